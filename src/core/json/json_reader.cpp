@@ -1,0 +1,211 @@
+#include "core/json/json_reader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vl {
+
+namespace {
+
+std::string field(std::string_view key) { return "字段 " + std::string(key); }
+
+[[noreturn]] void wrongType(std::string_view key, const char* expected) {
+    throw JsonReadError(field(key) + " 应为" + expected);
+}
+
+}  // namespace
+
+Json parseJson(const QByteArray& text) {
+    try {
+        return Json::parse(text.constData(), text.constData() + text.size());
+    } catch (const Json::exception& e) {
+        throw JsonReadError(std::string("JSON 格式错误: ") + e.what());
+    }
+}
+
+QByteArray dumpJson(const Json& value) {
+    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString toQString(const Json& stringValue) {
+    const auto& s = stringValue.get_ref<const std::string&>();
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string toStd(const QString& text) { return text.toStdString(); }
+
+namespace jr {
+
+const Json* member(const Json& object, std::string_view key) {
+    if (!object.is_object()) throw JsonReadError(field(key) + " 所在的值不是对象");
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+double toNum(const Json& value, std::string_view what) {
+    if (!value.is_number()) wrongType(what, "数字");
+    return value.get<double>();
+}
+
+std::int64_t toInt64(const Json& value, std::string_view what) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(INT64_MAX))
+            return std::numeric_limits<std::int64_t>::max();
+        return value.get<std::int64_t>();
+    }
+    const double real = toNum(value, what);
+    if (std::isnan(real)) return 0;
+    constexpr double limit = 9223372036854775807.0;
+    if (real >= limit) return std::numeric_limits<std::int64_t>::max();
+    if (real <= -limit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(std::trunc(real));
+}
+
+QString toStr(const Json& value, std::string_view what) {
+    if (!value.is_string()) wrongType(what, "文本");
+    return toQString(value);
+}
+
+QString str(const Json& object, std::string_view key, const QString& fallback) {
+    const Json* v = member(object, key);
+    return v ? toStr(*v, key) : fallback;
+}
+
+std::optional<QString> optStr(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    return toStr(*v, key);
+}
+
+double num(const Json& object, std::string_view key, double fallback) {
+    const Json* v = member(object, key);
+    return v ? toNum(*v, key) : fallback;
+}
+
+std::optional<double> optNum(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    return toNum(*v, key);
+}
+
+std::int64_t int64(const Json& object, std::string_view key, std::int64_t fallback) {
+    const Json* v = member(object, key);
+    return v ? toInt64(*v, key) : fallback;
+}
+
+std::optional<std::int64_t> optInt64(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    return toInt64(*v, key);
+}
+
+static int saturateInt(std::int64_t v) {
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+int integer(const Json& object, std::string_view key, int fallback) {
+    const Json* v = member(object, key);
+    return v ? saturateInt(toInt64(*v, key)) : fallback;
+}
+
+std::optional<int> optInt(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    return saturateInt(toInt64(*v, key));
+}
+
+bool boolean(const Json& object, std::string_view key, bool fallback) {
+    const Json* v = member(object, key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) wrongType(key, "布尔值");
+    return v->get<bool>();
+}
+
+std::optional<bool> optBool(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) wrongType(key, "布尔值");
+    return v->get<bool>();
+}
+
+const Json& object(const Json& object, std::string_view key) {
+    static const Json empty = Json::object();
+    const Json* v = member(object, key);
+    if (!v) return empty;
+    if (!v->is_object()) wrongType(key, "对象");
+    return *v;
+}
+
+std::optional<Json> optObject(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_object()) wrongType(key, "对象");
+    return *v;
+}
+
+static const Json* arrayMember(const Json& object, std::string_view key) {
+    const Json* v = member(object, key);
+    if (v && !v->is_array()) wrongType(key, "列表");
+    return v;
+}
+
+QStringList strList(const Json& object, std::string_view key) {
+    QStringList out;
+    if (const Json* items = arrayMember(object, key))
+        for (const Json& item : *items) out.push_back(toStr(item, key));
+    return out;
+}
+
+QList<double> numList(const Json& object, std::string_view key) {
+    QList<double> out;
+    if (const Json* items = arrayMember(object, key))
+        for (const Json& item : *items)
+            out.push_back(item.is_null() ? std::numeric_limits<double>::quiet_NaN() : toNum(item, key));
+    return out;
+}
+
+QList<int> intList(const Json& object, std::string_view key) {
+    QList<int> out;
+    if (const Json* items = arrayMember(object, key))
+        for (const Json& item : *items) out.push_back(saturateInt(toInt64(item, key)));
+    return out;
+}
+
+}  // namespace jr
+
+namespace jstrict {
+
+const Json& requireObject(const Json& value, std::string_view what) {
+    if (!value.is_object()) throw JsonReadError(std::string(what) + " 不是对象");
+    return value;
+}
+
+const Json& member(const Json& object, std::string_view key) {
+    const Json* v = jr::member(object, key);
+    if (!v) throw JsonReadError(field(key) + " 缺失");
+    return *v;
+}
+
+QString str(const Json& object, std::string_view key) { return jr::toStr(member(object, key), key); }
+double num(const Json& object, std::string_view key) { return jr::toNum(member(object, key), key); }
+std::int64_t int64(const Json& object, std::string_view key) { return jr::toInt64(member(object, key), key); }
+int integer(const Json& object, std::string_view key) {
+    member(object, key);
+    return jr::integer(object, key);
+}
+bool boolean(const Json& object, std::string_view key) {
+    member(object, key);
+    return jr::boolean(object, key);
+}
+const Json& object(const Json& object, std::string_view key) {
+    member(object, key);
+    return jr::object(object, key);
+}
+
+}  // namespace jstrict
+
+}  // namespace vl

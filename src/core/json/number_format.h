@@ -1,0 +1,19 @@
+#pragma once
+// The one number-formatting helper. Every number the program prints goes through it.
+// Rounding is decimal and half away from zero on the number's shortest exact text (so 1.005 → "1.01"
+// and -0.005 → "-0.01"), and a value that rounds to zero never prints a minus sign.
+
+#include <QString>
+
+namespace vl {
+
+// Fixed decimals: formatFixed(62.5, 0) == "63", formatFixed(-0.0, 2) == "0.00". NaN/inf give "—".
+QString formatFixed(double value, int decimals);
+
+// Like formatFixed, with "+" before values that round to 0 or above: "+0.00", "+1.50", "-2.00".
+QString formatSigned(double value, int decimals);
+
+// Signed percentage with "%": formatSignedPercent(1.5, 2) == "+1.50%".
+QString formatSignedPercent(double value, int decimals = 2);
+
+}  // namespace vl
