@@ -3,35 +3,38 @@
 // (tests/support/fake_scheduler.h) and never sleep. Everything runs on the UI thread.
 
 #include <QDateTime>
+#include <QPointer>
+#include <QTimer>
 #include <QtGlobal>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <unordered_map>
 
 namespace vl {
 
 class Scheduler {
 public:
-    using TimerId = std::uint64_t;
+    using TimerId = std::uint64_t;  // never 0
 
     virtual ~Scheduler() = default;
 
     // Milliseconds since the Unix epoch.
     virtual qint64 nowMs() const = 0;
-    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs(), QTimeZone::UTC); }
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }
 
-    // Calls `fn` once after `ms` milliseconds (0 = on the next turn of the event loop).
+    // Calls `fn` once after `ms` milliseconds (0 or less = on the next turn of the event loop).
     virtual TimerId singleShot(int ms, std::function<void()> fn) = 0;
-    // Calls `fn` every `ms` milliseconds until cancelled.
+    // Calls `fn` every `ms` milliseconds (at least 1) until cancelled; `fn` may cancel its own timer.
     virtual TimerId periodic(int ms, std::function<void()> fn) = 0;
-    // Cancelling an unknown or fired timer does nothing.
+    // Cancelling an unknown, fired or already cancelled timer does nothing.
     virtual void cancel(TimerId id) = 0;
 
     // The scheduler in use: the real one unless a test installed another.
     static Scheduler& current();
     // Installs `scheduler` (not owned) as the current one; nullptr restores the real one.
-    static void setCurrent(Scheduler* scheduler);
+    // Returns the one installed before (nullptr when it was the real one).
+    static Scheduler* setCurrent(Scheduler* scheduler);
 
     // `co_await Scheduler::current().delay(300)` resumes after 300 ms of scheduler time.
     struct DelayAwaiter {
@@ -46,7 +49,29 @@ public:
     DelayAwaiter delay(int ms) { return DelayAwaiter{*this, ms}; }
 };
 
-// Owns one timer and cancels it when destroyed or replaced.
+// The real scheduler: QTimer and the system clock. Timers live as children of the application
+// object, so none outlives it.
+class RealScheduler final : public Scheduler {
+public:
+    RealScheduler() = default;
+    ~RealScheduler() override;
+    RealScheduler(const RealScheduler&) = delete;
+    RealScheduler& operator=(const RealScheduler&) = delete;
+
+    qint64 nowMs() const override;
+    TimerId singleShot(int ms, std::function<void()> fn) override;
+    TimerId periodic(int ms, std::function<void()> fn) override;
+    void cancel(TimerId id) override;
+
+private:
+    TimerId start(int ms, bool repeat, std::function<void()> fn);
+
+    std::unordered_map<TimerId, QPointer<QTimer>> _timers;
+    TimerId _nextId = 1;
+};
+
+// Owns one timer and cancels it when destroyed, stopped or restarted. The timer is cancelled on the
+// scheduler that started it, even if another one was installed since.
 class TimerHandle {
 public:
     TimerHandle() = default;
@@ -57,11 +82,12 @@ public:
     void startSingleShot(int ms, std::function<void()> fn);
     void startPeriodic(int ms, std::function<void()> fn);
     void stop();
+    // True while a started timer has not fired (single shot) or been stopped.
     bool active() const { return _id != 0; }
 
 private:
+    Scheduler* _scheduler = nullptr;
     Scheduler::TimerId _id = 0;
-    bool _periodic = false;
 };
 
 }  // namespace vl
