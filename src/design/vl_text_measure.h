@@ -1,0 +1,16 @@
+#pragma once
+// Measures for layouts computed by hand. Fonts made by vlFont already carry the text scale.
+
+#include <QFont>
+#include <QStringList>
+
+class QWidget;
+
+namespace vl {
+
+// The widest single-line width among `texts` in `font`; 0 for none.
+qreal vlWidestText(const QWidget* context, const QStringList& texts, const QFont& font);
+// The height of `count` lines of text in `font`, line spacing included.
+qreal vlLinesHeight(const QWidget* context, const QFont& font, int count);
+
+}  // namespace vl
