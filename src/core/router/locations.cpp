@@ -1,7 +1,6 @@
 #include "core/router/locations.h"
 
-#include <QLocale>
-#include <cmath>
+#include "core/json/json_text_form.h"
 
 namespace vl {
 namespace {
@@ -11,19 +10,6 @@ bool isOne(const Json& value) {
 }
 
 }  // namespace
-
-QString queryTextOf(const Json& value) {
-    if (value.is_string()) return toQString(value);
-    if (value.is_boolean()) return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    if (value.is_number_unsigned()) return QString::number(value.get<std::uint64_t>());
-    if (value.is_number_integer()) return QString::number(value.get<std::int64_t>());
-    if (value.is_number_float()) {
-        const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(d, 'f', 1);
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    return QString::fromStdString(value.dump());
-}
 
 VlQuery trainingQuery(const Json& action) {
     struct Key {
@@ -47,7 +33,7 @@ VlQuery trainingQuery(const Json& action) {
             if (isOne(*it)) query.append({QLatin1String(key.queryKey), QStringLiteral("1")});
             continue;
         }
-        query.append({QLatin1String(key.queryKey), queryTextOf(*it)});
+        query.append({QLatin1String(key.queryKey), jsonTextForm(*it)});
     }
     return query;
 }

@@ -31,8 +31,4 @@ struct VlRoute {
     static QString savedRun(const QString& id);
 };
 
-// The text form of a JSON value as a query carries it: texts unchanged, integers in decimal,
-// reals in their shortest form ("2.0" for a whole real), booleans "true"/"false".
-QString queryTextOf(const Json& value);
-
 }  // namespace vl
