@@ -1,0 +1,238 @@
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "kline/engine/indicators.h"
+
+using namespace vl;
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Highs, lows and closes of one small chart, with volumes.
+struct Rows {
+    Series highs, lows, closes, volumes;
+};
+
+const Rows& sample() {
+    static const Rows rows{
+        {10.4, 10.9, 11.2, 10.8, 11.5, 12.0, 11.7, 11.9},
+        {9.8, 10.1, 10.6, 10.2, 10.7, 11.3, 11.0, 11.2},
+        {10.0, 10.7, 10.9, 10.5, 11.4, 11.6, 11.1, 11.8},
+        {100, 120, 90, 80, 150, 160, 70, 110},
+    };
+    return rows;
+}
+
+// One line of an indicator over rows, for tables that treat every indicator alike.
+using Line = std::function<Series(const Rows&, int period)>;
+
+// NaN-aware exact comparison of whole series.
+bool sameSeries(const Series& a, const Series& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
+    return true;
+}
+
+bool closeSeries(const Series& a, const Series& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::isnan(a[i]) || std::isnan(b[i])) {
+            if (std::isnan(a[i]) != std::isnan(b[i])) return false;
+        } else if (std::abs(a[i] - b[i]) > 1e-9 * std::max(1.0, std::abs(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QByteArray show(const Series& s) {
+    QStringList parts;
+    for (double v : s) parts << QString::number(v, 'g', 17);
+    return parts.join(QStringLiteral(", ")).toUtf8();
+}
+
+int firstDefined(const Series& s) {
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!std::isnan(s[i])) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Line)
+Q_DECLARE_METATYPE(Series)
+
+class IndicatorsTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Where each indicator starts to have values, and the periods that give none at all.
+    void definedFrom_data() {
+        QTest::addColumn<Line>("line");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<int>("first");  // −1: no entry defined
+        const auto add = [](const char* name, Line line, int period, int first) {
+            QTest::newRow(name) << line << period << first;
+        };
+        const Line ma = [](const Rows& r, int n) { return movingAverage(r.closes, n); };
+        const Line ema = [](const Rows& r, int n) { return exponentialMovingAverage(r.closes, n); };
+        const Line bollUpper = [](const Rows& r, int n) { return boll(r.closes, n).upper; };
+        const Line macdHist = [](const Rows& r, int n) { return macd(r.closes, n, n + 1, n).hist; };
+        const Line kdjJ = [](const Rows& r, int n) { return kdj(r.highs, r.lows, r.closes, n).j; };
+        const Line rsiLine = [](const Rows& r, int n) { return rsi(r.closes, n); };
+        const Line atrLine = [](const Rows& r, int n) { return atr(r.highs, r.lows, r.closes, n); };
+        const Line cciLine = [](const Rows& r, int n) { return cci(r.highs, r.lows, r.closes, n); };
+        const Line biasLine = [](const Rows& r, int n) { return bias(r.closes, n); };
+        const Line wr = [](const Rows& r, int n) { return williamsR(r.highs, r.lows, r.closes, n); };
+        const Line avg = [](const Rows& r, int start) { return averagePrice(r.closes, r.volumes, start); };
+        const Line sar = [](const Rows& r, int) {
+            Series out;
+            for (const SarPoint& p : parabolicSar(r.highs, r.lows)) out.push_back(p.value);
+            return out;
+        };
+        const Line tr = [](const Rows& r, int) { return trueRange(r.highs, r.lows, r.closes); };
+
+        add("ma", ma, 3, 2);
+        add("ma period 1", ma, 1, 0);
+        add("ma longer than rows", ma, 9, -1);
+        add("ma whole rows", ma, 8, 7);
+        add("ma period 0", ma, 0, -1);
+        add("ema", ema, 3, 0);
+        add("ema longer than rows", ema, 30, 0);
+        add("ema period 0", ema, 0, -1);
+        add("boll", bollUpper, 3, 2);
+        add("boll longer than rows", bollUpper, 9, -1);
+        add("boll negative period", bollUpper, -2, -1);
+        add("macd", macdHist, 3, 0);
+        add("macd period 0", macdHist, 0, -1);
+        add("kdj", kdjJ, 3, 2);
+        add("kdj longer than rows", kdjJ, 9, -1);
+        add("kdj period 0", kdjJ, 0, -1);
+        add("rsi", rsiLine, 3, 3);
+        add("rsi one row short", rsiLine, 7, 7);
+        add("rsi period equals rows", rsiLine, 8, -1);
+        add("rsi period 0", rsiLine, 0, -1);
+        add("atr", atrLine, 3, 2);
+        add("atr longer than rows", atrLine, 9, -1);
+        add("atr period 0", atrLine, 0, -1);
+        add("cci", cciLine, 3, 2);
+        add("cci longer than rows", cciLine, 9, -1);
+        add("cci period 0", cciLine, 0, -1);
+        add("bias", biasLine, 3, 2);
+        add("bias period 0", biasLine, 0, -1);
+        add("williams", wr, 3, 2);
+        add("williams period 0", wr, 0, -1);
+        add("average price", avg, 3, 3);
+        add("average price negative start", avg, -4, 0);
+        add("average price start past rows", avg, 20, -1);
+        add("sar", sar, 0, 4);
+        add("true range", tr, 0, 0);
+    }
+    void definedFrom() {
+        QFETCH(Line, line);
+        QFETCH(int, period);
+        QFETCH(int, first);
+        const Series all = line(sample(), period);
+        QCOMPARE(all.size(), sample().closes.size());
+        QCOMPARE(firstDefined(all), first);
+        if (first >= 0)
+            for (size_t i = size_t(first); i < all.size(); ++i) QVERIFY2(!std::isnan(all[i]), show(all));
+        QVERIFY(line(Rows{}, period).empty());
+    }
+
+    void handChecked_data() {
+        QTest::addColumn<Series>("actual");
+        QTest::addColumn<Series>("expected");
+        QTest::newRow("ma") << movingAverage(Series{1, 2, 3, 4}, 2) << Series{NaN, 1.5, 2.5, 3.5};
+        QTest::newRow("ma too long") << movingAverage(Series{1, 2, 3, 4}, 5) << Series{NaN, NaN, NaN, NaN};
+        QTest::newRow("ema seeded by first value") << exponentialMovingAverage(Series{10, 20}, 3) << Series{10, 15};
+        const BollLines b = boll(Series{1, 2, 3, 4, 5}, 3);
+        const double band = 2 * std::sqrt(2.0 / 3.0);
+        QTest::newRow("boll middle") << b.middle << Series{NaN, NaN, 2, 3, 4};
+        QTest::newRow("boll upper") << b.upper << Series{NaN, NaN, 2 + band, 3 + band, 4 + band};
+        QTest::newRow("boll lower, multiplier 1")
+            << boll(Series{1, 2, 3, 4, 5}, 3, 1).lower << Series{NaN, NaN, 2 - band / 2, 3 - band / 2, 4 - band / 2};
+        QTest::newRow("boll flat") << boll(Series{7, 7, 7}, 2).upper << Series{NaN, 7, 7};
+        // At prices near 1e9 a running sum of squares would be off by far more than this.
+        QTest::newRow("boll at high prices") << boll(Series{1e9 + 1, 1e9 + 2, 1e9 + 3}, 3).upper
+                                             << Series{NaN, NaN, 1e9 + 2 + band};
+        const MacdLines m = macd(Series{10, 11}, 1, 3, 3);
+        QTest::newRow("macd dif") << m.dif << Series{0, 0.5};
+        QTest::newRow("macd dea") << m.dea << Series{0, 0.25};
+        QTest::newRow("macd hist doubled") << m.hist << Series{0, 0.5};
+        const KdjLines k = kdj(Series{10, 10, 12}, Series{10, 10, 8}, Series{10, 10, 11}, 2);
+        QTest::newRow("kdj k, flat first window") << k.k << Series{NaN, 50, 175.0 / 3};
+        QTest::newRow("kdj d") << k.d << Series{NaN, 50, 475.0 / 9};
+        QTest::newRow("kdj j") << k.j << Series{NaN, 50, 625.0 / 9};
+        QTest::newRow("rsi wilder") << rsi(Series{1, 2, 1, 2}, 2) << Series{NaN, NaN, 50, 75};
+        QTest::newRow("rsi rising") << rsi(Series{1, 2, 3, 4}, 2) << Series{NaN, NaN, 100, 100};
+        QTest::newRow("rsi flat") << rsi(Series{5, 5, 5, 5}, 2) << Series{NaN, NaN, 100, 100};
+        QTest::newRow("rsi 7 closes period 6")
+            << rsi(Series{1, 2, 3, 2, 3, 4, 5}, 6) << Series{NaN, NaN, NaN, NaN, NaN, NaN, 100 - 100 / (5.0 / 1 + 1)};
+        QTest::newRow("true range with gap") << trueRange(Series{10, 7}, Series{8, 6}, Series{9, 6.5}) << Series{2, 3};
+        QTest::newRow("atr") << atr(Series{5, 6, 9}, Series{3, 4, 5}, Series{4, 5, 6}, 2) << Series{NaN, 2, 3};
+        QTest::newRow("cci") << cci(Series{1, 3}, Series{1, 3}, Series{1, 3}, 2) << Series{NaN, 1 / 0.015};
+        QTest::newRow("cci flat") << cci(Series{2, 2}, Series{2, 2}, Series{2, 2}, 2) << Series{NaN, 0};
+        QTest::newRow("bias") << bias(Series{1, 3}, 2) << Series{NaN, 50};
+        QTest::newRow("bias over zero average") << bias(Series{-1, 1}, 2) << Series{NaN, NaN};
+        QTest::newRow("williams") << williamsR(Series{12, 11}, Series{8, 9}, Series{10, 11}, 2) << Series{NaN, -25};
+        QTest::newRow("williams flat") << williamsR(Series{3, 3}, Series{3, 3}, Series{3, 3}, 2) << Series{NaN, -50};
+        // A later NaN high never replaces the window's highest high.
+        QTest::newRow("williams skips NaN high")
+            << williamsR(Series{12, NaN}, Series{8, 9}, Series{10, 11}, 2) << Series{NaN, -25};
+        QTest::newRow("kdj skips equal and NaN lows")
+            << kdj(Series{10, 10}, Series{8, NaN}, Series{9, 9}, 2).k << Series{NaN, (100 + 50.0) / 3};
+        QTest::newRow("average price without volume")
+            << averagePrice(Series{1, 2, 3, 4, 6, 8}, Series{0, 0, 0, 0, 0, 0}, 3) << Series{NaN, NaN, NaN, 4, 5, 6};
+        QTest::newRow("average price weighted, zero volume keeps it")
+            << averagePrice(Series{10, 20, 30}, Series{1, 3, 0}, 0) << Series{10, 17.5, 17.5};
+        QTest::newRow("average price skips NaN close and short volume list")
+            << averagePrice(Series{10, NaN, 20, 40}, Series{1, 1, 1}, 0) << Series{10, NaN, 15, 15};
+    }
+    void handChecked() {
+        QFETCH(Series, actual);
+        QFETCH(Series, expected);
+        QVERIFY2(closeSeries(actual, expected), show(actual) + " != " + show(expected));
+    }
+
+    void parabolicSarFollowsAndReverses() {
+        const Series highs{2, 3, 4, 5, 6, 7, 5, 4};
+        const Series lows{1, 2, 3, 4, 5, 6, 0.5, 0.4};
+        const std::vector<SarPoint> sar = parabolicSar(highs, lows);
+        QCOMPARE(sar.size(), size_t(8));
+        for (int i = 0; i < 4; ++i) QVERIFY(sar[i].rising && std::isnan(sar[i].value));
+        QCOMPARE(sar[4], (SarPoint{true, 1}));
+        QCOMPARE(sar[5].rising, true);
+        QCOMPARE(sar[5].value, 1 + 0.02 * (6 - 1.0));
+        // Row 6 falls through the stop: reversal at the extreme point 7.
+        QCOMPARE(sar[6], (SarPoint{false, 7}));
+        // Falling again from 7: the stop is lifted to the highs of the two rows before.
+        QCOMPARE(sar[7], (SarPoint{false, 7}));
+
+        const std::vector<SarPoint> four = parabolicSar(Series{2, 3, 4, 5}, Series{1, 2, 3, 4});
+        QCOMPARE(four.size(), size_t(4));
+        for (const SarPoint& p : four) QVERIFY(p.rising && std::isnan(p.value));
+        const std::vector<SarPoint> falling = parabolicSar(Series{9, 8, 7, 6, 5}, Series{8, 7, 6, 5, 4});
+        QCOMPARE(falling[4], (SarPoint{false, 9}));
+    }
+
+    void movingAverageCarriesItsRunningSum() {
+        // The running sum is carried forward, so the result is exactly that order of additions.
+        const Series values{0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
+        const Series ma = movingAverage(values, 3);
+        double sum = 0.1 + 0.2 + 0.3;
+        QCOMPARE(ma[2], sum / 3);
+        for (size_t j = 3; j < values.size(); ++j) {
+            sum += values[j] - values[j - 3];
+            QCOMPARE(ma[j], sum / 3);
+        }
+        QVERIFY(sameSeries(boll(values, 3).middle, ma));
+    }
+};
+
+QTEST_GUILESS_MAIN(IndicatorsTest)
+#include "test_indicators.moc"
