@@ -1,0 +1,200 @@
+#include "core/json/json_reader.h"
+#include "support/stub_server.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTest>
+#include <memory>
+
+using vl::Json;
+using vl::test::StubServer;
+
+namespace {
+
+// Compact JSON text, so QCOMPARE can show both sides.
+QString text(const Json& value) { return QString::fromStdString(value.dump()); }
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    Json json() const { return vl::parseJson(body); }
+};
+
+}  // namespace
+
+class TestStubServer : public QObject {
+    Q_OBJECT
+
+public:
+    TestStubServer() { _network.setProxy(QNetworkProxy::NoProxy); }
+
+private:
+    Answer send(const QByteArray& method, const QUrl& url, const QByteArray& body = {},
+                const QList<std::pair<QByteArray, QByteArray>>& headers = {}) {
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+        const std::unique_ptr<QNetworkReply> reply(_network.sendCustomRequest(request, method, body));
+        QEventLoop loop;
+        connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+    QUrl rootUrl(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_stub->port()) + path); }
+
+    std::unique_ptr<StubServer> _stub;
+    QNetworkAccessManager _network;
+
+private slots:
+    void initTestCase() {
+        _stub = std::make_unique<StubServer>();
+        QVERIFY2(_stub->isRunning(), qPrintable(_stub->errorString()));
+        QVERIFY(_stub->baseUrl().startsWith("http://127.0.0.1:"));
+        QVERIFY(_stub->baseUrl().endsWith("/vl"));
+    }
+    void init() { QVERIFY2(_stub->reset(), qPrintable(_stub->errorString())); }
+    void cleanupTestCase() { _stub.reset(); }
+
+    void fixtureIsServedInTheEnvelope_data() {
+        QTest::addColumn<bool>("withPrefix");
+        QTest::newRow("under the API base") << true;
+        QTest::newRow("without /vl") << false;
+    }
+    void fixtureIsServedInTheEnvelope() {
+        QFETCH(bool, withPrefix);
+        const QUrl url = withPrefix ? _stub->url("/api/stub/sample") : rootUrl("/api/stub/sample");
+        const Answer answer = send("GET", url);
+        QCOMPARE(answer.status, 200);
+        // Exact text: member order and 2.0 versus 2 come through untouched.
+        QCOMPARE(QString::fromUtf8(answer.body),
+                 QStringLiteral(R"({"success":true,"message":"ok","data":{"name":"样例","count":2,"ratio":2.0,)"
+                                R"("items":[{"id":"b","v":1},{"id":"a","v":2.5}]}})"));
+    }
+
+    void echoReturnsWhatWasSent() {
+        const Answer answer =
+            send("PATCH", _stub->url("/api/stub/echo?q=%E4%B8%AD&n=1"), R"({"z":1,"a":2.0})");
+        QCOMPARE(answer.status, 200);
+        const Json data = answer.json()["data"];
+        QCOMPARE(text(data), QStringLiteral(R"({"method":"PATCH","path":"/api/stub/echo",)"
+                                            R"("query":{"q":"中","n":"1"},"body":{"z":1,"a":2.0}})"));
+    }
+
+    void unknownRoutesAnswerWithDetail_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("unknown path") << QByteArray("GET") << "/api/nothing/here" << 404 << "Not Found";
+        QTest::newRow("known path, other method") << QByteArray("DELETE") << "/api/stub/sample" << 405
+                                                  << "Method Not Allowed";
+        QTest::newRow("unknown control") << QByteArray("POST") << "/__stub/nothing" << 404 << "unknown stub control";
+    }
+    void unknownRoutesAnswerWithDetail() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        const Answer answer = send(method, _stub->url(path));
+        QCOMPARE(answer.status, status);
+        QCOMPARE(text(answer.json()), text(Json{{"detail", detail.toStdString()}}));
+    }
+
+    void scriptedFailuresAnswerThenStop_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Json>("detail");
+        QTest::newRow("text detail") << 503 << Json("维护中");
+        QTest::newRow("object detail with reason") << 401 << Json{{"message", "登录已过期"}, {"reason", "expired"}};
+        QTest::newRow("list detail") << 422 << Json::array({Json{{"msg", "字段缺失"}, {"loc", {"body", "id"}}}});
+    }
+    void scriptedFailuresAnswerThenStop() {
+        QFETCH(int, status);
+        QFETCH(Json, detail);
+        QVERIFY(_stub->failNext("/api/stub/sample", status, detail, 2));
+
+        for (int i = 0; i < 2; ++i) {
+            const Answer failed = send("GET", _stub->url("/api/stub/sample"));
+            QCOMPARE(failed.status, status);
+            QCOMPARE(text(failed.json()), text(Json{{"detail", detail}}));
+        }
+        const Answer recovered = send("GET", _stub->url("/api/stub/sample"));
+        QCOMPARE(recovered.status, 200);
+        QVERIFY(recovered.json()["success"] == true);
+    }
+
+    void scriptedAnswersCanBeAnyBody() {
+        QVERIFY(_stub->answerNext("/api/stub/sample", 200, Json{{"success", false}, {"message", "余额不足"}}));
+        QVERIFY(_stub->answerNextRaw("/api/stub/echo", 502, "<html>bad gateway</html>"));
+        QVERIFY(_stub->failNext("/api/stub/echo", 500, "only posts", 1, "POST"));
+
+        QCOMPARE(text(send("GET", _stub->url("/api/stub/sample")).json()), QStringLiteral(R"({"success":false,"message":"余额不足"})"));
+        const Answer raw = send("GET", _stub->url("/api/stub/echo"));
+        QCOMPARE(raw.status, 502);
+        QCOMPARE(raw.body, QByteArray("<html>bad gateway</html>"));
+        QCOMPARE(send("GET", _stub->url("/api/stub/echo")).status, 200);  // the POST failure waits
+        QCOMPARE(send("POST", _stub->url("/api/stub/echo"), "{}").status, 500);
+    }
+
+    void badControlCallsAreRefused_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no path") << QByteArray(R"({"status":500})");
+        QTest::newRow("status out of range") << QByteArray(R"({"path":"/api/x","status":42})");
+        QTest::newRow("times below one") << QByteArray(R"({"path":"/api/x","times":0})");
+        QTest::newRow("wrong type") << QByteArray(R"({"path":"/api/x","status":"500"})");
+    }
+    void badControlCallsAreRefused() {
+        QFETCH(QByteArray, body);
+        QCOMPARE(send("POST", rootUrl("/__stub/fail"), body).status, 400);
+        QCOMPARE(send("GET", _stub->url("/api/stub/sample")).status, 200);  // nothing was scripted
+    }
+
+    void requestLogKeepsMethodPathQueryHeadersAndBody() {
+        send("GET", _stub->url("/api/stub/sample?page=2"), {},
+             {{"Authorization", "Bearer test-token"}, {"X-VL-Guest", "guest-1"}});
+        send("POST", _stub->url("/api/stub/echo"), R"({"b":1,"a":2})");
+        send("POST", rootUrl("/__stub/delay"), R"({"ms":0})");  // control calls stay out of the log
+
+        const QList<vl::test::StubRequest> log = _stub->requests();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0].method, "GET");
+        QCOMPARE(log[0].path, "/api/stub/sample");
+        QCOMPARE(log[0].query, "page=2");
+        QCOMPARE(log[0].header("Authorization"), "Bearer test-token");
+        QCOMPARE(log[0].header("x-vl-guest"), "guest-1");
+        QCOMPARE(log[1].method, "POST");
+        QCOMPARE(log[1].body, QByteArray(R"({"b":1,"a":2})"));
+        QVERIFY(log[1].json()["b"] == 1);
+
+        QVERIFY(_stub->reset());
+        QVERIFY(_stub->requests().isEmpty());
+    }
+
+    void delayedAnswerStillArrives() {
+        // The delay is kept tiny: this checks that a held answer is written later, not timing.
+        QVERIFY(_stub->delayNext(20, "/api/stub/sample"));
+        QElapsedTimer clock;
+        clock.start();
+        const Answer answer = send("GET", _stub->url("/api/stub/sample"));
+        QCOMPARE(answer.status, 200);
+        QVERIFY(clock.elapsed() >= 15);
+        QVERIFY(answer.json()["success"] == true);
+    }
+
+    void clientGivingUpDuringADelayLeavesTheServerWorking() {
+        QVERIFY(_stub->delayNext(100, "/api/stub/sample"));
+        const std::unique_ptr<QNetworkReply> held(_network.get(QNetworkRequest(_stub->url("/api/stub/sample"))));
+        // Give up once the server holds the request (the log round trips are waits on I/O, not sleeps).
+        while (_stub->requests().isEmpty()) QVERIFY2(!held->isFinished(), "the held answer came too early");
+        held->abort();
+        // The held answer's time passes while this one waits; the server must drop it quietly.
+        QVERIFY(_stub->delayNext(150, "/api/stub/echo"));
+        QCOMPARE(send("GET", _stub->url("/api/stub/echo")).status, 200);
+        QCOMPARE(send("GET", _stub->url("/api/stub/sample")).status, 200);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStubServer)
+#include "test_stub_server.moc"

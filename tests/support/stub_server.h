@@ -1,0 +1,76 @@
+#pragma once
+// Runs the stub API server (tools/stub-server) for a test, on a free loopback port.
+//
+//   vl::test::StubServer stub;
+//   QVERIFY2(stub.isRunning(), qPrintable(stub.errorString()));
+//   QVERIFY(stub.failNext("/api/train/modes", 503));
+//   ... point the client at stub.baseUrl() ...
+//   QCOMPARE(stub.requests().last().header("x-vl-guest"), "g-1");
+//
+// Control calls are synchronous: they wait for the server's answer in a local event loop.
+
+#include "core/json/json_reader.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace vl::test {
+
+// One request as the stub server received it.
+struct StubRequest {
+    QString method;
+    QString path;   // without "/vl" and the query
+    QString query;  // encoded, without "?"
+    QHash<QString, QString> headers;  // names in lower case
+    QByteArray body;
+
+    QString header(const QString& name) const { return headers.value(name.toLower()); }
+    Json json() const;  // the body as JSON (null when it is not)
+};
+
+class StubServer {
+public:
+    StubServer();
+    ~StubServer();
+    StubServer(const StubServer&) = delete;
+    StubServer& operator=(const StubServer&) = delete;
+
+    bool isRunning() const { return _port != 0; }
+    QString errorString() const { return _error; }
+    quint16 port() const { return _port; }
+    // The API base, "http://127.0.0.1:PORT/vl".
+    QString baseUrl() const;
+    // baseUrl() + path ("/api/...").
+    QUrl url(const QString& path) const;
+
+    // The next `times` requests of `path` (any method unless `method` is given) answer `status`
+    // with {"detail": detail}.
+    bool failNext(const QString& path, int status, const Json& detail = "stub failure", int times = 1,
+                  const QString& method = {});
+    // Same, with any JSON body as it stands (e.g. {"success": false, "message": "…"} with 200).
+    bool answerNext(const QString& path, int status, const Json& body, int times = 1);
+    // Same, with a body that is not JSON.
+    bool answerNextRaw(const QString& path, int status, const QByteArray& text, int times = 1);
+    // Delays the next `times` answers (of `path`, else of any path) by `ms`.
+    bool delayNext(int ms, const QString& path = {}, int times = 1);
+    // Forgets scripted answers, delays, the request log and the state of every area.
+    bool reset();
+    // Every request received since the start or the last reset, oldest first (control calls aside).
+    QList<StubRequest> requests();
+
+private:
+    std::optional<Json> control(const QByteArray& method, const QString& action, const Json& body = nullptr);
+
+    QProcess _process;
+    QNetworkAccessManager _network;
+    quint16 _port = 0;
+    QString _error;
+};
+
+}  // namespace vl::test

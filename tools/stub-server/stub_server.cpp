@@ -1,0 +1,190 @@
+#include "stub_server.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <memory>
+
+namespace vl::stub {
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Connect: return "CONNECT";
+    case QHttpServerRequest::Method::Trace: return "TRACE";
+    default: return "UNKNOWN";
+    }
+}
+
+std::string utf8(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<size_t>(bytes.size())); }
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+Request toRequest(const QHttpServerRequest& incoming) {
+    Request request;
+    request.method = methodName(incoming.method());
+    request.path = normalizedPath(incoming.url().path());
+    request.query = incoming.query();
+    for (const auto& [name, value] : incoming.headers()) {
+        const QByteArray key = name.toLower();
+        const QByteArray existing = request.headers.value(key);
+        request.headers.insert(key, existing.isEmpty() ? value : existing + ", " + value);
+    }
+    request.body = incoming.body();
+    return request;
+}
+
+Json logEntry(const Request& request) {
+    Json headers = Json::object();
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it) headers[utf8(it.key())] = utf8(it.value());
+    return Json{{"method", utf8(request.method)},
+                {"path", utf8(request.path)},
+                {"query", utf8(request.query.toString(QUrl::FullyEncoded))},
+                {"headers", headers},
+                {"body", utf8(request.body)}};
+}
+
+// A member of a control body, or `fallback` when it is missing; the wrong type is a 400.
+template <class T>
+T controlField(const Json& body, const char* key, T fallback) {
+    const auto it = body.find(key);
+    if (it == body.end() || it->is_null()) return fallback;
+    try {
+        return it->get<T>();
+    } catch (const Json::exception&) {
+        throw std::invalid_argument(std::string("bad control field: ") + key);
+    }
+}
+
+}  // namespace
+
+QString normalizedPath(const QString& path) {
+    QString out = path;
+    if (out == u"/vl" || out.startsWith(u"/vl/")) out = out.mid(3);
+    while (out.size() > 1 && out.endsWith(u'/')) out.chop(1);
+    return out.isEmpty() ? QStringLiteral("/") : out;
+}
+
+StubServer::StubServer(QString fixturesDir, QObject* parent)
+    : QAbstractHttpServer(parent), _routes(std::move(fixturesDir)) {
+    installAllRoutes(_routes);
+}
+
+bool StubServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* socket) {
+    Request request = toRequest(incoming);
+    if (request.path.startsWith(u"/__stub/")) {
+        respond(incoming, socket, control(request), 0);
+        return true;
+    }
+    _log.push_back(logEntry(request));
+    const std::optional<Reply> failure = takeFailure(request);
+    const Reply reply = failure ? *failure : _routes.dispatch(request);
+    respond(incoming, socket, reply, takeDelay(request));
+    return true;
+}
+
+void StubServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+    respond(request, socket, Reply::error(404, "Not Found"), 0);
+}
+
+void StubServer::respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply, int delayMs) {
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    if (delayMs <= 0) {
+        responder->write(reply.body, reply.contentType, status);
+        return;
+    }
+    // The client may give up while the answer waits; then there is nobody to write to.
+    QPointer<QTcpSocket> alive(socket);
+    QTimer::singleShot(delayMs, this, [responder, alive, reply, status] {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState)
+            responder->write(reply.body, reply.contentType, status);
+    });
+}
+
+Reply StubServer::control(const Request& request) {
+    try {
+        const QString action = request.path.mid(QStringLiteral("/__stub/").size());
+        if (action == u"log" && request.method == "GET") return readLog();
+        if (request.method != "POST") return Reply::error(405, "Method Not Allowed");
+        const Json body = request.json().is_object() ? request.json() : Json::object();
+        if (action == u"fail") return scriptFailure(body);
+        if (action == u"delay") return scriptDelay(body);
+        if (action == u"reset") {
+            resetAll();
+            return Reply::ok();
+        }
+        return Reply::error(404, "unknown stub control");
+    } catch (const std::invalid_argument& e) {
+        return Reply::error(400, e.what());
+    }
+}
+
+Reply StubServer::scriptFailure(const Json& body) {
+    Failure failure;
+    failure.path = normalizedPath(QString::fromStdString(controlField<std::string>(body, "path", "")));
+    failure.method = QByteArray::fromStdString(controlField<std::string>(body, "method", "")).toUpper();
+    failure.times = controlField<int>(body, "times", 1);
+    const int status = controlField<int>(body, "status", 500);
+    if (failure.path == u"/" || failure.times < 1 || status < 100 || status > 599)
+        throw std::invalid_argument("fail needs a path, times >= 1 and a status 100..599");
+    if (body.contains("raw"))
+        failure.reply = Reply{status, QByteArray::fromStdString(controlField<std::string>(body, "raw", "")), "text/plain"};
+    else if (body.contains("body"))
+        failure.reply = Reply::json(status, body["body"]);
+    else
+        failure.reply = Reply::error(status, body.contains("detail") ? body["detail"] : Json("stub failure"));
+    _failures.push_back(std::move(failure));
+    return Reply::ok();
+}
+
+Reply StubServer::scriptDelay(const Json& body) {
+    Delay delay;
+    const std::string path = controlField<std::string>(body, "path", "");
+    delay.path = path.empty() ? QString() : normalizedPath(QString::fromStdString(path));
+    delay.ms = controlField<int>(body, "ms", 0);
+    delay.times = controlField<int>(body, "times", 1);
+    if (delay.ms < 0 || delay.times < 1) throw std::invalid_argument("delay needs ms >= 0 and times >= 1");
+    _delays.push_back(delay);
+    return Reply::ok();
+}
+
+Reply StubServer::readLog() const { return Reply::ok(Json{{"requests", _log}}); }
+
+void StubServer::resetAll() {
+    _failures.clear();
+    _delays.clear();
+    _log = Json::array();
+    _routes.reset();
+}
+
+std::optional<Reply> StubServer::takeFailure(const Request& request) {
+    for (auto it = _failures.begin(); it != _failures.end(); ++it) {
+        if (it->path != request.path || (!it->method.isEmpty() && it->method != request.method)) continue;
+        const Reply reply = it->reply;
+        if (--it->times == 0) _failures.erase(it);
+        return reply;
+    }
+    return std::nullopt;
+}
+
+int StubServer::takeDelay(const Request& request) {
+    for (auto it = _delays.begin(); it != _delays.end(); ++it) {
+        if (!it->path.isEmpty() && it->path != request.path) continue;
+        const int ms = it->ms;
+        if (--it->times == 0) _delays.erase(it);
+        return ms;
+    }
+    return 0;
+}
+
+}  // namespace vl::stub

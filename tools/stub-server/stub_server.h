@@ -1,0 +1,59 @@
+#pragma once
+// The stub API server: answers from the registered routes on loopback, with a control surface
+// under "/__stub/" that tests use to script failures and delays and to read what was received.
+
+#include "stub_routes.h"
+
+#include <QAbstractHttpServer>
+#include <QList>
+#include <deque>
+
+namespace vl::stub {
+
+class StubServer : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    explicit StubServer(QString fixturesDir, QObject* parent = nullptr);
+
+    Routes& routes() { return _routes; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    // A scripted answer for the next `times` requests of `path` (and `method`, when set).
+    struct Failure {
+        QString path;
+        QByteArray method;
+        int times = 1;
+        Reply reply;
+    };
+    // A delay for the next `times` answers (of `path`, when set).
+    struct Delay {
+        QString path;
+        int ms = 0;
+        int times = 1;
+    };
+
+    Reply control(const Request& request);
+    Reply scriptFailure(const Json& body);
+    Reply scriptDelay(const Json& body);
+    Reply readLog() const;
+    void resetAll();
+
+    std::optional<Reply> takeFailure(const Request& request);
+    int takeDelay(const Request& request);
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply, int delayMs);
+
+    Routes _routes;
+    std::deque<Failure> _failures;
+    std::deque<Delay> _delays;
+    Json _log = Json::array();
+};
+
+// "/vl/api/x/" and "/api/x" both read "/api/x".
+QString normalizedPath(const QString& path);
+
+}  // namespace vl::stub
