@@ -1,0 +1,90 @@
+#pragma once
+// The state of an asynchronous provider: loading, data or error. A reload keeps what was there
+// before (the earlier data or the earlier error) and only raises the loading flag, so a page can
+// keep showing its content, or its error card with "重试中…", while the new answer is on its way.
+// A failed reload keeps the earlier data beside the new error.
+
+#include <concepts>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace vl {
+
+template <class T>
+class AsyncValue {
+public:
+    using ValueType = T;
+
+    // Nothing has arrived yet.
+    static AsyncValue loading() {
+        AsyncValue v;
+        v._loading = true;
+        return v;
+    }
+    static AsyncValue data(T value) {
+        AsyncValue v;
+        v._value.emplace(std::move(value));
+        return v;
+    }
+    static AsyncValue error(std::exception_ptr error) {
+        AsyncValue v;
+        v._error = std::move(error);
+        return v;
+    }
+
+    // This value with a reload in progress: keeps the earlier data or error.
+    AsyncValue reloading() const {
+        AsyncValue v = *this;
+        v._loading = true;
+        return v;
+    }
+    // The answer of a failed load: keeps the earlier data, if any.
+    AsyncValue failedWith(std::exception_ptr error) const {
+        AsyncValue v;
+        v._value = _value;
+        v._error = std::move(error);
+        return v;
+    }
+
+    // A load is running: the first one or a reload.
+    bool isLoading() const { return _loading; }
+    // A reload is running while earlier data or an earlier error is shown.
+    bool isRefreshing() const { return _loading && (hasValue() || hasError()); }
+    bool hasValue() const { return _value.has_value(); }
+    bool hasError() const { return static_cast<bool>(_error); }
+
+    // The data; throws std::logic_error when there is none (check hasValue() first).
+    const T& value() const {
+        if (!_value) throw std::logic_error("AsyncValue has no data");
+        return *_value;
+    }
+    const T* valueOrNull() const { return _value ? &*_value : nullptr; }
+    T valueOr(T fallback) const { return _value ? *_value : std::move(fallback); }
+    std::exception_ptr error() const { return _error; }
+
+    // Calls `onData(value)`, else `onError(exception_ptr)`, else `onLoading()`, in that order, as the
+    // asynchronous value view decides what to show.
+    template <class OnData, class OnError, class OnLoading>
+    auto when(OnData&& onData, OnError&& onError, OnLoading&& onLoading) const {
+        if (_value) return onData(*_value);
+        if (_error) return onError(_error);
+        return onLoading();
+    }
+
+    friend bool operator==(const AsyncValue& a, const AsyncValue& b)
+        requires std::equality_comparable<T>
+    {
+        return a._loading == b._loading && a._error == b._error && a._value == b._value;
+    }
+
+private:
+    AsyncValue() = default;
+
+    std::optional<T> _value;
+    std::exception_ptr _error;
+    bool _loading = false;
+};
+
+}  // namespace vl

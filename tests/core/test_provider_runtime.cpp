@@ -1,0 +1,498 @@
+#include <QtTest>
+
+#include "core/network/api_exception.h"
+#include "core/network/failure_policy.h"
+#include "core/state/providers.h"
+#include "support/fake_scheduler.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+using namespace vl;
+
+namespace {
+
+// A shared log the providers below write to, so a test can see builds and disposals in order.
+QStringList& journal() {
+    static QStringList lines;
+    return lines;
+}
+
+class Counter : public Notifier<int> {
+public:
+    int build(Ref&) override { return 0; }
+    void add(int n) { setState(state() + n); }
+};
+inline const auto counterProvider = NotifierProvider<Counter>("counterProvider");
+
+struct Pair {
+    int a = 0;
+    int b = 0;
+    bool operator==(const Pair&) const = default;
+};
+class PairNotifier : public Notifier<Pair> {
+public:
+    Pair build(Ref&) override { return {}; }
+    void setA(int a) { setState({a, state().b}); }
+    void setB(int b) { setState({state().a, b}); }
+};
+inline const auto pairProvider = NotifierProvider<PairNotifier>("pairProvider");
+
+inline const auto doubledProvider = Provider<int>("doubledProvider", [](Ref& ref) {
+    journal() << QStringLiteral("build doubled");
+    return ref.watch(counterProvider) * 2;
+});
+
+inline const auto aOnlyProvider = Provider<int>("aOnlyProvider", [](Ref& ref) {
+    journal() << QStringLiteral("build aOnly");
+    return ref.watch(pairProvider.select([](const Pair& p) { return p.a; }));
+});
+
+// A chain of auto-disposed providers: top watches middle watches bottom.
+Provider<int> chainLink(const char* name, const Provider<int>* below) {
+    return Provider<int>(QString::fromLatin1(name), [name, below](Ref& ref) {
+               const QString id = QString::fromLatin1(name);
+               journal() << "build " + id;
+               ref.onDispose([id] { journal() << "dispose " + id; });
+               return below ? ref.watch(*below) + 1 : 0;
+           })
+        .autoDispose();
+}
+inline const auto bottomProvider = chainLink("bottom", nullptr);
+inline const auto middleProvider = chainLink("middle", &bottomProvider);
+inline const auto topProvider = chainLink("top", &middleProvider);
+
+inline const auto keptProvider = Provider<int>("keptProvider", [](Ref& ref) {
+    ref.onDispose([] { journal() << QStringLiteral("dispose kept"); });
+    return 7;
+});
+
+// Answers the counter's value after a delay that depends on it: 1 answers late, others early.
+inline const auto slowEchoProvider = FutureProvider<int>("slowEchoProvider", [](Ref& ref) -> QCoro::Task<int> {
+    const int value = ref.watch(counterProvider);
+    co_await Scheduler::current().delay(value == 1 ? 500 : 100);
+    co_return value;
+});
+
+struct Failure {
+    std::optional<int> status;  // none: a transport failure
+    bool logicError = false;
+};
+Failure g_failure;
+QList<qint64> g_attempts;
+
+inline const auto failingProvider = FutureProvider<int>("failingProvider", [](Ref&) -> QCoro::Task<int> {
+    g_attempts << Scheduler::current().nowMs();
+    co_await Scheduler::current().delay(0);
+    if (g_failure.logicError) throw std::out_of_range("index");
+    throw ApiException(QStringLiteral("boom"), g_failure.status);
+});
+inline const auto failingAutoProvider = FutureProvider<int>("failingAutoProvider", [](Ref&) -> QCoro::Task<int> {
+    g_attempts << Scheduler::current().nowMs();
+    throw ApiException(QStringLiteral("timeout"));
+    co_return 0;
+}).autoDispose();
+inline const auto failingOnceNoRetryProvider =
+    FutureProvider<int>("failingOnceNoRetryProvider", [](Ref&) -> QCoro::Task<int> {
+        g_attempts << Scheduler::current().nowMs();
+        throw ApiException(QStringLiteral("timeout"));
+        co_return 0;
+    }).noRetry();
+
+struct SessionKey {
+    QString mode;
+    std::optional<QString> pattern;
+    bool operator==(const SessionKey&) const = default;
+};
+inline const auto labelProvider = ProviderFamilyOf<QString, SessionKey>(
+    "labelProvider",
+    [](Ref& ref, const SessionKey& key) {
+        const QString label = key.mode + "/" + key.pattern.value_or(QStringLiteral("-"));
+        journal() << "build " + label;
+        ref.onDispose([label] { journal() << "dispose " + label; });
+        return label;
+    })
+                                      .autoDispose();
+
+class Hindsight : public Notifier<std::optional<int>> {
+public:
+    explicit Hindsight(const QString& sessionId) : _sessionId(sessionId) {}
+    std::optional<int> build(Ref&) override { return std::nullopt; }
+    std::optional<int> toggle(int index) {
+        setState(state() == index ? std::nullopt : std::optional<int>(index));
+        return state();
+    }
+    const QString& sessionId() const { return _sessionId; }
+
+private:
+    QString _sessionId;
+};
+inline const auto hindsightProvider = NotifierProviderFamily<Hindsight, QString>("hindsightProvider").autoDispose();
+
+inline const auto prefsProvider = Provider<std::shared_ptr<QString>>::mustOverride("prefsProvider");
+inline const auto greetingProvider = Provider<QString>("greetingProvider", [](Ref& ref) {
+    return QStringLiteral("hello ") + *ref.watch(prefsProvider);
+});
+
+// A controller whose action waits, as a sign-in poll does.
+class Poller : public Notifier<QString> {
+public:
+    QString build(Ref&) override { return QStringLiteral("idle"); }
+    QCoro::Task<void> poll(bool* resumedAlive) {
+        const AliveToken alive = aliveToken();
+        co_await Scheduler::current().delay(1500);
+        *resumedAlive = static_cast<bool>(alive);
+        if (!alive) co_return;
+        setState(QStringLiteral("polled"));
+    }
+};
+inline const auto pollerProvider = NotifierProvider<Poller>("pollerProvider").autoDispose();
+
+class Book : public AsyncNotifier<QStringList> {
+public:
+    QCoro::Task<QStringList> build(Ref& ref) override {
+        const int revision = ref.watch(counterProvider);
+        co_await Scheduler::current().delay(200);
+        co_return QStringList{QStringLiteral("book %1").arg(revision)};
+    }
+};
+inline const auto bookProvider = AsyncNotifierProvider<Book>("bookProvider");
+
+inline const auto profileProvider = FutureProvider<QString>("profileProvider", [](Ref&) -> QCoro::Task<QString> {
+    journal() << QStringLiteral("fetch profile");
+    co_await Scheduler::current().delay(100);
+    co_return QStringLiteral("profile");
+});
+inline const auto profileOfProvider = FutureProviderFamily<QString, QString>(
+    "profileOfProvider", [](Ref& ref, const QString& family) -> QCoro::Task<QString> {
+        if (family == QLatin1String("all")) co_return co_await ref.watchFuture(profileProvider);
+        co_return "profile of " + family;
+    }).autoDispose();
+
+}  // namespace
+
+class ProviderRuntimeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        journal().clear();
+        g_attempts.clear();
+        g_failure = {};
+    }
+
+    void watchRebuildsAndListenSeesPreviousAndNext() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        QList<QPair<std::optional<int>, int>> heard;
+        Subscription sub = container.listen(doubledProvider, [&](const std::optional<int>& previous, int next) {
+            heard << qMakePair(previous, next);
+        }, /*fireImmediately=*/true);
+        container.notifier(counterProvider).add(2);
+        container.notifier(counterProvider).add(3);
+        QCOMPARE(container.read(doubledProvider), 10);
+        const QList<QPair<std::optional<int>, int>> expected{
+            {std::nullopt, 0}, {std::optional<int>(0), 4}, {std::optional<int>(4), 10}};
+        QCOMPARE(heard, expected);
+        QCOMPARE(journal().count(QStringLiteral("build doubled")), 3);
+    }
+
+    void selectRebuildsOnlyWhenTheSelectedPartChanges() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        QList<int> heardA;
+        Subscription watcher = container.listen(aOnlyProvider, [](int) {});
+        Subscription selection = container.listen(pairProvider.select([](const Pair& p) { return p.a; }),
+                                                  [&](int a) { heardA << a; });
+        auto& pair = container.notifier(pairProvider);
+        pair.setB(5);
+        pair.setB(6);
+        QCOMPARE(journal().count(QStringLiteral("build aOnly")), 1);
+        pair.setA(1);
+        pair.setA(1);  // same state: nobody hears of it
+        pair.setB(7);
+        QCOMPARE(journal().count(QStringLiteral("build aOnly")), 2);
+        QCOMPARE(container.read(aOnlyProvider), 1);
+        QCOMPARE(heardA, QList<int>{1});
+    }
+
+    void selectWithCustomEquality() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        QList<int> heard;
+        // Parity only: 1 and 3 count as the same.
+        Subscription sub = container.listen(
+            counterProvider.select([](int v) { return v; }, [](int x, int y) { return x % 2 == y % 2; }),
+            [&](int v) { heard << v; });
+        auto& counter = container.notifier(counterProvider);
+        counter.add(1);  // 1: odd, changed
+        counter.add(2);  // 3: odd, same
+        counter.add(1);  // 4: even, changed
+        QCOMPARE(heard, (QList<int>{1, 4}));
+    }
+
+    void autoDisposeGoesWithTheLastSubscriptionDependentsFirst() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        Subscription first = container.listen(topProvider, [](int) {});
+        Subscription second = container.listen(middleProvider, [](int) {});
+        QCOMPARE(container.read(topProvider), 2);
+        first.reset();
+        QVERIFY(!container.exists(topProvider));
+        QVERIFY(container.exists(middleProvider));  // still listened
+        second.reset();
+        QVERIFY(!container.exists(middleProvider));
+        QVERIFY(!container.exists(bottomProvider));
+        QCOMPARE(journal().filter(QStringLiteral("dispose")),
+                 (QStringList{"dispose top", "dispose middle", "dispose bottom"}));
+    }
+
+    void keepAliveProvidersLiveUntilTheContainerGoes() {
+        test::ScopedFakeScheduler clock;
+        {
+            ProviderContainer container;
+            { Subscription sub = container.listen(keptProvider, [](int) {}); }
+            clock.advance(0);
+            QVERIFY(container.exists(keptProvider));
+            QVERIFY(journal().isEmpty());
+            // Dependents still go before what they watch when the container is destroyed.
+            Subscription top = container.listen(topProvider, [](int) {});
+        }
+        QCOMPARE(journal().filter(QStringLiteral("dispose")),
+                 (QStringList{"dispose top", "dispose middle", "dispose bottom", "dispose kept"}));
+    }
+
+    void readWithoutListenerDisposesOnTheNextTurn() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        QCOMPARE(container.read(topProvider), 2);
+        QVERIFY(container.exists(topProvider));
+        clock.advance(0);
+        QVERIFY(!container.exists(topProvider));
+        QVERIFY(!container.exists(bottomProvider));
+    }
+
+    void rebuildDuringAPendingFutureDropsTheStaleAnswer() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        QList<AsyncValue<int>> seen;
+        Subscription sub = container.listen(slowEchoProvider, [&](const AsyncValue<int>& v) { seen << v; });
+        QVERIFY(container.read(slowEchoProvider).isLoading());
+        clock.advance(100);
+        QCOMPARE(container.read(slowEchoProvider).value(), 0);
+
+        container.notifier(counterProvider).add(1);  // answers after 500 ms
+        const AsyncValue<int> reloading = container.read(slowEchoProvider);
+        QVERIFY(reloading.isRefreshing());
+        QCOMPARE(reloading.value(), 0);  // keeps the earlier data while reloading
+        clock.advance(50);
+        container.notifier(counterProvider).add(1);  // 2 answers after 100 ms
+        clock.advance(100);
+        QCOMPARE(container.read(slowEchoProvider).value(), 2);
+        clock.advance(1000);  // the superseded build's answer (1) arrives and is dropped
+        const AsyncValue<int> last = container.read(slowEchoProvider);
+        QCOMPARE(last.value(), 2);
+        QVERIFY(!last.isLoading());
+        QCOMPARE(seen.last().value(), 2);
+        for (const auto& v : seen) QVERIFY(!v.hasValue() || v.value() != 1);
+    }
+
+    void retryFollowsThePolicy_data() {
+        QTest::addColumn<std::optional<int>>("status");
+        QTest::addColumn<bool>("logicError");
+        QTest::addColumn<QList<qint64>>("attemptsAt");
+        const QList<qint64> backOff{0, 300, 900, 2100};
+        QTest::newRow("transport failure: 300, 600, 1200 ms, then given up")
+            << std::optional<int>() << false << backOff;
+        QTest::newRow("503 retried") << std::optional<int>(503) << false << backOff;
+        QTest::newRow("404 never retried") << std::optional<int>(404) << false << QList<qint64>{0};
+        QTest::newRow("409 stale session never retried") << std::optional<int>(409) << false << QList<qint64>{0};
+        QTest::newRow("programming error never retried") << std::optional<int>() << true << QList<qint64>{0};
+    }
+    void retryFollowsThePolicy() {
+        QFETCH(std::optional<int>, status);
+        QFETCH(bool, logicError);
+        QFETCH(QList<qint64>, attemptsAt);
+        test::ScopedFakeScheduler clock;
+        const qint64 start = clock.nowMs();
+        ProviderContainer container;
+        container.setRetryPolicy(vlRetryPolicy);
+        g_failure = {status, logicError};
+        QList<bool> retryingShown;
+        Subscription sub = container.listen(failingProvider, [&](const AsyncValue<int>& v) {
+            if (v.isLoading() && v.hasError()) retryingShown << true;
+        });
+        clock.advance(60'000);
+        QList<qint64> relative;
+        for (qint64 at : g_attempts) relative << at - start;
+        QCOMPARE(relative, attemptsAt);
+        const AsyncValue<int> state = container.read(failingProvider);
+        QVERIFY(state.hasError());
+        QVERIFY(!state.isLoading());
+        QCOMPARE(retryingShown.size(), attemptsAt.size() - 1);  // each retry reloads over the error
+        QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    void retryIsCancelledOnDisposeAndReplacedPerProvider() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        container.setRetryPolicy(vlRetryPolicy);
+        {
+            Subscription sub = container.listen(failingAutoProvider, [](const AsyncValue<int>&) {});
+            QCOMPARE(g_attempts.size(), 1);
+            QCOMPARE(clock.pendingCount(), 1);  // the 300 ms back-off
+        }
+        QCOMPARE(clock.pendingCount(), 0);
+        clock.advance(10'000);
+        QCOMPARE(g_attempts.size(), 1);
+
+        g_attempts.clear();
+        Subscription sub = container.listen(failingOnceNoRetryProvider, [](const AsyncValue<int>&) {});
+        clock.advance(10'000);
+        QCOMPARE(g_attempts.size(), 1);
+        QVERIFY(container.read(failingOnceNoRetryProvider).hasError());
+    }
+
+    void familiesKeyByValue() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        const SessionKey daily{QStringLiteral("daily"), std::nullopt};
+        Subscription a = container.listen(labelProvider(daily), [](const QString&) {});
+        Subscription b = container.listen(labelProvider(SessionKey{QStringLiteral("daily"), std::nullopt}),
+                                          [](const QString&) {});
+        Subscription c = container.listen(labelProvider({QStringLiteral("free"), QStringLiteral("hammer")}),
+                                          [](const QString&) {});
+        QCOMPARE(container.read(labelProvider(daily)), QStringLiteral("daily/-"));
+        QCOMPARE(journal().filter(QStringLiteral("build")), (QStringList{"build daily/-", "build free/hammer"}));
+        a.reset();
+        QVERIFY(container.exists(labelProvider(daily)));  // b still listens to the same member
+        b.reset();
+        QVERIFY(!container.exists(labelProvider(daily)));
+        QVERIFY(container.exists(labelProvider({QStringLiteral("free"), QStringLiteral("hammer")})));
+
+        Subscription h1 = container.listen(hindsightProvider(QStringLiteral("s1")), [](const std::optional<int>&) {});
+        Subscription h2 = container.listen(hindsightProvider(QStringLiteral("s2")), [](const std::optional<int>&) {});
+        auto& first = container.notifier(hindsightProvider(QStringLiteral("s1")));
+        QCOMPARE(first.sessionId(), QStringLiteral("s1"));
+        QCOMPARE(first.toggle(4), std::optional<int>(4));
+        QCOMPARE(container.read(hindsightProvider(QStringLiteral("s2"))), std::nullopt);
+        QCOMPARE(first.toggle(4), std::nullopt);
+    }
+
+    void invalidateRebuildsAndInvalidateSelfFromInside() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        Subscription sub = container.listen(profileProvider, [](const AsyncValue<QString>&) {});
+        clock.advance(100);
+        container.invalidate(profileProvider);
+        QVERIFY(container.read(profileProvider).isRefreshing());
+        clock.advance(100);
+        QCOMPARE(journal().count(QStringLiteral("fetch profile")), 2);
+        QCOMPARE(container.read(profileProvider).value(), QStringLiteral("profile"));
+
+        // An unlistened auto-disposed provider that is invalidated simply goes.
+        QCOMPARE(container.read(topProvider), 2);
+        container.invalidate(topProvider);
+        QVERIFY(!container.exists(topProvider));
+
+        int builds = 0;
+        const auto ticking = Provider<int>("ticking", [&builds](Ref& ref) {
+            ++builds;
+            if (builds == 1) {
+                TimerHandle* timer = new TimerHandle;
+                timer->startSingleShot(10, [&ref] { ref.invalidateSelf(); });
+                ref.onDispose([timer] { delete timer; });
+            }
+            return builds;
+        });
+        Subscription tick = container.listen(ticking, [](int) {});
+        clock.advance(10);
+        QCOMPARE(container.read(ticking), 2);
+    }
+
+    void overridesAndTheMissingOverrideMessage() {
+        test::ScopedFakeScheduler clock;
+        {
+            ProviderContainer container;
+            try {
+                container.read(greetingProvider);
+                QFAIL("read without the override must fail");
+            } catch (const MissingOverrideError& e) {
+                QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("prefsProvider 必须在 main() 里 override"));
+            }
+        }
+        ProviderContainer container;
+        container.overrideWithValue(prefsProvider, std::make_shared<QString>(QStringLiteral("prefs")));
+        container.overrideWith(profileProvider, [](Ref&) -> QCoro::Task<QString> { co_return QStringLiteral("fake"); });
+        container.overrideFamily(labelProvider, [](Ref&, const SessionKey& key) { return "fake " + key.mode; });
+        QCOMPARE(container.read(greetingProvider), QStringLiteral("hello prefs"));
+        QCOMPARE(container.read(profileProvider).value(), QStringLiteral("fake"));
+        QCOMPARE(container.read(labelProvider({QStringLiteral("x"), std::nullopt})), QStringLiteral("fake x"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 container.overrideWithValue(prefsProvider, std::make_shared<QString>()));
+    }
+
+    void notifierKnowsItWasDisposedDuringAWait() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        bool resumedAlive = true;
+        {
+            Subscription sub = container.listen(pollerProvider, [](const QString&) {});
+            container.notifier(pollerProvider).poll(&resumedAlive);
+        }
+        QVERIFY(!container.exists(pollerProvider));
+        clock.advance(1500);
+        QVERIFY(!resumedAlive);
+
+        Subscription sub = container.listen(pollerProvider, [](const QString&) {});
+        container.notifier(pollerProvider).poll(&resumedAlive);
+        clock.advance(1500);
+        QVERIFY(resumedAlive);
+        QCOMPARE(container.read(pollerProvider), QStringLiteral("polled"));
+    }
+
+    void asyncNotifierRebuildsOnTheSameObjectAndSetStateSupersedes() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        Subscription sub = container.listen(bookProvider, [](const AsyncValue<QStringList>&) {});
+        Book* book = &container.notifier(bookProvider);
+        clock.advance(200);
+        QCOMPARE(container.read(bookProvider).value(), QStringList{"book 0"});
+        container.notifier(counterProvider).add(1);
+        QVERIFY(container.read(bookProvider).isRefreshing());
+        book->setData({QStringLiteral("mine")});  // the pending build is superseded
+        clock.advance(200);
+        QCOMPARE(container.read(bookProvider).value(), QStringList{"mine"});
+        QCOMPARE(&container.notifier(bookProvider), book);
+        container.notifier(counterProvider).add(1);
+        clock.advance(200);
+        QCOMPARE(container.read(bookProvider).value(), QStringList{"book 2"});
+    }
+
+    void watchFutureSharesAnotherProvidersAnswer() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        Subscription all = container.listen(profileOfProvider(QStringLiteral("all")), [](const AsyncValue<QString>&) {});
+        Subscription other = container.listen(profileOfProvider(QStringLiteral("x")), [](const AsyncValue<QString>&) {});
+        QCOMPARE(container.read(profileOfProvider(QStringLiteral("x"))).value(), QStringLiteral("profile of x"));
+        QVERIFY(container.read(profileOfProvider(QStringLiteral("all"))).isLoading());
+        clock.advance(100);
+        QCOMPARE(container.read(profileOfProvider(QStringLiteral("all"))).value(), QStringLiteral("profile"));
+        QCOMPARE(journal().count(QStringLiteral("fetch profile")), 1);
+    }
+
+    void appContainerScope() {
+        ProviderContainer outer;
+        AppContainerScope scope(outer);
+        {
+            ProviderContainer inner;
+            AppContainerScope nested(inner);
+            QCOMPARE(&appContainer(), &inner);
+        }
+        QCOMPARE(&appContainer(), &outer);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProviderRuntimeTest)
+#include "test_provider_runtime.moc"
