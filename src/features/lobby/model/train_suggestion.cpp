@@ -1,0 +1,26 @@
+#include "features/lobby/model/train_suggestion.h"
+
+namespace vl {
+
+bool TrainSuggestion::canAct() const {
+    for (const char* key : {"session_id", "mode", "pattern", "setup", "goal"})
+        if (action.contains(key)) return true;
+    return false;
+}
+
+bool TrainSuggestion::shows(const std::optional<TrainSuggestion>& suggestion, bool hideResume) {
+    if (!suggestion || suggestion->kind == QLatin1String("none") || suggestion->title.isEmpty()) return false;
+    return !(hideResume && suggestion->kind == QLatin1String("resume"));
+}
+
+TrainSuggestion TrainSuggestion::fromJson(const Json& json) {
+    TrainSuggestion s;
+    s.kind = jr::str(json, "kind", QStringLiteral("none"));
+    s.title = jr::str(json, "title");
+    s.reason = jr::str(json, "reason");
+    s.action = jr::object(json, "action");
+    s.todaySwapped = jr::integer(json, "today_swapped");
+    return s;
+}
+
+}  // namespace vl

@@ -1,0 +1,127 @@
+#include "features/strategy/model/strategy_blocks.h"
+
+#include "features/strategy/model/strategy_spec.h"
+#include "features/training/model/model_json.h"
+
+namespace vl {
+
+namespace {
+
+// Items that are not objects are skipped; a mistyped member inside an item still fails the read.
+template <class Read>
+auto objectList(const Json& object, std::string_view key, Read read) {
+    using T = std::decay_t<decltype(read(std::declval<const Json&>()))>;
+    QList<T> out;
+    const Json* items = jr::member(object, key);
+    if (!items) return out;
+    if (!items->is_array()) throw JsonReadError("字段 " + std::string(key) + " 应为列表");
+    for (const Json& item : *items)
+        if (item.is_object()) out.push_back(read(item));
+    return out;
+}
+
+int validDefault(const Json& json, qsizetype presetCount) {
+    const int index = jr::integer(json, "default");
+    return index < 0 || index >= presetCount ? 0 : index;
+}
+
+// A JSON value as text, the way the server's rule or id is compared ("null" when missing).
+QString textForm(const Json& value) {
+    if (value.is_string()) return toQString(value);
+    return QString::fromStdString(value.dump());
+}
+
+bool hasKind(const Json& object, const char* kind) {
+    const Json& k = model::raw(object, "kind");
+    return k.is_string() && k.get<std::string>() == kind;
+}
+
+template <class Block>
+std::optional<int> matchingPreset(const Block& block, const Json& stored) {
+    const Json& params = jr::object(stored, "params");
+    for (int i = 0; i < block.presets.size(); ++i)
+        if (block.presets[i].sameParams(params)) return i;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool BlockPreset::sameParams(const Json& stored) const {
+    if (!stored.is_object() || stored.size() != params.size()) return false;
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        const auto other = stored.find(it.key());
+        if (other == stored.end() || !other->is_number() || other->get<double>() != it->get<double>()) return false;
+    }
+    return true;
+}
+
+BlockPreset BlockPreset::fromJson(const Json& json) {
+    return {numericParams(jr::object(json, "params")), jr::str(json, "label"), jr::str(json, "text")};
+}
+
+Json EntryBlock::entryJson(int index) const {
+    Json out = Json::object();
+    out["kind"] = "indicator";
+    out["id"] = toStd(id);
+    out["params"] = presets.at(index).params;
+    return out;
+}
+
+EntryBlock EntryBlock::fromJson(const Json& json) {
+    EntryBlock b{jr::str(json, "id"), jr::str(json, "name"), jr::str(json, "why"),
+                 objectList(json, "presets", BlockPreset::fromJson), 0};
+    b.defaultPreset = validDefault(json, b.presets.size());
+    return b;
+}
+
+Json ExitBlock::exitJson(int index) const {
+    Json out = Json::object();
+    out["kind"] = "rule";
+    out["rule"] = toStd(rule);
+    const Json& params = presets.at(index).params;
+    if (!params.empty()) out["params"] = params;
+    return out;
+}
+
+ExitBlock ExitBlock::fromJson(const Json& json) {
+    ExitBlock b{jr::str(json, "rule"), jr::str(json, "name"), jr::str(json, "why"),
+                objectList(json, "presets", BlockPreset::fromJson), 0};
+    b.defaultPreset = validDefault(json, b.presets.size());
+    return b;
+}
+
+std::optional<ExitBlock> StrategyBlocks::block(const QString& rule) const {
+    for (const ExitBlock& b : exits)
+        if (b.rule == rule) return b;
+    return std::nullopt;
+}
+
+std::optional<EntryBlock> StrategyBlocks::entryBlock(const QString& id) const {
+    for (const EntryBlock& b : entries)
+        if (b.id == id) return b;
+    return std::nullopt;
+}
+
+std::optional<ExitMatch> StrategyBlocks::find(const std::optional<Json>& exit) const {
+    if (!exit || !exit->is_object() || !hasKind(*exit, "rule")) return std::nullopt;
+    const std::optional<ExitBlock> b = block(textForm(model::raw(*exit, "rule")));
+    if (!b || b->isHold()) return std::nullopt;
+    const std::optional<int> preset = matchingPreset(*b, *exit);
+    if (!preset) return std::nullopt;
+    return ExitMatch{*b, *preset};
+}
+
+std::optional<EntryMatch> StrategyBlocks::findEntry(const std::optional<Json>& entry) const {
+    if (!entry || !entry->is_object() || !hasKind(*entry, "indicator")) return std::nullopt;
+    const std::optional<EntryBlock> b = entryBlock(textForm(model::raw(*entry, "id")));
+    if (!b) return std::nullopt;
+    const std::optional<int> preset = matchingPreset(*b, *entry);
+    if (!preset) return std::nullopt;
+    return EntryMatch{*b, *preset};
+}
+
+StrategyBlocks StrategyBlocks::fromJson(const Json& json) {
+    return {objectList(json, "exits", ExitBlock::fromJson), objectList(json, "entries", EntryBlock::fromJson)};
+}
+
+}  // namespace vl

@@ -1,0 +1,121 @@
+#pragma once
+// Strategies as the server hands them out: the book, one strategy with its record, sections and
+// backtest numbers, the standing of its record and the practice hint.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "core/json/json_reader.h"
+#include "features/strategy/model/strategy_spec.h"
+
+namespace vl {
+
+struct StrategyStats {
+    int n = 0;
+    std::optional<double> winRate;
+    std::optional<double> winRateLo;
+    std::optional<double> winRateHi;
+    std::optional<double> profitFactor;
+    std::optional<double> excessPp;
+    std::optional<double> holdBars;
+    // Percentage points per game of the recent trend; only present when "recent_trend" is an object.
+    bool hasRecentTrend = false;
+    std::optional<double> recentTrendDelta;
+    bool reliable = false;
+    QString hint;
+    std::optional<int> wins;
+    std::optional<int> nScored;
+
+    static StrategyStats fromJson(const Json& json);
+};
+
+struct StrategySameAs {
+    QString id;
+    QString name;  // trimmed, never empty
+
+    static std::optional<StrategySameAs> fromJson(const Json& value);
+};
+
+struct StrategyBacktest {
+    std::optional<int> samples;
+    std::optional<double> annualReturnPct;
+    std::optional<double> profitFactor;
+    std::optional<double> maxDrawdownPct;
+    std::optional<double> bestTradePct;
+    std::optional<double> worstTradePct;
+    QString note;
+
+    static StrategyBacktest fromJson(const Json& json);
+};
+std::optional<StrategyBacktest> parseStrategyBacktest(const Json& value);
+
+struct StrategyPlaybookSection {
+    QString title;
+    QStringList items;  // non-blank, as they came
+
+    static StrategyPlaybookSection fromJson(const Json& json);
+};
+QList<StrategyPlaybookSection> parseStrategyPlaybookSections(const Json& value);
+
+struct StrategyDetailSection {
+    QString title;
+    QString body;
+
+    bool isRenderable() const;
+};
+QList<StrategyDetailSection> parseStrategyDetailSections(const Json& value);
+
+struct TrainStrategy;
+
+struct StrategyStanding {
+    bool ok = false;
+    QString text;
+
+    static StrategyStanding of(std::optional<int> minimum, const TrainStrategy& strategy);
+};
+
+struct TrainStrategy {
+    QString id;
+    QString name;
+    QString memo;
+    QString source = QStringLiteral("user");
+    std::optional<StrategySpec> spec;
+    std::optional<StrategyStats> stats;
+    std::optional<QString> entryText;
+    std::optional<QString> exitText;
+    QList<StrategyDetailSection> detail;
+    QList<StrategyPlaybookSection> playbook;
+    std::optional<StrategyBacktest> backtest;
+    std::optional<StrategySameAs> sameAs;
+
+    bool isBuiltin() const { return source == QLatin1String("builtin"); }
+    StrategyStanding standing(std::optional<int> minimum) const { return StrategyStanding::of(minimum, *this); }
+
+    static TrainStrategy fromJson(const Json& json);
+};
+
+struct StrategyBook {
+    QList<TrainStrategy> items;
+    std::optional<int> strategyMinN;
+
+    // The book of a signed-out user: no items, no minimum.
+    static const StrategyBook& empty();
+
+    QList<TrainStrategy> mine() const;
+    QList<TrainStrategy> builtin() const;
+    // The first strategy with this id, or nullptr.
+    const TrainStrategy* findById(const QString& id) const;
+
+    static StrategyBook fromJson(const Json& json);
+};
+
+struct StrategyPractice {
+    bool signal = false;
+    QString text;
+
+    static StrategyPractice fromJson(const Json& json);
+};
+
+}  // namespace vl

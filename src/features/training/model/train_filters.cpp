@@ -1,0 +1,44 @@
+#include "features/training/model/train_filters.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "core/json/number_format.h"
+
+namespace vl {
+
+namespace {
+
+QString absoluteDifference(double a, double b) { return formatFixed(std::fabs(a - b), 2) + QStringLiteral("pp"); }
+
+}  // namespace
+
+bool TrainFilters::isEmpty() const { return !yearFrom && !yearTo && !excludeSt && !setup && !hold && !holdPnl; }
+
+Json TrainFilters::toJson() const {
+    Json out = Json::object();
+    if (yearFrom) out["year_from"] = *yearFrom;
+    if (yearTo) out["year_to"] = *yearTo;
+    if (excludeSt) out["exclude_st"] = true;
+    if (setup) out["setup"] = toStd(*setup);
+    if (hold) out["hold"] = true;
+    if (holdPnl) out["hold_pnl"] = toStd(*holdPnl);
+    return out;
+}
+
+size_t qHash(const TrainFilters& f, size_t seed) {
+    return qHashMulti(seed, f.yearFrom.has_value(), f.yearFrom.value_or(0), f.yearTo.has_value(), f.yearTo.value_or(0),
+                      f.excludeSt, f.setup.has_value(), f.setup.value_or(QString()), f.hold, f.holdPnl.has_value(),
+                      f.holdPnl.value_or(QString()));
+}
+
+QString beatBenchmarkHeadline(bool beat, double returnPct, double benchmarkPct) {
+    return (beat ? QStringLiteral("跑赢 ") : QStringLiteral("跑输 ")) + absoluteDifference(returnPct, benchmarkPct);
+}
+
+QString beatBenchmarkLine(bool beat, double returnPct, double benchmarkPct) {
+    return (beat ? QStringLiteral("跑赢一直拿着 ") : QStringLiteral("跑输一直拿着 ")) +
+           absoluteDifference(returnPct, benchmarkPct);
+}
+
+}  // namespace vl
