@@ -1,5 +1,6 @@
 #include "features/strategy/model/strategy_blocks.h"
 
+#include "core/json/json_text_form.h"
 #include "features/strategy/model/strategy_spec.h"
 #include "features/training/model/model_json.h"
 
@@ -23,12 +24,6 @@ auto objectList(const Json& object, std::string_view key, Read read) {
 int validDefault(const Json& json, qsizetype presetCount) {
     const int index = jr::integer(json, "default");
     return index < 0 || index >= presetCount ? 0 : index;
-}
-
-// A JSON value as text, the way the server's rule or id is compared ("null" when missing).
-QString textForm(const Json& value) {
-    if (value.is_string()) return toQString(value);
-    return QString::fromStdString(value.dump());
 }
 
 bool hasKind(const Json& object, const char* kind) {
@@ -104,7 +99,7 @@ std::optional<EntryBlock> StrategyBlocks::entryBlock(const QString& id) const {
 
 std::optional<ExitMatch> StrategyBlocks::find(const std::optional<Json>& exit) const {
     if (!exit || !exit->is_object() || !hasKind(*exit, "rule")) return std::nullopt;
-    const std::optional<ExitBlock> b = block(textForm(model::raw(*exit, "rule")));
+    const std::optional<ExitBlock> b = block(jsonTextForm(model::raw(*exit, "rule")));
     if (!b || b->isHold()) return std::nullopt;
     const std::optional<int> preset = matchingPreset(*b, *exit);
     if (!preset) return std::nullopt;
@@ -113,7 +108,7 @@ std::optional<ExitMatch> StrategyBlocks::find(const std::optional<Json>& exit) c
 
 std::optional<EntryMatch> StrategyBlocks::findEntry(const std::optional<Json>& entry) const {
     if (!entry || !entry->is_object() || !hasKind(*entry, "indicator")) return std::nullopt;
-    const std::optional<EntryBlock> b = entryBlock(textForm(model::raw(*entry, "id")));
+    const std::optional<EntryBlock> b = entryBlock(jsonTextForm(model::raw(*entry, "id")));
     if (!b) return std::nullopt;
     const std::optional<int> preset = matchingPreset(*b, *entry);
     if (!preset) return std::nullopt;

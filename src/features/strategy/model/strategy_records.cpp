@@ -27,14 +27,7 @@ StrategyStats StrategyStats::fromJson(const Json& json) {
     s.profitFactor = jr::optNum(json, "profit_factor");
     s.excessPp = jr::optNum(json, "excess_pp");
     s.holdBars = jr::optNum(json, "hold_bars");
-    if (const Json& trend = model::raw(json, "recent_trend"); trend.is_object()) {
-        // Read with the same rules as the profile's comparison of early and recent games.
-        for (const char* key : {"n", "window", "first_n", "last_n"}) jr::optInt(trend, key);
-        for (const char* key : {"first", "last"}) jr::optNum(trend, key);
-        jr::boolean(trend, "reliable");
-        s.hasRecentTrend = true;
-        s.recentTrendDelta = jr::optNum(trend, "delta");
-    }
+    s.recentTrend = Improvement::tryFromJson(model::raw(json, "recent_trend"));
     s.reliable = jr::boolean(json, "reliable");
     s.hint = jr::str(json, "hint");
     s.wins = jr::optInt(json, "wins");

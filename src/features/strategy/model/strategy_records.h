@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/profile/model/improvement.h"
 #include "features/strategy/model/strategy_spec.h"
 
 namespace vl {
@@ -20,9 +21,7 @@ struct StrategyStats {
     std::optional<double> profitFactor;
     std::optional<double> excessPp;
     std::optional<double> holdBars;
-    // Percentage points per game of the recent trend; only present when "recent_trend" is an object.
-    bool hasRecentTrend = false;
-    std::optional<double> recentTrendDelta;
+    std::optional<Improvement> recentTrend;
     bool reliable = false;
     QString hint;
     std::optional<int> wins;
