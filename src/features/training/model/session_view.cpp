@@ -1,0 +1,271 @@
+#include "features/training/model/session_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/json/json_text_form.h"
+#include "features/training/model/model_json.h"
+
+namespace vl {
+
+namespace {
+
+// Present and not null: must be an object, read by `read`.
+template <class Read>
+auto optNested(const Json& json, std::string_view key, Read read) -> std::optional<decltype(read(json))> {
+    const std::optional<Json> object = jr::optObject(json, key);
+    if (!object) return std::nullopt;
+    return read(*object);
+}
+
+QMap<QString, QString> achievementOf(const Json& item) {
+    QMap<QString, QString> out;
+    for (auto it = item.begin(); it != item.end(); ++it)
+        out.insert(QString::fromStdString(it.key()), it->is_null() ? QString() : jsonTextForm(*it));
+    return out;
+}
+
+}  // namespace
+
+SeededEntry SeededEntry::fromJson(const Json& json) {
+    return {jr::integer(json, "bar_index"), jr::num(json, "price"), jr::int64(json, "qty")};
+}
+
+SessionStrategy SessionStrategy::fromJson(const Json& json) { return {jr::str(json, "id"), jr::str(json, "name")}; }
+
+PatternFacts PatternFacts::fromJson(const Json& json) {
+    PatternFacts p{jr::str(json, "cond"), {}};
+    const Json& vars = jr::object(json, "vars");
+    const Json& labels = jr::object(json, "labels");
+    for (auto it = vars.begin(); it != vars.end(); ++it) {
+        const auto label = labels.find(it.key());
+        if (label == labels.end() || !label->is_string()) continue;
+        p.facts.push_back({toQString(*label), jr::toNum(*it, it.key())});
+    }
+    return p;
+}
+
+Scorecard Scorecard::fromJson(const Json& json) {
+    Scorecard s;
+    s.returnPct = jstrict::num(json, "return_pct");
+    s.benchmarkReturnPct = jr::optNum(json, "benchmark_return_pct");
+    s.ruleReturnPct = jr::optNum(json, "rule_return_pct");
+    s.beatBenchmark = jr::optBool(json, "beat_benchmark");
+    s.maxDrawdownPct = jr::num(json, "max_drawdown_pct");
+    s.benchmarkDrawdownPct = jr::num(json, "benchmark_drawdown_pct");
+    s.feePct = jr::optNum(json, "fee_pct");
+    s.feeFlipped = jr::boolean(json, "fee_flipped");
+    s.winTrips = jr::integer(json, "win_trips");
+    s.winRateLo = jr::optNum(json, "win_rate_lo");
+    s.winRateHi = jr::optNum(json, "win_rate_hi");
+    s.openCount = jr::integer(json, "open_count");
+    s.roundTrips = jr::integer(json, "round_trips");
+    s.winRate = jr::num(json, "win_rate");
+    s.profitFactor = jr::num(json, "profit_factor");
+    s.holdingRate = jr::num(json, "holding_rate");
+    s.heavyRate = jr::num(json, "heavy_rate");
+    s.totalFee = jr::num(json, "total_fee");
+    s.playedBars = jr::integer(json, "played_bars");
+    s.holdingDays = jr::integer(json, "holding_days");
+    s.lookDays = jr::integer(json, "look_days");
+    s.heavyDays = jr::integer(json, "heavy_days");
+    s.liquidationCount = jr::integer(json, "liquidation_count");
+    s.busted = jr::boolean(json, "busted");
+    jr::optNum(json, "final_equity");
+    return s;
+}
+
+QString TrainFill::effectiveKind() const {
+    if (kind) return *kind;
+    return forced ? QStringLiteral("forced") : QStringLiteral("manual");
+}
+
+bool TrainFill::isBuySide() const { return side == QLatin1String("buy") || side == QLatin1String("cover"); }
+
+bool TrainFill::isAuto() const {
+    const QString k = effectiveKind();
+    return k == QLatin1String("stop") || k == QLatin1String("take") || k == QLatin1String("liq") ||
+           k == QLatin1String("forced");
+}
+
+QString TrainFill::markLabel() const {
+    const QString k = effectiveKind();
+    if (k == QLatin1String("stop")) return QStringLiteral("损");
+    if (k == QLatin1String("take")) return QStringLiteral("盈");
+    if (k == QLatin1String("liq") || k == QLatin1String("forced")) return QStringLiteral("强");
+    if (k == QLatin1String("seeded")) return QStringLiteral("接");
+    return isBuySide() ? QStringLiteral("B") : QStringLiteral("S");
+}
+
+QString TrainFill::sideLabel() const {
+    const QString k = effectiveKind();
+    if (k == QLatin1String("stop")) return QStringLiteral("止损");
+    if (k == QLatin1String("take")) return QStringLiteral("止盈");
+    if (k == QLatin1String("liq") || k == QLatin1String("forced")) return QStringLiteral("强平");
+    if (k == QLatin1String("seeded")) return QStringLiteral("接手");
+    if (side == QLatin1String("buy")) return QStringLiteral("买入");
+    if (side == QLatin1String("sell")) return QStringLiteral("卖出");
+    if (side == QLatin1String("short")) return QStringLiteral("做空");
+    if (side == QLatin1String("cover")) return QStringLiteral("平空");
+    return side;
+}
+
+TrainFill TrainFill::fromJson(const Json& json) {
+    TrainFill f{jstrict::integer(json, "bar_index"), jstrict::str(json, "side"), jstrict::int64(json, "qty"),
+                jstrict::num(json, "price"), jr::boolean(json, "forced"), jr::optStr(json, "kind")};
+    jr::optNum(json, "fee");
+    return f;
+}
+
+bool TrainPrev::hasAnything() const {
+    const bool blankNote = !note || note->trimmed().isEmpty();
+    return returnPct || openCount || maxDrawdownPct || !blankNote;
+}
+
+TrainPrev TrainPrev::fromJson(const Json& json) {
+    TrainPrev p{jr::optNum(json, "return_pct"), jr::optInt(json, "open_count"), jr::optNum(json, "max_drawdown_pct"),
+                jr::optInt(json, "played_bars"), jr::optStr(json, "note")};
+    jr::optStr(json, "session_id");
+    jr::optNum(json, "benchmark_return_pct");
+    jr::optStr(json, "display_name");
+    jr::optStr(json, "ts_code");
+    return p;
+}
+
+std::optional<WalletChange> WalletChange::tryFrom(const Json& value) {
+    if (!value.is_object()) return std::nullopt;
+    const auto delta = value.find("delta");
+    const auto balance = value.find("balance");
+    if (delta == value.end() || balance == value.end() || !delta->is_number() || !balance->is_number())
+        return std::nullopt;
+    return WalletChange{jr::toInt64(*delta, "delta"), jr::toInt64(*balance, "balance")};
+}
+
+SessionView SessionView::fromJson(const Json& json) {
+    SessionView v;
+    v.sessionId = jstrict::str(json, "session_id");
+    v.daily = jr::boolean(json, "daily");
+    v.novelty = jr::optStr(json, "novelty");
+    v.counted = jr::optBool(json, "counted");
+    v.mode = jstrict::str(json, "mode");
+    v.modeLabel = jr::str(json, "mode_label");
+    v.status = jr::str(json, "status", QStringLiteral("active"));
+    v.cursor = jstrict::integer(json, "cursor");
+    v.totalBars = jstrict::integer(json, "total_bars");
+    v.contextBars = jr::integer(json, "context_bars");
+    v.trial = jr::boolean(json, "trial");
+    v.newAchievements = jr::list(json, "new_achievements", achievementOf);
+    v.tierChange = TierChange::fromJson(model::raw(json, "tier_change"));
+    v.walletChange = WalletChange::tryFrom(model::raw(json, "wallet_change"));
+    v.initialCash = jstrict::num(json, "initial_cash");
+    v.cash = jstrict::num(json, "cash");
+    v.qty = jr::int64(json, "qty");
+    v.avgCost = jr::num(json, "avg_cost");
+    v.sellable = jr::int64(json, "sellable");
+    v.equity = jstrict::num(json, "equity");
+    v.marginUsed = jr::num(json, "margin_used");
+    v.maxLeverage = jr::num(json, "max_leverage", 1);
+    v.available = jr::optNum(json, "available");
+    v.lastClose = jr::num(json, "last_close");
+    v.lotSize = jr::int64(json, "lot_size", 100);
+    v.maxBuyQty = jr::int64(json, "max_buy_qty");
+    v.unit = jr::str(json, "unit", QStringLiteral("股"));
+    v.barUnit = jr::str(json, "bar_unit", QStringLiteral("天"));
+    v.barFreq = jr::str(json, "bar_freq", QStringLiteral("daily"));
+    v.warmupBars = jr::integer(json, "warmup_bars", 250);
+    v.allowShort = jr::boolean(json, "allow_short");
+    v.tPlusOne = jr::boolean(json, "t_plus_one", true);
+    v.bars = jr::list(json, "bars", KlineBar::fromJson);
+    v.fills = jr::list(json, "fills", TrainFill::fromJson);
+    v.warmup = jr::list(json, "warmup", KlineBar::fromJson);
+    v.tsCode = jr::optStr(json, "ts_code");
+    v.displayName = jr::optStr(json, "display_name");
+    v.score = optNested(json, "score", Scorecard::fromJson);
+    v.holdingDays = jr::integer(json, "holding_days");
+    v.lookDays = jr::integer(json, "look_days");
+    v.heavyDays = jr::integer(json, "heavy_days");
+    v.openCount = jr::integer(json, "open_count");
+    v.liquidationPrice = jr::optNum(json, "liquidation_price");
+    v.takeProfit = jr::optNum(json, "take_profit");
+    v.stopLoss = jr::optNum(json, "stop_loss");
+    v.custom = jr::boolean(json, "custom");
+    v.pattern = jr::optStr(json, "pattern");
+    v.patternName = jr::optStr(json, "pattern_name");
+    v.signalName = jr::optStr(json, "signal_name");
+    v.patternSide = jr::optStr(json, "pattern_side");
+    v.goal = jr::optStr(json, "goal");
+    v.goalTitle = jr::optStr(json, "goal_title");
+    v.replayOf = jr::optStr(json, "replay_of");
+    v.prev = optNested(json, "prev", TrainPrev::fromJson);
+    v.note = jr::optStr(json, "note");
+    v.noteMax = jr::integer(json, "note_max", 60);
+    v.goalProgress = jr::optStr(json, "goal_progress");
+    v.goalOnTrack = jr::optBool(json, "goal_on_track");
+    v.patternFacts = optNested(json, "pattern_facts", PatternFacts::fromJson);
+    v.seededEntry = optNested(json, "seeded_entry", SeededEntry::fromJson);
+    v.redraws = jr::optInt(json, "redraws");
+    if (const Json& days = model::raw(json, "minute_days"); days.is_array()) {
+        QList<bool> flags;
+        flags.reserve(static_cast<qsizetype>(days.size()));
+        for (const Json& day : days) flags.push_back(day.is_boolean() && day.get<bool>());
+        v.minuteDays = flags;
+    }
+    if (const Json& strategy = model::raw(json, "strategy"); strategy.is_object())
+        v.strategy = SessionStrategy::fromJson(strategy);
+    v.hasBenchmark = jr::boolean(json, "has_benchmark");
+    v.elapsedSec = jr::integer(json, "elapsed_sec");
+    v.extraMetric = optNested(json, "extra_metric", VlExtraMetric::fromJson);
+    v.startEquity = jr::num(json, "start_equity");
+    v.holdReturnPct = jr::num(json, "hold_return_pct");
+    v.playedBars = jr::integer(json, "played_bars");
+    jr::optBool(json, "at_end");
+    jr::optNum(json, "liquidation_count");
+    return v;
+}
+
+QList<VlPeriod> SessionView::periods() const {
+    if (isMinute()) return {VlPeriod::min1, VlPeriod::min5, VlPeriod::min15, VlPeriod::min30};
+    return {VlPeriod::day, VlPeriod::week, VlPeriod::month};
+}
+
+qint64 SessionView::closable() const { return qty < 0 ? -qty : sellable; }
+
+qint64 SessionView::qtyFor(bool buy, double pct) const {
+    const qint64 base = buy ? maxBuyQty : closable();
+    if (base <= 0 || lotSize <= 0) return 0;
+    const double lots = std::trunc(static_cast<double>(base) * pct / static_cast<double>(lotSize));
+    if (!std::isfinite(lots) || lots <= 0) return 0;
+    return static_cast<qint64>(lots) * lotSize;
+}
+
+qint64 SessionView::closeQtyFor(double pct) const {
+    const qint64 q = qtyFor(false, pct);
+    if (q > 0) return q;
+    return closable() >= lotSize && lotSize >= 1 ? lotSize : 0;
+}
+
+bool SessionView::closeRoundedUp(double pct) const { return qtyFor(false, pct) == 0 && closeQtyFor(pct) >= 1; }
+
+double SessionView::resultBase() const { return startEquity > 0 ? startEquity : initialCash; }
+
+double SessionView::pnl() const { return equity - resultBase(); }
+
+double SessionView::pnlPct() const {
+    const double base = resultBase();
+    return base > 0 ? (equity / base - 1) * 100 : 0;
+}
+
+double SessionView::excessPct() const { return pnlPct() - holdReturnPct; }
+
+int SessionView::remaining() const { return std::clamp(totalBars - cursor, 0, std::max(totalBars, 0)); }
+
+std::optional<double> SessionView::liquidationDistance() const {
+    if (!liquidationPrice || !(lastClose > 0)) return std::nullopt;
+    return std::clamp(std::fabs(lastClose - *liquidationPrice) / lastClose, 0.0, 1.0);
+}
+
+bool SessionView::patternCanBacktest() const {
+    return pattern.has_value() && patternSide != QStringLiteral("exit");
+}
+
+}  // namespace vl

@@ -1,0 +1,288 @@
+// Reading the session view, its nested records and the figures it computes.
+
+#include <QtTest>
+
+#include "features/training/model/session_view.h"
+
+using namespace vl;
+
+namespace {
+
+Json js(const char* text) { return parseJson(QByteArray(text)); }
+
+Json minimalView() {
+    return js(R"({"session_id": "s1", "mode": "blind_a", "cursor": 3, "total_bars": 60,
+                  "initial_cash": 100000, "cash": 100000, "equity": 100000})");
+}
+
+SessionView viewWith(const char* members) {
+    Json j = minimalView();
+    const Json extra = js(members);
+    for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = *it;
+    return SessionView::fromJson(j);
+}
+
+}  // namespace
+
+class TrainingSessionViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void defaults() {
+        const SessionView v = SessionView::fromJson(minimalView());
+        QCOMPARE(v.status, QStringLiteral("active"));
+        QVERIFY(!v.isFinished());
+        QCOMPARE(v.lotSize, 100);
+        QCOMPARE(v.warmupBars, 250);
+        QCOMPARE(v.noteMax, 60);
+        QCOMPARE(v.maxLeverage, 1.0);
+        QCOMPARE(v.unit, QStringLiteral("股"));
+        QCOMPARE(v.barUnit, QStringLiteral("天"));
+        QVERIFY(v.tPlusOne);
+        QVERIFY(v.bars.isEmpty() && v.fills.isEmpty() && v.warmup.isEmpty() && v.newAchievements.isEmpty());
+        QVERIFY(!v.score && !v.prev && !v.tierChange && !v.walletChange && !v.strategy && !v.minuteDays);
+        QCOMPARE(v.periods(), (QList<VlPeriod>{VlPeriod::day, VlPeriod::week, VlPeriod::month}));
+        QCOMPARE(v.indicatorChoices(), VlIndicatorChoices::forWarmup(250));
+    }
+
+    void periods_data() {
+        QTest::addColumn<QString>("freq");
+        QTest::addColumn<bool>("minute");
+        QTest::newRow("minute") << "minute" << true;
+        QTest::newRow("daily") << "daily" << false;
+        QTest::newRow("unknown") << "weekly" << false;
+    }
+
+    void periods() {
+        QFETCH(QString, freq);
+        QFETCH(bool, minute);
+        Json j = minimalView();
+        j["bar_freq"] = toStd(freq);
+        const SessionView v = SessionView::fromJson(j);
+        QCOMPARE(v.isMinute(), minute);
+        QCOMPARE(v.periods().first(), minute ? VlPeriod::min1 : VlPeriod::day);
+        QCOMPARE(v.periods().size(), minute ? 4 : 3);
+    }
+
+    void failures_data() {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QString>("remove");
+        QTest::newRow("no session id") << QByteArray("{}") << "session_id";
+        QTest::newRow("no cursor") << QByteArray("{}") << "cursor";
+        QTest::newRow("no equity") << QByteArray("{}") << "equity";
+        QTest::newRow("cash as text") << QByteArray(R"({"cash": "1"})") << "";
+        QTest::newRow("qty as text") << QByteArray(R"({"qty": "100"})") << "";
+        QTest::newRow("score not object") << QByteArray(R"({"score": 3})") << "";
+        QTest::newRow("score without return") << QByteArray(R"({"score": {"win_rate": 1}})") << "";
+        QTest::newRow("prev as list") << QByteArray(R"({"prev": []})") << "";
+        QTest::newRow("bar item not object") << QByteArray(R"({"bars": [1]})") << "";
+        QTest::newRow("bar without close") << QByteArray(R"({"bars": [{"i": 0, "o": 1, "h": 1, "l": 1}]})") << "";
+        QTest::newRow("fill without price") << QByteArray(R"({"fills": [{"bar_index": 1, "side": "buy", "qty": 100}]})") << "";
+        QTest::newRow("fill fee as text") << QByteArray(R"({"fills": [{"bar_index": 1, "side": "buy", "qty": 100, "price": 1, "fee": "x"}]})") << "";
+        QTest::newRow("achievement not object") << QByteArray(R"({"new_achievements": ["a"]})") << "";
+        QTest::newRow("at_end as text") << QByteArray(R"({"at_end": "yes"})") << "";
+        QTest::newRow("labelled fact not number") << QByteArray(R"({"pattern_facts": {"vars": {"a": "x"}, "labels": {"a": "A"}}})") << "";
+        QTest::newRow("labels not object") << QByteArray(R"({"pattern_facts": {"labels": []}})") << "";
+        QTest::newRow("extra metric as text") << QByteArray(R"({"extra_metric": "oi"})") << "";
+    }
+
+    void failures() {
+        QFETCH(QByteArray, members);
+        QFETCH(QString, remove);
+        Json j = minimalView();
+        const Json extra = parseJson(members);
+        for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = *it;
+        if (!remove.isEmpty()) j.erase(toStd(remove));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, SessionView::fromJson(j));
+    }
+
+    // A cosmetic member of the wrong shape never fails a training step.
+    void tolerantMembers_data() {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<bool>("tier");
+        QTest::addColumn<bool>("wallet");
+        QTest::addColumn<bool>("strategy");
+        QTest::newRow("tier with both sides") << QByteArray(R"({"tier_change": {"from": {"label": "A", "level": 1}, "to": {"label": "B", "level": 2}, "direction": "up"}})") << true << false << false;
+        QTest::newRow("tier only from") << QByteArray(R"({"tier_change": {"from": {"label": "A"}}})") << false << false << false;
+        QTest::newRow("tier null") << QByteArray(R"({"tier_change": null})") << false << false << false;
+        QTest::newRow("tier text") << QByteArray(R"({"tier_change": "up"})") << false << false << false;
+        QTest::newRow("tier label mistyped") << QByteArray(R"({"tier_change": {"from": {"label": 3}, "to": {"label": "B"}}})") << false << false << false;
+        QTest::newRow("tier level mistyped") << QByteArray(R"({"tier_change": {"from": {"level": "2"}, "to": {}}})") << false << false << false;
+        QTest::newRow("wallet without balance") << QByteArray(R"({"wallet_change": {"delta": 5}})") << false << false << false;
+        QTest::newRow("wallet balance as text") << QByteArray(R"({"wallet_change": {"delta": 5, "balance": "9"}})") << false << false << false;
+        QTest::newRow("wallet ok") << QByteArray(R"({"wallet_change": {"delta": 5.9, "balance": 120}})") << false << true << false;
+        QTest::newRow("strategy as text") << QByteArray(R"({"strategy": "s"})") << false << false << false;
+        QTest::newRow("strategy object") << QByteArray(R"({"strategy": {"id": "st"}})") << false << false << true;
+        QTest::newRow("minute days not list") << QByteArray(R"({"minute_days": {"0": true}})") << false << false << false;
+    }
+
+    void tolerantMembers() {
+        QFETCH(QByteArray, members);
+        QFETCH(bool, tier);
+        QFETCH(bool, wallet);
+        QFETCH(bool, strategy);
+        const SessionView v = viewWith(members.constData());
+        QCOMPARE(v.tierChange.has_value(), tier);
+        QCOMPARE(v.walletChange.has_value(), wallet);
+        QCOMPARE(v.strategy.has_value(), strategy);
+        QVERIFY(!v.minuteDays);
+    }
+
+    void tierChangeDirection() {
+        const auto up = TierChange::fromJson(js(R"({"from": {"label": "A", "level": 1}, "to": {"label": "B", "level": 2.9}, "direction": "up"})"));
+        QVERIFY(up && up->up);
+        QCOMPARE(up->to.level, 2);
+        QVERIFY(!TierChange::fromJson(js(R"({"from": {}, "to": {}, "direction": "down"})"))->up);
+        QVERIFY(!TierChange::fromJson(js(R"({"from": {}, "to": {}})"))->up);
+        QVERIFY(!TierChange::fromJson(js(R"({"from": {}, "to": {}, "direction": 1})"))->up);
+    }
+
+    void nestedRecords() {
+        const SessionView v = viewWith(R"({
+            "minute_days": [true, 1, null, false],
+            "new_achievements": [{"name": "首胜", "count": 3, "note": null, "real": 2.5}],
+            "pattern_facts": {"vars": {"a": 1, "b": 2}, "labels": {"b": "量比", "a": 7}},
+            "wallet_change": {"delta": 5.9, "balance": 120},
+            "strategy": {"id": "st", "name": null},
+            "seeded_entry": {"price": 10},
+            "score": {"return_pct": 3, "beat_benchmark": true, "final_equity": null},
+            "prev": {"note": "  ", "session_id": null},
+            "extra_metric": {"key": "oi"},
+            "bars": [{"i": 0, "o": 10, "h": 11, "l": 9, "c": 10.5}],
+            "warmup": [{"i": -1, "o": 10, "h": 11, "l": 9, "c": 10}]})");
+        QCOMPARE(*v.minuteDays, (QList<bool>{true, false, false, false}));
+        const QMap<QString, QString> a = v.newAchievements.first();
+        QCOMPARE(a["name"], QStringLiteral("首胜"));
+        QCOMPARE(a["count"], QStringLiteral("3"));
+        QCOMPARE(a["note"], QString());
+        QCOMPARE(a["real"], QStringLiteral("2.5"));
+        QCOMPARE(v.patternFacts->cond, QString());
+        QCOMPARE(v.patternFacts->facts.size(), 1);
+        QCOMPARE(v.patternFacts->facts[0], (std::pair<QString, double>("量比", 2.0)));
+        QCOMPARE(v.walletChange->delta, 5);
+        QCOMPARE(v.walletChange->balance, 120);
+        QCOMPARE(v.strategy->id, QStringLiteral("st"));
+        QCOMPARE(v.seededEntry->qty, 0);
+        QCOMPARE(v.score->returnPct, 3.0);
+        QVERIFY(v.score->beatBenchmark.value());
+        QVERIFY(!v.prev->hasAnything());
+        QVERIFY(!v.extraMetric->additive());
+        QCOMPARE(v.bars.size(), 1);
+        QCOMPARE(v.warmup.first().index, -1);
+    }
+
+    void prevHasAnything_data() {
+        QTest::addColumn<QByteArray>("prev");
+        QTest::addColumn<bool>("any");
+        QTest::newRow("empty") << QByteArray("{}") << false;
+        QTest::newRow("blank note") << QByteArray(R"({"note": " ", "played_bars": 9})") << false;
+        QTest::newRow("note") << QByteArray(R"({"note": "x"})") << true;
+        QTest::newRow("zero return") << QByteArray(R"({"return_pct": 0})") << true;
+        QTest::newRow("open count") << QByteArray(R"({"open_count": 0})") << true;
+    }
+
+    void prevHasAnything() {
+        QFETCH(QByteArray, prev);
+        QFETCH(bool, any);
+        QCOMPARE(TrainPrev::fromJson(parseJson(prev)).hasAnything(), any);
+    }
+
+    void quantities_data() {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<bool>("buy");
+        QTest::addColumn<double>("pct");
+        QTest::addColumn<qint64>("qty");
+        QTest::addColumn<qint64>("closeQty");
+        QTest::addColumn<bool>("roundedUp");
+        QTest::newRow("buy truncates to lots") << QByteArray(R"({"max_buy_qty": 1250})") << true << 0.5 << qint64(600) << qint64(0) << false;
+        QTest::newRow("bought today") << QByteArray(R"({"qty": 300, "sellable": 0})") << false << 0.5 << qint64(0) << qint64(0) << false;
+        QTest::newRow("rounds up to a lot") << QByteArray(R"({"qty": 300, "sellable": 300})") << false << 0.25 << qint64(0) << qint64(100) << true;
+        QTest::newRow("short half") << QByteArray(R"({"qty": -500})") << false << 0.5 << qint64(200) << qint64(200) << false;
+        QTest::newRow("short below a lot") << QByteArray(R"({"qty": -50})") << false << 1.0 << qint64(0) << qint64(0) << false;
+        QTest::newRow("lot of zero") << QByteArray(R"({"qty": 300, "sellable": 300, "lot_size": 0})") << false << 1.0 << qint64(0) << qint64(0) << false;
+        QTest::newRow("whole position") << QByteArray(R"({"qty": 300, "sellable": 300})") << false << 1.0 << qint64(300) << qint64(300) << false;
+    }
+
+    void quantities() {
+        QFETCH(QByteArray, members);
+        QFETCH(bool, buy);
+        QFETCH(double, pct);
+        QFETCH(qint64, qty);
+        QFETCH(qint64, closeQty);
+        QFETCH(bool, roundedUp);
+        const SessionView v = viewWith(members.constData());
+        QCOMPARE(v.qtyFor(buy, pct), qty);
+        QCOMPARE(v.closeQtyFor(pct), closeQty);
+        QCOMPARE(v.closeRoundedUp(pct), roundedUp);
+    }
+
+    void results_data() {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<double>("pnl");
+        QTest::addColumn<double>("pnlPct");
+        QTest::addColumn<double>("excess");
+        QTest::newRow("base from initial cash") << QByteArray(R"({"start_equity": 0, "initial_cash": 800, "equity": 828, "hold_return_pct": 5.0})") << 28.0 << 3.5 << -1.5;
+        QTest::newRow("base from start equity") << QByteArray(R"({"start_equity": 600, "initial_cash": 800, "equity": 570})") << -30.0 << -5.0 << -5.0;
+        QTest::newRow("no base") << QByteArray(R"({"initial_cash": 0, "equity": 10})") << 10.0 << 0.0 << 0.0;
+    }
+
+    void results() {
+        QFETCH(QByteArray, members);
+        QFETCH(double, pnl);
+        QFETCH(double, pnlPct);
+        QFETCH(double, excess);
+        const SessionView v = viewWith(members.constData());
+        QCOMPARE(v.pnl(), pnl);
+        QCOMPARE(v.pnlPct(), pnlPct);
+        QCOMPARE(v.excessPct(), excess);
+    }
+
+    void remainingAndLiquidation() {
+        QCOMPARE(viewWith(R"({"cursor": 70, "total_bars": 60})").remaining(), 0);
+        QCOMPARE(viewWith(R"({"cursor": 10, "total_bars": 60})").remaining(), 50);
+        QVERIFY(!viewWith(R"({"liquidation_price": 9, "last_close": 0})").liquidationDistance());
+        QVERIFY(!viewWith(R"({"last_close": 10})").liquidationDistance());
+        QCOMPARE(*viewWith(R"({"liquidation_price": 9, "last_close": 10})").liquidationDistance(), 0.1);
+        QCOMPARE(*viewWith(R"({"liquidation_price": 12, "last_close": 10})").liquidationDistance(), 0.2);
+        QCOMPARE(*viewWith(R"({"liquidation_price": 25, "last_close": 10})").liquidationDistance(), 1.0);
+        QVERIFY(viewWith(R"({"pattern": "p"})").patternCanBacktest());
+        QVERIFY(!viewWith(R"({"pattern": "p", "pattern_side": "exit"})").patternCanBacktest());
+        QVERIFY(!viewWith("{}").patternCanBacktest());
+    }
+
+    void fillLabels_data() {
+        QTest::addColumn<QByteArray>("fill");
+        QTest::addColumn<bool>("buySide");
+        QTest::addColumn<bool>("autoFill");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("forced without kind") << QByteArray(R"({"side": "sell", "forced": true})") << false << true << "强" << "强平";
+        QTest::newRow("manual buy") << QByteArray(R"({"side": "buy"})") << true << false << "B" << "买入";
+        QTest::newRow("cover is buy side") << QByteArray(R"({"side": "cover"})") << true << false << "B" << "平空";
+        QTest::newRow("short") << QByteArray(R"({"side": "short", "kind": "manual"})") << false << false << "S" << "做空";
+        QTest::newRow("stop") << QByteArray(R"({"side": "sell", "kind": "stop"})") << false << true << "损" << "止损";
+        QTest::newRow("take") << QByteArray(R"({"side": "sell", "kind": "take"})") << false << true << "盈" << "止盈";
+        QTest::newRow("liquidation") << QByteArray(R"({"side": "cover", "kind": "liq"})") << true << true << "强" << "强平";
+        QTest::newRow("seeded") << QByteArray(R"({"side": "buy", "kind": "seeded", "forced": true})") << true << false << "接" << "接手";
+        QTest::newRow("unknown side") << QByteArray(R"({"side": "swap"})") << false << false << "S" << "swap";
+    }
+
+    void fillLabels() {
+        QFETCH(QByteArray, fill);
+        QFETCH(bool, buySide);
+        QFETCH(bool, autoFill);
+        QFETCH(QString, mark);
+        QFETCH(QString, side);
+        Json j = parseJson(fill);
+        j["bar_index"] = 1;
+        j["qty"] = 100;
+        j["price"] = 10.5;
+        const TrainFill f = TrainFill::fromJson(j);
+        QCOMPARE(f.isBuySide(), buySide);
+        QCOMPARE(f.isAuto(), autoFill);
+        QCOMPARE(f.markLabel(), mark);
+        QCOMPARE(f.sideLabel(), side);
+    }
+};
+
+QTEST_GUILESS_MAIN(TrainingSessionViewTest)
+#include "test_training_session_view.moc"
