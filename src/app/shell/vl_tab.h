@@ -28,7 +28,7 @@ struct VlTab {
     // /stats → profile, /strategy/… → strategy, /learn/… → learn, a tab path → that tab; else none.
     static std::optional<Id> parentOf(const QString& path);
 
-    // The objectName of the tab's button in the rail and the bar ("vl-tab-practice").
+    // The objectName of the tab's rail button ("vl-tab-practice"); its bottom-bar button adds "-bar".
     QString key() const;
 };
 

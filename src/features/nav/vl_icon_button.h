@@ -1,0 +1,24 @@
+#pragma once
+// A round icon button: one Material icon in the text colour, with a wash on hover, press and focus.
+
+#include <QAbstractButton>
+
+namespace vl {
+
+class VlIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    VlIconButton(QString iconName, int iconSize, const QString& tooltip, QWidget* parent = nullptr);
+
+    QString iconName() const { return _iconName; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _iconName;
+    int _iconSize;
+};
+
+}  // namespace vl
