@@ -21,6 +21,13 @@ public:
     std::optional<int> statusCode() const { return _statusCode; }
     const std::optional<QString>& reason() const { return _reason; }
 
+    // "ApiException(<status>, <reason>): <message>", an absent status or reason reading "null".
+    QString toString() const {
+        return QStringLiteral("ApiException(%1, %2): %3")
+            .arg(_statusCode ? QString::number(*_statusCode) : QStringLiteral("null"),
+                 _reason.value_or(QStringLiteral("null")), _message);
+    }
+
 private:
     QString _message;
     std::optional<int> _statusCode;

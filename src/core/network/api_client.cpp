@@ -1,0 +1,252 @@
+#include "core/network/api_client.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/async/scheduler.h"
+#include "core/auth/jwt.h"
+#include "core/network/api_exception.h"
+#include "core/network/qt_http_transport.h"
+#include "core/network/single_flight.h"
+
+#include <QUrlQuery>
+#include <stdexcept>
+
+namespace vl {
+
+struct ApiClient::Shared {
+    Setup setup;
+    QUrl base;
+    std::shared_ptr<HttpTransport> transport;
+    CancelToken cancel = std::make_shared<CancelSignal>();
+    SingleFlight renewal;
+};
+
+namespace {
+
+// Passes when the identity is the one the call started under. After a change the answer belongs
+// to someone else and fails as stale, except a failure that arrives when nobody is signed in any
+// more: that one keeps its own message.
+void staleCheck(const ApiClient::Shared& shared, int heldRevision, bool errorPath) {
+    if (shared.setup.revision() == heldRevision) return;
+    if (errorPath) {
+        const std::optional<QString> token = shared.setup.token();
+        if (!token || token->isEmpty()) return;
+    }
+    throw StaleSessionException();
+}
+
+QCoro::Task<bool> joinRenewal(ApiClient::Shared& shared) {
+    if (!shared.setup.renew) co_return false;
+    co_return co_await shared.renewal.run(shared.setup.renew);
+}
+
+std::optional<Json> parseBody(const QByteArray& body) {
+    if (body.trimmed().isEmpty()) return std::nullopt;
+    try {
+        return parseJson(body);
+    } catch (const JsonReadError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> errorDetail(const std::optional<Json>& body) {
+    if (!body || !body->is_object()) return std::nullopt;
+    const auto found = body->find("detail");
+    if (found == body->end()) return std::nullopt;
+    const Json& detail = *found;
+    if (detail.is_string()) return toQString(detail);
+    if (detail.is_object()) {
+        const auto message = detail.find("message");
+        if (message != detail.end() && message->is_string()) return toQString(*message);
+    }
+    if (detail.is_array() && !detail.empty() && detail.front().is_object()) {
+        const auto msg = detail.front().find("msg");
+        if (msg != detail.front().end() && msg->is_string()) return toQString(*msg);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> errorReason(const std::optional<Json>& body) {
+    if (!body || !body->is_object()) return std::nullopt;
+    const auto detail = body->find("detail");
+    if (detail == body->end() || !detail->is_object()) return std::nullopt;
+    const auto reason = detail->find("reason");
+    if (reason == detail->end() || !reason->is_string()) return std::nullopt;
+    return toQString(*reason);
+}
+
+Json envelopeData(const std::optional<Json>& body, int status) {
+    if (!body || !body->is_object()) throw ApiException(QStringLiteral("服务返回了非预期内容"), status);
+    const auto success = body->find("success");
+    if (success != body->end() && success->is_boolean() && !success->get<bool>()) {
+        const auto message = body->find("message");
+        const bool hasMessage = message != body->end() && message->is_string();
+        throw ApiException(hasMessage ? toQString(*message) : QStringLiteral("请求失败"), status);
+    }
+    const auto data = body->find("data");
+    if (data == body->end() || !data->is_object()) return Json::object();
+    return *data;
+}
+
+bool isRelativePath(const QString& path) {
+    if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1Char('\\'))) return false;
+    const QUrl url(path);
+    return url.scheme().isEmpty() && url.host().isEmpty();
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+}  // namespace
+
+ApiClient::ApiClient(Setup setup) : _shared(std::make_shared<Shared>()) {
+    _shared->base = QUrl(setup.config.baseUrl);
+    _shared->transport = setup.transport ? setup.transport : std::make_shared<QtHttpTransport>();
+    _shared->setup = std::move(setup);
+}
+
+ApiClient::~ApiClient() = default;
+
+const ApiConfig& ApiClient::config() const { return _shared->setup.config; }
+
+void ApiClient::close() { _shared->cancel->cancel(); }
+
+QCoro::Task<Json> ApiClient::get(const QString& path, const ApiQuery& query) {
+    return call("GET", path, query, std::nullopt);
+}
+QCoro::Task<Json> ApiClient::post(const QString& path, const std::optional<Json>& body) {
+    return call("POST", path, {}, body);
+}
+QCoro::Task<Json> ApiClient::put(const QString& path, const std::optional<Json>& body) {
+    return call("PUT", path, {}, body);
+}
+QCoro::Task<Json> ApiClient::patch(const QString& path, const Json& body) { return call("PATCH", path, {}, body); }
+QCoro::Task<Json> ApiClient::del(const QString& path) { return call("DELETE", path, {}, std::nullopt); }
+
+namespace {
+
+// One attempt and, after a cured 401, the resend. `shared` keeps the client's state alive while a
+// call outlives the client object.
+QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,
+                              std::optional<int> held);
+
+}  // namespace
+
+QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const ApiQuery& query,
+                                  std::optional<Json> body) {
+    if (!isRelativePath(path))
+        throw std::invalid_argument("ApiClient only takes paths under the base URL");
+    QUrl url(_shared->setup.config.baseUrl + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+    if (!query.isEmpty()) {
+        QUrlQuery urlQuery(url);
+        for (const auto& [key, value] : query) urlQuery.addQueryItem(key, value);
+        url.setQuery(urlQuery);
+    }
+    if (!url.isValid() || !sameOrigin(url, _shared->base))
+        throw std::invalid_argument("ApiClient only takes paths under the base URL");
+
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = url;
+    request.timeouts = kTimeouts;
+    request.headers.append({"Accept", "application/json"});
+    if (body) {
+        request.headers.append({"Content-Type", "application/json"});
+        request.body = dumpJson(*body);
+    }
+    return sendRequest(_shared, std::move(request), false, std::nullopt);
+}
+
+namespace {
+
+// Before the first attempt: a token close to its end is renewed first. Never fails.
+QCoro::Task<void> renewIfExpiring(ApiClient::Shared& shared) {
+    const std::optional<QString> token = shared.setup.token();
+    if (!token || token->isEmpty()) co_return;
+    const std::optional<Json> payload = jwtPayload(*token);
+    if (!payload) co_return;
+    const auto exp = payload->find("exp");
+    if (exp == payload->end() || !exp->is_number()) co_return;
+    const double secondsLeft = exp->get<double>() - Scheduler::current().nowMs() / 1000.0;
+    const double threshold =
+        isVlToken(*token) ? ApiClient::kRenewTicketBeforeSeconds : ApiClient::kRenewBeforeSeconds;
+    if (secondsLeft > threshold) co_return;
+    co_await joinRenewal(shared);
+}
+
+// The headers that depend on who is asking, read at the moment of sending.
+void addIdentityHeaders(const ApiClient::Shared& shared, HttpRequest& request) {
+    request.headers.removeIf([](const auto& header) {
+        return header.first == "Authorization" || header.first == "X-VL-Guest";
+    });
+    const std::optional<QString> token = shared.setup.token();
+    if (token && !token->isEmpty()) request.headers.append({"Authorization", "Bearer " + token->toUtf8()});
+    const QString guest = shared.setup.guestId ? shared.setup.guestId() : QString();
+    if (!guest.isEmpty()) request.headers.append({"X-VL-Guest", guest.toUtf8()});
+}
+
+QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,
+                              std::optional<int> held) {
+    const int revision = held ? *held : shared->setup.revision();
+    if (!retried) co_await renewIfExpiring(*shared);
+    staleCheck(*shared, revision, false);
+
+    addIdentityHeaders(*shared, request);
+    HttpResponse response;
+    std::optional<TransportError> failure;
+    try {
+        response = co_await shared->transport->send(request, shared->cancel);
+    } catch (const TransportError& error) {
+        failure = error;
+    }
+    if (failure) {
+        staleCheck(*shared, revision, true);
+        throw ApiException(ApiClient::networkMessageFor(failure->kind(), shared->setup.config.baseUrl,
+                                                        failure->message()),
+                           failure->statusCode());
+    }
+
+    const int status = response.status;
+    staleCheck(*shared, revision, status > 399);
+
+    if (status == 401) {
+        if (!retried) {
+            const bool renewed = co_await joinRenewal(*shared);
+            staleCheck(*shared, revision, true);
+            if (renewed) co_return co_await sendRequest(shared, std::move(request), true, revision);
+        }
+        if (shared->setup.onUnauthorized)
+            fireAndForget(shared->setup.onUnauthorized(), QStringLiteral("登录过期处理失败"));
+    }
+
+    const std::optional<Json> body = parseBody(response.body);
+    if (status > 399) {
+        throw ApiException(errorDetail(body).value_or(QStringLiteral("请求失败（%1）").arg(status)), status,
+                           errorReason(body));
+    }
+    co_return envelopeData(body, status);
+}
+
+}  // namespace
+
+QString ApiClient::networkMessageFor(TransportFailure kind, const QString& baseUrl, const QString& message) {
+    const QUrl url(baseUrl);
+    const std::optional<QString> address =
+        url.isValid() && !url.scheme().isEmpty() ? std::optional<QString>(baseUrl) : std::nullopt;
+    switch (kind) {
+        case TransportFailure::connectTimeout:
+        case TransportFailure::sendTimeout:
+        case TransportFailure::receiveTimeout:
+            return address ? QStringLiteral("网络超时，请重试（%1）").arg(*address) : QStringLiteral("网络超时，请重试");
+        case TransportFailure::connectionError:
+            return address ? QStringLiteral("连不上服务器：%1").arg(*address)
+                           : QStringLiteral("连不上服务器，检查网络后重试");
+        case TransportFailure::cancelled:
+            return QStringLiteral("请求已取消");
+        case TransportFailure::other:
+            break;
+    }
+    return QStringLiteral("网络异常：") + (message.isEmpty() ? QStringLiteral("未知") : message);
+}
+
+}  // namespace vl

@@ -1,0 +1,78 @@
+#pragma once
+// The one road to the API server. Every call hands over a path under the base URL and gets back
+// the "data" object of the server's envelope, or fails with ApiException (StaleSessionException
+// when the signed-in identity changed while the call was in flight).
+//
+//   QCoro::Task<Json> data = client.get(QStringLiteral("/api/train/modes"));
+//   co_await client.post(QStringLiteral("/api/train/sessions/") + pathSegment(id) + "/step",
+//                        Json{{"n", 1}});
+//
+// On the way it adds the guest identity and the bearer token, renews an expiring token before
+// sending, answers a 401 with one shared renewal and one resend, and calls the unauthorised hook
+// when that does not help.
+
+#include "core/json/json_reader.h"
+#include "core/network/api_config.h"
+#include "core/network/http_transport.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <utility>
+
+namespace vl {
+
+// Query parameters in the order they are written.
+using ApiQuery = QList<std::pair<QString, QString>>;
+
+class ApiClient {
+public:
+    struct Setup {
+        ApiConfig config;
+        std::function<QString()> guestId;
+        std::function<std::optional<QString>()> token;
+        std::function<int()> revision;
+        // Asynchronous; true when a new token was stored.
+        std::function<QCoro::Task<bool>()> renew;
+        // Called, not awaited, when a 401 cannot be cured.
+        std::function<QCoro::Task<void>()> onUnauthorized;
+        // The replacement transport; the network when absent.
+        std::shared_ptr<HttpTransport> transport;
+    };
+
+    static constexpr HttpTimeouts kTimeouts{8000, 8000, 12000};
+    static constexpr double kRenewBeforeSeconds = 600;
+    static constexpr double kRenewTicketBeforeSeconds = 7 * 24 * 3600;
+
+    explicit ApiClient(Setup setup);
+    ~ApiClient();
+    ApiClient(const ApiClient&) = delete;
+    ApiClient& operator=(const ApiClient&) = delete;
+
+    // `path` is relative to the base URL ("/api/…"); an absolute or scheme-relative one is refused
+    // with std::invalid_argument. Ids inside it must come through pathSegment().
+    QCoro::Task<Json> get(const QString& path, const ApiQuery& query = {});
+    QCoro::Task<Json> post(const QString& path, const std::optional<Json>& body = std::nullopt);
+    QCoro::Task<Json> put(const QString& path, const std::optional<Json>& body = std::nullopt);
+    QCoro::Task<Json> patch(const QString& path, const Json& body);
+    QCoro::Task<Json> del(const QString& path);
+
+    // Cancels every call in flight ("请求已取消") and every later one.
+    void close();
+
+    const ApiConfig& config() const;
+
+    static QString networkMessageFor(TransportFailure kind, const QString& baseUrl, const QString& message);
+
+    struct Shared;  // what a call in flight keeps alive
+
+private:
+    QCoro::Task<Json> call(QByteArray method, const QString& path, const ApiQuery& query,
+                           std::optional<Json> body);
+    std::shared_ptr<Shared> _shared;
+};
+
+}  // namespace vl

@@ -1,0 +1,101 @@
+#pragma once
+// The seam between the API clients and the network. The real transport (QtHttpTransport) speaks
+// HTTP over QtNetwork; tests put a scripted fake in its place. Every status is an answer: only a
+// failure to get one (timeout, no connection, cancellation, …) raises TransportError.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+#include <utility>
+
+namespace vl {
+
+using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+// Each limit in milliseconds; 0 means no limit. The connect limit covers the time until the
+// connection carries the request, the send limit the pauses while the body is written, the
+// receive limit the pauses while waiting for and reading the answer.
+struct HttpTimeouts {
+    int connectMs = 0;
+    int sendMs = 0;
+    int receiveMs = 0;
+};
+
+struct HttpRequest {
+    QByteArray method;  // "GET", "POST", "PUT", "PATCH", "DELETE"
+    QUrl url;
+    HttpHeaders headers;
+    std::optional<QByteArray> body;
+    HttpTimeouts timeouts;
+
+    QByteArray header(const QByteArray& name) const;
+};
+
+struct HttpResponse {
+    int status = 0;
+    QByteArray body;
+    HttpHeaders headers;
+};
+
+enum class TransportFailure { connectTimeout, sendTimeout, receiveTimeout, connectionError, cancelled, other };
+
+const char* transportFailureName(TransportFailure kind);
+
+class TransportError : public std::runtime_error {
+public:
+    TransportError(TransportFailure kind, QString message, std::optional<int> statusCode = std::nullopt)
+        : std::runtime_error(transportFailureName(kind)),
+          _kind(kind),
+          _message(std::move(message)),
+          _statusCode(statusCode) {}
+
+    TransportFailure kind() const { return _kind; }
+    // The failure's own words; never carries the request's address or headers.
+    const QString& message() const { return _message; }
+    std::optional<int> statusCode() const { return _statusCode; }
+    bool isTimeout() const {
+        return _kind == TransportFailure::connectTimeout || _kind == TransportFailure::sendTimeout ||
+               _kind == TransportFailure::receiveTimeout;
+    }
+
+private:
+    TransportFailure _kind;
+    QString _message;
+    std::optional<int> _statusCode;
+};
+
+// Cancels every request sent with it, now and later. A client closes by cancelling its own.
+class CancelSignal : public QObject {
+    Q_OBJECT
+public:
+    bool isCancelled() const { return _cancelled; }
+    void cancel() {
+        if (_cancelled) return;
+        _cancelled = true;
+        emit cancelled();
+    }
+
+signals:
+    void cancelled();
+
+private:
+    bool _cancelled = false;
+};
+
+using CancelToken = std::shared_ptr<CancelSignal>;
+
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // Sends `request` and completes with the answer, whatever its status, or fails with
+    // TransportError. A cancelled `cancel` fails the request with TransportFailure::cancelled.
+    virtual QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) = 0;
+};
+
+}  // namespace vl

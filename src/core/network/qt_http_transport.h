@@ -1,0 +1,27 @@
+#pragma once
+// The real transport: HTTP over QtNetwork with connect, send and receive limits enforced by timers
+// on Scheduler::current(), so a test with the fake scheduler decides when a limit runs out.
+
+#include "core/network/http_transport.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+namespace vl {
+
+class QtHttpTransport : public QObject, public HttpTransport {
+    Q_OBJECT
+public:
+    explicit QtHttpTransport(QObject* parent = nullptr);
+
+    QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override;
+
+signals:
+    // A request has been written out and waits for its answer (the receive limit runs).
+    void requestSent();
+
+private:
+    QNetworkAccessManager _network;
+};
+
+}  // namespace vl

@@ -1,0 +1,48 @@
+#pragma once
+// Token renewal on a client of its own, so it never passes through ApiClient's own 401 handling.
+// A session ticket renews itself; a plain token is renewed with the refresh token.
+
+#include "core/network/api_config.h"
+#include "core/network/http_transport.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace vl {
+
+class TokenStore;
+
+struct RefreshResult {
+    QString token;
+    std::optional<QString> refreshToken;
+    std::optional<QString> vlToken;  // the session ticket, when the server issued one
+};
+
+class TokenRefreshClient {
+public:
+    static constexpr HttpTimeouts kTimeouts{8000, 0, 8000};
+
+    // `transport` replaces the network (tests); absent, the network is used, set up on first use.
+    explicit TokenRefreshClient(ApiConfig config, std::shared_ptr<HttpTransport> transport = nullptr);
+
+    // None without a request for an empty refresh token; none for every answer but a good 200.
+    QCoro::Task<std::optional<RefreshResult>> refresh(QString refreshToken);
+    // The renewed session ticket, or none.
+    QCoro::Task<std::optional<QString>> renew(QString ticket);
+
+private:
+    HttpTransport& transport();
+    HttpRequest request(const QString& path) const;
+
+    ApiConfig _config;
+    std::shared_ptr<HttpTransport> _transport;
+};
+
+// Renews the signed-in identity's token: a session ticket through renew(), then (or else) the
+// refresh token through refresh(). True when a new token came back; it is stored only when the
+// identity is still the one the renewal started under.
+QCoro::Task<bool> renewOrRefresh(std::shared_ptr<TokenStore> store, std::shared_ptr<TokenRefreshClient> client);
+
+}  // namespace vl
