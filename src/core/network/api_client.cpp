@@ -7,7 +7,6 @@
 #include "core/network/qt_http_transport.h"
 #include "core/network/single_flight.h"
 
-#include <QUrlQuery>
 #include <stdexcept>
 
 namespace vl {
@@ -138,9 +137,11 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
         throw std::invalid_argument("ApiClient only takes paths under the base URL");
     QUrl url(_shared->setup.config.baseUrl + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
     if (!query.isEmpty()) {
-        QUrlQuery urlQuery(url);
-        for (const auto& [key, value] : query) urlQuery.addQueryItem(key, value);
-        url.setQuery(urlQuery);
+        // Encoded by hand: QUrlQuery leaves "+" alone, which servers read as a space.
+        QStringList items;
+        for (const auto& [key, value] : query)
+            items.append(QString::fromLatin1(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value)));
+        url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
     }
     if (!url.isValid() || !sameOrigin(url, _shared->base))
         throw std::invalid_argument("ApiClient only takes paths under the base URL");
@@ -149,9 +150,9 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
     request.method = std::move(method);
     request.url = url;
     request.timeouts = kTimeouts;
-    request.headers.append({"Accept", "application/json"});
+    request.addHeader("Accept", "application/json");
     if (body) {
-        request.headers.append({"Content-Type", "application/json"});
+        request.addHeader("Content-Type", "application/json");
         request.body = dumpJson(*body);
     }
     return sendRequest(_shared, std::move(request), false, std::nullopt);
@@ -180,9 +181,9 @@ void addIdentityHeaders(const ApiClient::Shared& shared, HttpRequest& request) {
         return header.first == "Authorization" || header.first == "X-VL-Guest";
     });
     const std::optional<QString> token = shared.setup.token();
-    if (token && !token->isEmpty()) request.headers.append({"Authorization", "Bearer " + token->toUtf8()});
+    if (token && !token->isEmpty()) request.addHeader("Authorization", "Bearer " + token->toUtf8());
     const QString guest = shared.setup.guestId ? shared.setup.guestId() : QString();
-    if (!guest.isEmpty()) request.headers.append({"X-VL-Guest", guest.toUtf8()});
+    if (!guest.isEmpty()) request.addHeader("X-VL-Guest", guest.toUtf8());
 }
 
 QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,

@@ -35,6 +35,7 @@ struct HttpRequest {
     HttpTimeouts timeouts;
 
     QByteArray header(const QByteArray& name) const;
+    void addHeader(QByteArray name, QByteArray value) { headers.append(std::pair(std::move(name), std::move(value))); }
 };
 
 struct HttpResponse {

@@ -149,7 +149,7 @@ QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request, CancelToken
     HttpResponse response;
     response.status = status.toInt();
     response.body = raw->readAll();
-    for (const auto& pair : raw->rawHeaderPairs()) response.headers.append({pair.first, pair.second});
+    for (const auto& pair : raw->rawHeaderPairs()) response.headers.append(std::pair(pair.first, pair.second));
     co_return response;
 }
 

@@ -9,7 +9,9 @@ QCoro::Task<bool> SingleFlight::run(const Job& job) {
         *_slot = flight;
         drive(flight, job, _slot);  // runs on its own; waiters are resumed when it ends
     }
-    co_return co_await Awaiter{flight};
+    // A named awaiter: GCC 12 destroys a temporary awaiter that owns resources twice.
+    Awaiter awaiter{flight};
+    co_return co_await awaiter;
 }
 
 QCoro::Task<void> SingleFlight::drive(std::shared_ptr<Flight> flight, Job job,

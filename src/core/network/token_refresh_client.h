@@ -33,7 +33,7 @@ public:
     QCoro::Task<std::optional<QString>> renew(QString ticket);
 
 private:
-    HttpTransport& transport();
+    std::shared_ptr<HttpTransport> transport();
     HttpRequest request(const QString& path) const;
 
     ApiConfig _config;

@@ -11,8 +11,9 @@ namespace {
 QCoro::Task<void> run(QKeychain::Job* job) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
+    auto finished = qCoro(job, &QKeychain::Job::finished);  // named: see WriteChain::drive
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await finished;
 }
 
 SecureStoreError failure(const QKeychain::Job& job) {

@@ -9,7 +9,10 @@ QCoro::Task<void> WriteChain::append(std::function<bool()> due, Job job) {
 
 QCoro::Task<void> WriteChain::drive(std::shared_ptr<Link> previous, std::shared_ptr<Link> mine,
                                     std::function<bool()> due, Job job) {
-    if (previous) co_await Awaiter{previous};
+    if (previous) {
+        Awaiter awaiter{previous};  // named: GCC 12 destroys an owning temporary awaiter twice
+        co_await awaiter;
+    }
     if (due()) {
         try {
             co_await job();

@@ -1,0 +1,105 @@
+#include "core/network/token_refresh_client.h"
+
+#include "core/auth/jwt.h"
+#include "core/json/json_reader.h"
+#include "core/network/failure_label.h"
+#include "core/network/qt_http_transport.h"
+#include "core/storage/token_store.h"
+
+#include <QDebug>
+
+namespace vl {
+
+namespace {
+
+// Only a 200 whose body is an object with an object "data" counts. Statuses from 500 fail like a
+// transport failure.
+std::optional<Json> dataOf200(const HttpResponse& response) {
+    if (response.status >= 500) throw TransportError(TransportFailure::other, QString(), response.status);
+    if (response.status != 200) return std::nullopt;
+    const Json body = parseJson(response.body);
+    if (!body.is_object()) return std::nullopt;
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) return std::nullopt;
+    return *data;
+}
+
+std::optional<QString> nonEmptyText(const Json& object, std::string_view key) {
+    const std::optional<QString> text = jr::optStr(object, key);
+    return text && !text->isEmpty() ? text : std::nullopt;
+}
+
+}  // namespace
+
+TokenRefreshClient::TokenRefreshClient(ApiConfig config, std::shared_ptr<HttpTransport> transport)
+    : _config(std::move(config)), _transport(std::move(transport)) {}
+
+std::shared_ptr<HttpTransport> TokenRefreshClient::transport() {
+    if (!_transport) _transport = std::make_shared<QtHttpTransport>();
+    return _transport;
+}
+
+HttpRequest TokenRefreshClient::request(const QString& path) const {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(_config.baseUrl + path);
+    request.timeouts = kTimeouts;
+    request.addHeader("Accept", "application/json");
+    return request;
+}
+
+QCoro::Task<std::optional<RefreshResult>> TokenRefreshClient::refresh(QString refreshToken) {
+    if (refreshToken.isEmpty()) co_return std::nullopt;
+    HttpRequest call = request(QStringLiteral("/api/auth/wechat/refresh"));
+    call.addHeader("Content-Type", "application/json");
+    call.body = dumpJson(Json{{"refresh_token", toStd(refreshToken)}});
+    std::shared_ptr<HttpTransport> transport = this->transport();  // kept alive for the call
+    try {
+        const HttpResponse response = co_await transport->send(std::move(call), nullptr);
+        const std::optional<Json> data = dataOf200(response);
+        if (!data) co_return std::nullopt;
+        std::optional<QString> token = nonEmptyText(*data, "token");
+        if (!token) co_return std::nullopt;
+        co_return RefreshResult{*token, jr::optStr(*data, "refresh_token"), nonEmptyText(*data, "vl_token")};
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("刷新 token 失败: ") + failureLabel(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> TokenRefreshClient::renew(QString ticket) {
+    if (ticket.isEmpty()) co_return std::nullopt;
+    HttpRequest call = request(QStringLiteral("/api/auth/wechat/vl-session/renew"));
+    call.addHeader("Authorization", "Bearer " + ticket.toUtf8());
+    std::shared_ptr<HttpTransport> transport = this->transport();
+    try {
+        const HttpResponse response = co_await transport->send(std::move(call), nullptr);
+        const std::optional<Json> data = dataOf200(response);
+        if (data) co_return nonEmptyText(*data, "vl_token");
+        co_return std::nullopt;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("续 vl 会话票失败: ") + failureLabel(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> renewOrRefresh(std::shared_ptr<TokenStore> store, std::shared_ptr<TokenRefreshClient> client) {
+    const int revision = store->revision();
+    const std::optional<QString> access = store->accessToken();
+    if (access && !access->isEmpty() && isVlToken(*access)) {
+        if (const std::optional<QString> ticket = co_await client->renew(*access)) {
+            co_await store->save(*ticket, revision);
+            co_return true;
+        }
+    }
+    const std::optional<QString> refreshToken = store->refreshToken();
+    if (refreshToken && !refreshToken->isEmpty()) {
+        if (const std::optional<RefreshResult> result = co_await client->refresh(*refreshToken)) {
+            co_await store->save(result->vlToken ? *result->vlToken : result->token, revision, result->refreshToken);
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+}  // namespace vl

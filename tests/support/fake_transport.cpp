@@ -1,0 +1,145 @@
+#include "support/fake_transport.h"
+
+#include "core/async/scheduler.h"
+
+#include <coroutine>
+#include <memory>
+
+namespace vl::test {
+
+namespace {
+
+// Waits for `ms` of scheduler time (forever when negative) or for `cancel`, whichever comes first.
+// Resumes with true when cancelled.
+class TimeOrCancel {
+public:
+    TimeOrCancel(int ms, CancelToken cancel) : _ms(ms), _cancel(std::move(cancel)) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        auto state = _state;
+        state->handle = handle;
+        if (_ms >= 0) {
+            state->timer = Scheduler::current().singleShot(_ms, [state] { state->finish(false); });
+        }
+        if (_cancel) {
+            state->connection = QObject::connect(_cancel.get(), &CancelSignal::cancelled,
+                                                 [state] { state->finish(true); });
+        }
+    }
+    bool await_resume() const noexcept { return _state->cancelled; }
+
+private:
+    struct State {
+        std::coroutine_handle<> handle;
+        Scheduler::TimerId timer = 0;
+        QMetaObject::Connection connection;
+        bool finished = false;
+        bool cancelled = false;
+        void finish(bool byCancel) {
+            if (finished) return;
+            finished = true;
+            cancelled = byCancel;
+            if (timer) Scheduler::current().cancel(timer);
+            QObject::disconnect(connection);
+            handle.resume();
+        }
+    };
+    int _ms;
+    CancelToken _cancel;
+    std::shared_ptr<State> _state = std::make_shared<State>();
+};
+
+QString keyOf(const QByteArray& method, const QString& path) {
+    return QString::fromLatin1(method) + QLatin1Char(' ') + path;
+}
+
+}  // namespace
+
+FakeAnswer FakeAnswer::data(const Json& data) { return json(200, Json{{"success", true}, {"data", data}}); }
+
+FakeAnswer FakeAnswer::json(int status, const Json& body) { return raw(status, dumpJson(body)); }
+
+FakeAnswer FakeAnswer::raw(int status, QByteArray body) {
+    FakeAnswer answer;
+    answer.statusCode = status;
+    answer.body = std::move(body);
+    return answer;
+}
+
+FakeAnswer FakeAnswer::fail(TransportFailure kind) {
+    FakeAnswer answer;
+    answer.failure = kind;
+    return answer;
+}
+
+FakeAnswer FakeAnswer::hang() {
+    FakeAnswer answer;
+    answer.hangs = true;
+    return answer;
+}
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& header : headers)
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+Json RecordedRequest::json() const { return body ? parseJson(*body) : Json(); }
+
+FakeTransport::FakeTransport(QString basePath) : _basePath(std::move(basePath)) {}
+
+void FakeTransport::on(const QByteArray& method, const QString& path, FakeAnswer answer) {
+    _script[keyOf(method, path)].append(std::move(answer));
+}
+
+int FakeTransport::count(const QByteArray& method, const QString& path) const {
+    int n = 0;
+    for (const RecordedRequest& request : _requests)
+        if (request.method == method && request.path == path) ++n;
+    return n;
+}
+
+FakeAnswer FakeTransport::answerFor(const QByteArray& method, const QString& path) {
+    auto found = _script.find(keyOf(method, path));
+    if (found == _script.end() || found->isEmpty())
+        return FakeAnswer::json(404, Json{{"detail", toStd(QStringLiteral("unscripted ") + keyOf(method, path))}});
+    return found->size() > 1 ? found->takeFirst() : found->first();
+}
+
+QCoro::Task<HttpResponse> FakeTransport::send(HttpRequest request, CancelToken cancel) {
+    if (cancel && cancel->isCancelled()) throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.url = request.url;
+    recorded.path = request.url.path(QUrl::FullyEncoded);
+    if (!_basePath.isEmpty() && recorded.path.startsWith(_basePath)) recorded.path.remove(0, _basePath.size());
+    recorded.headers = request.headers;
+    recorded.body = request.body;
+    recorded.timeouts = request.timeouts;
+    _requests.append(recorded);
+    if (onRequest) onRequest(recorded);
+    const FakeAnswer answer = answerFor(request.method, recorded.path);
+
+    const int limit = request.timeouts.receiveMs;
+    const bool timesOut = limit > 0 && (answer.hangs || answer.delayMs > limit);
+    const int wait = timesOut ? limit : (answer.hangs ? -1 : answer.delayMs);
+
+    ++_pending;
+    TimeOrCancel pause(wait, cancel);  // named: GCC 12 destroys an owning temporary awaiter twice
+    const bool cancelled = co_await pause;
+    --_pending;
+    if (cancelled) throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+    if (timesOut) throw TransportError(TransportFailure::receiveTimeout, QStringLiteral("receiveTimeout"));
+    if (answer.failure) throw TransportError(*answer.failure, QString::fromLatin1(transportFailureName(*answer.failure)));
+    co_return HttpResponse{answer.statusCode, answer.body, {{"Content-Type", "application/json"}}};
+}
+
+}  // namespace vl::test
