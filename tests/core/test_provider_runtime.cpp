@@ -170,6 +170,30 @@ inline const auto profileOfProvider = FutureProviderFamily<QString, QString>(
         co_return "profile of " + family;
     }).autoDispose();
 
+// A diamond: left and right both watch the counter, sum watches both.
+inline const auto leftProvider = Provider<int>("leftProvider", [](Ref& ref) { return ref.watch(counterProvider) + 1; });
+inline const auto rightProvider = Provider<int>("rightProvider", [](Ref& ref) { return ref.watch(counterProvider) * 10; });
+inline const auto sumProvider = Provider<int>("sumProvider", [](Ref& ref) {
+    journal() << QStringLiteral("build sum");
+    return ref.watch(leftProvider) + ref.watch(rightProvider);
+});
+
+// Fails while g_failure.status is set, else answers the number of calls so far.
+inline const auto flakyProvider = FutureProvider<int>("flakyProvider", [](Ref&) -> QCoro::Task<int> {
+    g_attempts << Scheduler::current().nowMs();
+    co_await Scheduler::current().delay(100);
+    if (g_failure.status) throw ApiException(QStringLiteral("down"), g_failure.status);
+    co_return static_cast<int>(g_attempts.size());
+}).noRetry();
+
+class Request : public Notifier<std::optional<int>> {
+public:
+    std::optional<int> build(Ref&) override { return std::nullopt; }
+    void ask(int row) { setState(row); }
+    void clear() { setState(std::nullopt); }
+};
+inline const auto requestProvider = NotifierProvider<Request>("requestProvider");
+
 }  // namespace
 
 class ProviderRuntimeTest : public QObject {
@@ -480,6 +504,92 @@ private slots:
         clock.advance(100);
         QCOMPARE(container.read(profileOfProvider(QStringLiteral("all"))).value(), QStringLiteral("profile"));
         QCOMPARE(journal().count(QStringLiteral("fetch profile")), 1);
+    }
+
+    void diamondListenersNeverSeeAHalfUpdatedState() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        QList<int> sums;
+        QList<bool> consistent;
+        Subscription sub = container.listen(sumProvider, [&](int sum) {
+            sums << sum;
+            const int counter = container.read(counterProvider);
+            consistent << (sum == (counter + 1) + counter * 10);
+        });
+        // A listener of the source reads the sum mid-change: it must already be the new one.
+        Subscription early = container.listen(counterProvider, [&](int counter) {
+            consistent << (container.read(sumProvider) == (counter + 1) + counter * 10);
+        });
+        container.notifier(counterProvider).add(1);
+        container.notifier(counterProvider).add(1);
+        QCOMPARE(sums, (QList<int>{12, 23}));
+        QVERIFY(!consistent.contains(false));
+        QCOMPARE(journal().count(QStringLiteral("build sum")), 3);  // once per change, not per path
+    }
+
+    void reloadKeepsTheEarlierDataOrError_data() {
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<bool>("secondFails");
+        QTest::newRow("data, then data") << false << false;
+        QTest::newRow("data, then error keeps the data") << false << true;
+        QTest::newRow("error, then data") << true << false;
+        QTest::newRow("error, then error") << true << true;
+    }
+    void reloadKeepsTheEarlierDataOrError() {
+        QFETCH(bool, firstFails);
+        QFETCH(bool, secondFails);
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        g_failure.status = firstFails ? std::optional<int>(500) : std::nullopt;
+        Subscription sub = container.listen(flakyProvider, [](const AsyncValue<int>&) {});
+        const AsyncValue<int> first = container.read(flakyProvider);
+        QVERIFY(first.isLoading() && !first.isRefreshing());
+        clock.advance(100);
+
+        g_failure.status = secondFails ? std::optional<int>(500) : std::nullopt;
+        container.invalidate(flakyProvider);
+        const AsyncValue<int> reloading = container.read(flakyProvider);
+        QVERIFY(reloading.isRefreshing());
+        QCOMPARE(reloading.hasValue(), !firstFails);
+        QCOMPARE(reloading.hasError(), firstFails);
+
+        clock.advance(100);
+        const AsyncValue<int> settled = container.read(flakyProvider);
+        QVERIFY(!settled.isLoading());
+        QCOMPARE(settled.hasError(), secondFails);
+        QCOMPARE(settled.hasValue(), !(firstFails && secondFails));
+        if (!secondFails) QCOMPARE(settled.value(), 2);
+        if (secondFails && !firstFails) QCOMPARE(settled.value(), 1);  // the earlier data beside the error
+    }
+
+    void listenersMayChangeStateOrUnsubscribeWhileBeingTold() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        // The chart body clears the request it acts on; a page closes when it hears of a change.
+        QList<int> opened;
+        Subscription body = container.listen(requestProvider, [&](const std::optional<int>& row) {
+            if (!row) return;
+            container.notifier(requestProvider).clear();
+            opened << *row;
+        });
+        auto page = std::make_unique<Subscription>();
+        *page = container.listen(requestProvider, [&](const std::optional<int>&) { page.reset(); });
+        container.notifier(requestProvider).ask(7);
+        container.notifier(requestProvider).ask(9);
+        QCOMPARE(opened, (QList<int>{7, 9}));
+        QCOMPARE(container.read(requestProvider), std::nullopt);
+        QVERIFY(!page);
+    }
+
+    void aCycleFailsTheBuildInsteadOfHanging() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        static Provider<int>* other = nullptr;
+        const auto first = Provider<int>("first", [](Ref& ref) { return ref.watch(*other); });
+        const auto second = Provider<int>("second", [&first](Ref& ref) { return ref.watch(first); });
+        other = const_cast<Provider<int>*>(&second);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, container.read(first));
+        other = nullptr;
     }
 
     void appContainerScope() {

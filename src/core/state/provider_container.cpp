@@ -2,6 +2,8 @@
 
 #include "core/async/scheduler.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace vl {
@@ -186,7 +188,15 @@ void ElementBase::notifyListeners(const void* previous, const void* next) {
         if (entry->active && entry->dependent) entry->onChange(previous, next);
     }
     for (const auto& entry : snapshot) {
-        if (entry->active && !entry->dependent) entry->onChange(previous, next);
+        if (!entry->active || entry->dependent) continue;
+        // One faulty listener must not keep the others from hearing of the change.
+        try {
+            entry->onChange(previous, next);
+        } catch (const std::exception& e) {
+            qWarning("listener of %s failed: %s", qPrintable(name()), e.what());
+        } catch (...) {
+            qWarning("listener of %s failed", qPrintable(name()));
+        }
     }
 }
 
@@ -285,6 +295,13 @@ void ProviderContainer::flush() {
     if (_flushing || _destroying) return;
     _flushing = true;
     ++_batchDepth;
+    struct Done {
+        ProviderContainer& container;
+        ~Done() {
+            --container._batchDepth;
+            container._flushing = false;
+        }
+    } done{*this};
     while (!_rebuildQueue.empty() || !_disposalQueue.empty()) {
         while (!_rebuildQueue.empty()) {
             const std::shared_ptr<ElementBase> element = _rebuildQueue.front().lock();
@@ -301,8 +318,6 @@ void ProviderContainer::flush() {
             }
         }
     }
-    --_batchDepth;
-    _flushing = false;
 }
 
 void ProviderContainer::addOverride(Override entry) {

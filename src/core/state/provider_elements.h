@@ -50,7 +50,9 @@ public:
         _state.emplace(std::move(next));
         _error = nullptr;
         if (!previous || failedBefore || !detail::sameState(*previous, *_state)) {
-            notifyListeners(previous ? &*previous : nullptr, &*_state);
+            // Listeners get a copy: one of them may set the state again while the rest are told.
+            const S announced = *_state;
+            notifyListeners(previous ? &*previous : nullptr, &announced);
         }
     }
     void setBuildError(std::exception_ptr error) {
@@ -81,7 +83,7 @@ public:
             co_return current->value();
         }
         _waiters.push_back(waiter);
-        co_await WaiterAwaiter{waiter};
+        co_await WaiterAwaiter{waiter.get()};
         if (waiter->error) std::rethrow_exception(waiter->error);
         co_return std::move(*waiter->value);
     }
@@ -121,8 +123,10 @@ private:
         std::exception_ptr error;
         std::coroutine_handle<> handle;
     };
+    // Holds a plain pointer: the waiting frame owns the waiter (a shared_ptr temporary inside a
+    // co_await expression is mishandled by some compilers).
     struct WaiterAwaiter {
-        std::shared_ptr<Waiter> waiter;
+        Waiter* waiter;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> handle) { waiter->handle = handle; }
         void await_resume() const noexcept {}

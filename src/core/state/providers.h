@@ -47,7 +47,14 @@
 //   bool signedIn = ref.watch(authControllerProvider.select(
 //       [](const AuthState& s) { return s.status == AuthStatus::authenticated; }));
 //
-// Everything runs on the UI thread.
+// Rules of use:
+// - watch() only inside a build (a builder, or a notifier's build()); elsewhere use read().
+// - Rebuilds run when the outermost runtime call ends (so a listener already sees every direct
+//   dependent dirty, and a read always gives the fresh state); unlistened providers rebuild lazily
+//   on their next read.
+// - Retry back-off and the deferred disposal use Scheduler::current(); a test installs its fake
+//   scheduler before creating its container, so the container goes first.
+// - Everything runs on the UI thread.
 
 #include "core/state/async_value.h"
 #include "core/state/notifier.h"
