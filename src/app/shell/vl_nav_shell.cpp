@@ -1,0 +1,118 @@
+#include "app/shell/vl_nav_shell.h"
+
+#include "app/shell/vl_nav_item.h"
+#include "design/vl_theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+// A plain area filled with one palette role.
+class VlFill : public QWidget {
+public:
+    explicit VlFill(VlColorRole role, QWidget* parent = nullptr) : QWidget(parent), _role(role) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), VlTheme::of(this).palette().*_role);
+    }
+
+private:
+    VlColorRole _role;
+};
+
+}  // namespace
+
+VlNavShell::VlNavShell(QWidget* content, std::function<void(const QString&)> onTab, QWidget* parent)
+    : QWidget(parent), _onTab(std::move(onTab)) {
+    auto* railColumn = new VlFill(&VlPalette::surface);
+    railColumn->setObjectName(QStringLiteral("vl-nav-rail"));
+    auto* railLayout = new QVBoxLayout(railColumn);
+    railLayout->setContentsMargins(0, 12, 0, 12);
+    railLayout->setSpacing(4);
+    auto* bar = new VlFill(&VlPalette::surface);
+    bar->setObjectName(QStringLiteral("vl-nav-bar"));
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 0, 4, 0);
+    barLayout->setSpacing(0);
+
+    for (const VlTab& tab : VlTab::all()) {
+        for (auto placement : {VlNavItem::Placement::rail, VlNavItem::Placement::bar}) {
+            auto* item = new VlNavItem(tab, placement);
+            connect(item, &QAbstractButton::clicked, this, [this, tab] { pressed(tab); });
+            if (placement == VlNavItem::Placement::rail) {
+                railLayout->addWidget(item);
+            } else {
+                barLayout->addWidget(item, 1);
+            }
+            _items << item;
+        }
+    }
+    railLayout->addStretch();
+
+    _rail = new QScrollArea;
+    _rail->setWidget(railColumn);
+    _rail->setWidgetResizable(true);
+    _rail->setFrameShape(QFrame::NoFrame);
+    _rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _rail->setFixedWidth(80);
+    _divider = new VlFill(&VlPalette::border);
+    _divider->setFixedWidth(1);
+    _bar = bar;
+    _bar->setFixedHeight(64);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content, 1);
+    column->addWidget(_bar);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_rail);
+    row->addWidget(_divider);
+    row->addLayout(column, 1);
+    refresh();
+}
+
+void VlNavShell::setPath(const QString& path) {
+    _path = path;
+    refresh();
+}
+
+bool VlNavShell::railShown() const {
+    return width() >= kWideFrom;
+}
+
+bool VlNavShell::barShown() const {
+    return !railShown() && VlTab::isTop(_path);
+}
+
+void VlNavShell::pressed(const VlTab& tab) {
+    if (VlTab::isTop(_path) && VlTab::parentOf(_path) == tab.id) return;
+    if (_onTab) _onTab(tab.path);
+}
+
+void VlNavShell::refresh() {
+    _rail->setVisible(railShown());
+    _divider->setVisible(railShown());
+    _bar->setVisible(barShown());
+    const std::optional<VlTab::Id> current = VlTab::parentOf(_path);
+    for (VlNavItem* item : _items) item->setSelected(current == item->tab().id);
+}
+
+void VlNavShell::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void VlNavShell::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), VlTheme::of(this).palette().bg);
+}
+
+}  // namespace vl

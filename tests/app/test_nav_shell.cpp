@@ -1,0 +1,100 @@
+// The navigation shell: rail, bottom bar or nothing by width and page, the selected tab, and what a
+// tab press does.
+
+#include "app/shell/vl_nav_item.h"
+#include "app/shell/vl_nav_shell.h"
+#include "support/find_by_key.h"
+
+#include <QtTest>
+
+using namespace vl;
+
+namespace {
+
+struct ShellFixture {
+    QStringList pressedPaths;
+    VlNavShell shell{new QWidget, [this](const QString& path) { pressedPaths << path; }};
+
+    ShellFixture(int width, const QString& path) {
+        shell.resize(width, 700);
+        shell.setPath(path);
+        shell.show();
+    }
+    QWidget* rail() { return test::findByKey(&shell, QStringLiteral("vl-nav-rail")); }
+    QWidget* bar() { return test::findByKey(&shell, QStringLiteral("vl-nav-bar")); }
+    VlNavItem* item(VlTab::Id id, bool inBar) {
+        const QString key = VlTab::of(id).key() + (inBar ? QStringLiteral("-bar") : QString());
+        return test::findByKey<VlNavItem>(&shell, key);
+    }
+    QStringList selected(bool inBar) {
+        QStringList labels;
+        for (const VlTab& tab : VlTab::all())
+            if (item(tab.id, inBar)->isSelected()) labels << tab.label;
+        return labels;
+    }
+};
+
+}  // namespace
+
+class NavShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void placement_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("rail");
+        QTest::addColumn<bool>("bar");
+        QTest::addColumn<QString>("selected");  // "" for none
+        QTest::newRow("599 top page") << 599 << "/history" << false << true << "记录";
+        QTest::newRow("599 inner page") << 599 << "/review" << false << false << "记录";
+        QTest::newRow("600 top page") << 600 << "/history" << true << false << "记录";
+        QTest::newRow("600 inner page") << 600 << "/review" << true << false << "记录";
+        QTest::newRow("wallet") << 1200 << "/wallet" << true << false << "";
+        QTest::newRow("lesson") << 1200 << "/learn/abc" << true << false << "学习";
+        QTest::newRow("narrow home") << 400 << "/" << false << true << "首页";
+    }
+    void placement() {
+        QFETCH(int, width);
+        QFETCH(QString, path);
+        QFETCH(bool, rail);
+        QFETCH(bool, bar);
+        QFETCH(QString, selected);
+        ShellFixture f(width, path);
+        QCOMPARE(f.rail()->isVisibleTo(&f.shell), rail);
+        QCOMPARE(f.bar()->isVisibleTo(&f.shell), bar);
+        const QStringList expected = selected.isEmpty() ? QStringList() : QStringList{selected};
+        QCOMPARE(f.selected(false), expected);
+        QCOMPARE(f.selected(true), expected);
+    }
+
+    void resizingSwitchesPlacement() {
+        ShellFixture f(1000, "/practice");
+        QVERIFY(f.rail()->isVisibleTo(&f.shell));
+        f.shell.resize(599, 700);
+        QVERIFY(!f.rail()->isVisibleTo(&f.shell));
+        QVERIFY(f.bar()->isVisibleTo(&f.shell));
+    }
+
+    void tabPress_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("goesTo");  // "" for nothing
+        QTest::newRow("practice from training") << "/training" << int(VlTab::practice) << "/practice";
+        QTest::newRow("practice on practice") << "/practice" << int(VlTab::practice) << "";
+        QTest::newRow("strategy from detail") << "/strategy/s1" << int(VlTab::strategy) << "/strategy";
+        QTest::newRow("history from home") << "/" << int(VlTab::history) << "/history";
+        QTest::newRow("home from wallet") << "/wallet" << int(VlTab::home) << "/";
+    }
+    void tabPress() {
+        QFETCH(QString, path);
+        QFETCH(int, tab);
+        QFETCH(QString, goesTo);
+        ShellFixture f(1000, path);
+        QTest::mouseClick(f.item(VlTab::Id(tab), false), Qt::LeftButton);
+        QCOMPARE(f.pressedPaths, goesTo.isEmpty() ? QStringList() : QStringList{goesTo});
+    }
+};
+
+QTEST_MAIN(NavShellTest)
+#include "test_nav_shell.moc"
