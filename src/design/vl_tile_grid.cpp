@@ -43,8 +43,8 @@ int VlTileGrid::layoutTiles(int width, bool apply) const {
         const int tileWidth = qFloor(m.tileWidth);
         for (int i = start; i < end; ++i) {
             const QWidget* tile = _tiles[i];
-            const int h = tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
-            rowHeight = qMax(rowHeight, h);
+            const int wanted = tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
+            rowHeight = qMax({rowHeight, wanted, tile->minimumHeight()});
         }
         if (apply) {
             for (int i = start; i < end; ++i) {

@@ -1,0 +1,134 @@
+#pragma once
+// Secondary content opens above the page in one way everywhere: a centred dialog when the window is
+// at least 600 wide, a bottom sheet below that. Both are overlays inside the window (no nested
+// event loop); the content is usually a VlSheet.
+//
+//     auto picked = co_await showVlSheet<QString>(this, [](VlSheetRoute* route) {
+//         return new VlSheet(body, footer, 0.86);   // footer buttons call route->close(value)
+//     });
+
+#include <QMarginsF>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+class QScrollArea;
+
+namespace vl {
+
+class VlScrollFade;
+
+// True when the window holding `context` is at least 600 wide.
+bool vlSheetIsWide(const QWidget* context);
+
+// The sheet frame: a 12 px margin around a panel in `bg` with a 1 px border and radius 3r; the
+// body scrolls under a fading edge with a visible scrollbar, the footer stays fixed below it.
+class VlSheet : public QWidget {
+    Q_OBJECT
+public:
+    VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optional<qreal> maxWidth = std::nullopt,
+            const QMarginsF& padding = QMarginsF(24, 24, 24, 24), QWidget* parent = nullptr);
+
+    static constexpr qreal kMargin = 12;
+
+    qreal heightFactor() const { return _heightFactor; }
+    // Maximum panel width: the given one, else 960 on a wide window and 560 on a narrow one.
+    qreal maxPanelWidth() const;
+    // The outer size (margin included) the sheet takes in a window of `window` size given
+    // `available` room.
+    QSize preferredSize(const QSize& window, const QSize& available) const;
+    VlScrollFade* body() const { return _fade; }
+    QScrollArea* scrollArea() const { return _scroll; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int contentHeight(int panelWidth) const;
+
+    QWidget* _child;
+    QWidget* _footer;
+    QWidget* _footerBox;
+    QScrollArea* _scroll;
+    VlScrollFade* _fade;
+    qreal _heightFactor;
+    std::optional<qreal> _maxWidth;
+    QMarginsF _padding;
+};
+
+// Keeps keyboard focus inside a sheet while it is open and gives it back when the sheet closes.
+class VlSheetFocusGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit VlSheetFocusGuard(QWidget* content);
+    ~VlSheetFocusGuard() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* _content;
+    QPointer<QWidget> _previousFocus;
+};
+
+// One open sheet or dialog: an overlay over the whole window with a scrim; a tap on the scrim or
+// Escape dismisses it, and a bottom sheet can be dragged down to dismiss.
+class VlSheetRoute : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { dialog, bottomSheet };
+    static constexpr int kDialogInset = 24;
+
+    // Opens `builder`'s content over the window holding `context`.
+    static VlSheetRoute* open(QWidget* context, const std::function<QWidget*(VlSheetRoute*)>& builder);
+    // The route a widget sits in, if any.
+    static VlSheetRoute* of(const QWidget* widget);
+
+    Kind kind() const { return _kind; }
+    QWidget* content() const { return _content; }
+    // The content's geometry inside the window.
+    QRect contentRect() const;
+
+    // Closes with a value / without one. Only the first call counts.
+    void close(const QVariant& result);
+    void dismiss();
+
+signals:
+    void finished(std::optional<QVariant> result);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    VlSheetRoute(QWidget* window, Kind kind);
+    void place();
+    void finish(std::optional<QVariant> result);
+
+    Kind _kind;
+    QWidget* _content = nullptr;
+    VlSheetFocusGuard* _guard = nullptr;
+    bool _finished = false;
+    std::optional<int> _dragStartY;
+    int _dragOffset = 0;
+};
+
+// Shows the sheet and completes when it closes, with the value it was closed with (absent when
+// dismissed).
+template <class T>
+QCoro::Task<std::optional<T>> showVlSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> builder) {
+    VlSheetRoute* route = VlSheetRoute::open(context, builder);
+    const std::optional<QVariant> result = co_await qCoro(route, &VlSheetRoute::finished);
+    if (!result || !result->canConvert<T>()) co_return std::nullopt;
+    co_return result->value<T>();
+}
+
+}  // namespace vl

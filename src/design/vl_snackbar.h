@@ -1,0 +1,53 @@
+#pragma once
+// Short messages at the bottom of the window, one at a time; later ones wait their turn. Each
+// hides after its duration (on the scheduler), by its action, or by hideCurrent().
+//
+//     VlSnackbarHost::of(this)->show({.message = "已保存"});
+
+#include "core/async/scheduler.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace vl {
+
+struct VlSnackBar {
+    QString message;
+    int durationMs = 4000;
+    QString actionLabel;  // empty: no action
+    std::function<void()> onAction;
+    QString key;  // objectName of the shown bar, for tests and pages that need one
+};
+
+class VlSnackbarHost : public QWidget {
+    Q_OBJECT
+public:
+    // The host of the window holding `context`, created on first use.
+    static VlSnackbarHost* of(QWidget* context);
+
+    void show(const VlSnackBar& bar);
+    void hideCurrent();
+    void clear();  // hides the current one and drops the waiting ones
+
+    bool isShowing() const { return _current != nullptr; }
+    QString currentMessage() const;
+    QWidget* currentBar() const { return _current; }
+    int waiting() const { return _queue.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit VlSnackbarHost(QWidget* window);
+    void showNext();
+    void place();
+
+    QList<VlSnackBar> _queue;
+    QPointer<QWidget> _current;
+    QString _currentMessage;
+    TimerHandle _timer;
+};
+
+}  // namespace vl

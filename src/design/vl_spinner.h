@@ -1,0 +1,31 @@
+#pragma once
+// A circular, indeterminate progress ring; it turns on the scheduler while shown.
+
+#include "core/async/scheduler.h"
+
+#include <QWidget>
+
+namespace vl {
+
+class VlSpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit VlSpinner(int diameter = 36, qreal strokeWidth = 2, QWidget* parent = nullptr);
+
+    qreal strokeWidth() const { return _stroke; }
+    bool isSpinning() const { return _timer.active(); }
+    QSize sizeHint() const override { return QSize(_diameter, _diameter); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int _diameter;
+    qreal _stroke;
+    TimerHandle _timer;
+    qint64 _startMs = 0;
+};
+
+}  // namespace vl
