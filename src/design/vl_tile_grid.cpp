@@ -1,5 +1,6 @@
 #include "design/vl_tile_grid.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -44,7 +45,7 @@ int VlTileGrid::layoutTiles(int width, bool apply) const {
         for (int i = start; i < end; ++i) {
             const QWidget* tile = _tiles[i];
             const int wanted = tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
-            rowHeight = qMax({rowHeight, wanted, tile->minimumHeight()});
+            rowHeight = std::max({rowHeight, wanted, tile->minimumHeight()});
         }
         if (apply) {
             for (int i = start; i < end; ++i) {

@@ -1,0 +1,163 @@
+// Size classes, page frame margins, tile-grid columns and placement, and text measuring.
+
+#include "design/vl_fonts.h"
+#include "design/vl_layout.h"
+#include "design/vl_page_frame.h"
+#include "design/vl_text_measure.h"
+#include "design/vl_theme.h"
+#include "design/vl_tile_grid.h"
+
+#include <QFontMetricsF>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vl;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { VlThemeController::instance().setTextScale(1.0); }
+
+    void sizeClasses_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("sizeClass");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<qreal>("gutter");
+        const int compact = int(VlSizeClass::compact), medium = int(VlSizeClass::medium),
+                  expanded = int(VlSizeClass::expanded);
+        QTest::newRow("599") << 599.0 << compact << true << false << 12.0;
+        QTest::newRow("600") << 600.0 << medium << true << false << 16.0;
+        QTest::newRow("760") << 760.0 << medium << true << false << 16.0;
+        QTest::newRow("761") << 761.0 << medium << false << false << 16.0;
+        QTest::newRow("999") << 999.0 << medium << false << false << 16.0;
+        QTest::newRow("1000") << 1000.0 << expanded << false << false << 16.0;
+        QTest::newRow("1100") << 1100.0 << expanded << false << false << 16.0;
+        QTest::newRow("1101") << 1101.0 << expanded << false << true << 16.0;
+    }
+    void sizeClasses() {
+        QFETCH(qreal, width);
+        QFETCH(int, sizeClass);
+        QFETCH(bool, narrow);
+        QFETCH(bool, wide);
+        QFETCH(qreal, gutter);
+        const VlLayout layout = VlLayout::fromSize(QSizeF(width, 700));
+        QCOMPARE(int(layout.sizeClass), sizeClass);
+        QCOMPARE(layout.narrow, narrow);
+        QCOMPARE(layout.wide, wide);
+        QCOMPARE(layout.gutter, gutter);
+        QCOMPARE(layout.height, 700.0);
+    }
+
+    void layoutOfAWidgetIsItsWindowsAndFollowsResizes() {
+        QWidget window;
+        auto* child = new QWidget(&window);
+        window.resize(599, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(VlLayout::of(child).sizeClass, VlSizeClass::compact);
+        QList<VlLayout> seen;
+        VlLayout::watch(child, [&](const VlLayout& l) { seen << l; });
+        window.resize(1200, 500);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.last().wide);
+    }
+
+    void pageFrameMargins_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<qreal>("maxWidth");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<QRect>("child");
+        const int left = Qt::AlignTop | Qt::AlignLeft, centre = Qt::AlignTop | Qt::AlignHCenter;
+        QTest::newRow("599: 12 px gutter") << 599 << VlPageFrame::unlimited << left << QRect(12, 0, 575, 400);
+        QTest::newRow("600: 16 px gutter") << 600 << VlPageFrame::unlimited << left << QRect(16, 0, 568, 400);
+        QTest::newRow("limited, left") << 1200 << 800.0 << left << QRect(16, 0, 768, 400);
+        QTest::newRow("limited, centred") << 1200 << 800.0 << centre << QRect(216, 0, 768, 400);
+    }
+    void pageFrameMargins() {
+        QFETCH(int, windowWidth);
+        QFETCH(qreal, maxWidth);
+        QFETCH(int, alignment);
+        QFETCH(QRect, child);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* frame = new VlPageFrame(new QWidget(), maxWidth, Qt::Alignment(alignment));
+        layout->addWidget(frame);
+        window.resize(windowWidth, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(frame->child()->geometry(), child);
+    }
+
+    void pageFrameGivenPaddingIsKept() {
+        QWidget window;
+        window.resize(500, 300);
+        VlPageFrame frame(new QWidget(), VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft,
+                          QMarginsF(4, 8, 4, 8), &window);
+        QCOMPARE(frame.childRect(QSize(500, 300)), QRect(4, 8, 492, 284));
+    }
+
+    void tileGridMetrics_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<qreal>("tileWidth");
+        // min 300, max 460, at most 3 columns, spacing 8
+        QTest::newRow("no children") << 1000.0 << 0 << 0 << 0.0;
+        QTest::newRow("1000 wide, five") << 1000.0 << 5 << 3 << 328.0;
+        QTest::newRow("2000 wide: recount, capped") << 2000.0 << 5 << 3 << 460.0;
+        QTest::newRow("one child far wider than max") << 2000.0 << 1 << 1 << 460.0;
+        QTest::newRow("narrower than min: one full column") << 250.0 << 4 << 1 << 250.0;
+        QTest::newRow("two fit exactly") << 608.0 << 5 << 2 << 300.0;
+        QTest::newRow("one too wide: recount by max") << 607.0 << 5 << 2 << 299.5;
+        QTest::newRow("few children limit columns") << 1000.0 << 2 << 2 << 460.0;
+    }
+    void tileGridMetrics() {
+        QFETCH(qreal, width);
+        QFETCH(int, count);
+        QFETCH(int, columns);
+        QFETCH(qreal, tileWidth);
+        const VlTileGridMetrics m = vlTileGridMetrics(width, count, 300, 460, 3, 8);
+        QCOMPARE(m.columns, columns);
+        QCOMPARE(m.tileWidth, tileWidth);
+    }
+
+    void tileGridPlacesRowsBelowTallestTile() {
+        QList<QWidget*> tiles;
+        for (int h : {80, 120, 60, 50, 40}) {
+            auto* tile = new QWidget();
+            tile->setMinimumHeight(h);
+            tiles << tile;
+        }
+        VlTileGrid grid(tiles, 300, 460, 3, 8);
+        QCOMPARE(grid.heightForWidth(1000), 120 + 8 + 50);
+        grid.resize(1000, grid.heightForWidth(1000));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(tiles[0]->geometry(), QRect(0, 0, 328, 120));
+        QCOMPARE(tiles[2]->geometry().left(), 672);
+        QCOMPARE(tiles[3]->geometry(), QRect(0, 128, 328, 50));
+        QCOMPARE(tiles[4]->geometry().left(), 336);  // the short last row stays left-aligned
+    }
+
+    void widestTextGrowsWithTextScale() {
+        const QStringList texts = {QStringLiteral("日线"), QStringLiteral("五分钟线"), QStringLiteral("周")};
+        QCOMPARE(vlWidestText(nullptr, {}, vlFont(14)), 0.0);
+        const qreal plain = vlWidestText(nullptr, texts, vlFont(14));
+        QCOMPARE(plain, QFontMetricsF(vlFont(14)).horizontalAdvance(QStringLiteral("五分钟线")));
+        VlThemeController::instance().setTextScale(1.5);
+        QVERIFY(vlWidestText(nullptr, texts, vlFont(14)) > plain * 1.4);
+    }
+
+    void linesHeightCountsLineSpacing() {
+        const QFont font = vlFont(14);
+        const QFontMetricsF metrics(font);
+        QCOMPARE(vlLinesHeight(nullptr, font, 1), metrics.height());
+        QVERIFY(qAbs(vlLinesHeight(nullptr, font, 2) - (metrics.lineSpacing() + metrics.height())) < 1.0);
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "test_layout.moc"

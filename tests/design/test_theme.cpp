@@ -1,0 +1,240 @@
+// Theme accessor and switching, trend colours, readable colour picks and the button style rules.
+
+#include "design/vl_button.h"
+#include "design/vl_styles.h"
+#include "design/vl_theme.h"
+#include "design/vl_theme_builder.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+using namespace vl;
+
+class ThemeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { VlThemeController::instance().setBrightness(VlBrightness::dark); }
+
+    void defaultsToTheDarkPalette() {
+        QWidget widget;
+        QCOMPARE(VlTheme::of(&widget).palette().name, QStringLiteral("终端"));
+        QCOMPARE(VlTheme::of(nullptr).brSm(), 4.0);
+    }
+
+    void switchingBrightnessSwapsThePaletteAndRepaintsOnce() {
+        QWidget widget;
+        widget.show();
+        QSignalSpy changed(&VlThemeController::instance(), &VlThemeController::themeChanged);
+        VlThemeController::instance().setBrightness(VlBrightness::light);
+        VlThemeController::instance().setBrightness(VlBrightness::light);  // already current
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(VlTheme::of(&widget).palette().name, QStringLiteral("复盘"));
+        QCoreApplication::processEvents();
+        QCOMPARE(widget.palette().color(QPalette::Window), VlPalette::light().bg);
+    }
+
+    void radii_data() {
+        QTest::addColumn<bool>("light");
+        QTest::addColumn<qreal>("sm");
+        QTest::addColumn<qreal>("md");
+        QTest::addColumn<qreal>("sheet");
+        QTest::newRow("light") << true << 6.0 << 12.0 << 18.0;
+        QTest::newRow("dark") << false << 4.0 << 8.0 << 12.0;
+    }
+    void radii() {
+        QFETCH(bool, light);
+        const VlTheme& t = light ? VlTheme::light() : VlTheme::dark();
+        QFETCH(qreal, sm);
+        QFETCH(qreal, md);
+        QFETCH(qreal, sheet);
+        QCOMPARE(t.brSm(), sm);
+        QCOMPARE(t.brMd(), md);
+        QCOMPARE(t.brSheet(), sheet);
+        QCOMPARE(t.brPill(), 999.0);
+    }
+
+    void trend_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("positive") << 1.5 << "up";
+        QTest::newRow("smallest positive") << std::numeric_limits<double>::denorm_min() << "up";
+        QTest::newRow("negative") << -0.01 << "down";
+        QTest::newRow("zero") << 0.0 << "muted";
+        QTest::newRow("negative zero") << -0.0 << "muted";
+        QTest::newRow("nan") << std::nan("") << "muted";
+    }
+    void trend() {
+        QFETCH(double, x);
+        QFETCH(QString, role);
+        for (const VlTheme* t : {&VlTheme::light(), &VlTheme::dark()}) {
+            const VlPalette& p = t->palette();
+            const QColor expected = role == "up" ? p.up : role == "down" ? p.down : p.muted;
+            QCOMPARE(t->trend(x), expected);
+        }
+    }
+
+    void blendSwapsWholePaletteAtHalfWay() {
+        const VlTheme& light = VlTheme::light();
+        const VlTheme& dark = VlTheme::dark();
+        QCOMPARE(&VlTheme::blend(light, &dark, 0.49), &light);
+        QCOMPARE(&VlTheme::blend(light, &dark, 0.5), &dark);
+        QCOMPARE(&VlTheme::blend(light, nullptr, 0.9), &light);
+    }
+
+    void readableColor_data() {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("expected");
+        const VlPalette& l = VlPalette::light();
+        const VlPalette& d = VlPalette::dark();
+        QTest::newRow("light text on bg stays") << l.text << l.bg << l.text;
+        QTest::newRow("dark text on bg stays") << d.text << d.bg << d.text;
+        // Luminance just under 0.5 blends towards white; no blend reaches 4.5, so white itself.
+        QTest::newRow("same as a light-grey background") << QColor(0xBB, 0xBB, 0xBB) << QColor(0xBB, 0xBB, 0xBB)
+                                                        << QColor(Qt::white);
+        // Above 0.5 towards black, and the first blend that reaches 4.5 wins.
+        QTest::newRow("same as a pale background") << QColor(0xEE, 0xEE, 0xEE) << QColor(0xEE, 0xEE, 0xEE)
+                                                  << QColor(0x5F, 0x5F, 0x5F);
+        QTest::newRow("mid grey: neither reaches, pure target") << QColor(0x95, 0x95, 0x95)
+                                                                << QColor(0x95, 0x95, 0x95) << QColor(Qt::white);
+        QTest::newRow("pale gold on dark tile stays") << QColor(0xF2, 0xC9, 0x4C) << d.surface2
+                                                     << QColor(0xF2, 0xC9, 0x4C);
+    }
+    void readableColor() {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(QColor, expected);
+        const QColor picked = vlReadableColor(foreground, background);
+        QCOMPARE(picked.rgba(), expected.rgba());
+        if (picked != QColor(Qt::white) && picked != QColor(Qt::black)) QVERIFY(vlContrast(picked, background) >= 4.5);
+    }
+
+    void luminanceAndContrast() {
+        QCOMPARE(vlLuminance(Qt::white), 1.0);
+        QCOMPARE(vlLuminance(Qt::black), 0.0);
+        QCOMPARE(vlContrast(Qt::black, Qt::white), 21.0);
+        QCOMPARE(vlContrast(Qt::white, Qt::black), 21.0);
+        QCOMPARE(vlLuminance(QColor(0x80, 0x80, 0x80, 0)), vlLuminance(QColor(0x80, 0x80, 0x80)));  // alpha ignored
+    }
+
+    void focusWashOrder_data() {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("focused and hovered") << true << true << false << "focus22";
+        QTest::newRow("hovered and pressed") << false << true << true << "text8";
+        QTest::newRow("pressed") << false << false << true << "text10";
+        QTest::newRow("none") << false << false << false << "none";
+    }
+    void focusWashOrder() {
+        QFETCH(bool, focused);
+        QFETCH(bool, hovered);
+        QFETCH(bool, pressed);
+        QFETCH(QString, expected);
+        const VlPalette& p = VlPalette::light();
+        VlControlState s;
+        s.focused = focused;
+        s.hovered = hovered;
+        s.pressed = pressed;
+        const QColor overlay = vlFocusWash(p.focus, p.text, s);
+        const QColor want = expected == "focus22" ? vlAlpha(p.focus, 0.22)
+                            : expected == "text8"  ? vlAlpha(p.text, 0.08)
+                            : expected == "text10" ? vlAlpha(p.text, 0.10)
+                                                   : QColor(Qt::transparent);
+        QCOMPARE(overlay.rgba(), want.rgba());
+    }
+
+    void buttonStyles_data() {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("foreground");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("primary enabled") << int(VlButtonVariant::primary) << true << "up" << "onTrend" << "none";
+        QTest::newRow("primary disabled ignores colour")
+            << int(VlButtonVariant::primary) << false << "none" << "muted" << "border";
+        QTest::newRow("secondary disabled") << int(VlButtonVariant::secondary) << false << "none" << "muted" << "border";
+        QTest::newRow("tertiary disabled only greys") << int(VlButtonVariant::tertiary) << false << "none" << "faint"
+                                                      << "none";
+        QTest::newRow("tonal enabled") << int(VlButtonVariant::tonal) << true << "text10" << "text" << "border";
+        QTest::newRow("tonal disabled") << int(VlButtonVariant::tonal) << false << "none" << "muted" << "border";
+        QTest::newRow("focus enabled") << int(VlButtonVariant::focus) << true << "focus" << "white" << "none";
+        QTest::newRow("focus disabled") << int(VlButtonVariant::focus) << false << "none" << "muted" << "border";
+        QTest::newRow("chip") << int(VlButtonVariant::chip) << true << "none" << "text" << "border";
+    }
+    void buttonStyles() {
+        QFETCH(int, variant);
+        QFETCH(bool, enabled);
+        QFETCH(QString, background);
+        QFETCH(QString, foreground);
+        QFETCH(QString, side);
+        for (VlBrightness b : {VlBrightness::light, VlBrightness::dark}) {
+            VlThemeController::instance().setBrightness(b);
+            const VlPalette& p = VlPalette::of(b);
+            auto color = [&](const QString& name) -> QColor {
+                if (name == "none") return Qt::transparent;
+                if (name == "white") return Qt::white;
+                if (name == "text10") return vlAlpha(p.text, 0.10);
+                static const QMap<QString, QColor VlPalette::*> roles = {
+                    {"up", &VlPalette::up},       {"onTrend", &VlPalette::onTrend}, {"muted", &VlPalette::muted},
+                    {"border", &VlPalette::border}, {"faint", &VlPalette::faint}, {"text", &VlPalette::text},
+                    {"focus", &VlPalette::focus}};
+                return p.*roles.value(name);
+            };
+            VlButton button(static_cast<VlButtonVariant>(variant), QStringLiteral("买入"));
+            button.setEnabled(enabled);
+            const VlResolvedButton r = button.resolved();
+            QCOMPARE(r.background.rgba(), color(background).rgba());
+            QCOMPARE(r.foreground.rgba(), color(foreground).rgba());
+            QCOMPARE(r.side.alpha() == 0 ? QColor(Qt::transparent).rgba() : r.side.rgba(), color(side).rgba());
+            QCOMPARE(r.radius, p.radius);
+        }
+    }
+
+    void focusButtonTakesTheFilledThemePadding() {
+        const VlResolvedButton r = vlResolveButton(VlButtonKind::filled, vlFocusButton(nullptr), VlPalette::dark(), {});
+        QCOMPARE(r.padding, QMarginsF(16, 8, 16, 8));
+        QCOMPARE(r.minimumHeight, 44.0);
+        QCOMPARE(r.fontSize, 15.0);
+        QCOMPARE(r.fontWeight, 600);
+    }
+
+    void tapTargetFollowsTheWindowWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("minHeight");
+        QTest::newRow("narrow 760") << 760 << 48;  // 44 visual, padded to 48
+        QTest::newRow("not narrow 761") << 761 << 40;
+    }
+    void tapTargetFollowsTheWindowWidth() {
+        QFETCH(int, width);
+        QFETCH(int, minHeight);
+        QWidget window;
+        window.resize(width, 600);
+        auto* button = new VlButton(VlButtonVariant::secondary, QStringLiteral("确定"), &window);
+        button->setTapTarget(true);
+        QCOMPARE(button->sizeHint().height(), minHeight);
+    }
+
+    void segmentAndNavigationRules() {
+        const VlComponentTheme t = VlThemeBuilder::light();
+        const VlPalette& p = VlPalette::light();
+        VlControlState selectedDisabled;
+        selectedDisabled.selected = true;
+        selectedDisabled.enabled = false;
+        QCOMPARE(t.segmentForeground(selectedDisabled), p.muted);
+        QCOMPARE(t.segmentBackground(selectedDisabled).rgba(), vlAlpha(p.accent, 0.12).rgba());
+        QCOMPARE(t.navigationBarOverlay({}).rgba(), vlAlpha(p.accent, 0.16).rgba());
+        VlControlState focused;
+        focused.focused = true;
+        QCOMPARE(t.navigationBarOverlay(focused).rgba(), vlAlpha(p.focus, 0.22).rgba());
+    }
+};
+
+QTEST_MAIN(ThemeTest)
+#include "test_theme.moc"
