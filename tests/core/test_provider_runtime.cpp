@@ -378,6 +378,43 @@ private slots:
         QVERIFY(container.read(failingOnceNoRetryProvider).hasError());
     }
 
+    void aRebuildCancelsTheBackOffAndStartsTheCountAgain() {
+        test::ScopedFakeScheduler clock;
+        const qint64 start = clock.nowMs();
+        ProviderContainer container;
+        container.setRetryPolicy(vlRetryPolicy);
+        Subscription sub = container.listen(failingProvider, [](const AsyncValue<int>&) {});
+        clock.advance(100);  // failed at 0; the first retry would come at 300
+        container.invalidate(failingProvider);  // the page's retry button
+        clock.advance(350);
+        QList<qint64> relative;
+        for (qint64 at : g_attempts) relative << at - start;
+        QCOMPARE(relative, (QList<qint64>{0, 100, 400}));
+    }
+
+    void destroyingTheContainerWithWorkInFlight() {
+        test::ScopedFakeScheduler clock;
+        bool resumedAlive = true;
+        {
+            // Declared first, so the subscriptions outlive the container, as a widget's may.
+            Subscription echo, all, failing, poller, top;
+            ProviderContainer container;
+            container.setRetryPolicy(vlRetryPolicy);
+            echo = container.listen(slowEchoProvider, [](const AsyncValue<int>&) {});
+            all = container.listen(profileOfProvider(QStringLiteral("all")), [](const AsyncValue<QString>&) {});
+            failing = container.listen(failingAutoProvider, [](const AsyncValue<int>&) {});
+            poller = container.listen(pollerProvider, [](const QString&) {});
+            container.notifier(pollerProvider).poll(&resumedAlive);
+            top = container.listen(topProvider, [](int) {});
+        }
+        QCOMPARE(journal().filter(QStringLiteral("dispose")),
+                 (QStringList{"dispose top", "dispose middle", "dispose bottom"}));
+        clock.advance(10'000);  // late answers and timers find nothing to touch
+        QVERIFY(!resumedAlive);
+        QCOMPARE(g_attempts.size(), 1);
+        QCOMPARE(journal().count(QStringLiteral("fetch profile")), 1);
+    }
+
     void familiesKeyByValue() {
         test::ScopedFakeScheduler clock;
         ProviderContainer container;

@@ -70,6 +70,9 @@ public:
     // The initial state; called again, on the same object, when something it watches changes.
     virtual S build(Ref& ref) = 0;
 
+    // Whether there is a state yet: false during the first build(). Inside a later build() the
+    // state is still the previous one.
+    bool hasState() const { return _stateElement && _stateElement->peek(); }
     // The current state; throws std::logic_error before the first build or after disposal.
     const S& state() const {
         if (!_stateElement || !_stateElement->peek()) {
@@ -98,6 +101,7 @@ public:
     // The first answer; called again, on the same object, when something it watches changes.
     virtual QCoro::Task<S> build(Ref& ref) = 0;
 
+    bool hasState() const { return _asyncElement && _asyncElement->peek(); }
     const AsyncValue<S>& state() const {
         if (!_asyncElement || !_asyncElement->peek()) {
             throw std::logic_error("notifier has no state");

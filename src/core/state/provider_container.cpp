@@ -48,8 +48,11 @@ bool Subscription::active() const {
 // ---------------------------------------------------------------------------------------------
 // Ref
 
+Ref::Ref(ElementBase& element, ProviderContainer& container)
+    : _element(&element), _container(&container), _name(element.name()) {}
+
 ElementBase& Ref::element() const {
-    if (!_element) throw ProviderDisposedError(QStringLiteral("provider"));
+    if (!_element) throw ProviderDisposedError(_name);
     return *_element;
 }
 

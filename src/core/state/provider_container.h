@@ -162,7 +162,7 @@ private:
 // `co_await` of a superseded build ends quietly.
 class Ref {
 public:
-    Ref(ElementBase& element, ProviderContainer& container) : _element(&element), _container(&container) {}
+    Ref(ElementBase& element, ProviderContainer& container);
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -202,6 +202,7 @@ private:
 
     ElementBase* _element;
     ProviderContainer* _container;
+    QString _name;
     std::vector<std::shared_ptr<ListenerEntry>> _entries;  // watches and listens of this build
     std::vector<std::function<void()>> _onDispose;
 };
