@@ -142,7 +142,16 @@ void ElementBase::tearDown(const std::shared_ptr<Ref>& ref,
     ref->_element = nullptr;
     const auto callbacks = std::move(ref->_onDispose);
     ref->_onDispose.clear();
-    for (const auto& callback : callbacks) callback();
+    for (const auto& callback : callbacks) {
+        // Clean-up runs inside the runtime's own bookkeeping, where a failure has nowhere to go.
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            qWarning("clean-up of %s failed: %s", qPrintable(name()), e.what());
+        } catch (...) {
+            qWarning("clean-up of %s failed", qPrintable(name()));
+        }
+    }
     const auto entries = std::move(ref->_entries);
     ref->_entries.clear();
     for (const auto& entry : entries) {

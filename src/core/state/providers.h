@@ -200,59 +200,59 @@ public:
     }
 };
 
-// A notifier's state; the notifier object itself through `notifier(provider)`.
+// How the notifier kinds make their notifier: a factory, and for families one taking the key (by
+// default N's constructor from the key).
 template <class N>
-class NotifierProvider : public ProviderHandle<NotifierProvider<N>, typename N::StateType,
-                                               NotifierElement<N>, std::function<std::shared_ptr<N>()>> {
-    using Base = ProviderHandle<NotifierProvider<N>, typename N::StateType, NotifierElement<N>,
-                                std::function<std::shared_ptr<N>()>>;
-
-public:
-    using typename Base::Builder;
+struct NotifierFactories {
+    using Factory = std::function<std::shared_ptr<N>()>;
     template <class K>
     using FamilyBuilder = std::function<std::shared_ptr<N>(const K&)>;
 
-    using Base::Base;
-    // N is default-constructed, or made by `factory`.
-    explicit NotifierProvider(QString name, Builder factory = [] { return std::make_shared<N>(); })
-        : Base(Base::makeMeta(std::move(name)), nullptr, std::move(factory)) {}
-
+    static Factory defaultFactory() {
+        return [] { return std::make_shared<N>(); };
+    }
     template <class K>
     static FamilyBuilder<K> defaultFamilyBuilder() {
         return [](const K& key) { return std::make_shared<N>(key); };
     }
     template <class K>
-    static Builder bindKey(const FamilyBuilder<K>& factory, K key) {
+    static Factory bindKey(const FamilyBuilder<K>& factory, K key) {
         return [factory, key = std::move(key)] { return factory(key); };
     }
+};
+
+// A notifier's state; the notifier object itself through `notifier(provider)`.
+template <class N>
+class NotifierProvider
+    : public ProviderHandle<NotifierProvider<N>, typename N::StateType, NotifierElement<N>,
+                            typename NotifierFactories<N>::Factory>,
+      public NotifierFactories<N> {
+    using Base = ProviderHandle<NotifierProvider<N>, typename N::StateType, NotifierElement<N>,
+                                typename NotifierFactories<N>::Factory>;
+
+public:
+    using typename Base::Builder;
+    using Base::Base;
+    // N is default-constructed, or made by `factory`.
+    explicit NotifierProvider(QString name, Builder factory = NotifierFactories<N>::defaultFactory())
+        : Base(Base::makeMeta(std::move(name)), nullptr, std::move(factory)) {}
 };
 
 // An async notifier's AsyncValue state; the notifier object through `notifier(provider)`.
 template <class N>
 class AsyncNotifierProvider
     : public AsyncProviderHandle<AsyncNotifierProvider<N>, AsyncValue<typename N::StateType>,
-                                 AsyncNotifierElement<N>, std::function<std::shared_ptr<N>()>> {
+                                 AsyncNotifierElement<N>, typename NotifierFactories<N>::Factory>,
+      public NotifierFactories<N> {
     using Base = AsyncProviderHandle<AsyncNotifierProvider<N>, AsyncValue<typename N::StateType>,
-                                     AsyncNotifierElement<N>, std::function<std::shared_ptr<N>()>>;
+                                     AsyncNotifierElement<N>, typename NotifierFactories<N>::Factory>;
 
 public:
     using typename Base::Builder;
     using Result = typename N::StateType;
-    template <class K>
-    using FamilyBuilder = std::function<std::shared_ptr<N>(const K&)>;
-
     using Base::Base;
-    explicit AsyncNotifierProvider(QString name, Builder factory = [] { return std::make_shared<N>(); })
+    explicit AsyncNotifierProvider(QString name, Builder factory = NotifierFactories<N>::defaultFactory())
         : Base(Base::makeMeta(std::move(name)), nullptr, std::move(factory)) {}
-
-    template <class K>
-    static FamilyBuilder<K> defaultFamilyBuilder() {
-        return [](const K& key) { return std::make_shared<N>(key); };
-    }
-    template <class K>
-    static Builder bindKey(const FamilyBuilder<K>& factory, K key) {
-        return [factory, key = std::move(key)] { return factory(key); };
-    }
 };
 
 // Providers of one kind keyed by a value: `family(key)` is the provider of that key. Keys compare
