@@ -415,6 +415,27 @@ private slots:
         QCOMPARE(journal().count(QStringLiteral("fetch profile")), 1);
     }
 
+    void aBuildsListenEndsWithThatBuild() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        int heard = 0;
+        const auto echo = Provider<int>("echo", [&heard](Ref& ref) {
+            ref.listen(counterProvider, [&heard](const std::optional<int>& previous, int) {
+                if (previous) ++heard;
+            });
+            return 0;
+        });
+        Subscription sub = container.listen(echo, [](int) {});
+        container.invalidate(echo);
+        container.invalidate(echo);
+        container.notifier(counterProvider).add(1);
+        QCOMPARE(heard, 1);  // only the latest build's listener is still there
+        sub.reset();
+        clock.advance(0);
+        container.notifier(counterProvider).add(1);
+        QCOMPARE(heard, 2);  // a kept-alive provider keeps listening while unwatched
+    }
+
     void familiesKeyByValue() {
         test::ScopedFakeScheduler clock;
         ProviderContainer container;
