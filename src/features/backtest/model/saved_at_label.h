@@ -1,0 +1,13 @@
+#pragma once
+// The label of a stored time stamp, shown as UTC: "2026-03-01 08:30 UTC".
+
+#include <QString>
+
+namespace vl {
+
+// An ISO 8601 date-time is converted to UTC first (a stamp without a zone is taken as UTC), so a
+// stamp with another offset never prints its local wall time beside " UTC". Anything else keeps the
+// plain rule: the first "T" becomes a space, the text is cut to 16 characters, " UTC" follows.
+QString savedAtLabel(const QString& stamp);
+
+}  // namespace vl

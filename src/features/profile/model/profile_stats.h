@@ -1,0 +1,87 @@
+#pragma once
+// The statistics tables of the trainee profile: by mode, pattern, entry reason, exit reason, goal,
+// and the per-pattern skill table.
+
+#include "core/json/json_reader.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace vl {
+
+struct ModeStat {
+    std::optional<double> excessT;
+    QString mode;
+    QString label;
+    int games = 0;
+    std::optional<double> avgReturnPct;
+    std::optional<double> avgExcessPct;
+    static ModeStat fromJson(const Json& json);
+};
+
+struct PatternStat {
+    double winRateLo = 0;
+    double winRateHi = 1;
+    std::optional<double> excessT;
+    QString pattern;
+    QString name;
+    int games = 0;
+    std::optional<double> winRate;
+    std::optional<double> avgExcessPct;
+    static PatternStat fromJson(const Json& json);
+};
+
+struct ReasonStat {
+    QString id;
+    QString reason;
+    int trips = 0;
+    std::optional<double> winRate;
+    double winRateLo = 0;
+    double winRateHi = 1;
+    QString verdict = QStringLiteral("info");  // "good", "warn", "info" or "thin"
+    QString detail;
+    std::optional<QString> drillTitle;
+    std::optional<Json> drillAction;  // route query of the suggested practice
+    static ReasonStat fromJson(const Json& json);
+};
+
+struct ExitReasonStat {
+    QString id;
+    QString reason;
+    std::optional<double> earlyRate;  // share of exits after which the market kept moving the trainee's way
+    double lo = 0;
+    double hi = 0;
+    QString verdict = QStringLiteral("info");
+    QString detail;
+    std::optional<QString> drillTitle;
+    std::optional<Json> drillAction;
+    static ExitReasonStat fromJson(const Json& json);
+};
+
+struct GoalStat {
+    QString title;
+    int games = 0;
+    int judged = 0;
+    int done = 0;
+    int unjudged = 0;
+    QList<std::optional<bool>> recent;  // oldest first
+    static GoalStat fromJson(const Json& json);
+};
+
+struct SkillRow {
+    QString key;
+    QString name;
+    int n = 0;
+    bool reliable = false;
+    std::optional<double> winRate;
+    std::optional<double> excess;
+    std::optional<double> holdDays;
+    std::optional<double> maxDrawdown;
+    static SkillRow fromJson(const Json& json);
+};
+
+// The short text under a mode's or pattern's excess figure; "" when none is needed.
+QString excessNote(int games, std::optional<double> t, bool hasExcess);
+
+}  // namespace vl
