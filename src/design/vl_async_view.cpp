@@ -1,6 +1,7 @@
 #include "design/vl_async_view.h"
 
 #include "core/network/api_exception.h"
+#include "core/network/failure_policy.h"
 #include "design/vl_button.h"
 #include "design/vl_fonts.h"
 #include "design/vl_spinner.h"
@@ -18,30 +19,14 @@ namespace {
 
 constexpr int kPadding = 32;
 
-// What the card needs to know of a failure.
-struct FailureFacts {
-    bool api = false;
-    std::optional<int> status;
-    QString message;
-};
-
-FailureFacts factsOf(const std::exception_ptr& error) {
+QString errorMessage(const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const ApiException& e) {
-        return FailureFacts{true, e.statusCode(), e.message()};
+        return e.message();
     } catch (...) {
     }
-    return FailureFacts{false, std::nullopt, QStringLiteral("出错了，请稍后重试")};
-}
-
-// The failure's one-line code.
-QString errorCode(const FailureFacts& f) {
-    if (!f.api) return QStringLiteral("未知错误");
-    if (!f.status) return QStringLiteral("网络");
-    if (*f.status == 401) return QStringLiteral("登录 · %1").arg(*f.status);
-    if (*f.status < 500) return QStringLiteral("请求 · %1").arg(*f.status);
-    return QStringLiteral("服务端 · %1").arg(*f.status);
+    return QStringLiteral("出错了，请稍后重试");
 }
 
 std::function<void(QWidget*)>& loginHandler() {
@@ -61,13 +46,12 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
 
-    const FailureFacts facts = factsOf(error);
-    auto* code = new VlTextLabel(errorCode(facts), vlFont(12), &VlPalette::faint);
+    auto* code = new VlTextLabel(apiErrorCode(error), vlFont(12), &VlPalette::faint);
     code->setObjectName(QStringLiteral("async-error-code"));
     column->addWidget(code);
     column->addSpacing(8);
 
-    const QString& message = facts.message;
+    const QString message = errorMessage(error);
     auto* text = new VlTextLabel(label.isEmpty() ? message : label + QStringLiteral("没取到：") + message,
                                  vlFont(14), &VlPalette::text, 4);
     text->setObjectName(QStringLiteral("async-error-text"));
@@ -83,7 +67,7 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
 
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
-    if (facts.api && facts.status == 401) {
+    if (needsLogin(error)) {
         auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
         login->setObjectName(QStringLiteral("async-error-login"));
         connect(login, &QPushButton::clicked, this, &VlAsyncErrorCard::loginRequested);

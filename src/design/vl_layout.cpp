@@ -69,6 +69,11 @@ void VlLayout::watch(QWidget* owner, std::function<void(const VlLayout&)> onChan
     WindowResizeWatcher::instance().add(owner, std::move(onChange));
 }
 
+int vlWantedHeight(const QWidget* widget, int width) {
+    const int wanted = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return qMax(wanted, qMax(widget->minimumHeight(), widget->minimumSizeHint().height()));
+}
+
 size_t qHash(const VlLayout& layout, size_t seed) {
     return qHashMulti(seed, static_cast<int>(layout.sizeClass), layout.width, layout.height,
                       layout.narrow, layout.wide, layout.gutter);

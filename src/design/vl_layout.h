@@ -30,4 +30,8 @@ struct VlLayout {
 
 size_t qHash(const VlLayout& layout, size_t seed = 0);
 
+// The height a widget asks for at `width`: its height for that width, else its size hint, and
+// never less than its minimum height.
+int vlWantedHeight(const QWidget* widget, int width);
+
 }  // namespace vl

@@ -68,14 +68,8 @@ qreal VlSheet::maxPanelWidth() const {
 int VlSheet::contentHeight(int panelWidth) const {
     const int inner = panelWidth - 2;
     const int bodyWidth = inner - qRound(_padding.left() + _padding.right());
-    const int childHeight =
-        _child->hasHeightForWidth() ? _child->heightForWidth(bodyWidth) : _child->sizeHint().height();
-    int footerHeight = 0;
-    if (_footer) {
-        const int w = inner - 2 * kFooterPadding;
-        footerHeight = (_footer->hasHeightForWidth() ? _footer->heightForWidth(w) : _footer->sizeHint().height()) +
-                       kFooterPadding;
-    }
+    const int childHeight = vlWantedHeight(_child, bodyWidth);
+    const int footerHeight = _footer ? vlWantedHeight(_footer, inner - 2 * kFooterPadding) + kFooterPadding : 0;
     return childHeight + qRound(_padding.top() + _padding.bottom()) + footerHeight + 2;
 }
 
@@ -123,6 +117,13 @@ bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // ---- route ----
+
+VlSheetRoute::~VlSheetRoute() {
+    if (_finished) return;
+    _finished = true;  // the window went away with the sheet open: it counts as dismissed
+    delete _guard;
+    emit finished(std::nullopt);
+}
 
 VlSheetRoute::VlSheetRoute(QWidget* window, Kind kind) : QWidget(window), _kind(kind) {
     setFocusPolicy(Qt::StrongFocus);

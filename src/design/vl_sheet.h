@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
 #include <qcoro/qcorotask.h>
 
 class QScrollArea;
@@ -93,9 +93,30 @@ public:
     // The content's geometry inside the window.
     QRect contentRect() const;
 
+    ~VlSheetRoute() override;
+
     // Closes with a value / without one. Only the first call counts.
     void close(const QVariant& result);
     void dismiss();
+
+    // `co_await route->result()` resumes as the sheet closes, with its value (absent when
+    // dismissed).
+    struct ResultAwaiter {
+        VlSheetRoute* route;
+        std::optional<QVariant> result;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) {
+            QObject::connect(
+                route, &VlSheetRoute::finished, route,
+                [this, handle](std::optional<QVariant> value) {
+                    result = std::move(value);
+                    handle.resume();
+                },
+                Qt::SingleShotConnection);
+        }
+        std::optional<QVariant> await_resume() { return std::move(result); }
+    };
+    ResultAwaiter result() { return ResultAwaiter{this, std::nullopt}; }
 
 signals:
     void finished(std::optional<QVariant> result);
@@ -126,7 +147,7 @@ private:
 template <class T>
 QCoro::Task<std::optional<T>> showVlSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> builder) {
     VlSheetRoute* route = VlSheetRoute::open(context, builder);
-    const std::optional<QVariant> result = co_await qCoro(route, &VlSheetRoute::finished);
+    const std::optional<QVariant> result = co_await route->result();
     if (!result || !result->canConvert<T>()) co_return std::nullopt;
     co_return result->value<T>();
 }

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace vl {
 
@@ -74,7 +73,8 @@ void VlSkeletonScope::tick() {
     const qint64 now = Scheduler::current().nowMs();
     const qint64 elapsed = qMax<qint64>(0, now - _lastTickMs);
     _lastTickMs = now;
-    _phase = std::fmod(_phase + qreal(elapsed) / kPeriodMs, 1.0);
+    _phaseMs = (_phaseMs + elapsed) % kPeriodMs;
+    _phase = qreal(_phaseMs) / kPeriodMs;
     for (VlSkeletonBar* bar : findChildren<VlSkeletonBar*>()) bar->update();
 }
 

@@ -43,6 +43,7 @@ private:
     QVBoxLayout* _layout;
     TimerHandle _timer;
     qreal _phase = 0;
+    qint64 _phaseMs = 0;  // where in the 1200 ms sweep the shimmer stands
     qint64 _lastTickMs = 0;
 };
 

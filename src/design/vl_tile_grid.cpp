@@ -1,6 +1,7 @@
 #include "design/vl_tile_grid.h"
 
-#include <algorithm>
+#include "design/vl_layout.h"
+
 #include <cmath>
 
 namespace vl {
@@ -43,9 +44,7 @@ int VlTileGrid::layoutTiles(int width, bool apply) const {
         const int end = qMin<int>(start + m.columns, _tiles.size());
         const int tileWidth = qFloor(m.tileWidth);
         for (int i = start; i < end; ++i) {
-            const QWidget* tile = _tiles[i];
-            const int wanted = tile->hasHeightForWidth() ? tile->heightForWidth(tileWidth) : tile->sizeHint().height();
-            rowHeight = std::max({rowHeight, wanted, tile->minimumHeight()});
+            rowHeight = qMax(rowHeight, vlWantedHeight(_tiles[i], tileWidth));
         }
         if (apply) {
             for (int i = start; i < end; ++i) {

@@ -1,0 +1,202 @@
+// What the asynchronous value view shows for each state, its error card and its keys.
+
+#include "core/network/api_exception.h"
+#include "core/state/async_value.h"
+#include "design/vl_async_value_view.h"
+#include "design/vl_button.h"
+#include "design/vl_skeleton.h"
+#include "design/vl_spinner.h"
+#include "design/vl_text_label.h"
+#include "support/fake_scheduler.h"
+#include "support/find_by_key.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QtTest>
+
+using namespace vl;
+using vl::test::findByKey;
+
+namespace {
+
+std::exception_ptr apiError(const QString& message, std::optional<int> status) {
+    return std::make_exception_ptr(ApiException(message, status));
+}
+
+}  // namespace
+
+class AsyncViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { VlAsyncView::setLoginHandler({}); }
+
+    void errorCard_data() {
+        QTest::addColumn<int>("kind");  // 0 api, 1 not an ApiException
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");  // -1: none
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("login");
+        QTest::newRow("network with label") << 0 << "连接超时" << -1 << "训练记录" << "网络"
+                                            << "训练记录没取到：连接超时" << false;
+        QTest::newRow("not found, no label") << 0 << "没有这一课" << 404 << "" << "请求 · 404" << "没有这一课" << false;
+        QTest::newRow("server") << 0 << "服务器忙" << 503 << "" << "服务端 · 503" << "服务器忙" << false;
+        QTest::newRow("sign-in needed") << 0 << "请先登录" << 401 << "这份报告" << "登录 · 401"
+                                        << "这份报告没取到：请先登录" << true;
+        QTest::newRow("not an ApiException") << 1 << "" << -1 << "品类清单" << "未知错误"
+                                             << "品类清单没取到：出错了，请稍后重试" << false;
+    }
+    void errorCard() {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(int, status);
+        QFETCH(QString, label);
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(bool, login);
+        const std::exception_ptr error =
+            kind == 1 ? std::make_exception_ptr(std::runtime_error("boom"))
+                      : apiError(message, status < 0 ? std::nullopt : std::optional<int>(status));
+        VlAsyncView view;
+        view.setLabel(label);
+        view.setOnRetry([] {});  // even with a retry, a 401 offers only sign-in
+        view.setState(VlAsyncState::failed(error));
+        QCOMPARE(view.shown(), VlAsyncView::Shown::error);
+        QVERIFY(findByKey(&view, "async-error-card"));
+        QCOMPARE(findByKey<VlTextLabel>(&view, "async-error-code")->text(), code);
+        QCOMPARE(findByKey<VlTextLabel>(&view, "async-error-text")->text(), text);
+        QCOMPARE(findByKey<VlTextLabel>(&view, "async-error-note")->text(),
+                 QStringLiteral("这一下只是没取到，没有改动任何东西 —— 重试就行。"));
+        QCOMPARE(view.findChild<QWidget*>("async-error-login") != nullptr, login);
+        QCOMPARE(view.findChild<QWidget*>("async-error-retry") != nullptr, !login);
+    }
+
+    void retryButton_data() {
+        QTest::addColumn<bool>("hasRetry");
+        QTest::addColumn<bool>("reloading");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("idle") << true << false << "重试" << true;
+        QTest::newRow("reloading stays pressable") << true << true << "重试中…" << true;
+        QTest::newRow("no retry action") << false << false << "重试" << false;
+    }
+    void retryButton() {
+        QFETCH(bool, hasRetry);
+        QFETCH(bool, reloading);
+        QFETCH(QString, label);
+        QFETCH(bool, enabled);
+        int retries = 0;
+        VlAsyncView view;
+        if (hasRetry) view.setOnRetry([&] { ++retries; });
+        view.setNote(QStringLiteral("稍后再试"));
+        view.setState(VlAsyncState::failed(apiError("x", 500), reloading));
+        auto* retry = findByKey<VlButton>(&view, "async-error-retry");
+        QCOMPARE(retry->text(), label);
+        QCOMPARE(retry->isEnabled(), enabled);
+        QCOMPARE(findByKey<VlTextLabel>(&view, "async-error-note")->text(), QStringLiteral("稍后再试"));
+        retry->click();
+        QCOMPARE(retries, enabled ? 1 : 0);
+    }
+
+    void loginButtonGoesThroughTheHandler() {
+        QWidget* from = nullptr;
+        VlAsyncView::setLoginHandler([&](QWidget* w) { from = w; });
+        VlAsyncView view;
+        QSignalSpy requested(&view, &VlAsyncView::loginRequested);
+        view.setState(VlAsyncState::failed(apiError("请先登录", 401)));
+        findByKey<VlButton>(&view, "async-error-login")->click();
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(from, &view);
+    }
+
+    void dataWinsAndIsKeptWhileRefreshing() {
+        vl::test::ScopedFakeScheduler clock;
+        VlAsyncView view;
+        int builds = 0;
+        auto builder = [&](const QString& text, QWidget* existing) -> QWidget* {
+            ++builds;
+            auto* label = qobject_cast<QLabel*>(existing);
+            if (!label) label = new QLabel();
+            label->setText(text);
+            return label;
+        };
+        vlShowAsync<QString>(&view, AsyncValue<QString>::loading(), builder);
+        QCOMPARE(view.shown(), VlAsyncView::Shown::loading);
+        QVERIFY(view.findChild<VlSpinner*>());
+
+        const auto first = AsyncValue<QString>::data(QStringLiteral("第一版"));
+        vlShowAsync<QString>(&view, first, builder);
+        QCOMPARE(view.shown(), VlAsyncView::Shown::data);
+        QWidget* shown = view.current();
+
+        vlShowAsync<QString>(&view, first.reloading(), builder);
+        QCOMPARE(view.current(), shown);  // updated in place, never a placeholder
+        vlShowAsync<QString>(&view, first.reloading().failedWith(apiError("x", 500)), builder);
+        QCOMPARE(view.shown(), VlAsyncView::Shown::data);
+        QCOMPARE(qobject_cast<QLabel*>(view.current())->text(), QStringLiteral("第一版"));
+        QCOMPARE(builds, 3);
+    }
+
+    void errorReloadKeepsTheCard() {
+        const auto failed = AsyncValue<int>::error(apiError("x", 502));
+        VlAsyncView view;
+        view.setOnRetry([] {});
+        vlShowAsync<int>(&view, failed.reloading(), [](const int&, QWidget*) { return new QWidget(); });
+        QCOMPARE(view.shown(), VlAsyncView::Shown::error);
+        QCOMPARE(findByKey<VlButton>(&view, "async-error-retry")->text(), QStringLiteral("重试中…"));
+    }
+
+    void wrapping_data() {
+        QTest::addColumn<bool>("scrollable");
+        QTest::addColumn<bool>("withLoading");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<int>("top");   // distance of the view from the top of the list/box
+        QTest::addColumn<int>("left");
+        QTest::newRow("error, plain") << false << false << true << 32 << 32;
+        QTest::newRow("error, scrollable: padding and spacer") << true << false << true << 64 << 32;
+        QTest::newRow("given loading view, scrollable: neither") << true << true << false << 0 << 0;
+        QTest::newRow("given loading view, plain") << false << true << false << 0 << 0;
+    }
+    void wrapping() {
+        QFETCH(bool, scrollable);
+        QFETCH(bool, withLoading);
+        QFETCH(bool, error);
+        QFETCH(int, top);
+        QFETCH(int, left);
+        vl::test::ScopedFakeScheduler clock;
+        VlAsyncView view;
+        view.resize(500, 600);
+        view.setScrollable(scrollable);
+        if (withLoading)
+            view.setLoadingBuilder([] {
+                auto* skeleton = new VlSkeletonColumn({new VlSkeletonCard({0.5})});
+                skeleton->setObjectName("page-skeleton");
+                return skeleton;
+            });
+        view.setState(error ? VlAsyncState::failed(apiError("x", 500)) : VlAsyncState::loading());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(qobject_cast<QScrollArea*>(view.current()) != nullptr, scrollable);
+        QWidget* inner = findByKey(&view, error ? "async-error-card" : "page-skeleton");
+        const QPoint at = inner->mapTo(view.current(), QPoint(0, 0));
+        QCOMPARE(at, QPoint(left, top));
+    }
+
+    void longMessageIsCutAfterFourLinesButTheNoteIsNot() {
+        const QString longText = QString(QStringLiteral("很长的错误信息")).repeated(40);
+        VlAsyncView view;
+        view.setNote(longText);
+        view.setState(VlAsyncState::failed(apiError(longText, 500)));
+        auto* text = findByKey<VlTextLabel>(&view, "async-error-text");
+        auto* note = findByKey<VlTextLabel>(&view, "async-error-note");
+        QCOMPARE(text->layoutLines(300).size(), 4);
+        QVERIFY(text->isElided(300));
+        QVERIFY(note->layoutLines(300).size() > 4);
+        QVERIFY(!note->isElided(300));
+    }
+};
+
+QTEST_MAIN(AsyncViewTest)
+#include "test_async_view.moc"
