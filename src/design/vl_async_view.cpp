@@ -4,6 +4,7 @@
 #include "core/network/failure_policy.h"
 #include "design/vl_button.h"
 #include "design/vl_fonts.h"
+#include "design/vl_scroll_fade.h"
 #include "design/vl_spinner.h"
 #include "design/vl_styles.h"
 #include "design/vl_text_label.h"
@@ -134,14 +135,7 @@ QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
     if (!fill) layout->addStretch(1);
     if (!_scrollable) return content;
 
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
+    return vlTransparentScrollArea(content);
 }
 
 void VlAsyncView::replace(QWidget* view, Shown shown) {

@@ -6,7 +6,6 @@
 #include "design/vl_theme.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,15 +77,7 @@ VlButtonStyle VlButton::style() const {
     return _tapTarget ? s.merged(vlTapTarget(this)) : s;
 }
 
-VlControlState VlButton::controlState() const {
-    VlControlState s;
-    s.enabled = isEnabled();
-    s.focused = hasFocus() && _keyboardFocus;
-    s.hovered = underMouse();
-    s.pressed = isDown();
-    s.selected = isChecked();
-    return s;
-}
+VlControlState VlButton::controlState() const { return _interaction.stateOf(this); }
 
 VlResolvedButton VlButton::resolved() const {
     return vlResolveButton(kind(), style(), VlTheme::of(this).palette(), controlState());
@@ -103,21 +94,7 @@ QSize VlButton::sizeHint() const {
 }
 
 bool VlButton::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::FocusIn: {
-        // Only keyboard focus shows the focus wash; a click that focuses the button does not.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                         reason == Qt::ShortcutFocusReason;
-        update();
-        break;
-    }
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::FocusOut:
-    case QEvent::EnabledChange: update(); break;
-    default: break;
-    }
+    _interaction.track(this, event);
     return QPushButton::event(event);
 }
 

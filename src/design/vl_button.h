@@ -6,6 +6,7 @@
 //     auto* buy = new VlButton(VlButtonVariant::primary, "买入", this);
 //     buy->setPrimaryRole(&VlPalette::up);
 
+#include "design/vl_interaction.h"
 #include "design/vl_styles.h"
 
 #include <QPushButton>
@@ -45,7 +46,7 @@ private:
     std::optional<QColor> _primaryColor;
     bool _tapTarget = false;
     QString _iconName;
-    bool _keyboardFocus = false;
+    VlInteraction _interaction;
 };
 
 }  // namespace vl

@@ -5,7 +5,6 @@
 #include "design/vl_theme.h"
 #include "design/vl_theme_builder.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,29 +47,14 @@ QSize VlOptionChip::sizeHint() const {
 }
 
 bool VlOptionChip::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-        update();
-        break;
-    }
-    case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-    case QEvent::FocusOut: update(); break;
-    default: break;
-    }
+    _interaction.track(this, event);
     return QAbstractButton::event(event);
 }
 
 void VlOptionChip::paintEvent(QPaintEvent*) {
     const VlPalette& p = VlTheme::of(this).palette();
     const VlComponentTheme::Chip chip = VlThemeBuilder::build(p).chip;
-    VlControlState state;
-    state.enabled = isEnabled();
-    state.focused = hasFocus() && _keyboardFocus;
-    state.hovered = underMouse();
-    state.pressed = isDown();
+    const VlControlState state = _interaction.stateOf(this);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

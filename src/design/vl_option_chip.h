@@ -2,6 +2,8 @@
 // The selectable chip of option rows: 12 px label, no check mark; every tap calls onTap, also on
 // the selected chip (the caller decides what a tap means). Taller on narrow windows.
 
+#include "design/vl_interaction.h"
+
 #include <QAbstractButton>
 #include <functional>
 
@@ -27,7 +29,7 @@ private:
 
     bool _selected;
     std::function<void()> _onTap;
-    bool _keyboardFocus = false;
+    VlInteraction _interaction;
 };
 
 }  // namespace vl

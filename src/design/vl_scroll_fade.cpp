@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -86,6 +87,18 @@ bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeStrip();
     return QWidget::eventFilter(watched, event);
+}
+
+QScrollArea* vlTransparentScrollArea(QWidget* content) {
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    // setWidget turns the content's background on; both must stay see-through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
 }
 
 }  // namespace vl

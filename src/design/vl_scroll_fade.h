@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAbstractScrollArea;
+class QScrollArea;
 class QScrollBar;
 
 namespace vl {
@@ -44,5 +45,8 @@ private:
     qreal _extent;
     bool _more = false;
 };
+
+// A frameless vertical scroll area over `content` that lets what is behind it show through.
+QScrollArea* vlTransparentScrollArea(QWidget* content);
 
 }  // namespace vl

@@ -41,13 +41,7 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
     bodyLayout->setContentsMargins(padding.toMargins());
     bodyLayout->addWidget(child);
 
-    _scroll = new QScrollArea();
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setWidgetResizable(true);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidget(bodyContent);
-    _scroll->viewport()->setAutoFillBackground(false);
-    bodyContent->setAutoFillBackground(false);  // the panel shows through
+    _scroll = vlTransparentScrollArea(bodyContent);
     QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);  // drag to scroll
     _fade = new VlScrollFade(_scroll, &VlPalette::bg);
     layout->addWidget(_fade, 1);

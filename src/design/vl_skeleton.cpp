@@ -1,5 +1,6 @@
 #include "design/vl_skeleton.h"
 
+#include "design/vl_scroll_fade.h"
 #include "design/vl_theme.h"
 
 #include <QLinearGradient>
@@ -140,14 +141,7 @@ VlSkeletonColumn::VlSkeletonColumn(const QList<QWidget*>& children, const QMargi
     for (QWidget* child : children) layout->addWidget(child);
     layout->addStretch(1);
 
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    setChild(scroll);
+    setChild(vlTransparentScrollArea(content));
 }
 
 }  // namespace vl

@@ -62,7 +62,7 @@ const VlTheme& VlThemeController::theme() const {
 }
 
 void VlThemeController::setBrightness(VlBrightness brightness) {
-    if (_brightness == brightness) return;
+    if (_brightness == brightness && _applied) return;
     _brightness = brightness;
     apply();
     emit themeChanged();
@@ -83,6 +83,7 @@ void VlThemeController::setAnimationsEnabled(bool enabled) {
 
 void VlThemeController::apply() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    _applied = true;
     vlLoadIconFont();
     static bool styleInstalled = false;
     if (!styleInstalled) {

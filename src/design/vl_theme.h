@@ -72,8 +72,8 @@ public:
     bool animationsEnabled() const { return _animationsEnabled; }
     void setAnimationsEnabled(bool enabled);
 
-    // Applies the current theme to the application (palette, font, base style). Called by the
-    // setters; call once at start-up to apply the initial theme.
+    // Applies the current theme to the application (palette, font, base style). The first
+    // setBrightness always applies, even of the brightness already current.
     void apply();
 
 signals:
@@ -88,6 +88,7 @@ private:
     VlBrightness _brightness = VlBrightness::dark;
     qreal _textScale = 1.0;
     bool _animationsEnabled = true;
+    bool _applied = false;
 };
 
 }  // namespace vl
