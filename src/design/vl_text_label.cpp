@@ -9,10 +9,17 @@
 namespace vl {
 
 VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole color, int maxLines, QWidget* parent)
-    : QWidget(parent), _text(text), _font(font), _color(color), _maxLines(maxLines) {
+    : QWidget(parent), _text(text), _font(font), _color(color), _maxLines(maxLines),
+      _basePixelSize(font.pixelSize() / VlThemeController::instance().textScale()) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The font came scaled by the text scale of its day; follow later changes of it.
+    connect(&VlThemeController::instance(), &VlThemeController::textScaleChanged, this, [this] {
+        _font.setPixelSize(qMax(1, qRound(_basePixelSize * VlThemeController::instance().textScale())));
+        updateGeometry();
+        update();
+    });
 }
 
 void VlTextLabel::setText(const QString& text) {

@@ -33,6 +33,7 @@ private:
     QFont _font;
     VlColorRole _color;
     int _maxLines;
+    qreal _basePixelSize;  // the font's size at a text scale of 1
 };
 
 }  // namespace vl

@@ -3,6 +3,7 @@
 #include "design/vl_fonts.h"
 #include "design/vl_layout.h"
 #include "design/vl_page_frame.h"
+#include "design/vl_text_label.h"
 #include "design/vl_text_measure.h"
 #include "design/vl_theme.h"
 #include "design/vl_tile_grid.h"
@@ -149,6 +150,17 @@ private slots:
         QCOMPARE(plain, QFontMetricsF(vlFont(14)).horizontalAdvance(QStringLiteral("五分钟线")));
         VlThemeController::instance().setTextScale(1.5);
         QVERIFY(vlWidestText(nullptr, texts, vlFont(14)) > plain * 1.4);
+    }
+
+    void textLabelsFollowTheTextScale() {
+        VlTextLabel label(QStringLiteral("训练记录"), vlFont(14), &VlPalette::text);
+        const int before = label.sizeHint().width();
+        VlThemeController::instance().setTextScale(1.5);
+        VlThemeController::instance().setTextScale(1.2);
+        VlThemeController::instance().setTextScale(1.0);
+        QCOMPARE(label.sizeHint().width(), before);  // no drift after going back
+        VlThemeController::instance().setTextScale(2.0);
+        QVERIFY(label.sizeHint().width() > before * 1.8);
     }
 
     void linesHeightCountsLineSpacing() {
