@@ -188,6 +188,8 @@ void addIdentityHeaders(const ApiClient::Shared& shared, HttpRequest& request) {
 
 QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,
                               std::optional<int> held) {
+    // A closed client asks its readers nothing: what they read may be gone.
+    if (shared->cancel->isCancelled()) throw ApiException(QStringLiteral("请求已取消"));
     const int revision = held ? *held : shared->setup.revision();
     if (!retried) co_await renewIfExpiring(*shared);
     staleCheck(*shared, revision, false);
