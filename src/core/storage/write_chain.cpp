@@ -1,5 +1,7 @@
 #include "core/storage/write_chain.h"
 
+#include "core/async/scheduler.h"
+
 namespace vl {
 
 QCoro::Task<void> WriteChain::append(std::function<bool()> due, Job job) {
@@ -13,6 +15,9 @@ QCoro::Task<void> WriteChain::drive(std::shared_ptr<Link> previous, std::shared_
         Awaiter awaiter{previous};  // named: GCC 12 destroys an owning temporary awaiter twice
         co_await awaiter;
     }
+    // The turn of a write never comes within the call that asked for it, so a change of identity
+    // made right after (a sign-out following a renewal) is seen before the write runs.
+    co_await Scheduler::current().delay(0);
     if (due()) {
         try {
             co_await job();

@@ -1,6 +1,7 @@
 #pragma once
-// Runs asynchronous writes one at a time, in the order they were appended. A write whose `due`
-// check fails when its turn comes is skipped; a write that fails is dropped.
+// Runs asynchronous writes one at a time, in the order they were appended. A write's turn comes
+// after every earlier write has finished and never before the next turn of the scheduler; a write
+// whose `due` check fails when its turn comes is skipped, a write that fails is dropped.
 
 #include <coroutine>
 #include <functional>

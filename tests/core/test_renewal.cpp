@@ -1,0 +1,251 @@
+// Token renewal: reading a token's payload, the renewal client's two calls, renewOrRefresh, and
+// the shared API client renewing through them once for many 401s, without logging a token.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/auth/jwt.h"
+#include "core/network/api_exception.h"
+#include "core/network/api_providers.h"
+#include "core/network/token_refresh_client.h"
+#include "core/storage/storage_providers.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/fake_transport.h"
+#include "support/log_capture.h"
+#include "support/task_probe.h"
+#include "support/temp_prefs.h"
+#include "support/token_maker.h"
+
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QString kRefreshPath = QStringLiteral("/api/auth/wechat/refresh");
+const QString kRenewPath = QStringLiteral("/api/auth/wechat/vl-session/renew");
+
+struct Harness {
+    ScopedFakeScheduler clock;
+    std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+    std::shared_ptr<FakeSecureStore> secure = std::make_shared<FakeSecureStore>();
+    std::shared_ptr<TokenStore> store = std::make_shared<TokenStore>(secure);
+    std::shared_ptr<TokenRefreshClient> client =
+        std::make_shared<TokenRefreshClient>(ApiConfig{QStringLiteral("http://api.test/vl")}, transport);
+
+    void signIn(const QString& access, const std::optional<QString>& refresh) {
+        probe(store->replaceIdentity(access, refresh));
+        clock.advance(0);
+    }
+    std::shared_ptr<TaskProbe<bool>> renew() {
+        auto result = probe(vl::renewOrRefresh(store, client));
+        clock.advance(100);
+        return result;
+    }
+};
+
+QString ticketToken() { return makeToken(1e10, true); }
+
+}  // namespace
+
+class TestRenewal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void payload_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("hasPayload");
+        QTest::addColumn<bool>("sessionTicket");
+        QTest::newRow("plain") << makeJwt(Json{{"exp", 1}}) << true << false;
+        QTest::newRow("session ticket") << makeJwt(Json{{"iss", "vl"}}) << true << true;
+        QTest::newRow("other issuer") << makeJwt(Json{{"iss", "wx"}}) << true << false;
+        QTest::newRow("issuer not a text") << makeJwt(Json{{"iss", 1}}) << true << false;
+        // {"iss":"vl"} is eyJpc3MiOiJ2bCJ9 (no padding needed); {"a":1} needs padding restored.
+        QTest::newRow("padding restored") << "x.eyJhIjoxfQ.y" << true << false;
+        QTest::newRow("padded middle") << "x.eyJhIjoxfQ==.y" << true << false;
+        QTest::newRow("two parts") << "x.eyJpc3MiOiJ2bCJ9" << false << false;
+        QTest::newRow("four parts") << "x.eyJpc3MiOiJ2bCJ9.y.z" << false << false;
+        QTest::newRow("not base64url") << "x.e*J9.y" << false << false;
+        QTest::newRow("not json") << "x.bm90IGpzb24.y" << false << false;
+        QTest::newRow("json list") << "x.WzFd.y" << false << false;
+        QTest::newRow("empty") << "" << false << false;
+    }
+    void payload() {
+        QFETCH(QString, token);
+        QFETCH(bool, hasPayload);
+        QFETCH(bool, sessionTicket);
+        QCOMPARE(jwtPayload(token).has_value(), hasPayload);
+        QCOMPARE(isVlToken(token), sessionTicket);
+    }
+
+    void renewalRequestsCarryOnlyWhatTheyNeed() {
+        Harness h;
+        h.transport->on("POST", kRefreshPath, FakeAnswer::json(401, Json::object()));
+        h.transport->on("POST", kRenewPath, FakeAnswer::json(401, Json::object()));
+        const QString ticket = ticketToken();
+        h.signIn(ticket, QStringLiteral("r-1"));
+        QVERIFY(!*h.renew()->value);
+
+        const auto& sent = h.transport->requests();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].path, kRenewPath);
+        QCOMPARE(sent[0].header("Authorization"), "Bearer " + ticket.toUtf8());
+        QVERIFY(!sent[0].body);
+        QCOMPARE(sent[1].path, kRefreshPath);
+        QCOMPARE(*sent[1].body, QByteArray(R"({"refresh_token":"r-1"})"));
+        QVERIFY(!sent[1].hasHeader("Authorization"));
+        for (const RecordedRequest& request : sent) {
+            QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+            QVERIFY(!request.hasHeader("X-VL-Guest"));
+            QCOMPARE(request.timeouts.connectMs, 8000);
+            QCOMPARE(request.timeouts.sendMs, 0);
+            QCOMPARE(request.timeouts.receiveMs, 8000);
+        }
+    }
+
+    void renewsOrRefreshes_data() {
+        QTest::addColumn<bool>("ticket");          // signed in with a session ticket, else a plain token
+        QTest::addColumn<QString>("refresh");      // stored refresh token
+        QTest::addColumn<QByteArray>("renewAnswer");
+        QTest::addColumn<int>("refreshStatus");
+        QTest::addColumn<QByteArray>("refreshAnswer");
+        QTest::addColumn<bool>("renewed");
+        QTest::addColumn<QString>("access");       // expected access token afterwards ("<same>": unchanged)
+        QTest::addColumn<QString>("storedRefresh");
+        QTest::addColumn<int>("refreshCalls");
+
+        const QByteArray none;
+        QTest::newRow("ticket renewed") << true << "r1" << QByteArray(R"({"data":{"vl_token":"t2"}})") << 200 << none
+                                        << true << "t2" << "r1" << 0;
+        QTest::newRow("ticket refused, refresh used") << true << "r1" << QByteArray("401") << 200
+                                                      << QByteArray(R"({"data":{"token":"p2","refresh_token":"r2"}})")
+                                                      << true << "p2" << "r2" << 1;
+        QTest::newRow("ticket answer without ticket") << true << "" << QByteArray(R"({"data":{"vl_token":""}})") << 200
+                                                      << none << false << "<same>" << "" << 0;
+        QTest::newRow("plain token refreshed") << false << "r1" << none << 200
+                                               << QByteArray(R"({"data":{"token":"p2","refresh_token":"r2"}})") << true
+                                               << "p2" << "r2" << 1;
+        QTest::newRow("refresh issues a ticket") << false << "r1" << none << 200
+                                                 << QByteArray(R"({"data":{"token":"p2","vl_token":"t2"}})") << true
+                                                 << "t2" << "r1" << 1;
+        QTest::newRow("refresh without token") << false << "r1" << none << 200
+                                               << QByteArray(R"({"data":{"vl_token":"t2"}})") << false << "<same>" << "r1" << 1;
+        QTest::newRow("refresh with empty token") << false << "r1" << none << 200
+                                                  << QByteArray(R"({"data":{"token":"","vl_token":"t2"}})") << false
+                                                  << "<same>" << "r1" << 1;
+        QTest::newRow("refresh 201") << false << "r1" << none << 201 << QByteArray(R"({"data":{"token":"p2"}})") << false
+                                     << "<same>" << "r1" << 1;
+        QTest::newRow("refresh 500") << false << "r1" << none << 500 << QByteArray(R"({"data":{"token":"p2"}})") << false
+                                     << "<same>" << "r1" << 1;
+        QTest::newRow("refresh data not an object") << false << "r1" << none << 200 << QByteArray(R"({"data":"p2"})")
+                                                    << false << "<same>" << "r1" << 1;
+        QTest::newRow("refresh token of wrong type") << false << "r1" << none << 200
+                                                     << QByteArray(R"({"data":{"token":42}})") << false << "<same>"
+                                                     << "r1" << 1;
+        QTest::newRow("no refresh token") << false << "" << none << 200 << QByteArray(R"({"data":{"token":"p2"}})")
+                                          << false << "<same>" << "" << 0;
+    }
+    void renewsOrRefreshes() {
+        QFETCH(bool, ticket);
+        QFETCH(QString, refresh);
+        QFETCH(QByteArray, renewAnswer);
+        QFETCH(int, refreshStatus);
+        QFETCH(QByteArray, refreshAnswer);
+        QFETCH(bool, renewed);
+        QFETCH(QString, access);
+        QFETCH(QString, storedRefresh);
+        QFETCH(int, refreshCalls);
+        Harness h;
+        const QString before = ticket ? ticketToken() : makeToken(1e10);
+        h.signIn(before, refresh.isEmpty() ? std::nullopt : std::optional<QString>(refresh));
+        h.transport->on("POST", kRenewPath,
+                        renewAnswer == "401" ? FakeAnswer::json(401, Json{{"detail", "过期"}})
+                                             : FakeAnswer::raw(200, renewAnswer));
+        h.transport->on("POST", kRefreshPath, FakeAnswer::raw(refreshStatus, refreshAnswer));
+
+        auto result = h.renew();
+        QVERIFY(result->done);
+        QCOMPARE(*result->value, renewed);
+        QCOMPARE(h.store->accessToken(), access == QLatin1String("<same>") ? before : access);
+        QCOMPARE(h.store->refreshToken().value_or(QString()), storedRefresh);
+        QCOMPARE(h.store->revision(), 1);
+        QCOMPARE(h.transport->count("POST", kRefreshPath), refreshCalls);
+        if (renewed) QCOMPARE(h.secure->values.value(TokenStore::kAccessTokenKey), *h.store->accessToken());
+    }
+
+    // A renewal that completes after a sign-out answers true but stores nothing.
+    void renewalAfterSignOutStoresNothing() {
+        Harness h;
+        h.signIn(makeToken(1e10), QStringLiteral("r1"));
+        h.transport->on("POST", kRefreshPath, FakeAnswer::data(Json{{"token", "p2"}, {"refresh_token", "r2"}}).after(50));
+        auto result = probe(vl::renewOrRefresh(h.store, h.client));
+        h.clock.advance(10);
+        probe(h.store->clear());
+        h.clock.advance(100);
+        QVERIFY(*result->value);
+        QVERIFY(!h.store->accessToken());
+        QVERIFY(!h.secure->values.contains(TokenStore::kAccessTokenKey));
+    }
+
+    // The whole road through the providers: two calls meet 401 together, one refresh request
+    // renews the token, both are resent with it, and no token reaches the debug log.
+    void clientRenewsOnceThroughTheRefreshEndpoint() {
+        Harness h;
+        TempPrefs temp;
+        const QString oldToken = makeToken(1e10);
+        h.signIn(oldToken, QStringLiteral("refresh-secret-1"));
+        h.transport->on("GET", "/api/a", FakeAnswer::json(401, Json{{"detail", "过期"}}).after(10));
+        h.transport->on("GET", "/api/a", FakeAnswer::data(Json::object()));
+        h.transport->on("GET", "/api/b", FakeAnswer::json(401, Json{{"detail", "过期"}}).after(20));
+        h.transport->on("GET", "/api/b", FakeAnswer::data(Json::object()));
+        h.transport->on("POST", kRefreshPath, FakeAnswer::json(500, Json::object()).after(30));
+        h.transport->on("POST", kRefreshPath,
+                        FakeAnswer::data(Json{{"token", "fresh-token-2"}, {"refresh_token", "refresh-secret-2"}}).after(30));
+
+        LogCapture log;
+        {
+            ProviderContainer container;
+            container.overrideWithValue(prefsProvider, temp.open());
+            container.overrideWithValue(tokenStoreProvider, h.store);
+            container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(h.transport));
+            container.overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
+            auto client = container.read(apiClientProvider);
+
+            // First round: the refresh fails with 500, both calls fail with the server's detail.
+            auto a = probe(client->get(QStringLiteral("/api/a")));
+            auto b = probe(client->get(QStringLiteral("/api/b")));
+            h.clock.advance(100);
+            QCOMPARE(a->errorAs<ApiException>()->message(), QStringLiteral("过期"));
+            QVERIFY(b->failed());
+            QCOMPARE(h.transport->count("POST", kRefreshPath), 1);
+            // …and the sign-in that could not be renewed has expired.
+            QVERIFY(!h.store->accessToken());
+            QCOMPARE(container.read(authControllerProvider).message, AuthController::kExpiredMessage);
+            h.signIn(oldToken, QStringLiteral("refresh-secret-1"));
+
+            // Second round: one refresh, both resent with the new token.
+            h.transport->on("GET", "/api/c", FakeAnswer::json(401, Json::object()).after(10));
+            h.transport->on("GET", "/api/c", FakeAnswer::data(Json::object()));
+            h.transport->on("GET", "/api/d", FakeAnswer::json(401, Json::object()).after(20));
+            h.transport->on("GET", "/api/d", FakeAnswer::data(Json::object()));
+            auto a2 = probe(client->get(QStringLiteral("/api/c")));
+            auto b2 = probe(client->get(QStringLiteral("/api/d")));
+            h.clock.advance(100);
+            QVERIFY(!a2->failed() && !b2->failed());
+            QCOMPARE(h.transport->count("POST", kRefreshPath), 2);
+            QCOMPARE(h.transport->count("GET", "/api/c"), 2);
+            QCOMPARE(h.transport->count("GET", "/api/d"), 2);
+            QCOMPARE(h.transport->requests().last().header("Authorization"), QByteArray("Bearer fresh-token-2"));
+            QCOMPARE(h.store->refreshToken(), QStringLiteral("refresh-secret-2"));
+            QCOMPARE(h.transport->requests().first().header("X-VL-Guest").size(), 32);
+        }
+        QVERIFY2(log.text().contains(QStringLiteral("刷新 token 失败")), qPrintable(log.text()));
+        for (const QString& secret : {oldToken, QStringLiteral("refresh-secret-1"), QStringLiteral("fresh-token-2"),
+                                      QStringLiteral("refresh-secret-2")})
+            QVERIFY2(!log.contains(secret), qPrintable(log.text()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRenewal)
+#include "test_renewal.moc"
