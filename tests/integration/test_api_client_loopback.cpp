@@ -1,0 +1,162 @@
+#include <QtTest>
+
+// The real ApiClient and transport over loopback against the stub server: the headers that reach
+// the server, a receive limit that runs out (time driven by the fake scheduler once the request is
+// out), a 401 renewed through the refresh endpoint and resent, and one QR sign-in round.
+
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/network/qt_http_transport.h"
+#include "core/network/token_refresh_client.h"
+#include "core/storage/token_store.h"
+#include "features/auth/data/wechat_login_repository.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/stub_server.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <qcoro/qcoronetworkreply.h>
+#include <variant>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+struct Client {
+    std::shared_ptr<QtHttpTransport> transport = std::make_shared<QtHttpTransport>();
+    std::shared_ptr<TokenStore> store = std::make_shared<TokenStore>(std::make_shared<FakeSecureStore>());
+    std::shared_ptr<TokenRefreshClient> renewal;
+    std::shared_ptr<ApiClient> api;
+    int hookCalls = 0;
+
+    explicit Client(const QString& baseUrl) {
+        renewal = std::make_shared<TokenRefreshClient>(ApiConfig{baseUrl});
+        api = std::make_shared<ApiClient>(ApiClient::Setup{
+            ApiConfig{baseUrl},
+            [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+            [store = store] { return store->accessToken(); },
+            [store = store] { return store->revision(); },
+            [store = store, renewal = renewal] { return renewOrRefresh(store, renewal); },
+            [this]() -> QCoro::Task<void> {
+                ++hookCalls;
+                co_return;
+            },
+            transport,
+        });
+    }
+    ~Client() { api->close(); }
+};
+
+// Runs the event loop until `task` ends; real network events only, no fixed waits.
+template <class T>
+std::variant<T, QString> await(QCoro::Task<T> task) {
+    return QCoro::waitFor([](QCoro::Task<T> inner) -> QCoro::Task<std::variant<T, QString>> {
+        try {
+            co_return co_await inner;
+        } catch (const ApiException& e) {
+            co_return e.message();
+        }
+    }(std::move(task)));
+}
+
+}  // namespace
+
+class TestApiClientLoopback : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); QVERIFY(_stub.reset()); }
+
+    void headersReachTheServer() {
+        Client client(_stub.baseUrl());
+        probeSignIn(client, QStringLiteral("token-a"));
+        const auto answer = await(client.api->get(QStringLiteral("/api/stub/echo"), {{"q", "1 2"}}));
+        QVERIFY2(std::holds_alternative<Json>(answer), qPrintable(std::get_if<QString>(&answer) ? std::get<QString>(answer) : QString()));
+        QCOMPARE(QString::fromStdString(std::get<Json>(answer)["query"]["q"].get<std::string>()), QStringLiteral("1 2"));
+
+        const StubRequest seen = _stub.requests().last();
+        QCOMPARE(seen.header(QStringLiteral("authorization")), QStringLiteral("Bearer token-a"));
+        QCOMPARE(seen.header(QStringLiteral("x-vl-guest")), QStringLiteral("0123456789abcdef0123456789abcdef"));
+        QCOMPARE(seen.header(QStringLiteral("accept")), QStringLiteral("application/json"));
+    }
+
+    // Once the request is out, the receive limit runs on the fake clock: 12 s without an answer
+    // is a timeout, whatever the server does later.
+    void receiveLimitRunsOut() {
+        ScopedFakeScheduler clock;
+        Client client(_stub.baseUrl());
+        QVERIFY(_stub.delayNext(60000, QStringLiteral("/api/stub/echo")));
+        QSignalSpy sent(client.transport.get(), &QtHttpTransport::requestSent);
+        std::optional<QString> failure;
+        auto call = [](Client& c, std::optional<QString>& out) -> QCoro::Task<void> {
+            try {
+                co_await c.api->get(QStringLiteral("/api/stub/echo"));
+            } catch (const ApiException& e) {
+                out = e.message();
+            }
+        }(client, failure);
+        QVERIFY(sent.wait(10000));
+        clock.advance(11999);
+        QCoreApplication::processEvents();
+        QVERIFY(!failure);
+        clock.advance(1);
+        QCoro::waitFor(call);
+        QCOMPARE(*failure, QStringLiteral("网络超时，请重试（%1）").arg(_stub.baseUrl()));
+    }
+
+    void unauthorizedIsRenewedThroughRefreshAndResent() {
+        Client client(_stub.baseUrl());
+        probeSignIn(client, QStringLiteral("expired-token"), QStringLiteral("stub-refresh-1"));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/adopt"), 401, "登录过期"));
+        const auto answer = await(client.api->post(QStringLiteral("/api/train/adopt")));
+        QVERIFY(std::holds_alternative<Json>(answer));
+        QCOMPARE(std::get<Json>(answer)["moved"].get<int>(), 0);
+
+        const QList<StubRequest> seen = _stub.requests();
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen[0].path, QStringLiteral("/api/train/adopt"));
+        QCOMPARE(seen[0].header(QStringLiteral("authorization")), QStringLiteral("Bearer expired-token"));
+        QCOMPARE(seen[1].path, QStringLiteral("/api/auth/wechat/refresh"));
+        QCOMPARE(seen[1].json()["refresh_token"].get<std::string>(), std::string("stub-refresh-1"));
+        QVERIFY(seen[1].header(QStringLiteral("x-vl-guest")).isEmpty());
+        QCOMPARE(seen[2].path, QStringLiteral("/api/train/adopt"));
+        QCOMPARE(seen[2].header(QStringLiteral("authorization")), QStringLiteral("Bearer ") + *client.store->accessToken());
+        QVERIFY(*client.store->accessToken() != QLatin1String("expired-token"));
+        QVERIFY(client.store->refreshToken() != QStringLiteral("stub-refresh-1"));
+        QCOMPARE(client.hookCalls, 0);
+    }
+
+    // The stub's sign-in round: a ticket, its authorisation page confirms it, the poll signs in.
+    void qrTicketConfirmedThroughItsPage() {
+        Client client(_stub.baseUrl());
+        WechatLoginRepository repository(client.api);
+        const WechatQr qr = QCoro::waitFor(repository.createQr(false));
+        QCOMPARE(qr.lifetime.count(), 300);
+        QCOMPARE(QCoro::waitFor(repository.pollStatus(qr.ticket)).status, WechatQrStatus::pending);
+
+        QNetworkAccessManager browser;
+        browser.setProxy(QNetworkProxy::NoProxy);
+        std::unique_ptr<QNetworkReply> page(browser.get(QNetworkRequest(QUrl(qr.authorizeUrl))));
+        QCoro::waitFor(qCoro(page.get()).waitForFinished());
+        QCOMPARE(page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+
+        const WechatQrResult result = QCoro::waitFor(repository.pollStatus(qr.ticket));
+        QCOMPARE(result.status, WechatQrStatus::confirmed);
+        QVERIFY(result.token && !result.token->isEmpty());
+        QVERIFY(result.vlToken && !result.vlToken->isEmpty());
+        QVERIFY(result.refreshToken);
+    }
+
+private:
+    void probeSignIn(Client& client, const QString& token, const std::optional<QString>& refresh = std::nullopt) {
+        QCoro::waitFor(client.store->replaceIdentity(token, refresh));
+    }
+
+    StubServer _stub;
+};
+
+QTEST_GUILESS_MAIN(TestApiClientLoopback)
+#include "test_api_client_loopback.moc"
