@@ -8,6 +8,7 @@
 #include "core/platform/links.h"
 #include "core/storage/storage_providers.h"
 #include "features/auth/data/wechat_login_repository.h"
+#include "features/training/data/train_repository.h"
 
 #include <QDebug>
 
@@ -41,12 +42,6 @@ QString failureHint(std::exception_ptr error) {
     }
     debugLog(QStringLiteral("微信登录失败（未归类）: ") + failureLabel(error));
     return QStringLiteral("登录服务暂时不可用，请稍后重试");
-}
-
-// Moves the guest's practice sessions into the signed-in account; the number moved.
-QCoro::Task<int> adoptGuestSessions(std::shared_ptr<ApiClient> client) {
-    const Json data = co_await client->post(QStringLiteral("/api/train/adopt"));
-    co_return jr::integer(data, "moved", 0);
 }
 
 }  // namespace
@@ -190,7 +185,9 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
     }
     // The merge concerns the account, not this page: it runs to its end even if the page closes.
     try {
-        const int moved = co_await adoptGuestSessions(container->read(apiClientProvider));
+        // The training repository over the shared client (its provider is not there yet).
+        TrainRepository repository(container->read(apiClientProvider));
+        const int moved = co_await repository.adoptGuestSessions();
         if (moved > 0) debugLog(QStringLiteral("已把 %1 局练习并入账号").arg(moved));
     } catch (...) {
         debugLog(QStringLiteral("并入游客练习失败（不影响登录）：") + failureLabel(std::current_exception()));
