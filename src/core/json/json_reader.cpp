@@ -29,6 +29,7 @@ QByteArray dumpJson(const Json& value) {
 }
 
 QString toQString(const Json& stringValue) {
+    if (!stringValue.is_string()) throw JsonReadError("值不是文本");
     const auto& s = stringValue.get_ref<const std::string&>();
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }

@@ -34,6 +34,7 @@ public:
 Json parseJson(const QByteArray& text);
 QByteArray dumpJson(const Json& value);
 
+// A text value as QString; any other value throws JsonReadError.
 QString toQString(const Json& stringValue);
 std::string toStd(const QString& text);
 
@@ -85,13 +86,15 @@ auto list(const Json& object, std::string_view key, Read read) {
     return out;
 }
 
-// Like list(), but an item that is not an object, or whose read throws, is dropped.
+// Like list(), but an item that is not an object, or whose read throws, is dropped. A member that
+// is not a list is still a wrong type.
 template <class Read>
 auto listDropBad(const Json& object, std::string_view key, Read read) {
     using T = std::decay_t<decltype(read(std::declval<const Json&>()))>;
     QList<T> out;
     const Json* items = member(object, key);
-    if (!items || !items->is_array()) return out;
+    if (!items) return out;
+    if (!items->is_array()) throw JsonReadError("字段 " + std::string(key) + " 不是列表");
     for (const Json& item : *items) {
         if (!item.is_object()) continue;
         try {

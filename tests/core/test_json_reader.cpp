@@ -1,0 +1,276 @@
+#include "core/json/json_reader.h"
+#include "core/network/api_exception.h"
+
+#include <QTest>
+#include <cmath>
+#include <functional>
+#include <type_traits>
+
+using vl::Json;
+using vl::JsonReadError;
+namespace jr = vl::jr;
+namespace jstrict = vl::jstrict;
+
+static_assert(!std::is_base_of_v<vl::ApiException, JsonReadError>,
+              "a read failure must not look like a server failure to the retry policy");
+
+namespace {
+
+enum class Side { Buy, Sell, None };
+
+struct Item {
+    QString id;
+    int qty = 0;
+    static Item fromJson(const Json& json) { return {jr::str(json, "id"), jstrict::integer(json, "qty")}; }
+};
+
+QString text(double value) { return std::isnan(value) ? QStringLiteral("nan") : QString::number(value, 'g', 17); }
+QString text(std::int64_t value) { return QString::number(value); }
+QString text(int value) { return QString::number(value); }
+QString text(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString text(const QString& value) { return '"' + value + '"'; }
+template <class T>
+QString text(const std::optional<T>& value) {
+    return value ? text(*value) : QStringLiteral("none");
+}
+template <class T>
+QString text(const QList<T>& values) {
+    QStringList parts;
+    for (const T& value : values) parts << text(value);
+    return '[' + parts.join(',') + ']';
+}
+QString text(const Item& item) { return item.id + ':' + QString::number(item.qty); }
+QString text(Side side) {
+    switch (side) {
+    case Side::Buy: return "buy";
+    case Side::Sell: return "sell";
+    case Side::None: return "none";
+    }
+    return {};
+}
+
+// Every reader, by name, reading the member "field" of a document and giving its result as text.
+const QHash<QString, std::function<QString(const Json&)>>& readers() {
+    static const QHash<QString, std::function<QString(const Json&)>> table = {
+        {"str", [](const Json& j) { return text(jr::str(j, "field")); }},
+        {"str fallback", [](const Json& j) { return text(jr::str(j, "field", "x")); }},
+        {"optStr", [](const Json& j) { return text(jr::optStr(j, "field")); }},
+        {"num", [](const Json& j) { return text(jr::num(j, "field")); }},
+        {"optNum", [](const Json& j) { return text(jr::optNum(j, "field")); }},
+        {"int64", [](const Json& j) { return text(jr::int64(j, "field")); }},
+        {"optInt64", [](const Json& j) { return text(jr::optInt64(j, "field")); }},
+        {"integer", [](const Json& j) { return text(jr::integer(j, "field")); }},
+        {"integer fallback", [](const Json& j) { return text(jr::integer(j, "field", -1)); }},
+        {"optInt", [](const Json& j) { return text(jr::optInt(j, "field")); }},
+        {"boolean", [](const Json& j) { return text(jr::boolean(j, "field")); }},
+        {"optBool", [](const Json& j) { return text(jr::optBool(j, "field")); }},
+        {"object", [](const Json& j) { return QString::fromStdString(jr::object(j, "field").dump()); }},
+        {"optObject",
+         [](const Json& j) {
+             const auto value = jr::optObject(j, "field");
+             return value ? QString::fromStdString(value->dump()) : QStringLiteral("none");
+         }},
+        {"strList", [](const Json& j) { return text(jr::strList(j, "field")); }},
+        {"numList", [](const Json& j) { return text(jr::numList(j, "field")); }},
+        {"intList", [](const Json& j) { return text(jr::intList(j, "field")); }},
+        {"list", [](const Json& j) { return text(jr::list(j, "field", Item::fromJson)); }},
+        {"listDropBad", [](const Json& j) { return text(jr::listDropBad(j, "field", Item::fromJson)); }},
+        {"enumOf",
+         [](const Json& j) {
+             return text(jr::enumOf(j, "field", {{"buy", Side::Buy}, {"sell", Side::Sell}}, Side::None));
+         }},
+        {"strict str", [](const Json& j) { return text(jstrict::str(j, "field")); }},
+        {"strict num", [](const Json& j) { return text(jstrict::num(j, "field")); }},
+        {"strict int64", [](const Json& j) { return text(jstrict::int64(j, "field")); }},
+        {"strict integer", [](const Json& j) { return text(jstrict::integer(j, "field")); }},
+        {"strict boolean", [](const Json& j) { return text(jstrict::boolean(j, "field")); }},
+        {"strict object", [](const Json& j) { return QString::fromStdString(jstrict::object(j, "field").dump()); }},
+        {"strict list", [](const Json& j) { return text(jstrict::list(j, "field", Item::fromJson)); }},
+    };
+    return table;
+}
+
+// The reader's result, or "error" when it raised JsonReadError naming the field ("error in an item"
+// when it names a member of an item).
+QString read(const QString& reader, const QByteArray& document) {
+    const Json json = vl::parseJson(document);
+    try {
+        return readers().value(reader)(json);
+    } catch (const JsonReadError& e) {
+        const QString message = QString::fromStdString(e.what());
+        if (message.contains("field")) return QStringLiteral("error");
+        if (message.contains("qty")) return QStringLiteral("error in an item");
+        return "error not naming the field: " + message;
+    } catch (const std::exception& e) {
+        return QStringLiteral("wrong exception type: ") + e.what();
+    }
+}
+
+}  // namespace
+
+class TestJsonReader : public QObject {
+    Q_OBJECT
+
+private:
+    static void addCase(const char* name, const char* reader, const char* document, const char* expected) {
+        QTest::newRow(name) << QString(reader) << QByteArray(document) << QString(expected);
+    }
+    static void addColumns() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("expected");
+    }
+    static void check() {
+        QFETCH(QString, reader);
+        QFETCH(QByteArray, document);
+        QFETCH(QString, expected);
+        QVERIFY2(readers().contains(reader), qPrintable(reader));
+        QCOMPARE(read(reader, document), expected);
+    }
+
+private slots:
+    void missingOrNullGivesTheDefault_data() {
+        addColumns();
+        const QList<std::pair<const char*, const char*>> defaults = {
+            {"str", R"("")"},     {"str fallback", R"("x")"}, {"optStr", "none"},   {"num", "0"},
+            {"optNum", "none"},   {"int64", "0"},             {"optInt64", "none"}, {"integer", "0"},
+            {"integer fallback", "-1"}, {"optInt", "none"},   {"boolean", "false"}, {"optBool", "none"},
+            {"object", "{}"},     {"optObject", "none"},      {"strList", "[]"},    {"numList", "[]"},
+            {"intList", "[]"},    {"list", "[]"},             {"listDropBad", "[]"}, {"enumOf", "none"},
+        };
+        for (const auto& [reader, expected] : defaults) {
+            QTest::newRow(qPrintable(QString(reader) + " missing")) << QString(reader) << QByteArray("{}") << QString(expected);
+            QTest::newRow(qPrintable(QString(reader) + " null"))
+                << QString(reader) << QByteArray(R"({"field":null})") << QString(expected);
+        }
+    }
+    void missingOrNullGivesTheDefault() { check(); }
+
+    void numbersAreIntegerOrReal_data() {
+        addColumns();
+        addCase("num reads an integer", "num", R"({"field":3})", "3");
+        addCase("num reads a real", "num", R"({"field":2.5})", "2.5");
+        addCase("optNum keeps zero", "optNum", R"({"field":0})", "0");
+        addCase("int64 truncates a real", "int64", R"({"field":2.9})", "2");
+        addCase("int64 truncates toward zero", "int64", R"({"field":-2.9})", "-2");
+        addCase("int64 reads a large integer", "int64", R"({"field":9007199254740993})", "9007199254740993");
+        addCase("int64 saturates a huge real", "int64", R"({"field":1e30})", "9223372036854775807");
+        addCase("int64 saturates a huge negative real", "int64", R"({"field":-1e30})", "-9223372036854775808");
+        addCase("int64 reads 2^63 as a real at the top", "int64", R"({"field":9223372036854775808.0})",
+                "9223372036854775807");
+        addCase("int64 saturates an unsigned beyond its range", "int64", R"({"field":18446744073709551615})",
+                "9223372036854775807");
+        addCase("int64 reads its own minimum", "int64", R"({"field":-9223372036854775808})", "-9223372036854775808");
+        addCase("optInt64 truncates", "optInt64", R"({"field":-0.5})", "0");
+        addCase("integer truncates", "integer", R"({"field":7.99})", "7");
+        addCase("integer saturates above", "integer", R"({"field":3000000000})", "2147483647");
+        addCase("integer saturates below", "integer", R"({"field":-3000000000})", "-2147483648");
+        addCase("integer saturates a real", "integer", R"({"field":1e10})", "2147483647");
+        addCase("optInt truncates", "optInt", R"({"field":7.5})", "7");
+        addCase("numList null items are NaN", "numList", R"({"field":[1,null,2.5]})", "[1,nan,2.5]");
+        addCase("intList truncates and saturates", "intList", R"({"field":[1.9,-1.9,1e20]})", "[1,-1,2147483647]");
+        addCase("strict integer truncates", "strict integer", R"({"field":4.2})", "4");
+        addCase("strict int64 saturates", "strict int64", R"({"field":-1e300})", "-9223372036854775808");
+    }
+    void numbersAreIntegerOrReal() { check(); }
+
+    void wrongTypeRaisesAReadError_data() {
+        addColumns();
+        addCase("str from a number", "str", R"({"field":5})", "error");
+        addCase("str fallback does not hide a wrong type", "str fallback", R"({"field":false})", "error");
+        addCase("num from a text", "num", R"({"field":"5"})", "error");
+        addCase("num from a flag", "num", R"({"field":true})", "error");
+        addCase("int64 from a flag", "int64", R"({"field":true})", "error");
+        addCase("integer from a text", "integer", R"({"field":"5"})", "error");
+        addCase("boolean from a number", "boolean", R"({"field":1})", "error");
+        addCase("optBool from a text", "optBool", R"({"field":"true"})", "error");
+        addCase("object from a list", "object", R"({"field":[]})", "error");
+        addCase("optObject from a text", "optObject", R"({"field":"{}"})", "error");
+        addCase("strList from a text", "strList", R"({"field":"a"})", "error");
+        addCase("strList with a number item", "strList", R"({"field":["a",1]})", "error");
+        addCase("numList with a text item", "numList", R"({"field":["1"]})", "error");
+        addCase("intList with a null item", "intList", R"({"field":[1,null]})", "error");
+        addCase("list from an object", "list", R"({"field":{"id":"a"}})", "error");
+        addCase("listDropBad from an object", "listDropBad", R"({"field":{"id":"a","qty":1}})", "error");
+        addCase("enumOf from a number", "enumOf", R"({"field":1})", "error");
+        addCase("reading from a list in place of an object", "str", R"([{"field":"a"}])", "error");
+    }
+    void wrongTypeRaisesAReadError() { check(); }
+
+    void listsOfObjects_data() {
+        addColumns();
+        addCase("list reads every item", "list", R"({"field":[{"id":"a","qty":1},{"id":"b","qty":2.7}]})",
+                "[a:1,b:2]");
+        addCase("list fails on a non-object item", "list", R"({"field":[{"id":"a","qty":1},5]})", "error");
+        addCase("list fails on a null item", "list", R"({"field":[null]})", "error");
+        addCase("list lets an item's own read error through", "list", R"({"field":[{"id":"a"}]})", "error in an item");
+        addCase("listDropBad drops non-objects and failed reads", "listDropBad",
+                R"({"field":[{"id":"a","qty":1},5,{"id":"b"},{"id":"c","qty":"x"},null,{"id":"d","qty":4}]})",
+                "[a:1,d:4]");
+        addCase("strict list fails when missing", "strict list", "{}", "error");
+        addCase("strict list reads an empty list", "strict list", R"({"field":[]})", "[]");
+    }
+    void listsOfObjects() { check(); }
+
+    void enumOfFallsBack_data() {
+        addColumns();
+        addCase("known name", "enumOf", R"({"field":"sell"})", "sell");
+        addCase("unknown name", "enumOf", R"({"field":"hold"})", "none");
+        addCase("names are case sensitive", "enumOf", R"({"field":"BUY"})", "none");
+        addCase("empty text", "enumOf", R"({"field":""})", "none");
+    }
+    void enumOfFallsBack() { check(); }
+
+    void strictReadersNameTheField_data() {
+        addColumns();
+        const char* strict[] = {"strict str", "strict num",     "strict int64", "strict integer",
+                                "strict boolean", "strict object", "strict list"};
+        for (const char* reader : strict) {
+            QTest::newRow(qPrintable(QString(reader) + " missing")) << QString(reader) << QByteArray("{}") << "error";
+            QTest::newRow(qPrintable(QString(reader) + " null"))
+                << QString(reader) << QByteArray(R"({"field":null})") << "error";
+        }
+        addCase("strict str present", "strict str", R"({"field":""})", R"("")");
+        addCase("strict str wrong type", "strict str", R"({"field":1})", "error");
+        addCase("strict boolean present", "strict boolean", R"({"field":false})", "false");
+        addCase("strict object present", "strict object", R"({"field":{"b":1,"a":2.0}})", R"({"b":1,"a":2.0})");
+    }
+    void strictReadersNameTheField() { check(); }
+
+    void requireObjectNamesWhatItReads() {
+        QCOMPARE(jstrict::requireObject(vl::parseJson("{}"), "钱包").size(), size_t(0));
+        try {
+            jstrict::requireObject(vl::parseJson("[1]"), "钱包");
+            QFAIL("a list passed for an object");
+        } catch (const JsonReadError& e) {
+            QVERIFY(QString::fromUtf8(e.what()).contains("钱包"));
+        }
+    }
+
+    void parseAndDumpKeepOrderAndNumberKind_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QByteArray>("dumped");
+        QTest::newRow("member order and 2.0") << QByteArray(R"({ "b": 1, "a": 2.0 })") << QByteArray(R"({"b":1,"a":2.0})");
+        QTest::newRow("unicode text") << QByteArray(R"(["样例","\u00e9"])") << QByteArray("[\"样例\",\"é\"]");
+        QTest::newRow("malformed") << QByteArray(R"({"a":)") << QByteArray("error");
+        QTest::newRow("empty") << QByteArray() << QByteArray("error");
+        QTest::newRow("html error page") << QByteArray("<html>502</html>") << QByteArray("error");
+    }
+    void parseAndDumpKeepOrderAndNumberKind() {
+        QFETCH(QByteArray, document);
+        QFETCH(QByteArray, dumped);
+        try {
+            QCOMPARE(vl::dumpJson(vl::parseJson(document)), dumped);
+        } catch (const JsonReadError&) {
+            QCOMPARE(QByteArray("error"), dumped);
+        }
+    }
+
+    void toQStringRefusesANonText() {
+        QCOMPARE(vl::toQString(Json("中")), QStringLiteral("中"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, vl::toQString(Json(5)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonReader)
+#include "test_json_reader.moc"
