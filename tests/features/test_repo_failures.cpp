@@ -4,6 +4,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/network/api_providers.h"
 #include "features/training/data/train_repository.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
@@ -176,6 +177,17 @@ private slots:
         QCOMPARE(error->statusCode(), 404);
         QVERIFY(!error->reason());
         QCOMPARE(h.transport->requests().size(), 0);
+    }
+
+    void providerBuildsTheRepositoryOverTheSharedClient() {
+        Harness h;
+        ProviderContainer container;
+        container.overrideWithValue(apiClientProvider, h.client);
+        const std::shared_ptr<TrainRepository> repository = container.read(trainRepositoryProvider);
+        QVERIFY(repository);
+        QCOMPARE(container.read(trainRepositoryProvider), repository);
+        h.run(repository->listGoals());
+        QCOMPARE(h.transport->count("GET", "/api/train/goals"), 1);
     }
 
     void longestLessonKeyPasses() {

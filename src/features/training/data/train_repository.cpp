@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/network/api_providers.h"
 #include "core/network/path_segment.h"
 
 #include <QRegularExpression>
@@ -49,6 +50,10 @@ bool isBacktestJobId(const QString& jobId) {
                .capturedLength() == jobId.size() &&
            !jobId.isEmpty();
 }
+
+const Provider<std::shared_ptr<TrainRepository>> trainRepositoryProvider(
+    QStringLiteral("trainRepositoryProvider"),
+    [](Ref& ref) { return std::make_shared<TrainRepository>(ref.watch(apiClientProvider)); });
 
 TrainRepository::TrainRepository(std::shared_ptr<ApiClient> client) : _client(std::move(client)) {}
 

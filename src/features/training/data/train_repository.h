@@ -10,6 +10,7 @@
 // lesson keys and backtest job ids are checked before any request is sent.
 
 #include "core/json/json_reader.h"
+#include "core/state/providers.h"
 #include "features/backtest/model/backtest_job.h"
 #include "features/community/model/app_community.h"
 #include "features/home/model/achievements.h"
@@ -158,6 +159,9 @@ private:
 
     std::shared_ptr<ApiClient> _client;
 };
+
+// The one repository over the shared client; rebuilt whenever the client is rebuilt.
+extern const Provider<std::shared_ptr<TrainRepository>> trainRepositoryProvider;
 
 // A backtest job id that may go into a request path: letters, digits, "_" and "-", 1 to 128 long.
 bool isBacktestJobId(const QString& jobId);
