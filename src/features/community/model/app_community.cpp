@@ -4,7 +4,8 @@
 
 namespace vl {
 
-const QString AppCommunity::kDefaultSite = QStringLiteral("https://vorlane.cn");
+// The maker's market-data site, the same address the external links use.
+const QString AppCommunity::kDefaultSite = QStringLiteral("https://quant.vorlane.cn");
 
 CommunityGroup CommunityGroup::fromJson(const Json& json) {
     CommunityGroup g;
