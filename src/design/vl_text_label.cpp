@@ -28,6 +28,11 @@ void VlTextLabel::setText(const QString& text) {
     update();
 }
 
+void VlTextLabel::setAlignment(Qt::Alignment alignment) {
+    _alignment = alignment;
+    update();
+}
+
 QStringList VlTextLabel::layoutLines(int width) const {
     QStringList lines;
     const QFontMetricsF metrics(_font);
@@ -83,7 +88,9 @@ void VlTextLabel::paintEvent(QPaintEvent*) {
     const QFontMetricsF metrics(_font);
     qreal y = metrics.ascent();
     for (const QString& line : layoutLines(width())) {
-        painter.drawText(QPointF(0, y), line);
+        const qreal free = width() - metrics.horizontalAdvance(line);
+        const qreal x = _alignment & Qt::AlignHCenter ? free / 2 : (_alignment & Qt::AlignRight ? free : 0);
+        painter.drawText(QPointF(qMax<qreal>(0, x), y), line);
         y += metrics.lineSpacing();
     }
 }

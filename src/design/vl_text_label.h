@@ -16,6 +16,8 @@ public:
 
     QString text() const { return _text; }
     void setText(const QString& text);
+    // Horizontal placement of each line: left (default), centred or right.
+    void setAlignment(Qt::Alignment alignment);
     // The lines as laid out for `width`, the last one elided when cut.
     QStringList layoutLines(int width) const;
     bool isElided(int width) const;
@@ -34,6 +36,7 @@ private:
     VlColorRole _color;
     int _maxLines;
     qreal _basePixelSize;  // the font's size at a text scale of 1
+    Qt::Alignment _alignment = Qt::AlignLeft;
 };
 
 }  // namespace vl

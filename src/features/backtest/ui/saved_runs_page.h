@@ -1,0 +1,14 @@
+#pragma once
+// The saved backtest runs. A placeholder until the page itself is built: it shows its title and arguments.
+
+#include "features/nav/vl_placeholder_page.h"
+
+namespace vl {
+
+class SavedRunsPage : public VlPlaceholderPage {
+    Q_OBJECT
+public:
+    explicit SavedRunsPage(QWidget* parent = nullptr);
+};
+
+}  // namespace vl

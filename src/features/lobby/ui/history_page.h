@@ -1,0 +1,14 @@
+#pragma once
+// The history of past sessions. A placeholder until the page itself is built: it shows its title and arguments.
+
+#include "features/nav/vl_placeholder_page.h"
+
+namespace vl {
+
+class HistoryPage : public VlPlaceholderPage {
+    Q_OBJECT
+public:
+    explicit HistoryPage(QWidget* parent = nullptr);
+};
+
+}  // namespace vl

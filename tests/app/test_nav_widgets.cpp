@@ -1,0 +1,65 @@
+// The back button, the not-found page and the placeholders of pages still to come.
+
+#include "app/shell/vl_not_found_page.h"
+#include "core/router/router_provider.h"
+#include "design/vl_text_label.h"
+#include "features/learn/ui/lesson_page.h"
+#include "features/nav/vl_back_button.h"
+#include "features/training/ui/training_page.h"
+#include "support/find_by_key.h"
+
+#include <QtTest>
+
+using namespace vl;
+
+class NavWidgetsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backButton_data() {
+        QTest::addColumn<QStringList>("pushed");  // locations pushed over "/practice"
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("opened directly") << QStringList() << "/learn" << "/learn";
+        QTest::newRow("returns") << QStringList{"/training?mode=x"} << "/" << "/practice";
+        QTest::newRow("one level") << QStringList{"/learn/a", "/learn/b"} << "/" << "/learn/a";
+    }
+    void backButton() {
+        QFETCH(QStringList, pushed);
+        QFETCH(QString, fallback);
+        QFETCH(QString, after);
+        ProviderContainer container;
+        AppContainerScope scope(container);
+        vlRouter().go(QStringLiteral("/practice"));
+        for (const QString& location : pushed) vlRouter().push(location);
+        VlBackButton back(fallback);
+        QCOMPARE(back.toolTip(), QStringLiteral("返回"));
+        QTest::mouseClick(&back, Qt::LeftButton);
+        QCOMPARE(vlRouter().currentLocation(), after);
+    }
+
+    void notFoundGoesHome() {
+        ProviderContainer container;
+        AppContainerScope scope(container);
+        vlRouter().go(QStringLiteral("/nowhere"));
+        VlNotFoundPage page;
+        QCOMPARE(test::findByKey<VlTextLabel>(&page, "not-found-title")->text(), QStringLiteral("页面不存在"));
+        QCOMPARE(test::findByKey<VlTextLabel>(&page, "not-found-body")->text(),
+                 QStringLiteral("这个地址不对，或者这一页已经不在了。"));
+        QTest::mouseClick(test::findByKey(&page, "not-found-home"), Qt::LeftButton);
+        QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/"));
+    }
+
+    void placeholdersShowTitleAndArguments() {
+        LessonPage lesson(QStringLiteral("k-line-101"));
+        QCOMPARE(test::findByKey<VlTextLabel>(&lesson, "placeholder-title")->text(), QStringLiteral("课程详情"));
+        QVERIFY(test::findByKey<VlTextLabel>(&lesson, "placeholder-args")->text().contains("key = \"k-line-101\""));
+
+        TrainingPage training(TrainingArgs::fromQuery({{"mode", "limit_up"}, {"nohint", "1"}}));
+        const QString args = test::findByKey<VlTextLabel>(&training, "placeholder-args")->text();
+        QVERIFY2(args.contains("mode = \"limit_up\"") && args.contains("nohint = 是"), qPrintable(args));
+    }
+};
+
+QTEST_MAIN(NavWidgetsTest)
+#include "test_nav_widgets.moc"
