@@ -6,7 +6,9 @@
 #include "design/vl_icons.h"
 #include "design/vl_page_frame.h"
 #include "design/vl_text_label.h"
-#include "features/nav/vl_page_scroll.h"
+#include "design/vl_scroll_fade.h"
+
+#include <QScrollArea>
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -41,7 +43,7 @@ VlNotFoundPage::VlNotFoundPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(home, 0, Qt::AlignLeft);
     layout->addStretch();
 
-    auto* scroll = vlPageScroll(new VlPageFrame(column, 900, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(24, 24, 24, 24)));
+    auto* scroll = vlTransparentScrollArea(new VlPageFrame(column, 900, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(24, 24, 24, 24)));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
