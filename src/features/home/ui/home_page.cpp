@@ -1,7 +1,19 @@
 #include "features/home/ui/home_page.h"
 
+#include "core/async/fire_and_forget.h"
+#include "features/auth/ui/login_dialog.h"
+
+#include <QTimer>
+
 namespace vl {
 
 HomePage::HomePage(QWidget* parent) : VlPlaceholderPage(QStringLiteral("/"), {}, parent) {}
+
+void HomePage::showEvent(QShowEvent* event) {
+    VlPlaceholderPage::showEvent(event);
+    if (_resumeChecked) return;
+    _resumeChecked = true;
+    QTimer::singleShot(0, this, [this] { fireAndForget(maybeResumeLogin(this), QStringLiteral("resume the sign-in")); });
+}
 
 }  // namespace vl

@@ -1,0 +1,32 @@
+#pragma once
+// Ties the router to the sign-in state: the redirect reads the state every time it runs, and every
+// change of the state makes the router run it again for the current location.
+
+#include "core/router/auth_guard.h"
+#include "core/router/vl_router.h"
+#include "core/state/providers.h"
+#include "core/auth/auth_controller.h"
+
+#include <memory>
+
+namespace vl {
+
+VlGateStatus vlGateStatusOf(const AuthState& state);
+
+// The redirect of the program's router for the given sign-in state.
+std::optional<QString> vlAuthRedirect(const AuthState& state, const QString& location);
+
+class VlRouterAuthBinding {
+public:
+    VlRouterAuthBinding(ProviderContainer& container, std::shared_ptr<VlRouter> router);
+
+    // Changes of the sign-in state seen so far (the refresh counter).
+    int refreshCount() const { return _refreshes; }
+
+private:
+    std::shared_ptr<VlRouter> _router;
+    Subscription _auth;
+    int _refreshes = 0;
+};
+
+}  // namespace vl

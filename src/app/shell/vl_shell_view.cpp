@@ -1,0 +1,61 @@
+#include "app/shell/vl_shell_view.h"
+
+#include "app/page_factory.h"
+#include "app/shell/vl_nav_shell.h"
+
+#include <QSet>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace vl {
+
+VlShellView::VlShellView(std::shared_ptr<VlRouter> router, QWidget* parent)
+    : QWidget(parent), _router(std::move(router)) {
+    _pages = new QStackedWidget;
+    _nav = new VlNavShell(_pages, [this](const QString& path) { _router->go(path); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_nav);
+    connect(_router.get(), &VlRouter::changed, this, &VlShellView::sync);
+    sync();
+}
+
+QWidget* VlShellView::currentPage() const {
+    return _pages->currentWidget();
+}
+
+void VlShellView::sync() {
+    QSet<quint64> live;
+    for (const VlRouteState& entry : _router->stack()) live.insert(entry.id);
+    for (auto it = _byEntry.begin(); it != _byEntry.end();) {
+        if (live.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (QWidget* gone = it.value()) {
+            _pages->removeWidget(gone);
+            gone->deleteLater();
+        }
+        it = _byEntry.erase(it);
+    }
+    const VlRouteState& top = _router->current();
+    QPointer<QWidget>& page = _byEntry[top.id];
+    if (!page) {
+        page = vlBuildPage(top);
+        _pages->addWidget(page);
+    }
+    _pages->setCurrentWidget(page);
+    _nav->setPath(top.parsed.path);
+    updateTitle();
+}
+
+void VlShellView::updateTitle() {
+    window()->setWindowTitle(vlPageTitle(_router->currentLocation()));
+}
+
+void VlShellView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateTitle();
+}
+
+}  // namespace vl

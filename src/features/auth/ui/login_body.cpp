@@ -1,0 +1,134 @@
+#include "features/auth/ui/login_body.h"
+
+#include "core/state/providers.h"
+#include "features/auth/state/wechat_login_controller.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/router/router_provider.h"
+#include "design/vl_button.h"
+#include "design/vl_fonts.h"
+#include "design/vl_layout.h"
+#include "design/vl_text_label.h"
+#include "features/auth/ui/login_box.h"
+#include "features/auth/ui/login_side_column.h"
+#include "features/auth/ui/login_targets.h"
+
+#include <QBoxLayout>
+#include <QTimer>
+
+namespace vl {
+namespace {
+
+QCoro::Task<void> openAuthorizePage() {
+    co_await appContainer().notifier(wechatLoginControllerProvider).openAuthorizePage();
+}
+
+}  // namespace
+
+QWidget* vlLoginLegalNote() {
+    auto* note = new VlTextLabel(QStringLiteral("登录即表示同意《用户协议》与《隐私政策》。本应用不提供投资建议，"
+                                                "训练数据来自公开历史行情，仅用于练习。"),
+                                 vlFont(12), &VlPalette::muted);
+    note->setObjectName(QStringLiteral("login-legal"));
+    return note;
+}
+
+LoginBody::LoginBody(bool inDialog, std::optional<QString> from, QWidget* parent)
+    : QWidget(parent), _inDialog(inDialog), _from(std::move(from)) {
+    setObjectName(QStringLiteral("login-body"));
+    _side = new LoginSideColumn(inDialog);
+    _login = appContainer().listen(
+        wechatLoginControllerProvider, [this](const WechatLoginState& state) { _side->showState(state); }, true);
+
+    if (inDialog) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(_side);
+        column->addSpacing(16);
+        column->addWidget(vlLoginLegalNote());
+        return;
+    }
+    _card = buildCard();
+    _layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(32);
+    arrange(VlLayout::of(this).narrow);
+    VlLayout::watch(this, [this](const VlLayout& layout) { arrange(layout.narrow); });
+}
+
+void LoginBody::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!_inDialog) arrange(VlLayout::of(this).narrow);
+    if (_started) return;
+    _started = true;
+    // After the first frame, as the page shows: a ticket is created unless one is being resumed.
+    QTimer::singleShot(0, this, [] {
+        fireAndForget(appContainer().notifier(wechatLoginControllerProvider).ensureStarted(),
+                      QStringLiteral("start the sign-in"));
+    });
+}
+
+void LoginBody::arrange(bool narrow) {
+    if (_narrow == narrow) return;
+    _narrow = narrow;
+    _layout->removeWidget(_card);
+    _layout->removeWidget(_side);
+    if (narrow) {
+        _layout->setDirection(QBoxLayout::TopToBottom);
+        _side->setMinimumWidth(0);
+        _side->setMaximumWidth(QWIDGETSIZE_MAX);
+        _layout->addWidget(_card);
+        _layout->addWidget(_side);
+    } else {
+        _layout->setDirection(QBoxLayout::LeftToRight);
+        _side->setFixedWidth(296);
+        _layout->addWidget(_card, 1, Qt::AlignTop);
+        _layout->addWidget(_side, 0, Qt::AlignTop);
+    }
+}
+
+QWidget* LoginBody::buildCard() {
+    auto* card = new LoginBox(&VlPalette::surface);
+    card->setObjectName(QStringLiteral("login-card"));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(0);
+
+    layout->addWidget(new VlTextLabel(QStringLiteral("把这台设备上的局数存下来"), vlFont(21, 600), &VlPalette::text));
+    if (const std::optional<QString> line = loginFromLine(_from)) {
+        layout->addSpacing(8);
+        auto* fromLine = new VlTextLabel(*line, vlFont(14), &VlPalette::text);
+        fromLine->setObjectName(QStringLiteral("login-from-line"));
+        layout->addWidget(fromLine);
+    }
+    layout->addSpacing(8);
+    layout->addWidget(new VlTextLabel(QStringLiteral("不登录也能练，但换台设备就没了。"), vlFont(12), &VlPalette::muted));
+
+    layout->addSpacing(16);
+    auto* wechat = new VlButton(VlButtonVariant::primary, QStringLiteral("微信授权登录"));
+    wechat->setObjectName(QStringLiteral("login-wechat"));
+    wechat->setPrimaryRole(&VlPalette::down);
+    wechat->setIconName(QStringLiteral("chat"));
+    wechat->setMinimumHeight(44);
+    wechat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(wechat, &QPushButton::clicked, this,
+            [] { fireAndForget(openAuthorizePage(), QStringLiteral("open the sign-in page")); });
+    layout->addWidget(wechat);
+
+    layout->addSpacing(12);
+    layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), vlFont(12),
+                                      &VlPalette::muted));
+    layout->addSpacing(16);
+    layout->addWidget(vlLoginLegalNote());
+    layout->addSpacing(12);
+
+    auto* skip = new VlButton(VlButtonVariant::tertiary, QStringLiteral("先不登录，继续练"));
+    skip->setObjectName(QStringLiteral("login-skip"));
+    skip->setMinimumHeight(40);
+    connect(skip, &QPushButton::clicked, this, [this] { vlRouter().go(loginSkipTarget(_from)); });
+    layout->addWidget(skip, 0, Qt::AlignLeft);
+    return card;
+}
+
+}  // namespace vl

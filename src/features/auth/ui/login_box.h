@@ -1,0 +1,22 @@
+#pragma once
+// The boxes of the sign-in views: a fill from the palette, a 1 px border and the small radius.
+
+#include "design/vl_palette.h"
+
+#include <QWidget>
+
+namespace vl {
+
+class LoginBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoginBox(VlColorRole fill, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VlColorRole _fill;
+};
+
+}  // namespace vl

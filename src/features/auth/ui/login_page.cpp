@@ -1,0 +1,42 @@
+#include "features/auth/ui/login_page.h"
+
+#include "core/router/router_provider.h"
+#include "design/vl_fonts.h"
+#include "design/vl_page_frame.h"
+#include "design/vl_text_label.h"
+#include "features/auth/ui/login_body.h"
+#include "features/auth/ui/login_targets.h"
+#include "features/nav/vl_back_button.h"
+#include "design/vl_scroll_fade.h"
+
+#include <QScrollArea>
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace vl {
+
+LoginPage::LoginPage(std::optional<QString> from, QWidget* parent) : QWidget(parent), _from(std::move(from)) {
+    setObjectName(QStringLiteral("login-page"));
+
+    auto* appBar = new QWidget;
+    auto* bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(8, 8, 16, 8);
+    bar->setSpacing(8);
+    auto* back = new VlBackButton(QStringLiteral("/"));
+    back->setObjectName(QStringLiteral("login-back"));
+    back->setAction([this] { vlRouter().go(loginBackTarget(_from)); });
+    bar->addWidget(back);
+    bar->addWidget(new VlTextLabel(QStringLiteral("登录"), vlFont(18, 600), &VlPalette::text), 1);
+
+    auto* body = new LoginBody(false, _from);
+    auto* frame = new VlPageFrame(body, 900, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(16, 32, 16, 32));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(vlTransparentScrollArea(frame), 1);
+}
+
+}  // namespace vl

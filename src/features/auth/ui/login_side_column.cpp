@@ -1,0 +1,157 @@
+#include "features/auth/ui/login_side_column.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/state/providers.h"
+#include "features/auth/state/wechat_login_controller.h"
+#include "design/vl_button.h"
+#include "design/vl_fonts.h"
+#include "design/vl_icons.h"
+#include "design/vl_spinner.h"
+#include "design/vl_text_label.h"
+#include "features/auth/ui/login_box.h"
+
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+VlTextLabel* centredLine(const QString& text, qreal size, VlColorRole color, int maxLines = 0) {
+    auto* label = new VlTextLabel(text, vlFont(size), color, maxLines);
+    label->setAlignment(Qt::AlignHCenter);
+    return label;
+}
+
+WechatLoginController& controller() {
+    return appContainer().notifier(wechatLoginControllerProvider);
+}
+
+// The answer (whether a browser opened) is not needed here: the controller shows its own hint.
+QCoro::Task<void> openAuthorizePage() {
+    co_await controller().openAuthorizePage();
+}
+
+}  // namespace
+
+LoginSideColumn::LoginSideColumn(bool inDialog, QWidget* parent) : QWidget(parent), _inDialog(inDialog) {
+    setObjectName(QStringLiteral("login-side"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    showState(WechatLoginState());
+}
+
+void LoginSideColumn::showState(const WechatLoginState& state) {
+    _phase = state.phase;
+    while (QLayoutItem* item = _layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    _layout->addWidget(buildQrBox(state));
+    _layout->addSpacing(12);
+    _layout->addWidget(buildStatusLine(state.phase));
+    if (state.phase == LoginPhase::failed || state.phase == LoginPhase::expired) {
+        _layout->addSpacing(12);
+        auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重新获取授权链接"));
+        retry->setObjectName(QStringLiteral("login-retry"));
+        connect(retry, &QPushButton::clicked, this,
+                [] { fireAndForget(controller().start(), QStringLiteral("restart the sign-in")); });
+        _layout->addWidget(retry);
+    }
+}
+
+QWidget* LoginSideColumn::buildSlot(LoginPhase phase) {
+    auto* slot = new LoginBox(&VlPalette::bg);
+    slot->setObjectName(QStringLiteral("login-qr-slot"));
+    slot->setFixedSize(132, 132);
+    auto* layout = new QVBoxLayout(slot);
+    layout->setAlignment(Qt::AlignCenter);
+    QWidget* content = nullptr;
+    switch (phase) {
+        case LoginPhase::loading: {
+            auto* spinner = new VlSpinner(18, 2);
+            content = spinner;
+            break;
+        }
+        case LoginPhase::ready: {
+            auto* icon = new VlIconView(QStringLiteral("qr_code_2"), 40);
+            icon->setColorRole(&VlPalette::muted);
+            content = icon;
+            break;
+        }
+        case LoginPhase::success: {
+            auto* icon = new VlIconView(QStringLiteral("check_circle_outline"), 44);
+            icon->setColorRole(&VlPalette::accent);
+            content = icon;
+            break;
+        }
+        case LoginPhase::expired:
+        case LoginPhase::failed: {
+            auto* icon = new VlIconView(QStringLiteral("link_off"), 40);
+            icon->setColorRole(&VlPalette::faint);
+            content = icon;
+            break;
+        }
+    }
+    content->setObjectName(QStringLiteral("login-qr-glyph"));
+    layout->addWidget(content, 0, Qt::AlignCenter);
+    return slot;
+}
+
+QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
+    auto* box = new LoginBox(&VlPalette::surface2);
+    box->setObjectName(QStringLiteral("login-qrbox"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(0);
+    layout->addWidget(buildSlot(state.phase), 0, Qt::AlignHCenter);
+    switch (state.phase) {
+        case LoginPhase::loading:
+            break;
+        case LoginPhase::ready:
+            layout->addSpacing(12);
+            layout->addWidget(centredLine(QStringLiteral("打开微信授权页，用微信扫描页面上的二维码"), 12, &VlPalette::muted));
+            if (_inDialog) {
+                layout->addSpacing(16);
+                auto* open = new VlButton(VlButtonVariant::primary, QStringLiteral("去微信授权"));
+                open->setObjectName(QStringLiteral("login-open-wechat"));
+                open->setPrimaryRole(&VlPalette::down);
+                connect(open, &QPushButton::clicked, this,
+                        [] { fireAndForget(openAuthorizePage(), QStringLiteral("open the sign-in page")); });
+                layout->addWidget(open, 0, Qt::AlignHCenter);
+            }
+            break;
+        case LoginPhase::success: {
+            layout->addSpacing(8);
+            auto* done = centredLine(QStringLiteral("登录成功"), 15, &VlPalette::text);
+            layout->addWidget(done);
+            break;
+        }
+        case LoginPhase::expired:
+        case LoginPhase::failed:
+            if (state.hint) {
+                layout->addSpacing(12);
+                auto* hint = centredLine(*state.hint, 12, &VlPalette::muted, 4);
+                hint->setObjectName(QStringLiteral("login-hint"));
+                layout->addWidget(hint);
+            }
+            break;
+    }
+    return box;
+}
+
+QWidget* LoginSideColumn::buildStatusLine(LoginPhase phase) {
+    QString text;
+    VlColorRole color = &VlPalette::muted;
+    switch (phase) {
+        case LoginPhase::loading: text = QStringLiteral("正在获取二维码…"); break;
+        case LoginPhase::ready: text = QStringLiteral("授权完成后会自动登录，无需返回操作"); break;
+        case LoginPhase::success: text = QStringLiteral("登录成功"); color = &VlPalette::accent; break;
+        case LoginPhase::expired: text = QStringLiteral("授权链接已过期"); break;
+        case LoginPhase::failed: text = QStringLiteral("没拿到授权链接"); color = &VlPalette::text; break;
+    }
+    auto* line = centredLine(text, 14, color);
+    line->setObjectName(QStringLiteral("login-status"));
+    return line;
+}
+
+}  // namespace vl

@@ -1,0 +1,244 @@
+// The login page and the sign-in dialog over a scripted sign-in server.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_providers.h"
+#include "core/platform/links.h"
+#include "core/router/router_provider.h"
+#include "core/storage/storage_providers.h"
+#include "design/vl_icons.h"
+#include "design/vl_text_label.h"
+#include "features/auth/state/wechat_login_controller.h"
+#include "features/auth/ui/login_dialog.h"
+#include "features/auth/ui/login_page.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/fake_transport.h"
+#include "support/find_by_key.h"
+#include "support/task_probe.h"
+#include "support/temp_prefs.h"
+
+
+using namespace vl;
+using test::FakeAnswer;
+
+namespace {
+
+class RefusingOpener final : public UrlOpener {
+public:
+    bool open(const QUrl&) override { return false; }
+};
+
+Json qrAnswer(int expiresIn = 300) {
+    return {{"ticket", "t1"}, {"authorize_url", "https://open.example/connect?t=1"}, {"expires_in", expiresIn}};
+}
+
+struct LoginFixture {
+    test::ScopedFakeScheduler clock;
+    test::TempPrefs prefsFile;
+    std::shared_ptr<PrefsStore> prefs = prefsFile.open();
+    std::shared_ptr<test::FakeSecureStore> secure = std::make_shared<test::FakeSecureStore>();
+    std::shared_ptr<TokenStore> tokens = std::make_shared<TokenStore>(secure);
+    std::shared_ptr<test::FakeTransport> transport = std::make_shared<test::FakeTransport>();
+    ProviderContainer container;
+    AppContainerScope scope{container};
+    std::unique_ptr<QWidget> window;
+
+    explicit LoginFixture(FakeAnswer qr = FakeAnswer::data(qrAnswer())) {
+        container.overrideWithValue(prefsProvider, prefs);
+        container.overrideWithValue(tokenStoreProvider, tokens);
+        container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(transport));
+        QCoro::waitFor(tokens->load());
+        transport->on("POST", "/api/auth/wechat/qr", qr);
+        transport->on("GET", "/api/auth/wechat/qr/t1", FakeAnswer::data({{"status", "pending"}}));
+    }
+    ~LoginFixture() { window.reset(); }
+
+    // The login page alone in a window `width` wide, after its first frame.
+    QWidget* openPage(std::optional<QString> from, int width = 1200) {
+        window = std::make_unique<LoginPage>(std::move(from));
+        window->resize(width, 860);
+        window->show();
+        clock.advance(0);
+        QCoreApplication::processEvents();
+        clock.advance(0);
+        return window.get();
+    }
+    // Runs a task to its end; its waits are turns of the fake clock.
+    void finish(QCoro::Task<void> task) {
+        auto probe = test::probe(std::move(task));
+        for (int turn = 0; turn < 100 && !probe->done; ++turn) {
+            clock.advance(0);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(probe->done);
+    }
+    VlRouter& router() { return *container.read(routerProvider); }
+    QString status() { return test::findByKey<VlTextLabel>(window.get(), QStringLiteral("login-status"))->text(); }
+    QString glyph() { return test::findByKey<VlIconView>(window.get(), QStringLiteral("login-qr-glyph"))->name(); }
+};
+
+}  // namespace
+
+class LoginViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fromLineAndTargets_data() {
+        QTest::addColumn<QString>("from");  // "" for none
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("skip");
+        QTest::newRow("no from") << "" << false << "/" << "/practice";
+        QTest::newRow("history") << "/history" << true << "/" << "/practice";
+        QTest::newRow("lesson") << "/learn/abc" << false << "/learn/abc" << "/learn/abc";
+    }
+    void fromLineAndTargets() {
+        QFETCH(QString, from);
+        QFETCH(bool, line);
+        QFETCH(QString, back);
+        QFETCH(QString, skip);
+        LoginFixture f;
+        QWidget* page = f.openPage(from.isEmpty() ? std::nullopt : std::optional<QString>(from));
+        auto* fromLine = page->findChild<VlTextLabel*>(QStringLiteral("login-from-line"));
+        QCOMPARE(fromLine != nullptr, line);
+        if (fromLine) QVERIFY(fromLine->text().startsWith(QStringLiteral("训练记录要跟着账号走")));
+        QTest::mouseClick(test::findByKey(page, QStringLiteral("login-back")), Qt::LeftButton);
+        QCOMPARE(f.router().currentLocation(), back);
+        QTest::mouseClick(test::findByKey(page, QStringLiteral("login-skip")), Qt::LeftButton);
+        QCOMPARE(f.router().currentLocation(), skip);
+    }
+
+    void layoutByWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("760") << 760 << false;
+        QTest::newRow("761") << 761 << true;
+    }
+    void layoutByWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        LoginFixture f;
+        QWidget* page = f.openPage(std::nullopt, width);
+        QWidget* card = test::findByKey(page, QStringLiteral("login-card"));
+        QWidget* side = test::findByKey(page, QStringLiteral("login-side"));
+        const QPoint cardAt = card->mapTo(page, QPoint(0, 0));
+        const QPoint sideAt = side->mapTo(page, QPoint(0, 0));
+        if (sideBySide) {
+            QCOMPARE(side->width(), 296);
+            QCOMPARE(sideAt.y(), cardAt.y());
+            QCOMPARE(sideAt.x(), cardAt.x() + card->width() + 32);
+        } else {
+            QCOMPARE(sideAt.x(), cardAt.x());
+            QCOMPARE(sideAt.y(), cardAt.y() + card->height() + 32);
+        }
+    }
+
+    // loading → ready; the browser cannot open; the ticket runs out; retry starts over.
+    void expiredTicketOffersRetry() {
+        LoginFixture f(FakeAnswer::data(qrAnswer(2)));
+        RefusingOpener refusing;
+        UrlOpener* previous = UrlOpener::setCurrent(&refusing);
+        QWidget* page = f.openPage(std::nullopt);
+        QTRY_COMPARE(f.status(), QStringLiteral("授权完成后会自动登录，无需返回操作"));
+        QCOMPARE(f.glyph(), QStringLiteral("qr_code_2"));
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("login-open-wechat")));
+
+        QTest::mouseClick(test::findByKey(page, QStringLiteral("login-wechat")), Qt::LeftButton);
+        QTRY_VERIFY(f.container.read(wechatLoginControllerProvider).hint.has_value());
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("login-hint")));  // not shown while ready
+
+        f.clock.advance(1500);
+        QTRY_COMPARE(f.transport->count("GET", "/api/auth/wechat/qr/t1"), 1);
+        QTRY_VERIFY((f.clock.advance(0), f.transport->pending() == 0));
+        f.clock.advance(1500);  // past the lifetime: expired without asking the server
+        QTRY_COMPARE(f.status(), QStringLiteral("授权链接已过期"));
+        QCOMPARE(f.transport->count("GET", "/api/auth/wechat/qr/t1"), 1);
+        QCOMPARE(f.glyph(), QStringLiteral("link_off"));
+        QCOMPARE(test::findByKey<VlTextLabel>(page, QStringLiteral("login-hint"))->text(),
+                 QStringLiteral("打不开浏览器，请手动复制链接"));
+
+        f.transport->on("POST", "/api/auth/wechat/qr", FakeAnswer::data(qrAnswer()).after(1000));
+        QTest::mouseClick(test::findByKey(page, QStringLiteral("login-retry")), Qt::LeftButton);
+        QTRY_COMPARE(f.status(), QStringLiteral("正在获取二维码…"));
+        QVERIFY(test::findByKey(page, QStringLiteral("login-qr-glyph"))->inherits("vl::VlSpinner"));
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("login-retry")));
+        UrlOpener::setCurrent(previous);
+    }
+
+    void failedTicketShowsCutHint() {
+        const QString longMessage = QString(200, QChar(0x9519));  // 200 × "错"
+        LoginFixture f(FakeAnswer::json(500, {{"detail", toStd(longMessage)}}));
+        QWidget* page = f.openPage(std::nullopt);
+        QTRY_COMPARE(f.status(), QStringLiteral("没拿到授权链接"));
+        auto* hint = test::findByKey<VlTextLabel>(page, QStringLiteral("login-hint"));
+        QCOMPARE(hint->text(), longMessage.left(120) + QStringLiteral("…"));
+        const QStringList lines = hint->layoutLines(hint->width());
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.join(QString()).size() < hint->text().size());
+        QVERIFY(test::findByKey(page, QStringLiteral("login-retry")));
+    }
+
+    void dialogShowsItsOwnButtonAndClosesOnSignIn() {
+        LoginFixture f;
+        f.window = std::make_unique<QWidget>();
+        f.window->resize(1000, 800);
+        f.window->show();
+        auto done = test::probe(showLoginDialog(f.window.get()));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        f.clock.advance(0);
+        QTRY_VERIFY(f.window->findChild<QWidget*>(QStringLiteral("login-open-wechat")));
+        QVERIFY(!f.window->findChild<QWidget*>(QStringLiteral("login-wechat")));
+        QVERIFY(!f.window->findChild<QWidget*>(QStringLiteral("login-card")));
+        QWidget* card = test::findByKey(f.window.get(), QStringLiteral("login-dialog-card"));
+        QVERIFY(card->width() <= 380 && card->height() <= 560);
+        QVERIFY(!done->done);
+
+        f.finish(f.container.notifier(authControllerProvider).signIn(QStringLiteral("a.b.c")));
+        QVERIFY(done->done);
+        QTRY_VERIFY(!f.window->findChild<QWidget*>(QStringLiteral("login-dialog")));
+    }
+
+    void dialogClosesOnOutsideClick() {
+        LoginFixture f;
+        f.window = std::make_unique<QWidget>();
+        f.window->resize(1000, 800);
+        f.window->show();
+        auto done = test::probe(showLoginDialog(f.window.get()));
+        QWidget* dialog = test::findByKey(f.window.get(), QStringLiteral("login-dialog"));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(done->done);
+    }
+
+    void resumeOnlyWithAPendingTicket_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("ticket");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("pending") << "1" << "t9" << false << true;
+        QTest::newRow("flag 0") << "0" << "t9" << false << false;
+        QTest::newRow("empty ticket") << "1" << "" << false << false;
+        QTest::newRow("signed in") << "1" << "t9" << true << false;
+    }
+    void resumeOnlyWithAPendingTicket() {
+        QFETCH(QString, flag);
+        QFETCH(QString, ticket);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, opens);
+        LoginFixture f;
+        f.finish(f.prefs->setString(QStringLiteral("vl.pending_login_redirect"), flag));
+        f.finish(f.prefs->setString(QStringLiteral("vl.pending_login_ticket"), ticket));
+        if (signedIn) f.finish(f.container.notifier(authControllerProvider).signIn(QStringLiteral("a.b.c")));
+        f.window = std::make_unique<QWidget>();
+        f.window->resize(1000, 800);
+        f.window->show();
+        auto done = test::probe(maybeResumeLogin(f.window.get()));
+        QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("login-dialog")) != nullptr, opens);
+        QCOMPARE(done->done, !opens);
+    }
+};
+
+QTEST_MAIN(LoginViewsTest)
+#include "test_login_views.moc"

@@ -1,0 +1,255 @@
+// The whole program in its window, offscreen, against the stub server: tabs and window titles,
+// the sign-in redirect, a QR sign-in that returns to the guarded page, the theme mode and the
+// not-found page.
+
+#include <QtTest>
+
+#include "app/shell/vl_nav_item.h"
+#include "app/shell/vl_shell_view.h"
+#include "app/startup.h"
+#include "app/theme_mode.h"
+#include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_providers.h"
+#include "core/platform/links.h"
+#include "core/platform/platform_adapter.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/vl_text_label.h"
+#include "design/vl_theme.h"
+#include "features/auth/state/wechat_login_controller.h"
+#include "features/auth/ui/login_page.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/find_by_key.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <qcoro/qcoronetworkreply.h>
+
+using namespace vl;
+
+namespace {
+
+// The desktop adapter, recording what reaches the title bar.
+class RecordingAdapter final : public PlatformAdapter {
+public:
+    QString platformKey() const override { return _desktop->platformKey(); }
+    QCoro::Task<void> initWindow(QWidget* window) override { return _desktop->initWindow(window); }
+    QCoro::Task<void> setWindowBrightness(WindowBrightness brightness) override {
+        brightnessCalls.append(brightness);
+        return _desktop->setWindowBrightness(brightness);
+    }
+    QList<WindowBrightness> brightnessCalls;
+
+private:
+    std::unique_ptr<PlatformAdapter> _desktop = createAdapter();
+};
+
+// The "browser": opening the authorisation page of the stub confirms the ticket, as a user who
+// scans the code would.
+class ConfirmingOpener final : public UrlOpener {
+public:
+    ConfirmingOpener() { _network.setProxy(QNetworkProxy::NoProxy); }
+    bool open(const QUrl& url) override {
+        opened << url;
+        QNetworkReply* reply = _network.get(QNetworkRequest(url));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            ++confirmed;
+            reply->deleteLater();
+        });
+        return true;
+    }
+    QList<QUrl> opened;
+    int confirmed = 0;
+
+private:
+    QNetworkAccessManager _network;
+};
+
+}  // namespace
+
+class ShellEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    RecordingAdapter _adapter;
+    ConfirmingOpener _opener;
+    UrlOpener* _previousOpener = nullptr;
+    QTemporaryDir _settings;
+    std::shared_ptr<test::FakeSecureStore> _secure = std::make_shared<test::FakeSecureStore>();
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return _app->app->router(); }
+    QString title() const { return window()->windowTitle(); }
+    QWidget* page() const { return _app->app->shell()->currentPage(); }
+
+    void pressTab(const QString& key) {
+        auto* item = test::findByKey<VlNavItem>(window(), key);
+        QVERIFY(item && item->isVisible());
+        QTest::mouseClick(item, Qt::LeftButton);
+    }
+    QString statusText() const {
+        auto* status = window()->findChild<VlTextLabel*>(QStringLiteral("login-status"));
+        return status ? status->text() : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _previousOpener = UrlOpener::setCurrent(&_opener);
+
+        VlStartupSeams seams;
+        seams.adapter = &_adapter;
+        seams.secureStore = _secure;
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        seams.overrides = [base](ProviderContainer& container) {
+            container.overrideWithValue(apiConfigProvider, ApiConfig{base});
+        };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+
+    void cleanupTestCase() {
+        _app.reset();
+        UrlOpener::setCurrent(_previousOpener);
+        _clock.reset();
+    }
+
+    void startsOnHomeInTheSetUpWindow() {
+        QCOMPARE(window()->size(), QSize(1360, 860));
+        QCOMPARE(window()->minimumSize(), QSize(960, 640));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/"));
+        QCOMPARE(title(), QStringLiteral("我的训练 · Vorlane"));
+        QVERIFY(test::findByKey(window(), QStringLiteral("vl-nav-rail"))->isVisible());
+        QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::unauthenticated);
+    }
+
+    // Signed out, the open tabs show their pages; the guarded ones lead to sign-in with "from".
+    void tabsWhileSignedOut_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("学习") << "vl-tab-learn" << "/learn" << "学习路线 · Vorlane";
+        QTest::newRow("练习") << "vl-tab-practice" << "/practice" << "练习 · Vorlane";
+        QTest::newRow("战法") << "vl-tab-strategy" << "/login?from=%2Fstrategy" << "登录 · Vorlane";
+        QTest::newRow("画像") << "vl-tab-profile" << "/login?from=%2Fprofile" << "登录 · Vorlane";
+        QTest::newRow("下载") << "vl-tab-download" << "/download" << "下载 · Vorlane";
+        QTest::newRow("首页") << "vl-tab-home" << "/" << "我的训练 · Vorlane";
+    }
+    void tabsWhileSignedOut() {
+        QFETCH(QString, tab);
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        pressTab(tab);
+        QCOMPARE(router().currentLocation(), location);
+        QCOMPARE(this->title(), title);
+    }
+
+    // 记录 while signed out → the login page with from=/history; the stub confirms the ticket, the
+    // poll signs in, and the redirect returns to the history page.
+    void signInReturnsToGuardedPage() {
+        QList<LoginPhase> phases;
+        pressTab(QStringLiteral("vl-tab-history"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/login?from=%2Fhistory"));
+        QVERIFY(qobject_cast<LoginPage*>(page()));
+        const Subscription watch = appContainer().listen(
+            wechatLoginControllerProvider, [&phases](const WechatLoginState& s) { phases << s.phase; }, true);
+        QCOMPARE(statusText(), QStringLiteral("正在获取二维码…"));
+        QVERIFY(test::findByKey(window(), QStringLiteral("login-from-line")));
+
+        QTRY_COMPARE(statusText(), QStringLiteral("授权完成后会自动登录，无需返回操作"));
+        QTest::mouseClick(test::findByKey(window(), QStringLiteral("login-wechat")), Qt::LeftButton);
+        QCOMPARE(_opener.opened.size(), 1);
+        QTRY_COMPARE(_opener.confirmed, 1);
+
+        _clock->advance(WechatLoginController::kFastPollMs);
+        // The answers come over the network; the sign-in's own turns run on the fake clock.
+        QTRY_VERIFY((_clock->advance(0), router().currentLocation() == QStringLiteral("/history")));
+        QCOMPARE(title(), QStringLiteral("训练记录 · Vorlane"));
+        QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
+        QCOMPARE(phases, (QList<LoginPhase>{LoginPhase::loading, LoginPhase::ready, LoginPhase::success}));
+        QVERIFY(_secure->values.contains(QStringLiteral("vl.auth_token")));
+    }
+
+    void sevenTabsSignedIn_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("首页") << "vl-tab-home" << "/" << "我的训练 · Vorlane";
+        QTest::newRow("学习") << "vl-tab-learn" << "/learn" << "学习路线 · Vorlane";
+        QTest::newRow("练习") << "vl-tab-practice" << "/practice" << "练习 · Vorlane";
+        QTest::newRow("战法") << "vl-tab-strategy" << "/strategy" << "战法 · Vorlane";
+        QTest::newRow("记录") << "vl-tab-history" << "/history" << "训练记录 · Vorlane";
+        QTest::newRow("画像") << "vl-tab-profile" << "/profile" << "训练画像 · Vorlane";
+        QTest::newRow("下载") << "vl-tab-download" << "/download" << "下载 · Vorlane";
+    }
+    void sevenTabsSignedIn() {
+        QFETCH(QString, tab);
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        if (router().currentLocation() == location) router().go(QStringLiteral("/wallet"));
+        pressTab(tab);
+        QCOMPARE(router().currentLocation(), location);
+        QCOMPARE(this->title(), title);
+        QVERIFY(!router().canPop());
+        auto* selected = test::findByKey<VlNavItem>(window(), tab);
+        QVERIFY(selected->isSelected());
+    }
+
+    // Pushed pages keep the title in step and the back button returns to the page below.
+    void pushedPagesAndBack() {
+        router().go(QStringLiteral("/practice"));
+        router().push(QStringLiteral("/training?mode=limit_up&nohint=1"));
+        QCOMPARE(title(), QStringLiteral("训练 · Vorlane"));
+        QVERIFY(test::findByKey<VlNavItem>(window(), QStringLiteral("vl-tab-practice"))->isSelected());
+        router().pop();
+        QCOMPARE(title(), QStringLiteral("练习 · Vorlane"));
+    }
+
+    void themeModeSwitches() {
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        QCoro::waitFor(mode.set(ThemeMode::dark));
+        QCOMPARE(VlThemeController::instance().brightness(), VlBrightness::dark);
+        QCOMPARE(_adapter.brightnessCalls.last(), WindowBrightness::dark);
+        const qsizetype calls = _adapter.brightnessCalls.size();
+        QCoro::waitFor(mode.set(ThemeMode::light));
+        QCOMPARE(VlThemeController::instance().brightness(), VlBrightness::light);
+        QCOMPARE(VlTheme::of(window()).palette().brightness, VlBrightness::light);
+        QCOMPARE(_adapter.brightnessCalls.size(), calls + 1);
+        QCOMPARE(_adapter.brightnessCalls.last(), WindowBrightness::light);
+        QCoro::waitFor(mode.set(ThemeMode::light));  // unchanged: the title bar hears nothing
+        QCOMPARE(_adapter.brightnessCalls.size(), calls + 1);
+    }
+
+    void unknownLocationShowsNotFound() {
+        router().go(QStringLiteral("/no/such/page"));
+        QCOMPARE(title(), QStringLiteral("页面不存在 · Vorlane"));
+        QVERIFY(test::findByKey(page(), QStringLiteral("not-found-title")));
+        QTest::mouseClick(test::findByKey(page(), QStringLiteral("not-found-home")), Qt::LeftButton);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/"));
+    }
+
+    // Signing out on a guarded page sends the user to sign in, with the page as "from".
+    void signOutOnGuardedPage() {
+        router().go(QStringLiteral("/review?session=abc"));
+        QCOMPARE(title(), QStringLiteral("复盘 · Vorlane"));
+        auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        QTRY_VERIFY((_clock->advance(0), signedOut->done));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/login?from=%2Freview%3Fsession%3Dabc"));
+        QTest::mouseClick(test::findByKey(page(), QStringLiteral("login-back")), Qt::LeftButton);
+        QCOMPARE(router().currentLocation(), QStringLiteral("/"));
+    }
+};
+
+QTEST_MAIN(ShellEndToEnd)
+#include "test_shell.moc"
