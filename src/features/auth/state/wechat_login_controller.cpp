@@ -185,9 +185,8 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
     }
     // The merge concerns the account, not this page: it runs to its end even if the page closes.
     try {
-        // The training repository over the shared client (its provider is not there yet).
-        TrainRepository repository(container->read(apiClientProvider));
-        const int moved = co_await repository.adoptGuestSessions();
+        const std::shared_ptr<TrainRepository> repository = container->read(trainRepositoryProvider);
+        const int moved = co_await repository->adoptGuestSessions();
         if (moved > 0) debugLog(QStringLiteral("已把 %1 局练习并入账号").arg(moved));
     } catch (...) {
         debugLog(QStringLiteral("并入游客练习失败（不影响登录）：") + failureLabel(std::current_exception()));
