@@ -8,7 +8,7 @@
 
 namespace vl {
 
-// The editor's choices applied by StrategySpec::withForm. The first five replace the spec's members
+// The editor's choices applied by StrategySpec::withForm. The first five replace the strategy's members
 // (an absent value included); the entry and exit members apply only when given.
 struct StrategyForm {
     std::optional<QString> mode;
