@@ -251,6 +251,9 @@ private slots:
         QTest::newRow("scheme relative") << "//elsewhere.test/api/x";
         QTest::newRow("backslash") << "\\\\elsewhere.test/api/x";
         QTest::newRow("other scheme") << "file:///etc/passwd";
+        QTest::newRow("encoded parent segment") << "/api/train/sessions/%2E%2E/review";
+        QTest::newRow("encoded dot segment") << "/api/train/sessions/%2E";
+        QTest::newRow("parent segment") << "/api/train/../auth/wechat/refresh";
     }
     void refusesPathsOffTheBase() {
         QFETCH(QString, path);

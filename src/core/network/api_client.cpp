@@ -124,6 +124,13 @@ QCoro::Task<Json> ApiClient::del(const QString& path) { return call("DELETE", pa
 
 namespace {
 
+// URLs turn an encoded "%2E" back into ".", so an id of "." or ".." would climb out of its resource.
+// The encoded path is read so that an id with an encoded "/" stays one segment.
+bool hasDotSegment(const QUrl& url) {
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
 // One attempt and, after a cured 401, the resend. `shared` keeps the client's state alive while a
 // call outlives the client object.
 QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,
@@ -143,7 +150,7 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
             items.append(QString::fromLatin1(QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value)));
         url.setQuery(items.join(QLatin1Char('&')), QUrl::StrictMode);
     }
-    if (!url.isValid() || !sameOrigin(url, _shared->base))
+    if (!url.isValid() || !sameOrigin(url, _shared->base) || hasDotSegment(url))
         throw std::invalid_argument("ApiClient only takes paths under the base URL");
 
     HttpRequest request;
