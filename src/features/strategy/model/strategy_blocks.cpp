@@ -1,7 +1,7 @@
 #include "features/strategy/model/strategy_blocks.h"
 
 #include "core/json/json_text_form.h"
-#include "features/strategy/model/strategy_spec.h"
+#include "features/strategy/model/strategy_rules.h"
 #include "features/training/model/model_json.h"
 
 namespace vl {

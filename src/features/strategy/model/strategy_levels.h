@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "features/strategy/model/strategy_spec.h"
+#include "features/strategy/model/strategy_rules.h"
 #include "kline/model/kline_bar.h"
 
 namespace vl {

@@ -9,7 +9,7 @@
 
 #include "core/json/json_reader.h"
 #include "features/profile/model/improvement.h"
-#include "features/strategy/model/strategy_spec.h"
+#include "features/strategy/model/strategy_rules.h"
 
 namespace vl {
 

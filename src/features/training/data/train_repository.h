@@ -29,7 +29,7 @@
 #include "features/strategy/model/strategy_blocks.h"
 #include "features/strategy/model/strategy_examples.h"
 #include "features/strategy/model/strategy_records.h"
-#include "features/strategy/model/strategy_spec.h"
+#include "features/strategy/model/strategy_rules.h"
 #include "features/training/model/catalogue.h"
 #include "features/training/model/daily_question.h"
 #include "features/training/model/data_recipe.h"

@@ -1,4 +1,4 @@
-#include "features/strategy/model/strategy_spec.h"
+#include "features/strategy/model/strategy_rules.h"
 
 #include "features/training/model/model_json.h"
 

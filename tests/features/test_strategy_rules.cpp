@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "features/strategy/model/strategy_spec.h"
+#include "features/strategy/model/strategy_rules.h"
 
 using namespace vl;
 
@@ -167,4 +167,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(StrategySpecTest)
-#include "test_strategy_spec.moc"
+#include "test_strategy_rules.moc"
