@@ -1,8 +1,10 @@
 #include "app/startup.h"
 
+#include "app/feature_wiring.h"
+
 #include "app/vl_app.h"
 #include "core/network/failure_policy.h"
-#include "core/platform/platform_adapter.h"
+#include "app/platform/platform_adapter.h"
 #include "core/storage/keychain_secure_store.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/prefs_store.h"
@@ -41,6 +43,7 @@ QCoro::Task<std::unique_ptr<VlRunningApp>> vlStartApp(VlStartupSeams seams) {
     container.overrideWithValue(prefsProvider, prefs);
     container.overrideWithValue(tokenStoreProvider, tokens);
     container.setRetryPolicy(vlRetryPolicy);
+    wireFeatures(container);
     if (seams.overrides) seams.overrides(container);
     running->scope = std::make_unique<AppContainerScope>(container);
 

@@ -1,12 +1,13 @@
 #include "app/vl_app.h"
 
+#include "app/feature_wiring.h"
 #include "app/router_auth.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/text_scale.h"
-#include "app/theme_mode.h"
+#include "design/theme/theme_mode.h"
 #include "core/router/router_provider.h"
-#include "design/vl_async_view.h"
-#include "design/vl_theme.h"
+#include "design/feedback/vl_async_view.h"
+#include "design/theme/vl_theme.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -46,6 +47,7 @@ VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
 
     _router = appContainer().read(routerProvider);
     _routerAuth = std::make_unique<VlRouterAuthBinding>(appContainer(), _router);
+    wireSignInPrompts();
     VlAsyncView::setLoginHandler([](QWidget*) { vlRouter().replace(QStringLiteral("/login")); });
 
     _shell = new VlShellView(_router);

@@ -1,7 +1,7 @@
 #include "app/window_chrome.h"
 
 #include "core/async/fire_and_forget.h"
-#include "design/vl_theme.h"
+#include "design/theme/vl_theme.h"
 
 namespace vl {
 

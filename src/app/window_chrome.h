@@ -2,8 +2,8 @@
 // Keeps the title bar's brightness in step with the theme: the first pass always tells the window
 // manager, later passes only when the brightness changed.
 
-#include "core/platform/platform_adapter.h"
-#include "design/vl_palette.h"
+#include "app/platform/platform_adapter.h"
+#include "design/theme/vl_palette.h"
 
 #include <QObject>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "app/shell/vl_not_found_page.h"
 #include "core/router/router_provider.h"
-#include "design/vl_text_label.h"
+#include "design/controls/vl_text_label.h"
 #include "features/learn/ui/lesson_page.h"
-#include "features/nav/vl_back_button.h"
+#include "design/nav/vl_back_button.h"
 #include "features/training/ui/training_page.h"
 #include "support/find_by_key.h"
 

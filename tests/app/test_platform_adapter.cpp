@@ -1,6 +1,6 @@
 // The desktop adapter sets the main window up the same way whatever state it was left in.
 
-#include "core/platform/platform_adapter.h"
+#include "app/platform/platform_adapter.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 
 using namespace vl;
 

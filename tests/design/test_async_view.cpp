@@ -2,11 +2,11 @@
 
 #include "core/network/api_exception.h"
 #include "core/state/async_value.h"
-#include "design/vl_async_value_view.h"
-#include "design/vl_button.h"
-#include "design/vl_skeleton.h"
-#include "design/vl_spinner.h"
-#include "design/vl_text_label.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_skeleton.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/controls/vl_text_label.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
 

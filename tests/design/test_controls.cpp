@@ -1,11 +1,11 @@
 // Scroll fade, option chip, snackbar host, pull to refresh and the embedded icon font.
 
-#include "design/vl_icons.h"
-#include "design/vl_option_chip.h"
-#include "design/vl_pull_to_refresh.h"
-#include "design/vl_scroll_fade.h"
-#include "design/vl_snackbar.h"
-#include "design/vl_theme.h"
+#include "design/theme/vl_icons.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
 

@@ -1,12 +1,12 @@
 // Size classes, page frame margins, tile-grid columns and placement, and text measuring.
 
-#include "design/vl_fonts.h"
-#include "design/vl_layout.h"
-#include "design/vl_page_frame.h"
-#include "design/vl_text_label.h"
-#include "design/vl_text_measure.h"
-#include "design/vl_theme.h"
-#include "design/vl_tile_grid.h"
+#include "design/theme/vl_fonts.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/controls/vl_text_label.h"
+#include "design/layout/vl_text_measure.h"
+#include "design/theme/vl_theme.h"
+#include "design/layout/vl_tile_grid.h"
 
 #include <QFontMetricsF>
 #include <QVBoxLayout>

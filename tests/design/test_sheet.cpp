@@ -1,8 +1,8 @@
 // Sheets: dialog or bottom sheet by window width, their size limits, closing with a value or
 // without one, and the fading body under a fixed footer.
 
-#include "design/vl_scroll_fade.h"
-#include "design/vl_sheet.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/sheets/vl_sheet.h"
 #include "support/fake_scheduler.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // The skeleton shimmer on the scheduler (one per column, frozen when animations are off) and the
 // sizes of the placeholder pieces.
 
-#include "design/vl_skeleton.h"
-#include "design/vl_theme.h"
+#include "design/feedback/vl_skeleton.h"
+#include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 // Theme accessor and switching, trend colours, readable colour picks and the button style rules.
 
-#include "design/vl_button.h"
-#include "design/vl_styles.h"
-#include "design/vl_theme.h"
-#include "design/vl_theme_builder.h"
+#include "design/controls/vl_button.h"
+#include "design/theme/vl_styles.h"
+#include "design/theme/vl_theme.h"
+#include "design/theme/vl_theme_builder.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -4,6 +4,7 @@
 // sign-in and the guest-session merge, the resume of a stored ticket, the authorisation page, and
 // what the debug log may say.
 
+#include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
@@ -63,6 +64,7 @@ struct Harness {
         container->overrideWithValue(tokenStoreProvider, store);
         container->overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(transport));
         container->overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
+        wireFeatures(*container);
     }
     ~Harness() {
         page.reset();

@@ -1,9 +1,9 @@
 #include "app/shell/vl_nav_item.h"
 
-#include "design/vl_fonts.h"
-#include "design/vl_icons.h"
-#include "design/vl_theme.h"
-#include "design/vl_theme_builder.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
+#include "design/theme/vl_theme_builder.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "app/shell/vl_nav_shell.h"
 
 #include "app/shell/vl_nav_item.h"
-#include "design/vl_theme.h"
+#include "design/theme/vl_theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

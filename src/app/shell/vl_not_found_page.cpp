@@ -1,12 +1,12 @@
 #include "app/shell/vl_not_found_page.h"
 
 #include "core/router/router_provider.h"
-#include "design/vl_button.h"
-#include "design/vl_fonts.h"
-#include "design/vl_icons.h"
-#include "design/vl_page_frame.h"
-#include "design/vl_text_label.h"
-#include "design/vl_scroll_fade.h"
+#include "design/controls/vl_button.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_icons.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/controls/vl_text_label.h"
+#include "design/layout/vl_scroll_fade.h"
 
 #include <QScrollArea>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 
 namespace vl {
 

@@ -8,7 +8,7 @@
 #include "core/platform/links.h"
 #include "core/storage/storage_providers.h"
 #include "features/auth/data/wechat_login_repository.h"
-#include "features/training/data/train_repository.h"
+#include "features/auth/state/guest_session_merge.h"
 
 #include <QDebug>
 
@@ -185,8 +185,8 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
     }
     // The merge concerns the account, not this page: it runs to its end even if the page closes.
     try {
-        const std::shared_ptr<TrainRepository> repository = container->read(trainRepositoryProvider);
-        const int moved = co_await repository->adoptGuestSessions();
+        const GuestSessionMerge merge = container->read(guestSessionMergeProvider);
+        const int moved = co_await merge();
         if (moved > 0) debugLog(QStringLiteral("已把 %1 局练习并入账号").arg(moved));
     } catch (...) {
         debugLog(QStringLiteral("并入游客练习失败（不影响登录）：") + failureLabel(std::current_exception()));

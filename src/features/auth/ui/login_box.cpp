@@ -1,6 +1,6 @@
 #include "features/auth/ui/login_box.h"
 
-#include "design/vl_theme.h"
+#include "design/theme/vl_theme.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The boxes of the sign-in views: a fill from the palette, a 1 px border and the small radius.
 
-#include "design/vl_palette.h"
+#include "design/theme/vl_palette.h"
 
 #include <QWidget>
 

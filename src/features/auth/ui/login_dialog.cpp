@@ -2,13 +2,13 @@
 
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
-#include "design/vl_fonts.h"
-#include "design/vl_text_label.h"
-#include "design/vl_theme.h"
+#include "design/theme/vl_fonts.h"
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_theme.h"
 #include "core/auth/auth_controller.h"
 #include "features/auth/ui/login_body.h"
-#include "features/nav/vl_icon_button.h"
-#include "design/vl_scroll_fade.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/layout/vl_scroll_fade.h"
 
 #include <QScrollArea>
 

@@ -1,13 +1,13 @@
 #include "features/auth/ui/login_page.h"
 
 #include "core/router/router_provider.h"
-#include "design/vl_fonts.h"
-#include "design/vl_page_frame.h"
-#include "design/vl_text_label.h"
+#include "design/theme/vl_fonts.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_body.h"
 #include "features/auth/ui/login_targets.h"
-#include "features/nav/vl_back_button.h"
-#include "design/vl_scroll_fade.h"
+#include "design/nav/vl_back_button.h"
+#include "design/layout/vl_scroll_fade.h"
 
 #include <QScrollArea>
 

@@ -3,11 +3,11 @@
 #include "core/async/fire_and_forget.h"
 #include "core/state/providers.h"
 #include "features/auth/state/wechat_login_controller.h"
-#include "design/vl_button.h"
-#include "design/vl_fonts.h"
-#include "design/vl_icons.h"
-#include "design/vl_spinner.h"
-#include "design/vl_text_label.h"
+#include "design/controls/vl_button.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_icons.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_box.h"
 
 #include <QVBoxLayout>

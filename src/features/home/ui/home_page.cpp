@@ -1,7 +1,7 @@
 #include "features/home/ui/home_page.h"
 
 #include "core/async/fire_and_forget.h"
-#include "features/auth/ui/login_dialog.h"
+#include "design/nav/vl_sign_in.h"
 
 #include <QTimer>
 
@@ -13,7 +13,7 @@ void HomePage::showEvent(QShowEvent* event) {
     VlPlaceholderPage::showEvent(event);
     if (_resumeChecked) return;
     _resumeChecked = true;
-    QTimer::singleShot(0, this, [this] { fireAndForget(maybeResumeLogin(this), QStringLiteral("resume the sign-in")); });
+    QTimer::singleShot(0, this, [this] { fireAndForget(vlResumeSignIn(this), QStringLiteral("resume the sign-in")); });
 }
 
 }  // namespace vl

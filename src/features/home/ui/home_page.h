@@ -2,7 +2,7 @@
 // The home page. A placeholder until the page itself is built: it shows its title, and after its
 // first frame it reopens the sign-in dialog when an interrupted sign-in waits to be resumed.
 
-#include "features/nav/vl_placeholder_page.h"
+#include "design/nav/vl_placeholder_page.h"
 
 namespace vl {
 

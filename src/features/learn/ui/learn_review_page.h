@@ -1,7 +1,7 @@
 #pragma once
 // The spaced-review page. A placeholder until the page itself is built: it shows its title and arguments.
 
-#include "features/nav/vl_placeholder_page.h"
+#include "design/nav/vl_placeholder_page.h"
 
 namespace vl {
 

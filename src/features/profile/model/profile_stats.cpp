@@ -1,6 +1,6 @@
 #include "features/profile/model/profile_stats.h"
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "features/stats/model/stats_format.h"
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 
 namespace vl {
 

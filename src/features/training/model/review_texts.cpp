@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 #include "features/training/model/session_review.h"
 
 namespace vl {

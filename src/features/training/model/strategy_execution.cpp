@@ -5,7 +5,7 @@
 
 #include <QLocale>
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 
 namespace vl {
 

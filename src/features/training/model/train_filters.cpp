@@ -3,7 +3,7 @@
 #include <QHash>
 #include <cmath>
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 
 namespace vl {
 

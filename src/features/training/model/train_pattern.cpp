@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <cmath>
 
-#include "core/json/number_format.h"
+#include "core/text/number_format.h"
 #include "features/training/model/model_json.h"
 
 namespace vl {

@@ -2,7 +2,7 @@
 // The training page. A placeholder until the page itself is built: it shows its title and the
 // arguments the router read from the training query.
 
-#include "features/nav/vl_placeholder_page.h"
+#include "design/nav/vl_placeholder_page.h"
 #include "features/training/ui/training_route.h"
 
 namespace vl {

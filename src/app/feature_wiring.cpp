@@ -1,0 +1,24 @@
+#include "app/feature_wiring.h"
+
+#include "core/state/providers.h"
+#include "design/nav/vl_sign_in.h"
+#include "features/auth/state/guest_session_merge.h"
+#include "features/auth/ui/login_dialog.h"
+#include "features/training/data/train_repository.h"
+
+#include <memory>
+
+namespace vl {
+
+void wireSignInPrompts() {
+    vlSetSignInPrompts({.show = showLoginDialog, .resume = maybeResumeLogin});
+}
+
+void wireFeatures(ProviderContainer& container) {
+    container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
+        std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
+        return [repository] { return repository->adoptGuestSessions(); };
+    });
+}
+
+}  // namespace vl

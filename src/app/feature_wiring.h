@@ -1,0 +1,14 @@
+#pragma once
+// Connects features that must not include one another: each hook is declared by the feature that
+// needs it and filled here from the feature that provides it.
+
+namespace vl {
+
+class ProviderContainer;
+
+// Hooks filled in the provider container.
+void wireFeatures(ProviderContainer& container);
+// Process-wide hooks of the design layer (the sign-in dialog); idempotent.
+void wireSignInPrompts();
+
+}  // namespace vl

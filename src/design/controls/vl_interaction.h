@@ -1,0 +1,22 @@
+#pragma once
+// The interaction state of our hand-painted controls: hover, press, and focus that came from the
+// keyboard (a click that focuses a control shows no focus wash).
+
+#include "design/theme/vl_theme_builder.h"
+
+class QAbstractButton;
+class QEvent;
+
+namespace vl {
+
+class VlInteraction {
+public:
+    // Call from the control's event(); repaints it when its interaction state changes.
+    void track(QAbstractButton* control, QEvent* event);
+    VlControlState stateOf(const QAbstractButton* control) const;
+
+private:
+    bool _keyboardFocus = false;
+};
+
+}  // namespace vl

@@ -1,0 +1,35 @@
+#pragma once
+// The selectable chip of option rows: 12 px label, no check mark; every tap calls onTap, also on
+// the selected chip (the caller decides what a tap means). Taller on narrow windows.
+
+#include "design/controls/vl_interaction.h"
+
+#include <QAbstractButton>
+#include <functional>
+
+namespace vl {
+
+class VlOptionChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    VlOptionChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+
+    bool isSelected() const { return _selected; }
+    void setSelected(bool selected);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QMarginsF labelPadding() const;
+
+    bool _selected;
+    std::function<void()> _onTap;
+    VlInteraction _interaction;
+};
+
+}  // namespace vl

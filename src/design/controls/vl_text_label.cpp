@@ -1,0 +1,98 @@
+#include "design/controls/vl_text_label.h"
+
+#include "design/theme/vl_theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace vl {
+
+VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole color, int maxLines, QWidget* parent)
+    : QWidget(parent), _text(text), _font(font), _color(color), _maxLines(maxLines),
+      _basePixelSize(font.pixelSize() / VlThemeController::instance().textScale()) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The font came scaled by the text scale of its day; follow later changes of it.
+    connect(&VlThemeController::instance(), &VlThemeController::textScaleChanged, this, [this] {
+        _font.setPixelSize(qMax(1, qRound(_basePixelSize * VlThemeController::instance().textScale())));
+        updateGeometry();
+        update();
+    });
+}
+
+void VlTextLabel::setText(const QString& text) {
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void VlTextLabel::setAlignment(Qt::Alignment alignment) {
+    _alignment = alignment;
+    update();
+}
+
+QStringList VlTextLabel::layoutLines(int width) const {
+    QStringList lines;
+    const QFontMetricsF metrics(_font);
+    qsizetype paragraphStart = 0;
+    for (const QString& paragraph : _text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, _font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax(1, width));
+            const QString rest = _text.mid(paragraphStart + line.textStart());
+            if (_maxLines > 0 && lines.size() == _maxLines - 1 && rest.size() > line.textLength()) {
+                // The last allowed line takes the rest of the text, cut with an ellipsis.
+                QString cut = metrics.elidedText(QString(rest).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                 Qt::ElideRight, width);
+                if (!cut.endsWith(QChar(0x2026))) cut += QChar(0x2026);
+                lines << cut;
+                layout.endLayout();
+                return lines;
+            }
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty()) lines << QString();
+        paragraphStart += paragraph.size() + 1;
+    }
+    return lines;
+}
+
+bool VlTextLabel::isElided(int width) const {
+    const QStringList lines = layoutLines(width);
+    return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026));
+}
+
+QSize VlTextLabel::sizeHint() const {
+    const QFontMetricsF metrics(_font);
+    const int width = qCeil(qMin<qreal>(metrics.horizontalAdvance(_text), 480));
+    return QSize(width, heightForWidth(width));
+}
+
+QSize VlTextLabel::minimumSizeHint() const { return QSize(0, QFontMetricsF(_font).height()); }
+
+int VlTextLabel::heightForWidth(int width) const {
+    return qCeil(layoutLines(width).size() * QFontMetricsF(_font).lineSpacing());
+}
+
+void VlTextLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(_font);
+    painter.setPen(VlTheme::of(this).palette().*_color);
+    const QFontMetricsF metrics(_font);
+    qreal y = metrics.ascent();
+    for (const QString& line : layoutLines(width())) {
+        const qreal free = width() - metrics.horizontalAdvance(line);
+        const qreal x = _alignment & Qt::AlignHCenter ? free / 2 : (_alignment & Qt::AlignRight ? free : 0);
+        painter.drawText(QPointF(qMax<qreal>(0, x), y), line);
+        y += metrics.lineSpacing();
+    }
+}
+
+}  // namespace vl

@@ -1,0 +1,42 @@
+#pragma once
+// Plain text that wraps and, when `maxLines` is set, is cut after that many lines with an
+// ellipsis. Its colour follows the theme through a palette role.
+
+#include "design/theme/vl_palette.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace vl {
+
+class VlTextLabel : public QWidget {
+    Q_OBJECT
+public:
+    VlTextLabel(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0, QWidget* parent = nullptr);
+
+    QString text() const { return _text; }
+    void setText(const QString& text);
+    // Horizontal placement of each line: left (default), centred or right.
+    void setAlignment(Qt::Alignment alignment);
+    // The lines as laid out for `width`, the last one elided when cut.
+    QStringList layoutLines(int width) const;
+    bool isElided(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    QFont _font;
+    VlColorRole _color;
+    int _maxLines;
+    qreal _basePixelSize;  // the font's size at a text scale of 1
+    Qt::Alignment _alignment = Qt::AlignLeft;
+};
+
+}  // namespace vl

@@ -1,0 +1,154 @@
+#include "design/feedback/vl_async_view.h"
+
+#include "core/network/api_exception.h"
+#include "core/network/failure_policy.h"
+#include "design/controls/vl_button.h"
+#include "design/theme/vl_fonts.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/theme/vl_styles.h"
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_theme.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+constexpr int kPadding = 32;
+
+QString errorMessage(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.message();
+    } catch (...) {
+    }
+    return QStringLiteral("出错了，请稍后重试");
+}
+
+std::function<void(QWidget*)>& loginHandler() {
+    static std::function<void(QWidget*)> handler;
+    return handler;
+}
+
+}  // namespace
+
+// ---- error card ----
+
+VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void()> onRetry, bool reloading,
+                                   const QString& label, const std::optional<QString>& note, QWidget* parent)
+    : VlCard(false, parent) {
+    setObjectName(QStringLiteral("async-error-card"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+
+    auto* code = new VlTextLabel(apiErrorCode(error), vlFont(12), &VlPalette::faint);
+    code->setObjectName(QStringLiteral("async-error-code"));
+    column->addWidget(code);
+    column->addSpacing(8);
+
+    const QString message = errorMessage(error);
+    auto* text = new VlTextLabel(label.isEmpty() ? message : label + QStringLiteral("没取到：") + message,
+                                 vlFont(14), &VlPalette::text, 4);
+    text->setObjectName(QStringLiteral("async-error-text"));
+    column->addWidget(text);
+    column->addSpacing(4);
+
+    auto* noteLabel = new VlTextLabel(
+        note.value_or(QStringLiteral("这一下只是没取到，没有改动任何东西 —— 重试就行。")), vlFont(12),
+        &VlPalette::muted);
+    noteLabel->setObjectName(QStringLiteral("async-error-note"));
+    column->addWidget(noteLabel);
+    column->addSpacing(12);
+
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    if (needsLogin(error)) {
+        auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
+        login->setObjectName(QStringLiteral("async-error-login"));
+        connect(login, &QPushButton::clicked, this, &VlAsyncErrorCard::loginRequested);
+        row->addWidget(login);
+    } else {
+        auto* retry = new VlButton(VlButtonVariant::tonal, reloading ? QStringLiteral("重试中…") : QStringLiteral("重试"));
+        retry->setObjectName(QStringLiteral("async-error-retry"));
+        retry->setEnabled(static_cast<bool>(onRetry));
+        if (onRetry) connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
+        row->addWidget(retry);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
+// ---- view ----
+
+VlAsyncView::VlAsyncView(QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this)) {
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+}
+
+void VlAsyncView::setLoginHandler(std::function<void(QWidget*)> handler) { loginHandler() = std::move(handler); }
+
+void VlAsyncView::setState(const VlAsyncState& state) {
+    if (state.hasData) {
+        QWidget* built = _data ? _data(_dataView) : nullptr;
+        if (!built) built = new QWidget();
+        if (built == _dataView && _shown == Shown::data) return;  // updated in place
+        _dataView = built;
+        replace(built, Shown::data);
+        return;
+    }
+    if (state.error) {
+        auto* card = new VlAsyncErrorCard(state.error, _onRetry, state.isReloading, _label, _note);
+        connect(card, &VlAsyncErrorCard::loginRequested, this, [this] {
+            emit loginRequested();
+            if (loginHandler()) loginHandler()(this);
+        });
+        replace(wrap(card, kPadding, true), Shown::error);
+        return;
+    }
+    if (_shown == Shown::loading) return;  // keep the running placeholder
+    if (_loading) {
+        replace(wrap(_loading(), 0, false), Shown::loading);
+        return;
+    }
+    auto* spinnerBox = new QWidget();
+    auto* box = new QHBoxLayout(spinnerBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(new VlSpinner(36, 2), 0, Qt::AlignCenter);
+    replace(wrap(spinnerBox, kPadding, true), Shown::loading);
+}
+
+QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
+    auto* content = new QWidget();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+    if (_scrollable && spacer) layout->addSpacing(kPadding);
+    layout->addWidget(view);
+    const bool fill = view->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
+    if (!fill) layout->addStretch(1);
+    if (!_scrollable) return content;
+
+    return vlTransparentScrollArea(content);
+}
+
+void VlAsyncView::replace(QWidget* view, Shown shown) {
+    if (_current && _current != view) {
+        // The data view is kept for the builder only while it is on show.
+        if (_current == _dataView && shown != Shown::data) _dataView = nullptr;
+        _current->hide();
+        _current->deleteLater();
+    }
+    _current = view;
+    _shown = shown;
+    _layout->addWidget(view);
+    view->show();
+}
+
+}  // namespace vl

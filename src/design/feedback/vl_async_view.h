@@ -1,0 +1,89 @@
+#pragma once
+// Turns an asynchronous value into what the user sees: the page's data view, its skeleton or a
+// spinner while nothing has arrived, or one uniform error card with the failure code, the message,
+// a reassurance note and a retry (or "去登录" when the failure needs sign-in).
+
+#include "design/controls/vl_card.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace vl {
+
+// What the view shows: data wins (also while it refreshes), then an error, then loading.
+struct VlAsyncState {
+    bool hasData = false;
+    std::exception_ptr error;
+    bool isReloading = false;  // a reload is running (kept data or error stays shown)
+
+    static VlAsyncState loading() { return {}; }
+    static VlAsyncState data(bool reloading = false) { return {true, nullptr, reloading}; }
+    static VlAsyncState failed(std::exception_ptr error, bool reloading = false) { return {false, error, reloading}; }
+};
+
+// The error card: code line, text, note and one tonal button.
+class VlAsyncErrorCard : public VlCard {
+    Q_OBJECT
+public:
+    VlAsyncErrorCard(std::exception_ptr error, std::function<void()> onRetry, bool reloading,
+                     const QString& label, const std::optional<QString>& note, QWidget* parent = nullptr);
+
+signals:
+    void loginRequested();
+};
+
+class VlAsyncView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Shown { nothing, data, error, loading };
+
+    // Builds the data view; receives the view built last time (or nullptr) and may return it
+    // updated rather than build a new one.
+    using DataBuilder = std::function<QWidget*(QWidget* existing)>;
+
+    explicit VlAsyncView(QWidget* parent = nullptr);
+
+    void setLabel(const QString& label) { _label = label; }
+    void setNote(const QString& note) { _note = note; }
+    void setOnRetry(std::function<void()> onRetry) { _onRetry = std::move(onRetry); }
+    // The page's skeleton; without one a spinner shows.
+    void setLoadingBuilder(std::function<QWidget*()> loading) { _loading = std::move(loading); }
+    // Loading and error states sit in a list that scrolls, so an enclosing pull-to-refresh works.
+    void setScrollable(bool scrollable) { _scrollable = scrollable; }
+    void setDataBuilder(DataBuilder data) { _data = std::move(data); }
+
+    // Shows the state; call on every change of the value.
+    void setState(const VlAsyncState& state);
+
+    Shown shown() const { return _shown; }
+    QWidget* current() const { return _current; }
+
+    // Where "去登录" goes: set once by the shell (the login page, replacing the location).
+    static void setLoginHandler(std::function<void(QWidget* from)> handler);
+
+signals:
+    void loginRequested();
+
+private:
+    void replace(QWidget* view, Shown shown);
+    QWidget* wrap(QWidget* view, int padding, bool spacer);
+
+    QVBoxLayout* _layout;
+    QPointer<QWidget> _current;
+    QPointer<QWidget> _dataView;
+    Shown _shown = Shown::nothing;
+    QString _label;
+    std::optional<QString> _note;
+    std::function<void()> _onRetry;
+    std::function<QWidget*()> _loading;
+    DataBuilder _data;
+    bool _scrollable = false;
+};
+
+}  // namespace vl

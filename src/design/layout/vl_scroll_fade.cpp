@@ -1,0 +1,104 @@
+#include "design/layout/vl_scroll_fade.h"
+
+#include "design/theme/vl_theme.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+// The gradient strip; it lets every pointer event through to the content under it.
+class FadeStrip : public QWidget {
+public:
+    FadeStrip(VlColorRole role, Qt::Orientation axis, QWidget* parent) : QWidget(parent), _role(role), _axis(axis) {
+        setObjectName(QStringLiteral("vl-scroll-fade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QColor color = VlTheme::of(this).palette().*_role;
+        const QRectF r = rect();
+        QLinearGradient gradient = _axis == Qt::Vertical ? QLinearGradient(0, r.top(), 0, r.bottom())
+                                                         : QLinearGradient(r.left(), 0, r.right(), 0);
+        gradient.setColorAt(0, vlAlpha(color, 0));
+        gradient.setColorAt(1, color);
+        QPainter(this).fillRect(r, gradient);
+    }
+
+private:
+    VlColorRole _role;
+    Qt::Orientation _axis;
+};
+
+}  // namespace
+
+VlScrollFade::VlScrollFade(QAbstractScrollArea* area, VlColorRole color, Qt::Orientation axis, qreal extent,
+                           QWidget* parent)
+    : QWidget(parent), _area(area), _axis(axis), _extent(extent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_area);
+    _strip = new FadeStrip(color, axis, this);
+    _strip->hide();
+    connect(bar(), &QScrollBar::valueChanged, this, &VlScrollFade::sync);
+    connect(bar(), &QScrollBar::rangeChanged, this, &VlScrollFade::sync);
+    _area->viewport()->installEventFilter(this);
+    sync();
+}
+
+QScrollBar* VlScrollFade::bar() const {
+    return _axis == Qt::Vertical ? _area->verticalScrollBar() : _area->horizontalScrollBar();
+}
+
+void VlScrollFade::sync() {
+    const int remaining = bar()->maximum() - bar()->value();
+    const bool more = remaining > 1;
+    if (more == _more) return;
+    _more = more;
+    placeStrip();
+    _strip->setVisible(more);
+    if (more) _strip->raise();
+    emit moreChanged(more);
+}
+
+void VlScrollFade::placeStrip() {
+    const QRect viewport(_area->viewport()->mapTo(this, QPoint(0, 0)), _area->viewport()->size());
+    const int depth = qRound(_extent);
+    if (_axis == Qt::Vertical)
+        _strip->setGeometry(viewport.left(), viewport.bottom() + 1 - depth, viewport.width(), depth);
+    else
+        _strip->setGeometry(viewport.right() + 1 - depth, viewport.top(), depth, viewport.height());
+}
+
+void VlScrollFade::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeStrip();
+}
+
+bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeStrip();
+    return QWidget::eventFilter(watched, event);
+}
+
+QScrollArea* vlTransparentScrollArea(QWidget* content) {
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    // setWidget turns the content's background on; both must stay see-through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+}  // namespace vl

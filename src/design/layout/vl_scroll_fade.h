@@ -1,0 +1,52 @@
+#pragma once
+// Fades the trailing edge of a scroll area into a colour while content remains beyond it: the
+// bottom edge for vertical scrolling, the right edge for horizontal.
+
+#include "design/theme/vl_palette.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QAbstractScrollArea;
+class QScrollArea;
+class QScrollBar;
+
+namespace vl {
+
+class VlScrollFade : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kExtent = 24;
+
+    // Takes ownership of `area`. The colour follows the theme through a palette role.
+    explicit VlScrollFade(QAbstractScrollArea* area, VlColorRole color = &VlPalette::bg,
+                          Qt::Orientation axis = Qt::Vertical, qreal extent = kExtent, QWidget* parent = nullptr);
+
+    QAbstractScrollArea* area() const { return _area; }
+    // True while more than 1 px of content lies beyond the trailing edge.
+    bool more() const { return _more; }
+
+signals:
+    void moreChanged(bool more);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QScrollBar* bar() const;
+    void sync();
+    void placeStrip();
+
+    QAbstractScrollArea* _area;
+    QWidget* _strip;
+    Qt::Orientation _axis;
+    qreal _extent;
+    bool _more = false;
+};
+
+// A frameless vertical scroll area over `content` that lets what is behind it show through.
+QScrollArea* vlTransparentScrollArea(QWidget* content);
+
+}  // namespace vl

@@ -1,0 +1,221 @@
+#include "design/sheets/vl_sheet.h"
+
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/theme/vl_theme.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+constexpr qreal kWideMaxWidth = 960;
+constexpr qreal kNarrowMaxWidth = 560;
+constexpr int kFooterPadding = 24;
+const QColor kScrim = QColor(0, 0, 0, 138);  // black at 54 %
+}  // namespace
+
+bool vlSheetIsWide(const QWidget* context) { return VlLayout::of(context).width >= 600; }
+
+// ---- VlSheet ----
+
+VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optional<qreal> maxWidth,
+                 const QMarginsF& padding, QWidget* parent)
+    : QWidget(parent), _child(child), _footer(footer), _heightFactor(heightFactor), _maxWidth(maxWidth),
+      _padding(padding) {
+    auto* layout = new QVBoxLayout(this);
+    const int inset = qRound(kMargin) + 1;  // margin and border
+    layout->setContentsMargins(inset, inset, inset, inset);
+    layout->setSpacing(0);
+
+    auto* bodyContent = new QWidget();
+    auto* bodyLayout = new QVBoxLayout(bodyContent);
+    bodyLayout->setContentsMargins(padding.toMargins());
+    bodyLayout->addWidget(child);
+
+    _scroll = vlTransparentScrollArea(bodyContent);
+    QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);  // drag to scroll
+    _fade = new VlScrollFade(_scroll, &VlPalette::bg);
+    layout->addWidget(_fade, 1);
+
+    _footerBox = new QWidget();
+    auto* footerLayout = new QVBoxLayout(_footerBox);
+    footerLayout->setContentsMargins(kFooterPadding, 0, kFooterPadding, kFooterPadding);
+    if (footer) footerLayout->addWidget(footer);
+    else _footerBox->hide();
+    layout->addWidget(_footerBox, 0);
+}
+
+qreal VlSheet::maxPanelWidth() const {
+    if (_maxWidth) return *_maxWidth;
+    return vlSheetIsWide(this) ? kWideMaxWidth : kNarrowMaxWidth;
+}
+
+int VlSheet::contentHeight(int panelWidth) const {
+    const int inner = panelWidth - 2;
+    const int bodyWidth = inner - qRound(_padding.left() + _padding.right());
+    const int childHeight = vlWantedHeight(_child, bodyWidth);
+    const int footerHeight = _footer ? vlWantedHeight(_footer, inner - 2 * kFooterPadding) + kFooterPadding : 0;
+    return childHeight + qRound(_padding.top() + _padding.bottom()) + footerHeight + 2;
+}
+
+QSize VlSheet::preferredSize(const QSize& window, const QSize& available) const {
+    const int margins = qRound(2 * kMargin);
+    const int panelWidth = qMax(0, qMin(qFloor(maxPanelWidth()), available.width() - margins));
+    const qreal maxPanelHeight = window.height() * _heightFactor;
+    const int panelHeight = qMin<int>(qMin<qreal>(contentHeight(panelWidth), maxPanelHeight),
+                                      available.height() - margins);
+    return QSize(panelWidth + margins, qMax(0, panelHeight) + margins);
+}
+
+void VlSheet::paintEvent(QPaintEvent*) {
+    const VlTheme& theme = VlTheme::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF panel = QRectF(rect()).adjusted(kMargin + 0.5, kMargin + 0.5, -kMargin - 0.5, -kMargin - 0.5);
+    QPainterPath path;
+    path.addRoundedRect(panel, theme.brSheet(), theme.brSheet());
+    painter.fillPath(path, theme.palette().bg);
+    painter.setPen(QPen(theme.palette().border, 1));
+    painter.drawPath(path);
+}
+
+// ---- focus guard ----
+
+VlSheetFocusGuard::VlSheetFocusGuard(QWidget* content)
+    : QObject(content), _content(content), _previousFocus(QApplication::focusWidget()) {
+    qApp->installEventFilter(this);
+}
+
+VlSheetFocusGuard::~VlSheetFocusGuard() {
+    if (_previousFocus) _previousFocus->setFocus(Qt::OtherFocusReason);
+}
+
+bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == _content->window() && !_content->isAncestorOf(widget) && widget != _content &&
+            !qobject_cast<VlSheetRoute*>(widget)) {
+            _content->setFocus(Qt::TabFocusReason);  // a sheet keeps the keyboard to itself
+        }
+    }
+    return false;
+}
+
+// ---- route ----
+
+VlSheetRoute::~VlSheetRoute() {
+    if (_finished) return;
+    _finished = true;  // the window went away with the sheet open: it counts as dismissed
+    delete _guard;
+    emit finished(std::nullopt);
+}
+
+VlSheetRoute::VlSheetRoute(QWidget* window, Kind kind) : QWidget(window), _kind(kind) {
+    setFocusPolicy(Qt::StrongFocus);
+    window->installEventFilter(this);
+    setGeometry(window->rect());
+}
+
+VlSheetRoute* VlSheetRoute::open(QWidget* context, const std::function<QWidget*(VlSheetRoute*)>& builder) {
+    QWidget* window = context->window();
+    auto* route = new VlSheetRoute(window, vlSheetIsWide(window) ? Kind::dialog : Kind::bottomSheet);
+    route->_content = builder(route);
+    route->_content->setParent(route);
+    route->_content->setFocusPolicy(Qt::StrongFocus);
+    route->place();
+    route->show();
+    route->raise();
+    route->_guard = new VlSheetFocusGuard(route->_content);
+    route->_content->setFocus(Qt::OtherFocusReason);
+    return route;
+}
+
+VlSheetRoute* VlSheetRoute::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* route = qobject_cast<const VlSheetRoute*>(w)) return const_cast<VlSheetRoute*>(route);
+    return nullptr;
+}
+
+QRect VlSheetRoute::contentRect() const { return _content ? _content->geometry() : QRect(); }
+
+void VlSheetRoute::place() {
+    if (!_content) return;
+    const QSize window = size();
+    QSize available = window;
+    if (_kind == Kind::dialog) available -= QSize(2 * kDialogInset, 2 * kDialogInset);
+    QSize preferred;
+    if (auto* sheet = qobject_cast<VlSheet*>(_content)) preferred = sheet->preferredSize(window, available);
+    else preferred = _content->sizeHint().boundedTo(available);
+    QRect r(QPoint(0, 0), preferred);
+    if (_kind == Kind::dialog) r.moveCenter(rect().center());
+    else r.moveTopLeft(QPoint((window.width() - preferred.width()) / 2, window.height() - preferred.height() + _dragOffset));
+    _content->setGeometry(r);
+}
+
+void VlSheetRoute::close(const QVariant& result) { finish(result); }
+
+void VlSheetRoute::dismiss() { finish(std::nullopt); }
+
+void VlSheetRoute::finish(std::optional<QVariant> result) {
+    if (_finished) return;
+    _finished = true;
+    delete _guard;  // gives focus back
+    _guard = nullptr;
+    hide();
+    emit finished(result);
+    deleteLater();
+}
+
+void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kScrim); }
+
+void VlSheetRoute::mousePressEvent(QMouseEvent* event) {
+    if (!contentRect().contains(event->position().toPoint())) {
+        dismiss();
+        return;
+    }
+    if (_kind == Kind::bottomSheet) _dragStartY = qRound(event->position().y());
+}
+
+void VlSheetRoute::mouseMoveEvent(QMouseEvent* event) {
+    if (!_dragStartY) return;
+    _dragOffset = qMax(0, qRound(event->position().y()) - *_dragStartY);
+    place();
+}
+
+void VlSheetRoute::mouseReleaseEvent(QMouseEvent*) {
+    if (!_dragStartY) return;
+    _dragStartY.reset();
+    if (_dragOffset > contentRect().height() / 3) {
+        dismiss();
+        return;
+    }
+    _dragOffset = 0;
+    place();
+}
+
+void VlSheetRoute::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool VlSheetRoute::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        place();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vl

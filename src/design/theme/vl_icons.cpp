@@ -1,0 +1,100 @@
+#include "design/theme/vl_icons.h"
+
+#include "design/theme/vl_theme.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+
+static void initIconFontResource() { Q_INIT_RESOURCE(icon_font); }
+
+namespace vl {
+
+QString vlLoadIconFont() {
+    static const QString family = [] {
+        initIconFontResource();
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/vl/fonts/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
+}
+
+QFont vlIconFont(qreal px) {
+    QFont font(vlLoadIconFont());
+    font.setPixelSize(qMax(1, qRound(px)));
+    font.setStyleStrategy(QFont::NoFontMerging);  // a missing glyph must not borrow a letter
+    return font;
+}
+
+QString vlIconGlyph(char32_t codePoint) {
+    // The tab table names its icons by code points of another edition of the font; these are the
+    // same pictures in the embedded one (outlined and filled forms share one glyph here).
+    static const QHash<char32_t, QString> names = {
+        {0xF107, QStringLiteral("home")},      {0xE318, QStringLiteral("home")},
+        {0xF33C, QStringLiteral("school")},    {0xE559, QStringLiteral("school")},
+        {0xF05C5, QStringLiteral("candlestick_chart")}, {0xF04CA, QStringLiteral("candlestick_chart")},
+        {0xF1C2, QStringLiteral("menu_book")}, {0xE3DD, QStringLiteral("menu_book")},
+        {0xF102, QStringLiteral("history")},   {0xE314, QStringLiteral("history")},
+        {0xF132, QStringLiteral("insights")},  {0xE347, QStringLiteral("insights")},
+        {0xEFF2, QStringLiteral("download")},  {0xE201, QStringLiteral("download")},
+    };
+    const auto it = names.find(codePoint);
+    if (it != names.end()) return *it;
+    return QString::fromUcs4(&codePoint, 1);
+}
+
+void vlPaintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color) {
+    painter.save();
+    painter.setFont(vlIconFont(qMin(rect.width(), rect.height())));
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignCenter, name);
+    painter.restore();
+}
+
+QPixmap vlIconPixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio) {
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    vlPaintIcon(painter, QRectF(0, 0, size, size), name, color);
+    return pixmap;
+}
+
+QIcon vlIcon(const QString& name, const QColor& color, int size) {
+    QIcon icon;
+    icon.addPixmap(vlIconPixmap(name, size, color, 1.0));
+    icon.addPixmap(vlIconPixmap(name, size, color, 2.0));
+    return icon;
+}
+
+VlIconView::VlIconView(const QString& name, int size, QWidget* parent)
+    : QWidget(parent), _name(name), _size(size) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void VlIconView::setName(const QString& name) {
+    _name = name;
+    update();
+}
+
+void VlIconView::setColor(const QColor& color) {
+    _color = color;
+    update();
+}
+
+void VlIconView::setColorRole(VlColorRole role) {
+    _color.reset();
+    _role = role;
+    update();
+}
+
+void VlIconView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor color = _color.value_or(VlTheme::of(this).palette().*_role);
+    vlPaintIcon(painter, QRectF(rect()), _name, color);
+}
+
+}  // namespace vl
