@@ -1,6 +1,8 @@
 // Theme accessor and switching, trend colours, readable colour picks and the button style rules.
 
 #include "design/controls/vl_button.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_style.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "design/theme/vl_theme_builder.h"
@@ -13,6 +15,26 @@
 #include <limits>
 
 using namespace vl;
+
+namespace {
+
+// A style of the kind a feature declares: counts its builds to show the cache at work.
+struct CountedStyle {
+    QColor ink;
+    QFont font;
+    static inline int builds = 0;
+    static CountedStyle build(const VlStyleContext& c) {
+        ++builds;
+        return {c.palette.text, c.font(10)};
+    }
+};
+
+class StyledWidget : public QWidget {
+public:
+    VlStyleRef<CountedStyle> st{this};
+};
+
+}  // namespace
 
 class ThemeTest : public QObject {
     Q_OBJECT
@@ -36,6 +58,34 @@ private slots:
         QCOMPARE(VlTheme::of(&widget).palette().name, QStringLiteral("复盘"));
         QCoreApplication::processEvents();
         QCOMPARE(widget.palette().color(QPalette::Window), VlPalette::light().bg);
+    }
+
+    void stylesAreBuiltOncePerBrightnessAndTextScale() {
+        const int before = CountedStyle::builds;
+        const CountedStyle* dark = &vlStyle<CountedStyle>();
+        QCOMPARE(&vlStyle<CountedStyle>(), dark);
+        VlThemeController::instance().setBrightness(VlBrightness::light);
+        const CountedStyle* light = &vlStyle<CountedStyle>();
+        QVERIFY(light != dark);
+        QCOMPARE(light->ink, VlPalette::light().text);
+        VlThemeController::instance().setTextScale(2);
+        QCOMPARE(vlStyle<CountedStyle>().font.pixelSize(), 20);
+        VlThemeController::instance().setTextScale(1);
+        VlThemeController::instance().setBrightness(VlBrightness::dark);
+        QCOMPARE(&vlStyle<CountedStyle>(), dark);
+        QCOMPARE(dark->ink, VlPalette::dark().text);  // an earlier style stays valid
+        QVERIFY(CountedStyle::builds - before <= 3);
+    }
+
+    void aWidgetRereadsItsStyleWhenTheThemeOrTextScaleChanges() {
+        StyledWidget widget;
+        QCOMPARE(widget.st->ink, VlPalette::dark().text);
+        VlThemeController::instance().setBrightness(VlBrightness::light);
+        QCOMPARE(widget.st->ink, VlPalette::light().text);
+        VlThemeController::instance().setTextScale(1.5);
+        QCOMPARE(widget.st->font.pixelSize(), 15);
+        VlThemeController::instance().setTextScale(1);
+        QCOMPARE(widget.st->font.pixelSize(), 10);
     }
 
     void radii_data() {
@@ -189,20 +239,22 @@ private slots:
             };
             VlButton button(static_cast<VlButtonVariant>(variant), QStringLiteral("买入"));
             button.setEnabled(enabled);
-            const VlResolvedButton r = button.resolved();
-            QCOMPARE(r.background.rgba(), color(background).rgba());
-            QCOMPARE(r.foreground.rgba(), color(foreground).rgba());
-            QCOMPARE(r.side.alpha() == 0 ? QColor(Qt::transparent).rgba() : r.side.rgba(), color(side).rgba());
-            QCOMPARE(r.radius, p.radius);
+            const VlButtonStyle& st = button.buttonStyle();
+            const VlControlState state = button.controlState();
+            const QColor fill = state.enabled ? button.fill() : st.background(state);
+            const QColor edge = st.side(state);
+            QCOMPARE(fill.rgba(), color(background).rgba());
+            QCOMPARE(st.foreground(state).rgba(), color(foreground).rgba());
+            QCOMPARE(edge.alpha() == 0 ? QColor(Qt::transparent).rgba() : edge.rgba(), color(side).rgba());
+            QCOMPARE(st.radius, p.radius);
         }
     }
 
     void focusButtonTakesTheFilledThemePadding() {
-        const VlResolvedButton r = vlResolveButton(VlButtonKind::filled, vlFocusButton(nullptr), VlPalette::dark(), {});
+        const VlButtonStyle& r = vlStyle<VlButtonStyles>().focus;
         QCOMPARE(r.padding, QMarginsF(16, 8, 16, 8));
-        QCOMPARE(r.minimumHeight, 44.0);
-        QCOMPARE(r.fontSize, 15.0);
-        QCOMPARE(r.fontWeight, 600);
+        QCOMPARE(r.minHeight, 44.0);
+        QCOMPARE(r.font, vlFont(15, 600));
     }
 
     void tapTargetFollowsTheWindowWidth_data() {

@@ -12,11 +12,6 @@
 
 namespace vl {
 
-namespace {
-constexpr qreal kPaddedTapHeight = 48;
-constexpr qreal kIconGap = 8;
-}  // namespace
-
 VlButton::VlButton(VlButtonVariant variant, const QString& text, QWidget* parent)
     : QPushButton(text, parent), _variant(variant) {
     setAttribute(Qt::WA_Hover);
@@ -50,46 +45,38 @@ void VlButton::setIconName(const QString& name) {
     update();
 }
 
-VlButtonKind VlButton::kind() const {
+const VlButtonStyle& VlButton::buttonStyle() const {
     switch (_variant) {
-    case VlButtonVariant::primary:
-    case VlButtonVariant::tonal:
-    case VlButtonVariant::focus: return VlButtonKind::filled;
-    case VlButtonVariant::secondary: return VlButtonKind::outlined;
-    case VlButtonVariant::tertiary:
-    case VlButtonVariant::chip: return VlButtonKind::text;
+    case VlButtonVariant::primary: return _styles->primary;
+    case VlButtonVariant::secondary: return _styles->secondary;
+    case VlButtonVariant::tertiary: return _styles->tertiary;
+    case VlButtonVariant::tonal: return _styles->tonal;
+    case VlButtonVariant::focus: return _styles->focus;
+    case VlButtonVariant::chip: return _styles->chip;
     }
-    return VlButtonKind::text;
-}
-
-VlButtonStyle VlButton::style() const {
-    VlButtonStyle s;
-    switch (_variant) {
-    case VlButtonVariant::primary:
-        s = vlPrimaryButton(this, _primaryColor.value_or(VlTheme::of(this).palette().*_primaryRole), isEnabled());
-        break;
-    case VlButtonVariant::secondary: s = vlSecondaryButton(this, isEnabled()); break;
-    case VlButtonVariant::tertiary: s = vlTertiaryButton(this, isEnabled()); break;
-    case VlButtonVariant::tonal: s = vlTonalButton(this); break;
-    case VlButtonVariant::focus: s = vlFocusButton(this); break;
-    case VlButtonVariant::chip: s = vlChipButton(this); break;
-    }
-    return _tapTarget ? s.merged(vlTapTarget(this)) : s;
+    return _styles->secondary;
 }
 
 VlControlState VlButton::controlState() const { return _interaction.stateOf(this); }
 
-VlResolvedButton VlButton::resolved() const {
-    return vlResolveButton(kind(), style(), VlTheme::of(this).palette(), controlState());
+QColor VlButton::fill() const {
+    if (_variant != VlButtonVariant::primary) return buttonStyle().bg;
+    return _primaryColor.value_or(VlTheme::of(this).palette().*_primaryRole);
+}
+
+bool VlButton::paddedTapTarget() const { return _tapTarget && VlLayout::of(this).narrow; }
+
+qreal VlButton::visualHeight() const {
+    return paddedTapTarget() ? _styles->tapMinHeight : buttonStyle().minHeight;
 }
 
 QSize VlButton::sizeHint() const {
-    const VlResolvedButton r = resolved();
-    const QFontMetricsF metrics(vlFont(r.fontSize, r.fontWeight));
-    qreal width = metrics.horizontalAdvance(text()) + r.padding.left() + r.padding.right();
-    if (!_iconName.isEmpty()) width += r.fontSize + 2 + (text().isEmpty() ? 0 : kIconGap);
-    qreal height = qMax(r.minimumHeight, metrics.height() + r.padding.top() + r.padding.bottom());
-    if (r.paddedTapTarget) height = qMax(height, kPaddedTapHeight);
+    const VlButtonStyle& st = buttonStyle();
+    const QFontMetricsF metrics(st.font);
+    qreal width = metrics.horizontalAdvance(text()) + st.padding.left() + st.padding.right();
+    if (!_iconName.isEmpty()) width += st.iconSize + (text().isEmpty() ? 0 : st.iconGap);
+    qreal height = qMax(visualHeight(), metrics.height() + st.padding.top() + st.padding.bottom());
+    if (paddedTapTarget()) height = qMax(height, _styles->tapBoxHeight);
     return QSize(qCeil(width), qCeil(height));
 }
 
@@ -99,44 +86,44 @@ bool VlButton::event(QEvent* event) {
 }
 
 void VlButton::paintEvent(QPaintEvent*) {
+    const VlButtonStyle& st = buttonStyle();
     const VlControlState state = controlState();
-    const VlResolvedButton r = vlResolveButton(kind(), style(), VlTheme::of(this).palette(), state);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     // A padded tap target keeps the visual button at its own height, centred in the taller box.
     QRectF box = QRectF(rect());
-    const qreal visual = qMax(r.minimumHeight, qreal(0));
-    if (r.paddedTapTarget && box.height() > visual && visual > 0)
+    const qreal visual = visualHeight();
+    if (paddedTapTarget() && box.height() > visual && visual > 0)
         box = QRectF(box.left(), box.center().y() - visual / 2, box.width(), visual);
     const QRectF shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(shape, r.radius, r.radius);
+    path.addRoundedRect(shape, st.radius, st.radius);
 
-    painter.fillPath(path, r.background);
-    if (state.focused || state.hovered || state.pressed) painter.fillPath(path, r.overlay);
-    if (r.side.alpha() > 0) {
-        painter.setPen(QPen(r.side, 1));
+    painter.fillPath(path, state.enabled ? fill() : st.bgDisabled);
+    painter.fillPath(path, st.wash(state));
+    const QColor side = st.side(state);
+    if (side.alpha() > 0) {
+        painter.setPen(QPen(side, 1));
         painter.drawPath(path);
     }
 
-    const QFont font = vlFont(r.fontSize, r.fontWeight);
-    painter.setFont(font);
-    painter.setPen(r.foreground);
-    const QRectF content = box.marginsRemoved(r.padding);
+    const QColor ink = st.foreground(state);
+    painter.setFont(st.font);
+    painter.setPen(ink);
+    const QRectF content = box.marginsRemoved(st.padding);
     if (_iconName.isEmpty()) {
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
         return;
     }
-    const qreal iconSize = r.fontSize + 2;
-    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
-    const qreal total = iconSize + (text().isEmpty() ? 0 : kIconGap + textWidth);
+    const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text());
+    const qreal total = st.iconSize + (text().isEmpty() ? 0 : st.iconGap + textWidth);
     const qreal left = content.center().x() - total / 2;
-    vlPaintIcon(painter, QRectF(left, content.center().y() - iconSize / 2, iconSize, iconSize), _iconName,
-                r.foreground);
+    vlPaintIcon(painter, QRectF(left, content.center().y() - st.iconSize / 2, st.iconSize, st.iconSize),
+                _iconName, ink);
     if (!text().isEmpty()) {
-        painter.setFont(font);
-        painter.drawText(QRectF(left + iconSize + kIconGap, content.top(), textWidth + 1, content.height()),
+        painter.setFont(st.font);
+        painter.drawText(QRectF(left + st.iconSize + st.iconGap, content.top(), textWidth + 1, content.height()),
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
     }
 }

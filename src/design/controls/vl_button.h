@@ -1,7 +1,6 @@
 #pragma once
-// The program's button: painted from a VlButtonStyle that is rebuilt from the theme on every paint,
-// so it follows theme changes. One of six ready styles, optionally with the tap-target style
-// laid over it.
+// The program's button, painted from one of the six ready styles of the theme; optionally a
+// taller tap target on narrow windows.
 //
 //     auto* buy = new VlButton(VlButtonVariant::primary, "买入", this);
 //     buy->setPrimaryRole(&VlPalette::up);
@@ -10,6 +9,7 @@
 #include "design/theme/vl_styles.h"
 
 #include <QPushButton>
+#include <optional>
 
 namespace vl {
 
@@ -24,14 +24,14 @@ public:
     // The fill of a primary button: a palette role (follows the theme) or a fixed colour.
     void setPrimaryRole(VlColorRole role);
     void setPrimaryColor(const QColor& color);
-    // Lays `vlTapTarget` over the style (taller on narrow windows).
+    // Narrow windows: at least 44 high, centred in a 48 px box; otherwise unchanged.
     void setTapTarget(bool on);
     void setIconName(const QString& name);
 
-    VlButtonStyle style() const;
-    VlButtonKind kind() const;
+    const VlButtonStyle& buttonStyle() const;
     VlControlState controlState() const;
-    VlResolvedButton resolved() const;
+    // The fill when enabled: the primary role or colour for a primary button, else the style's.
+    QColor fill() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -41,7 +41,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The height of the painted button; a padded tap target sits centred in a taller box.
+    qreal visualHeight() const;
+    bool paddedTapTarget() const;
+
     VlButtonVariant _variant;
+    VlStyleRef<VlButtonStyles> _styles{this};
     VlColorRole _primaryRole = &VlPalette::up;
     std::optional<QColor> _primaryColor;
     bool _tapTarget = false;

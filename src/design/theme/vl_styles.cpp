@@ -10,180 +10,107 @@ namespace vl {
 
 namespace {
 
-VlStateColor constant(const QColor& color) {
-    return [color](const VlControlState&) { return color; };
-}
-
-VlStateColor enabledOr(const QColor& enabled, const QColor& disabled) {
-    return [enabled, disabled](const VlControlState& s) { return s.enabled ? enabled : disabled; };
-}
-
-VlStateColor focusWash(const VlPalette& p) {
-    const QColor focus = p.focus, text = p.text;
-    return [focus, text](const VlControlState& s) { return vlFocusWash(focus, text, s); };
-}
-
 const VlPalette& paletteOf(const QWidget* context) { return VlTheme::of(context).palette(); }
 
-// What the toolkit theme gives each kind of button before a style is laid over it.
-VlButtonStyle kindTheme(VlButtonKind kind, const VlPalette& p) {
+// What every button shares before its kind sets it: the theme radius, the focus wash of the
+// toolkit (focus 22 %, hover text 8 %, press text 10 %), 40 px high, regular padding.
+VlButtonStyle baseButton(const VlStyleContext& c, qreal fontSize, int fontWeight) {
+    const VlPalette& p = c.palette;
     VlButtonStyle s;
-    s.overlay = focusWash(p);
+    s.bg = s.bgDisabled = Qt::transparent;
+    s.border = s.borderDisabled = Qt::transparent;
+    s.washFocus = vlAlpha(p.focus, 0.22);
+    s.washHover = vlAlpha(p.text, 0.08);
+    s.washPressed = vlAlpha(p.text, 0.10);
     s.radius = p.radius;
-    s.minimumHeight = 40;
-    s.paddedTapTarget = false;
-    switch (kind) {
-    case VlButtonKind::filled:
-        s.background = enabledOr(p.text, Qt::transparent);
-        s.foreground = enabledOr(p.bg, p.muted);
-        s.side = enabledOr(Qt::transparent, p.border);
-        s.fontSize = 15;
-        s.fontWeight = 700;
-        s.padding = QMarginsF(16, 8, 16, 8);
-        break;
-    case VlButtonKind::outlined:
-        s.background = constant(Qt::transparent);
-        s.foreground = constant(p.muted);
-        s.side = constant(p.border);
-        s.fontSize = 14;
-        s.fontWeight = 500;
-        s.padding = QMarginsF(16, 8, 16, 8);
-        break;
-    case VlButtonKind::text:
-        s.background = constant(Qt::transparent);
-        s.foreground = enabledOr(p.text, p.muted);
-        s.side = constant(Qt::transparent);
-        s.fontSize = 14;
-        s.fontWeight = 500;
-        s.padding = QMarginsF(12, 8, 12, 8);
-        break;
-    }
+    s.padding = QMarginsF(12, 8, 12, 8);
+    s.minHeight = 40;
+    s.font = c.font(fontSize, fontWeight);
+    s.iconSize = fontSize + 2;
+    s.iconGap = 8;
+    return s;
+}
+
+void setWash(VlButtonStyle& s, const QColor& wash) { s.washFocus = s.washHover = s.washPressed = wash; }
+
+VlButtonStyle primaryButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 14, 600);
+    s.bg = p.up;  // the default role; the button may fill with another
+    s.text = p.onTrend;
+    s.textDisabled = p.muted;
+    s.borderDisabled = p.border;
+    setWash(s, vlAlpha(p.onTrend, 0.08));
+    s.padding = QMarginsF(12, 12, 12, 12);
+    return s;
+}
+
+VlButtonStyle secondaryButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 14, 500);
+    s.text = p.text;
+    s.textDisabled = p.muted;
+    s.border = s.borderDisabled = p.border;
+    return s;
+}
+
+VlButtonStyle tertiaryButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 14, 500);
+    s.text = p.muted;
+    s.textDisabled = p.faint;
+    return s;
+}
+
+VlButtonStyle tonalButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 15, 600);  // the filled button's label size
+    s.bg = vlAlpha(p.text, 0.10);
+    s.text = p.text;
+    s.textDisabled = p.muted;
+    s.border = s.borderDisabled = p.border;
+    return s;
+}
+
+VlButtonStyle focusButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 15, 600);
+    s.bg = p.focus;
+    s.text = Qt::white;
+    s.textDisabled = p.muted;
+    s.borderDisabled = p.border;
+    setWash(s, vlAlpha(Qt::white, 0.08));
+    s.padding = QMarginsF(16, 8, 16, 8);  // the filled button's padding
+    s.minHeight = 44;
+    return s;
+}
+
+VlButtonStyle chipButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 12, 400);
+    s.text = s.textDisabled = p.text;
+    s.border = s.borderDisabled = p.border;
+    s.washFocus = vlAlpha(p.focus, 0.22);
+    s.washHover = s.washPressed = vlAlpha(p.accent, 0.16);
+    s.minHeight = 28;
+    s.padding = QMarginsF(8, 5, 8, 5);
     return s;
 }
 
 }  // namespace
 
-VlButtonStyle VlButtonStyle::merged(const VlButtonStyle& over) const {
-    VlButtonStyle s = *this;
-    if (over.background) s.background = over.background;
-    if (over.foreground) s.foreground = over.foreground;
-    if (over.overlay) s.overlay = over.overlay;
-    if (over.side) s.side = over.side;
-    if (over.radius) s.radius = over.radius;
-    if (over.fontSize) s.fontSize = over.fontSize;
-    if (over.fontWeight) s.fontWeight = over.fontWeight;
-    if (over.padding) s.padding = over.padding;
-    if (over.minimumHeight) s.minimumHeight = over.minimumHeight;
-    if (over.paddedTapTarget) s.paddedTapTarget = over.paddedTapTarget;
-    return s;
+QColor VlButtonStyle::wash(const VlControlState& s) const {
+    if (s.focused) return washFocus;
+    if (s.hovered) return washHover;
+    if (s.pressed) return washPressed;
+    return Qt::transparent;
 }
 
-VlResolvedButton vlResolveButton(VlButtonKind kind, const VlButtonStyle& style, const VlPalette& palette,
-                                 const VlControlState& state) {
-    const VlButtonStyle s = kindTheme(kind, palette).merged(style);
-    VlResolvedButton r;
-    r.background = s.background(state);
-    r.foreground = s.foreground(state);
-    r.overlay = s.overlay(state);
-    r.side = s.side(state);
-    r.radius = *s.radius;
-    r.fontSize = *s.fontSize;
-    r.fontWeight = *s.fontWeight;
-    r.padding = *s.padding;
-    r.minimumHeight = *s.minimumHeight;
-    r.paddedTapTarget = *s.paddedTapTarget;
-    return r;
-}
-
-VlButtonStyle vlPrimaryButton(const QWidget* context, const QColor& color, bool enabled) {
-    const VlPalette& p = paletteOf(context);
-    VlButtonStyle s;
-    s.background = constant(enabled ? color : QColor(Qt::transparent));
-    s.foreground = constant(enabled ? p.onTrend : p.muted);
-    s.overlay = constant(vlAlpha(p.onTrend, 0.08));
-    s.side = constant(enabled ? QColor(Qt::transparent) : p.border);
-    s.radius = p.radius;
-    s.fontSize = 14;
-    s.fontWeight = 600;
-    s.padding = QMarginsF(12, 12, 12, 12);
-    return s;
-}
-
-VlButtonStyle vlSecondaryButton(const QWidget* context, bool enabled) {
-    const VlPalette& p = paletteOf(context);
-    VlButtonStyle s;
-    s.foreground = constant(enabled ? p.text : p.muted);
-    s.side = constant(p.border);
-    s.radius = p.radius;
-    s.fontSize = 14;
-    s.fontWeight = 500;
-    s.padding = QMarginsF(12, 8, 12, 8);
-    return s;
-}
-
-VlButtonStyle vlTertiaryButton(const QWidget* context, bool enabled) {
-    const VlPalette& p = paletteOf(context);
-    VlButtonStyle s;
-    s.foreground = constant(enabled ? p.muted : p.faint);
-    s.radius = p.radius;
-    s.fontSize = 14;
-    s.fontWeight = 500;
-    s.padding = QMarginsF(12, 8, 12, 8);
-    return s;
-}
-
-VlButtonStyle vlTonalButton(const QWidget* context) {
-    const VlPalette& p = paletteOf(context);
-    VlButtonStyle s;
-    s.fontSize = 15;  // the filled-button theme's label size
-    s.fontWeight = 600;
-    s.background = enabledOr(vlAlpha(p.text, 0.10), Qt::transparent);
-    s.foreground = enabledOr(p.text, p.muted);
-    s.side = constant(p.border);
-    s.radius = p.radius;
-    s.padding = QMarginsF(12, 8, 12, 8);
-    return s;
-}
-
-VlButtonStyle vlFocusButton(const QWidget* context) {
-    const VlPalette& p = paletteOf(context);
-    VlButtonStyle s;
-    s.fontSize = 15;
-    s.fontWeight = 600;
-    s.background = enabledOr(p.focus, Qt::transparent);
-    s.foreground = enabledOr(Qt::white, p.muted);
-    s.overlay = constant(vlAlpha(Qt::white, 0.08));
-    s.padding = VlThemeBuilder::build(p).filledButtonPadding.value_or(QMarginsF(12, 8, 12, 8));
-    s.minimumHeight = 44;
-    s.side = enabledOr(Qt::transparent, p.border);
-    s.radius = p.radius;
-    return s;
-}
-
-VlButtonStyle vlChipButton(const QWidget* context) {
-    const VlPalette& p = paletteOf(context);
-    VlButtonStyle s;
-    s.background = constant(Qt::transparent);
-    s.foreground = constant(p.text);
-    const QColor focus = vlAlpha(p.focus, 0.22), accent = vlAlpha(p.accent, 0.16);
-    s.overlay = [focus, accent](const VlControlState& st) { return st.focused ? focus : accent; };
-    s.side = constant(p.border);
-    s.radius = p.radius;
-    s.fontSize = 12;
-    s.fontWeight = 400;
-    s.minimumHeight = 28;
-    s.padding = QMarginsF(8, 5, 8, 5);
-    return s;
-}
-
-VlButtonStyle vlTapTarget(const QWidget* context) {
-    VlButtonStyle s;
-    if (VlLayout::of(context).narrow) {
-        s.minimumHeight = 44;
-        s.paddedTapTarget = true;
-    } else {
-        s.paddedTapTarget = false;
-    }
+VlButtonStyles VlButtonStyles::build(const VlStyleContext& c) {
+    VlButtonStyles s{primaryButton(c), secondaryButton(c), tertiaryButton(c),
+                     tonalButton(c),   focusButton(c),     chipButton(c)};
+    s.tapMinHeight = 44;
+    s.tapBoxHeight = 48;
     return s;
 }
 

@@ -1,61 +1,45 @@
 #pragma once
 // Ready styles that pages take instead of styling controls one by one, and the colour maths.
 
-#include "design/theme/vl_theme_builder.h"
+#include "design/theme/vl_style.h"
 
 #include <QColor>
 #include <QMarginsF>
-#include <functional>
-#include <optional>
 
 class QWidget;
 
 namespace vl {
 
-// The three kinds of button a style is meant for; each has its theme defaults.
-enum class VlButtonKind { filled, outlined, text };
-
-using VlStateColor = std::function<QColor(const VlControlState&)>;
-
-// A button style: every field left empty comes from the theme of the button's kind. `merged`
-// lays another style over this one (what `vlTapTarget` is for).
+// One kind of button in every state. A wash is a translucent layer over the fill while the
+// button has keyboard focus, is hovered or is pressed, in that order of precedence.
 struct VlButtonStyle {
-    VlStateColor background;
-    VlStateColor foreground;
-    VlStateColor overlay;
-    VlStateColor side;  // a 1 px outline; transparent means none
-    std::optional<qreal> radius;
-    std::optional<qreal> fontSize;
-    std::optional<int> fontWeight;
-    std::optional<QMarginsF> padding;
-    std::optional<qreal> minimumHeight;
-    std::optional<bool> paddedTapTarget;  // the button takes at least 48 px of height
-
-    VlButtonStyle merged(const VlButtonStyle& over) const;
-};
-
-// Everything a button needs to paint itself in one state.
-struct VlResolvedButton {
-    QColor background, foreground, overlay, side;
+    QColor bg, bgDisabled;
+    QColor text, textDisabled;
+    QColor border, borderDisabled;  // a 1 px outline; transparent means none
+    QColor washFocus, washHover, washPressed;
     qreal radius = 0;
-    qreal fontSize = 14;
-    int fontWeight = 500;
     QMarginsF padding;
-    qreal minimumHeight = 40;
-    bool paddedTapTarget = false;
+    qreal minHeight = 0;
+    QFont font;
+    qreal iconSize = 0;  // unscaled: the label's base size plus 2
+    qreal iconGap = 0;
+
+    QColor background(const VlControlState& s) const { return s.enabled ? bg : bgDisabled; }
+    QColor foreground(const VlControlState& s) const { return s.enabled ? text : textDisabled; }
+    QColor side(const VlControlState& s) const { return s.enabled ? border : borderDisabled; }
+    QColor wash(const VlControlState& s) const;
 };
 
-VlResolvedButton vlResolveButton(VlButtonKind kind, const VlButtonStyle& style, const VlPalette& palette,
-                                 const VlControlState& state);
+// The six ready buttons. A primary button fills with the palette role or colour it is given.
+struct VlButtonStyles {
+    VlButtonStyle primary, secondary, tertiary, tonal, focus, chip;
+    // A tap-target button on a narrow window is at least `tapMinHeight` tall and sits centred in
+    // a box of `tapBoxHeight`.
+    qreal tapMinHeight = 0;
+    qreal tapBoxHeight = 0;
 
-VlButtonStyle vlPrimaryButton(const QWidget* context, const QColor& color, bool enabled);
-VlButtonStyle vlSecondaryButton(const QWidget* context, bool enabled = true);
-VlButtonStyle vlTertiaryButton(const QWidget* context, bool enabled = true);
-VlButtonStyle vlTonalButton(const QWidget* context);
-VlButtonStyle vlFocusButton(const QWidget* context);
-VlButtonStyle vlChipButton(const QWidget* context);
-// Narrow windows: at least 44 high with a padded tap target; otherwise only shrink-wrapped.
-VlButtonStyle vlTapTarget(const QWidget* context);
+    static VlButtonStyles build(const VlStyleContext& c);
+};
 
 // A box decoration: fill, 1 px border, radius.
 struct VlBoxDecoration {

@@ -1,0 +1,88 @@
+#pragma once
+// Typed styles: a plain struct of colours, sizes and fonts per component kind, built once per
+// theme brightness and text scale and shared by every widget of that kind. A feature declares its
+// own the same way, without the design layer knowing of it:
+//
+//     struct LessonCardStyle {
+//         QColor bg, border, title;
+//         qreal radius = 0;
+//         QMarginsF padding;
+//         QFont titleFont;
+//         static LessonCardStyle build(const VlStyleContext& c) {
+//             return {c.palette.surface, c.palette.border, c.palette.text, c.theme.brMd(),
+//                     QMarginsF(16, 12, 16, 12), c.font(15, 600)};
+//         }
+//     };
+//
+//     // a one-off read (valid for the program's life, but of the theme current now):
+//     const LessonCardStyle& st = vlStyle<LessonCardStyle>();
+//     // a widget that paints: holds the style and re-reads it (and repaints) when the theme or
+//     // the text scale changes:
+//     VlStyleRef<LessonCardStyle> _st{this};   ...   painter.fillPath(path, _st->bg);
+//
+// Paint code reads fields; sizes and colours live in the builders only.
+
+#include "design/theme/vl_theme.h"
+#include "design/theme/vl_theme_builder.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <typeindex>
+
+namespace vl {
+
+// What a style builder may read: the palette, the theme's radii and the text scale.
+struct VlStyleContext {
+    const VlTheme& theme;
+    const VlPalette& palette;
+    qreal textScale = 1;
+
+    // A font of `px` logical pixels at this context's text scale.
+    QFont font(qreal px, int weight = 400, qreal letterSpacing = 0) const;
+    VlTextStyle text(VlTextRole role) const;
+};
+
+namespace detail {
+// The built styles of every kind, keyed by kind, brightness and text scale. Entries are never
+// dropped, so a pointer a widget holds stays valid even if it missed a change.
+const void* vlCachedStyle(std::type_index kind, const void* (*build)(const VlStyleContext&));
+}  // namespace detail
+
+// The style of kind `Style` for the current theme and text scale; built on first use.
+template <class Style>
+const Style& vlStyle() {
+    const void* (*build)(const VlStyleContext&) = [](const VlStyleContext& c) -> const void* {
+        return new Style(Style::build(c));  // owned by the cache for the program's life
+    };
+    return *static_cast<const Style*>(detail::vlCachedStyle(std::type_index(typeid(Style)), build));
+}
+
+// Calls `onChange` whenever the theme brightness or the text scale changes, for as long as
+// `owner` lives.
+void vlWatchStyles(QObject* owner, std::function<void()> onChange);
+
+// A widget's handle on its style: re-read when the theme or text scale changes, after which the
+// owner's geometry is updated and it repaints.
+template <class Style>
+class VlStyleRef {
+public:
+    explicit VlStyleRef(QWidget* owner) : _style(&vlStyle<Style>()) {
+        vlWatchStyles(owner, [this, owner] {
+            _style = &vlStyle<Style>();
+            owner->updateGeometry();
+            owner->update();
+        });
+    }
+    VlStyleRef(const VlStyleRef&) = delete;
+    VlStyleRef& operator=(const VlStyleRef&) = delete;
+
+    const Style& operator*() const { return *_style; }
+    const Style* operator->() const { return _style; }
+
+private:
+    const Style* _style;
+};
+
+}  // namespace vl
