@@ -2,10 +2,12 @@
 
 // The real ApiClient and transport over loopback against the stub server: the headers that reach
 // the server, a receive limit that runs out (time driven by the fake scheduler once the request is
-// out), a 401 renewed through the refresh endpoint and resent, and one QR sign-in round.
+// out), a 401 renewed through the refresh endpoint and resent, and one QR sign-in round. Then the
+// plain fetcher over the real transport: no credentials, streamed downloads, the cap, redirects.
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/network/plain_fetcher.h"
 #include "core/network/qt_http_transport.h"
 #include "core/network/token_refresh_client.h"
 #include "core/storage/token_store.h"
@@ -13,10 +15,13 @@
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/stub_server.h"
+#include "support/task_probe.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QUrlQuery>
 #include <qcoro/qcoronetworkreply.h>
 #include <variant>
 
@@ -62,7 +67,16 @@ std::variant<T, QString> await(QCoro::Task<T> task) {
     }(std::move(task)));
 }
 
+// Runs the event loop until `task` ends and tells how it ended.
+template <class T>
+std::shared_ptr<TaskProbe<T>> settle(QCoro::Task<T> task) {
+    auto probe = std::make_shared<TaskProbe<T>>();
+    QCoro::waitFor(vl::test::detail::watch(std::move(task), probe));
+    return probe;
+}
+
 }  // namespace
+
 
 class TestApiClientLoopback : public QObject {
     Q_OBJECT
@@ -150,7 +164,83 @@ private slots:
         QVERIFY(result.refreshToken);
     }
 
+    // Strict proxies answer 411 to a POST or PUT that does not say its length.
+    void bodylessWritesSayTheirLength_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::newRow("POST") << QByteArray("POST");
+        QTest::newRow("PUT") << QByteArray("PUT");
+    }
+    void bodylessWritesSayTheirLength() {
+        QFETCH(QByteArray, method);
+        Client client(_stub.baseUrl());
+        const QString path = QStringLiteral("/api/stub/echo");
+        const auto answer = await(method == "POST" ? client.api->post(path) : client.api->put(path));
+        QVERIFY(std::holds_alternative<Json>(answer));
+        QCOMPARE(_stub.requests().last().header(QStringLiteral("content-length")), QStringLiteral("0"));
+    }
+
+    void fetcherStreamsADownloadWithoutCredentials() {
+        Client client(_stub.baseUrl());
+        probeSignIn(client, QStringLiteral("token-a"));
+        PlainFetcher fetcher(std::make_shared<QtHttpTransport>());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.bin"));
+        int reports = 0;
+        FetchOptions options;
+        options.onProgress = [&reports](qint64, qint64 total) {
+            QCOMPARE(total, 3000000);
+            ++reports;
+        };
+
+        const auto done = settle(fetcher.download(bytesUrl(3000000), path, options));
+        done->rethrow();
+        QCOMPARE(*done->value, 3000000);
+        QCOMPARE(QFileInfo(path).size(), 3000000);
+        QVERIFY2(reports > 2, "the body arrives in pieces");
+        const StubRequest seen = _stub.requests().last();
+        QCOMPARE(seen.path, QStringLiteral("/api/stub/bytes"));
+        for (const char* name : {"authorization", "x-vl-guest", "cookie"})
+            QVERIFY2(seen.header(QString::fromLatin1(name)).isEmpty(), name);
+    }
+
+    void fetcherRefusesAnAnnouncedOversizeBody() {
+        PlainFetcher fetcher(std::make_shared<QtHttpTransport>());
+        FetchOptions options;
+        options.maxBytes = 1000;
+        const auto done = settle(fetcher.fetch(bytesUrl(1001), options));
+        QCOMPARE(done->errorAs<FetchError>()->kind(), FetchError::Kind::tooLarge);
+    }
+
+    // Same-origin redirects are followed; one to another origin (here the same server under
+    // another host name) is not, so nothing reaches it.
+    void fetcherFollowsSameOriginRedirectsOnly() {
+        PlainFetcher fetcher(std::make_shared<QtHttpTransport>());
+        const auto same = settle(fetcher.fetch(redirectTo(bytesUrl(5))));
+        same->rethrow();
+        QCOMPARE(*same->value, QByteArray("xxxxx"));
+
+        QVERIFY(_stub.reset());
+        QUrl elsewhere = bytesUrl(5);
+        elsewhere.setHost(QStringLiteral("localhost"));
+        const auto other = settle(fetcher.fetch(redirectTo(elsewhere)));
+        QVERIFY(other->failed());
+        QCOMPARE(_stub.requests().size(), 1);
+    }
+
 private:
+    QUrl bytesUrl(int n) const {
+        QUrl url = _stub.url(QStringLiteral("/api/stub/bytes"));
+        url.setQuery(QStringLiteral("n=%1").arg(n));
+        return url;
+    }
+    QUrl redirectTo(const QUrl& target) const {
+        QUrl url = _stub.url(QStringLiteral("/api/stub/redirect"));
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("to"), QString::fromUtf8(QUrl::toPercentEncoding(target.toString())));
+        url.setQuery(query);
+        return url;
+    }
+
     void probeSignIn(Client& client, const QString& token, const std::optional<QString>& refresh = std::nullopt) {
         QCoro::waitFor(client.store->replaceIdentity(token, refresh));
     }

@@ -2,6 +2,7 @@
 
 #include "core/async/scheduler.h"
 
+#include <algorithm>
 #include <coroutine>
 #include <memory>
 
@@ -113,7 +114,7 @@ FakeAnswer FakeTransport::answerFor(const QByteArray& method, const QString& pat
     return found->size() > 1 ? found->takeFirst() : found->first();
 }
 
-QCoro::Task<HttpResponse> FakeTransport::send(HttpRequest request, CancelToken cancel) {
+QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken cancel) {
     if (cancel && cancel->isCancelled()) throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
 
     RecordedRequest recorded;
@@ -126,7 +127,7 @@ QCoro::Task<HttpResponse> FakeTransport::send(HttpRequest request, CancelToken c
     recorded.timeouts = request.timeouts;
     _requests.append(recorded);
     if (onRequest) onRequest(recorded);
-    const FakeAnswer answer = answerFor(request.method, recorded.path);
+    FakeAnswer answer = answerFor(request.method, recorded.path);
 
     const int limit = request.timeouts.receiveMs;
     const bool timesOut = limit > 0 && (answer.hangs || answer.delayMs > limit);
@@ -139,7 +140,23 @@ QCoro::Task<HttpResponse> FakeTransport::send(HttpRequest request, CancelToken c
     if (cancelled) throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
     if (timesOut) throw TransportError(TransportFailure::receiveTimeout, QStringLiteral("receiveTimeout"));
     if (answer.failure) throw TransportError(*answer.failure, QString::fromLatin1(transportFailureName(*answer.failure)));
-    co_return HttpResponse{answer.statusCode, answer.body, {{"Content-Type", "application/json"}}};
+    answer.headers.prepend(std::pair(QByteArray("Content-Type"), QByteArray("application/json")));
+    co_return answer;
+}
+
+QCoro::Task<HttpResponse> FakeTransport::send(HttpRequest request, CancelToken cancel) {
+    const FakeAnswer answer = co_await arrive(std::move(request), std::move(cancel));
+    co_return HttpResponse{answer.statusCode, answer.body, answer.headers};
+}
+
+QCoro::Task<void> FakeTransport::stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) {
+    const FakeAnswer answer = co_await arrive(std::move(request), std::move(cancel));
+    if (!sink.begin(answer.statusCode, answer.headers)) co_return;
+    const qsizetype step = answer.chunkBytes > 0 ? answer.chunkBytes : std::max<qsizetype>(answer.body.size(), 1);
+    for (qsizetype at = 0; at < answer.body.size(); at += step) {
+        ++_chunksStreamed;
+        if (!sink.write(QByteArrayView(answer.body).sliced(at, std::min(step, answer.body.size() - at)))) co_return;
+    }
 }
 
 }  // namespace vl::test

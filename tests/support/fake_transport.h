@@ -28,6 +28,8 @@ struct FakeAnswer {
     int delayMs = 0;
     std::optional<TransportFailure> failure;  // fail instead of answering, after delayMs
     bool hangs = false;                      // never answers: only a limit or a cancel ends it
+    HttpHeaders headers;                     // besides "Content-Type: application/json"
+    int chunkBytes = 0;                      // a streamed body comes in pieces of this size (0: whole)
 
     // {"success": true, "data": data}
     static FakeAnswer data(const Json& data);
@@ -39,6 +41,16 @@ struct FakeAnswer {
     FakeAnswer after(int ms) const {
         FakeAnswer copy = *this;
         copy.delayMs = ms;
+        return copy;
+    }
+    FakeAnswer withHeader(QByteArray name, QByteArray value) const {
+        FakeAnswer copy = *this;
+        copy.headers.append(std::pair(std::move(name), std::move(value)));
+        return copy;
+    }
+    FakeAnswer inChunks(int bytes) const {
+        FakeAnswer copy = *this;
+        copy.chunkBytes = bytes;
         return copy;
     }
 };
@@ -68,16 +80,22 @@ public:
     int count(const QByteArray& method, const QString& path) const;
     // Requests that have neither been answered nor failed yet.
     int pending() const { return _pending; }
+    // Pieces of streamed bodies handed to a sink so far; a sink that stops takes no more.
+    int chunksStreamed() const { return _chunksStreamed; }
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override;
+    QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) override;
 
 private:
     FakeAnswer answerFor(const QByteArray& method, const QString& path);
+    // Records the request, waits out its answer's delay and raises its failure, if any.
+    QCoro::Task<FakeAnswer> arrive(HttpRequest request, CancelToken cancel);
 
     QString _basePath;
     QHash<QString, QList<FakeAnswer>> _script;
     QList<RecordedRequest> _requests;
     int _pending = 0;
+    int _chunksStreamed = 0;
 };
 
 }  // namespace vl::test

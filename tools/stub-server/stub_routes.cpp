@@ -40,6 +40,8 @@ Reply Reply::error(int status, const Json& detail) { return json(status, Json{{"
 
 Reply Reply::json(int status, const Json& body) { return Reply{status, dump(body)}; }
 
+Reply Reply::redirect(int status, const QByteArray& to) { return Reply{status, {}, "text/plain", to}; }
+
 void Routes::add(const QByteArray& method, const QString& pattern, Handler handler) {
     _routes.push_back(Route{method.toUpper(), segmentsOf(pattern), std::move(handler)});
 }

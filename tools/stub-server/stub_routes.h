@@ -43,6 +43,10 @@ struct Reply {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QByteArray location{};  // sent as the Location header when set
+
+    // A redirect to `to`.
+    static Reply redirect(int status, const QByteArray& to);
 
     // {"success": true, "message": message, "data": data}
     static Reply ok(const Json& data = Json::object(), const QString& message = QStringLiteral("ok"));

@@ -65,6 +65,14 @@ T controlField(const Json& body, const char* key, T fallback) {
     }
 }
 
+void write(QHttpServerResponder& responder, const Reply& reply) {
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    if (reply.location.isEmpty())
+        responder.write(reply.body, reply.contentType, status);
+    else
+        responder.write(reply.body, {{"Content-Type", reply.contentType}, {"Location", reply.location}}, status);
+}
+
 }  // namespace
 
 QString normalizedPath(const QString& path) {
@@ -97,17 +105,15 @@ void StubServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* s
 }
 
 void StubServer::respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply, int delayMs) {
-    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     if (delayMs <= 0) {
-        responder->write(reply.body, reply.contentType, status);
+        write(*responder, reply);
         return;
     }
     // The client may give up while the answer waits; then there is nobody to write to.
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(delayMs, this, [responder, alive, reply, status] {
-        if (alive && alive->state() == QAbstractSocket::ConnectedState)
-            responder->write(reply.body, reply.contentType, status);
+    QTimer::singleShot(delayMs, this, [responder, alive, reply] {
+        if (alive && alive->state() == QAbstractSocket::ConnectedState) write(*responder, reply);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/network/api_providers.h"
 
 #include "core/auth/auth_controller.h"
+#include "core/network/qt_http_transport.h"
 #include "core/storage/guest_id.h"
 #include "core/storage/storage_providers.h"
 
@@ -49,6 +50,12 @@ const Provider<std::shared_ptr<ApiClient>> apiClientProvider(QStringLiteral("api
         client->close();
     });
     return client;
+});
+
+const Provider<std::shared_ptr<PlainFetcher>> plainFetcherProvider(QStringLiteral("plainFetcherProvider"), [](Ref& ref) {
+    std::shared_ptr<HttpTransport> transport = ref.watch(debugHttpAdapterProvider);
+    if (!transport) transport = std::make_shared<QtHttpTransport>();
+    return std::make_shared<PlainFetcher>(std::move(transport));
 });
 
 }  // namespace vl

@@ -13,6 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/network/api_config.h"
 #include "core/network/http_transport.h"
+#include "core/network/plain_fetcher.h"
 #include "core/network/token_refresh_client.h"
 #include "core/state/providers.h"
 
@@ -31,5 +32,9 @@ extern const Provider<std::shared_ptr<TokenRefreshClient>> tokenRefreshClientPro
 
 // The one ApiClient, kept for the program's life and closed when disposed.
 extern const Provider<std::shared_ptr<ApiClient>> apiClientProvider;
+
+// Images and downloads, on a network manager of their own so nothing of the API client's (token,
+// guest id, cookies) rides along; over the replacement transport when one is given.
+extern const Provider<std::shared_ptr<PlainFetcher>> plainFetcherProvider;
 
 }  // namespace vl

@@ -4,6 +4,7 @@
 // failure to get one (timeout, no connection, cancellation, …) raises TransportError.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -91,12 +92,24 @@ private:
 
 using CancelToken = std::shared_ptr<CancelSignal>;
 
+// Takes a streamed answer: its status and headers first, then the body piece by piece. Returning
+// false from either stops the transfer: the request is aborted and the stream completes normally.
+class ResponseSink {
+public:
+    virtual ~ResponseSink() = default;
+    virtual bool begin(int status, const HttpHeaders& headers) = 0;
+    virtual bool write(QByteArrayView chunk) = 0;
+};
+
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     // Sends `request` and completes with the answer, whatever its status, or fails with
     // TransportError. A cancelled `cancel` fails the request with TransportFailure::cancelled.
     virtual QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) = 0;
+    // Like send(), but hands the answer to `sink` as it arrives instead of holding it whole.
+    // `sink` must outlive the returned task.
+    virtual QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) = 0;
 };
 
 }  // namespace vl

@@ -99,6 +99,89 @@ QString withoutAddress(QString text, const QUrl& url) {
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+bool carriesBody(const QByteArray& method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
+
+void throwIfCancelled(const CancelToken& cancel) {
+    if (cancel && cancel->isCancelled())
+        throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+}
+
+HttpHeaders headersOf(const QNetworkReply& reply) {
+    HttpHeaders headers;
+    for (const auto& pair : reply.rawHeaderPairs()) headers.append(std::pair(pair.first, pair.second));
+    return headers;
+}
+
+// Aborts the reply when `cancel` fires, for as long as it lives.
+class CancelHook {
+public:
+    CancelHook(const CancelToken& cancel, QNetworkReply* reply) {
+        if (!cancel) return;
+        _connection = QObject::connect(cancel.get(), &CancelSignal::cancelled, reply, [this, reply] {
+            _fired = true;
+            reply->abort();
+        });
+    }
+    ~CancelHook() { QObject::disconnect(_connection); }
+    CancelHook(const CancelHook&) = delete;
+    CancelHook& operator=(const CancelHook&) = delete;
+
+    bool fired() const { return _fired; }
+
+private:
+    QMetaObject::Connection _connection;
+    bool _fired = false;
+};
+
+// Raises the failure that ended `reply` without an answer; does nothing when it has one.
+void throwIfNoAnswer(QNetworkReply& reply, const ReplyWatchdog& watchdog, const CancelHook& hook, const QUrl& url) {
+    if (const auto kind = watchdog.fired())
+        throw TransportError(*kind, QString::fromLatin1(transportFailureName(*kind)));
+    if (hook.fired() || reply.error() == QNetworkReply::OperationCanceledError)
+        throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        throw TransportError(isConnectionFailure(reply.error()) ? TransportFailure::connectionError
+                                                                : TransportFailure::other,
+                             withoutAddress(reply.errorString(), url));
+    }
+}
+
+// Hands a reply's head and body to a sink as they arrive. It is the connection's context, so
+// nothing reaches the sink once it is gone.
+class SinkFeeder : public QObject {
+public:
+    SinkFeeder(QNetworkReply* reply, ResponseSink& sink) : _reply(reply), _sink(sink) {
+        connect(reply, &QNetworkReply::readyRead, this, &SinkFeeder::feed);
+    }
+
+    bool stopped() const { return _stopped; }
+
+    void feed() {
+        if (_stopped) return;
+        if (!_begun) {
+            const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid()) return;
+            _begun = true;
+            if (!_sink.begin(status.toInt(), headersOf(*_reply))) return stop();
+        }
+        const QByteArray chunk = _reply->readAll();
+        if (!chunk.isEmpty() && !_sink.write(chunk)) stop();
+    }
+
+private:
+    // Queued: an abort finishes the reply at once, which would resume its waiter inside readyRead.
+    void stop() {
+        _stopped = true;
+        QMetaObject::invokeMethod(_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QNetworkReply* _reply;
+    ResponseSink& _sink;
+    bool _begun = false;
+    bool _stopped = false;
+};
 
 }  // namespace
 
@@ -107,50 +190,47 @@ QtHttpTransport::QtHttpTransport(QObject* parent) : QObject(parent) {
     _network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
-QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request, CancelToken cancel) {
-    if (cancel && cancel->isCancelled())
-        throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
-
+QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
     networkRequest.setTransferTimeout(0);
+    if (request.body) return _network.sendCustomRequest(networkRequest, request.method, *request.body);
+    // Strict proxies answer 411 to a POST or PUT that does not say its length.
+    if (carriesBody(request.method)) networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+    return _network.sendCustomRequest(networkRequest, request.method);
+}
 
-    QNetworkReply* raw = request.body
-                             ? _network.sendCustomRequest(networkRequest, request.method, *request.body)
-                             : _network.sendCustomRequest(networkRequest, request.method);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request, CancelToken cancel) {
+    throwIfCancelled(cancel);
+    ReplyPtr reply(start(request));
+    QNetworkReply* raw = reply.get();
     auto* watchdog = new ReplyWatchdog(raw, request.timeouts, this);
-    bool cancelled = false;
-    QMetaObject::Connection onCancel;
-    if (cancel) {
-        onCancel = connect(cancel.get(), &CancelSignal::cancelled, raw, [raw, &cancelled] {
-            cancelled = true;
-            raw->abort();
-        });
-    }
+    const CancelHook hook(cancel, raw);
 
     if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
     watchdog->stop();
-    QObject::disconnect(onCancel);
-
-    if (const auto kind = watchdog->fired())
-        throw TransportError(*kind, QString::fromLatin1(transportFailureName(*kind)));
-    if (cancelled || raw->error() == QNetworkReply::OperationCanceledError)
-        throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
-
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const QString text = withoutAddress(raw->errorString(), request.url);
-        throw TransportError(isConnectionFailure(raw->error()) ? TransportFailure::connectionError
-                                                               : TransportFailure::other,
-                             text);
-    }
+    throwIfNoAnswer(*raw, *watchdog, hook, request.url);
 
     HttpResponse response;
-    response.status = status.toInt();
+    response.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.body = raw->readAll();
-    for (const auto& pair : raw->rawHeaderPairs()) response.headers.append(std::pair(pair.first, pair.second));
+    response.headers = headersOf(*raw);
     co_return response;
+}
+
+QCoro::Task<void> QtHttpTransport::stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) {
+    throwIfCancelled(cancel);
+    ReplyPtr reply(start(request));
+    QNetworkReply* raw = reply.get();
+    auto* watchdog = new ReplyWatchdog(raw, request.timeouts, this);
+    const CancelHook hook(cancel, raw);
+    SinkFeeder feeder(raw, sink);
+
+    if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
+    watchdog->stop();
+    if (feeder.stopped()) co_return;
+    throwIfNoAnswer(*raw, *watchdog, hook, request.url);
+    feeder.feed();
 }
 
 }  // namespace vl

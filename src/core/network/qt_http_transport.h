@@ -15,12 +15,15 @@ public:
     explicit QtHttpTransport(QObject* parent = nullptr);
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override;
+    QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) override;
 
 signals:
     // A request has been written out and waits for its answer (the receive limit runs).
     void requestSent();
 
 private:
+    QNetworkReply* start(const HttpRequest& request);
+
     QNetworkAccessManager _network;
 };
 

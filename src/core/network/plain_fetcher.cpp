@@ -1,0 +1,125 @@
+#include "core/network/plain_fetcher.h"
+
+#include <QSaveFile>
+
+namespace vl {
+
+namespace {
+
+std::optional<QByteArray> headerOf(const HttpHeaders& headers, const QByteArray& name) {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return std::nullopt;
+}
+
+// The announced length of the body as it will be read, or -1. A compressed answer announces the
+// compressed size, not what comes out.
+qint64 announcedLength(const HttpHeaders& headers) {
+    if (headerOf(headers, "Content-Encoding")) return -1;
+    bool ok = false;
+    const qint64 length = headerOf(headers, "Content-Length").value_or(QByteArray()).trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
+FetchError tooLarge() { return FetchError(FetchError::Kind::tooLarge, QStringLiteral("文件太大")); }
+FetchError writeFailed() { return FetchError(FetchError::Kind::writeFailed, QStringLiteral("无法写入文件")); }
+
+// Checks the answer against the options and hands the body on, piece by piece.
+class CappedSink : public ResponseSink {
+public:
+    CappedSink(const FetchOptions& options, std::function<bool(QByteArrayView)> keep)
+        : _options(options), _keep(std::move(keep)) {}
+
+    bool begin(int status, const HttpHeaders& headers) override {
+        if (status < 200 || status > 299) {
+            return refuse(FetchError(FetchError::Kind::badStatus,
+                                     QStringLiteral("下载失败（HTTP %1）").arg(status), status));
+        }
+        _total = announcedLength(headers);
+        if (_total > _options.maxBytes) return refuse(tooLarge());
+        report();
+        return true;
+    }
+
+    bool write(QByteArrayView chunk) override {
+        _received += chunk.size();
+        if (_received > _options.maxBytes) return refuse(tooLarge());
+        if (!_keep(chunk)) return refuse(writeFailed());
+        report();
+        return true;
+    }
+
+    // Raises what went wrong, if anything; the transport's own failures have been raised already.
+    void check() const {
+        if (_failure) throw *_failure;
+        if (_total >= 0 && _received != _total)
+            throw FetchError(FetchError::Kind::incomplete, QStringLiteral("下载不完整"));
+    }
+
+    qint64 received() const { return _received; }
+
+private:
+    bool refuse(FetchError failure) {
+        _failure = std::move(failure);
+        return false;
+    }
+    void report() const {
+        if (_options.onProgress) _options.onProgress(_received, _total);
+    }
+
+    const FetchOptions& _options;
+    std::function<bool(QByteArrayView)> _keep;
+    qint64 _total = -1;
+    qint64 _received = 0;
+    std::optional<FetchError> _failure;
+};
+
+HttpRequest plainGet(const QUrl& url, const FetchOptions& options) {
+    if (!PlainFetcher::isFetchable(url, options.httpsOnly))
+        throw FetchError(FetchError::Kind::refusedAddress, QStringLiteral("不支持的下载地址"));
+    HttpRequest request;
+    request.method = "GET";
+    request.url = url;
+    request.timeouts = options.timeouts;
+    return request;
+}
+
+}  // namespace
+
+PlainFetcher::PlainFetcher(std::shared_ptr<HttpTransport> transport) : _transport(std::move(transport)) {}
+
+bool PlainFetcher::isFetchable(const QUrl& url, bool httpsOnly) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"https" || (!httpsOnly && scheme == u"http");
+}
+
+QCoro::Task<QByteArray> PlainFetcher::fetch(QUrl url, FetchOptions options) const {
+    const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
+    HttpRequest request = plainGet(url, options);
+    QByteArray body;
+    CappedSink sink(options, [&body](QByteArrayView chunk) {
+        body.append(chunk);
+        return true;
+    });
+    co_await transport->stream(std::move(request), sink, options.cancel);
+    sink.check();
+    co_return body;
+}
+
+QCoro::Task<qint64> PlainFetcher::download(QUrl url, QString filePath, FetchOptions options) const {
+    const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
+    HttpRequest request = plainGet(url, options);
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw writeFailed();
+    CappedSink sink(options, [&file](QByteArrayView chunk) {
+        return file.write(chunk.data(), chunk.size()) == chunk.size();
+    });
+    co_await transport->stream(std::move(request), sink, options.cancel);
+    sink.check();
+    if (!file.commit()) throw writeFailed();
+    co_return sink.received();
+}
+
+}  // namespace vl
