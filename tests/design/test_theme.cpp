@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_button.h"
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_page_styles.h"
 #include "design/theme/vl_style.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
@@ -274,17 +275,19 @@ private slots:
     }
 
     void segmentAndNavigationRules() {
-        const VlComponentTheme t = VlThemeBuilder::light();
+        VlThemeController::instance().setBrightness(VlBrightness::light);
+        const VlSegmentStyle& segment = vlStyle<VlSegmentStyle>();
+        const VlNavStyle& nav = vlStyle<VlNavStyle>();
         const VlPalette& p = VlPalette::light();
         VlControlState selectedDisabled;
         selectedDisabled.selected = true;
         selectedDisabled.enabled = false;
-        QCOMPARE(t.segmentForeground(selectedDisabled), p.muted);
-        QCOMPARE(t.segmentBackground(selectedDisabled).rgba(), vlAlpha(p.accent, 0.12).rgba());
-        QCOMPARE(t.navigationBarOverlay({}).rgba(), vlAlpha(p.accent, 0.16).rgba());
+        QCOMPARE(segment.foreground(selectedDisabled), p.muted);
+        QCOMPARE(segment.background(selectedDisabled).rgba(), vlAlpha(p.accent, 0.12).rgba());
+        QCOMPARE(nav.barOverlay({}).rgba(), vlAlpha(p.accent, 0.16).rgba());
         VlControlState focused;
         focused.focused = true;
-        QCOMPARE(t.navigationBarOverlay(focused).rgba(), vlAlpha(p.focus, 0.22).rgba());
+        QCOMPARE(nav.barOverlay(focused).rgba(), vlAlpha(p.focus, 0.22).rgba());
     }
 };
 

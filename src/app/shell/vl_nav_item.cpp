@@ -1,21 +1,11 @@
 #include "app/shell/vl_nav_item.h"
 
-#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
-#include "design/theme/vl_theme.h"
-#include "design/theme/vl_theme_builder.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace vl {
-namespace {
-
-constexpr qreal kSlotWidth = 64;  // the rail's destination slot
-constexpr QSizeF kIndicator(56, 32);
-constexpr qreal kRailIcon = 20;
-
-}  // namespace
 
 VlNavItem::VlNavItem(const VlTab& tab, Placement placement, QWidget* parent)
     : QAbstractButton(parent), _tab(tab), _placement(placement) {
@@ -33,24 +23,21 @@ void VlNavItem::setSelected(bool selected) {
     update();
 }
 
-QSize VlNavItem::sizeHint() const {
-    return _placement == Placement::rail ? QSize(80, 64) : QSize(64, 64);
-}
+const VlNavItemStyle& VlNavItem::st() const { return _placement == Placement::rail ? _st->rail : _st->bar; }
 
-QSize VlNavItem::minimumSizeHint() const {
-    return _placement == Placement::rail ? QSize(64, 60) : QSize(44, 60);
-}
+QSize VlNavItem::sizeHint() const { return st().size; }
+
+QSize VlNavItem::minimumSizeHint() const { return st().minimumSize; }
 
 QRectF VlNavItem::indicatorRect() const {
-    QRectF box(QPointF(0, 0), kIndicator);
-    box.moveCenter(QPointF(width() / 2.0, 8 + kIndicator.height() / 2));
+    const QSizeF size = st().indicatorSize;
+    QRectF box(QPointF(0, 0), size);
+    box.moveCenter(QPointF(width() / 2.0, st().indicatorTop + size.height() / 2));
     return box;
 }
 
 void VlNavItem::paintEvent(QPaintEvent*) {
-    const VlPalette& p = VlTheme::of(this).palette();
-    const VlComponentTheme theme = VlThemeBuilder::build(p);
-    const auto& nav = _placement == Placement::rail ? theme.navigationRail : theme.navigationBar;
+    const VlNavItemStyle& nav = st();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -58,31 +45,28 @@ void VlNavItem::paintEvent(QPaintEvent*) {
     if (_selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(nav.indicator);
-        painter.drawRoundedRect(box, p.radius, p.radius);
+        painter.drawRoundedRect(box, nav.indicatorRadius, nav.indicatorRadius);
         if (_placement == Placement::rail) {
             // The accent mark sits at the left edge of the destination slot.
-            const qreal left = box.left() - std::max<qreal>(0, (kSlotWidth - box.width()) / 2);
-            painter.setBrush(p.accent);
-            painter.drawRect(QRectF(left, box.top(), 2, box.height()));
+            const qreal left = box.left() - std::max<qreal>(0, (nav.slotWidth - box.width()) / 2);
+            painter.setBrush(nav.mark);
+            painter.drawRect(QRectF(left, box.top(), nav.markWidth, box.height()));
         }
     } else if (underMouse() || hasFocus()) {
-        QColor wash = hasFocus() ? p.focus : p.text;
-        wash.setAlphaF(hasFocus() ? 0.22 : 0.06);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(wash);
-        painter.drawRoundedRect(box, p.radius, p.radius);
+        painter.setBrush(hasFocus() ? nav.wash.focus : nav.wash.hover);
+        painter.drawRoundedRect(box, nav.indicatorRadius, nav.indicatorRadius);
     }
 
-    const qreal iconSize = _placement == Placement::rail ? kRailIcon : nav.iconSize;
-    QRectF icon(0, 0, iconSize, iconSize);
+    QRectF icon(0, 0, nav.iconSize, nav.iconSize);
     icon.moveCenter(box.center());
     vlPaintIcon(painter, icon, vlIconGlyph(_selected ? _tab.selectedIcon : _tab.icon),
-                _selected ? nav.selectedIcon : nav.icon);
+                _selected ? nav.iconSelected : nav.icon);
 
-    const VlNavLabel& label = _selected ? nav.selectedLabel : nav.label;
-    painter.setFont(vlFont(label.size, label.weight));
-    painter.setPen(label.color);
-    const QRectF textRect(0, box.bottom() + 4, width(), height() - box.bottom() - 4);
+    painter.setFont(_selected ? nav.fontSelected : nav.font);
+    painter.setPen(_selected ? nav.labelSelected : nav.label);
+    const qreal top = box.bottom() + nav.labelGap;
+    const QRectF textRect(0, top, width(), height() - top);
     painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, _tab.label);
 }
 

@@ -3,6 +3,7 @@
 // indicator behind the icon.
 
 #include "app/shell/vl_tab.h"
+#include "design/theme/vl_page_styles.h"
 
 #include <QAbstractButton>
 
@@ -27,7 +28,9 @@ protected:
 
 private:
     QRectF indicatorRect() const;
+    const VlNavItemStyle& st() const;
 
+    VlStyleRef<VlNavStyle> _st{this};
     VlTab _tab;
     Placement _placement;
     bool _selected = false;

@@ -1,7 +1,6 @@
 #include "app/shell/vl_nav_shell.h"
 
 #include "app/shell/vl_nav_item.h"
-#include "design/theme/vl_theme.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -11,33 +10,31 @@
 namespace vl {
 namespace {
 
-// A plain area filled with one palette role.
+// A plain area filled with one colour of the navigation style.
 class VlFill : public QWidget {
 public:
-    explicit VlFill(VlColorRole role, QWidget* parent = nullptr) : QWidget(parent), _role(role) {}
+    explicit VlFill(QColor VlNavStyle::*color, QWidget* parent = nullptr) : QWidget(parent), _color(color) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), VlTheme::of(this).palette().*_role);
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), (*_st).*_color); }
 
 private:
-    VlColorRole _role;
+    VlStyleRef<VlNavStyle> _st{this};
+    QColor VlNavStyle::*_color;
 };
 
 }  // namespace
 
 VlNavShell::VlNavShell(QWidget* content, std::function<void(const QString&)> onTab, QWidget* parent)
     : QWidget(parent), _onTab(std::move(onTab)) {
-    auto* railColumn = new VlFill(&VlPalette::surface);
+    auto* railColumn = new VlFill(&VlNavStyle::railBg);
     railColumn->setObjectName(QStringLiteral("vl-nav-rail"));
     auto* railLayout = new QVBoxLayout(railColumn);
-    railLayout->setContentsMargins(0, 12, 0, 12);
-    railLayout->setSpacing(4);
-    auto* bar = new VlFill(&VlPalette::surface);
+    _railLayout = railLayout;
+    auto* bar = new VlFill(&VlNavStyle::barBg);
     bar->setObjectName(QStringLiteral("vl-nav-bar"));
     auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(4, 0, 4, 0);
+    _barLayout = barLayout;
     barLayout->setSpacing(0);
 
     for (const VlTab& tab : VlTab::all()) {
@@ -59,11 +56,9 @@ VlNavShell::VlNavShell(QWidget* content, std::function<void(const QString&)> onT
     _rail->setWidgetResizable(true);
     _rail->setFrameShape(QFrame::NoFrame);
     _rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _rail->setFixedWidth(80);
-    _divider = new VlFill(&VlPalette::border);
-    _divider->setFixedWidth(1);
+    _divider = new VlFill(&VlNavStyle::divider);
     _bar = bar;
-    _bar->setFixedHeight(64);
+    applyStyle();
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +73,16 @@ VlNavShell::VlNavShell(QWidget* content, std::function<void(const QString&)> onT
     row->addWidget(_divider);
     row->addLayout(column, 1);
     refresh();
+}
+
+void VlNavShell::applyStyle() {
+    const VlNavStyle& st = *_st;
+    _railLayout->setContentsMargins(st.railPadding);
+    _railLayout->setSpacing(st.railSpacing);
+    _barLayout->setContentsMargins(st.barPadding);
+    _rail->setFixedWidth(st.railWidth);
+    _divider->setFixedWidth(st.dividerWidth);
+    _bar->setFixedHeight(st.barHeight);
 }
 
 void VlNavShell::setPath(const QString& path) {
@@ -112,7 +117,7 @@ void VlNavShell::resizeEvent(QResizeEvent* event) {
 }
 
 void VlNavShell::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), VlTheme::of(this).palette().bg);
+    QPainter(this).fillRect(rect(), _st->pageBg);
 }
 
 }  // namespace vl

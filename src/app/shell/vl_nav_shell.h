@@ -4,11 +4,13 @@
 // windows for the pages below the tabs.
 
 #include "app/shell/vl_tab.h"
+#include "design/theme/vl_page_styles.h"
 
 #include <QList>
 #include <QWidget>
 #include <functional>
 
+class QBoxLayout;
 class QScrollArea;
 
 namespace vl {
@@ -37,10 +39,14 @@ protected:
 private:
     void pressed(const VlTab& tab);
     void refresh();
+    void applyStyle();
 
+    VlStyleRef<VlNavStyle> _st{this, [this] { applyStyle(); }};
     QString _path = QStringLiteral("/");
     std::function<void(const QString&)> _onTab;
     QScrollArea* _rail;
+    QBoxLayout* _railLayout;
+    QBoxLayout* _barLayout;
     QWidget* _divider;
     QWidget* _bar;
     QList<VlNavItem*> _items;

@@ -2,8 +2,8 @@
 
 #include "core/router/router_provider.h"
 #include "design/controls/vl_button.h"
-#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_page_styles.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -17,22 +17,23 @@ namespace vl {
 
 VlNotFoundPage::VlNotFoundPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("not-found-page"));
+    const VlPageStyle& st = vlStyle<VlPageStyle>();
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(st.sectionGap);
 
     auto* heading = new QHBoxLayout;
-    heading->setSpacing(8);
-    auto* icon = new VlIconView(QStringLiteral("search_off"), 22);
+    heading->setSpacing(st.inlineGap);
+    auto* icon = new VlIconView(QStringLiteral("search_off"), st.headingIconSize);
     icon->setColorRole(&VlPalette::muted);
     heading->addWidget(icon);
-    auto* title = new VlTextLabel(QStringLiteral("页面不存在"), vlFont(17, 600), &VlPalette::text);
+    auto* title = new VlTextLabel(QStringLiteral("页面不存在"), st.titleFont, &VlPalette::text);
     title->setObjectName(QStringLiteral("not-found-title"));
     heading->addWidget(title, 1);
     layout->addLayout(heading);
 
-    auto* body = new VlTextLabel(QStringLiteral("这个地址不对，或者这一页已经不在了。"), vlFont(14), &VlPalette::muted);
+    auto* body = new VlTextLabel(QStringLiteral("这个地址不对，或者这一页已经不在了。"), st.bodyFont, &VlPalette::muted);
     body->setObjectName(QStringLiteral("not-found-body"));
     layout->addWidget(body);
 
@@ -43,7 +44,7 @@ VlNotFoundPage::VlNotFoundPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(home, 0, Qt::AlignLeft);
     layout->addStretch();
 
-    auto* scroll = vlTransparentScrollArea(new VlPageFrame(column, 900, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(24, 24, 24, 24)));
+    auto* scroll = vlTransparentScrollArea(new VlPageFrame(column, st.maxWidth, Qt::AlignTop | Qt::AlignHCenter, st.padding));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

@@ -101,7 +101,7 @@ void VlButton::paintEvent(QPaintEvent*) {
     path.addRoundedRect(shape, st.radius, st.radius);
 
     painter.fillPath(path, state.enabled ? fill() : st.bgDisabled);
-    painter.fillPath(path, st.wash(state));
+    painter.fillPath(path, st.wash.of(state));
     const QColor side = st.side(state);
     if (side.alpha() > 0) {
         painter.setPen(QPen(side, 1));

@@ -8,17 +8,20 @@
 namespace vl {
 
 VlCard::VlCard(bool alt, QWidget* parent) : QFrame(parent), _alt(alt) {
-    setContentsMargins(1, 1, 1, 1);  // the border; the layout adds the padding
+    // The border; the layout adds the padding.
+    const int border = qCeil(_st->borderWidth);
+    setContentsMargins(border, border, border, border);
 }
 
 void VlCard::paintEvent(QPaintEvent*) {
-    const VlBoxDecoration card = vlCard(this, _alt);
+    const VlCardStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal half = st.borderWidth / 2;
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), card.radius, card.radius);
-    painter.fillPath(path, card.color);
-    painter.setPen(QPen(card.borderColor, card.borderWidth));
+    path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.radius, st.radius);
+    painter.fillPath(path, _alt ? st.bgAlt : st.bg);
+    painter.setPen(QPen(st.border, st.borderWidth));
     painter.drawPath(path);
 }
 

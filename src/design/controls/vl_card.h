@@ -1,5 +1,8 @@
 #pragma once
-// A bordered card (the vlCard decoration) holding a layout; `alt` uses the second surface.
+// A bordered card holding a layout; `alt` uses the second surface. Content inside keeps the
+// card style's padding.
+
+#include "design/theme/vl_styles.h"
 
 #include <QFrame>
 
@@ -14,6 +17,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    VlStyleRef<VlCardStyle> _st{this};
     bool _alt;
 };
 

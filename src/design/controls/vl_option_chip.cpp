@@ -1,20 +1,12 @@
 #include "design/controls/vl_option_chip.h"
 
-#include "design/theme/vl_fonts.h"
 #include "design/layout/vl_layout.h"
-#include "design/theme/vl_theme.h"
-#include "design/theme/vl_theme_builder.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace vl {
-
-namespace {
-constexpr qreal kChipPadding = 4;
-constexpr qreal kMinHeight = 32;
-}  // namespace
 
 VlOptionChip::VlOptionChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
     : QAbstractButton(parent), _selected(selected), _onTap(std::move(onTap)) {
@@ -35,14 +27,15 @@ void VlOptionChip::setSelected(bool selected) {
 }
 
 QMarginsF VlOptionChip::labelPadding() const {
-    return VlLayout::of(this).narrow ? QMarginsF(8, 12, 8, 12) : QMarginsF(8, 0, 8, 0);
+    return VlLayout::of(this).narrow ? _st->labelPaddingNarrow : _st->labelPadding;
 }
 
 QSize VlOptionChip::sizeHint() const {
-    const QFontMetricsF metrics(vlFont(12));
+    const QFontMetricsF metrics(_st->font);
     const QMarginsF pad = labelPadding();
-    const qreal width = metrics.horizontalAdvance(text()) + pad.left() + pad.right() + 2 * kChipPadding + 2;
-    const qreal height = qMax(kMinHeight, metrics.height() + pad.top() + pad.bottom() + 2 * kChipPadding + 2);
+    const qreal frame = 2 * (_st->inset + _st->borderWidth);
+    const qreal width = metrics.horizontalAdvance(text()) + pad.left() + pad.right() + frame;
+    const qreal height = qMax(_st->minHeight, metrics.height() + pad.top() + pad.bottom() + frame);
     return QSize(qCeil(width), qCeil(height));
 }
 
@@ -52,20 +45,20 @@ bool VlOptionChip::event(QEvent* event) {
 }
 
 void VlOptionChip::paintEvent(QPaintEvent*) {
-    const VlPalette& p = VlTheme::of(this).palette();
-    const VlComponentTheme::Chip chip = VlThemeBuilder::build(p).chip;
+    const VlChipStyle& st = *_st;
     const VlControlState state = _interaction.stateOf(this);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qreal half = st.borderWidth / 2;
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), chip.radius, chip.radius);
-    painter.fillPath(path, _selected ? chip.selectedBackground : chip.background);
-    painter.fillPath(path, vlFocusWash(p.focus, p.text, state));
-    painter.setPen(QPen(chip.side, 1));
+    path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.radius, st.radius);
+    painter.fillPath(path, _selected ? st.bgSelected : st.bg);
+    painter.fillPath(path, st.wash.of(state));
+    painter.setPen(QPen(st.border, st.borderWidth));
     painter.drawPath(path);
-    painter.setFont(vlFont(chip.labelSize));
-    painter.setPen(isEnabled() ? chip.label : p.muted);
+    painter.setFont(st.font);
+    painter.setPen(isEnabled() ? st.text : st.textDisabled);
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -3,6 +3,7 @@
 // the selected chip (the caller decides what a tap means). Taller on narrow windows.
 
 #include "design/controls/vl_interaction.h"
+#include "design/theme/vl_styles.h"
 
 #include <QAbstractButton>
 #include <functional>
@@ -27,6 +28,7 @@ protected:
 private:
     QMarginsF labelPadding() const;
 
+    VlStyleRef<VlChipStyle> _st{this};
     bool _selected;
     std::function<void()> _onTap;
     VlInteraction _interaction;

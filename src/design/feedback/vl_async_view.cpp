@@ -3,12 +3,10 @@
 #include "core/network/api_exception.h"
 #include "core/network/failure_policy.h"
 #include "design/controls/vl_button.h"
-#include "design/theme/vl_fonts.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/feedback/vl_spinner.h"
-#include "design/theme/vl_styles.h"
+#include "design/theme/vl_feedback_styles.h"
 #include "design/controls/vl_text_label.h"
-#include "design/theme/vl_theme.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -17,8 +15,6 @@
 namespace vl {
 
 namespace {
-
-constexpr int kPadding = 32;
 
 QString errorMessage(const std::exception_ptr& error) {
     try {
@@ -43,28 +39,29 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
                                    const QString& label, const std::optional<QString>& note, QWidget* parent)
     : VlCard(false, parent) {
     setObjectName(QStringLiteral("async-error-card"));
+    const VlAsyncViewStyle& st = vlStyle<VlAsyncViewStyle>();
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(vlStyle<VlCardStyle>().padding);
     column->setSpacing(0);
 
-    auto* code = new VlTextLabel(apiErrorCode(error), vlFont(12), &VlPalette::faint);
+    auto* code = new VlTextLabel(apiErrorCode(error), st.codeFont, &VlPalette::faint);
     code->setObjectName(QStringLiteral("async-error-code"));
     column->addWidget(code);
-    column->addSpacing(8);
+    column->addSpacing(st.gapAfterCode);
 
     const QString message = errorMessage(error);
     auto* text = new VlTextLabel(label.isEmpty() ? message : label + QStringLiteral("没取到：") + message,
-                                 vlFont(14), &VlPalette::text, 4);
+                                 st.messageFont, &VlPalette::text, st.messageMaxLines);
     text->setObjectName(QStringLiteral("async-error-text"));
     column->addWidget(text);
-    column->addSpacing(4);
+    column->addSpacing(st.gapAfterMessage);
 
     auto* noteLabel = new VlTextLabel(
-        note.value_or(QStringLiteral("这一下只是没取到，没有改动任何东西 —— 重试就行。")), vlFont(12),
+        note.value_or(QStringLiteral("这一下只是没取到，没有改动任何东西 —— 重试就行。")), st.noteFont,
         &VlPalette::muted);
     noteLabel->setObjectName(QStringLiteral("async-error-note"));
     column->addWidget(noteLabel);
-    column->addSpacing(12);
+    column->addSpacing(st.gapAfterNote);
 
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +106,7 @@ void VlAsyncView::setState(const VlAsyncState& state) {
             emit loginRequested();
             if (loginHandler()) loginHandler()(this);
         });
-        replace(wrap(card, kPadding, true), Shown::error);
+        replace(wrap(card, vlStyle<VlAsyncViewStyle>().padding, true), Shown::error);
         return;
     }
     if (_shown == Shown::loading) return;  // keep the running placeholder
@@ -120,8 +117,9 @@ void VlAsyncView::setState(const VlAsyncState& state) {
     auto* spinnerBox = new QWidget();
     auto* box = new QHBoxLayout(spinnerBox);
     box->setContentsMargins(0, 0, 0, 0);
-    box->addWidget(new VlSpinner(36, 2), 0, Qt::AlignCenter);
-    replace(wrap(spinnerBox, kPadding, true), Shown::loading);
+    const VlAsyncViewStyle& st = vlStyle<VlAsyncViewStyle>();
+    box->addWidget(new VlSpinner(st.spinnerDiameter, st.spinnerStroke), 0, Qt::AlignCenter);
+    replace(wrap(spinnerBox, st.padding, true), Shown::loading);
 }
 
 QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
@@ -129,7 +127,7 @@ QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
-    if (_scrollable && spacer) layout->addSpacing(kPadding);
+    if (_scrollable && spacer) layout->addSpacing(vlStyle<VlAsyncViewStyle>().padding);
     layout->addWidget(view);
     const bool fill = view->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
     if (!fill) layout->addStretch(1);

@@ -1,7 +1,7 @@
 #include "design/feedback/vl_pull_to_refresh.h"
 
 #include "core/async/fire_and_forget.h"
-#include "design/theme/vl_theme.h"
+#include "design/theme/vl_feedback_styles.h"
 
 #include <QAbstractScrollArea>
 #include <QMouseEvent>
@@ -14,28 +14,26 @@ namespace vl {
 
 namespace {
 
-constexpr int kIndicatorSize = 40;
-constexpr qreal kStroke = 2.5;
-
 // The round indicator: the ring grows with the pull and turns while refreshing.
 class RefreshIndicator : public QWidget {
 public:
     explicit RefreshIndicator(const VlPullToRefresh* owner, QWidget* parent) : QWidget(parent), _owner(owner) {
         setObjectName(QStringLiteral("vl-refresh-indicator"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        resize(kIndicatorSize, kIndicatorSize);
+        resize(_st->size, _st->size);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const VlPalette& p = VlTheme::of(this).palette();
+        const VlRefreshStyle& st = *_st;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(p.border, 1));
-        painter.setBrush(p.surface);
-        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        const QRectF ring = QRectF(rect()).adjusted(11, 11, -11, -11);
-        painter.setPen(QPen(p.accent, kStroke, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(st.border, st.borderWidth));
+        painter.setBrush(st.disc);
+        const qreal disc = st.discInset, ringInset = st.ringInset;
+        painter.drawEllipse(QRectF(rect()).adjusted(disc, disc, -disc, -disc));
+        const QRectF ring = QRectF(rect()).adjusted(ringInset, ringInset, -ringInset, -ringInset);
+        painter.setPen(QPen(st.ring, st.ringStroke, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         if (_owner->isRefreshing()) {
             const int start = static_cast<int>((Scheduler::current().nowMs() / 2) % 360);
@@ -47,6 +45,7 @@ protected:
     }
 
 private:
+    VlStyleRef<VlRefreshStyle> _st{this};
     const VlPullToRefresh* _owner;
 };
 
@@ -69,7 +68,7 @@ void VlPullToRefresh::setPull(qreal pull) {
     _pull = qMax<qreal>(0, pull);
     _indicator->setVisible(_pull > 0 || _refreshing);
     const int y = qRound(qMin(_pull, kTrigger) / 2);
-    _indicator->move((width() - kIndicatorSize) / 2, y);
+    _indicator->move((width() - _indicator->width()) / 2, y);
     _indicator->raise();
     _indicator->update();
 }

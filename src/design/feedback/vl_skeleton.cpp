@@ -1,6 +1,7 @@
 #include "design/feedback/vl_skeleton.h"
 
 #include "design/layout/vl_scroll_fade.h"
+#include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_theme.h"
 
 #include <QLinearGradient>
@@ -11,26 +12,16 @@
 
 namespace vl {
 
-namespace {
-
-QColor over(const QColor& top, const QColor& bottom) {
-    const qreal a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
-                            top.blueF() * a + bottom.blueF() * (1 - a));
-}
-
-}  // namespace
-
-void vlPaintSkeletonBar(QPainter& painter, const QRectF& rect, qreal phase, const QWidget* context) {
-    const VlPalette& p = VlTheme::of(context).palette();
-    const qreal shift = rect.width() * (3.2 * phase - 2.2);
+void vlPaintSkeletonBar(QPainter& painter, const QRectF& rect, qreal phase, const QWidget*) {
+    const VlSkeletonStyle& st = vlStyle<VlSkeletonStyle>();
+    const qreal shift = rect.width() * (st.sweepFrom + (st.sweepTo - st.sweepFrom) * phase);
     QLinearGradient gradient(rect.left() + shift, 0, rect.right() + shift, 0);
     gradient.setSpread(QGradient::PadSpread);
-    gradient.setColorAt(0.35, p.surface2);
-    gradient.setColorAt(0.5, over(vlAlpha(p.text, 0.08), p.surface2));
-    gradient.setColorAt(0.65, p.surface2);
+    gradient.setColorAt(st.bandFrom, st.fill);
+    gradient.setColorAt(st.bandMid, st.highlight);
+    gradient.setColorAt(st.bandTo, st.fill);
     QPainterPath path;
-    path.addRoundedRect(rect, 2, 2);
+    path.addRoundedRect(rect, st.barRadius, st.barRadius);
     painter.fillPath(path, gradient);
 }
 
@@ -83,12 +74,14 @@ void VlSkeletonScope::tick() {
 
 VlSkeletonBar::VlSkeletonBar(qreal widthFactor, QWidget* parent)
     : QWidget(parent), _widthFactor(qBound(0.0, widthFactor, 1.0)) {
-    setFixedHeight(kHeight);
+    setFixedHeight(qCeil(_st->barHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+QSize VlSkeletonBar::sizeHint() const { return QSize(_st->hintWidth, qCeil(_st->barHeight)); }
+
 QRectF VlSkeletonBar::barRect() const {
-    return QRectF(0, (height() - kHeight) / 2.0, width() * _widthFactor, kHeight);
+    return QRectF(0, (height() - _st->barHeight) / 2.0, width() * _widthFactor, _st->barHeight);
 }
 
 void VlSkeletonBar::paintEvent(QPaintEvent*) {
@@ -105,12 +98,14 @@ VlSkeletonBlock::VlSkeletonBlock(qreal height, qreal radius, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+QSize VlSkeletonBlock::sizeHint() const { return QSize(_st->hintWidth, qCeil(_height)); }
+
 void VlSkeletonBlock::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), _radius, _radius);
-    painter.fillPath(path, VlTheme::of(this).palette().surface2);
+    painter.fillPath(path, _st->fill);
 }
 
 // ---- card ----
@@ -118,8 +113,8 @@ void VlSkeletonBlock::paintEvent(QPaintEvent*) {
 VlSkeletonCard::VlSkeletonCard(const QList<qreal>& lines, std::optional<qreal> height, QWidget* parent)
     : VlCard(false, parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
+    layout->setContentsMargins(vlStyle<VlCardStyle>().padding);
+    layout->setSpacing(vlStyle<VlSkeletonStyle>().cardLineGap);
     layout->addStretch(1);
     for (qreal fraction : lines) layout->addWidget(new VlSkeletonLine(fraction));
     layout->addStretch(1);
@@ -137,7 +132,7 @@ VlSkeletonColumn::VlSkeletonColumn(const QList<QWidget*>& children, const QMargi
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(padding);
-    layout->setSpacing(kGap);
+    layout->setSpacing(vlStyle<VlSkeletonStyle>().columnGap);
     for (QWidget* child : children) layout->addWidget(child);
     layout->addStretch(1);
 

@@ -5,6 +5,7 @@
 
 #include "core/async/scheduler.h"
 #include "design/controls/vl_card.h"
+#include "design/theme/vl_feedback_styles.h"
 
 #include <QList>
 #include <QMargins>
@@ -51,20 +52,19 @@ private:
 class VlSkeletonBar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 12;
-
     explicit VlSkeletonBar(QWidget* parent = nullptr) : VlSkeletonBar(1.0, parent) {}
 
     qreal widthFactor() const { return _widthFactor; }
     // The painted bar within the widget.
     QRectF barRect() const;
-    QSize sizeHint() const override { return QSize(40, kHeight); }
+    QSize sizeHint() const override;
 
 protected:
     VlSkeletonBar(qreal widthFactor, QWidget* parent);
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    VlStyleRef<VlSkeletonStyle> _st{this};
     qreal _widthFactor;
 };
 
@@ -80,12 +80,13 @@ class VlSkeletonBlock : public QWidget {
     Q_OBJECT
 public:
     explicit VlSkeletonBlock(qreal height, qreal radius = 2, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return QSize(40, qCeil(_height)); }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    VlStyleRef<VlSkeletonStyle> _st{this};
     qreal _height;
     qreal _radius;
 };
@@ -104,8 +105,6 @@ public:
 class VlSkeletonColumn : public VlSkeletonScope {
     Q_OBJECT
 public:
-    static constexpr int kGap = 16;
-
     explicit VlSkeletonColumn(const QList<QWidget*>& children, const QMargins& padding = QMargins(),
                               QWidget* parent = nullptr);
 };

@@ -1,9 +1,7 @@
 #include "design/feedback/vl_snackbar.h"
 
-#include "design/theme/vl_fonts.h"
 #include "design/controls/vl_text_label.h"
-#include "design/theme/vl_theme.h"
-#include "design/theme/vl_theme_builder.h"
+#include "design/theme/vl_feedback_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,27 +13,24 @@ namespace vl {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kMaxWidth = 560;
-
 // The bar itself: surface2, radius r, 1 px border, message and an optional action.
 class SnackBarView : public QWidget {
 public:
     SnackBarView(const VlSnackBar& bar, std::function<void()> onActionDone, QWidget* parent) : QWidget(parent) {
         setObjectName(bar.key.isEmpty() ? QStringLiteral("vl-snackbar") : bar.key);
-        const VlComponentTheme::SnackBar theme = VlThemeBuilder::build(VlTheme::of(this).palette()).snackBar;
+        const VlSnackbarStyle& st = *_st;
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 10, 8, 10);
-        row->setSpacing(8);
-        row->addWidget(new VlTextLabel(bar.message, vlFont(theme.textSize), &VlPalette::text), 1);
+        row->setContentsMargins(st.padding);
+        row->setSpacing(st.spacing);
+        row->addWidget(new VlTextLabel(bar.message, st.font, &VlPalette::text), 1);
         if (!bar.actionLabel.isEmpty()) {
             auto* action = new QPushButton(bar.actionLabel);
             action->setObjectName(QStringLiteral("vl-snackbar-action"));
             action->setFlat(true);
             action->setCursor(Qt::PointingHandCursor);
-            action->setFont(vlFont(14, 600));
+            action->setFont(st.actionFont);
             QPalette palette = action->palette();
-            palette.setColor(QPalette::ButtonText, theme.actionColor);
+            palette.setColor(QPalette::ButtonText, st.action);
             action->setPalette(palette);
             auto onAction = bar.onAction;
             connect(action, &QPushButton::clicked, this, [onAction, onActionDone] {
@@ -48,15 +43,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const VlComponentTheme::SnackBar theme = VlThemeBuilder::build(VlTheme::of(this).palette()).snackBar;
+        const VlSnackbarStyle& st = *_st;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        const qreal half = st.borderWidth / 2;
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme.radius, theme.radius);
-        painter.fillPath(path, theme.background);
-        painter.setPen(QPen(theme.side, 1));
+        path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.radius, st.radius);
+        painter.fillPath(path, st.bg);
+        painter.setPen(QPen(st.border, st.borderWidth));
         painter.drawPath(path);
     }
+
+private:
+    VlStyleRef<VlSnackbarStyle> _st{this};
 };
 
 }  // namespace
@@ -115,10 +114,11 @@ void VlSnackbarHost::showNext() {
 void VlSnackbarHost::place() {
     QWidget* window = parentWidget();
     if (!window || !_current) return;
-    const int width = qMin(kMaxWidth, window->width() - 2 * kMargin);
+    const VlSnackbarStyle& st = vlStyle<VlSnackbarStyle>();
+    const int width = qMin(st.maxWidth, window->width() - 2 * st.margin);
     const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width)
                                                            : _current->sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+    setGeometry((window->width() - width) / 2, window->height() - st.margin - height, width, height);
     _current->setGeometry(0, 0, width, height);
 }
 

@@ -1,7 +1,6 @@
 #include "design/nav/vl_icon_button.h"
 
 #include "design/theme/vl_icons.h"
-#include "design/theme/vl_theme.h"
 
 #include <QPainter>
 
@@ -17,24 +16,25 @@ VlIconButton::VlIconButton(QString iconName, int iconSize, const QString& toolti
 }
 
 QSize VlIconButton::sizeHint() const {
-    const int side = std::max(40, _iconSize + 16);
+    const int side = std::max(_st->minSide, _iconSize + _st->iconPadding);
     return {side, side};
 }
 
 void VlIconButton::paintEvent(QPaintEvent*) {
-    const VlPalette& p = VlTheme::of(this).palette();
+    const VlIconButtonStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (underMouse() || isDown() || hasFocus()) {
-        QColor wash = hasFocus() ? p.focus : p.text;
-        wash.setAlphaF(hasFocus() ? 0.22 : (isDown() ? 0.10 : 0.08));
+        // Any focus shows, and a press outranks the hover under it.
+        const QColor wash = hasFocus() ? st.wash.focus : (isDown() ? st.wash.pressed : st.wash.hover);
+        const qreal inset = st.washInset;
         painter.setPen(Qt::NoPen);
         painter.setBrush(wash);
-        painter.drawEllipse(rect().adjusted(2, 2, -2, -2));
+        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
     }
     QRectF icon(0, 0, _iconSize, _iconSize);
     icon.moveCenter(QRectF(rect()).center());
-    vlPaintIcon(painter, icon, _iconName, p.text);
+    vlPaintIcon(painter, icon, _iconName, st.icon);
 }
 
 }  // namespace vl

@@ -1,6 +1,8 @@
 #pragma once
 // A round icon button: one Material icon in the text colour, with a wash on hover, press and focus.
 
+#include "design/theme/vl_styles.h"
+
 #include <QAbstractButton>
 
 namespace vl {
@@ -17,6 +19,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    VlStyleRef<VlIconButtonStyle> _st{this};
     QString _iconName;
     int _iconSize;
 };

@@ -2,7 +2,6 @@
 
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_scroll_fade.h"
-#include "design/theme/vl_theme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,29 +15,24 @@
 
 namespace vl {
 
-namespace {
-constexpr qreal kWideMaxWidth = 960;
-constexpr qreal kNarrowMaxWidth = 560;
-constexpr int kFooterPadding = 24;
-const QColor kScrim = QColor(0, 0, 0, 138);  // black at 54 %
-}  // namespace
-
-bool vlSheetIsWide(const QWidget* context) { return VlLayout::of(context).width >= 600; }
+bool vlSheetIsWide(const QWidget* context) {
+    return VlLayout::of(context).width >= vlStyle<VlSheetStyle>().wideFrom;
+}
 
 // ---- VlSheet ----
 
 VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optional<qreal> maxWidth,
-                 const QMarginsF& padding, QWidget* parent)
+                 std::optional<QMarginsF> padding, QWidget* parent)
     : QWidget(parent), _child(child), _footer(footer), _heightFactor(heightFactor), _maxWidth(maxWidth),
-      _padding(padding) {
+      _padding(padding.value_or(_st->padding)) {
     auto* layout = new QVBoxLayout(this);
-    const int inset = qRound(kMargin) + 1;  // margin and border
+    const int inset = frameInset();
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(0);
 
     auto* bodyContent = new QWidget();
     auto* bodyLayout = new QVBoxLayout(bodyContent);
-    bodyLayout->setContentsMargins(padding.toMargins());
+    bodyLayout->setContentsMargins(_padding.toMargins());
     bodyLayout->addWidget(child);
 
     _scroll = vlTransparentScrollArea(bodyContent);
@@ -48,7 +42,8 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
 
     _footerBox = new QWidget();
     auto* footerLayout = new QVBoxLayout(_footerBox);
-    footerLayout->setContentsMargins(kFooterPadding, 0, kFooterPadding, kFooterPadding);
+    const int footerPadding = _st->footerPadding;
+    footerLayout->setContentsMargins(footerPadding, 0, footerPadding, footerPadding);
     if (footer) footerLayout->addWidget(footer);
     else _footerBox->hide();
     layout->addWidget(_footerBox, 0);
@@ -56,19 +51,23 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
 
 qreal VlSheet::maxPanelWidth() const {
     if (_maxWidth) return *_maxWidth;
-    return vlSheetIsWide(this) ? kWideMaxWidth : kNarrowMaxWidth;
+    return vlSheetIsWide(this) ? _st->maxWidthWide : _st->maxWidthNarrow;
 }
 
+int VlSheet::frameInset() const { return qRound(_st->margin) + qCeil(_st->borderWidth); }
+
 int VlSheet::contentHeight(int panelWidth) const {
-    const int inner = panelWidth - 2;
+    const int borders = 2 * qCeil(_st->borderWidth);
+    const int footerPadding = _st->footerPadding;
+    const int inner = panelWidth - borders;
     const int bodyWidth = inner - qRound(_padding.left() + _padding.right());
     const int childHeight = vlWantedHeight(_child, bodyWidth);
-    const int footerHeight = _footer ? vlWantedHeight(_footer, inner - 2 * kFooterPadding) + kFooterPadding : 0;
-    return childHeight + qRound(_padding.top() + _padding.bottom()) + footerHeight + 2;
+    const int footerHeight = _footer ? vlWantedHeight(_footer, inner - 2 * footerPadding) + footerPadding : 0;
+    return childHeight + qRound(_padding.top() + _padding.bottom()) + footerHeight + borders;
 }
 
 QSize VlSheet::preferredSize(const QSize& window, const QSize& available) const {
-    const int margins = qRound(2 * kMargin);
+    const int margins = qRound(2 * _st->margin);
     const int panelWidth = qMax(0, qMin(qFloor(maxPanelWidth()), available.width() - margins));
     const qreal maxPanelHeight = window.height() * _heightFactor;
     const int panelHeight = qMin<int>(qMin<qreal>(contentHeight(panelWidth), maxPanelHeight),
@@ -77,14 +76,15 @@ QSize VlSheet::preferredSize(const QSize& window, const QSize& available) const 
 }
 
 void VlSheet::paintEvent(QPaintEvent*) {
-    const VlTheme& theme = VlTheme::of(this);
+    const VlSheetStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel = QRectF(rect()).adjusted(kMargin + 0.5, kMargin + 0.5, -kMargin - 0.5, -kMargin - 0.5);
+    const qreal inset = st.margin + st.borderWidth / 2;
+    const QRectF panel = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath path;
-    path.addRoundedRect(panel, theme.brSheet(), theme.brSheet());
-    painter.fillPath(path, theme.palette().bg);
-    painter.setPen(QPen(theme.palette().border, 1));
+    path.addRoundedRect(panel, st.radius, st.radius);
+    painter.fillPath(path, st.panel);
+    painter.setPen(QPen(st.border, st.borderWidth));
     painter.drawPath(path);
 }
 
@@ -151,7 +151,8 @@ void VlSheetRoute::place() {
     if (!_content) return;
     const QSize window = size();
     QSize available = window;
-    if (_kind == Kind::dialog) available -= QSize(2 * kDialogInset, 2 * kDialogInset);
+    const int inset = _st->dialogInset;
+    if (_kind == Kind::dialog) available -= QSize(2 * inset, 2 * inset);
     QSize preferred;
     if (auto* sheet = qobject_cast<VlSheet*>(_content)) preferred = sheet->preferredSize(window, available);
     else preferred = _content->sizeHint().boundedTo(available);
@@ -175,7 +176,7 @@ void VlSheetRoute::finish(std::optional<QVariant> result) {
     deleteLater();
 }
 
-void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), kScrim); }
+void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), _st->scrim); }
 
 void VlSheetRoute::mousePressEvent(QMouseEvent* event) {
     if (!contentRect().contains(event->position().toPoint())) {

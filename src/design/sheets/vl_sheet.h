@@ -7,6 +7,8 @@
 //         return new VlSheet(body, footer, 0.86);   // footer buttons call route->close(value)
 //     });
 
+#include "design/theme/vl_feedback_styles.h"
+
 #include <QMarginsF>
 #include <QPointer>
 #include <QVariant>
@@ -27,13 +29,12 @@ bool vlSheetIsWide(const QWidget* context);
 
 // The sheet frame: a 12 px margin around a panel in `bg` with a 1 px border and radius 3r; the
 // body scrolls under a fading edge with a visible scrollbar, the footer stays fixed below it.
+// Without a padding the body takes the sheet style's.
 class VlSheet : public QWidget {
     Q_OBJECT
 public:
     VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optional<qreal> maxWidth = std::nullopt,
-            const QMarginsF& padding = QMarginsF(24, 24, 24, 24), QWidget* parent = nullptr);
-
-    static constexpr qreal kMargin = 12;
+            std::optional<QMarginsF> padding = std::nullopt, QWidget* parent = nullptr);
 
     qreal heightFactor() const { return _heightFactor; }
     // Maximum panel width: the given one, else 960 on a wide window and 560 on a narrow one.
@@ -49,7 +50,10 @@ protected:
 
 private:
     int contentHeight(int panelWidth) const;
+    // The panel's border plus the margin around it, on each side.
+    int frameInset() const;
 
+    VlStyleRef<VlSheetStyle> _st{this};
     QWidget* _child;
     QWidget* _footer;
     QWidget* _footerBox;
@@ -81,7 +85,6 @@ class VlSheetRoute : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { dialog, bottomSheet };
-    static constexpr int kDialogInset = 24;
 
     // Opens `builder`'s content over the window holding `context`.
     static VlSheetRoute* open(QWidget* context, const std::function<QWidget*(VlSheetRoute*)>& builder);
@@ -134,6 +137,7 @@ private:
     void place();
     void finish(std::optional<QVariant> result);
 
+    VlStyleRef<VlSheetStyle> _st{this};
     Kind _kind;
     QWidget* _content = nullptr;
     VlSheetFocusGuard* _guard = nullptr;

@@ -19,6 +19,8 @@
 //     // a widget that paints: holds the style and re-reads it (and repaints) when the theme or
 //     // the text scale changes:
 //     VlStyleRef<LessonCardStyle> _st{this};   ...   painter.fillPath(path, _st->bg);
+//     // a widget that copies sizes into layouts re-applies them after the re-read:
+//     VlStyleRef<LessonCardStyle> _st{this, [this] { applyStyle(); }};
 //
 // Paint code reads fields; sizes and colours live in the builders only.
 
@@ -26,9 +28,8 @@
 #include "design/theme/vl_theme_builder.h"
 
 #include <QFont>
-#include <QPointer>
 #include <QWidget>
-#include <memory>
+#include <functional>
 #include <typeindex>
 
 namespace vl {
@@ -63,14 +64,15 @@ const Style& vlStyle() {
 // `owner` lives.
 void vlWatchStyles(QObject* owner, std::function<void()> onChange);
 
-// A widget's handle on its style: re-read when the theme or text scale changes, after which the
-// owner's geometry is updated and it repaints.
+// A widget's handle on its style: re-read when the theme or text scale changes, after which
+// `onChange` runs (if given), the owner's geometry is updated and it repaints.
 template <class Style>
 class VlStyleRef {
 public:
-    explicit VlStyleRef(QWidget* owner) : _style(&vlStyle<Style>()) {
-        vlWatchStyles(owner, [this, owner] {
+    explicit VlStyleRef(QWidget* owner, std::function<void()> onChange = {}) : _style(&vlStyle<Style>()) {
+        vlWatchStyles(owner, [this, owner, onChange = std::move(onChange)] {
             _style = &vlStyle<Style>();
+            if (onChange) onChange();
             owner->updateGeometry();
             owner->update();
         });

@@ -1,7 +1,6 @@
 #include "design/theme/vl_styles.h"
 
 #include "design/theme/vl_fonts.h"
-#include "design/layout/vl_layout.h"
 #include "design/theme/vl_theme.h"
 
 #include <cmath>
@@ -19,9 +18,7 @@ VlButtonStyle baseButton(const VlStyleContext& c, qreal fontSize, int fontWeight
     VlButtonStyle s;
     s.bg = s.bgDisabled = Qt::transparent;
     s.border = s.borderDisabled = Qt::transparent;
-    s.washFocus = vlAlpha(p.focus, 0.22);
-    s.washHover = vlAlpha(p.text, 0.08);
-    s.washPressed = vlAlpha(p.text, 0.10);
+    s.wash = VlWash::standard(p.focus, p.text);
     s.radius = p.radius;
     s.padding = QMarginsF(12, 8, 12, 8);
     s.minHeight = 40;
@@ -31,8 +28,6 @@ VlButtonStyle baseButton(const VlStyleContext& c, qreal fontSize, int fontWeight
     return s;
 }
 
-void setWash(VlButtonStyle& s, const QColor& wash) { s.washFocus = s.washHover = s.washPressed = wash; }
-
 VlButtonStyle primaryButton(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
     VlButtonStyle s = baseButton(c, 14, 600);
@@ -40,7 +35,7 @@ VlButtonStyle primaryButton(const VlStyleContext& c) {
     s.text = p.onTrend;
     s.textDisabled = p.muted;
     s.borderDisabled = p.border;
-    setWash(s, vlAlpha(p.onTrend, 0.08));
+    s.wash = VlWash::uniform(vlAlpha(p.onTrend, 0.08));
     s.padding = QMarginsF(12, 12, 12, 12);
     return s;
 }
@@ -79,7 +74,7 @@ VlButtonStyle focusButton(const VlStyleContext& c) {
     s.text = Qt::white;
     s.textDisabled = p.muted;
     s.borderDisabled = p.border;
-    setWash(s, vlAlpha(Qt::white, 0.08));
+    s.wash = VlWash::uniform(vlAlpha(Qt::white, 0.08));
     s.padding = QMarginsF(16, 8, 16, 8);  // the filled button's padding
     s.minHeight = 44;
     return s;
@@ -90,21 +85,14 @@ VlButtonStyle chipButton(const VlStyleContext& c) {
     VlButtonStyle s = baseButton(c, 12, 400);
     s.text = s.textDisabled = p.text;
     s.border = s.borderDisabled = p.border;
-    s.washFocus = vlAlpha(p.focus, 0.22);
-    s.washHover = s.washPressed = vlAlpha(p.accent, 0.16);
+    const QColor accent = vlAlpha(p.accent, 0.16);
+    s.wash = {vlAlpha(p.focus, 0.22), accent, accent};
     s.minHeight = 28;
     s.padding = QMarginsF(8, 5, 8, 5);
     return s;
 }
 
 }  // namespace
-
-QColor VlButtonStyle::wash(const VlControlState& s) const {
-    if (s.focused) return washFocus;
-    if (s.hovered) return washHover;
-    if (s.pressed) return washPressed;
-    return Qt::transparent;
-}
 
 VlButtonStyles VlButtonStyles::build(const VlStyleContext& c) {
     VlButtonStyles s{primaryButton(c), secondaryButton(c), tertiaryButton(c),
@@ -114,9 +102,44 @@ VlButtonStyles VlButtonStyles::build(const VlStyleContext& c) {
     return s;
 }
 
-VlBoxDecoration vlCard(const QWidget* context, bool alt) {
-    const VlPalette& p = paletteOf(context);
-    return VlBoxDecoration{alt ? p.surface2 : p.surface, p.border, 1, p.radius};
+VlChipStyle VlChipStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlChipStyle s;
+    s.bg = Qt::transparent;
+    s.bgSelected = vlAlpha(p.accent, 0.12);
+    s.border = p.border;
+    s.text = p.text;
+    s.textDisabled = p.muted;
+    s.wash = VlWash::standard(p.focus, p.text);
+    s.radius = p.radius;
+    s.borderWidth = 1;
+    s.inset = 4;
+    s.labelPadding = QMarginsF(8, 0, 8, 0);
+    s.labelPaddingNarrow = QMarginsF(8, 12, 8, 12);
+    s.minHeight = 32;
+    s.font = c.font(12);
+    return s;
+}
+
+VlCardStyle VlCardStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    return VlCardStyle{p.surface, p.surface2, p.border, 1, p.radius, QMargins(16, 16, 16, 16)};
+}
+
+VlIconButtonStyle VlIconButtonStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    return VlIconButtonStyle{p.text, VlWash::standard(p.focus, p.text), 2, 40, 16};
+}
+
+QColor VlSegmentStyle::foreground(const VlControlState& s) const {
+    if (!s.enabled) return textDisabled;
+    if (s.selected) return textSelected;
+    return text;
+}
+
+VlSegmentStyle VlSegmentStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    return VlSegmentStyle{Qt::transparent, vlAlpha(p.accent, 0.12), p.text, p.accent, p.muted};
 }
 
 VlTextStyle vlNoteStyle(const QWidget* context) {

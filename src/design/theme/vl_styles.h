@@ -1,5 +1,6 @@
 #pragma once
-// Ready styles that pages take instead of styling controls one by one, and the colour maths.
+// The styles of the shared controls (buttons, chips, cards, icon buttons, segments), and the
+// colour maths. Each is built once per theme through vlStyle (see vl_style.h).
 
 #include "design/theme/vl_style.h"
 
@@ -10,13 +11,12 @@ class QWidget;
 
 namespace vl {
 
-// One kind of button in every state. A wash is a translucent layer over the fill while the
-// button has keyboard focus, is hovered or is pressed, in that order of precedence.
+// One kind of button in every state.
 struct VlButtonStyle {
     QColor bg, bgDisabled;
     QColor text, textDisabled;
     QColor border, borderDisabled;  // a 1 px outline; transparent means none
-    QColor washFocus, washHover, washPressed;
+    VlWash wash;
     qreal radius = 0;
     QMarginsF padding;
     qreal minHeight = 0;
@@ -27,7 +27,6 @@ struct VlButtonStyle {
     QColor background(const VlControlState& s) const { return s.enabled ? bg : bgDisabled; }
     QColor foreground(const VlControlState& s) const { return s.enabled ? text : textDisabled; }
     QColor side(const VlControlState& s) const { return s.enabled ? border : borderDisabled; }
-    QColor wash(const VlControlState& s) const;
 };
 
 // The six ready buttons. A primary button fills with the palette role or colour it is given.
@@ -41,14 +40,53 @@ struct VlButtonStyles {
     static VlButtonStyles build(const VlStyleContext& c);
 };
 
-// A box decoration: fill, 1 px border, radius.
-struct VlBoxDecoration {
-    QColor color;
-    QColor borderColor;
-    qreal borderWidth = 1;
+// The selectable option chip: 12 px label in a bordered box, taller on narrow windows.
+struct VlChipStyle {
+    QColor bg, bgSelected, border, text, textDisabled;
+    VlWash wash;
     qreal radius = 0;
+    qreal borderWidth = 0;
+    qreal inset = 0;  // between the border and the label's padding
+    QMarginsF labelPadding, labelPaddingNarrow;
+    qreal minHeight = 0;
+    QFont font;
+
+    static VlChipStyle build(const VlStyleContext& c);
 };
-VlBoxDecoration vlCard(const QWidget* context, bool alt = false);
+
+// A bordered card; `alt` cards fill with the second surface. `padding` is what content inside
+// a card keeps from its edge.
+struct VlCardStyle {
+    QColor bg, bgAlt, border;
+    qreal borderWidth = 0;
+    qreal radius = 0;
+    QMargins padding;
+
+    static VlCardStyle build(const VlStyleContext& c);
+};
+
+// A round icon button: the icon in the text colour over a wash inset from the edge; the button
+// is at least `minSide` square, else the icon plus `iconPadding`.
+struct VlIconButtonStyle {
+    QColor icon;
+    VlWash wash;
+    qreal washInset = 0;
+    int minSide = 0;
+    int iconPadding = 0;
+
+    static VlIconButtonStyle build(const VlStyleContext& c);
+};
+
+// A segmented button: accent at 12 % behind the selected segment; the label muted when
+// disabled, accent when selected, else text.
+struct VlSegmentStyle {
+    QColor bg, bgSelected, text, textSelected, textDisabled;
+
+    QColor background(const VlControlState& s) const { return s.selected ? bgSelected : bg; }
+    QColor foreground(const VlControlState& s) const;
+
+    static VlSegmentStyle build(const VlStyleContext& c);
+};
 
 VlTextStyle vlNoteStyle(const QWidget* context);
 // Numbers that change in place: weight 600, in `text`; the fallback font's figures are fixed-width.

@@ -4,11 +4,19 @@
 
 namespace vl {
 
-QColor vlFocusWash(const QColor& first, const QColor& second, const VlControlState& state) {
-    if (state.focused) return vlAlpha(first, 0.22);
-    if (state.hovered) return vlAlpha(second, 0.08);
-    if (state.pressed) return vlAlpha(second, 0.10);
+QColor VlWash::of(const VlControlState& s) const {
+    if (s.focused) return focus;
+    if (s.hovered) return hover;
+    if (s.pressed) return pressed;
     return Qt::transparent;
+}
+
+VlWash VlWash::standard(const QColor& first, const QColor& second) {
+    return {vlAlpha(first, 0.22), vlAlpha(second, 0.08), vlAlpha(second, 0.10)};
+}
+
+QColor vlFocusWash(const QColor& first, const QColor& second, const VlControlState& state) {
+    return VlWash::standard(first, second).of(state);
 }
 
 namespace {
@@ -47,41 +55,6 @@ VlTextStyle vlTextStyle(const VlPalette& palette, VlTextRole role) {
     const RoleSpec spec = roleSpec(role);
     const QColor color = role == VlTextRole::labelSmall ? palette.muted : palette.text;
     return VlTextStyle{vlFont(spec.size, spec.weight, spec.letterSpacing), color};
-}
-
-QColor VlComponentTheme::navigationBarOverlay(const VlControlState& state) const {
-    return state.focused ? vlAlpha(palette->focus, 0.22) : vlAlpha(palette->accent, 0.16);
-}
-
-QColor VlComponentTheme::segmentBackground(const VlControlState& state) const {
-    return state.selected ? vlAlpha(palette->accent, 0.12) : QColor(Qt::transparent);
-}
-
-QColor VlComponentTheme::segmentForeground(const VlControlState& state) const {
-    if (!state.enabled) return palette->muted;
-    if (state.selected) return palette->accent;
-    return palette->text;
-}
-
-VlComponentTheme VlThemeBuilder::build(const VlPalette& p) {
-    VlComponentTheme t;
-    t.palette = &p;
-    const qreal r = p.radius;
-    t.snackBar = {p.surface2, p.accent, p.text, p.border, 14, r};
-    t.card = {p.surface, p.border, 2 * r};
-    t.appBar = {p.bg, p.text};
-    t.navigationRail = {p.surface, vlAlpha(p.accent, 0.08), r, 22,
-                        VlNavLabel{p.accent, 12, 600}, VlNavLabel{p.faint, 12, 400},
-                        p.accent, p.faint};
-    t.navigationBar = t.navigationRail;
-    t.navigationBar.iconSize = 24;
-    t.chip = {Qt::transparent, vlAlpha(p.accent, 0.12), p.border, p.text, p.accent, r, 12};
-    t.dialog = {p.surface, p.border, r};
-    t.bottomSheet = {p.surface, 12};
-    t.tooltip = {p.surface, p.border, p.faint, r, 12, 500};
-    t.divider = p.border;
-    t.filledButtonPadding = QMarginsF(16, 8, 16, 8);
-    return t;
 }
 
 QPalette VlThemeBuilder::qtPalette(const VlPalette& p) {
