@@ -35,6 +35,18 @@ Json validIndex() {
                    "freshInstall": {"downloadUrl": "https:\/\/vorlane.example/download"}}]})");
 }
 
+// Reads `json` patched with `patch` and expects the refusal `message`.
+template <class Record>
+void expectRefused(Json json, const QByteArray& patch, const QString& message) {
+    json.merge_patch(parseJson(patch));
+    try {
+        Record::fromJson(json);
+        QFAIL("accepted");
+    } catch (const UpdateError& e) {
+        QCOMPARE(e.message(), message);
+    }
+}
+
 }  // namespace
 
 class TestUpdateRecords : public QObject {
@@ -85,14 +97,7 @@ private slots:
     void indexRefused() {
         QFETCH(QByteArray, patch);
         QFETCH(QString, message);
-        Json index = validIndex();
-        index.merge_patch(parseJson(patch));
-        try {
-            ReleaseIndex::fromJson(index);
-            QFAIL("accepted");
-        } catch (const UpdateError& e) {
-            QCOMPARE(e.message(), message);
-        }
+        expectRefused<ReleaseIndex>(validIndex(), patch, message);
     }
 
     void descriptorReads() {
@@ -157,14 +162,7 @@ private slots:
     void descriptorRefused() {
         QFETCH(QByteArray, patch);
         QFETCH(QString, message);
-        Json descriptor = validDescriptor();
-        descriptor.merge_patch(parseJson(patch));
-        try {
-            ReleaseDescriptor::fromJson(descriptor);
-            QFAIL("accepted");
-        } catch (const UpdateError& e) {
-            QCOMPARE(e.message(), message);
-        }
+        expectRefused<ReleaseDescriptor>(validDescriptor(), patch, message);
     }
 
     void zipDescriptorNeedsNoInstallerOptions() {
