@@ -96,7 +96,8 @@ void VlButton::paintEvent(QPaintEvent*) {
     const qreal visual = visualHeight();
     if (paddedTapTarget() && box.height() > visual && visual > 0)
         box = QRectF(box.left(), box.center().y() - visual / 2, box.width(), visual);
-    const QRectF shape = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal half = st.borderWidth / 2;
+    const QRectF shape = box.adjusted(half, half, -half, -half);
     QPainterPath path;
     path.addRoundedRect(shape, st.radius, st.radius);
 
@@ -104,7 +105,7 @@ void VlButton::paintEvent(QPaintEvent*) {
     painter.fillPath(path, st.wash.of(state));
     const QColor side = st.side(state);
     if (side.alpha() > 0) {
-        painter.setPen(QPen(side, 1));
+        painter.setPen(QPen(side, st.borderWidth));
         painter.drawPath(path);
     }
 
@@ -123,7 +124,7 @@ void VlButton::paintEvent(QPaintEvent*) {
                 _iconName, ink);
     if (!text().isEmpty()) {
         painter.setFont(st.font);
-        painter.drawText(QRectF(left + st.iconSize + st.iconGap, content.top(), textWidth + 1, content.height()),
+        painter.drawText(QRectF(left + st.iconSize + st.iconGap, content.top(), textWidth + st.textSlack, content.height()),
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
     }
 }

@@ -1,5 +1,6 @@
 #include "design/controls/vl_text_label.h"
 
+#include "design/theme/vl_page_styles.h"
 #include "design/theme/vl_theme.h"
 
 #include <QFontMetricsF>
@@ -71,7 +72,7 @@ bool VlTextLabel::isElided(int width) const {
 
 QSize VlTextLabel::sizeHint() const {
     const QFontMetricsF metrics(_font);
-    const int width = qCeil(qMin<qreal>(metrics.horizontalAdvance(_text), 480));
+    const int width = qCeil(qMin<qreal>(metrics.horizontalAdvance(_text), vlStyle<VlPageStyle>().preferredTextWidth));
     return QSize(width, heightForWidth(width));
 }
 

@@ -1,6 +1,7 @@
 #include "design/layout/vl_tile_grid.h"
 
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_page_styles.h"
 
 #include <cmath>
 
@@ -58,7 +59,7 @@ int VlTileGrid::layoutTiles(int width, bool apply) const {
 }
 
 QSize VlTileGrid::sizeHint() const {
-    const int w = qCeil(qMin(_max, qMax(_min, qreal(400))));
+    const int w = qCeil(qMin(_max, qMax(_min, vlStyle<VlPageStyle>().preferredGridWidth)));
     return QSize(w, layoutTiles(w, false));
 }
 

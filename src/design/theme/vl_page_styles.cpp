@@ -63,6 +63,8 @@ VlPageStyle VlPageStyle::build(const VlStyleContext& c) {
     s.titleFont = c.font(17, 600);
     s.bodyFont = c.font(14);
     s.detailFont = c.font(13);
+    s.preferredTextWidth = 480;
+    s.preferredGridWidth = 400;
     return s;
 }
 

@@ -55,6 +55,9 @@ struct VlPageStyle {
     int inlineGap = 0;   // between an icon and its title
     int headingIconSize = 0;
     QFont pageTitleFont, titleFont, bodyFont, detailFont;
+    // The widths that content able to take any width asks for: wrapping text, tile grids.
+    qreal preferredTextWidth = 0;
+    qreal preferredGridWidth = 0;
 
     static VlPageStyle build(const VlStyleContext& c);
 };

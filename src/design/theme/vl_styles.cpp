@@ -18,6 +18,7 @@ VlButtonStyle baseButton(const VlStyleContext& c, qreal fontSize, int fontWeight
     VlButtonStyle s;
     s.bg = s.bgDisabled = Qt::transparent;
     s.border = s.borderDisabled = Qt::transparent;
+    s.borderWidth = 1;
     s.wash = VlWash::standard(p.focus, p.text);
     s.radius = p.radius;
     s.padding = QMarginsF(12, 8, 12, 8);
@@ -25,6 +26,7 @@ VlButtonStyle baseButton(const VlStyleContext& c, qreal fontSize, int fontWeight
     s.font = c.font(fontSize, fontWeight);
     s.iconSize = fontSize + 2;
     s.iconGap = 8;
+    s.textSlack = 1;
     return s;
 }
 

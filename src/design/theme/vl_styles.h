@@ -15,7 +15,8 @@ namespace vl {
 struct VlButtonStyle {
     QColor bg, bgDisabled;
     QColor text, textDisabled;
-    QColor border, borderDisabled;  // a 1 px outline; transparent means none
+    QColor border, borderDisabled;  // the outline; transparent means none
+    qreal borderWidth = 0;
     VlWash wash;
     qreal radius = 0;
     QMarginsF padding;
@@ -23,6 +24,7 @@ struct VlButtonStyle {
     QFont font;
     qreal iconSize = 0;  // unscaled: the label's base size plus 2
     qreal iconGap = 0;
+    qreal textSlack = 0;  // extra width for the label beside an icon, against rounding
 
     QColor background(const VlControlState& s) const { return s.enabled ? bg : bgDisabled; }
     QColor foreground(const VlControlState& s) const { return s.enabled ? text : textDisabled; }

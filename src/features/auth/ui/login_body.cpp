@@ -6,11 +6,11 @@
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_button.h"
-#include "design/theme/vl_fonts.h"
 #include "design/layout/vl_layout.h"
 #include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_box.h"
 #include "features/auth/ui/login_side_column.h"
+#include "features/auth/ui/login_style.h"
 #include "features/auth/ui/login_targets.h"
 
 #include <QBoxLayout>
@@ -28,7 +28,7 @@ QCoro::Task<void> openAuthorizePage() {
 QWidget* vlLoginLegalNote() {
     auto* note = new VlTextLabel(QStringLiteral("登录即表示同意《用户协议》与《隐私政策》。本应用不提供投资建议，"
                                                 "训练数据来自公开历史行情，仅用于练习。"),
-                                 vlFont(12), &VlPalette::muted);
+                                 vlStyle<LoginStyle>().noteFont, &VlPalette::muted);
     note->setObjectName(QStringLiteral("login-legal"));
     return note;
 }
@@ -45,14 +45,14 @@ LoginBody::LoginBody(bool inDialog, std::optional<QString> from, QWidget* parent
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(_side);
-        column->addSpacing(16);
+        column->addSpacing(vlStyle<LoginStyle>().gapLarge);
         column->addWidget(vlLoginLegalNote());
         return;
     }
     _card = buildCard();
     _layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
     _layout->setContentsMargins(0, 0, 0, 0);
-    _layout->setSpacing(32);
+    _layout->setSpacing(vlStyle<LoginStyle>().columnGap);
     arrange(VlLayout::of(this).narrow);
     VlLayout::watch(this, [this](const VlLayout& layout) { arrange(layout.narrow); });
 }
@@ -82,50 +82,51 @@ void LoginBody::arrange(bool narrow) {
         _layout->addWidget(_side);
     } else {
         _layout->setDirection(QBoxLayout::LeftToRight);
-        _side->setFixedWidth(296);
+        _side->setFixedWidth(vlStyle<LoginStyle>().sideWidth);
         _layout->addWidget(_card, 1, Qt::AlignTop);
         _layout->addWidget(_side, 0, Qt::AlignTop);
     }
 }
 
 QWidget* LoginBody::buildCard() {
+    const LoginStyle& st = vlStyle<LoginStyle>();
     auto* card = new LoginBox(&VlPalette::surface);
     card->setObjectName(QStringLiteral("login-card"));
     auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setContentsMargins(st.cardPadding);
     layout->setSpacing(0);
 
-    layout->addWidget(new VlTextLabel(QStringLiteral("把这台设备上的局数存下来"), vlFont(21, 600), &VlPalette::text));
+    layout->addWidget(new VlTextLabel(QStringLiteral("把这台设备上的局数存下来"), st.headlineFont, &VlPalette::text));
     if (const std::optional<QString> line = loginFromLine(_from)) {
-        layout->addSpacing(8);
-        auto* fromLine = new VlTextLabel(*line, vlFont(14), &VlPalette::text);
+        layout->addSpacing(st.gapSmall);
+        auto* fromLine = new VlTextLabel(*line, st.bodyFont, &VlPalette::text);
         fromLine->setObjectName(QStringLiteral("login-from-line"));
         layout->addWidget(fromLine);
     }
-    layout->addSpacing(8);
-    layout->addWidget(new VlTextLabel(QStringLiteral("不登录也能练，但换台设备就没了。"), vlFont(12), &VlPalette::muted));
+    layout->addSpacing(st.gapSmall);
+    layout->addWidget(new VlTextLabel(QStringLiteral("不登录也能练，但换台设备就没了。"), st.noteFont, &VlPalette::muted));
 
-    layout->addSpacing(16);
+    layout->addSpacing(st.gapLarge);
     auto* wechat = new VlButton(VlButtonVariant::primary, QStringLiteral("微信授权登录"));
     wechat->setObjectName(QStringLiteral("login-wechat"));
     wechat->setPrimaryRole(&VlPalette::down);
     wechat->setIconName(QStringLiteral("chat"));
-    wechat->setMinimumHeight(44);
+    wechat->setMinimumHeight(st.wechatMinHeight);
     wechat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(wechat, &QPushButton::clicked, this,
             [] { fireAndForget(openAuthorizePage(), QStringLiteral("open the sign-in page")); });
     layout->addWidget(wechat);
 
-    layout->addSpacing(12);
-    layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), vlFont(12),
+    layout->addSpacing(st.gap);
+    layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), st.noteFont,
                                       &VlPalette::muted));
-    layout->addSpacing(16);
+    layout->addSpacing(st.gapLarge);
     layout->addWidget(vlLoginLegalNote());
-    layout->addSpacing(12);
+    layout->addSpacing(st.gap);
 
     auto* skip = new VlButton(VlButtonVariant::tertiary, QStringLiteral("先不登录，继续练"));
     skip->setObjectName(QStringLiteral("login-skip"));
-    skip->setMinimumHeight(40);
+    skip->setMinimumHeight(st.skipMinHeight);
     connect(skip, &QPushButton::clicked, this, [this] { vlRouter().go(loginSkipTarget(_from)); });
     layout->addWidget(skip, 0, Qt::AlignLeft);
     return card;

@@ -1,6 +1,7 @@
 #include "features/auth/ui/login_box.h"
 
 #include "design/theme/vl_theme.h"
+#include "features/auth/ui/login_style.h"
 
 #include <QPainter>
 
@@ -9,12 +10,13 @@ namespace vl {
 LoginBox::LoginBox(VlColorRole fill, QWidget* parent) : QWidget(parent), _fill(fill) {}
 
 void LoginBox::paintEvent(QPaintEvent*) {
-    const VlTheme& theme = VlTheme::of(this);
+    const LoginStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme.palette().border, 1));
-    painter.setBrush(theme.palette().*_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme.brSm(), theme.brSm());
+    painter.setPen(QPen(st.boxBorder, st.boxBorderWidth));
+    painter.setBrush(VlTheme::of(this).palette().*_fill);
+    const qreal half = st.boxBorderWidth / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.boxRadius, st.boxRadius);
 }
 
 }  // namespace vl

@@ -2,6 +2,7 @@
 // The boxes of the sign-in views: a fill from the palette, a 1 px border and the small radius.
 
 #include "design/theme/vl_palette.h"
+#include "features/auth/ui/login_style.h"
 
 #include <QWidget>
 
@@ -16,6 +17,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    VlStyleRef<LoginStyle> _st{this};
     VlColorRole _fill;
 };
 

@@ -2,11 +2,11 @@
 
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
-#include "design/theme/vl_fonts.h"
 #include "design/controls/vl_text_label.h"
-#include "design/theme/vl_theme.h"
+#include "design/theme/vl_feedback_styles.h"
 #include "core/auth/auth_controller.h"
 #include "features/auth/ui/login_body.h"
+#include "features/auth/ui/login_style.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/layout/vl_scroll_fade.h"
 
@@ -24,8 +24,6 @@
 namespace vl {
 namespace {
 
-constexpr QSize kMaxCard(380, 560);
-
 // The dialog's card: surface, 1 px border, the medium radius.
 class DialogCard : public QWidget {
 public:
@@ -33,14 +31,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const VlTheme& theme = VlTheme::of(this);
+        const LoginStyle& st = *_st;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(theme.palette().border, 1));
-        painter.setBrush(theme.palette().surface);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme.brMd(), theme.brMd());
+        painter.setPen(QPen(st.dialogBorder, st.dialogBorderWidth));
+        painter.setBrush(st.dialogCard);
+        const qreal half = st.dialogBorderWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.dialogRadius, st.dialogRadius);
     }
+
+private:
+    VlStyleRef<LoginStyle> _st{this};
 };
+
+// The card's border, on each side.
+int cardBorder() { return qCeil(vlStyle<LoginStyle>().dialogBorderWidth); }
 
 }  // namespace
 
@@ -48,29 +53,31 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("login-dialog"));
     setFocusPolicy(Qt::StrongFocus);
 
+    const LoginStyle& st = vlStyle<LoginStyle>();
     _content = new QWidget;
     auto* column = new QVBoxLayout(_content);
-    column->setContentsMargins(24, 24, 24, 24);
+    column->setContentsMargins(st.dialogPadding);
     column->setSpacing(0);
     auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(new VlTextLabel(QStringLiteral("微信扫码登录"), vlFont(17, 700), &VlPalette::text), 1);
-    auto* close = new VlIconButton(QStringLiteral("close"), 20, QStringLiteral("关闭"));
+    titleRow->setSpacing(st.gapSmall);
+    titleRow->addWidget(new VlTextLabel(QStringLiteral("微信扫码登录"), st.dialogTitleFont, &VlPalette::text), 1);
+    auto* close = new VlIconButton(QStringLiteral("close"), st.dialogCloseIconSize, QStringLiteral("关闭"));
     close->setObjectName(QStringLiteral("login-dialog-close"));
     connect(close, &QAbstractButton::clicked, this, &LoginDialog::finish);
     titleRow->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(titleRow);
-    column->addSpacing(4);
+    column->addSpacing(st.gapTight);
     column->addWidget(new VlTextLabel(QStringLiteral("登录后才会保存你的练习记录、复盘与画像；不登录也能一直练。"),
-                                      vlFont(12), &VlPalette::muted));
-    column->addSpacing(16);
+                                      st.noteFont, &VlPalette::muted));
+    column->addSpacing(st.gapLarge);
     column->addWidget(new LoginBody(true, std::nullopt));
     column->addStretch();
 
     _card = new DialogCard(this);
     _card->setObjectName(QStringLiteral("login-dialog-card"));
     auto* cardLayout = new QVBoxLayout(_card);
-    cardLayout->setContentsMargins(1, 1, 1, 1);
+    const int border = cardBorder();
+    cardLayout->setContentsMargins(border, border, border, border);
     cardLayout->addWidget(vlTransparentScrollArea(_content));
     _content->installEventFilter(this);
 
@@ -91,10 +98,12 @@ LoginDialog::~LoginDialog() {
 
 void LoginDialog::place() {
     setGeometry(parentWidget()->rect());
-    const int cardWidth = std::max(0, std::min(kMaxCard.width(), width() - 48));
-    const int contentHeight = _content->heightForWidth(cardWidth - 2);
-    const int wanted = (contentHeight > 0 ? contentHeight : _content->sizeHint().height()) + 2;
-    const QSize size(cardWidth, std::max(0, std::min({kMaxCard.height(), wanted, height() - 48})));
+    const LoginStyle& st = vlStyle<LoginStyle>();
+    const int insets = 2 * st.dialogWindowInset, borders = 2 * cardBorder();
+    const int cardWidth = std::max(0, std::min(st.dialogMaxCard.width(), width() - insets));
+    const int contentHeight = _content->heightForWidth(cardWidth - borders);
+    const int wanted = (contentHeight > 0 ? contentHeight : _content->sizeHint().height()) + borders;
+    const QSize size(cardWidth, std::max(0, std::min({st.dialogMaxCard.height(), wanted, height() - insets})));
     QRect box(QPoint(0, 0), size);
     box.moveCenter(rect().center());
     _card->setGeometry(box);
@@ -109,7 +118,7 @@ void LoginDialog::finish() {
 }
 
 void LoginDialog::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 138));
+    QPainter(this).fillRect(rect(), vlStyle<VlSheetStyle>().scrim);
 }
 
 void LoginDialog::mousePressEvent(QMouseEvent* event) {

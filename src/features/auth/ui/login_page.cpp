@@ -1,10 +1,10 @@
 #include "features/auth/ui/login_page.h"
 
 #include "core/router/router_provider.h"
-#include "design/theme/vl_fonts.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_body.h"
+#include "features/auth/ui/login_style.h"
 #include "features/auth/ui/login_targets.h"
 #include "design/nav/vl_back_button.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -18,19 +18,20 @@ namespace vl {
 
 LoginPage::LoginPage(std::optional<QString> from, QWidget* parent) : QWidget(parent), _from(std::move(from)) {
     setObjectName(QStringLiteral("login-page"));
+    const LoginStyle& st = vlStyle<LoginStyle>();
 
     auto* appBar = new QWidget;
     auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(8, 8, 16, 8);
-    bar->setSpacing(8);
+    bar->setContentsMargins(st.appBarPadding);
+    bar->setSpacing(st.appBarSpacing);
     auto* back = new VlBackButton(QStringLiteral("/"));
     back->setObjectName(QStringLiteral("login-back"));
     back->setAction([this] { vlRouter().go(loginBackTarget(_from)); });
     bar->addWidget(back);
-    bar->addWidget(new VlTextLabel(QStringLiteral("登录"), vlFont(18, 600), &VlPalette::text), 1);
+    bar->addWidget(new VlTextLabel(QStringLiteral("登录"), st.appBarTitleFont, &VlPalette::text), 1);
 
     auto* body = new LoginBody(false, _from);
-    auto* frame = new VlPageFrame(body, 900, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(16, 32, 16, 32));
+    auto* frame = new VlPageFrame(body, st.pageMaxWidth, Qt::AlignTop | Qt::AlignHCenter, st.pagePadding);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,19 +4,19 @@
 #include "core/state/providers.h"
 #include "features/auth/state/wechat_login_controller.h"
 #include "design/controls/vl_button.h"
-#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_box.h"
+#include "features/auth/ui/login_style.h"
 
 #include <QVBoxLayout>
 
 namespace vl {
 namespace {
 
-VlTextLabel* centredLine(const QString& text, qreal size, VlColorRole color, int maxLines = 0) {
-    auto* label = new VlTextLabel(text, vlFont(size), color, maxLines);
+VlTextLabel* centredLine(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0) {
+    auto* label = new VlTextLabel(text, font, color, maxLines);
     label->setAlignment(Qt::AlignHCenter);
     return label;
 }
@@ -42,15 +42,16 @@ LoginSideColumn::LoginSideColumn(bool inDialog, QWidget* parent) : QWidget(paren
 
 void LoginSideColumn::showState(const WechatLoginState& state) {
     _phase = state.phase;
+    const LoginStyle& st = vlStyle<LoginStyle>();
     while (QLayoutItem* item = _layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
     }
     _layout->addWidget(buildQrBox(state));
-    _layout->addSpacing(12);
+    _layout->addSpacing(st.gap);
     _layout->addWidget(buildStatusLine(state.phase));
     if (state.phase == LoginPhase::failed || state.phase == LoginPhase::expired) {
-        _layout->addSpacing(12);
+        _layout->addSpacing(st.gap);
         auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重新获取授权链接"));
         retry->setObjectName(QStringLiteral("login-retry"));
         connect(retry, &QPushButton::clicked, this,
@@ -60,33 +61,34 @@ void LoginSideColumn::showState(const WechatLoginState& state) {
 }
 
 QWidget* LoginSideColumn::buildSlot(LoginPhase phase) {
+    const LoginStyle& st = vlStyle<LoginStyle>();
     auto* slot = new LoginBox(&VlPalette::bg);
     slot->setObjectName(QStringLiteral("login-qr-slot"));
-    slot->setFixedSize(132, 132);
+    slot->setFixedSize(st.qrSlotSize, st.qrSlotSize);
     auto* layout = new QVBoxLayout(slot);
     layout->setAlignment(Qt::AlignCenter);
     QWidget* content = nullptr;
     switch (phase) {
         case LoginPhase::loading: {
-            auto* spinner = new VlSpinner(18, 2);
+            auto* spinner = new VlSpinner(st.spinnerDiameter, st.spinnerStroke);
             content = spinner;
             break;
         }
         case LoginPhase::ready: {
-            auto* icon = new VlIconView(QStringLiteral("qr_code_2"), 40);
+            auto* icon = new VlIconView(QStringLiteral("qr_code_2"), st.qrIconSize);
             icon->setColorRole(&VlPalette::muted);
             content = icon;
             break;
         }
         case LoginPhase::success: {
-            auto* icon = new VlIconView(QStringLiteral("check_circle_outline"), 44);
+            auto* icon = new VlIconView(QStringLiteral("check_circle_outline"), st.successIconSize);
             icon->setColorRole(&VlPalette::accent);
             content = icon;
             break;
         }
         case LoginPhase::expired:
         case LoginPhase::failed: {
-            auto* icon = new VlIconView(QStringLiteral("link_off"), 40);
+            auto* icon = new VlIconView(QStringLiteral("link_off"), st.qrIconSize);
             icon->setColorRole(&VlPalette::faint);
             content = icon;
             break;
@@ -98,20 +100,22 @@ QWidget* LoginSideColumn::buildSlot(LoginPhase phase) {
 }
 
 QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
+    const LoginStyle& st = vlStyle<LoginStyle>();
     auto* box = new LoginBox(&VlPalette::surface2);
     box->setObjectName(QStringLiteral("login-qrbox"));
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(st.qrBoxPadding);
     layout->setSpacing(0);
     layout->addWidget(buildSlot(state.phase), 0, Qt::AlignHCenter);
     switch (state.phase) {
         case LoginPhase::loading:
             break;
         case LoginPhase::ready:
-            layout->addSpacing(12);
-            layout->addWidget(centredLine(QStringLiteral("打开微信授权页，用微信扫描页面上的二维码"), 12, &VlPalette::muted));
+            layout->addSpacing(st.gap);
+            layout->addWidget(
+                centredLine(QStringLiteral("打开微信授权页，用微信扫描页面上的二维码"), st.noteFont, &VlPalette::muted));
             if (_inDialog) {
-                layout->addSpacing(16);
+                layout->addSpacing(st.gapLarge);
                 auto* open = new VlButton(VlButtonVariant::primary, QStringLiteral("去微信授权"));
                 open->setObjectName(QStringLiteral("login-open-wechat"));
                 open->setPrimaryRole(&VlPalette::down);
@@ -121,16 +125,16 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
             }
             break;
         case LoginPhase::success: {
-            layout->addSpacing(8);
-            auto* done = centredLine(QStringLiteral("登录成功"), 15, &VlPalette::text);
+            layout->addSpacing(st.gapSmall);
+            auto* done = centredLine(QStringLiteral("登录成功"), st.doneFont, &VlPalette::text);
             layout->addWidget(done);
             break;
         }
         case LoginPhase::expired:
         case LoginPhase::failed:
             if (state.hint) {
-                layout->addSpacing(12);
-                auto* hint = centredLine(*state.hint, 12, &VlPalette::muted, 4);
+                layout->addSpacing(st.gap);
+                auto* hint = centredLine(*state.hint, st.noteFont, &VlPalette::muted, st.hintMaxLines);
                 hint->setObjectName(QStringLiteral("login-hint"));
                 layout->addWidget(hint);
             }
@@ -149,7 +153,7 @@ QWidget* LoginSideColumn::buildStatusLine(LoginPhase phase) {
         case LoginPhase::expired: text = QStringLiteral("授权链接已过期"); break;
         case LoginPhase::failed: text = QStringLiteral("没拿到授权链接"); color = &VlPalette::text; break;
     }
-    auto* line = centredLine(text, 14, color);
+    auto* line = centredLine(text, vlStyle<LoginStyle>().statusFont, color);
     line->setObjectName(QStringLiteral("login-status"));
     return line;
 }

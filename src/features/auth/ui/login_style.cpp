@@ -1,0 +1,54 @@
+#include "features/auth/ui/login_style.h"
+
+namespace vl {
+
+LoginStyle LoginStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    LoginStyle s;
+    s.boxBorder = p.border;
+    s.boxBorderWidth = 1;
+    s.boxRadius = c.theme.brSm();
+
+    s.appBarPadding = QMargins(8, 8, 16, 8);
+    s.appBarSpacing = 8;
+    s.appBarTitleFont = c.font(18, 600);
+    s.pageMaxWidth = 900;
+    s.pagePadding = QMarginsF(16, 32, 16, 32);
+
+    s.dialogCard = p.surface;
+    s.dialogBorder = p.border;
+    s.dialogBorderWidth = 1;
+    s.dialogRadius = c.theme.brMd();
+    s.dialogMaxCard = QSize(380, 560);
+    s.dialogWindowInset = 24;
+    s.dialogPadding = QMargins(24, 24, 24, 24);
+    s.dialogTitleFont = c.font(17, 700);
+    s.dialogCloseIconSize = 20;
+
+    s.columnGap = 32;
+    s.sideWidth = 296;
+    s.cardPadding = QMargins(24, 24, 24, 24);
+    s.headlineFont = c.font(21, 600);
+    s.bodyFont = c.font(14);
+    s.noteFont = c.font(12);
+    s.wechatMinHeight = 44;
+    s.skipMinHeight = 40;
+
+    s.qrBoxPadding = QMargins(16, 16, 16, 16);
+    s.qrSlotSize = 132;
+    s.spinnerDiameter = 18;
+    s.spinnerStroke = 2;
+    s.qrIconSize = 40;
+    s.successIconSize = 44;
+    s.doneFont = c.font(15);
+    s.statusFont = c.font(14);
+    s.hintMaxLines = 4;
+
+    s.gapSmall = 8;
+    s.gap = 12;
+    s.gapLarge = 16;
+    s.gapTight = 4;
+    return s;
+}
+
+}  // namespace vl
