@@ -96,10 +96,7 @@ void VlButton::paintEvent(QPaintEvent*) {
     const qreal visual = visualHeight();
     if (paddedTapTarget() && box.height() > visual && visual > 0)
         box = QRectF(box.left(), box.center().y() - visual / 2, box.width(), visual);
-    const qreal half = st.borderWidth / 2;
-    const QRectF shape = box.adjusted(half, half, -half, -half);
-    QPainterPath path;
-    path.addRoundedRect(shape, st.radius, st.radius);
+    const QPainterPath path = vlBorderPath(box, st.radius, st.borderWidth);
 
     painter.fillPath(path, state.enabled ? fill() : st.bgDisabled);
     painter.fillPath(path, st.wash.of(state));

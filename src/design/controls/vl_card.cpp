@@ -17,9 +17,7 @@ void VlCard::paintEvent(QPaintEvent*) {
     const VlCardStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal half = st.borderWidth / 2;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.radius, st.radius);
+    const QPainterPath path = vlBorderPath(QRectF(rect()), st.radius, st.borderWidth);
     painter.fillPath(path, _alt ? st.bgAlt : st.bg);
     painter.setPen(QPen(st.border, st.borderWidth));
     painter.drawPath(path);

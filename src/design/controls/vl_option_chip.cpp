@@ -50,9 +50,7 @@ void VlOptionChip::paintEvent(QPaintEvent*) {
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal half = st.borderWidth / 2;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.radius, st.radius);
+    const QPainterPath path = vlBorderPath(QRectF(rect()), st.radius, st.borderWidth);
     painter.fillPath(path, _selected ? st.bgSelected : st.bg);
     painter.fillPath(path, st.wash.of(state));
     painter.setPen(QPen(st.border, st.borderWidth));

@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_feedback_styles.h"
+#include "design/theme/vl_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -46,9 +47,7 @@ protected:
         const VlSnackbarStyle& st = *_st;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal half = st.borderWidth / 2;
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.radius, st.radius);
+        const QPainterPath path = vlBorderPath(QRectF(rect()), st.radius, st.borderWidth);
         painter.fillPath(path, st.bg);
         painter.setPen(QPen(st.border, st.borderWidth));
         painter.drawPath(path);

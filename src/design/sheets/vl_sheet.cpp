@@ -2,6 +2,7 @@
 
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/theme/vl_styles.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -79,10 +80,9 @@ void VlSheet::paintEvent(QPaintEvent*) {
     const VlSheetStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = st.margin + st.borderWidth / 2;
-    const QRectF panel = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath path;
-    path.addRoundedRect(panel, st.radius, st.radius);
+    const qreal margin = st.margin;
+    const QRectF panel = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    const QPainterPath path = vlBorderPath(panel, st.radius, st.borderWidth);
     painter.fillPath(path, st.panel);
     painter.setPen(QPen(st.border, st.borderWidth));
     painter.drawPath(path);

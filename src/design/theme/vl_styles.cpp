@@ -144,6 +144,13 @@ VlSegmentStyle VlSegmentStyle::build(const VlStyleContext& c) {
     return VlSegmentStyle{Qt::transparent, vlAlpha(p.accent, 0.12), p.text, p.accent, p.muted};
 }
 
+QPainterPath vlBorderPath(const QRectF& box, qreal radius, qreal borderWidth) {
+    const qreal half = borderWidth / 2;
+    QPainterPath path;
+    path.addRoundedRect(box.adjusted(half, half, -half, -half), radius, radius);
+    return path;
+}
+
 VlTextStyle vlNoteStyle(const QWidget* context) {
     return VlTextStyle{vlFont(12), paletteOf(context).faint};
 }

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QMarginsF>
+#include <QPainterPath>
 
 class QWidget;
 
@@ -89,6 +90,9 @@ struct VlSegmentStyle {
 
     static VlSegmentStyle build(const VlStyleContext& c);
 };
+
+// A rounded box whose border, stroked `borderWidth` wide along the path, stays inside `box`.
+QPainterPath vlBorderPath(const QRectF& box, qreal radius, qreal borderWidth);
 
 VlTextStyle vlNoteStyle(const QWidget* context);
 // Numbers that change in place: weight 600, in `text`; the fallback font's figures are fixed-width.

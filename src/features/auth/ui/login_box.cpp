@@ -1,6 +1,7 @@
 #include "features/auth/ui/login_box.h"
 
 #include "design/theme/vl_theme.h"
+#include "design/theme/vl_styles.h"
 #include "features/auth/ui/login_style.h"
 
 #include <QPainter>
@@ -15,8 +16,7 @@ void LoginBox::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(st.boxBorder, st.boxBorderWidth));
     painter.setBrush(VlTheme::of(this).palette().*_fill);
-    const qreal half = st.boxBorderWidth / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.boxRadius, st.boxRadius);
+    painter.drawPath(vlBorderPath(QRectF(rect()), st.boxRadius, st.boxBorderWidth));
 }
 
 }  // namespace vl

@@ -4,6 +4,7 @@
 #include "core/storage/storage_providers.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_feedback_styles.h"
+#include "design/theme/vl_styles.h"
 #include "core/auth/auth_controller.h"
 #include "features/auth/ui/login_body.h"
 #include "features/auth/ui/login_style.h"
@@ -36,8 +37,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(st.dialogBorder, st.dialogBorderWidth));
         painter.setBrush(st.dialogCard);
-        const qreal half = st.dialogBorderWidth / 2;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), st.dialogRadius, st.dialogRadius);
+        painter.drawPath(vlBorderPath(QRectF(rect()), st.dialogRadius, st.dialogBorderWidth));
     }
 
 private:
