@@ -4,7 +4,9 @@
 #include "design/nav/vl_sign_in.h"
 #include "features/auth/state/guest_session_merge.h"
 #include "features/auth/ui/login_dialog.h"
+#include "app/platform/platform_adapter.h"
 #include "features/training/data/train_repository.h"
+#include "features/update/model/release_platform.h"
 
 #include <memory>
 
@@ -19,6 +21,7 @@ void wireFeatures(ProviderContainer& container) {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };
     });
+    container.overrideWith(releasePlatformKeyProvider, [](Ref&) { return runningPlatformKey(); });
 }
 
 }  // namespace vl

@@ -21,6 +21,7 @@ struct PlatformRelease {
 
     bool actionable() const { return kind != ReleaseKind::none && url && !url->isEmpty(); }
     static PlatformRelease fromJson(const Json& json);
+    bool operator==(const PlatformRelease&) const = default;
 };
 
 struct AppRelease {
@@ -33,6 +34,7 @@ struct AppRelease {
 
     std::optional<PlatformRelease> forPlatform(const QString& key) const;
     static AppRelease fromJson(const Json& json);
+    bool operator==(const AppRelease&) const = default;
 };
 
 // -1 when a (with buildA) is older than b (with buildB), 1 when newer, 0 when equal. Each version

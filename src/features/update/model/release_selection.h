@@ -1,0 +1,55 @@
+#pragma once
+// Which release of the index this installation may take, and what the client reports about it.
+
+#include "features/update/model/release_descriptor.h"
+#include "features/update/model/release_index.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace vl {
+
+// The client's own version: a descriptor that needs a newer client is withheld.
+inline constexpr auto kUpdaterVersion = "2.7.0";
+
+struct InstalledVersion {
+    QString version;
+    qint64 build = 0;
+    QString platform;
+};
+
+// A release's place in the one version order (the version, then the build): the item's build
+// number when it is 1 or more, else the number after "+" in its version.
+struct ReleaseOrderKey {
+    QString version;  // without "+build"
+    qint64 build = 0;
+
+    static ReleaseOrderKey of(const ReleaseIndexItem& item);
+    int compare(const ReleaseOrderKey& other) const;
+};
+
+struct IndexSelection {
+    std::optional<ReleaseIndexItem> item;  // the newest stable release for this platform
+    bool withheld = false;                 // a newer release exists that is not rolled out to all
+};
+
+// The newest item for `installed`'s platform on the "stable" channel that is newer than it and
+// rolled out to everyone.
+IndexSelection selectRelease(const ReleaseIndex& index, const InstalledVersion& installed);
+
+enum class UpdateCheckResult { available, upToDate, failed, blockedBySupportPolicy, freshInstallRequired, withheld };
+
+struct ReleaseDecision {
+    UpdateCheckResult result = UpdateCheckResult::upToDate;
+    bool mandatory = false;      // available: may not be put aside
+    bool freshRequired = false;  // freshInstallRequired: no way around it
+};
+
+// What the client reports for `item` once its descriptor is read. Throws UpdateError when the
+// descriptor does not describe the item.
+ReleaseDecision decideRelease(const ReleaseIndexItem& item, const ReleaseDescriptor& descriptor,
+                              const std::optional<SupportPolicy>& policy, const InstalledVersion& installed,
+                              const QDateTime& nowUtc);
+
+}  // namespace vl

@@ -1,0 +1,257 @@
+#include "features/update/state/desktop_updater.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/async/scheduler.h"
+#include "features/update/data/install_plan.h"
+#include "features/update/data/release_signing.h"
+#include "features/update/model/update_error.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <qcoro/qcorosignal.h>
+
+namespace vl {
+
+namespace {
+
+bool isLoopbackHttp(const QUrl& url) {
+    const QHostAddress host(url.host());
+    return url.scheme() == u"http" && (url.host() == u"localhost" || host.isLoopback());
+}
+
+// Index, descriptor and artifact travel over https only; loopback http only where tests allow it.
+void checkAddress(const QUrl& url, bool allowLoopbackHttp) {
+    const bool secure = url.scheme() == u"https" && !url.host().isEmpty();
+    if (secure || (allowLoopbackHttp && isLoopbackHttp(url))) return;
+    throw UpdateError(QStringLiteral("Update files are fetched over https only: ") +
+                      url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+}
+
+QString sha256Of(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) throw UpdateError(QStringLiteral("Cannot read the downloaded update."));
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+UpdaterState phaseOnly(UpdaterPhase phase) {
+    UpdaterState state;
+    state.phase = phase;
+    return state;
+}
+
+}  // namespace
+
+QString updateFailureText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const UpdateError& e) {
+        return e.message();
+    } catch (const FetchError& e) {
+        return e.message();
+    } catch (const TransportError& e) {
+        return e.message().isEmpty() ? QStringLiteral("网络连接失败") : e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("未知错误");
+    }
+}
+
+DesktopUpdater::DesktopUpdater(DesktopUpdaterConfig config, std::shared_ptr<PlainFetcher> fetcher,
+                               std::unique_ptr<UpdateInstaller> installer)
+    : _config(std::move(config)),
+      _fetcher(std::move(fetcher)),
+      _installer(std::move(installer)),
+      _cancel(std::make_shared<CancelSignal>()) {}
+
+DesktopUpdater::~DesktopUpdater() { _cancel->cancel(); }
+
+void DesktopUpdater::setState(UpdaterState state) {
+    _state = std::move(state);
+    emit changed();
+}
+
+void DesktopUpdater::fail(const QString& error) {
+    _staging.reset();
+    UpdaterState state = phaseOnly(UpdaterPhase::failed);
+    state.error = error;
+    setState(std::move(state));
+}
+
+QCoro::Task<UpdateCheckResult> DesktopUpdater::checkForUpdates() {
+    switch (_state.phase) {
+        case UpdaterPhase::downloading:
+        case UpdaterPhase::readyToInstall:
+        case UpdaterPhase::installing:
+            co_return UpdateCheckResult::available;
+        case UpdaterPhase::checking: {
+            auto ended = qCoro(this, &DesktopUpdater::checkEnded);  // named: see WriteChain::drive
+            const std::optional<UpdateCheckResult> result = co_await std::move(ended);
+            co_return result.value_or(UpdateCheckResult::failed);
+        }
+        default:
+            co_return co_await runCheck();
+    }
+}
+
+QCoro::Task<UpdateCheckResult> DesktopUpdater::runCheck() {
+    const QPointer<DesktopUpdater> self(this);
+    _selected.reset();
+    _staging.reset();
+    setState(phaseOnly(UpdaterPhase::checking));
+    UpdateCheckResult result = UpdateCheckResult::failed;
+    try {
+        result = co_await selectAndVerify();
+    } catch (...) {
+        if (!self) co_return UpdateCheckResult::failed;
+        _selected.reset();
+        fail(updateFailureText(std::current_exception()));
+    }
+    if (!self) co_return result;
+    if (result != UpdateCheckResult::failed && _state.phase == UpdaterPhase::checking) setState(phaseOnly(UpdaterPhase::idle));
+    emit checkEnded(result);
+    co_return result;
+}
+
+QCoro::Task<UpdateCheckResult> DesktopUpdater::selectAndVerify() {
+    const QPointer<DesktopUpdater> self(this);
+    const ReleaseIndex index = ReleaseIndex::fromJson(co_await fetchJson(_config.indexUrl));
+    if (!self) co_return UpdateCheckResult::failed;
+    const IndexSelection selection = selectRelease(index, _config.installed);
+    if (!selection.item) co_return selection.withheld ? UpdateCheckResult::withheld : UpdateCheckResult::upToDate;
+
+    const Json json = co_await fetchJson(selection.item->release);
+    if (!self) co_return UpdateCheckResult::failed;
+    if (const std::optional<std::string> problem = release_signing::signatureProblem(json, _config.publicKey))
+        throw UpdateError(QString::fromStdString(*problem));
+    const ReleaseDescriptor descriptor = ReleaseDescriptor::fromJson(json);
+    checkAddress(descriptor.artifact.url, _config.allowLoopbackHttp);
+    const ReleaseDecision decision = decideRelease(*selection.item, descriptor, index.supportPolicy, _config.installed,
+                                                   Scheduler::current().now());
+    UpdaterState state;
+    switch (decision.result) {
+        case UpdateCheckResult::available: state.phase = UpdaterPhase::available; break;
+        case UpdateCheckResult::blockedBySupportPolicy: state.phase = UpdaterPhase::blockedBySupportPolicy; break;
+        case UpdateCheckResult::freshInstallRequired: state.phase = UpdaterPhase::freshInstallRequired; break;
+        default: co_return decision.result;
+    }
+    state.mandatory = decision.mandatory;
+    state.freshRequired = decision.freshRequired;
+    state.policy = index.supportPolicy;
+    state.freshInstall = selection.item->freshInstall;
+    _selected = descriptor;
+    _selectedJson = json;
+    setState(std::move(state));
+    co_return decision.result;
+}
+
+FetchOptions DesktopUpdater::fetchOptions(const QUrl& url, qint64 maxBytes) const {
+    checkAddress(url, _config.allowLoopbackHttp);
+    FetchOptions options;
+    options.maxBytes = maxBytes;
+    options.httpsOnly = !(_config.allowLoopbackHttp && isLoopbackHttp(url));
+    options.cancel = _cancel;
+    return options;
+}
+
+QCoro::Task<Json> DesktopUpdater::fetchJson(QUrl url) {
+    const FetchOptions options = fetchOptions(url, _config.maxManifestBytes);
+    const QByteArray body = co_await _fetcher->fetch(url, options);
+    co_return parseJson(body);
+}
+
+void DesktopUpdater::startDownload() {
+    if (_state.phase != UpdaterPhase::available || !_selected) return;
+    fireAndForget(download(), QStringLiteral("download the update"));
+}
+
+QCoro::Task<void> DesktopUpdater::download() {
+    const QPointer<DesktopUpdater> self(this);
+    UpdaterState progress = phaseOnly(UpdaterPhase::downloading);
+    progress.total = _selected->artifact.length;
+    setState(progress);
+    try {
+        auto staging = std::make_unique<StagingFolder>(_config.updatesRoot);
+        const QString artifact = co_await downloadArtifact(*staging);
+        if (!self) co_return;
+        _stagedPath = stage(*staging, artifact);
+        _staging = std::move(staging);
+        setState(phaseOnly(UpdaterPhase::readyToInstall));
+    } catch (...) {
+        if (self) fail(updateFailureText(std::current_exception()));
+    }
+}
+
+// Streams the artifact into the staging folder and checks its length and digest.
+QCoro::Task<QString> DesktopUpdater::downloadArtifact(const StagingFolder& staging) {
+    const QPointer<DesktopUpdater> self(this);
+    const ReleaseArtifact artifact = _selected->artifact;
+    const QString path = staging.filePath(QStringLiteral("artifact.download"));
+    FetchOptions options = fetchOptions(artifact.url, artifact.length);
+    options.onProgress = [self, total = artifact.length](qint64 received, qint64) {
+        if (!self) return;
+        UpdaterState state = phaseOnly(UpdaterPhase::downloading);
+        state.received = received;
+        state.total = total;
+        self->setState(std::move(state));
+    };
+    qint64 size = 0;
+    try {
+        size = co_await _fetcher->download(artifact.url, path, options);
+    } catch (const FetchError& e) {
+        if (e.kind() != FetchError::Kind::tooLarge) throw;
+        throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got more").arg(artifact.length));
+    }
+    if (!self) co_return QString();
+    if (size != artifact.length)
+        throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got %2").arg(artifact.length).arg(size));
+    const QString digest = sha256Of(path);
+    if (digest != artifact.sha256)
+        throw UpdateError(QStringLiteral("Artifact SHA-256 mismatch: expected %1, got %2").arg(artifact.sha256, digest));
+    co_return path;
+}
+
+// Unpacks a zip into "app", or keeps an installer as "setup.exe" beside a copy of its descriptor.
+QString DesktopUpdater::stage(const StagingFolder& staging, const QString& artifactPath) {
+    switch (_selected->artifact.kind) {
+        case ArtifactKind::zip: {
+            const QString folder = staging.filePath(QStringLiteral("app"));
+            if (!QDir().mkdir(folder)) throw UpdateError(QStringLiteral("Cannot create the update folder."));
+            unpackZipSafely(artifactPath, folder, _config.unpackLimits);
+            QFile::remove(artifactPath);
+            return folder;
+        }
+        case ArtifactKind::innoInstaller: {
+            const QString installer = staging.filePath(QStringLiteral("setup.exe"));
+            QFile descriptor(staging.filePath(QStringLiteral("release.json")));
+            if (!QFile::rename(artifactPath, installer) || !descriptor.open(QIODevice::WriteOnly) ||
+                descriptor.write(dumpJson(_selectedJson)) < 0)
+                throw UpdateError(QStringLiteral("Cannot stage the update."));
+            return installer;
+        }
+        default:
+            throw UpdateError(QStringLiteral("This update cannot be installed on this system."));
+    }
+}
+
+void DesktopUpdater::startInstall() {
+    if (_state.phase != UpdaterPhase::readyToInstall || !_staging || !_installer) return;
+    setState(phaseOnly(UpdaterPhase::installing));
+    try {
+        install();
+    } catch (...) {
+        fail(updateFailureText(std::current_exception()));
+    }
+}
+
+void DesktopUpdater::install() {
+    const InstallRequest request = composeInstall(*_selected, _staging->path(), _stagedPath, _installer->installFolder());
+    _installer->install(request);
+    _staging->handOver();
+}
+
+}  // namespace vl

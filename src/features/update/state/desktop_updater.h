@@ -1,0 +1,103 @@
+#pragma once
+// The self-update client: reads the release index, picks the release this installation may take,
+// checks its signed descriptor, downloads and verifies the artifact into a private staging folder,
+// unpacks it safely, and hands it to the platform installer. One operation at a time; every change
+// of its state is announced with changed().
+
+#include "core/network/plain_fetcher.h"
+#include "features/update/data/safe_unpack.h"
+#include "features/update/data/update_installer.h"
+#include "features/update/data/update_staging.h"
+#include "features/update/model/release_selection.h"
+
+#include <QObject>
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vl {
+
+struct DesktopUpdaterConfig {
+    QUrl indexUrl;
+    std::string publicKey;  // the Ed25519 key that signs descriptors (32 bytes)
+    InstalledVersion installed;
+    QString updatesRoot;
+    // Lets the client fetch over http from a loopback address; only tests set it.
+    bool allowLoopbackHttp = false;
+    UnpackLimits unpackLimits;
+    qint64 maxManifestBytes = 1 << 20;
+};
+
+enum class UpdaterPhase {
+    idle,
+    checking,
+    available,
+    downloading,
+    readyToInstall,
+    installing,
+    failed,
+    blockedBySupportPolicy,
+    freshInstallRequired,
+};
+
+struct UpdaterState {
+    UpdaterPhase phase = UpdaterPhase::idle;
+    qint64 received = 0;
+    qint64 total = 0;  // 0 or less: not known
+    QString error;
+    bool mandatory = false;
+    bool freshRequired = false;
+    std::optional<SupportPolicy> policy;
+    std::optional<FreshInstall> freshInstall;
+};
+
+class DesktopUpdater : public QObject {
+    Q_OBJECT
+public:
+    DesktopUpdater(DesktopUpdaterConfig config, std::shared_ptr<PlainFetcher> fetcher,
+                   std::unique_ptr<UpdateInstaller> installer);
+    ~DesktopUpdater() override;
+
+    const UpdaterState& state() const { return _state; }
+    const std::optional<ReleaseDescriptor>& selected() const { return _selected; }
+
+    // The user-started check. While a download or install is under way it starts nothing and
+    // answers available; while a check runs it waits for that one.
+    QCoro::Task<UpdateCheckResult> checkForUpdates();
+    // Downloads the selected release; only when one is available.
+    void startDownload();
+    // Installs the staged release; only when one is ready.
+    void startInstall();
+
+signals:
+    void changed();
+    void checkEnded(vl::UpdateCheckResult result);
+
+private:
+    QCoro::Task<UpdateCheckResult> runCheck();
+    QCoro::Task<UpdateCheckResult> selectAndVerify();
+    QCoro::Task<void> download();
+    QCoro::Task<Json> fetchJson(QUrl url);
+    QCoro::Task<QString> downloadArtifact(const StagingFolder& staging);
+    QString stage(const StagingFolder& staging, const QString& artifactPath);
+    void install();
+    FetchOptions fetchOptions(const QUrl& url, qint64 maxBytes) const;
+    void setState(UpdaterState state);
+    void fail(const QString& error);
+
+    DesktopUpdaterConfig _config;
+    std::shared_ptr<PlainFetcher> _fetcher;
+    std::unique_ptr<UpdateInstaller> _installer;
+    CancelToken _cancel;
+    UpdaterState _state;
+    std::optional<ReleaseDescriptor> _selected;
+    Json _selectedJson;
+    std::unique_ptr<StagingFolder> _staging;
+    QString _stagedPath;
+};
+
+// The text of a failure as the update dialog shows it.
+QString updateFailureText(std::exception_ptr error);
+
+}  // namespace vl
