@@ -2,6 +2,7 @@
 #include "core/network/api_exception.h"
 
 #include <QTest>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <type_traits>
@@ -17,6 +18,7 @@ static_assert(!std::is_base_of_v<vl::ApiException, JsonReadError>,
 namespace {
 
 enum class Side { Buy, Sell, None };
+constexpr std::array<vl::jr::EnumWord<Side>, 2> kSideWords{{{"buy", Side::Buy}, {"sell", Side::Sell}}};
 
 struct Item {
     QString id;
@@ -79,6 +81,8 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
          [](const Json& j) {
              return text(jr::enumOf(j, "field", {{"buy", Side::Buy}, {"sell", Side::Sell}}, Side::None));
          }},
+        {"enumOf table", [](const Json& j) { return text(jr::enumOf(j, "field", kSideWords, Side::None)); }},
+        {"lenientEnumOf", [](const Json& j) { return text(jr::lenientEnumOf(j, "field", kSideWords, Side::None)); }},
         {"strict str", [](const Json& j) { return text(jstrict::str(j, "field")); }},
         {"strict num", [](const Json& j) { return text(jstrict::num(j, "field")); }},
         {"strict int64", [](const Json& j) { return text(jstrict::int64(j, "field")); }},
@@ -137,6 +141,7 @@ private slots:
             {"integer fallback", "-1"}, {"optInt", "none"},   {"boolean", "false"}, {"optBool", "none"},
             {"object", "{}"},     {"optObject", "none"},      {"strList", "[]"},    {"numList", "[]"},
             {"intList", "[]"},    {"list", "[]"},             {"listDropBad", "[]"}, {"enumOf", "none"},
+            {"enumOf table", "none"}, {"lenientEnumOf", "none"},
         };
         for (const auto& [reader, expected] : defaults) {
             QTest::newRow(qPrintable(QString(reader) + " missing")) << QString(reader) << QByteArray("{}") << QString(expected);
@@ -167,7 +172,7 @@ private slots:
         addCase("integer saturates below", "integer", R"({"field":-3000000000})", "-2147483648");
         addCase("integer saturates a real", "integer", R"({"field":1e10})", "2147483647");
         addCase("optInt truncates", "optInt", R"({"field":7.5})", "7");
-        addCase("numList null items are NaN", "numList", R"({"field":[1,null,2.5]})", "[1,nan,2.5]");
+        addCase("numList reads integers as reals", "numList", R"({"field":[1,2.5]})", "[1,2.5]");
         addCase("intList truncates and saturates", "intList", R"({"field":[1.9,-1.9,1e20]})", "[1,-1,2147483647]");
         addCase("strict integer truncates", "strict integer", R"({"field":4.2})", "4");
         addCase("strict int64 saturates", "strict int64", R"({"field":-1e300})", "-9223372036854775808");
@@ -189,6 +194,8 @@ private slots:
         addCase("strList from a text", "strList", R"({"field":"a"})", "error");
         addCase("strList with a number item", "strList", R"({"field":["a",1]})", "error");
         addCase("numList with a text item", "numList", R"({"field":["1"]})", "error");
+        addCase("numList with a null item", "numList", R"({"field":[1,null]})", "error");
+        addCase("numList from a number", "numList", R"({"field":1})", "error");
         addCase("intList with a null item", "intList", R"({"field":[1,null]})", "error");
         addCase("list from an object", "list", R"({"field":{"id":"a"}})", "error");
         addCase("listDropBad from an object", "listDropBad", R"({"field":{"id":"a","qty":1}})", "error");
@@ -218,8 +225,22 @@ private slots:
         addCase("unknown name", "enumOf", R"({"field":"hold"})", "none");
         addCase("names are case sensitive", "enumOf", R"({"field":"BUY"})", "none");
         addCase("empty text", "enumOf", R"({"field":""})", "none");
+        addCase("known name from a table", "enumOf table", R"({"field":"buy"})", "buy");
+        addCase("unknown name from a table", "enumOf table", R"({"field":"short"})", "none");
+        addCase("table read of a number is a wrong type", "enumOf table", R"({"field":2})", "error");
+        addCase("lenient known name", "lenientEnumOf", R"({"field":"sell"})", "sell");
+        addCase("lenient unknown name", "lenientEnumOf", R"({"field":"hold"})", "none");
+        addCase("lenient number", "lenientEnumOf", R"({"field":1})", "none");
+        addCase("lenient object", "lenientEnumOf", R"({"field":{"buy":1}})", "none");
     }
     void enumOfFallsBack() { check(); }
+
+    void wordOfGivesBackTheServerWord() {
+        QCOMPARE(jr::wordOf(Side::Sell, kSideWords), QStringLiteral("sell"));
+        QCOMPARE(jr::wordOf(Side::None, kSideWords), QString());
+        for (const auto& entry : kSideWords)
+            QCOMPARE(jr::enumFromWord(jr::wordOf(entry.value, kSideWords), kSideWords, Side::None), entry.value);
+    }
 
     void strictReadersNameTheField_data() {
         addColumns();

@@ -16,7 +16,7 @@ private slots:
     void emptyJobIsQueuedWithoutResult() {
         const BacktestJob job = BacktestJob::fromJson(Json::object());
         QCOMPARE(job.jobId, QString());
-        QCOMPARE(job.status, QStringLiteral("queued"));
+        QCOMPARE(job.status, BacktestStatus::queued);
         QVERIFY(job.isRunning());
         QCOMPARE(job.phase, QString());
         QCOMPARE(job.progress, 0.0);
@@ -32,7 +32,9 @@ private slots:
         QTest::newRow("running") << "running" << true << false << false;
         QTest::newRow("done") << "done" << false << true << false;
         QTest::newRow("failed") << "failed" << false << false << true;
-        QTest::newRow("cancelled") << "cancelled" << false << false << false;
+        QTest::newRow("unknown word") << "cancelled" << false << false << false;
+        QTest::newRow("word in capitals") << "DONE" << false << false << false;
+        QTest::newRow("empty word") << "" << false << false << false;
     }
     void jobStatusGetters() {
         QFETCH(QString, status);

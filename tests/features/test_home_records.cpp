@@ -169,6 +169,9 @@ private slots:
         QCOMPARE(w.log[1].bizId, QString());
         QCOMPARE(w.log[1].label(), QStringLiteral("开局启动金"));
         QCOMPARE(w.log[2].label(), QStringLiteral("手续费"));
+        const auto labelOf = [](const char* row) { return WalletLogRow::fromJson(js(row))->label(); };
+        QCOMPARE(labelOf(R"({"delta": 1, "before": 0, "after": 1, "biz_type": "fee", "at": "y"})"), QStringLiteral("爆竹变动"));
+        QCOMPARE(labelOf(R"({"delta": 1, "before": 0, "after": 1, "biz_type": "SETTLE", "at": "y"})"), QStringLiteral("爆竹变动"));
         QCOMPARE(w.rules, (QStringList{"  每打完一局 +1  ", "跑赢再 +1"}));
         const WalletSummary bare = WalletSummary::fromJson(js(R"({"balance": 0, "awards": 0, "log": {}, "rules": "x"})"));
         QVERIFY(bare.log.isEmpty() && bare.rules.isEmpty());

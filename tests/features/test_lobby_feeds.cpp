@@ -25,7 +25,7 @@ class LobbyFeedsTest : public QObject {
 private slots:
     void suggestion() {
         const TrainSuggestion none = TrainSuggestion::fromJson(js("{}"));
-        QCOMPARE(none.kind, QStringLiteral("none"));
+        QCOMPARE(none.kind, SuggestionKind::none);
         QVERIFY(none.action.empty());
         QVERIFY(!none.canAct());
         const TrainSuggestion s = TrainSuggestion::fromJson(
@@ -47,6 +47,8 @@ private slots:
         QTest::newRow("resume in lobby") << QByteArray(R"({"kind": "resume", "title": "T"})") << false << true;
         QTest::newRow("resume on home") << QByteArray(R"({"kind": "resume", "title": "T"})") << true << false;
         QTest::newRow("other kind on home") << QByteArray(R"({"kind": "goal", "title": "T"})") << true << true;
+        QTest::newRow("kind in capitals is another kind")
+            << QByteArray(R"({"kind": "RESUME", "title": "T"})") << true << true;
     }
 
     void shows() {

@@ -16,10 +16,12 @@ class StrategyRecordsTest : public QObject {
 private slots:
     void book() {
         const StrategyBook book = StrategyBook::fromJson(js(R"({"items": [
-            {"id": "a", "source": "builtin"}, {"id": "b"}, {"id": "c", "source": "builtin"}], "strategy_min_n": 10.5})"));
+            {"id": "a", "source": "builtin"}, {"id": "b"}, {"id": "c", "source": "builtin"},
+            {"id": "d", "source": "BUILTIN"}], "strategy_min_n": 10.5})"));
         QCOMPARE(book.strategyMinN.value(), 10);
-        QCOMPARE(book.mine().size(), 1);
-        QCOMPARE(book.mine()[0].source, QStringLiteral("user"));
+        QCOMPARE(book.mine().size(), 2);
+        QCOMPARE(book.mine()[0].source, StrategySource::user);
+        QCOMPARE(book.mine()[1].source, StrategySource::other);
         QCOMPARE(book.builtin().size(), 2);
         QCOMPARE(book.findById("c")->id, QStringLiteral("c"));
         QVERIFY(!book.findById("z"));
@@ -47,6 +49,8 @@ private slots:
         QVERIFY(!strategy(R"({"same_as": {"id": "x", "name": "  "}})").sameAs);
         QVERIFY(!strategy(R"({"backtest": []})").backtest);
         QVERIFY(strategy(R"({"spec": {"side": "short"}})").spec->side == QStringLiteral("short"));
+        QCOMPARE(strategy(R"({"spec": {"side": "short"}})").spec->sideKind(), StrategySide::shortSide);
+        QCOMPARE(strategy(R"({"spec": {"side": "both"}})").spec->sideKind(), StrategySide::other);
         QCOMPARE(strategy(R"({"entry_text": " 突破 "})").entryText.value(), QStringLiteral(" 突破 "));
     }
 

@@ -30,7 +30,13 @@ const QMap<QString, Reader>& readers() {
     return all;
 }
 
-TrainReason reason(const char* id, const char* side) { return {id, id, {}, side}; }
+TrainReason reason(const char* id, const char* side) {
+    Json json = Json::object();
+    json["id"] = id;
+    json["label"] = id;
+    json["side"] = side;
+    return TrainReason::fromJson(json);
+}
 
 }  // namespace
 
@@ -43,7 +49,7 @@ private slots:
         QVERIFY(!m.ready);
         QCOMPARE(m.reason, QString());
         QVERIFY(!m.allowShort && !m.canBacktest && !m.eventSampled);
-        QCOMPARE(m.barFreq, QStringLiteral("daily"));
+        QCOMPARE(m.barFreq, BarFreq::daily);
         QVERIFY(m.tPlusOne);
         QCOMPARE(m.maxLeverage, 1.0);
         QVERIFY(!m.poolSize && !m.backtestPoolSize);
@@ -94,10 +100,12 @@ private slots:
 
     void reasonsAndFocus() {
         const TrainReason both = TrainReason::fromJson(js(R"({"id": "r", "label": "L"})"));
-        QCOMPARE(both.side, QStringLiteral("both"));
+        QCOMPARE(both.side, ReasonSide::both);
         QVERIFY(both.forOpen() && both.forClose());
         const TrainReason open = TrainReason::fromJson(js(R"({"id": "r", "side": "open"})"));
         QVERIFY(open.forOpen() && !open.forClose());
+        const TrainReason unknown = TrainReason::fromJson(js(R"({"id": "r", "side": "hold"})"));
+        QVERIFY(!unknown.forOpen() && !unknown.forClose());
 
         const TrainFocus focus = TrainFocus::fromJson(js(R"({"note": "  守住止损  ", "ts_code": null})"));
         QCOMPARE(focus.sessionId, QString());

@@ -51,6 +51,8 @@ private slots:
         const QList<double> high = {10.5, 10.4, 10.6, 10.5, 10.7, 10.6};
         QTest::newRow("short side") << QByteArray(R"({"side": "short"})")
                                     << QByteArray(R"([{"bar_index": 0, "side": "buy", "qty": 100, "price": 11}])") << high << QStringList{};
+        QTest::newRow("side in capitals") << QByteArray(R"({"side": "LONG"})")
+                                          << QByteArray(R"([{"bar_index": 0, "side": "buy", "qty": 100, "price": 11}])") << high << QStringList{};
         QTest::newRow("no buy") << QByteArray("{}") << QByteArray(R"([{"bar_index": 0, "side": "short", "qty": 100, "price": 11}])")
                                 << high << QStringList{};
         QTest::newRow("breakout on the line, untouched stop, held to the end")

@@ -28,10 +28,10 @@ private slots:
         QVERIFY(p.trainable);
         QVERIFY(!p.ready);
         QCOMPARE(p.unit, QStringLiteral("例"));
-        QCOMPARE(p.side, QStringLiteral("entry"));
+        QCOMPARE(p.side, PatternSide::entry);
         QVERIFY(!p.verdict);
         QVERIFY(TrainPattern::fromJson(js(R"({"side": "exit"})")).isExit());
-        QCOMPARE(TrainPattern::fromJson(js(R"({"side": 3})")).side, QStringLiteral("entry"));
+        QCOMPARE(TrainPattern::fromJson(js(R"({"side": 3})")).side, PatternSide::entry);
     }
 
     void verdictPresence_data() {

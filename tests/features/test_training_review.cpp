@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "features/training/model/review_texts.h"
 #include "features/training/model/session_review.h"
 
 using namespace vl;
@@ -123,6 +124,7 @@ private slots:
         QTest::newRow("missed") << QByteArray(R"({"verdict": "missed"})") << "你让掉的";
         QTest::newRow("dodged") << QByteArray(R"({"verdict": "dodged", "can_short": "yes"})") << "你躲过的";
         QTest::newRow("default flat") << QByteArray("{}") << "这点走势谈不上让掉还是躲过";
+        QTest::newRow("unknown verdict") << QByteArray(R"({"verdict": "MISSED"})") << "这点走势谈不上让掉还是躲过";
     }
 
     void missedHint() {

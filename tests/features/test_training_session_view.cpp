@@ -6,6 +6,8 @@
 
 using namespace vl;
 
+Q_DECLARE_METATYPE(SessionStatus)
+
 namespace {
 
 Json js(const char* text) { return parseJson(QByteArray(text)); }
@@ -29,7 +31,7 @@ class TrainingSessionViewTest : public QObject {
 private slots:
     void defaults() {
         const SessionView v = SessionView::fromJson(minimalView());
-        QCOMPARE(v.status, QStringLiteral("active"));
+        QCOMPARE(v.status, SessionStatus::active);
         QVERIFY(!v.isFinished());
         QCOMPARE(v.lotSize, 100);
         QCOMPARE(v.warmupBars, 250);
@@ -44,12 +46,32 @@ private slots:
         QCOMPARE(v.indicatorChoices(), VlIndicatorChoices::forWarmup(250));
     }
 
+    void status_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<SessionStatus>("status");
+        QTest::newRow("finished") << "finished" << SessionStatus::finished;
+        QTest::newRow("active") << "active" << SessionStatus::active;
+        QTest::newRow("unknown word") << "archived" << SessionStatus::other;
+        QTest::newRow("empty word") << "" << SessionStatus::other;
+    }
+
+    void status() {
+        QFETCH(QString, word);
+        QFETCH(SessionStatus, status);
+        Json j = minimalView();
+        j["status"] = toStd(word);
+        const SessionView v = SessionView::fromJson(j);
+        QCOMPARE(v.status, status);
+        QCOMPARE(v.isFinished(), status == SessionStatus::finished);
+    }
+
     void periods_data() {
         QTest::addColumn<QString>("freq");
         QTest::addColumn<bool>("minute");
         QTest::newRow("minute") << "minute" << true;
         QTest::newRow("daily") << "daily" << false;
         QTest::newRow("unknown") << "weekly" << false;
+        QTest::newRow("word in capitals") << "MINUTE" << false;
     }
 
     void periods() {
@@ -246,6 +268,7 @@ private slots:
         QCOMPARE(*viewWith(R"({"liquidation_price": 25, "last_close": 10})").liquidationDistance(), 1.0);
         QVERIFY(viewWith(R"({"pattern": "p"})").patternCanBacktest());
         QVERIFY(!viewWith(R"({"pattern": "p", "pattern_side": "exit"})").patternCanBacktest());
+        QVERIFY(viewWith(R"({"pattern": "p", "pattern_side": "sideways"})").patternCanBacktest());
         QVERIFY(!viewWith("{}").patternCanBacktest());
     }
 
@@ -264,6 +287,11 @@ private slots:
         QTest::newRow("liquidation") << QByteArray(R"({"side": "cover", "kind": "liq"})") << true << true << "强" << "强平";
         QTest::newRow("seeded") << QByteArray(R"({"side": "buy", "kind": "seeded", "forced": true})") << true << false << "接" << "接手";
         QTest::newRow("unknown side") << QByteArray(R"({"side": "swap"})") << false << false << "S" << "swap";
+        QTest::newRow("unknown kind counts as manual")
+            << QByteArray(R"({"side": "buy", "kind": "margin_call", "forced": true})") << true << false << "B" << "买入";
+        QTest::newRow("manual kind wins over the forced flag")
+            << QByteArray(R"({"side": "sell", "kind": "manual", "forced": true})") << false << false << "S" << "卖出";
+        QTest::newRow("side in capitals is unknown") << QByteArray(R"({"side": "BUY"})") << false << false << "S" << "BUY";
     }
 
     void fillLabels() {

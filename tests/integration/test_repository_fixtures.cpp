@@ -36,10 +36,10 @@ const QList<Call>& calls() {
              expect(opened.warmup.size() == 80 && opened.bars.size() == 1, "opened with warm-up and one bar");
              const SessionView stepped = co_await r.step(id, 5);
              expect(stepped.bars.size() == 6, "five more bars");
-             const SessionView bought = co_await r.order(id, "buy", std::nullopt, 0.5, QStringLiteral("breakout"));
+             const SessionView bought = co_await r.order(id, FillSide::buy, std::nullopt, 0.5, QStringLiteral("breakout"));
              expect(bought.fills.size() == 1, "one fill");
              co_await r.setBracket(id, 18.5, std::nullopt);
-             co_await r.order(id, "sell");
+             co_await r.order(id, FillSide::sell);
              expect((co_await r.saveNote(id, QStringLiteral("放量突破后拿了 5 根"))).value_or(QString()) == u"放量突破后拿了 5 根", "note");
              co_await r.pinNote(id);
              const SessionView finished = co_await r.finish(id);

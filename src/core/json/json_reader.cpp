@@ -161,12 +161,17 @@ QStringList strList(const Json& object, std::string_view key) {
     return out;
 }
 
-QList<double> numList(const Json& object, std::string_view key) {
+QList<double> toNumList(const Json& value, std::string_view what) {
+    if (!value.is_array()) wrongType(what, "列表");
     QList<double> out;
-    if (const Json* items = arrayMember(object, key))
-        for (const Json& item : *items)
-            out.push_back(item.is_null() ? std::numeric_limits<double>::quiet_NaN() : toNum(item, key));
+    out.reserve(static_cast<qsizetype>(value.size()));
+    for (const Json& item : value) out.push_back(toNum(item, what));
     return out;
+}
+
+QList<double> numList(const Json& object, std::string_view key) {
+    const Json* items = member(object, key);
+    return items ? toNumList(*items, key) : QList<double>();
 }
 
 QList<int> intList(const Json& object, std::string_view key) {

@@ -12,8 +12,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -61,13 +63,16 @@ const Json& object(const Json& object, std::string_view key);
 std::optional<Json> optObject(const Json& object, std::string_view key);
 
 QStringList strList(const Json& object, std::string_view key);
-QList<double> numList(const Json& object, std::string_view key);  // null items read as NaN
+// Lists of numbers: every item must be a number (integer or real); a null or any other item is a
+// wrong type.
+QList<double> numList(const Json& object, std::string_view key);
 QList<int> intList(const Json& object, std::string_view key);
 
 // Value conversions used by the member readers, for values that are not members (list items).
 double toNum(const Json& value, std::string_view what);
 std::int64_t toInt64(const Json& value, std::string_view what);  // truncates a real, saturates
 QString toStr(const Json& value, std::string_view what);
+QList<double> toNumList(const Json& value, std::string_view what);  // as numList(), for a value
 
 // A list of objects read by `read`; missing or null gives an empty list. An item that is not an
 // object throws JsonReadError.
@@ -105,15 +110,49 @@ auto listDropBad(const Json& object, std::string_view key, Read read) {
     return out;
 }
 
-// An enum read from its name; a missing member or a name that matches no value gives `fallback`.
+// A server word and the enum value it stands for. A record lists the words of each enum once, in a
+// table (a std::array of these), and reads, compares and writes through that table only.
 template <class E>
-E enumOf(const Json& object, std::string_view key, std::initializer_list<std::pair<const char*, E>> names,
-         E fallback) {
-    const std::optional<QString> name = optStr(object, key);
-    if (!name) return fallback;
-    for (const auto& [text, value] : names)
-        if (*name == QLatin1String(text)) return value;
+struct EnumWord {
+    const char* word;
+    E value;
+};
+
+// The value `word` names in `words` (names are case sensitive), or `fallback` when it names none.
+template <class E, class Words>
+E enumFromWord(QStringView word, const Words& words, E fallback) {
+    for (const EnumWord<E>& entry : words)
+        if (word == QLatin1String(entry.word)) return entry.value;
     return fallback;
+}
+
+// The word `value` stands for in `words`, or an empty text when the table has none for it.
+template <class E, class Words>
+QString wordOf(E value, const Words& words) {
+    for (const EnumWord<E>& entry : words)
+        if (entry.value == value) return QLatin1String(entry.word);
+    return {};
+}
+
+// An enum read from its word; a missing member or a word that matches no value gives `fallback`.
+// A member that is not a text is a wrong type, as for str().
+template <class E, class Words>
+E enumOf(const Json& object, std::string_view key, const Words& words, E fallback) {
+    const std::optional<QString> word = optStr(object, key);
+    return word ? enumFromWord(*word, words, fallback) : fallback;
+}
+template <class E>
+E enumOf(const Json& object, std::string_view key, std::initializer_list<EnumWord<E>> words, E fallback) {
+    return enumOf<E, std::initializer_list<EnumWord<E>>>(object, key, words, fallback);
+}
+
+// Like enumOf(), for records that read a field leniently: anything but a text holding a known word
+// (a number or an object included) gives `fallback`. Never throws.
+template <class E, class Words>
+E lenientEnumOf(const Json& object, std::string_view key, const Words& words, E fallback) {
+    const auto it = object.is_object() ? object.find(key) : object.end();
+    if (it == object.end() || !it->is_string()) return fallback;
+    return enumFromWord(toQString(*it), words, fallback);
 }
 
 }  // namespace jr

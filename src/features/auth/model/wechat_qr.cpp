@@ -1,6 +1,19 @@
 #include "features/auth/model/wechat_qr.h"
 
+#include <array>
+
 namespace vl {
+
+namespace {
+
+// Any other status word, or none, means the ticket is still waiting.
+constexpr std::array<jr::EnumWord<WechatQrStatus>, 3> kStatusWords{{
+    {"pending", WechatQrStatus::pending},
+    {"confirmed", WechatQrStatus::confirmed},
+    {"expired", WechatQrStatus::expired},
+}};
+
+}  // namespace
 
 WechatQr WechatQr::fromJson(const Json& data) {
     WechatQr qr;
@@ -14,10 +27,7 @@ WechatQr WechatQr::fromJson(const Json& data) {
 
 WechatQrResult WechatQrResult::fromJson(const Json& data) {
     WechatQrResult result;
-    const QString status = jr::str(data, "status", QStringLiteral("pending"));
-    result.status = status == QLatin1String("confirmed") ? WechatQrStatus::confirmed
-                    : status == QLatin1String("expired") ? WechatQrStatus::expired
-                                                         : WechatQrStatus::pending;
+    result.status = jr::enumOf(data, "status", kStatusWords, WechatQrStatus::pending);
     result.token = jr::optStr(data, "token");
     result.refreshToken = jr::optStr(data, "refresh_token");
     result.vlToken = jr::optStr(data, "vl_token");

@@ -9,16 +9,19 @@
 
 namespace vl {
 
+// A status word the client does not know counts as none of the named ones (`other`).
+enum class BacktestStatus { queued, running, done, failed, other };
+
 struct BacktestJob {
     QString jobId;
-    QString status = QStringLiteral("queued");  // "queued", "running", "done", "failed" or the server's own word
-    QString phase;                              // the server's words for the current step
+    BacktestStatus status = BacktestStatus::queued;
+    QString phase;  // the server's words for the current step
     double progress = 0;
     std::optional<BacktestReport> result;
 
-    bool isRunning() const { return status == u"queued" || status == u"running"; }
-    bool isDone() const { return status == u"done"; }
-    bool isFailed() const { return status == u"failed"; }
+    bool isRunning() const { return status == BacktestStatus::queued || status == BacktestStatus::running; }
+    bool isDone() const { return status == BacktestStatus::done; }
+    bool isFailed() const { return status == BacktestStatus::failed; }
 
     static BacktestJob fromJson(const Json& json);
 };

@@ -1,6 +1,5 @@
 #include "features/backtest/model/backtest_report.h"
 
-#include "core/json/json_real_list.h"
 #include "core/json/json_text_form.h"
 
 namespace vl {
@@ -82,7 +81,7 @@ BacktestSummary BacktestSummary::fromJson(const Json& json) {
 BacktestCurve BacktestCurve::fromJson(const Json& json) {
     BacktestCurve c;
     c.dates = codes(json, "dates");
-    c.nav = realList(json, "nav");
+    c.nav = jr::numList(json, "nav");
     c.annualReturn = real(json, "annual_return");
     c.maxDrawdown = real(json, "max_drawdown");
     c.sharpe = jr::optNum(json, "sharpe");

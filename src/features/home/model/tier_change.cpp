@@ -1,6 +1,15 @@
 #include "features/home/model/tier_change.h"
 
+#include <array>
+
 namespace vl {
+
+namespace {
+
+// Only "up" is a promotion; any other direction word, or none, is a demotion.
+constexpr std::array<jr::EnumWord<bool>, 1> kDirectionWords{{{"up", true}}};
+
+}  // namespace
 
 std::optional<TierChange> TierChange::fromJson(const Json& value) {
     if (!value.is_object()) return std::nullopt;
@@ -8,8 +17,7 @@ std::optional<TierChange> TierChange::fromJson(const Json& value) {
     const auto to = value.find("to");
     if (from == value.end() || to == value.end() || !from->is_object() || !to->is_object()) return std::nullopt;
     try {
-        const auto direction = value.find("direction");
-        const bool up = direction != value.end() && direction->is_string() && direction->get<std::string>() == "up";
+        const bool up = jr::lenientEnumOf(value, "direction", kDirectionWords, false);
         return TierChange{TierView::fromJson(*from), TierView::fromJson(*to), up};
     } catch (const JsonReadError&) {
         return std::nullopt;

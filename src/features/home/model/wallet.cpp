@@ -1,10 +1,16 @@
 #include "features/home/model/wallet.h"
 
+#include <array>
 #include <cmath>
 
 namespace vl {
 
 namespace {
+
+constexpr std::array<jr::EnumWord<WalletBizType>, 2> kBizTypeWords{{
+    {"settle", WalletBizType::settle},
+    {"opening", WalletBizType::opening},
+}};
 
 // A JSON integer, or a real without a fractional part.
 std::optional<qint64> wholeNumber(const Json& object, std::string_view key) {
@@ -33,8 +39,11 @@ QString WalletParseException::text() const { return QStringLiteral("爆竹账本
 
 QString WalletLogRow::label() const {
     if (storedLabel && !storedLabel->trimmed().isEmpty()) return storedLabel->trimmed();
-    if (bizType == u"settle") return QStringLiteral("打完一局");
-    if (bizType == u"opening") return QStringLiteral("开局启动金");
+    switch (bizType) {
+    case WalletBizType::settle: return QStringLiteral("打完一局");
+    case WalletBizType::opening: return QStringLiteral("开局启动金");
+    case WalletBizType::other: break;
+    }
     return QStringLiteral("爆竹变动");
 }
 
@@ -46,7 +55,7 @@ std::optional<WalletLogRow> WalletLogRow::fromJson(const Json& value) {
     if (!delta || !wholeNumber(value, "before") || !wholeNumber(value, "after") || !bizType || !at) return std::nullopt;
     WalletLogRow row;
     row.delta = *delta;
-    row.bizType = *bizType;
+    row.bizType = jr::enumFromWord(*bizType, kBizTypeWords, WalletBizType::other);
     row.at = *at;
     if (const auto id = value.find("biz_id"); id != value.end() && id->is_string()) row.bizId = toQString(*id);
     if (const auto label = value.find("label"); label != value.end() && !isBlankText(*label)) row.storedLabel = toQString(*label);

@@ -24,9 +24,12 @@ private:
     QString _field;
 };
 
+// The kind of a wallet change: a finished game, the starting grant, or any other (`other`).
+enum class WalletBizType { settle, opening, other };
+
 struct WalletLogRow {
     qint64 delta = 0;
-    QString bizType;  // "settle", "opening" or another kind; never empty
+    WalletBizType bizType = WalletBizType::other;  // read from a word that is never empty
     QString bizId;
     QString at;  // never empty
     std::optional<QString> storedLabel;

@@ -8,8 +8,11 @@
 
 namespace vl {
 
+// The kinds the client tells apart; every other kind is shown the same way (`other`).
+enum class SuggestionKind { none, resume, other };
+
 struct TrainSuggestion {
-    QString kind = QStringLiteral("none");  // "none", "resume" or another kind
+    SuggestionKind kind = SuggestionKind::none;
     QString title;
     QString reason;
     Json action = Json::object();  // training launch keys

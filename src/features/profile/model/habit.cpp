@@ -1,8 +1,18 @@
 #include "features/profile/model/habit.h"
 
+#include <array>
+
 namespace vl {
 
 namespace {
+
+constexpr std::array<jr::EnumWord<HabitVerdict>, 4> kVerdictWords{{
+    {"good", HabitVerdict::good},
+    {"warn", HabitVerdict::warn},
+    {"info", HabitVerdict::info},
+    {"thin", HabitVerdict::thin},
+}};
+
 const Json& valueOf(const Json& json, std::string_view key) {
     static const Json null;
     const auto it = json.find(key);
@@ -11,10 +21,7 @@ const Json& valueOf(const Json& json, std::string_view key) {
 }  // namespace
 
 HabitVerdict habitVerdictParse(const std::optional<QString>& name) {
-    if (name == u"good") return HabitVerdict::good;
-    if (name == u"warn") return HabitVerdict::warn;
-    if (name == u"thin") return HabitVerdict::thin;
-    return HabitVerdict::info;
+    return name ? jr::enumFromWord(*name, kVerdictWords, HabitVerdict::info) : HabitVerdict::info;
 }
 
 std::optional<HabitDrill> HabitDrill::tryParse(const Json& value) {

@@ -1,6 +1,7 @@
 #include "features/profile/model/habit_evidence.h"
 
 #include <algorithm>
+#include <array>
 
 namespace vl {
 
@@ -17,6 +18,33 @@ auto requiredList(const Json& json, std::string_view key, Read read) {
     return jstrict::list(json, key, read);
 }
 
+constexpr std::array<jr::EnumWord<EvidenceTone>, 2> kToneWords{{
+    {"good", EvidenceTone::good},
+    {"bad", EvidenceTone::bad},
+}};
+
+enum class EvidenceType { split, bars, rate, progress, hist, other };
+
+constexpr std::array<jr::EnumWord<EvidenceType>, 5> kTypeWords{{
+    {"split", EvidenceType::split},
+    {"bars", EvidenceType::bars},
+    {"rate", EvidenceType::rate},
+    {"progress", EvidenceType::progress},
+    {"hist", EvidenceType::hist},
+}};
+
+std::optional<HabitEvidence> evidenceOf(EvidenceType type, const Json& value) {
+    switch (type) {
+    case EvidenceType::split: return SplitEvidence::fromJson(value);
+    case EvidenceType::bars: return BarsEvidence::fromJson(value);
+    case EvidenceType::rate: return RateEvidence::fromJson(value);
+    case EvidenceType::progress: return ProgressEvidence::fromJson(value);
+    case EvidenceType::hist: return HistEvidence::fromJson(value);
+    case EvidenceType::other: break;
+    }
+    return std::nullopt;
+}
+
 void check(bool ok, const char* message) {
     if (!ok) throw EvidenceFormatError(message);
 }
@@ -24,12 +52,8 @@ void check(bool ok, const char* message) {
 }  // namespace
 
 EvidenceTone evidenceToneParse(const Json& value) {
-    if (value.is_string()) {
-        const QString name = toQString(value);
-        if (name == u"good") return EvidenceTone::good;
-        if (name == u"bad") return EvidenceTone::bad;
-    }
-    return EvidenceTone::neutral;
+    return value.is_string() ? jr::enumFromWord(toQString(value), kToneWords, EvidenceTone::neutral)
+                             : EvidenceTone::neutral;
 }
 
 int HistEvidence::peak() const {
@@ -115,15 +139,8 @@ SplitEvidence SplitEvidence::fromJson(const Json& json) {
 
 std::optional<HabitEvidence> habitEvidenceTryParse(const Json& value) {
     if (!value.is_object()) return std::nullopt;
-    const auto typeIt = value.find("type");
-    if (typeIt == value.end() || !typeIt->is_string()) return std::nullopt;
-    const QString type = toQString(*typeIt);
     try {
-        if (type == u"split") return SplitEvidence::fromJson(value);
-        if (type == u"bars") return BarsEvidence::fromJson(value);
-        if (type == u"rate") return RateEvidence::fromJson(value);
-        if (type == u"progress") return ProgressEvidence::fromJson(value);
-        if (type == u"hist") return HistEvidence::fromJson(value);
+        return evidenceOf(jr::lenientEnumOf(value, "type", kTypeWords, EvidenceType::other), value);
     } catch (const JsonReadError&) {
     } catch (const EvidenceFormatError&) {
     }

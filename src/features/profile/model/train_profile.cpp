@@ -1,7 +1,5 @@
 #include "features/profile/model/train_profile.h"
 
-#include "core/json/json_real_list.h"
-
 namespace vl {
 
 namespace {
@@ -88,7 +86,7 @@ TrainProfile TrainProfile::fromJson(const Json& json) {
     p.busted = jr::integer(overall, "busted");
     p.liquidations = jr::integer(overall, "liquidations");
     p.liquidationGames = jr::integer(overall, "liquidation_games");
-    p.trend = realList(json, "trend");
+    p.trend = jr::numList(json, "trend");
     p.habits = jr::list(json, "habits", Habit::fromJson);
     p.byMode = jr::list(json, "by_mode", ModeStat::fromJson);
     p.byExitReason = jr::list(json, "by_exit_reason", ExitReasonStat::fromJson);

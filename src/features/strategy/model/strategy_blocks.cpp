@@ -26,11 +26,6 @@ int validDefault(const Json& json, qsizetype presetCount) {
     return index < 0 || index >= presetCount ? 0 : index;
 }
 
-bool hasKind(const Json& object, const char* kind) {
-    const Json& k = model::raw(object, "kind");
-    return k.is_string() && k.get<std::string>() == kind;
-}
-
 template <class Block>
 std::optional<int> matchingPreset(const Block& block, const Json& stored) {
     const Json& params = jr::object(stored, "params");
@@ -98,7 +93,7 @@ std::optional<EntryBlock> StrategyBlocks::entryBlock(const QString& id) const {
 }
 
 std::optional<ExitMatch> StrategyBlocks::find(const std::optional<Json>& exit) const {
-    if (!exit || !exit->is_object() || !hasKind(*exit, "rule")) return std::nullopt;
+    if (!exit || !exit->is_object() || specPartKindOf(*exit) != SpecPartKind::rule) return std::nullopt;
     const std::optional<ExitBlock> b = block(jsonTextForm(model::raw(*exit, "rule")));
     if (!b || b->isHold()) return std::nullopt;
     const std::optional<int> preset = matchingPreset(*b, *exit);
@@ -107,7 +102,7 @@ std::optional<ExitMatch> StrategyBlocks::find(const std::optional<Json>& exit) c
 }
 
 std::optional<EntryMatch> StrategyBlocks::findEntry(const std::optional<Json>& entry) const {
-    if (!entry || !entry->is_object() || !hasKind(*entry, "indicator")) return std::nullopt;
+    if (!entry || !entry->is_object() || specPartKindOf(*entry) != SpecPartKind::indicator) return std::nullopt;
     const std::optional<EntryBlock> b = entryBlock(jsonTextForm(model::raw(*entry, "id")));
     if (!b) return std::nullopt;
     const std::optional<int> preset = matchingPreset(*b, *entry);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/strategy/model/strategy_words.h"
 
 namespace vl {
 
@@ -35,13 +36,13 @@ struct EntryBlock {
 };
 
 struct ExitBlock {
-    QString rule;
+    QString rule;  // the server's word, sent back in exitJson()
     QString name;
     QString why;
     QList<BlockPreset> presets;
     int defaultPreset = 0;
 
-    bool isHold() const { return rule == QLatin1String("hold"); }
+    bool isHold() const { return exitRuleOf(rule) == ExitRule::hold; }
     // {"kind": "rule", "rule"} with "params" only when the preset has any.
     Json exitJson(int index) const;
 

@@ -13,7 +13,7 @@ StrategyExample StrategyExample::fromJson(const Json& json) {
     e.afterPct = jr::optNum(json, "after_pct");
     e.note = jr::str(json, "note");
     if (const Json& curve = model::raw(json, "curve"); curve.is_array() && curve.size() >= 2)
-        e.curve = model::numbers(curve, "curve");
+        e.curve = jr::toNumList(curve, "curve");
     jr::optInt(json, "after_bars");
     jr::optNum(json, "max_drawdown");
     return e;

@@ -83,28 +83,28 @@ QList<StrategyLevel> strategyLevelsFor(const std::optional<StrategySpec>& spec, 
     QList<StrategyLevel> levels;
     if (!spec || bars.isEmpty()) return levels;
 
-    const QString entry = spec->entryPatternId.value_or(QString());
+    const EntryRule entry = spec->entryRuleKind();
     const std::optional<int> n = intParam(spec->entryParam("n"));
-    if (entry == QLatin1String("donchian_high_break") && n) {
+    if (entry == EntryRule::donchianHighBreak && n) {
         addLevel(levels, highestHighOf(bars, n), QStringLiteral("前%1根高").arg(*n) + kDot + QStringLiteral("突破进场"));
-    } else if (entry == QLatin1String("high60_vol") && n) {
+    } else if (entry == EntryRule::high60Vol && n) {
         addLevel(levels, highestHighOf(bars, n), QStringLiteral("前%1根高").arg(*n) + kDot + QStringLiteral("放量突破"));
-    } else if (entry == QLatin1String("sperandeo_123_reversal")) {
+    } else if (entry == EntryRule::sperandeoReversal) {
         addLevel(levels, highestHighOf(bars, intParam(spec->entryParam("swing"))), QStringLiteral("前高") + kDot + QStringLiteral("反抽不过"));
-    } else if (entry == QLatin1String("boll_break_upper")) {
+    } else if (entry == EntryRule::bollBreakUpper) {
         const std::optional<double> k = spec->entryParam("k");
         if (n && k) addLevel(levels, bollUpperOf(bars, *n, *k), QStringLiteral("上轨") + kDot + QStringLiteral("突破进场"));
     }
 
-    const QString exit = spec->exitRule.value_or(QString());
+    const ExitRule exit = spec->exitRuleKind();
     const std::optional<int> exitN = intParam(spec->exitParam("n"));
-    if (exit == QLatin1String("donchian_low_break") && exitN) {
+    if (exit == ExitRule::donchianLowBreak && exitN) {
         addLevel(levels, lowestLowOf(bars, exitN), QStringLiteral("前%1根低").arg(*exitN) + kDot + QStringLiteral("止损"));
-    } else if (exit == QLatin1String("swing_low_break")) {
+    } else if (exit == ExitRule::swingLowBreak) {
         addLevel(levels, lowestLowOf(bars, intParam(spec->exitParam("swing"))), QStringLiteral("前低") + kDot + QStringLiteral("跌破离场"));
-    } else if (exit == QLatin1String("boll_mid_break") && exitN && *exitN >= 60) {
+    } else if (exit == ExitRule::bollMidBreak && exitN && *exitN >= 60) {
         addLevel(levels, movingAvgOf(bars, *exitN), QStringLiteral("中轨") + kDot + QStringLiteral("跌破离场"));
-    } else if (exit == QLatin1String("ma_break")) {
+    } else if (exit == ExitRule::maBreak) {
         const std::optional<int> ma = intParam(spec->exitParam("ma"));
         if (ma && *ma >= 60) {
             const QString head = *ma == 250 ? QStringLiteral("年线") : QStringLiteral("MA%1").arg(*ma);

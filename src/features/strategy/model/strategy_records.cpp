@@ -1,10 +1,17 @@
 #include "features/strategy/model/strategy_records.h"
 
+#include <array>
+
 #include "features/training/model/model_json.h"
 
 namespace vl {
 
 namespace {
+
+constexpr std::array<jr::EnumWord<StrategySource>, 2> kSourceWords{{
+    {"user", StrategySource::user},
+    {"builtin", StrategySource::builtin},
+}};
 
 template <class Read>
 auto objectItems(const Json& value, Read read) {
@@ -97,7 +104,7 @@ TrainStrategy TrainStrategy::fromJson(const Json& json) {
     s.id = jr::str(json, "id");
     s.name = jr::str(json, "name");
     s.memo = jr::str(json, "memo");
-    s.source = jr::str(json, "source", QStringLiteral("user"));
+    s.source = jr::enumFromWord(jr::str(json, "source", QStringLiteral("user")), kSourceWords, StrategySource::other);
     if (const Json& spec = model::raw(json, "spec"); spec.is_object()) s.spec = StrategySpec::fromJson(spec);
     if (const Json& stats = model::raw(json, "stats"); stats.is_object()) s.stats = StrategyStats::fromJson(stats);
     s.entryText = model::nonBlankText(model::raw(json, "entry_text"));

@@ -75,11 +75,14 @@ struct StrategyStanding {
     static StrategyStanding of(std::optional<int> minimum, const TrainStrategy& strategy);
 };
 
+// Who made a strategy; a word the client does not know is `other` (not built in).
+enum class StrategySource { user, builtin, other };
+
 struct TrainStrategy {
     QString id;
     QString name;
     QString memo;
-    QString source = QStringLiteral("user");
+    StrategySource source = StrategySource::user;
     std::optional<StrategySpec> spec;
     std::optional<StrategyStats> stats;
     std::optional<QString> entryText;
@@ -89,7 +92,7 @@ struct TrainStrategy {
     std::optional<StrategyBacktest> backtest;
     std::optional<StrategySameAs> sameAs;
 
-    bool isBuiltin() const { return source == QLatin1String("builtin"); }
+    bool isBuiltin() const { return source == StrategySource::builtin; }
     StrategyStanding standing(std::optional<int> minimum) const { return StrategyStanding::of(minimum, *this); }
 
     static TrainStrategy fromJson(const Json& json);

@@ -19,10 +19,8 @@ std::optional<double> param(const Json& params, std::string_view key) {
 }
 
 bool isHoldExit(const Json& exit) {
-    const Json& kind = model::raw(exit, "kind");
     const Json& rule = model::raw(exit, "rule");
-    return kind.is_string() && kind.get<std::string>() == "rule" && rule.is_string() &&
-           rule.get<std::string>() == "hold";
+    return specPartKindOf(exit) == SpecPartKind::rule && rule.is_string() && exitRuleOf(toQString(rule)) == ExitRule::hold;
 }
 
 }  // namespace
@@ -54,8 +52,8 @@ StrategySpec StrategySpec::fromJson(const Json& json) {
     const std::optional<QString> exitId = jr::optStr(exit, "id");
     if (!hold) s.exitRule = rule ? rule : exitId;
 
-    const std::optional<QString> entryKind = jr::optStr(entry, "kind");
-    const bool patternWithoutParams = entryKind == QStringLiteral("pattern") && !jr::member(entry, "params");
+    jr::optStr(entry, "kind");  // checked for its type
+    const bool patternWithoutParams = specPartKindOf(entry) == SpecPartKind::pattern && !jr::member(entry, "params");
     if (!patternWithoutParams) s.entryMap = entry;
     if (!hold) s.exitMap = exit;
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/strategy/model/strategy_words.h"
 
 namespace vl {
 
@@ -40,6 +41,9 @@ public:
     std::optional<int> maxHoldBars;
     std::optional<int> maxOpens;
 
+    StrategySide sideKind() const { return strategySideOf(side); }
+    EntryRule entryRuleKind() const { return entryRuleOf(entryPatternId.value_or(QString())); }
+    ExitRule exitRuleKind() const { return exitRuleOf(exitRule.value_or(QString())); }
     std::optional<double> entryParam(std::string_view key) const;
     std::optional<double> exitParam(std::string_view key) const;
 

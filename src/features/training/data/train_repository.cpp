@@ -157,10 +157,10 @@ QCoro::Task<SessionView> TrainRepository::step(QString id, int steps) {
     return sessionCall(id, QStringLiteral("step"), objectWith("steps", steps));
 }
 
-QCoro::Task<SessionView> TrainRepository::order(QString id, QString side, std::optional<int> qty,
+QCoro::Task<SessionView> TrainRepository::order(QString id, FillSide side, std::optional<int> qty,
                                                  std::optional<double> pct, std::optional<QString> reason) {
     Json body = Json::object();
-    body["side"] = toStd(side);
+    body["side"] = toStd(jr::wordOf(side, kFillSideWords));
     if (qty) body["qty"] = *qty;
     if (pct) body["pct"] = *pct;
     if (reason) body["reason"] = toStd(*reason);

@@ -74,8 +74,8 @@ public:
     QCoro::Task<SessionView> createDailySession(QString mode);
     QCoro::Task<SessionView> getSession(QString id);
     QCoro::Task<SessionView> step(QString id, int steps);
-    // side: "buy", "sell", "short" or "cover"
-    QCoro::Task<SessionView> order(QString id, QString side, std::optional<int> qty = std::nullopt,
+    // side: any but FillSide::other
+    QCoro::Task<SessionView> order(QString id, FillSide side, std::optional<int> qty = std::nullopt,
                                    std::optional<double> pct = std::nullopt,
                                    std::optional<QString> reason = std::nullopt);
     // A level left out (none) is removed on the server.

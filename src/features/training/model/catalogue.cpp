@@ -1,5 +1,7 @@
 #include "features/training/model/catalogue.h"
 
+#include <array>
+
 #include "features/training/model/model_json.h"
 
 namespace vl {
@@ -8,12 +10,23 @@ TrainGoal TrainGoal::fromJson(const Json& json) {
     return {jr::str(json, "id"), jr::str(json, "title"), jr::str(json, "why")};
 }
 
-bool TrainReason::forOpen() const { return side == QLatin1String("open") || side == QLatin1String("both"); }
-bool TrainReason::forClose() const { return side == QLatin1String("close") || side == QLatin1String("both"); }
+namespace {
+
+constexpr std::array<jr::EnumWord<ReasonSide>, 3> kReasonSideWords{{
+    {"open", ReasonSide::open},
+    {"close", ReasonSide::close},
+    {"both", ReasonSide::both},
+}};
+
+}  // namespace
+
+bool TrainReason::forOpen() const { return side == ReasonSide::open || side == ReasonSide::both; }
+bool TrainReason::forClose() const { return side == ReasonSide::close || side == ReasonSide::both; }
 
 TrainReason TrainReason::fromJson(const Json& json) {
+    const QString side = jr::str(json, "side", QStringLiteral("both"));
     return {jr::str(json, "id"), jr::str(json, "label"), jr::str(json, "hint"),
-            jr::str(json, "side", QStringLiteral("both"))};
+            jr::enumFromWord(side, kReasonSideWords, ReasonSide::other)};
 }
 
 TrainFocus TrainFocus::fromJson(const Json& json) {

@@ -17,11 +17,14 @@ struct TrainGoal {
     static TrainGoal fromJson(const Json& json);
 };
 
+// Which orders a reason explains; a side the client does not know explains neither (`other`).
+enum class ReasonSide { open, close, both, other };
+
 struct TrainReason {
     QString id;
     QString label;
     QString hint;
-    QString side = QStringLiteral("both");  // "open", "close" or "both"
+    ReasonSide side = ReasonSide::both;
 
     bool forOpen() const;
     bool forClose() const;

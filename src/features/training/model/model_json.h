@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers the training and strategy readers share on top of the reader kit.
 
-#include <QList>
 #include <QString>
 #include <optional>
 
@@ -22,14 +21,6 @@ inline std::optional<QString> nonBlankText(const Json& value) {
     const QString text = toQString(value);
     if (text.trimmed().isEmpty()) return std::nullopt;
     return text;
-}
-
-// Every element of the array must be a number (integer or real); anything else throws JsonReadError.
-inline QList<double> numbers(const Json& array, std::string_view what) {
-    QList<double> out;
-    out.reserve(static_cast<qsizetype>(array.size()));
-    for (const Json& item : array) out.push_back(jr::toNum(item, what));
-    return out;
 }
 
 }  // namespace vl::model

@@ -17,11 +17,11 @@ const ReasonPick& ReasonPick::empty() {
 }
 
 ReasonPick ReasonPick::withPick(const TrainReason& reason) const {
-    if (reason.side == QLatin1String("both")) {
+    if (reason.side == ReasonSide::both) {
         if (openId == reason.id && closeId == reason.id) return empty();
         return {reason.id, reason.id};
     }
-    if (reason.side == QLatin1String("open")) return {toggled(openId, reason.id), closeId};
+    if (reason.side == ReasonSide::open) return {toggled(openId, reason.id), closeId};
     return {openId, toggled(closeId, reason.id)};
 }
 

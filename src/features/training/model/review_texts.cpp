@@ -1,18 +1,20 @@
-// The sentences and flags the review views ask the review records for. None of them fails.
+#include "features/training/model/review_texts.h"
 
 #include <cmath>
 
 #include "core/text/number_format.h"
-#include "features/training/model/session_review.h"
 
 namespace vl {
 
 namespace {
 
 QString labelOr(const std::optional<QString>& verdict) {
-    if (verdict == QStringLiteral("early")) return QStringLiteral("还能拿");
-    if (verdict == QStringLiteral("good")) return QStringLiteral("走对了");
-    if (verdict == QStringLiteral("flat")) return QStringLiteral("差不多");
+    switch (exitVerdictOf(verdict)) {
+    case ExitVerdict::early: return QStringLiteral("还能拿");
+    case ExitVerdict::good: return QStringLiteral("走对了");
+    case ExitVerdict::flat: return QStringLiteral("差不多");
+    case ExitVerdict::other: break;
+    }
     return QStringLiteral("分不出来");
 }
 
@@ -80,12 +82,15 @@ QString SessionReview::missedHint() const {
     if (!missedSplit) return QString();
     const MissedSplit& split = *missedSplit;
     const QString dodged = split.canShort ? QStringLiteral("跌的那几段也没做空") : QStringLiteral("你躲过的");
-    if (split.verdict == QLatin1String("both"))
+    switch (missedVerdictOf(split.verdict)) {
+    case MissedVerdict::both:
         return QStringLiteral("让掉 ") + pp(split.upPct) + QStringLiteral("、") + dodged + QLatin1Char(' ') +
                pp(split.downPct) + QStringLiteral(" —— 分 ") + QString::number(split.runs) +
                QStringLiteral(" 段，合起来才是上面那个数");
-    if (split.verdict == QLatin1String("missed")) return QStringLiteral("你让掉的");
-    if (split.verdict == QLatin1String("dodged")) return dodged;
+    case MissedVerdict::missed: return QStringLiteral("你让掉的");
+    case MissedVerdict::dodged: return dodged;
+    case MissedVerdict::other: break;
+    }
     return QStringLiteral("这点走势谈不上让掉还是躲过");
 }
 
@@ -98,17 +103,21 @@ QString SessionReview::afterQuitHint() const {
         return prefix + QStringLiteral("走之后那 ") + QString::number(exitWindowBars) + QStringLiteral(" 根是「") +
                labelOr(afterQuitExitVerdict) + QStringLiteral("」，整段是「") + labelOr(afterQuitVerdict) +
                QStringLiteral("」：拉长看的是这只票后来怎么样，不是你那一笔走得对不对");
-    if (*afterQuitVerdict == QLatin1String("early")) return prefix + QStringLiteral("你跑早了");
-    if (*afterQuitVerdict == QLatin1String("good")) return prefix + QStringLiteral("走得是时候");
+    const ExitVerdict verdict = exitVerdictOf(afterQuitVerdict);
+    if (verdict == ExitVerdict::early) return prefix + QStringLiteral("你跑早了");
+    if (verdict == ExitVerdict::good) return prefix + QStringLiteral("走得是时候");
     return prefix + QStringLiteral("这点走势分不出你走早没走早");
 }
 
 QString gapCauseHead(const std::optional<QString>& kind) {
-    if (kind == QStringLiteral("early_entry")) return QStringLiteral("抢跑：照规则还没买，你先买了");
-    if (kind == QStringLiteral("late_entry")) return QStringLiteral("没跟上：照规则买了，你一直空着");
-    if (kind == QStringLiteral("no_stop")) return QStringLiteral("没走：照规则出场那一刻你还亏着");
-    if (kind == QStringLiteral("early_exit")) return QStringLiteral("走早了：照规则还在拿着，你先卖了");
-    if (kind == QStringLiteral("held_too_long")) return QStringLiteral("拿太久：照规则出场那一刻你已经赚了");
+    switch (gapKindOf(kind)) {
+    case GapKind::earlyEntry: return QStringLiteral("抢跑：照规则还没买，你先买了");
+    case GapKind::lateEntry: return QStringLiteral("没跟上：照规则买了，你一直空着");
+    case GapKind::noStop: return QStringLiteral("没走：照规则出场那一刻你还亏着");
+    case GapKind::earlyExit: return QStringLiteral("走早了：照规则还在拿着，你先卖了");
+    case GapKind::heldTooLong: return QStringLiteral("拿太久：照规则出场那一刻你已经赚了");
+    case GapKind::other: break;
+    }
     return QStringLiteral("判不出是哪一类");
 }
 

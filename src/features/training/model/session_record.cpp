@@ -32,7 +32,8 @@ std::optional<QDateTime> parseStamp(const QString& text) {
 
 std::optional<QDateTime> recordStamp(const QString& createdAt, const std::optional<QString>& finishedAt,
                                      const QString& status) {
-    const bool useCreated = status == QLatin1String("active") || !finishedAt;
+    const bool active = jr::enumFromWord(status, kSessionStatusWords, SessionStatus::other) == SessionStatus::active;
+    const bool useCreated = active || !finishedAt;
     if (useCreated) return parseStamp(createdAt);
     if (auto finished = parseStamp(*finishedAt)) return finished;
     return parseStamp(createdAt);

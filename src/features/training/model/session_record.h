@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/training/model/train_enums.h"
 
 namespace vl {
 
@@ -15,7 +16,7 @@ public:
     QString mode;
     QString modeLabel;
     std::optional<QString> patternName;
-    QString status;
+    QString status;  // kept as the server's word: toJson() and toString() give it back unchanged
     int totalBars = 0;
     int cursor = 0;
     QString createdAt;
@@ -33,8 +34,9 @@ public:
     // The server's score object as it came; read-only.
     const std::optional<Json>& score() const { return _score; }
 
-    bool isActive() const { return status == QLatin1String("active"); }
-    bool isFinished() const { return status == QLatin1String("finished"); }
+    SessionStatus statusKind() const { return jr::enumFromWord(status, kSessionStatusWords, SessionStatus::other); }
+    bool isActive() const { return statusKind() == SessionStatus::active; }
+    bool isFinished() const { return statusKind() == SessionStatus::finished; }
     double progress() const;
     std::optional<double> returnPct() const;
     std::optional<double> benchmarkReturnPct() const;

@@ -1,6 +1,7 @@
 #include "features/training/model/session_review.h"
 
 #include <QHash>
+#include <array>
 
 #include "features/training/model/model_json.h"
 
@@ -28,10 +29,30 @@ auto optNested(const Json& json, std::string_view key, Read read) -> std::option
     return read(*object);
 }
 
+constexpr std::array<jr::EnumWord<ExitVerdict>, 3> kExitVerdictWords{{
+    {"early", ExitVerdict::early},
+    {"good", ExitVerdict::good},
+    {"flat", ExitVerdict::flat},
+}};
+
+constexpr std::array<jr::EnumWord<MissedVerdict>, 3> kMissedVerdictWords{{
+    {"both", MissedVerdict::both},
+    {"missed", MissedVerdict::missed},
+    {"dodged", MissedVerdict::dodged},
+}};
+
+constexpr std::array<jr::EnumWord<GapKind>, 5> kGapKindWords{{
+    {"early_entry", GapKind::earlyEntry},
+    {"late_entry", GapKind::lateEntry},
+    {"no_stop", GapKind::noStop},
+    {"early_exit", GapKind::earlyExit},
+    {"held_too_long", GapKind::heldTooLong},
+}};
+
 QList<double> curve(const Json& json, std::string_view key) {
     const Json& v = model::raw(json, key);
     if (!v.is_array()) return {};
-    return model::numbers(v, key);
+    return jr::toNumList(v, key);
 }
 
 void readEntryJudged(EntryJudged& e, const Json& json) {
@@ -43,10 +64,25 @@ void readEntryJudged(EntryJudged& e, const Json& json) {
 
 }  // namespace
 
+ExitVerdict exitVerdictOf(const std::optional<QString>& word) {
+    return word ? jr::enumFromWord(*word, kExitVerdictWords, ExitVerdict::other) : ExitVerdict::other;
+}
+
+MissedVerdict missedVerdictOf(const QString& word) {
+    return jr::enumFromWord(word, kMissedVerdictWords, MissedVerdict::other);
+}
+
+GapKind gapKindOf(const std::optional<QString>& word) {
+    return word ? jr::enumFromWord(*word, kGapKindWords, GapKind::other) : GapKind::other;
+}
+
 std::optional<QString> ReviewTrip::exitLabel() const {
-    if (exitVerdict == QStringLiteral("early")) return QStringLiteral("还能拿");
-    if (exitVerdict == QStringLiteral("good")) return QStringLiteral("走对了");
-    if (exitVerdict == QStringLiteral("flat")) return QStringLiteral("差不多");
+    switch (exitVerdictOf(exitVerdict)) {
+    case ExitVerdict::early: return QStringLiteral("还能拿");
+    case ExitVerdict::good: return QStringLiteral("走对了");
+    case ExitVerdict::flat: return QStringLiteral("差不多");
+    case ExitVerdict::other: break;
+    }
     return std::nullopt;
 }
 

@@ -10,6 +10,17 @@
 
 namespace vl {
 
+// The review keeps the server's verdict and kind words as they come (they take part in equality and
+// hashing); the sentences decide through these enums, where a word the client does not know is
+// `other`.
+enum class ExitVerdict { early, good, flat, other };  // how an exit looks in hindsight
+enum class MissedVerdict { both, missed, dodged, other };  // what the trainee let go while out
+enum class GapKind { earlyEntry, lateEntry, noStop, earlyExit, heldTooLong, other };  // why a gap opened
+
+ExitVerdict exitVerdictOf(const std::optional<QString>& word);
+MissedVerdict missedVerdictOf(const QString& word);
+GapKind gapKindOf(const std::optional<QString>& word);
+
 // The entry judgement that trips and open lots both carry.
 struct EntryJudged {
     std::optional<double> entryPct;
@@ -75,7 +86,7 @@ struct MissedSplit {
     double downPct = 0;
     int runs = 0;
     bool canShort = false;
-    QString verdict = QStringLiteral("flat");  // "both", "missed", "dodged" or another
+    QString verdict = QStringLiteral("flat");  // read through missedVerdictOf()
 
     static MissedSplit fromJson(const Json& json);
 };
@@ -231,8 +242,5 @@ public:
     QString missedHint() const;
     QString afterQuitHint() const;
 };
-
-QString gapCauseHead(const std::optional<QString>& kind);
-QString gapCauseText(const ReviewGap& gap);
 
 }  // namespace vl

@@ -1,6 +1,7 @@
 #include "features/training/model/session_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/json/json_text_form.h"
@@ -24,6 +25,15 @@ QMap<QString, QString> achievementOf(const Json& item) {
         out.insert(QString::fromStdString(it.key()), it->is_null() ? QString() : jsonTextForm(*it));
     return out;
 }
+
+constexpr std::array<jr::EnumWord<FillKind>, 6> kFillKindWords{{
+    {"manual", FillKind::manual},
+    {"stop", FillKind::stop},
+    {"take", FillKind::take},
+    {"liq", FillKind::liquidation},
+    {"forced", FillKind::forced},
+    {"seeded", FillKind::seeded},
+}};
 
 }  // namespace
 
@@ -75,44 +85,54 @@ Scorecard Scorecard::fromJson(const Json& json) {
     return s;
 }
 
-QString TrainFill::effectiveKind() const {
-    if (kind) return *kind;
-    return forced ? QStringLiteral("forced") : QStringLiteral("manual");
-}
-
-bool TrainFill::isBuySide() const { return side == QLatin1String("buy") || side == QLatin1String("cover"); }
+bool TrainFill::isBuySide() const { return side == FillSide::buy || side == FillSide::cover; }
 
 bool TrainFill::isAuto() const {
-    const QString k = effectiveKind();
-    return k == QLatin1String("stop") || k == QLatin1String("take") || k == QLatin1String("liq") ||
-           k == QLatin1String("forced");
+    return kind == FillKind::stop || kind == FillKind::take || kind == FillKind::liquidation || kind == FillKind::forced;
 }
 
 QString TrainFill::markLabel() const {
-    const QString k = effectiveKind();
-    if (k == QLatin1String("stop")) return QStringLiteral("损");
-    if (k == QLatin1String("take")) return QStringLiteral("盈");
-    if (k == QLatin1String("liq") || k == QLatin1String("forced")) return QStringLiteral("强");
-    if (k == QLatin1String("seeded")) return QStringLiteral("接");
+    switch (kind) {
+    case FillKind::stop: return QStringLiteral("损");
+    case FillKind::take: return QStringLiteral("盈");
+    case FillKind::liquidation:
+    case FillKind::forced: return QStringLiteral("强");
+    case FillKind::seeded: return QStringLiteral("接");
+    case FillKind::manual: break;
+    }
     return isBuySide() ? QStringLiteral("B") : QStringLiteral("S");
 }
 
 QString TrainFill::sideLabel() const {
-    const QString k = effectiveKind();
-    if (k == QLatin1String("stop")) return QStringLiteral("止损");
-    if (k == QLatin1String("take")) return QStringLiteral("止盈");
-    if (k == QLatin1String("liq") || k == QLatin1String("forced")) return QStringLiteral("强平");
-    if (k == QLatin1String("seeded")) return QStringLiteral("接手");
-    if (side == QLatin1String("buy")) return QStringLiteral("买入");
-    if (side == QLatin1String("sell")) return QStringLiteral("卖出");
-    if (side == QLatin1String("short")) return QStringLiteral("做空");
-    if (side == QLatin1String("cover")) return QStringLiteral("平空");
-    return side;
+    switch (kind) {
+    case FillKind::stop: return QStringLiteral("止损");
+    case FillKind::take: return QStringLiteral("止盈");
+    case FillKind::liquidation:
+    case FillKind::forced: return QStringLiteral("强平");
+    case FillKind::seeded: return QStringLiteral("接手");
+    case FillKind::manual: break;
+    }
+    switch (side) {
+    case FillSide::buy: return QStringLiteral("买入");
+    case FillSide::sell: return QStringLiteral("卖出");
+    case FillSide::openShort: return QStringLiteral("做空");
+    case FillSide::cover: return QStringLiteral("平空");
+    case FillSide::other: break;
+    }
+    return sideWord;
 }
 
 TrainFill TrainFill::fromJson(const Json& json) {
-    TrainFill f{jstrict::integer(json, "bar_index"), jstrict::str(json, "side"), jstrict::int64(json, "qty"),
-                jstrict::num(json, "price"), jr::boolean(json, "forced"), jr::optStr(json, "kind")};
+    TrainFill f;
+    f.barIndex = jstrict::integer(json, "bar_index");
+    f.sideWord = jstrict::str(json, "side");
+    f.side = jr::enumFromWord(f.sideWord, kFillSideWords, FillSide::other);
+    f.qty = jstrict::int64(json, "qty");
+    f.price = jstrict::num(json, "price");
+    f.forced = jr::boolean(json, "forced");
+    const FillKind unnamed = f.forced ? FillKind::forced : FillKind::manual;
+    const std::optional<QString> kind = jr::optStr(json, "kind");
+    f.kind = kind ? jr::enumFromWord(*kind, kFillKindWords, FillKind::manual) : unnamed;
     jr::optNum(json, "fee");
     return f;
 }
@@ -149,7 +169,8 @@ SessionView SessionView::fromJson(const Json& json) {
     v.counted = jr::optBool(json, "counted");
     v.mode = jstrict::str(json, "mode");
     v.modeLabel = jr::str(json, "mode_label");
-    v.status = jr::str(json, "status", QStringLiteral("active"));
+    v.status = jr::enumFromWord(jr::str(json, "status", QStringLiteral("active")), kSessionStatusWords,
+                                SessionStatus::other);
     v.cursor = jstrict::integer(json, "cursor");
     v.totalBars = jstrict::integer(json, "total_bars");
     v.contextBars = jr::integer(json, "context_bars");
@@ -171,7 +192,7 @@ SessionView SessionView::fromJson(const Json& json) {
     v.maxBuyQty = jr::int64(json, "max_buy_qty");
     v.unit = jr::str(json, "unit", QStringLiteral("股"));
     v.barUnit = jr::str(json, "bar_unit", QStringLiteral("天"));
-    v.barFreq = jr::str(json, "bar_freq", QStringLiteral("daily"));
+    v.barFreq = jr::enumOf(json, "bar_freq", kBarFreqWords, BarFreq::daily);
     v.warmupBars = jr::integer(json, "warmup_bars", 250);
     v.allowShort = jr::boolean(json, "allow_short");
     v.tPlusOne = jr::boolean(json, "t_plus_one", true);
@@ -192,7 +213,8 @@ SessionView SessionView::fromJson(const Json& json) {
     v.pattern = jr::optStr(json, "pattern");
     v.patternName = jr::optStr(json, "pattern_name");
     v.signalName = jr::optStr(json, "signal_name");
-    v.patternSide = jr::optStr(json, "pattern_side");
+    if (const std::optional<QString> side = jr::optStr(json, "pattern_side"))
+        v.patternSide = jr::enumFromWord(*side, kPatternSideWords, PatternSide::entry);
     v.goal = jr::optStr(json, "goal");
     v.goalTitle = jr::optStr(json, "goal_title");
     v.replayOf = jr::optStr(json, "replay_of");
@@ -265,7 +287,7 @@ std::optional<double> SessionView::liquidationDistance() const {
 }
 
 bool SessionView::patternCanBacktest() const {
-    return pattern.has_value() && patternSide != QStringLiteral("exit");
+    return pattern.has_value() && patternSide != PatternSide::exit;
 }
 
 }  // namespace vl

@@ -4,12 +4,14 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <array>
 #include <optional>
 #include <utility>
 
 #include "core/json/json_reader.h"
 #include "features/home/model/tier_change.h"
 #include "features/training/model/indicator_choices.h"
+#include "features/training/model/train_enums.h"
 #include "kline/model/extra_metric.h"
 #include "kline/model/kline_bar.h"
 #include "kline/model/vl_period.h"
@@ -68,16 +70,29 @@ struct Scorecard {
     static Scorecard fromJson(const Json& json);
 };
 
+// The side of a fill, and of an order sent to the server.
+enum class FillSide { buy, sell, openShort, cover, other };
+
+inline constexpr std::array<jr::EnumWord<FillSide>, 4> kFillSideWords{{
+    {"buy", FillSide::buy},
+    {"sell", FillSide::sell},
+    {"short", FillSide::openShort},
+    {"cover", FillSide::cover},
+}};
+
+// Who or what executed a fill. A fill without a kind is `forced` when its forced flag is set, else
+// `manual`; a kind the client does not know counts as `manual`.
+enum class FillKind { manual, stop, take, liquidation, forced, seeded };
+
 struct TrainFill {
     int barIndex = 0;
-    QString side;  // "buy", "sell", "short" or "cover"
+    FillSide side = FillSide::other;
+    QString sideWord;  // the server's word, shown for a side the client does not know
     qint64 qty = 0;
     double price = 0;
     bool forced = false;
-    std::optional<QString> kind;  // "stop", "take", "liq", "forced", "seeded" or "manual"
+    FillKind kind = FillKind::manual;
 
-    // The kind, or "forced"/"manual" by the forced flag when the server names none.
-    QString effectiveKind() const;
     bool isBuySide() const;
     bool isAuto() const;
     QString markLabel() const;  // one character for the chart mark
@@ -115,7 +130,7 @@ public:
     std::optional<bool> counted;
     QString mode;
     QString modeLabel;
-    QString status = QStringLiteral("active");
+    SessionStatus status = SessionStatus::active;
     int cursor = 0;
     int totalBars = 0;
     int contextBars = 0;
@@ -137,7 +152,7 @@ public:
     qint64 maxBuyQty = 0;
     QString unit = QStringLiteral("股");
     QString barUnit = QStringLiteral("天");
-    QString barFreq = QStringLiteral("daily");
+    BarFreq barFreq = BarFreq::daily;
     int warmupBars = 250;
     bool allowShort = false;
     bool tPlusOne = true;
@@ -158,7 +173,7 @@ public:
     std::optional<QString> pattern;
     std::optional<QString> patternName;
     std::optional<QString> signalName;
-    std::optional<QString> patternSide;
+    std::optional<PatternSide> patternSide;
     std::optional<QString> goal;
     std::optional<QString> goalTitle;
     std::optional<QString> replayOf;
@@ -183,8 +198,8 @@ public:
     // that is not an object or a list item that is not an object.
     static SessionView fromJson(const Json& json);
 
-    bool isMinute() const { return barFreq == QLatin1String("minute"); }
-    bool isFinished() const { return status == QLatin1String("finished"); }
+    bool isMinute() const { return barFreq == BarFreq::minute; }
+    bool isFinished() const { return status == SessionStatus::finished; }
     QList<VlPeriod> periods() const;
     VlIndicatorChoices indicatorChoices() const { return VlIndicatorChoices::forWarmup(warmupBars); }
 

@@ -32,19 +32,25 @@ struct EntryLevel {
 };
 
 std::optional<EntryLevel> entryLevelOf(const StrategySpec& spec, const QList<KlineBar>& warmup) {
-    const QString id = spec.entryPatternId.value_or(QString());
     std::optional<double> level;
-    if (id == QLatin1String("donchian_high_break") || id == QLatin1String("high60_vol")) {
+    switch (spec.entryRuleKind()) {
+    case EntryRule::donchianHighBreak:
+    case EntryRule::high60Vol:
         level = highestHighOf(warmup, intParam(spec.entryParam("n")));
         if (level) return EntryLevel{*level, QStringLiteral("突破线"), true};
-    } else if (id == QLatin1String("boll_break_upper")) {
+        break;
+    case EntryRule::bollBreakUpper: {
         const std::optional<int> n = intParam(spec.entryParam("n"));
         const std::optional<double> k = spec.entryParam("k");
         if (n && k) level = bollUpperOf(warmup, *n, *k);
         if (level) return EntryLevel{*level, QStringLiteral("上轨"), true};
-    } else if (id == QLatin1String("sperandeo_123_reversal")) {
+        break;
+    }
+    case EntryRule::sperandeoReversal:
         level = highestHighOf(warmup, intParam(spec.entryParam("swing")));
         if (level) return EntryLevel{*level, QStringLiteral("前高"), false};
+        break;
+    case EntryRule::other: break;
     }
     return std::nullopt;
 }
@@ -67,13 +73,13 @@ struct StopLevel {
 };
 
 std::optional<StopLevel> stopLevelOf(const StrategySpec& spec, const QList<KlineBar>& warmup, double buyPrice) {
-    const QString rule = spec.exitRule.value_or(QString());
-    if (rule == QLatin1String("donchian_low_break")) {
+    const ExitRule rule = spec.exitRuleKind();
+    if (rule == ExitRule::donchianLowBreak) {
         const auto level = lowestLowOf(warmup, intParam(spec.exitParam("n")));
         if (level) return StopLevel{*level, QStringLiteral("止损线")};
         return std::nullopt;
     }
-    if (rule == QLatin1String("swing_low_break")) {
+    if (rule == ExitRule::swingLowBreak) {
         const auto level = lowestLowOf(warmup, intParam(spec.exitParam("swing")));
         if (level) return StopLevel{*level, QStringLiteral("止损线（前低）")};
         return std::nullopt;
@@ -104,11 +110,11 @@ QList<ExecutionLine> sessionExecutionLines(const SessionView& view, const Strate
 QList<ExecutionLine> strategyExecutionFor(const QList<KlineBar>& bars, const QList<TrainFill>& fills,
                                           const std::optional<StrategySpec>& spec, const QList<KlineBar>& warmup) {
     QList<ExecutionLine> lines;
-    if (!spec || spec->side != QLatin1String("long")) return lines;
-    const auto firstBuy = std::find_if(fills.begin(), fills.end(), [](const TrainFill& f) { return f.side == QLatin1String("buy"); });
+    if (!spec || spec->sideKind() != StrategySide::longSide) return lines;
+    const auto firstBuy = std::find_if(fills.begin(), fills.end(), [](const TrainFill& f) { return f.side == FillSide::buy; });
     if (firstBuy == fills.end()) return lines;
     const TrainFill buy = *firstBuy;
-    const auto lastSell = std::find_if(fills.rbegin(), fills.rend(), [](const TrainFill& f) { return f.side == QLatin1String("sell"); });
+    const auto lastSell = std::find_if(fills.rbegin(), fills.rend(), [](const TrainFill& f) { return f.side == FillSide::sell; });
     const std::optional<TrainFill> sell = lastSell != fills.rend() ? std::optional(*lastSell) : std::nullopt;
 
     if (const std::optional<EntryLevel> entry = entryLevelOf(*spec, warmup)) lines.push_back(entryLine(*entry, buy.price));

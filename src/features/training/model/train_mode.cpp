@@ -12,7 +12,7 @@ TrainMode TrainMode::fromJson(const Json& json) {
     m.canBacktest = jr::boolean(json, "can_backtest");
     m.backtestReason = jr::str(json, "backtest_reason");
     m.eventSampled = jr::boolean(json, "event_sampled");
-    m.barFreq = jr::str(json, "bar_freq", QStringLiteral("daily"));
+    m.barFreq = jr::enumOf(json, "bar_freq", kBarFreqWords, BarFreq::daily);
     m.tPlusOne = jr::boolean(json, "t_plus_one", true);
     m.maxLeverage = jr::num(json, "max_leverage", 1);
     m.poolSize = jr::optInt(json, "pool_size");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/training/model/train_enums.h"
 
 namespace vl {
 
@@ -17,7 +18,7 @@ struct TrainMode {
     bool canBacktest = false;
     QString backtestReason;
     bool eventSampled = false;
-    QString barFreq = QStringLiteral("daily");
+    BarFreq barFreq = BarFreq::daily;
     bool tPlusOne = true;
     double maxLeverage = 1;
     std::optional<int> poolSize;

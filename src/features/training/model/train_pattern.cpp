@@ -76,8 +76,7 @@ TrainPattern TrainPattern::fromJson(const Json& json) {
     p.ready = jr::boolean(json, "ready");
     p.trainable = jr::boolean(json, "trainable", true);
     p.verdict = PatternVerdict::tryFrom(model::raw(json, "verdict"));
-    const Json& side = model::raw(json, "side");
-    p.side = side.is_string() && side.get<std::string>() == "exit" ? QStringLiteral("exit") : QStringLiteral("entry");
+    p.side = jr::lenientEnumOf(json, "side", kPatternSideWords, PatternSide::entry);
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/training/model/train_enums.h"
 
 namespace vl {
 
@@ -37,9 +38,9 @@ struct TrainPattern {
     bool ready = false;
     bool trainable = true;
     std::optional<PatternVerdict> verdict;
-    QString side = QStringLiteral("entry");  // "entry" or "exit"
+    PatternSide side = PatternSide::entry;  // any value but "exit" reads as an entry
 
-    bool isExit() const { return side == QLatin1String("exit"); }
+    bool isExit() const { return side == PatternSide::exit; }
 
     static TrainPattern fromJson(const Json& json);
 };

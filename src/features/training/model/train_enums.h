@@ -1,0 +1,35 @@
+#pragma once
+// Server words that more than one training record reads and branches on, as enums with their word
+// tables. A word the client does not know reads as the enum's fallback named at each reader.
+
+#include <array>
+
+#include "core/json/json_reader.h"
+
+namespace vl {
+
+// A session's state: "active" until it is finished.
+enum class SessionStatus { active, finished, other };
+
+inline constexpr std::array<jr::EnumWord<SessionStatus>, 2> kSessionStatusWords{{
+    {"active", SessionStatus::active},
+    {"finished", SessionStatus::finished},
+}};
+
+// The bar length of a game: one bar a day, or one a minute.
+enum class BarFreq { daily, minute };
+
+inline constexpr std::array<jr::EnumWord<BarFreq>, 2> kBarFreqWords{{
+    {"daily", BarFreq::daily},
+    {"minute", BarFreq::minute},
+}};
+
+// Whether a pattern signals an entry or an exit.
+enum class PatternSide { entry, exit };
+
+inline constexpr std::array<jr::EnumWord<PatternSide>, 2> kPatternSideWords{{
+    {"entry", PatternSide::entry},
+    {"exit", PatternSide::exit},
+}};
+
+}  // namespace vl
