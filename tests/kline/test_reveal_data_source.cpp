@@ -163,19 +163,32 @@ private slots:
             sarDown.push_back(sar[i].rising ? NaN : sar[i].value);
         }
         const std::vector<std::pair<int, Series>> expected{
-            {DS::ma1, movingAverage(c, p.ma[0])},       {DS::ma2, movingAverage(c, p.ma[1])},
-            {DS::ma3, movingAverage(c, p.ma[2])},       {DS::ema1, exponentialMovingAverage(c, p.ema[0])},
-            {DS::ema2, exponentialMovingAverage(c, p.ema[1])}, {DS::ema3, exponentialMovingAverage(c, p.ema[2])},
-            {DS::bollUpper, bands.upper},               {DS::bollMiddle, bands.middle},
-            {DS::bollLower, bands.lower},               {DS::macdDif, m.dif},
-            {DS::macdDea, m.dea},                       {DS::macdHistUp, histUp},
-            {DS::macdHistDown, histDown},               {DS::kdjK, k.k},
-            {DS::kdjD, k.d},                            {DS::kdjJ, k.j},
-            {DS::rsi1, rsi(c, p.rsi[0])},               {DS::rsi2, rsi(c, p.rsi[1])},
-            {DS::sarRising, sarUp},                     {DS::sarFalling, sarDown},
-            {DS::atr, atr(h, l, c, p.atr)},             {DS::cci, cci(h, l, c, p.cci)},
-            {DS::bias1, bias(c, p.bias[0])},            {DS::bias2, bias(c, p.bias[1])},
-            {DS::bias3, bias(c, p.bias[2])},            {DS::williamsR, williamsR(h, l, c, p.wr)},
+            {DS::maOfFirstPeriod, movingAverage(c, p.ma[0])},
+            {DS::maOfSecondPeriod, movingAverage(c, p.ma[1])},
+            {DS::maOfThirdPeriod, movingAverage(c, p.ma[2])},
+            {DS::emaOfFirstPeriod, exponentialMovingAverage(c, p.ema[0])},
+            {DS::emaOfSecondPeriod, exponentialMovingAverage(c, p.ema[1])},
+            {DS::emaOfThirdPeriod, exponentialMovingAverage(c, p.ema[2])},
+            {DS::bollUpper, bands.upper},
+            {DS::bollMiddle, bands.middle},
+            {DS::bollLower, bands.lower},
+            {DS::macdDif, m.dif},
+            {DS::macdDea, m.dea},
+            {DS::macdHistUp, histUp},
+            {DS::macdHistDown, histDown},
+            {DS::kdjK, k.k},
+            {DS::kdjD, k.d},
+            {DS::kdjJ, k.j},
+            {DS::rsiOfFirstPeriod, rsi(c, p.rsi[0])},
+            {DS::rsiOfSecondPeriod, rsi(c, p.rsi[1])},
+            {DS::sarRising, sarUp},
+            {DS::sarFalling, sarDown},
+            {DS::atr, atr(h, l, c, p.atr)},
+            {DS::cci, cci(h, l, c, p.cci)},
+            {DS::biasOfFirstPeriod, bias(c, p.bias[0])},
+            {DS::biasOfSecondPeriod, bias(c, p.bias[1])},
+            {DS::biasOfThirdPeriod, bias(c, p.bias[2])},
+            {DS::williamsR, williamsR(h, l, c, p.wr)},
             {DS::averagePrice, averagePrice(c, v, source.warmupCount())},
         };
         QVERIFY(source.warmupCount() > 0);
@@ -333,8 +346,8 @@ private slots:
         QCOMPARE(props.last().key, QStringLiteral("vf"));
         for (int i = 0; i < props.size(); ++i) QCOMPARE(DS::columnOf(props[i].key), i);
         QCOMPARE(DS::columnOf(u"nope"), -1);
-        QCOMPARE(props[DS::ma1].label, QStringLiteral("MA5"));
-        QCOMPARE(props[DS::rsi2].label, QStringLiteral("RSI12"));
+        QCOMPARE(props[DS::maOfFirstPeriod].label, QStringLiteral("MA5"));
+        QCOMPARE(props[DS::rsiOfSecondPeriod].label, QStringLiteral("RSI12"));
         QCOMPARE(props[DS::macdDif].decimals, 3);
         QCOMPARE(props[DS::columnOf(u"cdl")].label, QStringLiteral("低"));
 

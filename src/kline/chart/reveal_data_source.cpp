@@ -209,9 +209,9 @@ void RevealDataSource::buildRows(std::size_t from) {
         put(volumeUp, trend == VlBarTrend::up ? bar.volume : 0);
         put(volumeDown, trend == VlBarTrend::down ? bar.volume : 0);
         for (int i = 0; i < 3; ++i) {
-            put(ma1 + i, in.ma[std::size_t(i)]);
-            put(ema1 + i, in.ema[std::size_t(i)]);
-            put(bias1 + i, in.bias[std::size_t(i)]);
+            put(maOfFirstPeriod + i, in.ma[std::size_t(i)]);
+            put(emaOfFirstPeriod + i, in.ema[std::size_t(i)]);
+            put(biasOfFirstPeriod + i, in.bias[std::size_t(i)]);
         }
         put(bollUpper, in.boll.upper);
         put(bollMiddle, in.boll.middle);
@@ -224,8 +224,8 @@ void RevealDataSource::buildRows(std::size_t from) {
         put(kdjK, in.kdj.k);
         put(kdjD, in.kdj.d);
         put(kdjJ, in.kdj.j);
-        put(rsi1, in.rsi[0]);
-        put(rsi2, in.rsi[1]);
+        put(rsiOfFirstPeriod, in.rsi[0]);
+        put(rsiOfSecondPeriod, in.rsi[1]);
         put(sarRising, in.sar.rising ? in.sar.value : kNaN);
         put(sarFalling, in.sar.rising ? kNaN : in.sar.value);
         put(atr, in.atr);
@@ -252,12 +252,12 @@ void RevealDataSource::buildRows(std::size_t from) {
 void RevealDataSource::relabel() {
     const VlIndicatorParams& p = _params;
     for (int i = 0; i < 3; ++i) {
-        _properties[ma1 + i].label = periodLabel("MA", p.ma[std::size_t(i)]);
-        _properties[ema1 + i].label = periodLabel("EMA", p.ema[std::size_t(i)]);
-        _properties[bias1 + i].label = periodLabel("BIAS", p.bias[std::size_t(i)]);
+        _properties[maOfFirstPeriod + i].label = periodLabel("MA", p.ma[std::size_t(i)]);
+        _properties[emaOfFirstPeriod + i].label = periodLabel("EMA", p.ema[std::size_t(i)]);
+        _properties[biasOfFirstPeriod + i].label = periodLabel("BIAS", p.bias[std::size_t(i)]);
     }
-    _properties[rsi1].label = periodLabel("RSI", p.rsi[0]);
-    _properties[rsi2].label = periodLabel("RSI", p.rsi[1]);
+    _properties[rsiOfFirstPeriod].label = periodLabel("RSI", p.rsi[0]);
+    _properties[rsiOfSecondPeriod].label = periodLabel("RSI", p.rsi[1]);
     _properties[atr].label = periodLabel("ATR", p.atr);
     _properties[cci].label = periodLabel("CCI", p.cci);
     _properties[williamsR].label = periodLabel("WR", p.wr);

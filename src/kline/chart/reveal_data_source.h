@@ -43,12 +43,14 @@ struct VlPriceExtent {
 class RevealDataSource : public QObject {
     Q_OBJECT
 public:
-    // The series, in the order of their columns. Keys and order never change.
+    // The series, in the order of their columns. Keys and order never change. The moving averages,
+    // RSI and BIAS lines are computed over the periods of the indicator parameters, first to last.
     enum Column : int {
         open, high, low, close, volume, volumeUp, volumeDown,
-        ma1, ma2, ma3, bollUpper, bollMiddle, bollLower,
-        macdDif, macdDea, macdHistUp, macdHistDown, kdjK, kdjD, kdjJ, rsi1, rsi2,
-        ema1, ema2, ema3, sarRising, sarFalling, atr, cci, bias1, bias2, bias3, williamsR,
+        maOfFirstPeriod, maOfSecondPeriod, maOfThirdPeriod, bollUpper, bollMiddle, bollLower,
+        macdDif, macdDea, macdHistUp, macdHistDown, kdjK, kdjD, kdjJ, rsiOfFirstPeriod, rsiOfSecondPeriod,
+        emaOfFirstPeriod, emaOfSecondPeriod, emaOfThirdPeriod, sarRising, sarFalling, atr, cci,
+        biasOfFirstPeriod, biasOfSecondPeriod, biasOfThirdPeriod, williamsR,
         bench, extra, averagePrice,
         upOpen, upHigh, upLow, upClose, downOpen, downHigh, downLow, downClose,
         flatOpen, flatHigh, flatLow, flatClose, volumeFlat,
