@@ -65,6 +65,14 @@ private slots:
         QCOMPARE(r.holdCurve, (QList<double>{1.0, 2.5}));
         QCOMPARE(r.trips[0].side, QStringLiteral("long"));
         QCOMPARE(r.trips[0].exit, QStringLiteral("manual"));
+        const SessionReview acted = review(R"({"rule_actions": [{"i": 3, "action": "buy", "price": 9.5},
+            {"action": "sell"}, {"action": "hold"}, {}]})");
+        QCOMPARE(acted.ruleActions.size(), 4);
+        QCOMPARE(acted.ruleActions[0].action, FillSide::buy);
+        QCOMPARE(acted.ruleActions[1].action, FillSide::sell);
+        QCOMPARE(acted.ruleActions[2].action, FillSide::other);
+        QCOMPARE(acted.ruleActions[3].action, FillSide::other);
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, review(R"({"rule_actions": [{"action": 1}]})"));
         QVERIFY(!r.trips[0].entrySeeded);
         QCOMPARE(r.vsUsual->min, 5);
         QVERIFY(!r.vsUsual->beatThis && !r.vsUsual->beatUsualWins && !r.vsUsual->beatUsualN);

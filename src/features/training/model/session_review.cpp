@@ -156,7 +156,7 @@ ReviewByRule ReviewByRule::fromJson(const Json& json) {
 }
 
 ReviewRuleAction ReviewRuleAction::fromJson(const Json& json) {
-    return {jr::integer(json, "i"), jr::str(json, "action"), jr::num(json, "price")};
+    return {jr::integer(json, "i"), jr::enumOf(json, "action", kFillSideWords, FillSide::other), jr::num(json, "price")};
 }
 
 ReviewRepeatGame ReviewRepeatGame::fromJson(const Json& json) {

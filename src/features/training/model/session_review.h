@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/json/json_reader.h"
+#include "features/training/model/train_enums.h"
 #include "kline/model/kline_bar.h"
 
 namespace vl {
@@ -113,7 +114,7 @@ struct ReviewByRule {
 
 struct ReviewRuleAction {
     int i = 0;
-    QString action;
+    FillSide action = FillSide::other;  // the chart marks a "buy" on the buy side
     double price = 0;
 
     static ReviewRuleAction fromJson(const Json& json);

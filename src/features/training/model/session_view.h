@@ -4,7 +4,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -70,15 +69,6 @@ struct Scorecard {
     static Scorecard fromJson(const Json& json);
 };
 
-// The side of a fill, and of an order sent to the server.
-enum class FillSide { buy, sell, openShort, cover, other };
-
-inline constexpr std::array<jr::EnumWord<FillSide>, 4> kFillSideWords{{
-    {"buy", FillSide::buy},
-    {"sell", FillSide::sell},
-    {"short", FillSide::openShort},
-    {"cover", FillSide::cover},
-}};
 
 // Who or what executed a fill. A fill without a kind is `forced` when its forced flag is set, else
 // `manual`; a kind the client does not know counts as `manual`.

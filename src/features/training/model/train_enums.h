@@ -8,6 +8,16 @@
 
 namespace vl {
 
+// The side of a fill, of a rule's action in the review, and of an order sent to the server.
+enum class FillSide { buy, sell, openShort, cover, other };
+
+inline constexpr std::array<jr::EnumWord<FillSide>, 4> kFillSideWords{{
+    {"buy", FillSide::buy},
+    {"sell", FillSide::sell},
+    {"short", FillSide::openShort},
+    {"cover", FillSide::cover},
+}};
+
 // A session's state: "active" until it is finished.
 enum class SessionStatus { active, finished, other };
 
