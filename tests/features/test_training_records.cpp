@@ -44,6 +44,10 @@ private slots:
         QVERIFY(!r.returnPct() && !r.benchmarkReturnPct() && !r.beatBenchmark());
         QVERIFY(!r.hasPosition());
         QVERIFY(r.isFinished() && !r.isActive());
+        const SessionRecord unknown = SessionRecord::fromJson(recordWith("status", "paused"));
+        QVERIFY(!unknown.isFinished() && !unknown.isActive());
+        QCOMPARE(unknown.statusKind(), SessionStatus::other);
+        QVERIFY(unknown.toJson()["status"] == "paused");  // written back as the server sent it
         QCOMPARE(SessionRecord::fromJson(recordWith("total_bars", 0)).progress(), 0.0);
     }
 
@@ -125,6 +129,7 @@ private slots:
         QTest::newRow("earlier year") << "2023-12-31T02:00:00Z" << "" << "finished" << "2023-12-31" << 67;
         QTest::newRow("active uses created") << "2024-03-07T01:00:00Z" << "2024-03-01T01:00:00Z" << "active" << "今天 09:00" << 0;
         QTest::newRow("finished uses finished") << "2024-03-01T01:00:00Z" << "2024-03-07T01:00:00Z" << "finished" << "今天 09:00" << 0;
+        QTest::newRow("unknown status uses finished") << "2024-03-01T01:00:00Z" << "2024-03-07T01:00:00Z" << "ACTIVE" << "今天 09:00" << 0;
         QTest::newRow("bad finished falls back") << "2024-03-06T01:00:00Z" << "later" << "finished" << "昨天 09:00" << 1;
         QTest::newRow("unreadable created") << "garbage" << "" << "finished" << "" << -1;
         QTest::newRow("empty created") << "" << "" << "finished" << "" << -1;

@@ -63,7 +63,14 @@ private slots:
         QVERIFY(!r.hadShort);
         QVERIFY(r.equityCurve.isEmpty());
         QCOMPARE(r.holdCurve, (QList<double>{1.0, 2.5}));
-        QCOMPARE(r.trips[0].side, QStringLiteral("long"));
+        QCOMPARE(r.trips[0].side, PositionSide::longSide);
+        const SessionReview sides = review(R"({"trips": [{"side": "short"}, {"side": "SHORT"}, {"side": "long"}],
+            "open_lots": [{"side": "hedge"}, {}]})");
+        QCOMPARE(sides.trips[0].side, PositionSide::shortSide);
+        QCOMPARE(sides.trips[1].side, PositionSide::shortSide);
+        QCOMPARE(sides.trips[2].side, PositionSide::longSide);
+        QCOMPARE(sides.openLots[0].side, PositionSide::shortSide);
+        QCOMPARE(sides.openLots[1].side, PositionSide::longSide);
         QCOMPARE(r.trips[0].exit, QStringLiteral("manual"));
         const SessionReview acted = review(R"({"rule_actions": [{"i": 3, "action": "buy", "price": 9.5},
             {"action": "sell"}, {"action": "hold"}, {}]})");

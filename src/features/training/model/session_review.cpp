@@ -49,6 +49,10 @@ constexpr std::array<jr::EnumWord<GapKind>, 5> kGapKindWords{{
     {"held_too_long", GapKind::heldTooLong},
 }};
 
+PositionSide sideOf(const Json& json) {
+    return jr::enumFromWord(jr::str(json, "side", QStringLiteral("long")), kPositionSideWords, PositionSide::shortSide);
+}
+
 QList<double> curve(const Json& json, std::string_view key) {
     const Json& v = model::raw(json, key);
     if (!v.is_array()) return {};
@@ -88,7 +92,7 @@ std::optional<QString> ReviewTrip::exitLabel() const {
 
 ReviewTrip ReviewTrip::fromJson(const Json& json) {
     ReviewTrip t;
-    t.side = jr::str(json, "side", QStringLiteral("long"));
+    t.side = sideOf(json);
     t.openI = jr::integer(json, "open_i");
     t.closeI = jr::integer(json, "close_i");
     t.qty = jr::int64(json, "qty");
@@ -113,7 +117,7 @@ ReviewTrip ReviewTrip::fromJson(const Json& json) {
 
 ReviewOpenLot ReviewOpenLot::fromJson(const Json& json) {
     ReviewOpenLot l;
-    l.side = jr::str(json, "side", QStringLiteral("long"));
+    l.side = sideOf(json);
     l.openI = jr::integer(json, "open_i");
     l.qty = jr::int64(json, "qty");
     l.openPrice = jr::num(json, "open_price");

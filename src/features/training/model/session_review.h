@@ -31,7 +31,7 @@ struct EntryJudged {
 };
 
 struct ReviewTrip : EntryJudged {
-    QString side = QStringLiteral("long");
+    PositionSide side = PositionSide::longSide;
     int openI = 0;
     int closeI = 0;
     qint64 qty = 0;
@@ -57,7 +57,7 @@ struct ReviewTrip : EntryJudged {
 };
 
 struct ReviewOpenLot : EntryJudged {
-    QString side = QStringLiteral("long");
+    PositionSide side = PositionSide::longSide;
     int openI = 0;
     qint64 qty = 0;
     double openPrice = 0;

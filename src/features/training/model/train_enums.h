@@ -18,6 +18,11 @@ inline constexpr std::array<jr::EnumWord<FillSide>, 4> kFillSideWords{{
     {"cover", FillSide::cover},
 }};
 
+// The direction of a position in the review: "long", and any other word a short position.
+enum class PositionSide { longSide, shortSide };
+
+inline constexpr std::array<jr::EnumWord<PositionSide>, 1> kPositionSideWords{{{"long", PositionSide::longSide}}};
+
 // A session's state: "active" until it is finished.
 enum class SessionStatus { active, finished, other };
 
