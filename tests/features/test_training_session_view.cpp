@@ -7,6 +7,7 @@
 using namespace vl;
 
 Q_DECLARE_METATYPE(SessionStatus)
+Q_DECLARE_METATYPE(Novelty)
 
 namespace {
 
@@ -65,6 +66,23 @@ private slots:
         QCOMPARE(v.isFinished(), status == SessionStatus::finished);
     }
 
+    void novelty_data() {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<Novelty>("novelty");
+        QTest::newRow("unseen") << QByteArray(R"({"novelty": "unseen"})") << Novelty::unseen;
+        QTest::newRow("seen") << QByteArray(R"({"novelty": "seen"})") << Novelty::seen;
+        QTest::newRow("unknown word") << QByteArray(R"({"novelty": "maybe"})") << Novelty::unknown;
+        QTest::newRow("word in capitals") << QByteArray(R"({"novelty": "SEEN"})") << Novelty::unknown;
+        QTest::newRow("null") << QByteArray(R"({"novelty": null})") << Novelty::unknown;
+        QTest::newRow("missing") << QByteArray("{}") << Novelty::unknown;
+    }
+
+    void novelty() {
+        QFETCH(QByteArray, members);
+        QFETCH(Novelty, novelty);
+        QCOMPARE(viewWith(members.constData()).novelty, novelty);
+    }
+
     void periods_data() {
         QTest::addColumn<QString>("freq");
         QTest::addColumn<bool>("minute");
@@ -105,6 +123,9 @@ private slots:
         QTest::newRow("labelled fact not number") << QByteArray(R"({"pattern_facts": {"vars": {"a": "x"}, "labels": {"a": "A"}}})") << "";
         QTest::newRow("labels not object") << QByteArray(R"({"pattern_facts": {"labels": []}})") << "";
         QTest::newRow("extra metric as text") << QByteArray(R"({"extra_metric": "oi"})") << "";
+        QTest::newRow("novelty as number") << QByteArray(R"({"novelty": 1})") << "";
+        QTest::newRow("status as number") << QByteArray(R"({"status": 2})") << "";
+        QTest::newRow("fill kind as number") << QByteArray(R"({"fills": [{"bar_index": 1, "side": "buy", "qty": 100, "price": 1, "kind": 3}]})") << "";
     }
 
     void failures() {

@@ -26,6 +26,11 @@ QMap<QString, QString> achievementOf(const Json& item) {
     return out;
 }
 
+constexpr std::array<jr::EnumWord<Novelty>, 2> kNoveltyWords{{
+    {"unseen", Novelty::unseen},
+    {"seen", Novelty::seen},
+}};
+
 constexpr std::array<jr::EnumWord<FillKind>, 6> kFillKindWords{{
     {"manual", FillKind::manual},
     {"stop", FillKind::stop},
@@ -165,7 +170,7 @@ SessionView SessionView::fromJson(const Json& json) {
     SessionView v;
     v.sessionId = jstrict::str(json, "session_id");
     v.daily = jr::boolean(json, "daily");
-    v.novelty = jr::optStr(json, "novelty");
+    v.novelty = jr::enumOf(json, "novelty", kNoveltyWords, Novelty::unknown);
     v.counted = jr::optBool(json, "counted");
     v.mode = jstrict::str(json, "mode");
     v.modeLabel = jr::str(json, "mode_label");

@@ -112,11 +112,14 @@ struct WalletChange {
     static std::optional<WalletChange> tryFrom(const Json& value);
 };
 
+// Whether the instrument is new to this trainee; an old session names none (`unknown`).
+enum class Novelty { unseen, seen, unknown };
+
 class SessionView {
 public:
     QString sessionId;
     bool daily = false;
-    std::optional<QString> novelty;
+    Novelty novelty = Novelty::unknown;
     std::optional<bool> counted;
     QString mode;
     QString modeLabel;
