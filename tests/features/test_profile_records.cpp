@@ -4,6 +4,8 @@
 
 using namespace vl;
 
+Q_DECLARE_METATYPE(HabitVerdict)
+
 namespace {
 Json js(const char* text) { return parseJson(QByteArray(text)); }
 
@@ -24,6 +26,31 @@ const char* evidenceKind(const std::optional<HabitEvidence>& e) {
 class TestProfileRecords : public QObject {
     Q_OBJECT
 private slots:
+    void verdictWords_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<HabitVerdict>("verdict");
+        QTest::newRow("good") << "good" << HabitVerdict::good;
+        QTest::newRow("warn") << "warn" << HabitVerdict::warn;
+        QTest::newRow("thin") << "thin" << HabitVerdict::thin;
+        QTest::newRow("info") << "info" << HabitVerdict::info;
+        QTest::newRow("unknown word") << "bad" << HabitVerdict::info;
+        QTest::newRow("word in capitals") << "WARN" << HabitVerdict::info;
+        QTest::newRow("empty word") << "" << HabitVerdict::info;
+    }
+
+    void verdictWords() {
+        QFETCH(QString, word);
+        QFETCH(HabitVerdict, verdict);
+        Json row = Json::object();
+        row["verdict"] = toStd(word);
+        row["level"] = toStd(word);
+        const ReasonStat reason = ReasonStat::fromJson(row);
+        QCOMPARE(reason.verdict, word);  // the server's word is kept
+        QCOMPARE(reason.verdictKind(), verdict);
+        QCOMPARE(ExitReasonStat::fromJson(row).verdictKind(), verdict);
+        QCOMPARE(AbilityVerdict::fromJson(row).levelKind(), verdict);
+    }
+
     void emptyProfile() {
         const TrainProfile p = TrainProfile::fromJson(Json::object());
         QCOMPARE(p.games, 0);
@@ -226,6 +253,7 @@ private slots:
         QCOMPARE(p.byPattern[0].name, QStringLiteral("vol_break"));
         QCOMPARE(p.byPattern[0].winRateHi, 1.0);
         QCOMPARE(p.byReason[0].verdict, QStringLiteral("info"));
+        QCOMPARE(p.byReason[0].verdictKind(), HabitVerdict::info);
         QVERIFY(!p.byReason[0].drillAction);
         QCOMPARE(p.byExitReason[0].hi, 0.0);
         QCOMPARE(p.byGoal[0].title, QStringLiteral("hold"));

@@ -1,17 +1,8 @@
 #include "features/profile/model/habit.h"
 
-#include <array>
-
 namespace vl {
 
 namespace {
-
-constexpr std::array<jr::EnumWord<HabitVerdict>, 4> kVerdictWords{{
-    {"good", HabitVerdict::good},
-    {"warn", HabitVerdict::warn},
-    {"info", HabitVerdict::info},
-    {"thin", HabitVerdict::thin},
-}};
 
 const Json& valueOf(const Json& json, std::string_view key) {
     static const Json null;
@@ -19,10 +10,6 @@ const Json& valueOf(const Json& json, std::string_view key) {
     return it == json.end() ? null : *it;
 }
 }  // namespace
-
-HabitVerdict habitVerdictParse(const std::optional<QString>& name) {
-    return name ? jr::enumFromWord(*name, kVerdictWords, HabitVerdict::info) : HabitVerdict::info;
-}
 
 std::optional<HabitDrill> HabitDrill::tryParse(const Json& value) {
     if (!value.is_object()) return std::nullopt;

@@ -3,14 +3,12 @@
 
 #include "core/json/json_reader.h"
 #include "features/profile/model/habit_evidence.h"
+#include "features/profile/model/habit_verdict.h"
 
 #include <QString>
 #include <optional>
 
 namespace vl {
-
-enum class HabitVerdict { good, warn, info, thin };
-HabitVerdict habitVerdictParse(const std::optional<QString>& name);
 
 struct HabitDrill {
     QString title;

@@ -3,6 +3,7 @@
 // and the per-pattern skill table.
 
 #include "core/json/json_reader.h"
+#include "features/profile/model/habit_verdict.h"
 
 #include <QList>
 #include <QString>
@@ -39,10 +40,11 @@ struct ReasonStat {
     std::optional<double> winRate;
     double winRateLo = 0;
     double winRateHi = 1;
-    QString verdict = QStringLiteral("info");  // "good", "warn", "info" or "thin"
+    QString verdict = QStringLiteral("info");  // kept as the server's word; decide through verdictKind()
     QString detail;
     std::optional<QString> drillTitle;
     std::optional<Json> drillAction;  // route query of the suggested practice
+    HabitVerdict verdictKind() const { return habitVerdictParse(verdict); }
     static ReasonStat fromJson(const Json& json);
 };
 
@@ -52,10 +54,11 @@ struct ExitReasonStat {
     std::optional<double> earlyRate;  // share of exits after which the market kept moving the trainee's way
     double lo = 0;
     double hi = 0;
-    QString verdict = QStringLiteral("info");
+    QString verdict = QStringLiteral("info");  // as for ReasonStat
     QString detail;
     std::optional<QString> drillTitle;
     std::optional<Json> drillAction;
+    HabitVerdict verdictKind() const { return habitVerdictParse(verdict); }
     static ExitReasonStat fromJson(const Json& json);
 };
 

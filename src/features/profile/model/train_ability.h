@@ -3,6 +3,7 @@
 // thresholds, coverage and the tally of games played with a goal.
 
 #include "core/json/json_reader.h"
+#include "features/profile/model/habit_verdict.h"
 
 #include <QList>
 #include <QPair>
@@ -41,8 +42,9 @@ struct AbilityItem {
 };
 
 struct AbilityVerdict {
-    QString level = QStringLiteral("info");  // the views single out "warn"
+    QString level = QStringLiteral("info");  // kept as the server's word; the views single out warn
     QString text;
+    HabitVerdict levelKind() const { return habitVerdictParse(level); }
     static AbilityVerdict fromJson(const Json& json);
 };
 
