@@ -65,6 +65,9 @@ private slots:
         QTest::newRow("exit second preset") << QByteArray(R"({"kind": "rule", "rule": "ma_break", "params": {"ma": 250.0}})") << true << "ma_break/1";
         QTest::newRow("hold never matches") << QByteArray(R"({"kind": "rule", "rule": "hold", "params": {"hold_bars": 10}})") << true << "";
         QTest::newRow("exit pattern") << QByteArray(R"({"kind": "pattern", "id": "ma_break"})") << true << "";
+        QTest::newRow("entry kind in capitals") << QByteArray(R"({"kind": "INDICATOR", "id": "bare"})") << false << "";
+        QTest::newRow("entry kind as number") << QByteArray(R"({"kind": 1, "id": "bare"})") << false << "";
+        QTest::newRow("exit kind in capitals") << QByteArray(R"({"kind": "RULE", "rule": "ma_break", "params": {"ma": 250}})") << true << "";
         QTest::newRow("missing rule reads as null") << QByteArray(R"({"kind": "rule"})") << true << "null/0";
     }
 

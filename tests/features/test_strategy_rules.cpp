@@ -99,6 +99,14 @@ private slots:
         QVERIFY(read(R"({"entry": {"kind": "indicator", "id": "i", "params": 5}})").entryParams.empty());
         // The exit rule wins over the exit id.
         QCOMPARE(read(R"({"exit": {"kind": "rule", "rule": "ma_break", "id": "x"}})").exitRule.value(), QStringLiteral("ma_break"));
+        // Only a rule exit named exactly "hold" is the plain hold; other spellings are rules of their own.
+        QVERIFY(!read(R"({"exit": {"kind": "rule", "rule": "hold"}})").exitRule);
+        QCOMPARE(read(R"({"exit": {"kind": "rule", "rule": "HOLD"}})").exitRule.value(), QStringLiteral("HOLD"));
+        QCOMPARE(read(R"({"exit": {"kind": "RULE", "rule": "hold"}})").exitRule.value(), QStringLiteral("hold"));
+        QCOMPARE(read(R"({"exit": {"kind": "rule", "rule": "ma_break"}})").exitRuleKind(), ExitRule::maBreak);
+        QCOMPARE(read(R"({"exit": {"kind": "rule", "rule": "swing_low"}})").exitRuleKind(), ExitRule::other);
+        QCOMPARE(read(R"({"entry": {"kind": "indicator", "id": "boll_break_upper"}})").entryRuleKind(), EntryRule::bollBreakUpper);
+        QCOMPARE(read("{}").entryRuleKind(), EntryRule::other);
     }
 
     void typeErrors_data() {
