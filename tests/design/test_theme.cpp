@@ -30,6 +30,12 @@ struct CountedStyle {
     }
 };
 
+// A style that also depends on a number of its own.
+struct ScaledStyle {
+    qreal width = 0;
+    static ScaledStyle build(const VlStyleContext&, qreal scale) { return {10 * scale}; }
+};
+
 class StyledWidget : public QWidget {
 public:
     VlStyleRef<CountedStyle> st{this};
@@ -76,6 +82,13 @@ private slots:
         QCOMPARE(&vlStyle<CountedStyle>(), dark);
         QCOMPARE(dark->ink, VlPalette::dark().text);  // an earlier style stays valid
         QVERIFY(CountedStyle::builds - before <= 3);
+    }
+
+    void aStyleWithAVariantIsCachedPerValue() {
+        const ScaledStyle* unscaled = &vlStyle<ScaledStyle>(1);
+        QCOMPARE(&vlStyle<ScaledStyle>(1), unscaled);
+        QCOMPARE(vlStyle<ScaledStyle>(1.22).width, 12.2);
+        QCOMPARE(unscaled->width, 10.0);
     }
 
     void aWidgetRereadsItsStyleWhenTheThemeOrTextScaleChanges() {

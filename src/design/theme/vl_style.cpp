@@ -15,15 +15,16 @@ VlTextStyle VlStyleContext::text(VlTextRole role) const { return vlTextStyle(pal
 
 namespace detail {
 
-const void* vlCachedStyle(std::type_index kind, const void* (*build)(const VlStyleContext&)) {
-    using Key = std::tuple<std::type_index, VlBrightness, qreal>;
+const void* vlCachedStyle(std::type_index kind, std::optional<qreal> variant, VlStyleBuild build) {
+    using Key = std::tuple<std::type_index, VlBrightness, qreal, std::optional<qreal>>;
     static auto* cache = new std::map<Key, const void*>();  // lives for the program
     const VlThemeController& controller = VlThemeController::instance();
-    const Key key{kind, controller.brightness(), controller.textScale()};
+    const Key key{kind, controller.brightness(), controller.textScale(), variant};
     auto it = cache->find(key);
     if (it == cache->end()) {
         const VlTheme& theme = controller.theme();
-        it = cache->emplace(key, build(VlStyleContext{theme, theme.palette(), controller.textScale()})).first;
+        const VlStyleContext context{theme, theme.palette(), controller.textScale()};
+        it = cache->emplace(key, build(context, variant.value_or(0))).first;
     }
     return it->second;
 }

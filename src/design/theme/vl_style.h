@@ -22,6 +22,9 @@
 //     // a widget that copies sizes into layouts re-applies them after the re-read:
 //     VlStyleRef<LessonCardStyle> _st{this, [this] { applyStyle(); }};
 //
+// A style that also depends on a number of its own declares `build(const VlStyleContext&, qreal)`
+// and is read as `vlStyle<ChartStyle>(chartScale)`, cached per value too.
+//
 // Paint code reads fields; sizes and colours live in the builders only.
 
 #include "design/theme/vl_theme.h"
@@ -30,6 +33,7 @@
 #include <QFont>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <typeindex>
 
 namespace vl {
@@ -46,18 +50,29 @@ struct VlStyleContext {
 };
 
 namespace detail {
-// The built styles of every kind, keyed by kind, brightness and text scale. Entries are never
-// dropped, so a pointer a widget holds stays valid even if it missed a change.
-const void* vlCachedStyle(std::type_index kind, const void* (*build)(const VlStyleContext&));
+using VlStyleBuild = const void* (*)(const VlStyleContext&, qreal variant);
+// The built styles of every kind, keyed by kind, brightness, text scale and variant. Entries are
+// never dropped, so a pointer a widget holds stays valid even if it missed a change.
+const void* vlCachedStyle(std::type_index kind, std::optional<qreal> variant, VlStyleBuild build);
 }  // namespace detail
 
 // The style of kind `Style` for the current theme and text scale; built on first use.
 template <class Style>
 const Style& vlStyle() {
-    const void* (*build)(const VlStyleContext&) = [](const VlStyleContext& c) -> const void* {
+    detail::VlStyleBuild build = [](const VlStyleContext& c, qreal) -> const void* {
         return new Style(Style::build(c));  // owned by the cache for the program's life
     };
-    return *static_cast<const Style*>(detail::vlCachedStyle(std::type_index(typeid(Style)), build));
+    return *static_cast<const Style*>(detail::vlCachedStyle(std::type_index(typeid(Style)), std::nullopt, build));
+}
+
+// The same for a style that also depends on one number of its own (such as a scale that follows
+// the window's width): built by `Style::build(context, variant)` and cached per value as well.
+template <class Style>
+const Style& vlStyle(qreal variant) {
+    detail::VlStyleBuild build = [](const VlStyleContext& c, qreal v) -> const void* {
+        return new Style(Style::build(c, v));
+    };
+    return *static_cast<const Style*>(detail::vlCachedStyle(std::type_index(typeid(Style)), variant, build));
 }
 
 // Calls `onChange` whenever the theme brightness or the text scale changes, for as long as
