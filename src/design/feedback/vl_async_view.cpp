@@ -117,9 +117,8 @@ void VlAsyncView::setState(const VlAsyncState& state) {
     auto* spinnerBox = new QWidget();
     auto* box = new QHBoxLayout(spinnerBox);
     box->setContentsMargins(0, 0, 0, 0);
-    const VlAsyncViewStyle& st = vlStyle<VlAsyncViewStyle>();
-    box->addWidget(new VlSpinner(st.spinnerDiameter, st.spinnerStroke), 0, Qt::AlignCenter);
-    replace(wrap(spinnerBox, st.padding, true), Shown::loading);
+    box->addWidget(new VlSpinner(), 0, Qt::AlignCenter);
+    replace(wrap(spinnerBox, vlStyle<VlAsyncViewStyle>().padding, true), Shown::loading);
 }
 
 QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {

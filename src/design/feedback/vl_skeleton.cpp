@@ -92,8 +92,8 @@ void VlSkeletonBar::paintEvent(QPaintEvent*) {
 
 VlSkeletonLine::VlSkeletonLine(qreal widthFactor, QWidget* parent) : VlSkeletonBar(widthFactor, parent) {}
 
-VlSkeletonBlock::VlSkeletonBlock(qreal height, qreal radius, QWidget* parent)
-    : QWidget(parent), _height(height), _radius(radius) {
+VlSkeletonBlock::VlSkeletonBlock(qreal height, std::optional<qreal> radius, QWidget* parent)
+    : QWidget(parent), _height(height), _radius(radius.value_or(_st->barRadius)) {
     setFixedHeight(qCeil(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

@@ -79,7 +79,8 @@ public:
 class VlSkeletonBlock : public QWidget {
     Q_OBJECT
 public:
-    explicit VlSkeletonBlock(qreal height, qreal radius = 2, QWidget* parent = nullptr);
+    // Without a radius, the skeleton style's bar radius.
+    explicit VlSkeletonBlock(qreal height, std::optional<qreal> radius = std::nullopt, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
 protected:

@@ -1,5 +1,6 @@
 #include "design/feedback/vl_spinner.h"
 
+#include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_theme.h"
 
 #include <QPainter>
@@ -12,8 +13,9 @@ constexpr int kTurnMs = 1400;
 constexpr int kFrameMs = 16;
 }  // namespace
 
-VlSpinner::VlSpinner(int diameter, qreal strokeWidth, QWidget* parent)
-    : QWidget(parent), _diameter(diameter), _stroke(strokeWidth) {
+VlSpinner::VlSpinner(std::optional<int> diameter, std::optional<qreal> strokeWidth, QWidget* parent)
+    : QWidget(parent), _diameter(diameter.value_or(vlStyle<VlAsyncViewStyle>().spinnerDiameter)),
+      _stroke(strokeWidth.value_or(vlStyle<VlAsyncViewStyle>().spinnerStroke)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -4,13 +4,16 @@
 #include "core/async/scheduler.h"
 
 #include <QWidget>
+#include <optional>
 
 namespace vl {
 
 class VlSpinner : public QWidget {
     Q_OBJECT
 public:
-    explicit VlSpinner(int diameter = 36, qreal strokeWidth = 2, QWidget* parent = nullptr);
+    // Without a size, the loading spinner's of the asynchronous view style.
+    explicit VlSpinner(std::optional<int> diameter = std::nullopt, std::optional<qreal> strokeWidth = std::nullopt,
+                       QWidget* parent = nullptr);
 
     qreal strokeWidth() const { return _stroke; }
     bool isSpinning() const { return _timer.active(); }

@@ -1,5 +1,6 @@
 #include "design/layout/vl_scroll_fade.h"
 
+#include "design/theme/vl_page_styles.h"
 #include "design/theme/vl_theme.h"
 
 #include <QAbstractScrollArea>
@@ -40,9 +41,9 @@ private:
 
 }  // namespace
 
-VlScrollFade::VlScrollFade(QAbstractScrollArea* area, VlColorRole color, Qt::Orientation axis, qreal extent,
-                           QWidget* parent)
-    : QWidget(parent), _area(area), _axis(axis), _extent(extent) {
+VlScrollFade::VlScrollFade(QAbstractScrollArea* area, VlColorRole color, Qt::Orientation axis,
+                           std::optional<qreal> extent, QWidget* parent)
+    : QWidget(parent), _area(area), _axis(axis), _extent(extent.value_or(vlStyle<VlPageStyle>().fadeExtent)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_area);

@@ -17,11 +17,11 @@ namespace vl {
 class VlScrollFade : public QWidget {
     Q_OBJECT
 public:
-    static constexpr qreal kExtent = 24;
-
-    // Takes ownership of `area`. The colour follows the theme through a palette role.
+    // Takes ownership of `area`. The colour follows the theme through a palette role; the depth
+    // of the fade is the page style's unless given.
     explicit VlScrollFade(QAbstractScrollArea* area, VlColorRole color = &VlPalette::bg,
-                          Qt::Orientation axis = Qt::Vertical, qreal extent = kExtent, QWidget* parent = nullptr);
+                          Qt::Orientation axis = Qt::Vertical, std::optional<qreal> extent = std::nullopt,
+                          QWidget* parent = nullptr);
 
     QAbstractScrollArea* area() const { return _area; }
     // True while more than 1 px of content lies beyond the trailing edge.

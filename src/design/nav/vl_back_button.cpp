@@ -4,8 +4,9 @@
 
 namespace vl {
 
-VlBackButton::VlBackButton(QString fallback, int iconSize, QWidget* parent)
-    : VlIconButton(QStringLiteral("arrow_back"), iconSize, QStringLiteral("返回"), parent),
+VlBackButton::VlBackButton(QString fallback, std::optional<int> iconSize, QWidget* parent)
+    : VlIconButton(QStringLiteral("arrow_back"), iconSize.value_or(vlStyle<VlIconButtonStyle>().backIconSize),
+                   QStringLiteral("返回"), parent),
       _fallback(std::move(fallback)) {
     connect(this, &QAbstractButton::clicked, this, &VlBackButton::goBack);
 }

@@ -5,13 +5,15 @@
 #include "design/nav/vl_icon_button.h"
 
 #include <functional>
+#include <optional>
 
 namespace vl {
 
 class VlBackButton : public VlIconButton {
     Q_OBJECT
 public:
-    explicit VlBackButton(QString fallback, int iconSize = 24, QWidget* parent = nullptr);
+    // Without an icon size, the icon button style's for back arrows.
+    explicit VlBackButton(QString fallback, std::optional<int> iconSize = std::nullopt, QWidget* parent = nullptr);
 
     QString fallback() const { return _fallback; }
     // Replaces what a press does (the login page goes to its own back target).

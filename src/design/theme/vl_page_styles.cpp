@@ -65,6 +65,7 @@ VlPageStyle VlPageStyle::build(const VlStyleContext& c) {
     s.detailFont = c.font(13);
     s.preferredTextWidth = 480;
     s.preferredGridWidth = 400;
+    s.fadeExtent = 24;
     return s;
 }
 

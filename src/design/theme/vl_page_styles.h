@@ -58,6 +58,7 @@ struct VlPageStyle {
     // The widths that content able to take any width asks for: wrapping text, tile grids.
     qreal preferredTextWidth = 0;
     qreal preferredGridWidth = 0;
+    qreal fadeExtent = 0;  // the depth of the fade over the trailing edge of scrolling content
 
     static VlPageStyle build(const VlStyleContext& c);
 };

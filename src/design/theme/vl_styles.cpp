@@ -130,7 +130,7 @@ VlCardStyle VlCardStyle::build(const VlStyleContext& c) {
 
 VlIconButtonStyle VlIconButtonStyle::build(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
-    return VlIconButtonStyle{p.text, VlWash::standard(p.focus, p.text), 2, 40, 16};
+    return VlIconButtonStyle{p.text, VlWash::standard(p.focus, p.text), 2, 40, 16, 24};
 }
 
 QColor VlSegmentStyle::foreground(const VlControlState& s) const {

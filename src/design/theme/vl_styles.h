@@ -76,6 +76,7 @@ struct VlIconButtonStyle {
     qreal washInset = 0;
     int minSide = 0;
     int iconPadding = 0;
+    int backIconSize = 0;  // the back arrow's icon
 
     static VlIconButtonStyle build(const VlStyleContext& c);
 };
