@@ -1,0 +1,156 @@
+#include "kline/chart/kit/chart_view.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_painter.h"
+
+namespace vl {
+
+VlChartView::VlChartView(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void VlChartView::setChart(VlChart* chart) {
+    if (_chart) disconnect(_chart, nullptr, this, nullptr);
+    _chart = chart;
+    if (chart) {
+        connect(chart, &VlChart::baseChanged, this, &VlChartView::baseChanged);
+        connect(chart, &VlChart::overlayChanged, this, &VlChartView::overlayChanged);
+        chart->setSize(size());
+    }
+    baseChanged();
+}
+
+void VlChartView::baseChanged() {
+    _baseDirty = true;
+    update();
+}
+
+void VlChartView::overlayChanged() {
+    if (!_chart) return;
+    QRegion dirty;
+    if (_shownPointer) dirty += vlCrosshairRegion(*_chart, *_shownPointer);
+    if (_chart->pointer()) dirty += vlCrosshairRegion(*_chart, *_chart->pointer());
+    // Handles and a dragged marker may sit anywhere.
+    if (_chart->activeMarker() || dirty.isEmpty()) update();
+    else update(dirty);
+}
+
+void VlChartView::rebuildBase() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (_base.size() != pixels) _base = QPixmap(pixels);
+    _base.setDevicePixelRatio(ratio);
+    _base.fill(Qt::transparent);
+    QPainter painter(&_base);
+    vlPaintChartBase(painter, *_chart);
+    _baseDirty = false;
+}
+
+void VlChartView::paintEvent(QPaintEvent* event) {
+    if (!_chart) return;
+    if (_baseDirty) rebuildBase();
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawPixmap(0, 0, _base);
+    vlPaintChartOverlay(painter, *_chart);
+    _shownPointer = _chart->pointer();
+}
+
+void VlChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_chart) _chart->setSize(size());
+}
+
+void VlChartView::movePointer(std::optional<QPointF> position) {
+    if (_chart) _chart->setPointer(position);
+    emit hovered(position);
+}
+
+void VlChartView::mouseMoveEvent(QMouseEvent* event) {
+    if (!_chart) return;
+    const QPointF position = event->position();
+    if (_markerDrag) {
+        _markerDrag->update(position);
+        _chart->repaintOverlay();
+        return;
+    }
+    if (_panFrom && (event->buttons() & Qt::LeftButton)) {
+        const auto& panels = _chart->layout().panels;
+        if (!panels.isEmpty()) _chart->pointViewport().pan(position.x() - _panFrom->x(), panels.front().graphArea.width());
+        _panFrom = position;
+    } else {
+        hoverMarker(position);
+    }
+    const bool mouse = event->pointingDevice() == nullptr ||
+                       event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
+    if (mouse) movePointer(position);
+}
+
+void VlChartView::hoverMarker(QPointF position) {
+    const std::optional<VlMarkerHit> hit = _chart->markerAt(position);
+    _chart->setActiveMarker(hit && hit->marker->dragHandler ? hit->marker : nullptr, false);
+}
+
+bool VlChartView::startMarkerDrag(QPointF position) {
+    const std::optional<VlMarkerHit> hit = _chart->markerAt(position);
+    if (!hit || !hit->marker->dragHandler) return false;
+    VlValueViewport* values = hit->panel->panel->valueViewport(hit->graph->valueViewportId());
+    if (!values && !hit->panel->panel->valueViewports().empty()) values = hit->panel->panel->valueViewports().front().get();
+    if (!values) return false;
+    _markerDrag = hit->marker->dragHandler->tryScale(hit->panel->graphArea, *hit->marker, _chart->pointViewport(),
+                                                     position, *values);
+    if (!_markerDrag) return false;
+    _chart->setActiveMarker(hit->marker, true);
+    return true;
+}
+
+void VlChartView::mousePressEvent(QMouseEvent* event) {
+    if (!_chart || event->button() != Qt::LeftButton) return;
+    const QPointF position = event->position();
+    _pressAt = position;
+    if (startMarkerDrag(position)) return;
+    if (_chart->layout().panelAt(position)) _panFrom = position;
+    emit pressed(position);
+}
+
+void VlChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!_chart || event->button() != Qt::LeftButton) return;
+    const QPointF position = event->position();
+    if (_markerDrag) {
+        const VlDragCallbacks drag = *_markerDrag;
+        _markerDrag.reset();
+        drag.end();
+        _chart->setActiveMarker(_chart->activeMarker(), false);
+    } else if (_pressAt && QLineF(*_pressAt, position).length() <= _chart->style().input.dragThreshold) {
+        emit clicked(position);
+    }
+    _pressAt.reset();
+    _panFrom.reset();
+}
+
+void VlChartView::wheelEvent(QWheelEvent* event) {
+    if (!_chart) return;
+    const VlPanelLayout* panel = _chart->layout().panelAt(event->position());
+    const double steps = event->angleDelta().y() / double(QWheelEvent::DefaultDeltasPerStep);
+    if (!panel || steps == 0) return;
+    const ChartInputStyle& input = _chart->style().input;
+    const QRectF& area = panel->graphArea;
+    _chart->pointViewport().zoom(std::pow(input.wheelZoomStep, steps), (event->position().x() - area.left()) / area.width(),
+                                 area.width(), input.minRowWidth, input.maxRowWidth);
+    event->accept();
+}
+
+void VlChartView::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (_markerDrag) return;
+    if (_chart) _chart->setActiveMarker(nullptr, false);
+    movePointer(std::nullopt);
+}
+
+}  // namespace vl

@@ -1,0 +1,63 @@
+#pragma once
+// The thin widget over a chart: it owns the input (crosshair, wheel zoom, drag to pan, dragging a
+// marker through its handler) and the cached picture of the base layer. A pointer move repaints
+// only the overlay, and only where the crosshair was and now is.
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+#include "kline/chart/kit/marker.h"
+
+namespace vl {
+
+class VlChart;
+class VlPointViewport;
+
+class VlChartView : public QWidget {
+    Q_OBJECT
+public:
+    explicit VlChartView(QWidget* parent = nullptr);
+
+    // The chart is not owned; it must outlive the view or be set to null first.
+    void setChart(VlChart* chart);
+    VlChart* chart() const { return _chart; }
+
+    // Whether the base picture must be painted again on the next paint (for tests).
+    bool baseDirty() const { return _baseDirty; }
+
+signals:
+    // The pointer over the chart; none when it leaves. Mouse only: other devices give no hover.
+    void hovered(std::optional<QPointF> position);
+    // A press that did not start a marker drag, and a release without a drag.
+    void pressed(QPointF position);
+    void clicked(QPointF position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void baseChanged();
+    void overlayChanged();
+    void movePointer(std::optional<QPointF> position);
+    bool startMarkerDrag(QPointF position);
+    void hoverMarker(QPointF position);
+    void rebuildBase();
+
+    QPointer<VlChart> _chart;
+    QPixmap _base;
+    bool _baseDirty = true;
+    std::optional<QPointF> _shownPointer;  // where the overlay was last painted
+    std::optional<VlDragCallbacks> _markerDrag;
+    std::optional<QPointF> _pressAt;
+    std::optional<QPointF> _panFrom;
+};
+
+}  // namespace vl

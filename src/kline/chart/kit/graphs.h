@@ -1,0 +1,126 @@
+#pragma once
+// The graphs of a panel: candles, series lines and dots, bars and grids. A graph holds what to
+// draw (series keys, its style when not the chart's default, visibility) and the overlay markers
+// it carries; the drawing itself is done by the stateless painters.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "design/theme/chart_style.h"
+#include "kline/chart/kit/chart_range.h"
+#include "kline/chart/kit/marker.h"
+#include "kline/chart/kit/viewport.h"
+
+class QPainter;
+
+namespace vl {
+
+class VlChartData;
+class VlPointTicker;
+class VlPointViewport;
+class VlValueTicker;
+class VlValueViewport;
+
+// What a painter needs of one panel: the data, the mapping, the rows to draw and the chart style.
+struct VlPaintContext {
+    const VlChartData& data;
+    const VlViewport& viewport;
+    VlRowRange rows;
+    const ChartStyle& style;
+    const VlValueViewport* values = nullptr;
+    const VlPointViewport* points = nullptr;
+};
+
+class VlGraph {
+public:
+    VlGraph(QString id, QString valueViewportId) : _id(std::move(id)), _valueViewportId(std::move(valueViewportId)) {}
+    virtual ~VlGraph() = default;
+
+    const QString& id() const { return _id; }
+    // The value viewport of the panel the graph maps through.
+    const QString& valueViewportId() const { return _valueViewportId; }
+    bool visible() const { return _visible; }
+    void setVisible(bool visible) { _visible = visible; }
+
+    virtual void paint(QPainter& painter, const VlPaintContext& context) const = 0;
+
+    // Overlay markers, drawn after the graph in the order added.
+    const QList<std::shared_ptr<VlMarker>>& markers() const { return _markers; }
+    void addMarker(std::shared_ptr<VlMarker> marker) { _markers.append(std::move(marker)); }
+    // Removes every marker with this id; true when one was removed.
+    bool removeMarker(const QString& id);
+    bool removeMarker(const VlMarker* marker);
+    std::shared_ptr<VlMarker> marker(const QString& id) const;
+
+private:
+    QString _id;
+    QString _valueViewportId;
+    bool _visible = true;
+    QList<std::shared_ptr<VlMarker>> _markers;
+};
+
+// Candles over four series (open, high, low, close); rows where any is NaN are skipped.
+class VlOhlcGraph : public VlGraph {
+public:
+    VlOhlcGraph(QString id, QString valueViewportId, QStringList keys);
+    void paint(QPainter& painter, const VlPaintContext& context) const override;
+
+    void setStyle(std::optional<ChartOhlcStyle> style) { _style = std::move(style); }
+    const std::optional<ChartOhlcStyle>& style() const { return _style; }
+    // The series the crosshair highlights on this graph (for example the high and the low).
+    void setHighlightKeys(QStringList keys) { _highlightKeys = std::move(keys); }
+    const QStringList& highlightKeys() const { return _highlightKeys; }
+
+private:
+    QStringList _keys;
+    std::optional<ChartOhlcStyle> _style;
+    QStringList _highlightKeys;
+};
+
+// One series as a line, as dots (a style that does not connect), or both.
+class VlLineGraph : public VlGraph {
+public:
+    VlLineGraph(QString id, QString valueViewportId, QString key);
+    void paint(QPainter& painter, const VlPaintContext& context) const override;
+
+    void setStyle(std::optional<ChartSeriesStyle> style) { _style = std::move(style); }
+    const QString& key() const { return _key; }
+
+private:
+    QString _key;
+    std::optional<ChartSeriesStyle> _style;
+};
+
+// One series as bars from 0.
+class VlBarGraph : public VlGraph {
+public:
+    VlBarGraph(QString id, QString valueViewportId, QString key);
+    void paint(QPainter& painter, const VlPaintContext& context) const override;
+
+    void setStyle(std::optional<ChartBarStyle> style) { _style = std::move(style); }
+
+private:
+    QString _key;
+    std::optional<ChartBarStyle> _style;
+};
+
+// Horizontal lines at the value ticks and vertical lines at the point ticks (none without a point
+// ticker).
+class VlGridGraph : public VlGraph {
+public:
+    VlGridGraph(QString id, QString valueViewportId, std::shared_ptr<const VlValueTicker> valueTicker,
+                std::shared_ptr<const VlPointTicker> pointTicker = nullptr);
+    void paint(QPainter& painter, const VlPaintContext& context) const override;
+
+    void setStyle(std::optional<ChartGridStyle> style) { _style = std::move(style); }
+
+private:
+    std::shared_ptr<const VlValueTicker> _valueTicker;
+    std::shared_ptr<const VlPointTicker> _pointTicker;
+    std::optional<ChartGridStyle> _style;
+};
+
+}  // namespace vl
