@@ -418,6 +418,28 @@ private slots:
         QCOMPARE(apiError(later).message(), QStringLiteral("请求已取消"));
     }
 
+    // A caller's token aborts that call alone; a token that has already fired sends nothing.
+    void callersTokenAbortsOnlyItsCall() {
+        Harness h;
+        h.transport->on("GET", "/api/x", FakeAnswer::data(Json::object()).after(300));
+        const CancelToken token = std::make_shared<CancelSignal>();
+        auto mine = probe(h.client->get(QStringLiteral("/api/x"), {}, token));
+        auto other = probe(h.client->get(QStringLiteral("/api/x")));
+        h.clock.advance(100);
+        token->cancel();
+        QVERIFY(mine->done);
+        QCOMPARE(apiError(mine).message(), QStringLiteral("请求已取消"));
+        QVERIFY(h.transport->requests().at(0).aborted);
+        h.clock.advance(200);
+        QVERIFY(other->done && !other->failed());
+        QVERIFY(!h.transport->requests().at(1).aborted);
+
+        auto late = probe(h.client->post(QStringLiteral("/api/x"), std::nullopt, token));
+        h.clock.advance(0);
+        QCOMPARE(apiError(late).message(), QStringLiteral("请求已取消"));
+        QCOMPARE(h.transport->requests().size(), 2);
+    }
+
     // A call outlives the client object: it still ends, cancelled, without touching freed memory.
     void callOutlivesTheClient() {
         Harness h;

@@ -1,4 +1,3 @@
-#include "core/async/alive_flag.h"
 #include "core/async/fire_and_forget.h"
 #include "core/json/json_reader.h"
 #include "core/network/api_exception.h"
@@ -8,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-using vl::AliveFlag;
-using vl::AliveToken;
 using vl::Scheduler;
 using vl::test::ScopedFakeScheduler;
 
@@ -23,19 +20,6 @@ QCoro::Task<void> throwAfterDelay(std::function<void()> thrower) {
     co_await Scheduler::current().delay(10);
     thrower();
 }
-
-// An owner whose coroutine may outlive it.
-struct Counter {
-    AliveFlag alive;
-    int value = 0;
-
-    QCoro::Task<void> incrementLater() {
-        const AliveToken token = alive.token();
-        co_await Scheduler::current().delay(100);
-        if (!token) co_return;
-        ++value;
-    }
-};
 
 }  // namespace
 
@@ -90,30 +74,6 @@ private slots:
         QVERIFY(ran);
         QVERIFY(capturedDebug.isEmpty());
         QCOMPARE(clock.pendingCount(), 0);
-    }
-
-    void aliveTokenStopsWorkOfAGoneOwner() {
-        ScopedFakeScheduler clock;
-        auto counter = std::make_unique<Counter>();
-        vl::fireAndForget(counter->incrementLater(), "kept");
-        clock.advance(100);
-        QCOMPARE(counter->value, 1);
-
-        vl::fireAndForget(counter->incrementLater(), "dropped");
-        counter.reset();
-        clock.advance(100);  // resumes after the owner is gone; must not touch it
-        QCOMPARE(clock.pendingCount(), 0);
-    }
-
-    void invalidateSupersedesEarlierTokens() {
-        AliveFlag flag;
-        const AliveToken before = flag.token();
-        QVERIFY(bool(before));
-        flag.invalidate();
-        const AliveToken after = flag.token();
-        QVERIFY(!before);
-        QVERIFY(bool(after));
-        QVERIFY(!AliveToken());
     }
 };
 

@@ -1,9 +1,11 @@
 #include <QtTest>
 
+#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/failure_policy.h"
 #include "core/state/providers.h"
 #include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
 
 #include <QStringList>
 #include <memory>
@@ -75,6 +77,15 @@ inline const auto slowEchoProvider = FutureProvider<int>("slowEchoProvider", [](
     co_return value;
 });
 
+// A builder that calls the API, as a page's data provider does, passing its Ref's token.
+inline const auto noteClientProvider = Provider<std::shared_ptr<ApiClient>>::mustOverride("noteClientProvider");
+inline const auto noteProvider =
+    FutureProvider<QString>("noteProvider", [](Ref& ref) -> QCoro::Task<QString> {
+        const std::shared_ptr<ApiClient> client = ref.watch(noteClientProvider);
+        const Json data = co_await client->get(QStringLiteral("/api/note"), {}, ref.cancelToken());
+        co_return toQString(data.at("text"));
+    }).autoDispose();
+
 struct Failure {
     std::optional<int> status;  // none: a transport failure
     bool logicError = false;
@@ -140,10 +151,10 @@ class Poller : public Notifier<QString> {
 public:
     QString build(Ref&) override { return QStringLiteral("idle"); }
     QCoro::Task<void> poll(bool* resumedAlive) {
-        const AliveToken alive = aliveToken();
+        const CancelToken task = disposeToken();
         co_await Scheduler::current().delay(1500);
-        *resumedAlive = static_cast<bool>(alive);
-        if (!alive) co_return;
+        *resumedAlive = !task->isCancelled();
+        if (task->isCancelled()) co_return;
         setState(QStringLiteral("polled"));
     }
 };
@@ -322,6 +333,41 @@ private slots:
         for (const auto& v : seen) QVERIFY(!v.hasValue() || v.value() != 1);
     }
 
+    // A build that is no longer wanted aborts its request instead of letting it run to the end.
+    void refTokenAbortsTheBuildsRequest_data() {
+        QTest::addColumn<bool>("dispose");
+        QTest::newRow("rebuild") << false;
+        QTest::newRow("dispose") << true;
+    }
+    void refTokenAbortsTheBuildsRequest() {
+        QFETCH(bool, dispose);
+        test::ScopedFakeScheduler clock;
+        auto transport = std::make_shared<test::FakeTransport>();
+        transport->on("GET", "/api/note", test::FakeAnswer::data(Json{{"text", "first"}}).after(500));
+        transport->on("GET", "/api/note", test::FakeAnswer::data(Json{{"text", "second"}}).after(500));
+        ApiClient::Setup setup;
+        setup.config = ApiConfig{QStringLiteral("http://api.test/vl")};
+        setup.revision = [] { return 1; };
+        setup.token = [] { return std::optional<QString>(); };
+        setup.transport = transport;
+        ProviderContainer container;
+        container.overrideWithValue(noteClientProvider, std::make_shared<ApiClient>(std::move(setup)));
+
+        Subscription sub = container.listen(noteProvider, [](const AsyncValue<QString>&) {});
+        clock.advance(100);
+        QCOMPARE(transport->pending(), 1);
+        if (dispose) {
+            sub.reset();
+        } else {
+            container.invalidate(noteProvider);
+        }
+        QVERIFY(transport->requests().first().aborted);
+        clock.advance(500);
+        QCOMPARE(transport->pending(), 0);
+        QCOMPARE(transport->requests().size(), dispose ? 1 : 2);
+        if (!dispose) QCOMPARE(container.read(noteProvider).value(), QStringLiteral("second"));
+    }
+
     void retryFollowsThePolicy_data() {
         QTest::addColumn<std::optional<int>>("status");
         QTest::addColumn<bool>("logicError");
@@ -482,8 +528,8 @@ private slots:
         const auto ticking = Provider<int>("ticking", [&builds](Ref& ref) {
             ++builds;
             if (builds == 1) {
-                TimerHandle* timer = new TimerHandle;
-                timer->startSingleShot(10, [&ref] { ref.invalidateSelf(); });
+                TaskSlot* timer = new TaskSlot;
+                timer->startAfter(10, [&ref] { ref.invalidateSelf(); });
                 ref.onDispose([timer] { delete timer; });
             }
             return builds;

@@ -6,7 +6,6 @@
 #include <qcoro/qcorotask.h>
 
 using vl::Scheduler;
-using vl::TimerHandle;
 using vl::test::FakeScheduler;
 using vl::test::ScopedFakeScheduler;
 
@@ -208,59 +207,6 @@ private slots:
             QCOMPARE(&Scheduler::current(), static_cast<Scheduler*>(&outer));
         }
         QCOMPARE(&Scheduler::current(), real);
-    }
-
-    void timerHandleOwnsItsTimer() {
-        ScopedFakeScheduler clock;
-        int fired = 0;
-        {
-            TimerHandle handle;
-            handle.startSingleShot(10, [&] { ++fired; });
-            QVERIFY(handle.active());
-            clock.advance(10);
-            QCOMPARE(fired, 1);
-            QVERIFY(!handle.active());
-
-            handle.startSingleShot(10, [&] { fired += 10; });
-            handle.startSingleShot(20, [&] { fired += 100; });  // replaces the first
-            QCOMPARE(clock.pendingCount(), 1);
-            clock.advance(20);
-            QCOMPARE(fired, 101);
-
-            handle.startPeriodic(5, [&] { ++fired; });
-            clock.advance(15);
-            QCOMPARE(fired, 104);
-            QVERIFY(handle.active());
-        }
-        QCOMPARE(clock.pendingCount(), 0);  // destroyed: cancelled
-    }
-
-    void timerHandleCanRestartFromItsCallback() {
-        ScopedFakeScheduler clock;
-        TimerHandle handle;
-        QList<qint64> firedAt;
-        const qint64 start = clock.nowMs();
-        std::function<void()> tick = [&] {
-            firedAt << clock.nowMs() - start;
-            if (firedAt.size() < 3) handle.startSingleShot(10, tick);
-        };
-        handle.startSingleShot(10, tick);
-        clock.advance(100);
-        QCOMPARE(firedAt, (QList<qint64>{10, 20, 30}));
-        QVERIFY(!handle.active());
-    }
-
-    void timerHandleCancelsOnTheSchedulerThatStartedIt() {
-        ScopedFakeScheduler first;
-        TimerHandle handle;
-        handle.startSingleShot(10, [] {});
-        {
-            ScopedFakeScheduler second;
-            second.singleShot(10, [] {});
-            handle.stop();
-            QCOMPARE(second.pendingCount(), 1);
-        }
-        QCOMPARE(first.pendingCount(), 0);
     }
 
     void realSchedulerRunsOnTheEventLoop() {

@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(statusText(), QStringLiteral("正在获取二维码…"));
         QVERIFY(test::findByKey(window(), QStringLiteral("login-from-line")));
 
-        QTRY_COMPARE(statusText(), QStringLiteral("授权完成后会自动登录，无需返回操作"));
+        // The ticket is asked for on the page's first turn, which runs on the fake clock.
+        QTRY_COMPARE((_clock->advance(0), statusText()), QStringLiteral("授权完成后会自动登录，无需返回操作"));
         QTest::mouseClick(test::findByKey(window(), QStringLiteral("login-wechat")), Qt::LeftButton);
         QCOMPARE(_opener.opened.size(), 1);
         QTRY_COMPARE(_opener.confirmed, 1);

@@ -3,53 +3,10 @@
 #include "core/async/scheduler.h"
 
 #include <algorithm>
-#include <coroutine>
-#include <memory>
 
 namespace vl::test {
 
 namespace {
-
-// Waits for `ms` of scheduler time (forever when negative) or for `cancel`, whichever comes first.
-// Resumes with true when cancelled.
-class TimeOrCancel {
-public:
-    TimeOrCancel(int ms, CancelToken cancel) : _ms(ms), _cancel(std::move(cancel)) {}
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
-        auto state = _state;
-        state->handle = handle;
-        if (_ms >= 0) {
-            state->timer = Scheduler::current().singleShot(_ms, [state] { state->finish(false); });
-        }
-        if (_cancel) {
-            state->connection = QObject::connect(_cancel.get(), &CancelSignal::cancelled,
-                                                 [state] { state->finish(true); });
-        }
-    }
-    bool await_resume() const noexcept { return _state->cancelled; }
-
-private:
-    struct State {
-        std::coroutine_handle<> handle;
-        Scheduler::TimerId timer = 0;
-        QMetaObject::Connection connection;
-        bool finished = false;
-        bool cancelled = false;
-        void finish(bool byCancel) {
-            if (finished) return;
-            finished = true;
-            cancelled = byCancel;
-            if (timer) Scheduler::current().cancel(timer);
-            QObject::disconnect(connection);
-            handle.resume();
-        }
-    };
-    int _ms;
-    CancelToken _cancel;
-    std::shared_ptr<State> _state = std::make_shared<State>();
-};
 
 QString keyOf(const QByteArray& method, const QString& path) {
     return QString::fromLatin1(method) + QLatin1Char(' ') + path;
@@ -126,6 +83,7 @@ QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken c
     recorded.body = request.body;
     recorded.timeouts = request.timeouts;
     _requests.append(recorded);
+    const qsizetype index = _requests.size() - 1;
     if (onRequest) onRequest(recorded);
     FakeAnswer answer = answerFor(request.method, recorded.path);
 
@@ -134,10 +92,12 @@ QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken c
     const int wait = timesOut ? limit : (answer.hangs ? -1 : answer.delayMs);
 
     ++_pending;
-    TimeOrCancel pause(wait, cancel);  // named: GCC 12 destroys an owning temporary awaiter twice
-    const bool cancelled = co_await pause;
+    const bool cancelled = co_await Scheduler::current().delay(wait, cancel);
     --_pending;
-    if (cancelled) throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+    if (cancelled) {
+        _requests[index].aborted = true;
+        throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+    }
     if (timesOut) throw TransportError(TransportFailure::receiveTimeout, QStringLiteral("receiveTimeout"));
     if (answer.failure) throw TransportError(*answer.failure, QString::fromLatin1(transportFailureName(*answer.failure)));
     answer.headers.prepend(std::pair(QByteArray("Content-Type"), QByteArray("application/json")));

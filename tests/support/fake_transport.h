@@ -62,6 +62,7 @@ struct RecordedRequest {
     HttpHeaders headers;
     std::optional<QByteArray> body;
     HttpTimeouts timeouts;
+    bool aborted = false;  // its cancel token fired before the answer came
 
     QByteArray header(const QByteArray& name) const;
     bool hasHeader(const QByteArray& name) const;

@@ -64,24 +64,40 @@ void RealScheduler::cancel(TimerId id) {
     _timers.erase(it);
 }
 
-void TimerHandle::startSingleShot(int ms, std::function<void()> fn) {
-    stop();
-    _scheduler = &Scheduler::current();
-    // Cleared before the call: `fn` may restart this handle or destroy its owner.
-    _id = _scheduler->singleShot(ms, [this, fn = std::move(fn)] {
-        _id = 0;
-        fn();
-    });
-}
+namespace {
 
-void TimerHandle::startPeriodic(int ms, std::function<void()> fn) {
-    stop();
-    _scheduler = &Scheduler::current();
-    _id = _scheduler->periodic(ms, std::move(fn));
-}
+// What one suspended delay shares between its timer and its cancel: whichever comes first resumes.
+struct DelayState {
+    std::coroutine_handle<> handle;
+    Scheduler* scheduler = nullptr;
+    Scheduler::TimerId timer = 0;
+    QMetaObject::Connection onCancel;
+    bool finished = false;
 
-void TimerHandle::stop() {
-    if (_id != 0) _scheduler->cancel(std::exchange(_id, 0));
+    void finish() {
+        if (finished) return;
+        finished = true;
+        if (timer != 0) scheduler->cancel(timer);
+        QObject::disconnect(onCancel);
+        handle.resume();
+    }
+};
+
+}  // namespace
+
+void Scheduler::DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
+    auto state = std::make_shared<DelayState>();
+    state->handle = handle;
+    state->scheduler = _scheduler;
+    if (_cancel) {
+        state->onCancel = QObject::connect(_cancel, &CancelSignal::cancelled, _cancel, [state] { state->finish(); });
+    }
+    if (_ms >= 0) {
+        state->timer = _scheduler->singleShot(_ms, [state] {
+            state->timer = 0;
+            state->finish();
+        });
+    }
 }
 
 }  // namespace vl

@@ -2,6 +2,8 @@
 // Time and timers go through the process-wide Scheduler so tests can drive them with the fake one
 // (tests/support/fake_scheduler.h) and never sleep. Everything runs on the UI thread.
 
+#include "core/async/cancel_token.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QTimer>
@@ -36,17 +38,24 @@ public:
     // Returns the one installed before (nullptr when it was the real one).
     static Scheduler* setCurrent(Scheduler* scheduler);
 
-    // `co_await Scheduler::current().delay(300)` resumes after 300 ms of scheduler time.
-    struct DelayAwaiter {
-        Scheduler& scheduler;
-        int ms;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            scheduler.singleShot(ms, [handle] { handle.resume(); });
-        }
-        void await_resume() const noexcept {}
+    // `co_await Scheduler::current().delay(300, task)` resumes after 300 ms of scheduler time, or at
+    // once when `cancel` fires first, and answers whether it was cancelled. A negative `ms` waits for
+    // the cancel alone. The caller keeps `cancel` alive across the wait (a named local).
+    class DelayAwaiter {
+    public:
+        DelayAwaiter(Scheduler& scheduler, int ms, CancelSignal* cancel)
+            : _scheduler(&scheduler), _ms(ms), _cancel(cancel) {}
+        bool await_ready() const noexcept { return _cancel && _cancel->isCancelled(); }
+        void await_suspend(std::coroutine_handle<> handle);
+        bool await_resume() const noexcept { return _cancel && _cancel->isCancelled(); }
+
+    private:
+        // Plain members only: some compilers destroy a temporary awaiter twice.
+        Scheduler* _scheduler;
+        int _ms;
+        CancelSignal* _cancel;
     };
-    DelayAwaiter delay(int ms) { return DelayAwaiter{*this, ms}; }
+    DelayAwaiter delay(int ms, const CancelToken& cancel = {}) { return DelayAwaiter(*this, ms, cancel.get()); }
 };
 
 // The real scheduler: QTimer and the system clock. Timers live as children of the application
@@ -68,26 +77,6 @@ private:
 
     std::unordered_map<TimerId, QPointer<QTimer>> _timers;
     TimerId _nextId = 1;
-};
-
-// Owns one timer and cancels it when destroyed, stopped or restarted. The timer is cancelled on the
-// scheduler that started it, even if another one was installed since.
-class TimerHandle {
-public:
-    TimerHandle() = default;
-    ~TimerHandle() { stop(); }
-    TimerHandle(const TimerHandle&) = delete;
-    TimerHandle& operator=(const TimerHandle&) = delete;
-
-    void startSingleShot(int ms, std::function<void()> fn);
-    void startPeriodic(int ms, std::function<void()> fn);
-    void stop();
-    // True while a started timer has not fired (single shot) or been stopped.
-    bool active() const { return _id != 0; }
-
-private:
-    Scheduler* _scheduler = nullptr;
-    Scheduler::TimerId _id = 0;
 };
 
 }  // namespace vl

@@ -20,19 +20,19 @@ AuthState AuthController::build(Ref& ref) {
 
 QCoro::Task<void> AuthController::signIn(QString token, std::optional<QString> vlToken,
                                          std::optional<QString> refreshToken) {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     std::shared_ptr<TokenStore> store = _store;
     const QString identity = vlToken && !vlToken->isEmpty() ? *vlToken : token;
     co_await store->replaceIdentity(identity, refreshToken);
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     setState(AuthState{AuthStatus::authenticated, std::nullopt, store->revision()});
 }
 
 QCoro::Task<void> AuthController::signOut() {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     std::shared_ptr<TokenStore> store = _store;
     co_await store->clear();
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     setState(AuthState{AuthStatus::unauthenticated, std::nullopt, store->revision()});
 }
 

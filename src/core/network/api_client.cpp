@@ -110,17 +110,21 @@ const ApiConfig& ApiClient::config() const { return _shared->setup.config; }
 
 void ApiClient::close() { _shared->cancel->cancel(); }
 
-QCoro::Task<Json> ApiClient::get(const QString& path, const ApiQuery& query) {
-    return call("GET", path, query, std::nullopt);
+QCoro::Task<Json> ApiClient::get(const QString& path, const ApiQuery& query, CancelToken cancel) {
+    return call("GET", path, query, std::nullopt, std::move(cancel));
 }
-QCoro::Task<Json> ApiClient::post(const QString& path, const std::optional<Json>& body) {
-    return call("POST", path, {}, body);
+QCoro::Task<Json> ApiClient::post(const QString& path, const std::optional<Json>& body, CancelToken cancel) {
+    return call("POST", path, {}, body, std::move(cancel));
 }
-QCoro::Task<Json> ApiClient::put(const QString& path, const std::optional<Json>& body) {
-    return call("PUT", path, {}, body);
+QCoro::Task<Json> ApiClient::put(const QString& path, const std::optional<Json>& body, CancelToken cancel) {
+    return call("PUT", path, {}, body, std::move(cancel));
 }
-QCoro::Task<Json> ApiClient::patch(const QString& path, const Json& body) { return call("PATCH", path, {}, body); }
-QCoro::Task<Json> ApiClient::del(const QString& path) { return call("DELETE", path, {}, std::nullopt); }
+QCoro::Task<Json> ApiClient::patch(const QString& path, const Json& body, CancelToken cancel) {
+    return call("PATCH", path, {}, body, std::move(cancel));
+}
+QCoro::Task<Json> ApiClient::del(const QString& path, CancelToken cancel) {
+    return call("DELETE", path, {}, std::nullopt, std::move(cancel));
+}
 
 namespace {
 
@@ -133,13 +137,13 @@ bool hasDotSegment(const QUrl& url) {
 
 // One attempt and, after a cured 401, the resend. `shared` keeps the client's state alive while a
 // call outlives the client object.
-QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,
-                              std::optional<int> held);
+QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, CancelToken cancel,
+                              bool retried, std::optional<int> held);
 
 }  // namespace
 
 QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const ApiQuery& query,
-                                  std::optional<Json> body) {
+                                  std::optional<Json> body, CancelToken cancel) {
     if (!isRelativePath(path))
         throw std::invalid_argument("ApiClient only takes paths under the base URL");
     QUrl url(_shared->setup.config.baseUrl + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
@@ -162,7 +166,8 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
         request.addHeader("Content-Type", "application/json");
         request.body = dumpJson(*body);
     }
-    return sendRequest(_shared, std::move(request), false, std::nullopt);
+    // The call ends when the client closes or when its caller no longer wants the answer.
+    return sendRequest(_shared, std::move(request), anyCancelled(_shared->cancel, cancel), false, std::nullopt);
 }
 
 namespace {
@@ -193,19 +198,25 @@ void addIdentityHeaders(const ApiClient::Shared& shared, HttpRequest& request) {
     if (!guest.isEmpty()) request.addHeader("X-VL-Guest", guest.toUtf8());
 }
 
-QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, bool retried,
-                              std::optional<int> held) {
+void throwIfCancelled(const CancelToken& cancel) {
+    if (cancel->isCancelled()) throw ApiException(QStringLiteral("请求已取消"));
+}
+
+QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, CancelToken cancel,
+                              bool retried, std::optional<int> held) {
     // A closed client asks its readers nothing: what they read may be gone.
-    if (shared->cancel->isCancelled()) throw ApiException(QStringLiteral("请求已取消"));
+    throwIfCancelled(cancel);
     const int revision = held ? *held : shared->setup.revision();
     if (!retried) co_await renewIfExpiring(*shared);
+    // The renewal is shared with other calls and runs to its end; this call stops after it.
+    throwIfCancelled(cancel);
     staleCheck(*shared, revision, false);
 
     addIdentityHeaders(*shared, request);
     HttpResponse response;
     std::optional<TransportError> failure;
     try {
-        response = co_await shared->transport->send(request, shared->cancel);
+        response = co_await shared->transport->send(request, cancel);
     } catch (const TransportError& error) {
         failure = error;
     }
@@ -222,8 +233,9 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
     if (status == 401) {
         if (!retried) {
             const bool renewed = co_await joinRenewal(*shared);
+            throwIfCancelled(cancel);
             staleCheck(*shared, revision, true);
-            if (renewed) co_return co_await sendRequest(shared, std::move(request), true, revision);
+            if (renewed) co_return co_await sendRequest(shared, std::move(request), cancel, true, revision);
         }
         if (shared->setup.onUnauthorized)
             fireAndForget(shared->setup.onUnauthorized(), QStringLiteral("登录过期处理失败"));

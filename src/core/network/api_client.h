@@ -53,12 +53,15 @@ public:
     ApiClient& operator=(const ApiClient&) = delete;
 
     // `path` is relative to the base URL ("/api/…"); an absolute or scheme-relative one is refused
-    // with std::invalid_argument. Ids inside it must come through pathSegment().
-    QCoro::Task<Json> get(const QString& path, const ApiQuery& query = {});
-    QCoro::Task<Json> post(const QString& path, const std::optional<Json>& body = std::nullopt);
-    QCoro::Task<Json> put(const QString& path, const std::optional<Json>& body = std::nullopt);
-    QCoro::Task<Json> patch(const QString& path, const Json& body);
-    QCoro::Task<Json> del(const QString& path);
+    // with std::invalid_argument. Ids inside it must come through pathSegment(). When `cancel`
+    // fires, the request is aborted and the call fails with "请求已取消".
+    QCoro::Task<Json> get(const QString& path, const ApiQuery& query = {}, CancelToken cancel = {});
+    QCoro::Task<Json> post(const QString& path, const std::optional<Json>& body = std::nullopt,
+                           CancelToken cancel = {});
+    QCoro::Task<Json> put(const QString& path, const std::optional<Json>& body = std::nullopt,
+                          CancelToken cancel = {});
+    QCoro::Task<Json> patch(const QString& path, const Json& body, CancelToken cancel = {});
+    QCoro::Task<Json> del(const QString& path, CancelToken cancel = {});
 
     // Cancels every call in flight ("请求已取消") and every later one.
     void close();
@@ -71,7 +74,7 @@ public:
 
 private:
     QCoro::Task<Json> call(QByteArray method, const QString& path, const ApiQuery& query,
-                           std::optional<Json> body);
+                           std::optional<Json> body, CancelToken cancel);
     std::shared_ptr<Shared> _shared;
 };
 

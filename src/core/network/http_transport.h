@@ -3,10 +3,11 @@
 // HTTP over QtNetwork; tests put a scripted fake in its place. Every status is an answer: only a
 // failure to get one (timeout, no connection, cancellation, …) raises TransportError.
 
+#include "core/async/cancel_token.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <memory>
@@ -71,26 +72,6 @@ private:
     QString _message;
     std::optional<int> _statusCode;
 };
-
-// Cancels every request sent with it, now and later. A client closes by cancelling its own.
-class CancelSignal : public QObject {
-    Q_OBJECT
-public:
-    bool isCancelled() const { return _cancelled; }
-    void cancel() {
-        if (_cancelled) return;
-        _cancelled = true;
-        emit cancelled();
-    }
-
-signals:
-    void cancelled();
-
-private:
-    bool _cancelled = false;
-};
-
-using CancelToken = std::shared_ptr<CancelSignal>;
 
 // Takes a streamed answer: its status and headers first, then the body piece by piece. Returning
 // false from either stops the transfer: the request is aborted and the stream completes normally.

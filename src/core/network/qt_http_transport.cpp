@@ -1,6 +1,6 @@
 #include "core/network/qt_http_transport.h"
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 
 #include <QBuffer>
 #include <QNetworkReply>
@@ -33,7 +33,7 @@ public:
     }
 
     std::optional<TransportFailure> fired() const { return _fired; }
-    void stop() { _timer.stop(); }
+    void stop() { _timer.cancel(); }
 
 private:
     enum class Phase { connect, send, receive };
@@ -50,10 +50,10 @@ private:
     }
     void arm(int ms, TransportFailure kind) {
         if (ms <= 0) {
-            _timer.stop();
+            _timer.cancel();
             return;
         }
-        _timer.startSingleShot(ms, [this, kind] {
+        _timer.startAfter(ms, [this, kind] {
             if (_fired || !_reply) return;
             _fired = kind;
             _reply->abort();
@@ -63,7 +63,7 @@ private:
     QPointer<QNetworkReply> _reply;
     HttpTimeouts _limits;
     Phase _phase = Phase::connect;
-    TimerHandle _timer;
+    TaskSlot _timer;
     std::optional<TransportFailure> _fired;
 };
 

@@ -5,17 +5,19 @@
 // every change. The same notifier object stays across rebuilds (build() is simply called again)
 // and is destroyed when its provider is disposed.
 //
-// After every co_await in a notifier's own coroutine, check that it is still mounted through a
-// token taken before the wait (the notifier object may be gone, so never ask `this`):
+// A notifier's own coroutines belong to it: a job that a newer one supersedes runs in a TaskSlot
+// of the notifier (see core/async/task_slot.h); other work joins disposeToken(). Either way the
+// token is taken before the first wait and checked after every co_await (the notifier object may be
+// gone, so never ask `this`):
 //
-//   QCoro::Task<void> LoginController::start() {
-//       const AliveToken alive = aliveToken();
-//       const WechatQr qr = co_await repository().createQr(false);
-//       if (!alive) co_return;  // disposed while waiting: touch nothing
+//   QCoro::Task<void> AuthController::signOut() {
+//       const CancelToken task = disposeToken();
+//       co_await store->clear();
+//       if (task->isCancelled()) co_return;  // disposed while waiting: touch nothing
 //       setState(...);
 //   }
 
-#include "core/async/alive_flag.h"
+#include "core/async/task_slot.h"
 #include "core/state/provider_elements.h"
 
 #include <memory>
@@ -31,8 +33,8 @@ public:
 
     // True until the provider is disposed. Only for synchronous code; after a co_await use a token.
     bool mounted() const { return _element != nullptr; }
-    // Turns false when the provider is disposed; safe to test after the notifier is gone.
-    AliveToken aliveToken() const { return _alive.token(); }
+    // Fires when the provider is disposed; safe to test after the notifier is gone.
+    CancelToken disposeToken() const { return _life.token(); }
 
 protected:
     // The Ref of the current build; throws ProviderDisposedError once disposed.
@@ -54,12 +56,12 @@ private:
     void detach() {
         _element = nullptr;
         _ref.reset();
-        _alive.invalidate();
+        _life.cancel();
     }
 
     ElementBase* _element = nullptr;
     std::shared_ptr<Ref> _ref;
-    AliveFlag _alive;
+    mutable TaskSlot _life;  // the notifier's whole life as one task
 };
 
 template <class S>

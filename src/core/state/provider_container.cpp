@@ -1,10 +1,10 @@
 #include "core/state/provider_container.h"
 
-#include "core/async/scheduler.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace vl {
 
@@ -48,8 +48,8 @@ bool Subscription::active() const {
 // ---------------------------------------------------------------------------------------------
 // Ref
 
-Ref::Ref(ElementBase& element, ProviderContainer& container)
-    : _element(&element), _container(&container), _name(element.name()) {}
+Ref::Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel)
+    : _element(&element), _container(&container), _name(element.name()), _cancel(std::move(cancel)) {}
 
 ElementBase& Ref::element() const {
     if (!_element) throw ProviderDisposedError(_name);
@@ -120,7 +120,7 @@ void ElementBase::rebuild() {
     std::vector<std::weak_ptr<ElementBase>> released;
     const std::shared_ptr<Ref> previous = std::move(_ref);
     tearDown(previous, released);
-    _ref = std::make_shared<Ref>(*this, *_container);
+    _ref = std::make_shared<Ref>(*this, *_container, _build.start());
     _dirty = false;
     _building = true;
     const std::shared_ptr<Ref> ref = _ref;
@@ -140,6 +140,8 @@ void ElementBase::tearDown(const std::shared_ptr<Ref>& ref,
                            std::vector<std::weak_ptr<ElementBase>>& released) {
     if (!ref) return;
     ref->_element = nullptr;
+    // Aborts what the build still awaits; a builder that resumes finds its Ref unmounted.
+    _build.cancel();
     const auto callbacks = std::move(ref->_onDispose);
     ref->_onDispose.clear();
     for (const auto& callback : callbacks) {
@@ -245,7 +247,7 @@ ProviderContainer::ProviderContainer() = default;
 
 ProviderContainer::~ProviderContainer() {
     _destroying = true;
-    *_alive = false;
+    _deferredTurn.cancel();
     ++_batchDepth;  // nothing rebuilds while the elements go
     // Dependents go before what they depend on; among equals, the newest first.
     while (!_creationOrder.empty()) {
@@ -294,12 +296,11 @@ void ProviderContainer::enqueueDisposalCheck(const std::weak_ptr<ElementBase>& e
 
 void ProviderContainer::deferDisposalCheck(const std::shared_ptr<ElementBase>& element) {
     if (!element->meta().autoDispose || element->hasListeners()) return;
-    std::weak_ptr<ElementBase> weak = element;
-    std::weak_ptr<bool> alive = _alive;
-    Scheduler::current().singleShot(0, [this, weak, alive] {
-        if (!alive.lock() || !*alive.lock()) return;
+    _deferredChecks.push_back(element);
+    if (_deferredTurn.pending()) return;
+    _deferredTurn.startAfter(0, [this] {
         ProviderBatch batch(*this);
-        enqueueDisposalCheck(weak);
+        for (const auto& weak : std::exchange(_deferredChecks, {})) enqueueDisposalCheck(weak);
     });
 }
 

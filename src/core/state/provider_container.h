@@ -3,6 +3,8 @@
 // builders and the Subscription handles. Include "core/state/providers.h" to declare and use
 // providers; this header only carries what the typed layer builds on.
 
+#include "core/async/task_slot.h"
+
 #include <QString>
 #include <chrono>
 #include <deque>
@@ -139,6 +141,8 @@ protected:
     // Tells the dependents and then the other listeners that the state changed.
     void notifyListeners(const void* previous, const void* next);
     const std::shared_ptr<Ref>& currentRef() const { return _ref; }
+    // Cancels the current build's token without a rebuild: its answer is no longer wanted.
+    void cancelBuild() { _build.cancel(); }
 
 private:
     friend class Ref;
@@ -150,6 +154,7 @@ private:
     std::shared_ptr<const FamilyKey> _key;
     std::vector<std::shared_ptr<ListenerEntry>> _listeners;
     std::shared_ptr<Ref> _ref;
+    TaskSlot _build;  // the current build; a rebuild or the disposal cancels it
     bool _built = false;
     bool _dirty = false;
     bool _building = false;
@@ -162,7 +167,7 @@ private:
 // `co_await` of a superseded build ends quietly.
 class Ref {
 public:
-    Ref(ElementBase& element, ProviderContainer& container);
+    Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel);
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -193,6 +198,9 @@ public:
     void onDispose(std::function<void()> callback);
     // False once this build was superseded or the provider disposed.
     bool mounted() const { return _element != nullptr; }
+    // Fires when this build is superseded or the provider disposed; builders pass it to their API
+    // calls so that a request nobody waits for any more is aborted.
+    const CancelToken& cancelToken() const { return _cancel; }
     ProviderContainer& container() const;
 
 private:
@@ -203,6 +211,7 @@ private:
     ElementBase* _element;
     ProviderContainer* _container;
     QString _name;
+    CancelToken _cancel;
     std::vector<std::shared_ptr<ListenerEntry>> _entries;  // watches and listens of this build
     std::vector<std::function<void()>> _onDispose;
 };
@@ -291,7 +300,8 @@ private:
     std::vector<Override> _overrides;
     std::deque<std::weak_ptr<ElementBase>> _rebuildQueue;
     std::deque<std::weak_ptr<ElementBase>> _disposalQueue;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::vector<std::weak_ptr<ElementBase>> _deferredChecks;
+    TaskSlot _deferredTurn;  // moves the deferred checks into the queue on the next turn
     int _batchDepth = 0;
     bool _flushing = false;
     bool _destroying = false;

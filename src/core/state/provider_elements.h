@@ -2,7 +2,7 @@
 // The typed elements behind each provider kind. Feature code does not use these directly; see
 // providers.h.
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 #include "core/state/async_value.h"
 #include "core/state/provider_container.h"
 
@@ -78,7 +78,7 @@ public:
         auto waiter = std::make_shared<Waiter>();
         this->ensureFresh();
         const AsyncValue<T>* current = this->peek();
-        if (current && !current->isLoading() && !_retryTimer.active()) {
+        if (current && !current->isLoading() && !_retry.pending()) {
             if (current->hasError()) std::rethrow_exception(current->error());
             co_return current->value();
         }
@@ -90,8 +90,8 @@ public:
 
     // A state set from outside the build (async notifiers) supersedes a build in progress.
     void overrideState(AsyncValue<T> next) {
-        ++_generation;
-        _retryTimer.stop();
+        this->cancelBuild();
+        _retry.cancel();
         this->setState(std::move(next));
         settleIfDone();
     }
@@ -103,17 +103,14 @@ protected:
     void launch(Run run) {
         if (!_retrying) _retryCount = 0;
         _retrying = false;
-        _retryTimer.stop();
-        const std::uint64_t generation = ++_generation;
+        _retry.cancel();
         const AsyncValue<T>* current = this->peek();
         this->setState(current ? current->reloading() : AsyncValue<T>::loading());
-        drive(std::static_pointer_cast<AsyncElement>(this->shared_from_this()), generation,
-              std::move(run), this->currentRef());
+        drive(std::static_pointer_cast<AsyncElement>(this->shared_from_this()), std::move(run), this->currentRef());
     }
 
     void unmount() override {
-        ++_generation;
-        _retryTimer.stop();
+        _retry.cancel();
         failWaiters(std::make_exception_ptr(ProviderDisposedError(this->name())));
     }
 
@@ -133,9 +130,9 @@ private:
     };
 
     // Awaits the build on its own frame, which keeps the builder and its Ref alive for the
-    // builder's whole run; the answer is dropped when the build was superseded meanwhile.
-    static QCoro::Task<void> drive(std::weak_ptr<AsyncElement> weak, std::uint64_t generation, Run run,
-                                   std::shared_ptr<Ref> ref) {
+    // builder's whole run; the answer is dropped when the build was cancelled meanwhile.
+    static QCoro::Task<void> drive(std::weak_ptr<AsyncElement> weak, Run run, std::shared_ptr<Ref> ref) {
+        const CancelToken task = ref->cancelToken();
         std::optional<T> value;
         std::exception_ptr error;
         try {
@@ -144,7 +141,7 @@ private:
             error = std::current_exception();
         }
         const std::shared_ptr<AsyncElement> self = weak.lock();
-        if (!self || self->disposed() || self->_generation != generation) co_return;
+        if (task->isCancelled() || !self || self->disposed()) co_return;
         ProviderBatch batch(self->container());
         if (value) {
             self->setState(AsyncValue<T>::data(std::move(*value)));
@@ -162,12 +159,12 @@ private:
         const AsyncValue<T>* current = this->peek();
         this->setState(current ? current->failedWith(error) : AsyncValue<T>::error(error));
         if (!delay) return;
+        // The slot cancels the retry when the element is disposed, rebuilt or given a state.
         std::weak_ptr<AsyncElement> weak =
             std::static_pointer_cast<AsyncElement>(this->shared_from_this());
-        const std::uint64_t generation = _generation;
-        _retryTimer.startSingleShot(static_cast<int>(delay->count()), [weak, generation] {
+        _retry.startAfter(static_cast<int>(delay->count()), [weak] {
             const std::shared_ptr<AsyncElement> self = weak.lock();
-            if (!self || self->disposed() || self->_generation != generation) return;
+            if (!self || self->disposed()) return;
             ++self->_retryCount;
             self->_retrying = true;
             self->rebuild();
@@ -176,7 +173,7 @@ private:
 
     void settleIfDone() {
         const AsyncValue<T>* current = this->peek();
-        if (!current || current->isLoading() || _retryTimer.active()) return;
+        if (!current || current->isLoading() || _retry.pending()) return;
         if (current->hasError()) {
             failWaiters(current->error());
             return;
@@ -201,10 +198,9 @@ private:
         }
     }
 
-    std::uint64_t _generation = 0;
     int _retryCount = 0;
     bool _retrying = false;
-    TimerHandle _retryTimer;
+    TaskSlot _retry;
     std::vector<std::shared_ptr<Waiter>> _waiters;
 };
 

@@ -32,7 +32,7 @@ QCoro::Task<void> removeBoth(std::shared_ptr<SecureStore> secure) {
 TokenStore::TokenStore(std::shared_ptr<SecureStore> secure) : _secure(std::move(secure)) {}
 
 QCoro::Task<void> TokenStore::load() {
-    const AliveToken alive = _alive.token();
+    const CancelToken task = _life.token();
     std::shared_ptr<SecureStore> secure = _secure;
     std::optional<QString> access;
     std::optional<QString> refresh;
@@ -43,7 +43,7 @@ QCoro::Task<void> TokenStore::load() {
     } catch (...) {
         failed = true;
     }
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     _accessToken = failed ? std::nullopt : access;
     _refreshToken = failed ? std::nullopt : refresh;
     _loaded = true;
@@ -75,8 +75,9 @@ QCoro::Task<void> TokenStore::clear() {
 // The write runs under the revision current now and is skipped if that changed before its turn.
 QCoro::Task<void> TokenStore::appendWrite(WriteChain::Job job) {
     const int revision = _revision;
-    const AliveToken alive = _alive.token();
-    return _writes.append([this, alive, revision] { return alive && _revision == revision; }, std::move(job));
+    const CancelToken task = _life.token();
+    return _writes.append([this, task, revision] { return !task->isCancelled() && _revision == revision; },
+                          std::move(job));
 }
 
 }  // namespace vl

@@ -6,7 +6,7 @@
 // Memory changes at once; storage follows through a serial write chain, and a write whose identity
 // was replaced before its turn never runs, so a late write cannot bring back a former identity.
 
-#include "core/async/alive_flag.h"
+#include "core/async/task_slot.h"
 #include "core/storage/secure_store.h"
 #include "core/storage/write_chain.h"
 
@@ -49,7 +49,7 @@ private:
     bool _loaded = false;
     int _revision = 0;
     WriteChain _writes;
-    AliveFlag _alive;
+    TaskSlot _life;  // load and the writes end with the store
 };
 
 }  // namespace vl

@@ -80,14 +80,14 @@ void VlPullToRefresh::release() {
 }
 
 QCoro::Task<void> VlPullToRefresh::refresh() {
-    QPointer<VlPullToRefresh> self(this);
+    const CancelToken task = _refreshTask.start();
     _refreshing = true;
     setPull(0);
-    _spin.startPeriodic(16, [this] { _indicator->update(); });
+    _spin.startEvery(16, [this] { _indicator->update(); });
     emit refreshStarted();
     if (_onRefresh) co_await _onRefresh();
-    if (!self) co_return;
-    _spin.stop();
+    if (task->isCancelled()) co_return;
+    _spin.cancel();
     _refreshing = false;
     setPull(0);
     emit refreshFinished();
@@ -101,11 +101,11 @@ bool VlPullToRefresh::eventFilter(QObject* watched, QEvent* event) {
         const int dy = wheel->angleDelta().y();
         if (dy > 0 && atTop()) {
             setPull(_pull + dy / 4.0);  // one notch (120) pulls 30 px
-            _wheelIdle.startSingleShot(kWheelIdleMs, [this] { release(); });
+            _wheelIdle.startAfter(kWheelIdleMs, [this] { release(); });
             return true;
         }
         if (_pull > 0) {
-            _wheelIdle.stop();
+            _wheelIdle.cancel();
             setPull(0);
         }
         break;

@@ -2,7 +2,7 @@
 // Pull past the top of a scroll area (mouse wheel or drag) to refresh: a ring with a 2.5 px
 // stroke fills while pulling and turns while the refresh runs.
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -48,8 +48,9 @@ private:
     qreal _pull = 0;
     bool _refreshing = false;
     std::optional<qreal> _dragStartY;
-    TimerHandle _wheelIdle;
-    TimerHandle _spin;
+    TaskSlot _wheelIdle;
+    TaskSlot _spin;
+    TaskSlot _refreshTask;  // ends with the widget: the refresh touches nothing of it after that
 };
 
 }  // namespace vl

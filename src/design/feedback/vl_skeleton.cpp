@@ -48,17 +48,17 @@ void VlSkeletonScope::showEvent(QShowEvent* event) {
 
 void VlSkeletonScope::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    _timer.stop();
+    _timer.cancel();
 }
 
 void VlSkeletonScope::sync() {
     if (!VlThemeController::instance().animationsEnabled() || !isVisible()) {
-        _timer.stop();  // the phase stays where it is
+        _timer.cancel();  // the phase stays where it is
         return;
     }
-    if (_timer.active()) return;
+    if (_timer.pending()) return;
     _lastTickMs = Scheduler::current().nowMs();
-    _timer.startPeriodic(kFrameMs, [this] { tick(); });
+    _timer.startEvery(kFrameMs, [this] { tick(); });
 }
 
 void VlSkeletonScope::tick() {

@@ -3,7 +3,7 @@
 // every bar below it; blocks never shimmer. The shimmer runs on the scheduler while the scope is
 // shown and animations are on; turning animations off freezes it where it is.
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 #include "design/controls/vl_card.h"
 #include "design/theme/vl_feedback_styles.h"
 
@@ -28,7 +28,7 @@ public:
     void setChild(QWidget* child);
 
     qreal phase() const { return _phase; }
-    bool isAnimating() const { return _timer.active(); }
+    bool isAnimating() const { return _timer.pending(); }
 
     // The phase of the nearest scope above `widget`; 0 without one.
     static qreal phaseOf(const QWidget* widget);
@@ -42,7 +42,7 @@ private:
     void tick();
 
     QVBoxLayout* _layout;
-    TimerHandle _timer;
+    TaskSlot _timer;
     qreal _phase = 0;
     qint64 _phaseMs = 0;  // where in the 1200 ms sweep the shimmer stands
     qint64 _lastTickMs = 0;

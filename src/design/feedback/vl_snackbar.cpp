@@ -80,7 +80,7 @@ void VlSnackbarHost::show(const VlSnackBar& bar) {
 }
 
 void VlSnackbarHost::hideCurrent() {
-    _timer.stop();
+    _timer.cancel();
     if (_current) {
         _current->hide();
         _current->deleteLater();
@@ -107,7 +107,7 @@ void VlSnackbarHost::showNext() {
     QWidget::show();
     raise();
     _current->show();
-    if (bar.durationMs > 0) _timer.startSingleShot(bar.durationMs, [this] { hideCurrent(); });
+    if (bar.durationMs > 0) _timer.startAfter(bar.durationMs, [this] { hideCurrent(); });
 }
 
 void VlSnackbarHost::place() {

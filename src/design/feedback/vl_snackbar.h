@@ -4,7 +4,7 @@
 //
 //     VlSnackbarHost::of(this)->show({.message = "已保存"});
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 
 #include <QList>
 #include <QPointer>
@@ -47,7 +47,7 @@ private:
     QList<VlSnackBar> _queue;
     QPointer<QWidget> _current;
     QString _currentMessage;
-    TimerHandle _timer;
+    TaskSlot _timer;
 };
 
 }  // namespace vl

@@ -22,12 +22,12 @@ VlSpinner::VlSpinner(std::optional<int> diameter, std::optional<qreal> strokeWid
 void VlSpinner::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     _startMs = Scheduler::current().nowMs();
-    _timer.startPeriodic(kFrameMs, [this] { update(); });
+    _timer.startEvery(kFrameMs, [this] { update(); });
 }
 
 void VlSpinner::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    _timer.stop();
+    _timer.cancel();
 }
 
 void VlSpinner::paintEvent(QPaintEvent*) {

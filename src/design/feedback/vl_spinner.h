@@ -1,7 +1,7 @@
 #pragma once
 // A circular, indeterminate progress ring; it turns on the scheduler while shown.
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 
 #include <QWidget>
 #include <optional>
@@ -16,7 +16,7 @@ public:
                        QWidget* parent = nullptr);
 
     qreal strokeWidth() const { return _stroke; }
-    bool isSpinning() const { return _timer.active(); }
+    bool isSpinning() const { return _timer.pending(); }
     QSize sizeHint() const override { return QSize(_diameter, _diameter); }
 
 protected:
@@ -27,7 +27,7 @@ protected:
 private:
     int _diameter;
     qreal _stroke;
-    TimerHandle _timer;
+    TaskSlot _timer;
     qint64 _startMs = 0;
 };
 

@@ -11,18 +11,18 @@ const Provider<std::shared_ptr<WechatLoginRepository>> wechatLoginRepositoryProv
 
 WechatLoginRepository::WechatLoginRepository(std::shared_ptr<ApiClient> client) : _client(std::move(client)) {}
 
-QCoro::Task<WechatQr> WechatLoginRepository::createQr(bool web) {
+QCoro::Task<WechatQr> WechatLoginRepository::createQr(bool web, CancelToken cancel) {
     std::shared_ptr<ApiClient> client = _client;
     Json body = Json::object();
     body["web"] = web;
-    const Json data = co_await client->post(QStringLiteral("/api/auth/wechat/qr"), body);
+    const Json data = co_await client->post(QStringLiteral("/api/auth/wechat/qr"), body, cancel);
     co_return WechatQr::fromJson(data);
 }
 
-QCoro::Task<WechatQrResult> WechatLoginRepository::pollStatus(QString ticket) {
+QCoro::Task<WechatQrResult> WechatLoginRepository::pollStatus(QString ticket, CancelToken cancel) {
     std::shared_ptr<ApiClient> client = _client;
     const QString path = QStringLiteral("/api/auth/wechat") + QStringLiteral("/qr/") + pathSegment(ticket);
-    const Json data = co_await client->get(path);
+    const Json data = co_await client->get(path, {}, cancel);
     co_return WechatQrResult::fromJson(data);
 }
 

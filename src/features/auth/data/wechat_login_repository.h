@@ -1,6 +1,7 @@
 #pragma once
 // The two server calls of the QR sign-in.
 
+#include "core/async/cancel_token.h"
 #include "core/state/providers.h"
 #include "features/auth/model/wechat_qr.h"
 
@@ -16,9 +17,9 @@ public:
     explicit WechatLoginRepository(std::shared_ptr<ApiClient> client);
 
     // A new sign-in ticket with its authorisation page. This build always passes web = false.
-    QCoro::Task<WechatQr> createQr(bool web = false);
+    QCoro::Task<WechatQr> createQr(bool web = false, CancelToken cancel = {});
     // The ticket's state.
-    QCoro::Task<WechatQrResult> pollStatus(QString ticket);
+    QCoro::Task<WechatQrResult> pollStatus(QString ticket, CancelToken cancel = {});
 
 private:
     std::shared_ptr<ApiClient> _client;

@@ -49,10 +49,10 @@ QString failureHint(std::exception_ptr error) {
 WechatLoginState WechatLoginController::build(Ref& ref) {
     _repository = ref.read(wechatLoginRepositoryProvider);
     _container = &ref.container();
-    // Polling stops with this object: its timers are cancelled when it is destroyed on disposal.
+    // Polling stops with this object: its slots cancel their tasks when it is destroyed on disposal.
     if (const std::optional<QString> pending = takePendingTicket(*ref.read(prefsProvider))) {
         _resuming = true;
-        _resumeTimer.startSingleShot(0, [this, ticket = *pending] {
+        _ticket.startAfter(0, [this, ticket = *pending] {
             fireAndForget(resume(ticket), QStringLiteral("恢复寄存的登录 ticket"));
         });
     }
@@ -81,19 +81,18 @@ QCoro::Task<void> WechatLoginController::start() {
     _resuming = false;
     stopPolling();
     setState(WechatLoginState{});
-    const int generation = ++_startGeneration;
-    const AliveToken alive = aliveToken();
+    const CancelToken task = _ticket.start();
     std::shared_ptr<WechatLoginRepository> repository = _repository;
 
     std::optional<WechatQr> qr;
     std::exception_ptr error;
     try {
-        qr = co_await repository->createQr(false);
+        qr = co_await repository->createQr(false, task);
     } catch (...) {
         error = std::current_exception();
     }
     // Disposed meanwhile, or a later start() has taken over: this answer changes nothing.
-    if (!alive || generation != _startGeneration) co_return;
+    if (task->isCancelled()) co_return;
     if (error) {
         WechatLoginState failed;
         failed.phase = LoginPhase::failed;
@@ -115,11 +114,12 @@ QCoro::Task<void> WechatLoginController::start() {
 
 void WechatLoginController::schedulePoll() {
     const bool fast = _pollStartedMs && nowMs() - *_pollStartedMs < kFastPollPeriodMs;
-    _pollTimer.startSingleShot(fast ? kFastPollMs : kSlowPollMs,
-                               [this] { fireAndForget(poll(), QStringLiteral("轮询登录状态")); });
+    _poll.startAfter(fast ? kFastPollMs : kSlowPollMs,
+                     [this] { fireAndForget(poll(), QStringLiteral("轮询登录状态")); });
 }
 
-void WechatLoginController::stopPolling() { _pollTimer.stop(); }
+// Also aborts a poll in flight: its answer concerns a ticket that is no longer shown.
+void WechatLoginController::stopPolling() { _poll.cancel(); }
 
 void WechatLoginController::pollFailed(const QString& what) {
     schedulePoll();
@@ -134,16 +134,16 @@ QCoro::Task<void> WechatLoginController::poll() {
         setState(state().withPhase(LoginPhase::expired));
         co_return;
     }
-    const AliveToken alive = aliveToken();
+    const CancelToken task = _poll.token();
     std::shared_ptr<WechatLoginRepository> repository = _repository;
     std::optional<WechatQrResult> result;
     std::exception_ptr error;
     try {
-        result = co_await repository->pollStatus(*ticket);
+        result = co_await repository->pollStatus(*ticket, task);
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     if (error) {
         pollFailed(failureLabel(error));
         co_return;
@@ -168,7 +168,7 @@ QCoro::Task<void> WechatLoginController::poll() {
 
 QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std::optional<QString> vlToken,
                                                       std::optional<QString> refreshToken) {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     ProviderContainer* container = _container;
     stopPolling();
     setState(state().withPhase(LoginPhase::success));
@@ -178,7 +178,7 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
     } catch (...) {
         error = std::current_exception();
     }
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     if (error) {
         pollFailed(failureLabel(error));
         co_return;
@@ -194,7 +194,7 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
 }
 
 QCoro::Task<void> WechatLoginController::resume(QString ticket) {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = _ticket.start();
     _pollStartedMs = nowMs();
     _expiresAtMs = nowMs() + kResumedTicketLifetimeMs;
     WechatLoginState resuming;
@@ -204,7 +204,7 @@ QCoro::Task<void> WechatLoginController::resume(QString ticket) {
         co_await poll();
     } catch (...) {
     }
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     _resuming = false;
     if (state().phase != LoginPhase::success) co_await start();
 }
@@ -212,7 +212,7 @@ QCoro::Task<void> WechatLoginController::resume(QString ticket) {
 QCoro::Task<bool> WechatLoginController::openAuthorizePage() {
     const std::optional<QString> url = state().authorizeUrl;
     if (!url || url->isEmpty()) co_return false;
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     bool opened = false;
     bool failed = false;
     try {
@@ -221,7 +221,7 @@ QCoro::Task<bool> WechatLoginController::openAuthorizePage() {
         debugLog(QStringLiteral("打开授权页失败: ") + failureLabel(std::current_exception()));
         failed = true;
     }
-    if (!opened && alive) setState(state().withHint(kBrowserHint));
+    if (!opened && !task->isCancelled()) setState(state().withHint(kBrowserHint));
     co_return failed ? false : opened;
 }
 

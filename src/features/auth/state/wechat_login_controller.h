@@ -4,7 +4,7 @@
 // sessions into the account. A ticket left in the preferences by an interrupted sign-in is asked
 // about once before a fresh one replaces it.
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 #include "core/state/providers.h"
 #include "features/auth/state/wechat_login_state.h"
 
@@ -47,12 +47,11 @@ private:
 
     std::shared_ptr<WechatLoginRepository> _repository;
     ProviderContainer* _container = nullptr;
-    TimerHandle _pollTimer;
-    TimerHandle _resumeTimer;
+    TaskSlot _ticket;  // creating a ticket, or resuming a stored one; a new start supersedes it
+    TaskSlot _poll;    // the wait for the next poll and the poll request itself
     std::optional<qint64> _pollStartedMs;
     std::optional<qint64> _expiresAtMs;
     bool _resuming = false;
-    int _startGeneration = 0;
 };
 
 // Disposed when the last sign-in page or dialog that watches it closes.

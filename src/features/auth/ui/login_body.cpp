@@ -14,7 +14,6 @@
 #include "features/auth/ui/login_targets.h"
 
 #include <QBoxLayout>
-#include <QTimer>
 
 namespace vl {
 namespace {
@@ -63,7 +62,7 @@ void LoginBody::showEvent(QShowEvent* event) {
     if (_started) return;
     _started = true;
     // After the first frame, as the page shows: a ticket is created unless one is being resumed.
-    QTimer::singleShot(0, this, [] {
+    _start.startAfter(0, [] {
         fireAndForget(appContainer().notifier(wechatLoginControllerProvider).ensureStarted(),
                       QStringLiteral("start the sign-in"));
     });

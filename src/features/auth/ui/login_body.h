@@ -3,6 +3,7 @@
 // explains why signing in helps beside a side column with the QR sign-in progress; in the dialog
 // the side column and the legal note only.
 
+#include "core/async/task_slot.h"
 #include "core/state/provider_container.h"
 
 #include <QWidget>
@@ -36,6 +37,7 @@ private:
     QBoxLayout* _layout = nullptr;
     std::optional<bool> _narrow;
     bool _started = false;
+    TaskSlot _start;
 };
 
 // The legal note under the card and in the dialog.

@@ -3,8 +3,6 @@
 #include "core/async/fire_and_forget.h"
 #include "design/nav/vl_sign_in.h"
 
-#include <QTimer>
-
 namespace vl {
 
 HomePage::HomePage(QWidget* parent) : VlPlaceholderPage(QStringLiteral("/"), {}, parent) {}
@@ -13,7 +11,7 @@ void HomePage::showEvent(QShowEvent* event) {
     VlPlaceholderPage::showEvent(event);
     if (_resumeChecked) return;
     _resumeChecked = true;
-    QTimer::singleShot(0, this, [this] { fireAndForget(vlResumeSignIn(this), QStringLiteral("resume the sign-in")); });
+    _resume.startAfter(0, [this] { fireAndForget(vlResumeSignIn(this), QStringLiteral("resume the sign-in")); });
 }
 
 }  // namespace vl

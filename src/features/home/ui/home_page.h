@@ -2,6 +2,7 @@
 // The home page. A placeholder until the page itself is built: it shows its title, and after its
 // first frame it reopens the sign-in dialog when an interrupted sign-in waits to be resumed.
 
+#include "core/async/task_slot.h"
 #include "design/nav/vl_placeholder_page.h"
 
 namespace vl {
@@ -16,6 +17,7 @@ protected:
 
 private:
     bool _resumeChecked = false;
+    TaskSlot _resume;
 };
 
 }  // namespace vl
