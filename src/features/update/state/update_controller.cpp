@@ -38,25 +38,25 @@ QCoro::Task<void> UpdateController::checkOnStart() {
 }
 
 QCoro::Task<UpdateState> UpdateController::checkManually() {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     co_await check(true);
-    if (!alive) co_return UpdateIdle{true};
+    if (task->isCancelled()) co_return UpdateIdle{true};
     co_return state();
 }
 
 QCoro::Task<void> UpdateController::check(bool manual) {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     const bool joined = _flight.inFlight();
     const bool joinedAutomatic = joined && !_runningManual;
     co_await _flight.run([this, manual] { return runCheck(manual); });
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     // A start-up check may have held back a skipped release that the user now asks for.
     if (manual && joinedAutomatic && std::holds_alternative<UpdateIdle>(state()) && !std::get<UpdateIdle>(state()).failed)
         co_await _flight.run([this] { return runCheck(true); });
 }
 
 QCoro::Task<bool> UpdateController::runCheck(bool manual) {
-    const AliveToken alive = aliveToken();
+    const CancelToken task = disposeToken();
     _runningManual = manual;
     setState(UpdateChecking{});
     std::shared_ptr<ReleaseRepository> repository = ref().read(releaseRepositoryProvider);
@@ -65,7 +65,7 @@ QCoro::Task<bool> UpdateController::runCheck(bool manual) {
         release = co_await repository->release();
     } catch (...) {
     }
-    if (!alive) co_return false;
+    if (task->isCancelled()) co_return false;
     if (!release) {
         setState(UpdateIdle{true});
         co_return false;
