@@ -237,6 +237,9 @@ private slots:
         auto done = test::probe(maybeResumeLogin(f.window.get()));
         QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("login-dialog")) != nullptr, opens);
         QCOMPARE(done->done, !opens);
+        // Closing the window takes an open dialog with it; the waiter still resumes.
+        f.window.reset();
+        QVERIFY(done->done);
     }
 };
 

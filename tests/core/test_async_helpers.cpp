@@ -1,7 +1,10 @@
 #include "core/async/fire_and_forget.h"
+#include "core/async/promise.h"
 #include "core/json/json_reader.h"
 #include "core/network/api_exception.h"
+#include "core/network/http_transport.h"
 #include "support/fake_scheduler.h"
+#include "support/task_probe.h"
 
 #include <QTest>
 #include <functional>
@@ -35,18 +38,22 @@ private slots:
 
         QTest::newRow("api failure with status")
             << std::function<void()>([] { throw vl::ApiException("Bearer sk-secret", 401); })
-            << "vl::ApiException (status 401)";
+            << "auth vl::ApiException (status 401)";
         QTest::newRow("api failure without status")
-            << std::function<void()>([] { throw vl::ApiException("Bearer sk-secret"); }) << "vl::ApiException";
+            << std::function<void()>([] { throw vl::ApiException("Bearer sk-secret"); })
+            << "network vl::ApiException";
         QTest::newRow("stale session")
             << std::function<void()>([] { throw vl::StaleSessionException(); })
-            << "vl::StaleSessionException (status 409)";
+            << "client vl::StaleSessionException (status 409)";
+        QTest::newRow("transport failure")
+            << std::function<void()>([] { throw vl::TransportError(vl::TransportFailure::receiveTimeout, "sk-secret"); })
+            << "network vl::TransportError receiveTimeout";
         QTest::newRow("read error")
-            << std::function<void()>([] { throw vl::JsonReadError("token sk-secret"); }) << "vl::JsonReadError";
+            << std::function<void()>([] { throw vl::JsonReadError("token sk-secret"); }) << "read vl::JsonReadError";
         QTest::newRow("standard exception")
-            << std::function<void()>([] { throw std::runtime_error("sk-secret"); }) << "std::runtime_error";
+            << std::function<void()>([] { throw std::runtime_error("sk-secret"); }) << "program std::runtime_error";
         QTest::newRow("not an exception class")
-            << std::function<void()>([] { throw 42; }) << "unknown exception";
+            << std::function<void()>([] { throw 42; }) << "program unknown exception";
     }
 
     void fireAndForgetLogsOnlyTheKind() {
@@ -74,6 +81,23 @@ private slots:
         QVERIFY(ran);
         QVERIFY(capturedDebug.isEmpty());
         QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    // Waiters hear the first value; a promise that goes unfulfilled wakes them with the default one.
+    void promiseWakesItsWaiters() {
+        auto promise = std::make_unique<vl::Promise<int>>();
+        auto early = vl::test::probe(promise->wait());
+        QVERIFY(!early->done);
+        promise->fulfil(7);
+        promise->fulfil(8);
+        QCOMPARE(early->value, std::optional<int>(7));
+        auto late = vl::test::probe(promise->wait());
+        QCOMPARE(late->value, std::optional<int>(7));
+
+        auto dropped = std::make_unique<vl::Promise<int>>();
+        auto orphan = vl::test::probe(dropped->wait());
+        dropped.reset();
+        QCOMPARE(orphan->value, std::optional<int>(0));
     }
 };
 

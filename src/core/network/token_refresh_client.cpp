@@ -2,7 +2,7 @@
 
 #include "core/auth/jwt.h"
 #include "core/json/json_reader.h"
-#include "core/network/failure_label.h"
+#include "core/network/failure_kind.h"
 #include "core/network/qt_http_transport.h"
 #include "core/storage/token_store.h"
 

@@ -114,9 +114,12 @@ bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
 
 VlSheetRoute::~VlSheetRoute() {
     if (_finished) return;
-    _finished = true;  // the window went away with the sheet open: it counts as dismissed
+    _finished = true;
+    // The window went away with the sheet open: it counts as dismissed, and its waiter hears of it
+    // directly, as a queued call to this object would be dropped.
     delete _guard;
     emit finished(std::nullopt);
+    _result.fulfil(std::nullopt);
 }
 
 VlSheetRoute::VlSheetRoute(QWidget* window, Kind kind) : QWidget(window), _kind(kind) {
@@ -174,6 +177,7 @@ void VlSheetRoute::finish(std::optional<QVariant> result) {
     hide();
     emit finished(result);
     deleteLater();
+    _result.fulfil(result);  // last: the waiter may run on at once
 }
 
 void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), _st->scrim); }

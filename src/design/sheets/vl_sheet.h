@@ -9,13 +9,14 @@
 
 #include "design/theme/vl_feedback_styles.h"
 
+#include "core/async/promise.h"
+
 #include <QMarginsF>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <optional>
-#include <coroutine>
 #include <qcoro/qcorotask.h>
 
 class QScrollArea;
@@ -103,23 +104,8 @@ public:
     void dismiss();
 
     // `co_await route->result()` resumes as the sheet closes, with its value (absent when
-    // dismissed).
-    struct ResultAwaiter {
-        VlSheetRoute* route;
-        std::optional<QVariant> result;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) {
-            QObject::connect(
-                route, &VlSheetRoute::finished, route,
-                [this, handle](std::optional<QVariant> value) {
-                    result = std::move(value);
-                    handle.resume();
-                },
-                Qt::SingleShotConnection);
-        }
-        std::optional<QVariant> await_resume() { return std::move(result); }
-    };
-    ResultAwaiter result() { return ResultAwaiter{this, std::nullopt}; }
+    // dismissed), also when the sheet is deleted with its window. The route may be gone after.
+    QCoro::Task<std::optional<QVariant>> result() const { return _result.wait(); }
 
 signals:
     void finished(std::optional<QVariant> result);
@@ -142,6 +128,7 @@ private:
     QWidget* _content = nullptr;
     VlSheetFocusGuard* _guard = nullptr;
     bool _finished = false;
+    Promise<std::optional<QVariant>> _result;
     std::optional<int> _dragStartY;
     int _dragOffset = 0;
 };

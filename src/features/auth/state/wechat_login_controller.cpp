@@ -4,7 +4,7 @@
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/network/api_providers.h"
-#include "core/network/failure_label.h"
+#include "core/network/failure_kind.h"
 #include "core/platform/links.h"
 #include "core/storage/storage_providers.h"
 #include "features/auth/data/wechat_login_repository.h"

@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <qcoro/qcorosignal.h>
 
 namespace vl {
 namespace {
@@ -92,8 +91,9 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
 }
 
 LoginDialog::~LoginDialog() {
-    // Closing the window takes the dialog with it; whoever waits for it still hears of the close.
-    if (!_finished) emit closed();
+    // Closing the window takes the dialog with it; whoever waits for it still hears of the close,
+    // directly: a queued call to this object would be dropped with it.
+    _closed.fulfil({});
 }
 
 void LoginDialog::place() {
@@ -113,8 +113,8 @@ void LoginDialog::finish() {
     if (_finished) return;
     _finished = true;
     hide();
-    emit closed();
     deleteLater();
+    _closed.fulfil({});  // last: the waiter may run on at once
 }
 
 void LoginDialog::paintEvent(QPaintEvent*) {
@@ -142,7 +142,7 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
 QCoro::Task<void> showLoginDialog(QWidget* context) {
     if (!context) co_return;
     auto* dialog = new LoginDialog(context->window());
-    co_await qCoro(dialog, &LoginDialog::closed);
+    co_await dialog->closed();
 }
 
 QCoro::Task<void> maybeResumeLogin(QWidget* context) {

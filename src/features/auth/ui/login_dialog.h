@@ -2,6 +2,7 @@
 // The sign-in dialog that pages open above themselves, so the user stays where they are; and the
 // resume of a sign-in that was interrupted.
 
+#include "core/async/promise.h"
 #include "core/state/provider_container.h"
 
 #include <QWidget>
@@ -18,9 +19,9 @@ public:
     ~LoginDialog() override;
 
     QWidget* card() const { return _card; }
-
-signals:
-    void closed();
+    // Completes as the dialog closes, also when it is deleted with its window. The dialog may be
+    // gone after.
+    QCoro::Task<Settled> closed() const { return _closed.wait(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +37,7 @@ private:
     QWidget* _content;
     Subscription _auth;
     bool _finished = false;
+    Promise<> _closed;
 };
 
 // Shows the sign-in dialog over the window of `context`; completes when it closes.
