@@ -1,6 +1,7 @@
 // Theme accessor and switching, trend colours, readable colour picks and the button style rules.
 
 #include "design/controls/vl_button.h"
+#include "design/theme/chart_style.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_page_styles.h"
 #include "design/theme/vl_style.h"
@@ -89,6 +90,15 @@ private slots:
         QCOMPARE(&vlStyle<ScaledStyle>(1), unscaled);
         QCOMPARE(vlStyle<ScaledStyle>(1.22).width, 12.2);
         QCOMPARE(unscaled->width, 10.0);
+    }
+
+    void theChartStyleIsServedPerThemeAndChartScale() {
+        const ChartStyle& dark = vlStyle<ChartStyle>(1.1);
+        QCOMPARE(&vlStyle<ChartStyle>(1.1), &dark);
+        QCOMPARE(dark.scale, 1.1);
+        QCOMPARE(dark.ohlc.rise.fill, VlPalette::dark().up);
+        VlThemeController::instance().setBrightness(VlBrightness::light);
+        QCOMPARE(vlStyle<ChartStyle>(1.1).ohlc.rise.fill, VlPalette::light().up);
     }
 
     void aWidgetRereadsItsStyleWhenTheThemeOrTextScaleChanges() {

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_style.h"
 #include "design/theme/vl_theme.h"
 
 namespace vl {
@@ -97,6 +98,8 @@ VlTextStyle vlCanvasText(qreal size, const QColor& color, int weight) {
 qreal chartLabelHeight(const ChartLabelStyle& style) {
     return QFontMetricsF(style.text.font).height() + style.padding.top() + style.padding.bottom();
 }
+
+ChartStyle ChartStyle::build(const VlStyleContext& c, qreal scale) { return buildChartTheme(c.theme, scale); }
 
 ChartStyle buildChartTheme(const VlTheme& theme, qreal scale) {
     const VlPalette& p = theme.palette();

@@ -13,6 +13,7 @@
 namespace vl {
 
 class VlTheme;
+struct VlStyleContext;
 
 // A stroke; an empty dash list draws a solid line (dash lengths in pixels, on then off).
 struct ChartLineStyle {
@@ -153,6 +154,10 @@ struct ChartStyle {
     ChartInputStyle input;
     VlTextStyle placeholder;  // "no data" text of an empty chart
     qreal scale = 1;          // chart text scale the style was built for
+
+    // The style of the current theme at a chart text scale, cached per theme and scale:
+    // `vlStyle<ChartStyle>(scale)`.
+    static ChartStyle build(const VlStyleContext& c, qreal scale);
 };
 
 // Text of chart canvases: the size in logical pixels, colour and weight, with the font fallback list.
