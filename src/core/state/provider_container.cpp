@@ -16,7 +16,7 @@ MissingOverrideError::MissingOverrideError(const QString& providerName)
     : std::logic_error((providerName + QStringLiteral(" 必须在 main() 里 override")).toStdString()) {}
 
 ProviderDisposedError::ProviderDisposedError(const QString& providerName)
-    : std::runtime_error((providerName + QStringLiteral(" 已经被释放")).toStdString()) {}
+    : std::runtime_error((providerName + QStringLiteral(" was disposed")).toStdString()) {}
 
 // ---------------------------------------------------------------------------------------------
 // Subscription
@@ -336,7 +336,7 @@ void ProviderContainer::flush() {
 void ProviderContainer::addOverride(Override entry) {
     if (find(entry.meta, entry.key.get()) || (!entry.key && _elements.count(entry.meta))) {
         throw std::logic_error(
-            (entry.meta->name + QStringLiteral(" 已经被读过，不能再 override")).toStdString());
+            (entry.meta->name + QStringLiteral(" was read already: override it before the first read")).toStdString());
     }
     _overrides.push_back(std::move(entry));
 }
@@ -363,7 +363,7 @@ ProviderContainer* g_appContainer = nullptr;
 }
 
 ProviderContainer& appContainer() {
-    if (!g_appContainer) throw std::logic_error("appContainer() 还没有安装");
+    if (!g_appContainer) throw std::logic_error("appContainer() used before one was installed");
     return *g_appContainer;
 }
 

@@ -38,7 +38,7 @@ public:
     const S& state() {
         ensureFresh();
         if (_error) std::rethrow_exception(_error);
-        if (!_state) throw std::logic_error(name().toStdString() + " 还没有状态");
+        if (!_state) throw std::logic_error(name().toStdString() + " has no state yet");
         return *_state;
     }
     const S* peek() const { return _state ? &*_state : nullptr; }

@@ -359,7 +359,7 @@ void invokeListener(F& callback, const std::optional<S>& previous, const S& next
 // A provider that watches itself, directly or through others, would never settle.
 inline void refuseCycle(const ElementBase& target, const ElementBase* dependent) {
     if (dependent && (&target == dependent || target.building())) {
-        throw std::logic_error(target.name().toStdString() + " 的依赖成环了");
+        throw std::logic_error(target.name().toStdString() + " depends on itself through a cycle");
     }
 }
 
