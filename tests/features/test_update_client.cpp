@@ -296,6 +296,23 @@ private slots:
         QCOMPARE(host.transport->count("GET", "/r/vorlane.zip"), 1);
         QCOMPARE(host.updater->state().phase, UpdaterPhase::readyToInstall);
     }
+
+    // An updater that goes mid-check aborts its fetch, and a caller that joined the check still
+    // hears that it ended.
+    void aJoinedCheckEndsWhenTheUpdaterGoes() {
+        ReleaseHost host;
+        host.transport->on("GET", "/app-archive.json", FakeAnswer::raw(200, dumpJson(host.index)).after(1000));
+        host.serve(Signing::pinnedKey, Body::exact);
+        auto first = vl::test::probe(host.updater->checkForUpdates());
+        auto joined = vl::test::probe(host.updater->checkForUpdates());
+        host.clock.advance(0);
+        QVERIFY(!first->done && !joined->done);
+        host.updater.reset();
+        QVERIFY(host.transport->requests().first().aborted);
+        QVERIFY(first->done && joined->done);
+        QCOMPARE(*joined->value, UpdateCheckResult::failed);
+        QCOMPARE(host.transport->count("GET", "/app-archive.json"), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUpdateClient)

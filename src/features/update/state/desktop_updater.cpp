@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace vl {
 
@@ -65,10 +63,11 @@ DesktopUpdater::DesktopUpdater(DesktopUpdaterConfig config, std::shared_ptr<Plai
                                std::unique_ptr<UpdateInstaller> installer)
     : _config(std::move(config)),
       _fetcher(std::move(fetcher)),
-      _installer(std::move(installer)),
-      _cancel(std::make_shared<CancelSignal>()) {}
+      _installer(std::move(installer)) {}
 
-DesktopUpdater::~DesktopUpdater() { _cancel->cancel(); }
+// Cancelled first thing: the fetches abort, and the work that resumes on it finds its token
+// cancelled and leaves the updater alone.
+DesktopUpdater::~DesktopUpdater() { _work.cancel(); }
 
 void DesktopUpdater::setState(UpdaterState state) {
     _state = std::move(state);
@@ -89,8 +88,9 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::checkForUpdates() {
         case UpdaterPhase::installing:
             co_return UpdateCheckResult::available;
         case UpdaterPhase::checking: {
-            auto ended = qCoro(this, &DesktopUpdater::checkEnded);  // named: see WriteChain::drive
-            const std::optional<UpdateCheckResult> result = co_await std::move(ended);
+            // Awaited through a promise, not the checkEnded signal: a queued call to a deleted
+            // updater would be dropped and this frame never resumed.
+            const std::optional<UpdateCheckResult> result = co_await _checkDone->wait();
             co_return result.value_or(UpdateCheckResult::failed);
         }
         default:
@@ -99,7 +99,8 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::checkForUpdates() {
 }
 
 QCoro::Task<UpdateCheckResult> DesktopUpdater::runCheck() {
-    const QPointer<DesktopUpdater> self(this);
+    const CancelToken task = _work.token();
+    _checkDone = std::make_unique<Promise<std::optional<UpdateCheckResult>>>();
     _selected.reset();
     _staging.reset();
     setState(phaseOnly(UpdaterPhase::checking));
@@ -107,25 +108,26 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::runCheck() {
     try {
         result = co_await selectAndVerify();
     } catch (...) {
-        if (!self) co_return UpdateCheckResult::failed;
+        if (task->isCancelled()) co_return UpdateCheckResult::failed;
         _selected.reset();
         fail(updateFailureText(std::current_exception()));
     }
-    if (!self) co_return result;
+    if (task->isCancelled()) co_return result;
     if (result != UpdateCheckResult::failed && _state.phase == UpdaterPhase::checking) setState(phaseOnly(UpdaterPhase::idle));
     emit checkEnded(result);
+    _checkDone->fulfil(result);
     co_return result;
 }
 
 QCoro::Task<UpdateCheckResult> DesktopUpdater::selectAndVerify() {
-    const QPointer<DesktopUpdater> self(this);
+    const CancelToken task = _work.token();
     const ReleaseIndex index = ReleaseIndex::fromJson(co_await fetchJson(_config.indexUrl));
-    if (!self) co_return UpdateCheckResult::failed;
+    if (task->isCancelled()) co_return UpdateCheckResult::failed;
     const IndexSelection selection = selectRelease(index, _config.installed);
     if (!selection.item) co_return selection.withheld ? UpdateCheckResult::withheld : UpdateCheckResult::upToDate;
 
     const Json json = co_await fetchJson(selection.item->release);
-    if (!self) co_return UpdateCheckResult::failed;
+    if (task->isCancelled()) co_return UpdateCheckResult::failed;
     if (const std::optional<std::string> problem = release_signing::signatureProblem(json, _config.publicKey))
         throw UpdateError(QString::fromStdString(*problem));
     const ReleaseDescriptor descriptor = ReleaseDescriptor::fromJson(json);
@@ -149,17 +151,17 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::selectAndVerify() {
     co_return decision.result;
 }
 
-FetchOptions DesktopUpdater::fetchOptions(const QUrl& url, qint64 maxBytes) const {
+FetchOptions DesktopUpdater::fetchOptions(const QUrl& url, qint64 maxBytes, CancelToken cancel) const {
     checkAddress(url, _config.allowLoopbackHttp);
     FetchOptions options;
     options.maxBytes = maxBytes;
     options.httpsOnly = !(_config.allowLoopbackHttp && isLoopbackHttp(url));
-    options.cancel = _cancel;
+    options.cancel = std::move(cancel);
     return options;
 }
 
 QCoro::Task<Json> DesktopUpdater::fetchJson(QUrl url) {
-    const FetchOptions options = fetchOptions(url, _config.maxManifestBytes);
+    const FetchOptions options = fetchOptions(url, _config.maxManifestBytes, _work.token());
     const QByteArray body = co_await _fetcher->fetch(url, options);
     co_return parseJson(body);
 }
@@ -170,34 +172,34 @@ void DesktopUpdater::startDownload() {
 }
 
 QCoro::Task<void> DesktopUpdater::download() {
-    const QPointer<DesktopUpdater> self(this);
+    const CancelToken task = _work.token();
     UpdaterState progress = phaseOnly(UpdaterPhase::downloading);
     progress.total = _selected->artifact.length;
     setState(progress);
     try {
         auto staging = std::make_unique<StagingFolder>(_config.updatesRoot);
         const QString artifact = co_await downloadArtifact(*staging);
-        if (!self) co_return;
+        if (task->isCancelled()) co_return;
         _stagedPath = stage(*staging, artifact);
         _staging = std::move(staging);
         setState(phaseOnly(UpdaterPhase::readyToInstall));
     } catch (...) {
-        if (self) fail(updateFailureText(std::current_exception()));
+        if (!task->isCancelled()) fail(updateFailureText(std::current_exception()));
     }
 }
 
 // Streams the artifact into the staging folder and checks its length and digest.
 QCoro::Task<QString> DesktopUpdater::downloadArtifact(const StagingFolder& staging) {
-    const QPointer<DesktopUpdater> self(this);
+    const CancelToken task = _work.token();
     const ReleaseArtifact artifact = _selected->artifact;
     const QString path = staging.filePath(QStringLiteral("artifact.download"));
-    FetchOptions options = fetchOptions(artifact.url, artifact.length);
-    options.onProgress = [self, total = artifact.length](qint64 received, qint64) {
-        if (!self) return;
+    FetchOptions options = fetchOptions(artifact.url, artifact.length, task);
+    options.onProgress = [this, task, total = artifact.length](qint64 received, qint64) {
+        if (task->isCancelled()) return;
         UpdaterState state = phaseOnly(UpdaterPhase::downloading);
         state.received = received;
         state.total = total;
-        self->setState(std::move(state));
+        setState(std::move(state));
     };
     qint64 size = 0;
     try {
@@ -206,7 +208,7 @@ QCoro::Task<QString> DesktopUpdater::downloadArtifact(const StagingFolder& stagi
         if (e.kind() != FetchError::Kind::tooLarge) throw;
         throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got more").arg(artifact.length));
     }
-    if (!self) co_return QString();
+    if (task->isCancelled()) co_return QString();
     if (size != artifact.length)
         throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got %2").arg(artifact.length).arg(size));
     const QString digest = sha256Of(path);

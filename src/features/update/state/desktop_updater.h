@@ -4,6 +4,8 @@
 // unpacks it safely, and hands it to the platform installer. One operation at a time; every change
 // of its state is announced with changed().
 
+#include "core/async/promise.h"
+#include "core/async/task_slot.h"
 #include "core/network/plain_fetcher.h"
 #include "features/update/data/safe_unpack.h"
 #include "features/update/data/update_installer.h"
@@ -82,14 +84,15 @@ private:
     QCoro::Task<QString> downloadArtifact(const StagingFolder& staging);
     QString stage(const StagingFolder& staging, const QString& artifactPath);
     void install();
-    FetchOptions fetchOptions(const QUrl& url, qint64 maxBytes) const;
+    FetchOptions fetchOptions(const QUrl& url, qint64 maxBytes, CancelToken cancel) const;
     void setState(UpdaterState state);
     void fail(const QString& error);
 
     DesktopUpdaterConfig _config;
     std::shared_ptr<PlainFetcher> _fetcher;
     std::unique_ptr<UpdateInstaller> _installer;
-    CancelToken _cancel;
+    TaskSlot _work;  // every check and download: all end with the updater
+    std::unique_ptr<Promise<std::optional<UpdateCheckResult>>> _checkDone;  // the running check's end
     UpdaterState _state;
     std::optional<ReleaseDescriptor> _selected;
     Json _selectedJson;
