@@ -5,6 +5,7 @@
 #include "app/vl_app.h"
 #include "core/network/failure_policy.h"
 #include "app/platform/platform_adapter.h"
+#include "core/platform/platform_providers.h"
 #include "core/storage/keychain_secure_store.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/prefs_store.h"
@@ -42,6 +43,8 @@ QCoro::Task<std::unique_ptr<VlRunningApp>> vlStartApp(VlStartupSeams seams) {
     ProviderContainer& container = *running->container;
     container.overrideWithValue(prefsProvider, prefs);
     container.overrideWithValue(tokenStoreProvider, tokens);
+    // Not owned: the adapter outlives the container.
+    container.overrideWithValue(platformFactsProvider, std::shared_ptr<const PlatformFacts>(std::shared_ptr<void>(), &adapter));
     container.setRetryPolicy(vlRetryPolicy);
     wireFeatures(container);
     if (seams.overrides) seams.overrides(container);

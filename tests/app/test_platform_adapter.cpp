@@ -41,9 +41,17 @@ private slots:
     void brightnessNeverFails() {
         const std::unique_ptr<PlatformAdapter> adapter = createAdapter();
         QCoro::waitFor(adapter->setWindowBrightness(WindowBrightness::dark));  // no window yet
-        QCOMPARE(adapter->platformKey(), runningPlatformKey());
+    }
+
+    // The desktop never asks for reduced motion and updates itself only on Windows.
+    void answersAsTheRunningSystem() {
+        const std::unique_ptr<PlatformAdapter> adapter = createAdapter();
+        const RunningPlatformFacts running;
+        QCOMPARE(adapter->platformKey(), running.platformKey());
+        QCOMPARE(adapter->reduceMotion(), false);
+        QCOMPARE(adapter->canSelfUpdate(), running.platformKey() == QLatin1String("windows"));
 #ifdef Q_OS_WIN
-        QCOMPARE(runningPlatformKey(), QStringLiteral("windows"));
+        QCOMPARE(running.platformKey(), QStringLiteral("windows"));
 #endif
     }
 };

@@ -164,6 +164,10 @@ private slots:
                                                 << QByteArray() << "请求失败（409）" << "busy";
         QTest::newRow("server error page") << 502 << QByteArray("<html>bad gateway</html>") << QByteArray()
                                            << "请求失败（502）" << "";
+        // Refused before anything is built: parsing, dumping or copying it would overflow the stack.
+        QTest::newRow("nested 100000 deep") << 200 << R"({"success":true,"data":{"a":)" + QByteArray(100000, '[') +
+                                                          QByteArray(100000, ']') + "}}"
+                                            << QByteArray() << "服务返回了非预期内容" << "";
     }
     void envelope() {
         QFETCH(int, status);

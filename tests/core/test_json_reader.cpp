@@ -276,6 +276,22 @@ private slots:
         QTest::newRow("malformed") << QByteArray(R"({"a":)") << QByteArray("error");
         QTest::newRow("empty") << QByteArray() << QByteArray("error");
         QTest::newRow("html error page") << QByteArray("<html>502</html>") << QByteArray("error");
+        QTest::newRow("128 deep") << nested(128) << nested(128);
+        QTest::newRow("129 deep") << nested(129) << QByteArray("error");
+        QTest::newRow("100000 deep") << nested(100000) << QByteArray("error");
+        const QByteArray brackets(300, '[');
+        QTest::newRow("brackets in text") << "[\"" + brackets + "\"]" << "[\"" + brackets + "\"]";
+        QTest::newRow("escaped quote before brackets") << "[\"\\\"" + brackets + "\"]" << "[\"\\\"" + brackets + "\"]";
+        QTest::newRow("closers do not buy depth") << "]]]]" + nested(129) << QByteArray("error");
+    }
+    // `depth` levels of arrays and objects, alternating, around a 1.
+    static QByteArray nested(int depth) {
+        QByteArray open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += i % 2 ? "{\"a\":" : "[";
+            close.prepend(i % 2 ? "}" : "]");
+        }
+        return open + "1" + close;
     }
     void parseAndDumpKeepOrderAndNumberKind() {
         QFETCH(QByteArray, document);

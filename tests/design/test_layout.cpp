@@ -1,4 +1,5 @@
-// Size classes, page frame margins, tile-grid columns and placement, and text measuring.
+// Size classes, page frame margins, tile-grid columns and placement, the wrap layout, and text
+// measuring.
 
 #include "design/theme/vl_fonts.h"
 #include "design/layout/vl_layout.h"
@@ -7,12 +8,30 @@
 #include "design/layout/vl_text_measure.h"
 #include "design/theme/vl_theme.h"
 #include "design/layout/vl_tile_grid.h"
+#include "design/layout/vl_wrap.h"
 
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vl;
+
+Q_DECLARE_METATYPE(VlWrap::Align)
+
+namespace {
+
+// Prefers `hint` and may be made smaller.
+class SizedBox : public QWidget {
+public:
+    SizedBox(QSize hint, QWidget* parent) : QWidget(parent), _hint(hint) {}
+    QSize sizeHint() const override { return _hint; }
+
+private:
+    QSize _hint;
+};
+
+}  // namespace
 
 class LayoutTest : public QObject {
     Q_OBJECT
@@ -141,6 +160,86 @@ private slots:
         QCOMPARE(tiles[2]->geometry().left(), 672);
         QCOMPARE(tiles[3]->geometry(), QRect(0, 128, 328, 50));
         QCOMPARE(tiles[4]->geometry().left(), 336);  // the short last row stays left-aligned
+    }
+
+    // Spacing 4 and run spacing 8 throughout.
+    void wrapPlacesRuns_data() {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<VlWrap::Align>("runAlign");
+        QTest::addColumn<VlWrap::Align>("crossAlign");
+        QTest::addColumn<QList<QRect>>("placed");
+        QTest::addColumn<int>("height");
+        using A = VlWrap::Align;
+        const QList<QSize> three{{40, 20}, {40, 20}, {40, 30}};
+        QTest::newRow("one run") << QList<QSize>{{40, 20}, {30, 10}} << 100 << A::start << A::start
+                                 << QList<QRect>{{0, 0, 40, 20}, {44, 0, 30, 10}} << 20;
+        QTest::newRow("exact fit stays on the line") << three.mid(0, 2) << 84 << A::start << A::start
+                                                     << QList<QRect>{{0, 0, 40, 20}, {44, 0, 40, 20}} << 20;
+        QTest::newRow("one pixel short wraps") << three.mid(0, 2) << 83 << A::start << A::start
+                                               << QList<QRect>{{0, 0, 40, 20}, {0, 28, 40, 20}} << 48;
+        QTest::newRow("next run below the tallest") << QList<QSize>{{40, 20}, {40, 35}, {40, 10}} << 90 << A::start
+                                                    << A::start << QList<QRect>{{0, 0, 40, 20}, {44, 0, 40, 35}, {0, 43, 40, 10}}
+                                                    << 53;
+        QTest::newRow("runs centred") << three << 90 << A::center << A::start
+                                      << QList<QRect>{{3, 0, 40, 20}, {47, 0, 40, 20}, {25, 28, 40, 30}} << 58;
+        QTest::newRow("runs at the end") << three << 90 << A::end << A::start
+                                         << QList<QRect>{{6, 0, 40, 20}, {50, 0, 40, 20}, {50, 28, 40, 30}} << 58;
+        QTest::newRow("items centred in their run") << QList<QSize>{{40, 20}, {30, 10}} << 100 << A::start << A::center
+                                                    << QList<QRect>{{0, 0, 40, 20}, {44, 5, 30, 10}} << 20;
+        QTest::newRow("too wide: own run, cut to the line")
+            << QList<QSize>{{40, 20}, {200, 10}, {30, 10}} << 100 << A::start << A::start
+            << QList<QRect>{{0, 0, 40, 20}, {0, 28, 100, 10}, {0, 46, 30, 10}} << 56;
+        QTest::newRow("nothing") << QList<QSize>{} << 100 << A::start << A::start << QList<QRect>{} << 0;
+    }
+    void wrapPlacesRuns() {
+        QFETCH(QList<QSize>, sizes);
+        QFETCH(int, width);
+        QFETCH(VlWrap::Align, runAlign);
+        QFETCH(VlWrap::Align, crossAlign);
+        QFETCH(QList<QRect>, placed);
+        QFETCH(int, height);
+        QWidget host;
+        auto* wrap = new VlWrap(4, 8, &host);
+        wrap->setRunAlignment(runAlign);
+        wrap->setCrossAlignment(crossAlign);
+        QList<QWidget*> boxes;
+        for (const QSize& size : sizes) {
+            boxes << new SizedBox(size, &host);
+            wrap->addWidget(boxes.last());
+        }
+        QCOMPARE(wrap->heightForWidth(width), height);
+        wrap->setGeometry(QRect(0, 0, width, height));
+        for (int i = 0; i < boxes.size(); ++i) QCOMPARE(boxes[i]->geometry(), placed[i]);
+    }
+
+    // A hidden item takes no room; the host widget asks for the height its width needs, margins
+    // included; an item whose height follows its width gets the height for the cut width.
+    void wrapHostFollowsItsWidth() {
+        QWidget host;
+        auto* wrap = new VlWrap(4, 8, &host);
+        wrap->setContentsMargins(2, 3, 2, 5);
+        auto* first = new QWidget(&host);
+        first->setFixedSize(40, 20);
+        auto* hidden = new QWidget(&host);
+        hidden->setFixedSize(40, 20);
+        hidden->hide();
+        auto* text = new QLabel(QStringLiteral("一段会在窄处折行的说明文字，一段会在窄处折行的说明文字"), &host);
+        text->setWordWrap(true);
+        wrap->addWidget(first);
+        wrap->addWidget(hidden);
+        wrap->addWidget(text);
+
+        QVERIFY(host.hasHeightForWidth());
+        const int oneLine = text->heightForWidth(text->sizeHint().width());
+        QVERIFY(text->heightForWidth(100) > oneLine);
+        QCOMPARE(vlWantedHeight(&host, 104), 3 + 20 + 8 + text->heightForWidth(100) + 5);
+        host.resize(104, vlWantedHeight(&host, 104));
+        wrap->activate();
+        QCOMPARE(text->geometry(), QRect(2, 31, 100, text->heightForWidth(100)));
+        // The floor is one run: it never asks for more height than some width needs.
+        QCOMPARE(wrap->minimumSize(),
+                 QSize(std::max(40, wrap->itemAt(2)->minimumSize().width()) + 4, wrap->sizeHint().height()));
     }
 
     void widestTextGrowsWithTextScale() {

@@ -42,7 +42,7 @@ void applyTitleBarBrightness(QWidget* window, WindowBrightness brightness) {
 
 class DesktopAdapter final : public PlatformAdapter {
 public:
-    QString platformKey() const override { return runningPlatformKey(); }
+    QString platformKey() const override { return RunningPlatformFacts().platformKey(); }
 
     QCoro::Task<void> initWindow(QWidget* window) override {
         _window = window;
@@ -74,16 +74,6 @@ private:
 };
 
 }  // namespace
-
-QString runningPlatformKey() {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("windows");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("macos");
-#else
-    return QStringLiteral("linux");
-#endif
-}
 
 std::unique_ptr<PlatformAdapter> createAdapter() {
     return std::make_unique<DesktopAdapter>();

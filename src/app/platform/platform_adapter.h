@@ -1,6 +1,9 @@
 #pragma once
 // The one seam between the program and the desktop's window manager: the main window's set-up at
-// start-up and the brightness of its title bar.
+// start-up and the brightness of its title bar, besides the system's answers of PlatformFacts
+// (which start-up hands to the layers below through platformFactsProvider).
+
+#include "core/platform/platform_facts.h"
 
 #include <QString>
 #include <memory>
@@ -12,12 +15,11 @@ namespace vl {
 
 enum class WindowBrightness { light, dark };
 
-class PlatformAdapter {
+class PlatformAdapter : public PlatformFacts {
 public:
-    virtual ~PlatformAdapter() = default;
-
-    // The running system: "windows" on Windows, "macos" or "linux" elsewhere.
-    virtual QString platformKey() const = 0;
+    // Unless an adapter says otherwise, it answers as the running system does.
+    bool reduceMotion() const override { return RunningPlatformFacts().reduceMotion(); }
+    bool canSelfUpdate() const override { return RunningPlatformFacts().canSelfUpdate(); }
 
     // Makes `window` the program's window and sets it up: normal title bar, restored from full
     // screen, maximised or minimised, 1360 × 860, centred, at least 960 × 640, titled "Vorlane";
@@ -33,8 +35,5 @@ std::unique_ptr<PlatformAdapter> createAdapter();
 
 // The program-wide adapter, created on first use and never replaced.
 PlatformAdapter& platformAdapter();
-
-// The key of the system the program runs on, as PlatformAdapter::platformKey reports it.
-QString runningPlatformKey();
 
 }  // namespace vl

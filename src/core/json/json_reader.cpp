@@ -13,9 +13,31 @@ std::string field(std::string_view key) { return "字段 " + std::string(key); }
     throw JsonReadError(field(key) + " 应为" + expected);
 }
 
+// Counts brackets outside strings, without building anything. Malformed text is left to the parser.
+bool nestsDeeperThan(const QByteArray& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Json parseJson(const QByteArray& text) {
+    if (nestsDeeperThan(text, kMaxJsonDepth)) throw JsonReadError("JSON 嵌套太深");
     try {
         return Json::parse(text.constData(), text.constData() + text.size());
     } catch (const Json::exception& e) {

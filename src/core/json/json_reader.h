@@ -32,7 +32,12 @@ public:
     explicit JsonReadError(const std::string& what) : std::runtime_error(what) {}
 };
 
-// Parses a whole document; malformed text throws JsonReadError.
+// No answer of ours nests deeper; deeper input would exhaust the stack in parsing, dumping and
+// copying values, which all recurse.
+inline constexpr int kMaxJsonDepth = 128;
+
+// Parses a whole document; malformed text, or text nested deeper than kMaxJsonDepth, throws
+// JsonReadError.
 Json parseJson(const QByteArray& text);
 QByteArray dumpJson(const Json& value);
 

@@ -1,0 +1,54 @@
+#pragma once
+// A flow layout: items side by side at their preferred sizes, wrapping into further runs when the
+// width runs out, with its height following its width.
+//
+//   auto* chips = new VlWrap(4, 4, parentWidget);   // spacing, run spacing
+//   chips->addWidget(chipA);
+//   chips->setRunAlignment(VlWrap::Align::center);
+
+#include <QLayout>
+#include <QList>
+
+namespace vl {
+
+class VlWrap : public QLayout {
+    Q_OBJECT
+public:
+    // Where a run sits along its line, and where an item sits inside the height of its run.
+    enum class Align { start, center, end };
+
+    explicit VlWrap(int spacing = 0, int runSpacing = 0, QWidget* parent = nullptr);
+    ~VlWrap() override;
+
+    int spacing() const override { return _spacing; }
+    void setSpacing(int spacing) override;
+    int runSpacing() const { return _runSpacing; }
+    void setRunSpacing(int runSpacing);
+    void setRunAlignment(Align align);
+    void setCrossAlignment(Align align);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return static_cast<int>(_items.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Places the visible items in `rect` (moving them only when `apply`) and returns the height
+    // they take, margins included.
+    int arrange(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> _items;
+    int _spacing;
+    int _runSpacing;
+    Align _runAlign = Align::start;
+    Align _crossAlign = Align::start;
+};
+
+}  // namespace vl
