@@ -4,7 +4,7 @@
 #include "design/nav/vl_sign_in.h"
 #include "features/auth/state/guest_session_merge.h"
 #include "features/auth/ui/login_dialog.h"
-#include "app/platform/platform_adapter.h"
+#include "core/platform/platform_providers.h"
 #include "features/training/data/train_repository.h"
 #include "features/update/model/release_platform.h"
 
@@ -21,7 +21,8 @@ void wireFeatures(ProviderContainer& container) {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };
     });
-    container.overrideWith(releasePlatformKeyProvider, [](Ref&) { return runningPlatformKey(); });
+    container.overrideWith(releasePlatformKeyProvider,
+                           [](Ref& ref) { return ref.watch(platformFactsProvider)->platformKey(); });
 }
 
 }  // namespace vl
