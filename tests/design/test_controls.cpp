@@ -38,6 +38,12 @@ void wheel(QWidget* target, int dy) {
     QApplication::sendEvent(target, &event);
 }
 
+// A refresh that counts its start and runs until `release` is set.
+QCoro::Task<void> refreshUntil(int& started, const bool& release) {
+    ++started;
+    while (!release) co_await Scheduler::current().delay(100);
+}
+
 }  // namespace
 
 class ControlsTest : public QObject {
@@ -167,10 +173,7 @@ private slots:
         vl::test::ScopedFakeScheduler clock;
         int started = 0;
         bool release = false;
-        VlPullToRefresh pull(scrollOf(2000), [&]() -> QCoro::Task<void> {
-            ++started;
-            while (!release) co_await Scheduler::current().delay(100);
-        });
+        VlPullToRefresh pull(scrollOf(2000), [&] { return refreshUntil(started, release); });
         pull.resize(400, 300);
         pull.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pull));

@@ -92,12 +92,14 @@ private slots:
         auto w = window(900, 700);
         VlSheetRoute* route = nullptr;
         std::optional<std::optional<QString>> result;
-        auto task = [&]() -> QCoro::Task<void> {
-            result = co_await showVlSheet<QString>(w.get(), [&](VlSheetRoute* r) {
+        // Captures nothing: the coroutine outlives the full expression that made the lambda.
+        auto task = [](QWidget* host, VlSheetRoute*& route, std::optional<std::optional<QString>>& result)
+            -> QCoro::Task<void> {
+            result = co_await showVlSheet<QString>(host, [&route](VlSheetRoute* r) {
                 route = r;
                 return new VlSheet(body(100), footerButton(), 0.8);
             });
-        }();
+        }(w.get(), route, result);
         QVERIFY(route);
         QVERIFY(!result);
         if (how == "value") route->close(QStringLiteral("日线"));

@@ -45,14 +45,16 @@ struct Client {
             [store = store] { return store->accessToken(); },
             [store = store] { return store->revision(); },
             [store = store, renewal = renewal] { return renewOrRefresh(store, renewal); },
-            [this]() -> QCoro::Task<void> {
-                ++hookCalls;
-                co_return;
-            },
+            [this] { return unauthorized(); },
             transport,
         });
     }
     ~Client() { api->close(); }
+
+    QCoro::Task<void> unauthorized() {
+        ++hookCalls;
+        co_return;
+    }
 };
 
 // Runs the event loop until `task` ends; real network events only, no fixed waits.

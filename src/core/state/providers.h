@@ -192,8 +192,10 @@ public:
         : Base(Base::makeMeta(std::move(name)), nullptr, std::move(builder)) {}
 
     static Builder valueBuilder(T value) {
-        return [value = std::move(value)](Ref&) -> QCoro::Task<T> { co_return value; };
+        return [value = std::move(value)](Ref&) { return ready(value); };
     }
+    // A coroutine of its own rather than a capturing coroutine lambda, whose closure may die first.
+    static QCoro::Task<T> ready(T value) { co_return value; }
     template <class K>
     static Builder bindKey(const FamilyBuilder<K>& builder, K key) {
         return [builder, key = std::move(key)](Ref& ref) { return builder(ref, key); };
