@@ -1,9 +1,20 @@
-// Cost of every indicator over 5,000 and 50,000 rows.
+// Cost of every indicator list function over 1,000,000 bars, each printed after the run as its speed
+// against the memory floor measured in the same run: the time to copy the closes into a fresh
+// std::vector<double>. Targets (part of the floor's speed): moving average, true range, bias 0.40;
+// EMA 0.22; boll 0.09; RSI, ATR, SAR 0.08; Williams %R 0.05; CCI 0.03.
+//
+// The heap is held steady (freed blocks are kept for reuse, as in a program that has been running),
+// so that every function and the floor alike write into memory the process already has: otherwise
+// a function returning three lists of 8 MB pays fresh page faults on each call while the floor's one
+// list is served from a block just freed, and the ratios would measure the allocator.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <malloc.h>
 #include <map>
+#include <string>
 
 #include "kline/engine/indicators.h"
 
@@ -11,37 +22,61 @@ using namespace vl;
 
 namespace {
 
+constexpr std::int64_t kBars = 1'000'000;
+
 struct Rows {
     Series highs, lows, closes, volumes;
 };
 
-const Rows& rows(std::size_t count) {
-    static std::map<std::size_t, Rows> cache;
-    auto it = cache.find(count);
-    if (it != cache.end()) return it->second;
-    Rows r;
-    std::uint32_t seed = 12345;
-    double close = 3000;
-    for (std::size_t i = 0; i < count; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        close = std::max(1.0, close * (1 + (double(seed >> 8 & 0xFFFF) / 65535.0 - 0.5) * 0.04));
-        r.closes.push_back(close);
-        r.highs.push_back(close * 1.01);
-        r.lows.push_back(close * 0.99);
-        r.volumes.push_back(double(seed >> 12 & 0xFFFF));
-    }
-    return cache.emplace(count, std::move(r)).first->second;
+const Rows& rows() {
+    static const Rows r = [] {
+        Rows made;
+        std::uint32_t seed = 12345;
+        double close = 3000;
+        for (std::int64_t i = 0; i < kBars; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            close = std::max(1.0, close * (1 + (double(seed >> 8 & 0xFFFF) / 65535.0 - 0.5) * 0.04));
+            made.closes.push_back(close);
+            made.highs.push_back(close * 1.01);
+            made.lows.push_back(close * 0.99);
+            made.volumes.push_back(double(seed >> 12 & 0xFFFF));
+        }
+        return made;
+    }();
+    return r;
 }
 
 template <class Compute>
 void run(benchmark::State& state, Compute compute) {
-    const Rows& r = rows(std::size_t(state.range(0)));
+    const Rows& r = rows();
     for (auto _ : state) benchmark::DoNotOptimize(compute(r));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * kBars);
 }
+
+// Prints the usual table, then each function's speed as a part of the floor's.
+class FloorReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0) _seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto floor = _seconds.find("BM_floor");
+        if (floor == _seconds.end()) return;
+        std::printf("\nspeed as a part of the floor's (floor %.3f ms):\n", floor->second * 1e3);
+        for (const auto& [name, seconds] : _seconds)
+            std::printf("  %-32s %8.3f ms  %.2f\n", name.c_str(), seconds * 1e3, floor->second / seconds);
+    }
+
+private:
+    std::map<std::string, double> _seconds;
+};
 
 }  // namespace
 
+static void BM_floor(benchmark::State& s) { run(s, [](const Rows& r) { return Series(r.closes.begin(), r.closes.end()); }); }
 static void BM_movingAverage(benchmark::State& s) { run(s, [](const Rows& r) { return movingAverage(r.closes, 20); }); }
 static void BM_exponentialMovingAverage(benchmark::State& s) {
     run(s, [](const Rows& r) { return exponentialMovingAverage(r.closes, 20); });
@@ -64,18 +99,27 @@ static void BM_averagePrice(benchmark::State& s) {
     run(s, [](const Rows& r) { return averagePrice(r.closes, r.volumes, 100); });
 }
 
-BENCHMARK(BM_movingAverage)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_exponentialMovingAverage)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_boll)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_macd)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_kdj)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_rsi)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_parabolicSar)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_trueRange)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_atr)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_cci)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_bias)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_williamsR)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_averagePrice)->Arg(5000)->Arg(50000);
+BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_movingAverage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_exponentialMovingAverage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_boll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_macd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_kdj)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_rsi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parabolicSar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_trueRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_atr)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cci)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_bias)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_williamsR)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_averagePrice)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

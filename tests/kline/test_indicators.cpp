@@ -220,8 +220,24 @@ private slots:
         QCOMPARE(falling[4], (SarPoint{false, 9}));
     }
 
+    // After moving prices, a window of equal closes has bands exactly on the middle, at any price.
+    void bollIsExactOnAFlatWindow_data() {
+        QTest::addColumn<Series>("closes");
+        QTest::newRow("after a move") << Series{3000.1, 2999.7, 3000.3, 3000.3, 3000.3, 3000.3};
+        QTest::newRow("high prices") << Series{1e9 + 0.7, 1e9 + 0.1, 1e9 + 0.1, 1e9 + 0.1, 1e9 + 0.1};
+        QTest::newRow("flat from the start, long") << Series(50, 12.34);
+    }
+    void bollIsExactOnAFlatWindow() {
+        QFETCH(Series, closes);
+        const BollLines b = boll(closes, 3);
+        const size_t last = closes.size() - 1;
+        QCOMPARE(b.upper[last] - b.lower[last], 0.0);
+        QCOMPARE(b.upper[last], b.middle[last]);
+    }
+
     void movingAverageCarriesItsRunningSum() {
-        // The running sum is carried forward, so the result is exactly that order of additions.
+        // The running sums are carried forward, never re-summed per window: the same values as summing
+        // in order, up to rounding.
         const Series values{0.1, 0.2, 0.3, 0.4, 0.5, 0.6};
         const Series ma = movingAverage(values, 3);
         double sum = 0.1 + 0.2 + 0.3;

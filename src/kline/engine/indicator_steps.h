@@ -5,7 +5,10 @@
 // full recomputation would give (same operations in the same order).
 //
 // A step is called with row = 0, 1, 2, … in order; the input spans hold at least row + 1 entries.
+// Steps are defined here, inline, so a list function compiles to one tight loop per indicator.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <span>
@@ -19,33 +22,85 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using Values = std::span<const double>;
 
+// True when the window of n rows ending at `row` lies inside the rows.
+inline bool windowReady(int n, std::size_t row) { return n > 0 && row + 1 >= static_cast<std::size_t>(n); }
+
+inline std::size_t windowStart(int n, std::size_t row) { return row + 1 - static_cast<std::size_t>(n); }
+
 // The highest value of rows from … to, starting from the first; only a strictly higher value replaces
 // it, so an equal or a NaN value never does.
-double highestOf(Values values, std::size_t from, std::size_t to);
-double lowestOf(Values values, std::size_t from, std::size_t to);
+inline double highestOf(Values values, std::size_t from, std::size_t to) {
+    double best = values[from];
+    for (std::size_t i = from + 1; i <= to; ++i)
+        if (values[i] > best) best = values[i];
+    return best;
+}
 
-// Simple moving average over a running sum carried from row to row (never re-summed per window).
+inline double lowestOf(Values values, std::size_t from, std::size_t to) {
+    double best = values[from];
+    for (std::size_t i = from + 1; i <= to; ++i)
+        if (values[i] < best) best = values[i];
+    return best;
+}
+
+// Simple moving average over running sums carried from row to row (never re-summed per window).
+// Two sums run side by side, each advanced by two rows at a time, so consecutive rows do not wait
+// on each other's addition.
 class MovingAverageStep {
 public:
     explicit MovingAverageStep(int period) : _n(period) {}
-    double next(Values values, std::size_t row);
+
+    double next(Values values, std::size_t row) { return average(nextSum(values, row)); }
+
+    // The sum of the window ending at `row` (NaN before the first full window); average() of it is
+    // the row's value. The list function takes the two apart so its divisions run in one batch.
+    double nextSum(Values values, std::size_t row) {
+        if (_n <= 0) return kNaN;
+        const auto n = static_cast<std::size_t>(_n);
+        double sum;
+        if (row < n) sum = _sum + values[row];
+        else if (row == n) sum = _sum + (values[row] - values[0]);
+        else sum = _sumBefore + ((values[row] - values[row - n]) + (values[row - 1] - values[row - 1 - n]));
+        _sumBefore = _sum;
+        _sum = sum;
+        return row + 1 >= n ? sum : kNaN;
+    }
+    double average(double sum) const { return sum / _n; }
 
 private:
     int _n;
-    double _sum = 0;
+    double _sum = 0;        // of the window ending at the previous row
+    double _sumBefore = 0;  // of the window ending the row before that
 };
 
-// Exponential average seeded with the first value itself; defined from row 0.
+// Exponential average seeded with the first value itself; defined from row 0. From row 2 on each
+// value is taken from the one two rows back, e = a·v + a·b·v' + b²·e'' (b = 1 − a), so consecutive
+// rows do not wait on each other.
 class ExponentialAverageStep {
 public:
-    explicit ExponentialAverageStep(int period);
-    double next(double value);
+    explicit ExponentialAverageStep(int period)
+        : _n(period), _a(2.0 / (period + 1)), _b(1 - _a), _ab(_a * _b), _bb(_b * _b) {}
+
+    double next(double value) {
+        if (_n <= 0) return kNaN;
+        double e;
+        if (_rows == 0) e = value;
+        else if (_rows == 1) e = value * _a + _last * _b;
+        else e = (value * _a + _lastValue * _ab) + _beforeLast * _bb;
+        _rows = _rows < 2 ? _rows + 1 : 2;
+        _beforeLast = _last;
+        _last = e;
+        _lastValue = value;
+        return e;
+    }
 
 private:
     int _n;
-    double _alpha;
+    double _a, _b, _ab, _bb;
+    int _rows = 0;  // seen so far, counting up to 2
     double _last = kNaN;
-    bool _seeded = false;
+    double _beforeLast = kNaN;
+    double _lastValue = kNaN;
 };
 
 struct BollRow {
@@ -54,17 +109,72 @@ struct BollRow {
     double upper = kNaN;
 };
 
-// Bollinger bands: the deviation is taken in two passes over the window about the window's own mean
-// (a running sum of squares would lose precision at high prices).
+// Bollinger bands. The deviation comes from running sums of each value's distance to an anchor, a
+// value of the window itself: distances stay small even at high prices, where sums of the values'
+// squares would lose the deviation. Every n rows (and after a NaN) the anchor moves to the newest
+// value and the sums are taken afresh over the window, so rounding never piles up. A window whose n
+// values are all equal has a deviation of exactly 0.
 class BollStep {
 public:
-    BollStep(int period, double multiplier) : _n(period), _k(multiplier), _middle(period) {}
-    BollRow next(Values values, std::size_t row);
+    BollStep(int period, double multiplier) : _n(period), _k(multiplier), _perRow(1.0 / period), _middle(period) {}
+
+    BollRow next(Values values, std::size_t row) {
+        const Spread s = nextSpread(values, row);
+        return bands(s.middle, s.variance);
+    }
+
+    // The middle band and the variance of the window; bands() turns them into the row. The list
+    // function takes the two apart so its square roots run in one batch.
+    struct Spread {
+        double middle = kNaN;
+        double variance = kNaN;
+    };
+    Spread nextSpread(Values values, std::size_t row) {
+        const double middle = _middle.next(values, row);
+        if (_n <= 0) return {};
+        _run = row > 0 && values[row] == values[row - 1] ? _run + 1 : 1;
+        const auto n = static_cast<std::size_t>(_n);
+        if (_untilAnchor == 0 || !std::isfinite(_squares)) {
+            reanchor(values, row);
+            _untilAnchor = n;
+        } else {
+            const double in = values[row] - _anchor;
+            const double out = row >= n ? values[row - n] - _anchor : 0;
+            _sum += in - out;
+            _squares += in * in - out * out;
+        }
+        --_untilAnchor;
+        if (row + 1 < n) return {};
+        if (_run >= n) return {middle, 0};
+        return {middle, std::max((_squares - _sum * _sum * _perRow) * _perRow, 0.0)};
+    }
+    BollRow bands(double middle, double variance) const {
+        const double sd = std::sqrt(variance);
+        return {middle - _k * sd, middle, middle + _k * sd};
+    }
 
 private:
+    void reanchor(Values values, std::size_t row) {
+        _anchor = values[row];
+        _sum = 0;
+        _squares = 0;
+        const std::size_t from = row + 1 >= std::size_t(_n) ? windowStart(_n, row) : 0;
+        for (std::size_t i = from; i <= row; ++i) {
+            const double d = values[i] - _anchor;
+            _sum += d;
+            _squares += d * d;
+        }
+    }
+
     int _n;
     double _k;
+    double _perRow;
     MovingAverageStep _middle;
+    double _anchor = 0;
+    double _sum = 0;               // of distances to the anchor over the window
+    double _squares = 0;           // of squared distances
+    std::size_t _run = 0;          // rows up to this one that equal their predecessor, plus one
+    std::size_t _untilAnchor = 0;  // rows until the anchor moves again
 };
 
 struct MacdRow {
@@ -75,8 +185,23 @@ struct MacdRow {
 
 class MacdStep {
 public:
-    MacdStep(int fast, int slow, int signal);
-    MacdRow next(double value);
+    MacdStep(int fast, int slow, int signal)
+        : _valid(fast > 0 && slow > 0 && signal > 0), _fast(fast), _slow(slow), _beta(2.0 / (signal + 1)) {}
+
+    MacdRow next(double value) {
+        const double fast = _fast.next(value);
+        const double slow = _slow.next(value);
+        const bool first = _first;
+        _first = false;
+        if (!_valid || std::isnan(fast) || std::isnan(slow)) {
+            _lastDea = kNaN;
+            return {};
+        }
+        const double dif = fast - slow;
+        const double dea = (first || std::isnan(_lastDea)) ? dif : dif * _beta + _lastDea * (1 - _beta);
+        _lastDea = dea;
+        return {dea, dif, (dif - dea) * 2};
+    }
 
 private:
     bool _valid;
@@ -95,9 +220,22 @@ struct KdjRow {
 
 // K and D start at 50; a flat window leaves K unchanged.
 class KdjStep {
+    static constexpr double kThird = 1.0 / 3;
+
 public:
     explicit KdjStep(int period) : _n(period) {}
-    KdjRow next(Values highs, Values lows, Values closes, std::size_t row);
+
+    KdjRow next(Values highs, Values lows, Values closes, std::size_t row) {
+        if (!windowReady(_n, row)) return {};
+        const std::size_t from = windowStart(_n, row);
+        const double highest = highestOf(highs, from, row);
+        const double lowest = lowestOf(lows, from, row);
+        const double range = highest - lowest;
+        const double rsv = std::abs(range) < kZero ? _k : (closes[row] - lowest) / range * 100;
+        _k = (2 * _k + rsv) * kThird;
+        _d = (2 * _d + _k) * kThird;
+        return {_d, 3 * _k - 2 * _d, _k};
+    }
 
 private:
     int _n;
@@ -108,13 +246,34 @@ private:
 // Relative strength with Wilder smoothing; defined from row n.
 class RsiStep {
 public:
-    explicit RsiStep(int period) : _n(period) {}
-    double next(Values closes, std::size_t row);
+    explicit RsiStep(int period) : _n(period), _keep(double(period - 1) / period), _add(1.0 / period) {}
+
+    double next(Values closes, std::size_t row) {
+        if (_n <= 0 || row == 0) return kNaN;
+        const auto n = static_cast<std::size_t>(_n);
+        const double change = closes[row] - closes[row - 1];
+        if (row <= n) {
+            if (change >= 0) _gains += change;
+            else if (change < 0) _losses += -change;
+            if (row < n) return kNaN;
+            _avgGain = _gains / _n;
+            _avgLoss = _losses / _n;
+            return strength();
+        }
+        const double gain = change > 0 ? change : 0;
+        const double loss = change < 0 ? -change : 0;
+        _avgLoss = _avgLoss * _keep + loss * _add;
+        _avgGain = _avgGain * _keep + gain * _add;
+        return strength();
+    }
 
 private:
-    double strength() const;
+    // 100 − 100 / (gain / loss + 1), written with one division.
+    double strength() const { return _avgLoss < kZero ? 100 : 100 * _avgGain / (_avgGain + _avgLoss); }
 
     int _n;
+    double _keep;  // Wilder smoothing: (n − 1) / n of the old average
+    double _add;   // and 1 / n of the new value
     double _gains = 0;
     double _losses = 0;
     double _avgGain = 0;
@@ -131,27 +290,80 @@ struct SarPoint {
 // Wilder's stop and reverse: acceleration 0.02 at start, 0.02 a step, 0.2 at most; defined from row 4.
 class ParabolicSarStep {
 public:
-    SarPoint next(Values highs, Values lows, std::size_t row);
+    SarPoint next(Values highs, Values lows, std::size_t row) {
+        if (row < 4) return {};
+        if (row == 4) {
+            start(highs, lows);
+            return {_rising, _sar};
+        }
+        _sar = _sar * (1 - _acceleration) + _acceleration * _extreme;
+        if (_rising) _sar = std::min({_sar, lows[row - 1], lows[row - 2]});
+        else _sar = std::max({_sar, highs[row - 1], highs[row - 2]});
+        if (_rising ? lows[row] < _sar : highs[row] > _sar) return reverse(_rising ? lows[row] : highs[row]);
+        const SarPoint point{_rising, _sar};
+        if (_rising ? highs[row] > _extreme : lows[row] < _extreme) {
+            _extreme = _rising ? highs[row] : lows[row];
+            _acceleration = std::min(_acceleration + kStep, kMaxAcceleration);
+        }
+        return point;
+    }
 
 private:
-    void start(Values highs, Values lows);
+    static constexpr double kStep = 0.02;
+    static constexpr double kMaxAcceleration = 0.2;
+
+    void start(Values highs, Values lows) {
+        _rising = lows[4] > lows[0];
+        _sar = _rising ? lowestOf(lows, 0, 4) : highestOf(highs, 0, 4);
+        _extreme = _rising ? highs[4] : lows[4];
+        _acceleration = kStep;
+    }
+    // The price crossed the stop: the old extreme is the new stop, this row's price the new extreme.
+    SarPoint reverse(double price) {
+        const SarPoint point{!_rising, _extreme};
+        _rising = !_rising;
+        _sar = _extreme;
+        _extreme = price;
+        _acceleration = kStep;
+        return point;
+    }
 
     bool _rising = true;
     double _sar = kNaN;
     double _extreme = kNaN;
-    double _acceleration = 0.02;
+    double _acceleration = kStep;
 };
 
-double trueRangeAt(Values highs, Values lows, Values closes, std::size_t row);
+inline double trueRangeAt(Values highs, Values lows, Values closes, std::size_t row) {
+    const double span = highs[row] - lows[row];
+    if (row == 0) return span;
+    const double previousClose = closes[row - 1];
+    return std::max({span, std::abs(highs[row] - previousClose), std::abs(lows[row] - previousClose)});
+}
 
 // Average true range: the plain mean of the first n true ranges, then Wilder smoothing.
 class AtrStep {
 public:
-    explicit AtrStep(int period) : _n(period) {}
-    double next(Values highs, Values lows, Values closes, std::size_t row);
+    explicit AtrStep(int period) : _n(period), _keep(double(period - 1) / period), _add(1.0 / period) {}
+
+    double next(Values highs, Values lows, Values closes, std::size_t row) {
+        if (_n <= 0) return kNaN;
+        const double range = trueRangeAt(highs, lows, closes, row);
+        const auto n = static_cast<std::size_t>(_n);
+        if (row < n) {
+            _sum += range;
+            if (row + 1 < n) return kNaN;
+            _last = _sum / _n;
+            return _last;
+        }
+        _last = _last * _keep + range * _add;
+        return _last;
+    }
 
 private:
     int _n;
+    double _keep;
+    double _add;
     double _sum = 0;
     double _last = kNaN;
 };
@@ -160,7 +372,17 @@ private:
 class CciStep {
 public:
     explicit CciStep(int period) : _n(period), _average(period) {}
-    double next(Values highs, Values lows, Values closes, std::size_t row);
+
+    double next(Values highs, Values lows, Values closes, std::size_t row) {
+        _typical.push_back((highs[row] + lows[row] + closes[row]) / 3);
+        const double average = _average.next(_typical, row);
+        if (!windowReady(_n, row)) return kNaN;
+        double deviation = 0;
+        for (std::size_t i = windowStart(_n, row); i <= row; ++i) deviation += std::abs(_typical[i] - average);
+        deviation /= _n;
+        if (deviation < kZero) return 0;
+        return (_typical[row] - average) / (0.015 * deviation);
+    }
 
 private:
     int _n;
@@ -172,7 +394,13 @@ private:
 class BiasStep {
 public:
     explicit BiasStep(int period) : _average(period) {}
-    double next(Values closes, std::size_t row);
+
+    double next(Values closes, std::size_t row) { return ofAverage(closes[row], _average.next(closes, row)); }
+
+    static double ofAverage(double close, double average) {
+        if (std::isnan(average) || std::abs(average) < kZero) return kNaN;
+        return (close - average) / average * 100;
+    }
 
 private:
     MovingAverageStep _average;
@@ -182,7 +410,16 @@ private:
 class WilliamsRStep {
 public:
     explicit WilliamsRStep(int period) : _n(period) {}
-    double next(Values highs, Values lows, Values closes, std::size_t row) const;
+
+    double next(Values highs, Values lows, Values closes, std::size_t row) const {
+        if (!windowReady(_n, row)) return kNaN;
+        const std::size_t from = windowStart(_n, row);
+        const double highest = highestOf(highs, from, row);
+        const double lowest = lowestOf(lows, from, row);
+        const double range = highest - lowest;
+        if (std::abs(range) < kZero) return -50;
+        return -(highest - closes[row]) / range * 100;
+    }
 
 private:
     int _n;
@@ -193,7 +430,19 @@ private:
 class AveragePriceStep {
 public:
     explicit AveragePriceStep(int start) : _start(start < 0 ? 0 : static_cast<std::size_t>(start)) {}
-    double next(Values closes, Values volumes, std::size_t row);
+
+    double next(Values closes, Values volumes, std::size_t row) {
+        if (row < _start) return kNaN;
+        const double close = closes[row];
+        if (!std::isfinite(close)) return kNaN;
+        double volume = 0;
+        if (row < volumes.size() && std::isfinite(volumes[row]) && volumes[row] > 0) volume = volumes[row];
+        _volume += volume;
+        _turnover += close * volume;
+        _closeSum += close;
+        _count += 1;
+        return _volume > 0 ? _turnover / _volume : _closeSum / _count;
+    }
 
 private:
     std::size_t _start;

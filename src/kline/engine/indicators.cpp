@@ -4,12 +4,19 @@ namespace vl {
 
 namespace {
 
-// Runs `rowValue(row)` over every row into one list allocated once.
-template <class Result, class RowValue>
+// Runs `rowValue(row)` over every row into one list, written in place (no per-row growth checks).
+template <class Result = double, class RowValue>
 std::vector<Result> eachRow(std::size_t rows, RowValue rowValue) {
-    std::vector<Result> out;
-    out.reserve(rows);
-    for (std::size_t row = 0; row < rows; ++row) out.push_back(rowValue(row));
+    std::vector<Result> out(rows);
+    Result* o = out.data();
+    for (std::size_t row = 0; row < rows; ++row) o[row] = rowValue(row);
+    return out;
+}
+
+// The window sums first, then the averages in one pass the compiler can run several at a time.
+Series averages(SeriesView values, steps::MovingAverageStep& step) {
+    Series out = eachRow(values.size(), [&](std::size_t row) { return step.nextSum(values, row); });
+    for (double& v : out) v = step.average(v);
     return out;
 }
 
@@ -17,62 +24,58 @@ std::vector<Result> eachRow(std::size_t rows, RowValue rowValue) {
 
 Series movingAverage(SeriesView values, int period) {
     steps::MovingAverageStep step(period);
-    return eachRow<double>(values.size(), [&](std::size_t row) { return step.next(values, row); });
+    return averages(values, step);
 }
 
 Series exponentialMovingAverage(SeriesView values, int period) {
     steps::ExponentialAverageStep step(period);
-    return eachRow<double>(values.size(), [&](std::size_t row) { return step.next(values[row]); });
+    return eachRow(values.size(), [&](std::size_t row) { return step.next(values[row]); });
 }
 
 BollLines boll(SeriesView values, int period, double multiplier) {
     steps::BollStep step(period, multiplier);
-    BollLines lines;
-    lines.lower.reserve(values.size());
-    lines.middle.reserve(values.size());
-    lines.upper.reserve(values.size());
+    BollLines lines{Series(values.size()), Series(values.size()), Series(values.size())};
+    // The middle and the variance first (kept in the upper band), then every band in one pass.
     for (std::size_t row = 0; row < values.size(); ++row) {
-        const steps::BollRow r = step.next(values, row);
-        lines.lower.push_back(r.lower);
-        lines.middle.push_back(r.middle);
-        lines.upper.push_back(r.upper);
+        const steps::BollStep::Spread s = step.nextSpread(values, row);
+        lines.middle[row] = s.middle;
+        lines.upper[row] = s.variance;
+    }
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const steps::BollRow r = step.bands(lines.middle[row], lines.upper[row]);
+        lines.lower[row] = r.lower;
+        lines.upper[row] = r.upper;
     }
     return lines;
 }
 
 MacdLines macd(SeriesView values, int fastPeriod, int slowPeriod, int signalPeriod) {
     steps::MacdStep step(fastPeriod, slowPeriod, signalPeriod);
-    MacdLines lines;
-    lines.dea.reserve(values.size());
-    lines.dif.reserve(values.size());
-    lines.hist.reserve(values.size());
-    for (double value : values) {
-        const steps::MacdRow r = step.next(value);
-        lines.dea.push_back(r.dea);
-        lines.dif.push_back(r.dif);
-        lines.hist.push_back(r.hist);
+    MacdLines lines{Series(values.size()), Series(values.size()), Series(values.size())};
+    for (std::size_t row = 0; row < values.size(); ++row) {
+        const steps::MacdRow r = step.next(values[row]);
+        lines.dea[row] = r.dea;
+        lines.dif[row] = r.dif;
+        lines.hist[row] = r.hist;
     }
     return lines;
 }
 
 KdjLines kdj(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     steps::KdjStep step(period);
-    KdjLines lines;
-    lines.d.reserve(closes.size());
-    lines.j.reserve(closes.size());
-    lines.k.reserve(closes.size());
+    KdjLines lines{Series(closes.size()), Series(closes.size()), Series(closes.size())};
     for (std::size_t row = 0; row < closes.size(); ++row) {
         const steps::KdjRow r = step.next(highs, lows, closes, row);
-        lines.d.push_back(r.d);
-        lines.j.push_back(r.j);
-        lines.k.push_back(r.k);
+        lines.d[row] = r.d;
+        lines.j[row] = r.j;
+        lines.k[row] = r.k;
     }
     return lines;
 }
 
 Series rsi(SeriesView closes, int period) {
     steps::RsiStep step(period);
-    return eachRow<double>(closes.size(), [&](std::size_t row) { return step.next(closes, row); });
+    return eachRow(closes.size(), [&](std::size_t row) { return step.next(closes, row); });
 }
 
 std::vector<SarPoint> parabolicSar(SeriesView highs, SeriesView lows) {
@@ -81,33 +84,34 @@ std::vector<SarPoint> parabolicSar(SeriesView highs, SeriesView lows) {
 }
 
 Series trueRange(SeriesView highs, SeriesView lows, SeriesView closes) {
-    return eachRow<double>(highs.size(),
-                           [&](std::size_t row) { return steps::trueRangeAt(highs, lows, closes, row); });
+    return eachRow(highs.size(), [&](std::size_t row) { return steps::trueRangeAt(highs, lows, closes, row); });
 }
 
 Series atr(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     steps::AtrStep step(period);
-    return eachRow<double>(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
+    return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
 }
 
 Series cci(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     steps::CciStep step(period);
-    return eachRow<double>(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
+    return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
 }
 
 Series bias(SeriesView closes, int period) {
-    steps::BiasStep step(period);
-    return eachRow<double>(closes.size(), [&](std::size_t row) { return step.next(closes, row); });
+    steps::MovingAverageStep average(period);
+    Series out = averages(closes, average);
+    for (std::size_t row = 0; row < out.size(); ++row) out[row] = steps::BiasStep::ofAverage(closes[row], out[row]);
+    return out;
 }
 
 Series williamsR(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
-    const steps::WilliamsRStep step(period);
-    return eachRow<double>(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
+    steps::WilliamsRStep step(period);
+    return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
 }
 
 Series averagePrice(SeriesView closes, SeriesView volumes, int start) {
     steps::AveragePriceStep step(start);
-    return eachRow<double>(closes.size(), [&](std::size_t row) { return step.next(closes, volumes, row); });
+    return eachRow(closes.size(), [&](std::size_t row) { return step.next(closes, volumes, row); });
 }
 
 }  // namespace vl
