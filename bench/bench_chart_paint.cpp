@@ -84,9 +84,10 @@ static void BM_pointerMove(benchmark::State& state) {
         const QPointF to(pointerX(chart, ++step), y);
         chart.setPointer(to);
         // What the view does: repaint the union of the old and the new crosshair from the cache.
+        const QRegion dirty = vlCrosshairRegion(chart, from) + vlCrosshairRegion(chart, to);
         QPainter painter(&screen);
-        painter.setClipRegion(vlCrosshairRegion(chart, from) + vlCrosshairRegion(chart, to));
-        painter.drawImage(0, 0, base);
+        vlPaintBaseFromCache(painter, base, dirty);
+        painter.setClipRegion(dirty);
         vlPaintChartOverlay(painter, chart);
     }
     benchmark::DoNotOptimize(screen.constBits());

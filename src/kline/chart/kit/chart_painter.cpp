@@ -1,5 +1,6 @@
 #include "kline/chart/kit/chart_painter.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <cmath>
@@ -100,6 +101,14 @@ void vlPaintChartOverlay(QPainter& painter, const VlChart& chart) {
     paintActiveMarker(painter, chart);
     if (const std::optional<QPointF>& pointer = chart.pointer())
         chart.crosshairRender().paint(painter, chart, chart.layout(), *pointer);
+}
+
+void vlPaintBaseFromCache(QPainter& painter, const QImage& base, const QRegion& region) {
+    const qreal ratio = base.devicePixelRatio();
+    for (const QRect& rect : region) {
+        const QRectF source(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
+        painter.drawImage(QRectF(rect), base, source);
+    }
 }
 
 QRegion vlCrosshairRegion(const VlChart& chart, QPointF pointer) {

@@ -4,6 +4,7 @@
 // the overlay (crosshair, the active marker's handles, a marker being dragged) is painted over it on
 // every pointer move.
 
+class QImage;
 class QPainter;
 class QRegion;
 class QPointF;
@@ -14,6 +15,10 @@ class VlChart;
 
 void vlPaintChartBase(QPainter& painter, const VlChart& chart);
 void vlPaintChartOverlay(QPainter& painter, const VlChart& chart);
+
+// Copies the cached base layer into `region`, rect by rect: one copy under a clip region of several
+// rects goes a slow way through the raster engine. `base` may have a device pixel ratio.
+void vlPaintBaseFromCache(QPainter& painter, const QImage& base, const QRegion& region);
 
 // The part of the chart the crosshair at `pointer` paints on: what an overlay repaint must cover.
 QRegion vlCrosshairRegion(const VlChart& chart, QPointF pointer);

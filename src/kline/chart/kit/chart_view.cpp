@@ -44,7 +44,7 @@ void VlChartView::overlayChanged() {
 void VlChartView::rebuildBase() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    if (_base.size() != pixels) _base = QPixmap(pixels);
+    if (_base.size() != pixels) _base = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     _base.setDevicePixelRatio(ratio);
     _base.fill(Qt::transparent);
     QPainter painter(&_base);
@@ -56,8 +56,8 @@ void VlChartView::paintEvent(QPaintEvent* event) {
     if (!_chart) return;
     if (_baseDirty) rebuildBase();
     QPainter painter(this);
+    vlPaintBaseFromCache(painter, _base, event->region());
     painter.setClipRegion(event->region());
-    painter.drawPixmap(0, 0, _base);
     vlPaintChartOverlay(painter, *_chart);
     _shownPointer = _chart->pointer();
 }
@@ -67,9 +67,9 @@ void VlChartView::resizeEvent(QResizeEvent* event) {
     if (_chart) _chart->setSize(size());
 }
 
-void VlChartView::movePointer(std::optional<QPointF> position) {
-    if (_chart) _chart->setPointer(position);
-    emit hovered(position);
+void VlChartView::movePointer(std::optional<QPointF> position, bool mouse) {
+    if (_chart && (mouse || !position)) _chart->setPointer(position);
+    emit hovered(position, mouse);
 }
 
 void VlChartView::mouseMoveEvent(QMouseEvent* event) {
@@ -89,7 +89,7 @@ void VlChartView::mouseMoveEvent(QMouseEvent* event) {
     }
     const bool mouse = event->pointingDevice() == nullptr ||
                        event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
-    if (mouse) movePointer(position);
+    movePointer(position, mouse);
 }
 
 void VlChartView::hoverMarker(QPointF position) {
@@ -150,7 +150,7 @@ void VlChartView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
     if (_markerDrag) return;
     if (_chart) _chart->setActiveMarker(nullptr, false);
-    movePointer(std::nullopt);
+    movePointer(std::nullopt, true);
 }
 
 }  // namespace vl

@@ -3,7 +3,7 @@
 // marker through its handler) and the cached picture of the base layer. A pointer move repaints
 // only the overlay, and only where the crosshair was and now is.
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -28,8 +28,9 @@ public:
     bool baseDirty() const { return _baseDirty; }
 
 signals:
-    // The pointer over the chart; none when it leaves. Mouse only: other devices give no hover.
-    void hovered(std::optional<QPointF> position);
+    // The pointer moved over the chart (`mouse`: a mouse, not a pen or a finger; only a mouse moves
+    // the crosshair), or left it (no position).
+    void hovered(std::optional<QPointF> position, bool mouse);
     // A press that did not start a marker drag, and a release without a drag.
     void pressed(QPointF position);
     void clicked(QPointF position);
@@ -46,13 +47,13 @@ protected:
 private:
     void baseChanged();
     void overlayChanged();
-    void movePointer(std::optional<QPointF> position);
+    void movePointer(std::optional<QPointF> position, bool mouse);
     bool startMarkerDrag(QPointF position);
     void hoverMarker(QPointF position);
     void rebuildBase();
 
     QPointer<VlChart> _chart;
-    QPixmap _base;
+    QImage _base;
     bool _baseDirty = true;
     std::optional<QPointF> _shownPointer;  // where the overlay was last painted
     std::optional<VlDragCallbacks> _markerDrag;

@@ -14,6 +14,9 @@ namespace vl {
 
 namespace {
 
+// Below this width a line goes on the raster engine's one-pixel path.
+constexpr qreal kThinLine = 1.5;
+
 // Rectangles of one colour, filled together.
 using Rects = QVarLengthArray<QRect, 512>;
 
@@ -79,11 +82,15 @@ void paintFib(QPainter& painter, const VlViewport& viewport, const ChartMarkerSt
 }  // namespace
 
 QPen vlPen(const ChartLineStyle& style) {
-    QPen pen(style.color, style.width);
+    // Lines under one and a half pixels are drawn one pixel wide: the raster engine draws those on its
+    // fast path (a 1.2 px anti-aliased polyline costs it some twenty times as much) and they look
+    // no softer.
+    const qreal width = style.width < kThinLine ? 1 : style.width;
+    QPen pen(style.color, width);
     pen.setCapStyle(Qt::FlatCap);
     if (!style.dash.isEmpty() && style.width > 0) {
         QList<qreal> pattern;
-        for (const qreal d : style.dash) pattern.append(d / style.width);
+        for (const qreal d : style.dash) pattern.append(d / width);
         pen.setDashPattern(pattern);
     }
     return pen;
