@@ -184,10 +184,10 @@ void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), _s
 
 void VlSheetRoute::mousePressEvent(QMouseEvent* event) {
     if (!contentRect().contains(event->position().toPoint())) {
-        dismiss();
+        if (_dismissible) dismiss();
         return;
     }
-    if (_kind == Kind::bottomSheet) _dragStartY = qRound(event->position().y());
+    if (_kind == Kind::bottomSheet && _dismissible) _dragStartY = qRound(event->position().y());
 }
 
 void VlSheetRoute::mouseMoveEvent(QMouseEvent* event) {
@@ -209,7 +209,7 @@ void VlSheetRoute::mouseReleaseEvent(QMouseEvent*) {
 
 void VlSheetRoute::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        dismiss();
+        if (_dismissible) dismiss();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -99,6 +99,10 @@ public:
 
     ~VlSheetRoute() override;
 
+    // Whether a scrim tap, a drag down or Escape dismisses it (true by default). A sheet that must
+    // be answered turns it off and closes itself from its buttons.
+    void setDismissible(bool dismissible) { _dismissible = dismissible; }
+
     // Closes with a value / without one. Only the first call counts.
     void close(const QVariant& result);
     void dismiss();
@@ -129,6 +133,7 @@ private:
     VlSheetFocusGuard* _guard = nullptr;
     bool _finished = false;
     Promise<std::optional<QVariant>> _result;
+    bool _dismissible = true;
     std::optional<int> _dragStartY;
     int _dragOffset = 0;
 };

@@ -1,0 +1,147 @@
+#include "features/update/ui/desktop_update_dialog.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/text/number_format.h"
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/update/ui/update_widgets.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+// Starts the client's check again; the dialog follows its state.
+QCoro::Task<void> checkAgain(std::shared_ptr<DesktopUpdater> client) { co_await client->checkForUpdates(); }
+
+QString progressText(const UpdaterState& state) {
+    if (state.total <= 0) return formatMegabytes(state.received) + QStringLiteral(" MB");
+    return formatMegabytes(state.received) + QStringLiteral(" / ") + formatMegabytes(state.total) + QStringLiteral(" MB");
+}
+
+}  // namespace
+
+QString formatMegabytes(qint64 bytes) { return formatFixed(double(bytes) / 1024 / 1024, 1); }
+
+DesktopUpdateView::DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), _client(std::move(client)), _close(std::move(close)) {
+    setObjectName(QStringLiteral("desktop-update-dialog"));
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    connect(_client.get(), &DesktopUpdater::changed, this, &DesktopUpdateView::rebuild);
+    rebuild();
+}
+
+void DesktopUpdateView::rebuild() {
+    while (QLayoutItem* item = _layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    setFixedWidth(int(st.desktopWidth));
+    const UpdaterState& state = _client->state();
+    DesktopUpdater* client = _client.get();
+    switch (state.phase) {
+        case UpdaterPhase::downloading:
+            addTitle(QStringLiteral("正在下载"));
+            addProgress(state);
+            break;
+        case UpdaterPhase::readyToInstall:
+            addTitle(QStringLiteral("下载完成"));
+            _layout->addWidget(new VlTextLabel(QStringLiteral("安装需要重启应用。正在进行的训练局不会丢 —— 服务端已经记着了。"),
+                                               st.body, st.mutedColor));
+            addButtons({button(false, QStringLiteral("稍后重启"), QStringLiteral("desktop-update-later"), _close),
+                        button(true, QStringLiteral("安装并重启"), QStringLiteral("desktop-update-install"),
+                               [client] { client->startInstall(); })});
+            break;
+        case UpdaterPhase::installing:
+            addTitle(QStringLiteral("正在安装"));
+            addInstalling();
+            break;
+        case UpdaterPhase::failed: {
+            addTitle(QStringLiteral("更新失败"));
+            auto* error = new SelectableText(state.error, &UpdateDialogStyle::small, &VlPalette::muted);
+            error->setObjectName(QStringLiteral("desktop-update-error"));
+            _layout->addWidget(error);
+            std::shared_ptr<DesktopUpdater> shared = _client;
+            addButtons({button(false, QStringLiteral("关闭"), QStringLiteral("desktop-update-close"), _close),
+                        button(true, QStringLiteral("重试"), QStringLiteral("desktop-update-retry"), [shared] {
+                            fireAndForget(checkAgain(shared), QStringLiteral("check for updates again"));
+                        })});
+            break;
+        }
+        default: {
+            addTitle(QStringLiteral("发现新版本"));
+            const std::optional<ReleaseDescriptor>& selected = _client->selected();
+            _layout->addWidget(new VlTextLabel(selected ? QStringLiteral("新版本 ") + selected->version + QStringLiteral(" 可用。")
+                                                        : QStringLiteral("有新版本可用。"),
+                                               st.body, st.mutedColor));
+            addButtons({button(false, QStringLiteral("稍后再说"), QStringLiteral("desktop-update-later"), _close),
+                        button(true, QStringLiteral("下载更新"), QStringLiteral("desktop-update-download"),
+                               [client] { client->startDownload(); })});
+        }
+    }
+}
+
+void DesktopUpdateView::addTitle(const QString& title) {
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    auto* label = new VlTextLabel(title, st.title, st.titleColor);
+    label->setObjectName(QStringLiteral("desktop-update-title"));
+    _layout->addWidget(label);
+    _layout->addSpacing(st.titleGap);
+}
+
+void DesktopUpdateView::addProgress(const UpdaterState& state) {
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    auto* bar = new QProgressBar;
+    bar->setObjectName(QStringLiteral("desktop-update-progress"));
+    bar->setTextVisible(false);
+    const bool known = state.total > 0;
+    const int steps = 1000;
+    bar->setRange(0, known ? steps : 0);  // an unknown total moves without a fraction
+    if (known) bar->setValue(int(std::clamp(double(state.received) / double(state.total), 0.0, 1.0) * steps));
+    _layout->addWidget(bar);
+    _layout->addSpacing(st.progressGap);
+    auto* line = new VlTextLabel(progressText(state), st.small, st.mutedColor);
+    line->setObjectName(QStringLiteral("desktop-update-received"));
+    _layout->addWidget(line);
+}
+
+void DesktopUpdateView::addInstalling() {
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(st.progressGap);
+    row->addWidget(new VlSpinner(st.spinner));
+    row->addWidget(new VlTextLabel(QStringLiteral("应用马上会自己重启"), st.body, st.mutedColor), 1);
+    _layout->addLayout(row);
+}
+
+void DesktopUpdateView::addButtons(const QList<QPushButton*>& buttons) {
+    _layout->addSpacing(vlStyle<UpdateDialogStyle>().titleGap);
+    _layout->addWidget(dialogButtonRow(buttons));
+}
+
+QPushButton* DesktopUpdateView::button(bool primary, const QString& text, const QString& key, std::function<void()> onClick) {
+    auto* button = new VlButton(primary ? VlButtonVariant::primary : VlButtonVariant::tertiary, text);
+    if (primary) button->setPrimaryRole(&VlPalette::accent);
+    button->setObjectName(key);
+    connect(button, &QPushButton::clicked, this, [onClick = std::move(onClick)] { onClick(); });
+    return button;
+}
+
+QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<DesktopUpdater> client) {
+    if (!context || !client) co_return;
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    co_await showVlSheet<bool>(context, [client, &st](VlSheetRoute* route) -> QWidget* {
+        auto* view = new DesktopUpdateView(client, [route] { route->close(true); });
+        return new VlSheet(view, nullptr, st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
+    });
+}
+
+}  // namespace vl

@@ -1,0 +1,41 @@
+#pragma once
+// The self-update dialog: follows the client from the offer through the download, the staged
+// release and the install, or shows its failure. Closing it does not stop the client.
+
+#include "features/update/state/desktop_updater.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace vl {
+
+// Megabytes with one decimal: 1,572,864 bytes print as "1.5".
+QString formatMegabytes(qint64 bytes);
+
+class DesktopUpdateView : public QWidget {
+    Q_OBJECT
+public:
+    DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std::function<void()> close, QWidget* parent = nullptr);
+
+private:
+    void rebuild();
+    void addTitle(const QString& title);
+    void addProgress(const UpdaterState& state);
+    void addInstalling();
+    void addButtons(const QList<QPushButton*>& buttons);
+    QPushButton* button(bool primary, const QString& text, const QString& key, std::function<void()> onClick);
+
+    std::shared_ptr<DesktopUpdater> _client;
+    std::function<void()> _close;
+    QVBoxLayout* _layout;
+};
+
+// Opens the dialog over the window of `context`; completes when it closes.
+QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<DesktopUpdater> client);
+
+}  // namespace vl
