@@ -5,6 +5,8 @@
 #include "features/auth/state/guest_session_merge.h"
 #include "features/auth/ui/login_dialog.h"
 #include "core/platform/platform_providers.h"
+#include "features/community/state/community_provider.h"
+#include "features/download/state/release_manifest.h"
 #include "features/training/data/train_repository.h"
 #include "features/update/model/release_platform.h"
 
@@ -20,6 +22,14 @@ void wireFeatures(ProviderContainer& container) {
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };
+    });
+    container.overrideWith(releaseManifestFetchProvider, [](Ref& ref) -> ReleaseManifestFetch {
+        std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
+        return [repository] { return repository->release(); };
+    });
+    container.overrideWith(communityFetchProvider, [](Ref& ref) -> CommunityFetch {
+        std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
+        return [repository] { return repository->community(); };
     });
     container.overrideWith(releasePlatformKeyProvider,
                            [](Ref& ref) { return ref.watch(platformFactsProvider)->platformKey(); });

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_selectable_text.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/sheets/vl_sheet.h"
@@ -66,7 +67,7 @@ void DesktopUpdateView::rebuild() {
             break;
         case UpdaterPhase::failed: {
             addTitle(QStringLiteral("更新失败"));
-            auto* error = new SelectableText(state.error, &UpdateDialogStyle::small, &VlPalette::muted);
+            auto* error = new VlSelectableText(state.error, st.small, st.mutedColor);
             error->setObjectName(QStringLiteral("desktop-update-error"));
             _layout->addWidget(error);
             std::shared_ptr<DesktopUpdater> shared = _client;

@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
+#include "design/controls/vl_selectable_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,23 +11,6 @@
 #include <QVBoxLayout>
 
 namespace vl {
-
-SelectableText::SelectableText(const QString& text, QFont UpdateDialogStyle::*font, QColor VlPalette::*color,
-                               QWidget* parent)
-    : QLabel(parent), _font(font), _color(color) {
-    setTextFormat(Qt::PlainText);
-    setText(text);
-    setWordWrap(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse);
-    applyStyle();
-}
-
-void SelectableText::applyStyle() {
-    setFont((*_st).*_font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, VlTheme::of(this).palette().*_color);
-    setPalette(palette);
-}
 
 CommandBox::CommandBox(const QString& command, QWidget* parent) : QWidget(parent), _command(command) {
     setObjectName(QStringLiteral("update-command"));
@@ -37,7 +21,7 @@ CommandBox::CommandBox(const QString& command, QWidget* parent) : QWidget(parent
     auto* box = new VlCard(true);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(st.commandPadding.toMargins());
-    boxLayout->addWidget(new SelectableText(command, &UpdateDialogStyle::command, &VlPalette::text));
+    boxLayout->addWidget(new VlSelectableText(command, st.command, &VlPalette::text));
     column->addWidget(box);
     auto* copy = new VlButton(VlButtonVariant::tertiary, QStringLiteral("复制命令"));
     copy->setObjectName(QStringLiteral("update-copy"));

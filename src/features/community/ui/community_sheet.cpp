@@ -1,0 +1,224 @@
+#include "features/community/ui/community_sheet.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/network/api_providers.h"
+#include "core/platform/links.h"
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_selectable_text.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/community/state/community_provider.h"
+#include "features/community/ui/community_style.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+void clearLayoutOf(QBoxLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+}
+
+// The result of opening the site is not needed.
+QCoro::Task<void> openSite(QString site) { co_await openExternal(site); }
+
+}  // namespace
+
+CommunityGroupCard::CommunityGroupCard(const CommunityGroup& group, const QString& site, bool stacked, QWidget* parent)
+    : QWidget(parent), _group(group), _site(site), _name(group.group ? QStringLiteral("qq") : QStringLiteral("wechat")) {
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    setObjectName(QStringLiteral("community-") + _name);
+    if (!stacked) setFixedWidth(st.cardWidth);
+    const Qt::Alignment align = stacked ? Qt::AlignHCenter : Qt::AlignLeft;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(st.cardPadding, st.cardPadding, st.cardPadding, st.cardPadding);
+    column->setSpacing(0);
+
+    _qrBox = new QWidget;
+    _qrBox->setObjectName(QStringLiteral("community-qr-") + _name);
+    _qrBox->setFixedSize(st.qrSide, st.qrSide);
+    _qrBox->setAutoFillBackground(true);
+    QPalette palette = _qrBox->palette();
+    palette.setColor(QPalette::Window, st.qrBg);
+    _qrBox->setPalette(palette);
+    _qrLayout = new QVBoxLayout(_qrBox);
+    _qrLayout->setContentsMargins(0, 0, 0, 0);
+    _qrLayout->setAlignment(Qt::AlignCenter);
+    column->addWidget(_qrBox, 0, stacked ? Qt::AlignHCenter : Qt::AlignLeft);
+
+    column->addSpacing(st.titleGap);
+    auto* title = new VlTextLabel(group.title, st.groupTitle, st.text);
+    title->setAlignment(align);
+    column->addWidget(title);
+    if (group.group) {
+        column->addSpacing(st.lineGap);
+        column->addWidget(numberRow());
+    }
+    column->addSpacing(st.lineGap);
+    auto* note = new VlTextLabel(group.note, st.note, st.faint);
+    note->setObjectName(QStringLiteral("community-note-") + _name);
+    note->setAlignment(align);
+    column->addWidget(note);
+    column->addStretch(1);
+
+    if (group.qr.isEmpty()) {
+        showFallback();
+    } else {
+        _qrLayout->addWidget(new VlSpinner(st.qrSpinner));
+        fireAndForget(loadQr(group.qr), QStringLiteral("load a group QR code"));
+    }
+}
+
+CommunityGroupCard::~CommunityGroupCard() { _cancel->cancel(); }
+
+QWidget* CommunityGroupCard::numberRow() {
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new VlTextLabel(QStringLiteral("群号 "), st.numberLabel, st.muted));
+    auto* number = new VlSelectableText(*_group.group, st.number, st.text);
+    number->setObjectName(QStringLiteral("community-qq-number"));
+    number->setWordWrap(false);
+    layout->addWidget(number, 1);
+    auto* copy = new VlIconButton(QStringLiteral("content_copy"), st.copyIcon, QStringLiteral("复制群号"));
+    copy->setObjectName(QStringLiteral("community-qq-copy"));
+    connect(copy, &QAbstractButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(*_group.group);
+        if (!isVisible()) return;
+        VlSnackbarHost* host = VlSnackbarHost::of(this);
+        host->hideCurrent();
+        VlSnackBar bar;
+        bar.message = QStringLiteral("群号已复制");
+        host->show(bar);
+    });
+    layout->addWidget(copy);
+    return row;
+}
+
+// The image comes over http(s) only, capped in size, on the plain fetcher: no token, no guest id.
+QCoro::Task<void> CommunityGroupCard::loadQr(QString url) {
+    const QPointer<CommunityGroupCard> self(this);
+    std::shared_ptr<PlainFetcher> fetcher = appContainer().read(plainFetcherProvider);
+    FetchOptions options;
+    options.maxBytes = vlStyle<CommunitySheetStyle>().maxQrBytes;
+    options.cancel = _cancel;
+    QImage image;
+    try {
+        image = QImage::fromData(co_await fetcher->fetch(QUrl(url), options));
+    } catch (...) {
+    }
+    if (!self) co_return;
+    clearLayoutOf(_qrLayout);
+    if (image.isNull()) {
+        showFallback();
+        co_return;
+    }
+    const int side = vlStyle<CommunitySheetStyle>().qrSide;
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("community-qr-image-") + _name);
+    picture->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    _qrLayout->addWidget(picture, 0, Qt::AlignCenter);
+}
+
+void CommunityGroupCard::showFallback() {
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    auto* button = new VlButton(VlButtonVariant::tertiary,
+                                QStringLiteral("二维码暂时打不开\n去 ") + _site + QStringLiteral(" 看"));
+    button->setObjectName(QStringLiteral("community-fallback-") + _name);
+    button->setContentsMargins(st.fallbackPadding, st.fallbackPadding, st.fallbackPadding, st.fallbackPadding);
+    const QString site = _site;
+    connect(button, &QPushButton::clicked, this, [site] { fireAndForget(openSite(site), QStringLiteral("open the community site")); });
+    _qrLayout->addWidget(button, 0, Qt::AlignCenter);
+}
+
+void CommunityGroupCard::paintEvent(QPaintEvent*) {
+    const VlCardStyle& st = vlStyle<VlCardStyle>();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = vlBorderPath(QRectF(rect()), VlTheme::of(this).brSm(), st.borderWidth);
+    painter.fillPath(path, st.bg);
+    painter.setPen(QPen(st.border, st.borderWidth));
+    painter.drawPath(path);
+}
+
+CommunityGroups::CommunityGroups(const AppCommunity& community, QWidget* parent) : QWidget(parent), _community(community) {
+    _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(vlStyle<CommunitySheetStyle>().cardGap);
+    arrange(false);
+}
+
+void CommunityGroups::arrange(bool stacked) {
+    _stacked = stacked;
+    _arranged = true;
+    clearLayoutOf(_layout);
+    _layout->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _layout->addWidget(new CommunityGroupCard(_community.wechat, _community.site, stacked));
+    _layout->addWidget(new CommunityGroupCard(_community.qq, _community.site, stacked));
+    if (!stacked) _layout->addStretch(1);
+}
+
+void CommunityGroups::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool stacked = width() < vlStyle<CommunitySheetStyle>().stackBelow;
+    if (stacked != _stacked) arrange(stacked);
+}
+
+CommunityBody::CommunityBody(QWidget* parent) : QWidget(parent) {
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    setObjectName(QStringLiteral("community-sheet"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new VlTextLabel(QStringLiteral("交流群"), st.title, st.text));
+    column->addSpacing(st.introGap);
+    column->addWidget(new VlTextLabel(QStringLiteral("练习中遇到的问题、想要的品类与形态、数据口径上的疑问，都可以在群里直接说。"),
+                                      st.intro, st.faint));
+    column->addSpacing(st.bodyGap);
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("群二维码"));
+    _view->setOnRetry([] { appContainer().invalidate(communityProvider); });
+    column->addWidget(_view);
+    _community = appContainer().listen(
+        communityProvider,
+        [this](const AsyncValue<AppCommunity>& value) {
+            vlShowAsync<AppCommunity>(_view, value, [](const AppCommunity& community, QWidget*) {
+                return new CommunityGroups(community);
+            });
+        },
+        true);
+}
+
+QCoro::Task<void> showCommunitySheet(QWidget* context) {
+    if (!context) co_return;
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    co_await showVlSheet<bool>(context, [&st](VlSheetRoute* route) -> QWidget* {
+        auto* close = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
+        close->setObjectName(QStringLiteral("community-close"));
+        QObject::connect(close, &QPushButton::clicked, route, [route] { route->close(true); });
+        auto* footer = new QWidget;
+        auto* row = new QHBoxLayout(footer);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch(1);
+        row->addWidget(close);
+        return new VlSheet(new CommunityBody, footer, st.heightFactor, st.maxWidth, st.padding);
+    });
+}
+
+}  // namespace vl
