@@ -74,6 +74,8 @@ public:
     // The JSON of fixtures/<file>; throws std::runtime_error when it is missing or broken.
     Json loadFixture(const QString& file) const;
 
+    const QString& fixturesDir() const { return _fixturesDir; }
+
     // Called by POST /__stub/reset, for areas that keep state between requests.
     void onReset(std::function<void()> hook) { _resetHooks.push_back(std::move(hook)); }
     void reset() const;

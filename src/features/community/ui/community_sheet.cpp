@@ -208,7 +208,8 @@ CommunityBody::CommunityBody(QWidget* parent) : QWidget(parent) {
 QCoro::Task<void> showCommunitySheet(QWidget* context) {
     if (!context) co_return;
     const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
-    co_await showVlSheet<bool>(context, [&st](VlSheetRoute* route) -> QWidget* {
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [&st](VlSheetRoute* route) -> QWidget* {
         auto* close = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
         close->setObjectName(QStringLiteral("community-close"));
         QObject::connect(close, &QPushButton::clicked, route, [route] { route->close(true); });
@@ -218,7 +219,9 @@ QCoro::Task<void> showCommunitySheet(QWidget* context) {
         row->addStretch(1);
         row->addWidget(close);
         return new VlSheet(new CommunityBody, footer, st.heightFactor, st.maxWidth, st.padding);
-    });
+    };
+    auto sheet = showVlSheet<bool>(context, builder);
+    co_await std::move(sheet);
 }
 
 }  // namespace vl

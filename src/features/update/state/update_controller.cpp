@@ -59,9 +59,9 @@ QCoro::Task<bool> UpdateController::runCheck(bool manual) {
     const CancelToken task = disposeToken();
     _runningManual = manual;
     setState(UpdateChecking{});
-    std::shared_ptr<ReleaseRepository> repository = ref().read(releaseRepositoryProvider);
     std::optional<AppRelease> release;
     try {
+        std::shared_ptr<ReleaseRepository> repository = ref().read(releaseRepositoryProvider);
         release = co_await repository->release();
     } catch (...) {
     }

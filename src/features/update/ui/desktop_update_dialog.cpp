@@ -139,10 +139,13 @@ QPushButton* DesktopUpdateView::button(bool primary, const QString& text, const 
 QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<DesktopUpdater> client) {
     if (!context || !client) co_return;
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
-    co_await showVlSheet<bool>(context, [client, &st](VlSheetRoute* route) -> QWidget* {
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [client, &st](VlSheetRoute* route) -> QWidget* {
         auto* view = new DesktopUpdateView(client, [route] { route->close(true); });
         return new VlSheet(view, nullptr, st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
-    });
+    };
+    auto sheet = showVlSheet<bool>(context, builder);
+    co_await std::move(sheet);
 }
 
 }  // namespace vl

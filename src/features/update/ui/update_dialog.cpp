@@ -115,12 +115,15 @@ QString updatePrimaryLabel(const std::optional<PlatformRelease>& platform) {
 QCoro::Task<void> showUpdateDialog(QWidget* context, UpdateAvailable available) {
     if (!context) co_return;
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
-    co_await showVlSheet<bool>(context, [available, &st](VlSheetRoute* route) -> QWidget* {
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [available, &st](VlSheetRoute* route) -> QWidget* {
         route->setDismissible(!available.required);
         auto* sheet = new VlSheet(body(available), buttons(available, route), st.heightFactor, st.maxWidth, st.padding);
         sheet->setObjectName(QStringLiteral("update-dialog"));
         return sheet;
-    });
+    };
+    auto sheet = showVlSheet<bool>(context, builder);
+    co_await std::move(sheet);
 }
 
 }  // namespace vl
