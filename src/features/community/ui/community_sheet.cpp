@@ -28,7 +28,10 @@ namespace {
 
 void clearLayoutOf(QBoxLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
+        if (QWidget* widget = item->widget()) {
+            widget->hide();  // gone from sight now, deleted when the event loop comes round
+            widget->deleteLater();
+        }
         delete item;
     }
 }

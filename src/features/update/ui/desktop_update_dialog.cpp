@@ -35,15 +35,16 @@ DesktopUpdateView::DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
+    _footer = new QWidget;
+    _footerLayout = new QVBoxLayout(_footer);
+    _footerLayout->setContentsMargins(0, 0, 0, 0);
     connect(_client.get(), &DesktopUpdater::changed, this, &DesktopUpdateView::rebuild);
     rebuild();
 }
 
 void DesktopUpdateView::rebuild() {
-    while (QLayoutItem* item = _layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) widget->deleteLater();
-        delete item;
-    }
+    clear(_layout);
+    clear(_footerLayout);
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     setFixedWidth(int(st.desktopWidth));
     const UpdaterState& state = _client->state();
@@ -123,9 +124,16 @@ void DesktopUpdateView::addInstalling() {
     _layout->addLayout(row);
 }
 
-void DesktopUpdateView::addButtons(const QList<QPushButton*>& buttons) {
-    _layout->addSpacing(vlStyle<UpdateDialogStyle>().titleGap);
-    _layout->addWidget(dialogButtonRow(buttons));
+void DesktopUpdateView::addButtons(const QList<QPushButton*>& buttons) { _footerLayout->addWidget(dialogButtonRow(buttons)); }
+
+void DesktopUpdateView::clear(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();  // gone from sight now, deleted when the event loop comes round
+            widget->deleteLater();
+        }
+        delete item;
+    }
 }
 
 QPushButton* DesktopUpdateView::button(bool primary, const QString& text, const QString& key, std::function<void()> onClick) {
@@ -142,7 +150,7 @@ QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<Desk
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
     const std::function<QWidget*(VlSheetRoute*)> builder = [client, &st](VlSheetRoute* route) -> QWidget* {
         auto* view = new DesktopUpdateView(client, [route] { route->close(true); });
-        return new VlSheet(view, nullptr, st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
+        return new VlSheet(view, view->footer(), st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
     };
     auto sheet = showVlSheet<bool>(context, builder);
     co_await std::move(sheet);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -21,6 +22,8 @@ class DesktopUpdateView : public QWidget {
     Q_OBJECT
 public:
     DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std::function<void()> close, QWidget* parent = nullptr);
+    // The buttons of the current state, for the sheet's footer (it stays in view while the body scrolls).
+    QWidget* footer() const { return _footer; }
 
 private:
     void rebuild();
@@ -28,11 +31,14 @@ private:
     void addProgress(const UpdaterState& state);
     void addInstalling();
     void addButtons(const QList<QPushButton*>& buttons);
+    static void clear(QLayout* layout);
     QPushButton* button(bool primary, const QString& text, const QString& key, std::function<void()> onClick);
 
     std::shared_ptr<DesktopUpdater> _client;
     std::function<void()> _close;
     QVBoxLayout* _layout;
+    QWidget* _footer;
+    QVBoxLayout* _footerLayout;
 };
 
 // Opens the dialog over the window of `context`; completes when it closes.

@@ -1,0 +1,260 @@
+// Self-update in the whole program, offscreen, against the stub server's release host, with the
+// client forced on: the check opens the dialog, the download shows progress and ends in "下载完成",
+// "安装并重启" reaches the installer with the program's own arguments, a bad digest shows the
+// failure with its retry, and a withheld release asks for a manual install.
+
+#include <QtTest>
+
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/network/api_providers.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/update/data/release_signing.h"
+#include "features/update/state/desktop_updater_provider.h"
+#include "features/community/ui/community_sheet.h"
+#include "features/update/ui/check_for_updates.h"
+#include "features/update/ui/update_dialog.h"
+#include "design/theme/theme_mode.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/find_by_key.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <qcoro/qcoronetworkreply.h>
+
+using namespace vl;
+
+namespace {
+
+class RecordingInstaller final : public UpdateInstaller {
+public:
+    explicit RecordingInstaller(QList<InstallRequest>* log) : _log(log) {}
+    QString installFolder() const override { return QStringLiteral("C:/Program Files/Vorlane"); }
+    void install(const InstallRequest& request) override { _log->append(request); }
+
+private:
+    QList<InstallRequest>* _log;
+};
+
+std::string stubPublicKey() {
+    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/release/TEST-ONLY-release-signing-seed.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const auto seed = release_signing::decodeBase64(file.readAll().trimmed().toStdString());
+    return seed ? release_signing::keyPairFromSeed(*seed)->publicKey : std::string();
+}
+
+QCoro::Task<int> post(QNetworkAccessManager* network, QUrl url, QByteArray body) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    std::unique_ptr<QNetworkReply> reply(network->post(request, body));
+    co_await qCoro(reply.get()).waitForFinished();
+    co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+}  // namespace
+
+class UpdateEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    QTemporaryDir _dir;
+    std::shared_ptr<test::FakeSecureStore> _secure = std::make_shared<test::FakeSecureStore>();
+    QList<InstallRequest> _installs;
+    QList<UpdaterPhase> _phases;
+    std::unique_ptr<VlRunningApp> _app;
+    QNetworkAccessManager _network;
+
+    QWidget* window() const { return _app->window.get(); }
+    std::shared_ptr<DesktopUpdater> client() const { return appContainer().read(desktopUpdaterProvider); }
+
+    void useVariant(const char* name) {
+        const QByteArray body = QByteArray("{\"name\": \"") + name + "\"}";
+        QCOMPARE(QCoro::waitFor(post(&_network, _stub.url(QStringLiteral("/release-host/variant")), body)), 200);
+    }
+    // Runs the fake clock while the network answers, until `done`.
+    template <class F>
+    bool settle(F done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 3000) {
+            _clock->advance(0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
+    void freshClient() {
+        appContainer().invalidate(desktopUpdaterProvider);
+        connect(client().get(), &DesktopUpdater::changed, this, [this] { _phases << client()->state().phase; });
+    }
+    void turn() {
+        for (int i = 0; i < 15; ++i) {
+            _clock->advance(0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+    QString dialogTitle() const {
+        for (VlTextLabel* title : window()->findChildren<VlTextLabel*>(QStringLiteral("desktop-update-title")))
+            if (title->isVisible()) return title->text();
+        return QString();
+    }
+    void press(const QString& key) {
+        QPushButton* button = nullptr;
+        for (QPushButton* candidate : window()->findChildren<QPushButton*>(key))
+            if (candidate->isVisible()) button = candidate;
+        QVERIFY2(button, qPrintable(key));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // "检查更新": the interactive check from the window.
+    std::shared_ptr<test::TaskProbe<void>> checkForUpdates() {
+        return test::probe(checkForUpdatesInteractive(window()));
+    }
+
+    void snap(const QString& path) {
+        turn();  // layouts and images settle
+        QVERIFY(window()->grab().save(path));
+    }
+    void closeSheets() {
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        turn();
+    }
+    void snapUpdateDialog(const QString& path) {
+        const Json manifest = parseJson(R"({"latest": {"version": "0.3.25", "build": 31}, "published_at": "2026-12-10",
+            "notes": ["复盘页的波段标注更清楚了", "分钟线模式补上了集合竞价"],
+            "platforms": {"windows": {"kind": "script", "url": "https:\/\/vorlane.cn\/install.sh", "note": "Windows 10 及以上，64 位"}}})");
+        const AppRelease release = AppRelease::fromJson(manifest);
+        test::probe(showUpdateDialog(window(), UpdateAvailable{release, release.forPlatform("windows"), false}));
+        snap(path);
+        closeSheets();
+    }
+    void snapDesktopDialog(const QString& path) {
+        test::probe(checkForUpdatesInteractive(window()));
+        settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); });
+        snap(path);
+        closeSheets();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        _network.setProxy(QNetworkProxy::NoProxy);
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        VlStartupSeams seams;
+        seams.secureStore = _secure;
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_dir.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        DesktopUpdaterConfig config{.indexUrl = QUrl(base + QStringLiteral("/release-host/app-archive.json")),
+                                    .publicKey = stubPublicKey(),
+                                    .installed = {QStringLiteral("0.3.24"), 30, QStringLiteral("windows")},
+                                    .updatesRoot = _dir.filePath(QStringLiteral("updates")),
+                                    .allowLoopbackHttp = true,
+                                    .unpackLimits = {},
+                                    .maxManifestBytes = 1 << 20};
+        QList<InstallRequest>* installs = &_installs;
+        seams.overrides = [base, config, installs](ProviderContainer& container) {
+            container.overrideWithValue(apiConfigProvider, ApiConfig{base});
+            container.overrideWith(desktopUpdaterProvider, [config, installs](Ref& ref) {
+                return std::make_shared<DesktopUpdater>(config, ref.watch(plainFetcherProvider),
+                                                        std::make_unique<RecordingInstaller>(installs));
+            });
+        };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        connect(client().get(), &DesktopUpdater::changed, this, [this] { _phases << client()->state().phase; });
+    }
+
+    void cleanupTestCase() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    void downloadsAndInstalls() {
+        useVariant("installer");
+        auto check = checkForUpdates();
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); }));
+        press(QStringLiteral("desktop-update-download"));
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("下载完成"); }));
+        QVERIFY(_phases.contains(UpdaterPhase::downloading));
+        press(QStringLiteral("desktop-update-install"));
+        QCOMPARE(_installs.size(), 1);
+        const InstallRequest& request = _installs[0];
+        QCOMPARE(request.kind, InstallRequest::Kind::runInstaller);
+        QCOMPARE(request.arguments.first(), QStringLiteral("/VERYSILENT"));
+        QVERIFY(request.arguments.contains(QStringLiteral("/DIR=") + QDir::toNativeSeparators("C:/Program Files/Vorlane")));
+        QVERIFY(!request.arguments.join(' ').contains(QStringLiteral("Elsewhere")));
+        QVERIFY(!request.arguments.join(' ').contains(QStringLiteral("LOADINF")));
+        QVERIFY(request.arguments.last().startsWith(QStringLiteral("/DIR=")));
+        VlSheetRoute* route = VlSheetRoute::of(window()->findChild<QWidget*>(QStringLiteral("desktop-update-dialog")));
+        if (route) route->dismiss();
+        QVERIFY(settle([&check] { return check->done; }));
+    }
+
+    void badDigestShowsFailureAndRetry() {
+        freshClient();  // the last one is installing, as it would until the program quits
+        useVariant("bad-sha");
+        auto check = checkForUpdates();
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); }));
+        press(QStringLiteral("desktop-update-download"));
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("更新失败"); }));
+        auto* error = window()->findChild<QLabel*>(QStringLiteral("desktop-update-error"));
+        QVERIFY(error && error->text().startsWith(QStringLiteral("Artifact SHA-256 mismatch")));
+        QVERIFY(window()->findChild<QPushButton*>(QStringLiteral("desktop-update-retry")));
+        useVariant("ok");
+        press(QStringLiteral("desktop-update-retry"));
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); }));
+        press(QStringLiteral("desktop-update-later"));
+        QVERIFY(settle([&check] { return check->done; }));
+    }
+
+    // Pictures of the update dialogs, the download page and the community sheet in both themes,
+    // wide and narrow, for a person to look at: only when VL_SCREENSHOTS_DIR names a folder.
+    void screenshots() {
+        const QString out = qEnvironmentVariable("VL_SCREENSHOTS_DIR");
+        if (out.isEmpty()) QSKIP("VL_SCREENSHOTS_DIR is not set");
+        QDir().mkpath(out);
+        freshClient();
+        useVariant("ok");
+        window()->setMinimumSize(0, 0);
+        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            test::probe(appContainer().notifier(themeModeProvider).set(mode));
+            const QString theme = mode == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const QSize size : {QSize(1360, 860), QSize(420, 860)}) {
+                window()->resize(size);
+                const QString tag = theme + (size.width() > 600 ? QStringLiteral("-wide") : QStringLiteral("-narrow"));
+                snapUpdateDialog(out + QStringLiteral("/update-dialog-") + tag + QStringLiteral(".png"));
+                snapDesktopDialog(out + QStringLiteral("/self-update-") + tag + QStringLiteral(".png"));
+                _app->app->router().go(QStringLiteral("/download"));
+                settle([this] { return window()->findChild<QWidget*>(QStringLiteral("download-manifest")) != nullptr; });
+                snap(out + QStringLiteral("/download-") + tag + QStringLiteral(".png"));
+                auto sheet = test::probe(showCommunitySheet(window()));
+                settle([this] { return window()->findChild<QWidget*>(QStringLiteral("community-wechat")) != nullptr; });
+                settle([this] { return window()->findChild<QWidget*>(QStringLiteral("community-fallback-qq")) != nullptr; });
+                snap(out + QStringLiteral("/community-") + tag + QStringLiteral(".png"));
+                closeSheets();
+                _app->app->router().go(QStringLiteral("/"));
+            }
+        }
+        window()->resize(1360, 860);
+    }
+
+    void withheldReleaseAsksForManualInstall() {
+        useVariant("withheld");
+        auto check = checkForUpdates();
+        QVERIFY(settle([&check] { return check->done; }));
+        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("有新版本，需手动安装"));
+    }
+};
+
+QTEST_MAIN(UpdateEndToEnd)
+#include "test_update_flow.moc"
