@@ -1,6 +1,7 @@
 #include "features/update/state/desktop_updater_provider.h"
 
 #include "core/network/api_providers.h"
+#include "core/platform/platform_providers.h"
 #include "features/update/data/release_signing.h"
 #include "features/update/model/release_platform.h"
 #include "features/update/model/running_version.h"
@@ -29,10 +30,9 @@ const Provider<std::optional<QUrl>> updateArchiveUrlProvider(
     QStringLiteral("updateArchiveUrlProvider"),
     [](Ref&) { return releaseIndexAddress(QStringLiteral(VL_RELEASE_INDEX_URL)); });
 
-bool isSelfUpdatablePlatform() { return createPlatformInstaller() != nullptr; }
-
 const Provider<std::shared_ptr<DesktopUpdater>> desktopUpdaterProvider(
     QStringLiteral("desktopUpdaterProvider"), [](Ref& ref) -> std::shared_ptr<DesktopUpdater> {
+        if (!ref.watch(platformFactsProvider)->canSelfUpdate()) return nullptr;
         const std::optional<QUrl> index = ref.watch(updateArchiveUrlProvider);
         const std::optional<std::string> key = pinnedReleaseKey();
         std::unique_ptr<UpdateInstaller> installer = createPlatformInstaller();

@@ -16,11 +16,8 @@ std::optional<QUrl> releaseIndexAddress(const QString& configured);
 // The release index address of this build, or none (no self-update).
 extern const Provider<std::optional<QUrl>> updateArchiveUrlProvider;
 
-// True where the program replaces itself with the client: the Windows desktop.
-bool isSelfUpdatablePlatform();
-
-// The client, or none when the system cannot update itself, there is no index address, or no
-// signing key was built in. Lives as long as the program.
+// The client, or none when the system cannot update itself (the platform's answer, and an
+// installer for it), there is no index address, or no signing key was built in. Lives as long as the program.
 extern const Provider<std::shared_ptr<DesktopUpdater>> desktopUpdaterProvider;
 
 }  // namespace vl
