@@ -129,17 +129,18 @@ DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     auto* title = new VlTextLabel(QStringLiteral("下载"), st.pageTitle, st.text);
     title->setObjectName(QStringLiteral("download-title"));
-    title->setContentsMargins(st.pagePadding.toMargins());
-    layout->addWidget(title);
+    auto* head = new QVBoxLayout;
+    head->setContentsMargins(st.pagePadding.left(), st.pagePadding.top(), st.pagePadding.right(), 0);
+    head->addWidget(title);
+    layout->addLayout(head);
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("发布清单"));
     _view->setOnRetry([] { appContainer().invalidate(releaseManifestProvider); });
     const QPointer<DownloadPage> self(this);
     _view->setLoadingBuilder([self]() -> QWidget* { return new DownloadSkeleton(self && vlSheetIsWide(self)); });
-    QScrollArea* scroll = vlTransparentScrollArea(_view);
-    layout->addWidget(scroll, 1);
-    new VlPullToRefresh(scroll, [self] { return refreshPage(self); }, this);
+    // The pull wrapper holds the scroll area; the wrapper goes into the page.
+    layout->addWidget(new VlPullToRefresh(vlTransparentScrollArea(_view), [self] { return refreshPage(self); }), 1);
 
     _manifest = appContainer().listen(releaseManifestProvider, [this](const AsyncValue<AppRelease>& v) { show(v); }, true);
 }
