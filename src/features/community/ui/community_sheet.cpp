@@ -161,6 +161,8 @@ void CommunityGroupCard::paintEvent(QPaintEvent*) {
 }
 
 CommunityGroups::CommunityGroups(const AppCommunity& community, QWidget* parent) : QWidget(parent), _community(community) {
+    // Takes the width it is given, so that a narrow sheet stacks the cards instead of overflowing.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(vlStyle<CommunitySheetStyle>().cardGap);
