@@ -1,6 +1,6 @@
 #include "features/strategy/state/strategy_actions.h"
 
-#include "core/network/api_exception.h"
+#include "design/feedback/vl_async_view.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
 
@@ -15,15 +15,7 @@ void takeWritten(ProviderContainer* container, const TrainStrategy& written) {
 
 }  // namespace
 
-QString strategyFailureText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.message();
-    } catch (...) {
-    }
-    return QStringLiteral("出错了，请稍后重试");
-}
+QString strategyFailureText(std::exception_ptr error) { return vlFailureMessage(error); }
 
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say) {
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
