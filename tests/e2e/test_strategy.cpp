@@ -174,6 +174,27 @@ private slots:
         QVERIFY(settle([&] { return !find(QStringLiteral("strategy-s-new-1")) && find(QStringLiteral("strategy-s-demo-7")); }));
     }
 
+    void tileOpensDetail() {
+        router().go(QStringLiteral("/strategy"));
+        QVERIFY(shown(QStringLiteral("strategy-open-builtin-turtle")));
+        click(QStringLiteral("strategy-open-builtin-turtle"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/strategy/builtin-turtle"));
+        QVERIFY(shown(QStringLiteral("strategy-ruler-card")));
+        QVERIFY(find(QStringLiteral("strategy-backtest")));
+        QVERIFY(!find(QStringLiteral("strategy-detail-edit"))->isVisible());  // built in
+        click(QStringLiteral("strategy-detail-train"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=blind_a&strategy=builtin-turtle&new=1"));
+        QVERIFY(router().pop());
+    }
+
+    // The fixture's own strategy: a ruler that cannot be drawn is left out.
+    void ownStrategyWithoutRuler() {
+        router().go(QStringLiteral("/strategy/s-demo-7"));
+        QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        QVERIFY(shown(QStringLiteral("strategy-examples")));
+        QVERIFY(!find(QStringLiteral("strategy-ruler-card")));
+    }
+
     void pickerLeadsToTraining() {
         router().go(QStringLiteral("/practice"));
         auto picked = test::probe(showStrategyPickerSheet(window()));

@@ -19,7 +19,6 @@
 #include "features/strategy/ui/strategy_widgets.h"
 
 #include <QHBoxLayout>
-#include <QLayoutItem>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -136,9 +135,17 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
     bar->addWidget(new VlBackButton(QStringLiteral("/strategy")));
     _title = strategyText(QStringLiteral("战法"), st.pageTitle, &VlPalette::text, QStringLiteral("strategy-detail-title"), 1);
     bar->addWidget(_title, 1);
-    _actions = new QHBoxLayout;
-    _actions->setSpacing(st.gapSmall);
-    bar->addLayout(_actions);
+    _edit = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改"));
+    _edit->setObjectName(QStringLiteral("strategy-detail-edit"));
+    _edit->setTapTarget(true);
+    connect(_edit, &QPushButton::clicked, this, [this] { pressEdit(); });
+    _train = new VlButton(VlButtonVariant::tonal, QStringLiteral("按这个战法练"));
+    _train->setObjectName(QStringLiteral("strategy-detail-train"));
+    _train->setTapTarget(true);
+    connect(_train, &QPushButton::clicked, this, [this] { pressTrain(); });
+    bar->addWidget(_edit);
+    bar->addWidget(_train);
+    bar->addSpacing(st.gapSmall);
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("这个战法的历史例子"));
@@ -189,31 +196,22 @@ void StrategyDetailPage::show() {
 }
 
 void StrategyDetailPage::showActions() {
-    while (QLayoutItem* item = _actions->takeAt(0)) {
-        if (item->widget()) item->widget()->deleteLater();
-        delete item;
-    }
-    if (const std::optional<TrainStrategy> strategy = strategyOf(_strategyId); strategy && !strategy->isBuiltin()) {
-        auto* edit = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改"));
-        edit->setObjectName(QStringLiteral("strategy-detail-edit"));
-        edit->setTapTarget(true);
-        edit->setEnabled(!_busy);
-        connect(edit, &QPushButton::clicked, this, [this, s = *strategy] {
-            if (!_busy) fireAndForget(this->edit(s), QStringLiteral("edit a strategy"));
-        });
-        _actions->addWidget(edit);
-    }
+    _editable = strategyOf(_strategyId);
+    if (_editable && _editable->isBuiltin()) _editable.reset();
+    _edit->setVisible(_editable.has_value());
+    _edit->setEnabled(!_busy);
+    _train->setVisible(_examples.hasValue() && !trainId().isEmpty());
+}
+
+void StrategyDetailPage::pressEdit() {
+    if (_busy || !_editable) return;
+    fireAndForget(edit(*_editable), QStringLiteral("edit a strategy"));
+}
+
+void StrategyDetailPage::pressTrain() {
     const QString id = trainId();
-    if (_examples.hasValue() && !id.isEmpty()) {
-        auto* train = new VlButton(VlButtonVariant::tonal, QStringLiteral("按这个战法练"));
-        train->setObjectName(QStringLiteral("strategy-detail-train"));
-        train->setTapTarget(true);
-        connect(train, &QPushButton::clicked, this, [this, id] {
-            const std::optional<TrainStrategy> strategy = strategyOf(id);
-            vlRouter().push(strategyTrainingLocation(id, strategy && strategy->spec ? strategy->spec->mode : std::nullopt));
-        });
-        _actions->addWidget(train);
-    }
+    const std::optional<TrainStrategy> strategy = strategyOf(id);
+    vlRouter().push(strategyTrainingLocation(id, strategy && strategy->spec ? strategy->spec->mode : std::nullopt));
 }
 
 QWidget* StrategyDetailPage::buildBody(const StrategyExamples& examples) {

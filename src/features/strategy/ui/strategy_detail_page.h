@@ -12,11 +12,10 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QHBoxLayout;
-
 namespace vl {
 
 class VlAsyncView;
+class VlButton;
 class VlTextLabel;
 
 class StrategyDetailPage : public QWidget {
@@ -32,12 +31,16 @@ private:
     QString trainId() const;
     void show();
     void showActions();
+    void pressEdit();
+    void pressTrain();
     QWidget* buildBody(const StrategyExamples& examples);
     QCoro::Task<void> edit(TrainStrategy strategy);
 
     QString _strategyId;
     VlTextLabel* _title;
-    QHBoxLayout* _actions;
+    VlButton* _edit;
+    VlButton* _train;
+    std::optional<TrainStrategy> _editable;  // the own strategy the edit action opens
     VlAsyncView* _view;
     AsyncValue<StrategyExamples> _examples = AsyncValue<StrategyExamples>::loading();
     AsyncValue<StrategyBook> _book = AsyncValue<StrategyBook>::loading();

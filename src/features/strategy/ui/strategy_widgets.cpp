@@ -44,6 +44,14 @@ void StrategyBox::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box, radius, radius);
 }
 
+void StrategyBox::mousePressEvent(QMouseEvent* event) {
+    if (_onTap && event->button() == Qt::LeftButton) {
+        event->accept();  // so the release comes here too
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
 void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
     if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         const auto onTap = _onTap;  // the tap may rebuild the view that holds this box
