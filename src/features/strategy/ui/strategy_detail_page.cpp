@@ -151,6 +151,7 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
     _view->setLabel(QStringLiteral("这个战法的历史例子"));
     _view->setOnRetry([id = strategyId] { appContainer().invalidate(strategyExamplesProvider(id)); });
     auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
+    strategyHeightForWidth(frame);
     auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), [id = strategyId] { return refetchExamples(id); });
 
     auto* layout = new QVBoxLayout(this);

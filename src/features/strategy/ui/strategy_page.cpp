@@ -138,6 +138,7 @@ StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
     _view->setLabel(QStringLiteral("战法"));
     _view->setOnRetry([] { appContainer().invalidate(strategyBookProvider); });
     auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
+    strategyHeightForWidth(frame);
     auto* scroll = vlTransparentScrollArea(frame);
     auto* pull = new VlPullToRefresh(scroll, [] { return refetchBook(); });
 

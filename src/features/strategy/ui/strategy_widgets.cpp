@@ -108,9 +108,7 @@ QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpaci
     auto* holder = new QWidget;
     auto* flow = new StrategyFlow(spacing, runSpacing, holder);
     for (QWidget* child : children) flow->addWidget(child);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    holder->setSizePolicy(policy);
+    strategyHeightForWidth(holder);
     return holder;
 }
 
@@ -118,6 +116,12 @@ VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole co
     auto* label = new VlTextLabel(text, font, color, maxLines);
     if (!key.isEmpty()) label->setObjectName(key);
     return label;
+}
+
+void strategyHeightForWidth(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHeightForWidth(true);
+    widget->setSizePolicy(policy);
 }
 
 void strategySay(QWidget* context, const QString& text) {

@@ -76,6 +76,10 @@ QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpaci
 VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {},
                           int maxLines = 0);
 
+// Marks a widget's height as following its width, so a scroll area sizes it by its wrapped text
+// rather than by its width-blind size hint.
+void strategyHeightForWidth(QWidget* widget);
+
 // Clears the notices on screen and shows `text` for 1920 ms.
 void strategySay(QWidget* context, const QString& text);
 
