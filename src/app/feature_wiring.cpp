@@ -8,6 +8,7 @@
 #include "features/community/state/community_provider.h"
 #include "features/download/state/release_manifest.h"
 #include "features/learn/state/learn_api.h"
+#include "app/repository_strategy_server.h"
 #include "features/training/data/train_repository.h"
 #include "features/update/model/release_platform.h"
 
@@ -31,6 +32,9 @@ void wireFeatures(ProviderContainer& container) {
     container.overrideWith(communityFetchProvider, [](Ref& ref) -> CommunityFetch {
         std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
         return [repository] { return repository->community(); };
+    });
+    container.overrideWith(strategyServerProvider, [](Ref& ref) {
+        return makeRepositoryStrategyServer(ref.watch(trainRepositoryProvider));
     });
     container.overrideWith(releasePlatformKeyProvider,
                            [](Ref& ref) { return ref.watch(platformFactsProvider)->platformKey(); });

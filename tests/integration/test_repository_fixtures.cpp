@@ -99,11 +99,11 @@ const QList<Call>& calls() {
          }},
         {"strategies and backtests", [](TrainRepository& r) -> QCoro::Task<void> {
              const StrategyBook book = co_await r.listStrategies();
-             expect(book.items.size() == 2 && book.items[0].spec, "book");
+             expect(book.items.size() >= 2 && book.items[0].spec, "book");
              const StrategyDraft draft{QStringLiteral("我的突破"), QStringLiteral("只做主板"), *book.items[0].spec};
              const TrainStrategy created = co_await r.createStrategy(draft);
              expect(created.id == u"s-new-1" && created.name == u"我的突破", "created");
-             const TrainStrategy updated = co_await r.updateStrategy("s-demo-7", "改过", "回踩单", *book.items[1].spec);
+             const TrainStrategy updated = co_await r.updateStrategy("s-demo-7", "改过", "回踩单", *book.items.last().spec);
              expect(updated.id == u"s-demo-7", "updated");
              co_await r.archiveStrategy("s-demo-7");
              co_await r.strategyExamples("builtin-turtle");

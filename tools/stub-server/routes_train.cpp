@@ -1,4 +1,4 @@
-// The training API: catalogue, history, strategies, backtests, home and application
+// The training API: catalogue, history, backtests, home and application
 // records from fixtures, and a small deterministic session simulator (open, step, order, bracket,
 // finish, replay, note, pin, archive, delete).
 
@@ -233,26 +233,7 @@ VL_STUB_ROUTES(train) {
     server.fixture("GET", "/api/train/profile", "train/profile.json");
     server.fixture("GET", "/api/train/report", "train/report.json");
 
-    // Strategies and backtests
-    server.fixture("GET", "/api/train/strategies", "train/strategies.json");
-    server.post("/api/train/strategies", [](const Request& request) {
-        Json item = request.json();
-        if (!item.is_object()) item = Json::object();
-        item["id"] = "s-new-1";
-        item["source"] = "user";
-        return Reply::ok({{"item", item}});
-    });
-    server.patch("/api/train/strategies/:id", [](const Request& request) {
-        Json item = request.json();
-        if (!item.is_object()) item = Json::object();
-        item["id"] = request.param("id").toStdString();
-        item["source"] = "user";
-        return Reply::ok(item);
-    });
-    server.post("/api/train/strategies/:id/archive", [](const Request&) { return Reply::ok({{"archived", true}}); });
-    server.fixture("GET", "/api/train/strategies/:id/examples", "train/strategy_examples.json");
-    server.fixture("GET", "/api/train/strategies/:id/practice", "train/strategy_practice.json");
-    server.fixture("GET", "/api/train/strategy-blocks", "train/strategy_blocks.json");
+    // Backtests (strategy and learning routes live in files of their own)
     server.post("/api/train/backtest", [](const Request&) {
         return Reply::ok({{"job_id", "bt_demo_001"}, {"status", "running"}, {"phase", "扫描信号"}, {"progress", 0.35}});
     });

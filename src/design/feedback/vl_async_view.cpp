@@ -14,9 +14,7 @@
 
 namespace vl {
 
-namespace {
-
-QString errorMessage(const std::exception_ptr& error) {
+QString vlFailureMessage(const std::exception_ptr& error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const ApiException& e) {
@@ -25,6 +23,8 @@ QString errorMessage(const std::exception_ptr& error) {
     }
     return QStringLiteral("出错了，请稍后重试");
 }
+
+namespace {
 
 std::function<void(QWidget*)>& loginHandler() {
     static std::function<void(QWidget*)> handler;
@@ -49,7 +49,7 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
     column->addWidget(code);
     column->addSpacing(st.gapAfterCode);
 
-    const QString message = errorMessage(error);
+    const QString message = vlFailureMessage(error);
     auto* text = new VlTextLabel(label.isEmpty() ? message : label + QStringLiteral("没取到：") + message,
                                  st.messageFont, &VlPalette::text, st.messageMaxLines);
     text->setObjectName(QStringLiteral("async-error-text"));

@@ -16,6 +16,9 @@ class QVBoxLayout;
 
 namespace vl {
 
+// The text a failure shows the user: the server's message, else a generic one.
+QString vlFailureMessage(const std::exception_ptr& error);
+
 // What the view shows: data wins (also while it refreshes), then an error, then loading.
 struct VlAsyncState {
     bool hasData = false;

@@ -49,11 +49,20 @@ BlockPreset BlockPreset::fromJson(const Json& json) {
     return {numericParams(jr::object(json, "params")), jr::str(json, "label"), jr::str(json, "text")};
 }
 
+namespace {
+
+// A preset's params; none for an index outside the presets (a block the server sent without any).
+Json presetParams(const QList<BlockPreset>& presets, int index) {
+    return index >= 0 && index < presets.size() ? presets[index].params : Json::object();
+}
+
+}  // namespace
+
 Json EntryBlock::entryJson(int index) const {
     Json out = Json::object();
     out["kind"] = "indicator";
     out["id"] = toStd(id);
-    out["params"] = presets.at(index).params;
+    out["params"] = presetParams(presets, index);
     return out;
 }
 
@@ -68,7 +77,7 @@ Json ExitBlock::exitJson(int index) const {
     Json out = Json::object();
     out["kind"] = "rule";
     out["rule"] = toStd(rule);
-    const Json& params = presets.at(index).params;
+    const Json params = presetParams(presets, index);
     if (!params.empty()) out["params"] = params;
     return out;
 }

@@ -1,8 +1,261 @@
 #include "features/strategy/ui/strategy_detail_page.h"
 
+#include "core/async/fire_and_forget.h"
+#include "core/router/router_provider.h"
+#include "core/text/number_format.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/nav/vl_back_button.h"
+#include "design/nav/vl_heading.h"
+#include "features/strategy/model/strategy_texts.h"
+#include "features/strategy/state/local_strategies.h"
+#include "features/strategy/state/strategy_providers.h"
+#include "features/strategy/ui/strategy_page.h"
+#include "features/strategy/ui/strategy_ruler.h"
+#include "features/strategy/ui/strategy_stat_line.h"
+#include "features/strategy/ui/strategy_widgets.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 namespace vl {
+namespace {
+
+QCoro::Task<void> refetchExamples(QString id) {
+    appContainer().invalidate(strategyExamplesProvider(id));
+    try {
+        co_await appContainer().future(strategyExamplesProvider(id));
+    } catch (...) {
+        // the page shows the failure itself
+    }
+}
+
+QWidget* card(const QString& title, const QString& key, QWidget* child) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* box = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::medium, st.cardPadding);
+    box->setObjectName(key);
+    box->column()->addWidget(new VlHeading(title, st.heading));
+    box->column()->addSpacing(st.gapSmall);
+    box->column()->addWidget(child);
+    return box;
+}
+
+QWidget* columnOf(const std::function<void(QVBoxLayout*)>& fill) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    fill(column);
+    return holder;
+}
+
+QWidget* examplesColumn(const StrategyExamples& examples) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    return columnOf([&](QVBoxLayout* column) {
+        if (!examples.note.trimmed().isEmpty())
+            column->addWidget(strategyText(examples.note, st.note, &VlPalette::muted, QStringLiteral("strategy-examples-note")));
+        for (const StrategyExample& example : examples.examples) {
+            column->addSpacing(st.gapSmall);
+            column->addWidget(new StrategyExampleCard(example));
+        }
+    });
+}
+
+QWidget* detailSections(const QList<StrategyDetailSection>& sections) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    return columnOf([&](QVBoxLayout* column) {
+        for (int i = 0; i < sections.size(); ++i) {
+            const StrategyDetailSection& s = sections[i];
+            if (i > 0) column->addSpacing(st.gapMedium);
+            column->addWidget(columnOf([&](QVBoxLayout* section) {
+                section->parentWidget()->setObjectName(QStringLiteral("strategy-detail-%1").arg(i));
+                const bool title = !s.title.trimmed().isEmpty(), body = !s.body.trimmed().isEmpty();
+                if (title) section->addWidget(strategyText(s.title, st.bodyStrong, &VlPalette::text));
+                if (title && body) section->addSpacing(st.gapHair);
+                if (body) section->addWidget(strategyText(s.body, st.body, &VlPalette::muted));
+            }));
+        }
+    });
+}
+
+QWidget* playbookSections(const QList<StrategyPlaybookSection>& sections) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    return columnOf([&](QVBoxLayout* column) {
+        for (int i = 0; i < sections.size(); ++i) {
+            if (i > 0) column->addSpacing(st.gapMedium);
+            column->addWidget(strategyText(sections[i].title, st.bodyStrong, &VlPalette::text));
+            for (const QString& item : sections[i].items) {
+                column->addSpacing(st.gapHair);
+                auto* row = new QHBoxLayout;
+                row->setSpacing(st.gapSmall);
+                row->addWidget(strategyText(QStringLiteral("·"), st.body, &VlPalette::faint), 0, Qt::AlignTop);
+                row->addWidget(strategyText(item, st.body, &VlPalette::muted), 1);
+                column->addLayout(row);
+            }
+        }
+    });
+}
+
+QWidget* backtestNumbers(const StrategyBacktest& b) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    return columnOf([&](QVBoxLayout* column) {
+        QList<QWidget*> facts;
+        auto fact = [&](const QString& text) { facts << strategyText(text, st.figures, &VlPalette::muted); };
+        if (b.annualReturnPct) fact(QStringLiteral("年化 ") + pct(*b.annualReturnPct));
+        if (b.profitFactor) fact(QStringLiteral("盈亏比 ") + formatFixed(*b.profitFactor, 2));
+        if (b.maxDrawdownPct) fact(QStringLiteral("最大回撤 ") + pct(*b.maxDrawdownPct));
+        if (b.samples && !b.note.contains(QStringLiteral("个回合"))) fact(QString::number(*b.samples) + QStringLiteral(" 个回合"));
+        if (!facts.isEmpty()) column->addWidget(strategyFlow(facts, st.gapMedium, st.gapHair));
+        auto extreme = [&](const QString& text) {
+            column->addSpacing(st.gapTiny);
+            column->addWidget(strategyText(text, st.figuresLarge, &VlPalette::text));
+        };
+        if (b.bestTradePct) extreme(QStringLiteral("区间内最好的一笔 ") + pct(*b.bestTradePct));
+        if (b.worstTradePct) extreme(QStringLiteral("区间内最差的一笔 ") + pct(*b.worstTradePct));
+        if (!b.note.trimmed().isEmpty()) {
+            column->addSpacing(st.gapSmall);
+            column->addWidget(strategyText(b.note, st.note, &VlPalette::muted, QStringLiteral("strategy-backtest-note")));
+        }
+    });
+}
+
+}  // namespace
 
 StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/strategy/:id"), {{QStringLiteral("id"), vlArgText(strategyId)}}, parent), _strategyId(strategyId) {}
+    : QWidget(parent), _strategyId(strategyId) {
+    setObjectName(QStringLiteral("strategy-detail-page"));
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* appBar = new QWidget;
+    auto* bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(st.appBarPadding);
+    bar->addWidget(new VlBackButton(QStringLiteral("/strategy")));
+    _title = strategyText(QStringLiteral("战法"), st.pageTitle, &VlPalette::text, QStringLiteral("strategy-detail-title"), 1);
+    bar->addWidget(_title, 1);
+    _edit = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改"));
+    _edit->setObjectName(QStringLiteral("strategy-detail-edit"));
+    _edit->setTapTarget(true);
+    connect(_edit, &QPushButton::clicked, this, [this] { pressEdit(); });
+    _train = new VlButton(VlButtonVariant::tonal, QStringLiteral("按这个战法练"));
+    _train->setObjectName(QStringLiteral("strategy-detail-train"));
+    _train->setTapTarget(true);
+    connect(_train, &QPushButton::clicked, this, [this] { pressTrain(); });
+    bar->addWidget(_edit);
+    bar->addWidget(_train);
+    bar->addSpacing(st.gapSmall);
+
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("这个战法的历史例子"));
+    _view->setOnRetry([id = strategyId] { appContainer().invalidate(strategyExamplesProvider(id)); });
+    auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
+    strategyHeightForWidth(frame);
+    auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), [id = strategyId] { return refetchExamples(id); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(pull, 1);
+
+    _bookWatch = appContainer().listen(
+        strategyBookProvider,
+        [this](const AsyncValue<StrategyBook>& value) {
+            _book = value;
+            show();
+        },
+        true);
+    _localWatch = appContainer().listen(localStrategiesProvider, [this](const QList<TrainStrategy>&) { show(); });
+    _examplesWatch = appContainer().listen(
+        strategyExamplesProvider(strategyId),
+        [this](const AsyncValue<StrategyExamples>& value) {
+            _examples = value;
+            show();
+        },
+        true);
+}
+
+std::optional<TrainStrategy> StrategyDetailPage::strategyOf(const QString& id) const {
+    const StrategyBook book = bookWithLocalStrategies(_book.valueOrNull(), appContainer().read(localStrategiesProvider));
+    if (const TrainStrategy* found = book.findById(id)) return *found;
+    return std::nullopt;
+}
+
+QString StrategyDetailPage::trainId() const {
+    const StrategyExamples* examples = _examples.valueOrNull();
+    return examples && !examples->id.isEmpty() ? examples->id : _strategyId;
+}
+
+void StrategyDetailPage::show() {
+    const StrategyExamples* examples = _examples.valueOrNull();
+    _title->setText(examples && !examples->name.isEmpty() ? examples->name : QStringLiteral("战法"));
+    showActions();
+    vlShowAsync<StrategyExamples>(_view, _examples,
+                                  [this](const StrategyExamples& e, QWidget*) { return buildBody(e); });
+}
+
+void StrategyDetailPage::showActions() {
+    _editable = strategyOf(_strategyId);
+    if (_editable && _editable->isBuiltin()) _editable.reset();
+    _edit->setVisible(_editable.has_value());
+    _edit->setEnabled(!_busy);
+    _train->setVisible(_examples.hasValue() && !trainId().isEmpty());
+}
+
+void StrategyDetailPage::pressEdit() {
+    if (_busy || !_editable) return;
+    fireAndForget(edit(*_editable), QStringLiteral("edit a strategy"));
+}
+
+void StrategyDetailPage::pressTrain() {
+    const QString id = trainId();
+    const std::optional<TrainStrategy> strategy = strategyOf(id);
+    vlRouter().push(strategyTrainingLocation(id, strategy && strategy->spec ? strategy->spec->mode : std::nullopt));
+}
+
+QWidget* StrategyDetailPage::buildBody(const StrategyExamples& examples) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    const std::optional<TrainStrategy> strategy = strategyOf(examples.id);
+    const std::optional<int> minimum = bookWithLocalStrategies(_book.valueOrNull(), {}).strategyMinN;
+    return columnOf([&](QVBoxLayout* column) {
+        column->setContentsMargins(st.pagePadding);
+        auto add = [&](const QString& title, const QString& key, QWidget* child) {
+            column->addWidget(card(title, key, child));
+            column->addSpacing(st.gapSection);
+        };
+        if (!examples.condition.trimmed().isEmpty())
+            add(QStringLiteral("一句话条件"), QStringLiteral("strategy-cond"), strategyText(examples.condition, st.body, &VlPalette::text));
+        if (StrategyRulerCard::ok(examples.ruler))
+            add(QStringLiteral("规则长什么样"), QStringLiteral("strategy-ruler-card"), new StrategyRulerCard(*examples.ruler));
+        if (!examples.isEmpty() || !examples.note.trimmed().isEmpty())
+            add(QStringLiteral("真实历史例子"), QStringLiteral("strategy-examples"), examplesColumn(examples));
+        if (strategy) {
+            auto* stats = new StrategyStatLine(*strategy, minimum, true);
+            stats->setObjectName(QStringLiteral("strategy-detail-stats-") + strategy->id);
+            add(QStringLiteral("这个战法的战绩"), QStringLiteral("strategy-stats"), stats);
+            if (!strategy->detail.isEmpty())
+                add(QStringLiteral("说明"), QStringLiteral("strategy-detail"), detailSections(strategy->detail));
+            if (!strategy->playbook.isEmpty())
+                add(QStringLiteral("操作方式"), QStringLiteral("strategy-playbook"), playbookSections(strategy->playbook));
+            if (strategy->backtest)
+                add(QStringLiteral("这套规则的回测"), QStringLiteral("strategy-backtest"), backtestNumbers(*strategy->backtest));
+        }
+        column->addSpacing(st.gapEnd - st.gapSection);
+    });
+}
+
+QCoro::Task<void> StrategyDetailPage::edit(TrainStrategy strategy) {
+    const CancelToken task = _flows.token();
+    _busy = true;
+    showActions();
+    QCoro::Task<bool> edited = editStrategy(this, strategy, strategySayFor(this));
+    const bool changed = co_await edited;
+    if (task->isCancelled()) co_return;
+    _busy = false;
+    showActions();
+    if (changed) appContainer().invalidate(strategyExamplesProvider(strategy.id));
+}
 
 }  // namespace vl

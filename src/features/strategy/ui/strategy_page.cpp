@@ -1,8 +1,286 @@
 #include "features/strategy/ui/strategy_page.h"
 
-namespace vl {
+#include "core/async/fire_and_forget.h"
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/layout/vl_tile_grid.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/strategy/model/strategy_texts.h"
+#include "features/strategy/state/local_strategies.h"
+#include "features/strategy/state/strategy_providers.h"
+#include "features/strategy/ui/strategy_spec_sheet.h"
+#include "features/strategy/ui/strategy_stat_line.h"
+#include "features/strategy/ui/strategy_widgets.h"
 
-StrategyPage::StrategyPage(QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/strategy"), {}, parent) {}
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+QCoro::Task<void> refetchBook() {
+    appContainer().invalidate(strategyBookProvider);
+    try {
+        co_await appContainer().future(strategyBookProvider);
+    } catch (...) {
+        // the page shows the failure itself
+    }
+}
+
+VlButton* actionButton(VlButtonVariant variant, const QString& text, const QString& key, std::function<void()> onPress) {
+    auto* button = new VlButton(variant, text);
+    button->setObjectName(key);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onPress));
+    return button;
+}
+
+QCoro::Task<bool> confirmArchive(QWidget* context, QString name) {
+    // Named locals: the builder and the task must not be temporaries of the co_await.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [name](VlSheetRoute* route) -> QWidget* {
+        const StrategyStyle& st = vlStyle<StrategyStyle>();
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(strategyText(QStringLiteral("归档这个战法？"), st.heading, &VlPalette::text));
+        column->addSpacing(st.gapSmall);
+        column->addWidget(strategyText(u'「' + name + QStringLiteral("」不再出现在可选列表里，按它练过的那些局的统计还在（这一层不可撤销）。"),
+                                       st.body, &VlPalette::muted));
+        auto* footer = new QWidget;
+        auto* row = new QHBoxLayout(footer);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addStretch();
+        row->addWidget(actionButton(VlButtonVariant::tertiary, QStringLiteral("再想想"), QStringLiteral("strategy-archive-cancel"),
+                                    [route] { route->close(false); }));
+        row->addWidget(actionButton(VlButtonVariant::focus, QStringLiteral("归档"), QStringLiteral("strategy-archive-confirm"),
+                                    [route] { route->close(true); }));
+        return new VlSheet(body, footer, st.detailsHeightFactor);
+    };
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    const std::optional<bool> answer = co_await shown;
+    co_return answer.value_or(false);
+}
+
+QWidget* group(const QString& title, const QString& subtitle, const QString& emptyText, const QString& emptyKey,
+               const QList<QWidget*>& tiles) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(strategyText(title, st.heading, &VlPalette::text));
+    column->addSpacing(st.gapTiny);
+    column->addWidget(strategyText(subtitle, st.note, &VlPalette::faint));
+    column->addSpacing(st.gapMedium);
+    if (tiles.isEmpty())
+        column->addWidget(strategyText(emptyText, st.body, &VlPalette::muted, emptyKey));
+    else
+        column->addWidget(new VlTileGrid(tiles, st.tileMinWidth, st.tileMaxWidth, st.tileMaxColumns, st.tileSpacing));
+    return box;
+}
+
+}  // namespace
+
+StrategySay strategySayFor(QWidget* context) {
+    return [target = QPointer<QWidget>(context)](const QString& text) {
+        if (target && target->isVisible()) strategySay(target, text);
+    };
+}
+
+void openStrategyDetail(const QString& id) { vlRouter().go(strategyDetailLocation(id)); }
+
+QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, StrategySay say) {
+    QCoro::Task<std::optional<StrategyDraft>> sheet = showStrategySpecSheet(context, strategy, std::nullopt);
+    const std::optional<StrategyDraft> draft = co_await sheet;
+    if (!draft) co_return false;
+    QCoro::Task<bool> saved = saveStrategyEdit(&appContainer(), strategy.id, *draft, say);
+    co_return co_await saved;
+}
+
+StrategyNewAction::StrategyNewAction(QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    _button = actionButton(VlButtonVariant::tonal, QStringLiteral("写一个战法"), QStringLiteral("strategy-new"),
+                           [this] { fireAndForget(create(), QStringLiteral("write a strategy")); });
+    row->addWidget(_button);
+}
+
+QCoro::Task<void> StrategyNewAction::create() {
+    const CancelToken task = _flows.token();
+    QCoro::Task<std::optional<StrategyDraft>> sheet = showStrategySpecSheet(this, std::nullopt, std::nullopt);
+    const std::optional<StrategyDraft> draft = co_await sheet;
+    if (task->isCancelled() || !draft || _busy) co_return;
+    _busy = true;
+    _button->setEnabled(false);
+    QCoro::Task<std::optional<QString>> saved = saveNewStrategy(&appContainer(), *draft, strategySayFor(this));
+    const std::optional<QString> id = co_await saved;
+    if (task->isCancelled()) co_return;
+    _busy = false;
+    _button->setEnabled(true);
+    if (id) openStrategyDetail(*id);
+}
+
+StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("strategy-page"));
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* appBar = new QWidget;
+    auto* bar = new QHBoxLayout(appBar);
+    bar->setContentsMargins(st.appBarPadding);
+    bar->addWidget(strategyText(QStringLiteral("战法"), st.pageTitle, &VlPalette::text), 1);
+    bar->addWidget(new StrategyNewAction);
+
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("战法"));
+    _view->setOnRetry([] { appContainer().invalidate(strategyBookProvider); });
+    auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
+    strategyHeightForWidth(frame);
+    auto* scroll = vlTransparentScrollArea(frame);
+    auto* pull = new VlPullToRefresh(scroll, [] { return refetchBook(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(pull, 1);
+
+    _bookWatch = appContainer().listen(
+        strategyBookProvider,
+        [this](const AsyncValue<StrategyBook>& value) {
+            _book = value;
+            show();
+        },
+        true);
+    _localWatch = appContainer().listen(localStrategiesProvider, [this](const QList<TrainStrategy>&) { show(); });
+}
+
+void StrategyPage::show() {
+    vlShowAsync<StrategyBook>(_view, _book, [this](const StrategyBook& book, QWidget*) {
+        return buildBody(book);
+    });
+}
+
+QWidget* StrategyPage::buildBody(const StrategyBook& server) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    const StrategyBook book = bookWithLocalStrategies(&server, appContainer().read(localStrategiesProvider));
+    const QList<TrainStrategy> builtins = book.builtin();
+    QList<QWidget*> builtinTiles, mineTiles;
+    for (const TrainStrategy& s : builtins) builtinTiles << tileFor(s, book.strategyMinN, false, std::nullopt);
+    for (const TrainStrategy& s : book.mine()) {
+        const std::optional<QString> same = s.sameAs ? std::optional<QString>(s.sameAs->name) : sameAsBuiltin(s, builtins);
+        mineTiles << tileFor(s, book.strategyMinN, true, same);
+    }
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(st.pagePadding);
+    column->setSpacing(0);
+    column->addWidget(strategyText(QStringLiteral("战法就是一套写清楚的买卖规则。先看懂它，再照着练，最后写一套你自己的。"), st.note,
+                                   &VlPalette::muted, QStringLiteral("strategy-intro")));
+    column->addSpacing(st.gapSection);
+    column->addWidget(group(QStringLiteral("内置名家战法"), QStringLiteral("公开的、用了几十年的规则。点开看它怎么买、怎么卖、历史上赚不赚钱。"),
+                            QStringLiteral("服务端没有给内置战法。"), QStringLiteral("strategy-empty-builtin"), builtinTiles));
+    column->addSpacing(st.gapSection);
+    column->addWidget(group(QStringLiteral("我的战法"), QStringLiteral("你自己写的规则。照它练的局会单独记成绩。"),
+                            QStringLiteral("还没有自己的战法 —— 从上面挑一个「以它为模板新建」，或者点右上角那颗「写一个战法」。"),
+                            QStringLiteral("strategy-empty-mine"), mineTiles));
+    column->addStretch();
+    return body;
+}
+
+QWidget* StrategyPage::tileFor(const TrainStrategy& s, std::optional<int> minimum, bool mine,
+                               const std::optional<QString>& sameAs) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* tile = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::medium, st.cardPadding);
+    tile->setObjectName(QStringLiteral("strategy-") + s.id);
+    tile->setOnTap([id = s.id] { vlRouter().push(strategyDetailLocation(id)); });
+    QVBoxLayout* column = tile->column();
+
+    auto* badge = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::small, st.badgePadding);
+    badge->column()->addWidget(strategyText(s.isBuiltin() ? QStringLiteral("内置") : QStringLiteral("我的"), st.small, &VlPalette::faint));
+    auto* head = new QHBoxLayout;
+    head->setSpacing(st.gapSmall);
+    head->addWidget(strategyText(s.name, st.tileTitle, &VlPalette::text, QStringLiteral("strategy-open-") + s.id), 1);
+    head->addWidget(badge, 0, Qt::AlignTop);
+    column->addLayout(head);
+    if (!s.memo.trimmed().isEmpty()) {
+        column->addSpacing(st.gapTiny);
+        column->addWidget(strategyText(s.memo, st.note, &VlPalette::muted));
+    }
+    auto* stats = new StrategyStatLine(s, minimum, false);
+    stats->setObjectName(QStringLiteral("strategy-stats-") + s.id);
+    column->addWidget(stats);
+    if (sameAs) {
+        column->addSpacing(st.gapTiny);
+        column->addWidget(strategyText(QStringLiteral("这条的规则与内置『") + *sameAs + QStringLiteral("』相同"), st.note,
+                                       &VlPalette::faint, QStringLiteral("strategy-same-as-") + s.id));
+    }
+    column->addStretch();
+    if (_busy) return tile;
+
+    QList<QWidget*> buttons;
+    buttons << actionButton(VlButtonVariant::tonal, QStringLiteral("按这个战法练"), QStringLiteral("strategy-train-") + s.id,
+                            [id = s.id, mode = s.spec ? s.spec->mode : std::nullopt] {
+                                vlRouter().push(strategyTrainingLocation(id, mode));
+                            });
+    if (s.standing(minimum).ok)
+        buttons << actionButton(VlButtonVariant::tertiary, QStringLiteral("细项"), QStringLiteral("strategy-details-") + s.id,
+                                [this, s, minimum] { fireAndForget(showStrategyStatDetails(this, s, minimum), QStringLiteral("strategy details")); });
+    if (!mine) {
+        buttons << actionButton(VlButtonVariant::tertiary, QStringLiteral("以它为模板新建"), QStringLiteral("strategy-copy-") + s.id,
+                                [this, s] { fireAndForget(newFromTemplate(s), QStringLiteral("copy a strategy")); });
+    } else {
+        buttons << actionButton(VlButtonVariant::tertiary, QStringLiteral("改"), QStringLiteral("strategy-edit-") + s.id,
+                                [this, s] { fireAndForget(edit(s), QStringLiteral("edit a strategy")); });
+        buttons << actionButton(VlButtonVariant::tertiary, QStringLiteral("归档"), QStringLiteral("strategy-archive-") + s.id,
+                                [this, s] { fireAndForget(archive(s), QStringLiteral("archive a strategy")); });
+    }
+    column->addSpacing(st.gapSmall);
+    column->addWidget(strategyFlow(buttons, st.gapSmall, st.gapHair));
+    return tile;
+}
+
+void StrategyPage::setBusy(bool busy) {
+    if (_busy == busy) return;
+    _busy = busy;
+    show();
+}
+
+QCoro::Task<void> StrategyPage::newFromTemplate(TrainStrategy strategy) {
+    const CancelToken task = _flows.token();
+    QCoro::Task<std::optional<StrategyDraft>> sheet = showStrategySpecSheet(this, std::nullopt, strategy);
+    const std::optional<StrategyDraft> draft = co_await sheet;
+    if (task->isCancelled() || !draft || _busy) co_return;
+    setBusy(true);
+    QCoro::Task<std::optional<QString>> saved = saveNewStrategy(&appContainer(), *draft, strategySayFor(this));
+    const std::optional<QString> id = co_await saved;
+    if (task->isCancelled()) co_return;
+    setBusy(false);
+    if (id) openStrategyDetail(*id);
+}
+
+QCoro::Task<void> StrategyPage::edit(TrainStrategy strategy) {
+    if (_busy) co_return;
+    const CancelToken task = _flows.token();
+    setBusy(true);
+    QCoro::Task<bool> edited = editStrategy(this, strategy, strategySayFor(this));
+    co_await edited;
+    if (!task->isCancelled()) setBusy(false);
+}
+
+QCoro::Task<void> StrategyPage::archive(TrainStrategy strategy) {
+    const CancelToken task = _flows.token();
+    QCoro::Task<bool> asked = confirmArchive(this, strategy.name);
+    const bool confirmed = co_await asked;
+    if (task->isCancelled() || !confirmed || _busy) co_return;
+    setBusy(true);
+    QCoro::Task<bool> archived = archiveStrategy(&appContainer(), strategy, strategySayFor(this));
+    co_await archived;
+    if (!task->isCancelled()) setBusy(false);
+}
 
 }  // namespace vl

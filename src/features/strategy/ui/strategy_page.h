@@ -1,14 +1,65 @@
 #pragma once
-// The strategy book. A placeholder until the page itself is built: it shows its title and arguments.
+// "/strategy": the built-in strategies and the trainee's own as tiles with their record, and the
+// strategy actions: open, train, write a new one, copy a built-in one, edit and archive one's own.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/async/task_slot.h"
+#include "core/state/async_value.h"
+#include "core/state/provider_container.h"
+#include "features/strategy/model/strategy_records.h"
+#include "features/strategy/state/strategy_actions.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace vl {
 
-class StrategyPage : public VlPlaceholderPage {
-    Q_OBJECT
+class VlAsyncView;
+class VlButton;
+
+// Opens the editor on `strategy` and saves what it returns; true when the server changed it.
+QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, StrategySay say);
+// Goes to the strategy's detail page, in place of the current location.
+void openStrategyDetail(const QString& id);
+// A `say` that shows the text while `context` is still on screen.
+StrategySay strategySayFor(QWidget* context);
+
+// The app bar's "写一个战法": its own busy flag, which the tiles' flag does not block.
+class StrategyNewAction : public QWidget {
+public:
+    explicit StrategyNewAction(QWidget* parent = nullptr);
+
+private:
+    QCoro::Task<void> create();
+
+    VlButton* _button;
+    bool _busy = false;
+    TaskSlot _flows;  // the flows this view started; they stop with it
+};
+
+class StrategyPage : public QWidget {
 public:
     explicit StrategyPage(QWidget* parent = nullptr);
+
+    bool isBusy() const { return _busy; }
+
+private:
+    void show();
+    QWidget* buildBody(const StrategyBook& book);
+    QWidget* tileFor(const TrainStrategy& strategy, std::optional<int> minimum, bool mine,
+                     const std::optional<QString>& sameAs);
+    void setBusy(bool busy);
+    QCoro::Task<void> newFromTemplate(TrainStrategy strategy);
+    QCoro::Task<void> edit(TrainStrategy strategy);
+    QCoro::Task<void> archive(TrainStrategy strategy);
+
+    VlAsyncView* _view;
+    AsyncValue<StrategyBook> _book = AsyncValue<StrategyBook>::loading();
+    Subscription _bookWatch;
+    Subscription _localWatch;
+    bool _busy = false;
+    TaskSlot _flows;  // the flows this view started; they stop with it
 };
 
 }  // namespace vl

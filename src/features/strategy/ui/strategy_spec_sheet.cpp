@@ -1,0 +1,347 @@
+#include "features/strategy/ui/strategy_spec_sheet.h"
+
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/strategy/state/strategy_providers.h"
+#include "features/strategy/ui/spec_controls.h"
+#include "features/strategy/ui/strategy_widgets.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+// The sheet hands its result back in a QVariant.
+Q_DECLARE_METATYPE(vl::StrategyDraft)
+
+namespace vl {
+namespace {
+
+const QString kNewLines = QStringLiteral("\r\n");
+
+QWidget* columnOf(const QList<QWidget*>& children) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (QWidget* child : children) column->addWidget(child);
+    return holder;
+}
+
+QWidget* presetLine(const QString& lead, const QString& text, const QString& key) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* holder = strategyFlow({strategyText(lead, st.note, &VlPalette::muted), strategyText(text, st.body, &VlPalette::text)}, 0, 0);
+    holder->setObjectName(key);
+    return holder;
+}
+
+QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QString& keyPrefix, std::function<void(int)> onPreset) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    QList<QWidget*> chips;
+    for (int i = 0; i < presets.size(); ++i) {
+        auto* chip = new VlOptionChip(presets[i].label, i == chosen, [onPreset, i] { onPreset(i); });
+        chip->setObjectName(keyPrefix + QString::number(i));
+        chips << chip;
+    }
+    return strategyFlow(chips, st.gapTiny, st.gapTiny);
+}
+
+// Drops line breaks as they are typed or pasted, keeping the cursor in place.
+void dropLineBreaks(QLineEdit* field) {
+    QString text = field->text();
+    if (!text.contains(u'\r') && !text.contains(u'\n')) return;
+    const int cursor = field->cursorPosition();
+    const int before = static_cast<int>(text.left(cursor).count(u'\r') + text.left(cursor).count(u'\n'));
+    text.remove(u'\r').remove(u'\n');
+    field->setText(text);
+    field->setCursorPosition(cursor - before);
+}
+
+}  // namespace
+
+QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::optional<QString>& chosenBlock,
+                                 int chosenPreset, std::function<void(QString)> onBlock, std::function<void(int)> onPreset) {
+    QList<SpecOption> options;
+    const EntryBlock* chosen = nullptr;
+    for (const EntryBlock& b : blocks) {
+        SpecOption o;
+        o.key = QStringLiteral("st-ind-") + b.id;
+        o.selected = chosenBlock && *chosenBlock == b.id;
+        o.title = b.name;
+        o.description = b.why;
+        o.onTap = [onBlock, id = b.id] { onBlock(id); };
+        options << o;
+        if (o.selected && !chosen) chosen = &b;
+    }
+    QList<QWidget*> parts{specOptionGrid(options)};
+    if (chosen) {
+        if (chosen->presets.size() > 1) parts << presetChips(chosen->presets, chosenPreset, QStringLiteral("st-ind-preset-"), onPreset);
+        if (chosenPreset >= 0 && chosenPreset < chosen->presets.size())
+            parts << presetLine(QStringLiteral("入场："), chosen->presets[chosenPreset].text, QStringLiteral("st-entry-text"));
+    }
+    return columnOf(parts);
+}
+
+QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule, int presetIndex, int holdBars,
+                            std::function<void(QString)> onRule, std::function<void(int)> onPreset,
+                            std::function<void(int)> onHold) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    const ExitBlock* current = nullptr;
+    for (const ExitBlock& b : blocks)
+        if (!current && b.rule == rule) current = &b;
+    const bool holdWithoutBlock = !current && rule == StrategySpecForm::kHold;
+    if (!current && !holdWithoutBlock && !blocks.isEmpty()) current = &blocks.first();
+
+    QList<QWidget*> chips;
+    for (const ExitBlock& b : blocks) {
+        auto* chip = new VlOptionChip(b.name, current && b.rule == current->rule, [onRule, r = b.rule] { onRule(r); });
+        chip->setObjectName(QStringLiteral("st-exit-") + b.rule);
+        chips << chip;
+    }
+    QList<QWidget*> parts{strategyFlow(chips, st.gapTiny, st.gapTiny)};
+    if (current) parts << strategyText(current->why, st.note, &VlPalette::muted, QStringLiteral("st-exit-why"));
+    if (holdWithoutBlock || (current && current->isHold())) {
+        parts << new SpecHoldRow(holdBars, onHold);
+    } else if (current) {
+        if (current->presets.size() > 1) parts << presetChips(current->presets, presetIndex, QStringLiteral("st-exit-preset-"), onPreset);
+        if (presetIndex >= 0 && presetIndex < current->presets.size())
+            parts << presetLine(QStringLiteral("出场："), current->presets[presetIndex].text, QStringLiteral("st-exit-text"));
+    }
+    QWidget* picker = columnOf(parts);
+    picker->layout()->setSpacing(st.gapSmall);
+    picker->setObjectName(QStringLiteral("st-exit"));
+    return picker;
+}
+
+StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStrategy> editing,
+                                     std::optional<TrainStrategy> templ, QWidget* parent)
+    : QWidget(parent), _route(route), _form(std::move(editing), std::move(templ)) {
+    setObjectName(QStringLiteral("st-sheet"));
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(strategyText(_form.title(), st.heading, &VlPalette::text, QStringLiteral("st-title")));
+    column->addSpacing(st.gapTiny);
+    column->addWidget(strategyText(QStringLiteral("把你的买卖规则写成积木：写好就能回测，也能照着练。"), st.note, &VlPalette::muted));
+    column->addSpacing(st.gapLarge);
+    QLineEdit* name = textField(column, QStringLiteral("名字"), QStringLiteral("一眼认得出是哪一个，比如「回踩 20 日线不破」"),
+                                st.nameMaxLength, QStringLiteral("st-name"), _form.name);
+    connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+        _form.name = text;
+        updateFooter();
+    });
+    QLineEdit* memo = textField(column, QStringLiteral("一句话"), QStringLiteral("这个战法要治什么，比如「不追高，等它回踩」"),
+                                st.memoMaxLength, QStringLiteral("st-memo"), _form.memo);
+    connect(memo, &QLineEdit::textChanged, this, [this](const QString& text) { _form.memo = text; });
+
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("品类清单"));
+    _view->setOnRetry([] { appContainer().invalidate(trainModesProvider); });
+    column->addWidget(_view);
+
+    _footer = new QWidget;
+    auto* footer = new QVBoxLayout(_footer);
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->setSpacing(st.gapSmall);
+    _blocked = strategyText({}, st.note, &VlPalette::muted, QStringLiteral("st-blocked"));
+    _blocked->setAlignment(Qt::AlignHCenter);
+    _save = new VlButton(VlButtonVariant::focus, QStringLiteral("保存战法"));
+    _save->setObjectName(QStringLiteral("st-save"));
+    connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    footer->addWidget(_blocked);
+    footer->addWidget(_save);
+
+    _modesWatch = appContainer().listen(
+        trainModesProvider,
+        [this](const AsyncValue<QList<TrainMode>>& v) {
+            _modes = v;
+            redraw();
+        },
+        true);
+    _patternsWatch = appContainer().listen(
+        trainPatternsProvider,
+        [this](const AsyncValue<QList<TrainPattern>>& v) {
+            _patterns = v;
+            redraw();
+        },
+        true);
+    _blocksWatch = appContainer().listen(
+        strategyBlocksProvider,
+        [this](const AsyncValue<StrategyBlocks>& v) {
+            _blocks = v;
+            redraw();
+        },
+        true);
+}
+
+QLineEdit* StrategySpecSheet::textField(QVBoxLayout* column, const QString& label, const QString& hint, int maxLength,
+                                        const QString& key, const QString& text) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    column->addWidget(strategyText(label, st.bodyStrong, &VlPalette::text));
+    column->addWidget(strategyText(hint, st.note, &VlPalette::faint));
+    column->addSpacing(st.gapTiny);
+    auto* field = new QLineEdit(text);
+    field->setObjectName(key);
+    field->setFont(st.body);
+    field->setMaxLength(maxLength);
+    connect(field, &QLineEdit::textChanged, field, [field] { dropLineBreaks(field); });
+    column->addWidget(field);
+    column->addSpacing(st.gapMedium);
+    return field;
+}
+
+void StrategySpecSheet::redraw() {
+    vlShowAsync<QList<TrainMode>>(_view, _modes, [this](const QList<TrainMode>&, QWidget*) { return buildForm(); });
+    updateFooter();
+}
+
+void StrategySpecSheet::updateFooter() {
+    const std::optional<QString> reason = _form.whyBlocked(modes(), patterns(), blocks());
+    _blocked->setText(reason.value_or(QString()));
+    _blocked->setVisible(reason.has_value());
+    _save->setEnabled(!reason);
+}
+
+void StrategySpecSheet::change(const std::function<void()>& edit) {
+    edit();
+    redraw();
+}
+
+QWidget* StrategySpecSheet::buildForm() {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    const QList<TrainMode> ready = StrategySpecForm::readyModes(modes());
+    const std::optional<QString> mode = _form.modeOf(ready);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto section = [&](const QString& title, QWidget* content) {
+        column->addWidget(new SpecSection(title));
+        column->addWidget(content);
+        column->addSpacing(st.gapLarge);
+    };
+    section(QStringLiteral("品类：按哪个品类练"),
+            ready.isEmpty() ? strategyText(QStringLiteral("没有可练的品类"), st.note, &VlPalette::muted, QStringLiteral("st-mode-empty"))
+                            : specModePicker(ready, mode, [this](QString id) { change([this, id] { _form.pickMode(id, modes()); }); }));
+    if (StrategySpecForm::offersShort(ready, mode))
+        section(QStringLiteral("方向：做多还是做空"),
+                specDirectionPicker(_form.direction, [this](QString d) { change([this, d] { _form.direction = d; }); }));
+    section(QStringLiteral("入场：什么时候买"), entrySection());
+    section(QStringLiteral("出场：什么时候卖"), exitSection());
+    const bool kept = _form.entryPick(blocks()).kept || _form.exitPick(blocks()).kept;
+    if (_form.seedSpec() && _form.seedSpec()->maxOpens)
+        column->addWidget(strategyText(QStringLiteral("最多分 %1 笔买进（沿用原战法）").arg(*_form.seedSpec()->maxOpens), st.note,
+                                       &VlPalette::muted, QStringLiteral("st-max-opens")));
+    if (kept)
+        column->addWidget(strategyText(QStringLiteral("沿用的规则这里只能整条换掉，里面的参数还改不了。"), st.note, &VlPalette::muted,
+                                       QStringLiteral("st-kept-note")));
+    column->addWidget(new SpecPctRow(QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), _form.stop,
+                                     [this](std::optional<double> v) { _form.stop = v; }));
+    column->addWidget(new SpecPctRow(QStringLiteral("st-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"), _form.take,
+                                     [this](std::optional<double> v) { _form.take = v; }));
+    column->addSpacing(st.gapLarge);
+    section(QStringLiteral("只练某些年份"),
+            specYearsRow(_form.yearFrom, QDate::currentDate().year(),
+                         [this](std::optional<int> year) { change([this, year] { _form.yearFrom = year; }); }));
+    column->addWidget(strategyText(QStringLiteral("选了年份，这些局就不计分、不进画像 —— 你已经知道是哪几年了。"), st.note, &VlPalette::muted));
+    return holder;
+}
+
+QWidget* StrategySpecSheet::entrySection() {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    const EntryPick pick = _form.entryPick(blocks());
+    if (pick.kept) {
+        const QString text = _form.seed() && _form.seed()->entryText ? *_form.seed()->entryText : QStringLiteral("原战法的入场规则");
+        return keptRule(text, QStringLiteral("换一个入场"), QStringLiteral("st-switch-entry"), QStringLiteral("st-kept-entry"),
+                        [this] { change([this] { _form.switchEntry(); }); });
+    }
+    const QList<TrainPattern> entries = _form.entryPatterns(patterns());
+    const std::optional<QString> chosen = pick.block ? std::nullopt : _form.entryOf(entries);
+    QWidget* patternPicker = specPatternPicker(QStringLiteral("st-entry"), entries, chosen, false, [this](std::optional<QString> id) {
+        if (id) change([this, id] { _form.pickEntryPattern(*id); });
+    });
+    QList<QWidget*> parts;
+    if (!blocks() || blocks()->entries.isEmpty()) {
+        parts << patternPicker;
+    } else {
+        parts << strategyText(QStringLiteral("按形态"), st.note, &VlPalette::muted);
+        const bool anyVerdict = std::any_of(entries.begin(), entries.end(), [](const TrainPattern& p) { return p.verdict.has_value(); });
+        if (anyVerdict)
+            parts << strategyText(QStringLiteral("每张卡下面那行是回测结论：跟同期随便挑一天入场比，每笔多赚（少赚）几个点；大盘那一阵的涨跌已经扣掉了。"),
+                                  st.note, &VlPalette::faint, QStringLiteral("st-entry-legend"));
+        parts << patternPicker << strategyText(QStringLiteral("按指标"), st.note, &VlPalette::muted);
+        parts << strategyEntryIndicators(
+            blocks()->entries, pick.block ? std::optional<QString>(pick.block->id) : std::nullopt, pick.preset,
+            [this, pick](QString id) { change([this, id, pick] { _form.pickEntryBlock(id, pick); }); },
+            [this, pick](int index) { change([this, index, pick] { _form.pickEntryPreset(index, pick); }); });
+    }
+    for (const TrainPattern& p : entries)
+        if (chosen && p.id == *chosen && !p.ready)
+            parts << strategyText(QStringLiteral("这个形态现在出不了题 —— 照它练会是随机行情。换一个上面能练的形态？"), st.note, &VlPalette::down,
+                                  QStringLiteral("st-entry-not-ready"));
+    QWidget* content = columnOf(parts);
+    content->layout()->setSpacing(st.gapSmall);
+    if (blocks() && !blocks()->entries.isEmpty()) content->setObjectName(QStringLiteral("st-entry"));
+    return content;
+}
+
+QWidget* StrategySpecSheet::exitSection() {
+    const ExitPick pick = _form.exitPick(blocks());
+    if (pick.kept) {
+        const QString text = _form.seed() && _form.seed()->exitText ? *_form.seed()->exitText : QStringLiteral("原战法的出场规则");
+        return keptRule(text, QStringLiteral("换一个出场"), QStringLiteral("st-switch-exit"), QStringLiteral("st-kept-exit"),
+                        [this] { change([this] { _form.switchExit(); }); });
+    }
+    auto onHold = [this](int bars) {
+        _form.pickHold(bars);
+        updateFooter();
+    };
+    if (!blocks() || blocks()->exits.isEmpty()) return new SpecHoldRow(_form.hold, onHold);
+    const QString rule = _form.exitRuleShown(blocks());
+    return strategyExitPicker(
+        blocks()->exits, rule, pick.preset, _form.hold,
+        [this, rule](QString r) { change([this, r, rule] { _form.pickExitRule(r, rule); }); },
+        [this, rule](int index) { change([this, index, rule] { _form.pickExitPreset(index, rule); }); }, onHold);
+}
+
+QWidget* StrategySpecSheet::keptRule(const QString& text, const QString& button, const QString& buttonKey,
+                                     const QString& rowKey, std::function<void()> onReplace) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    auto* swap = new VlButton(VlButtonVariant::tertiary, button);
+    swap->setIconName(QStringLiteral("swap_horiz"));
+    swap->setObjectName(buttonKey);
+    connect(swap, &QPushButton::clicked, this, std::move(onReplace));
+    auto* buttonRow = new QWidget;
+    auto* row = new QHBoxLayout(buttonRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(swap);
+    row->addStretch();
+    QWidget* kept = columnOf({strategyFlow({strategyText(text, st.body, &VlPalette::text),
+                                            strategyText(QStringLiteral("  沿用原战法"), st.note, &VlPalette::muted)},
+                                           0, 0),
+                              buttonRow});
+    kept->setObjectName(rowKey);
+    return kept;
+}
+
+void StrategySpecSheet::save() {
+    if (_form.whyBlocked(modes(), patterns(), blocks())) return;
+    _route->close(QVariant::fromValue(_form.draft(modes(), patterns(), blocks())));
+}
+
+QCoro::Task<std::optional<StrategyDraft>> showStrategySpecSheet(QWidget* context, std::optional<TrainStrategy> editing,
+                                                                std::optional<TrainStrategy> templ) {
+    // Named locals: the builder and the task must not be temporaries of the co_await.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [editing, templ](VlSheetRoute* route) -> QWidget* {
+        auto* sheet = new StrategySpecSheet(route, editing, templ);
+        return new VlSheet(sheet, sheet->footer(), vlStyle<StrategyStyle>().editorHeightFactor);
+    };
+    QCoro::Task<std::optional<StrategyDraft>> shown = showVlSheet<StrategyDraft>(context, builder);
+    co_return co_await shown;
+}
+
+}  // namespace vl

@@ -1,0 +1,77 @@
+#pragma once
+// The strategy editor: a name, a memo, the mode, the direction, the entry and exit rules built from
+// the server's blocks, optional stop and take percents and a first year. It hands a draft back and
+// writes nothing itself.
+
+#include "core/state/async_value.h"
+#include "core/state/provider_container.h"
+#include "features/strategy/state/strategy_spec_form.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vl {
+
+class VlAsyncView;
+class VlButton;
+class VlSheetRoute;
+class VlTextLabel;
+
+// The draft when saved, none when dismissed. `editing` wins over `templ`.
+QCoro::Task<std::optional<StrategyDraft>> showStrategySpecSheet(QWidget* context, std::optional<TrainStrategy> editing,
+                                                                std::optional<TrainStrategy> templ);
+
+// The entry blocks as option cards ("st-ind-" + id), with the chosen block's presets and text.
+QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::optional<QString>& chosenBlock,
+                                 int chosenPreset, std::function<void(QString)> onBlock, std::function<void(int)> onPreset);
+
+// The exit blocks as chips ("st-exit-" + rule), the chosen block's explanation and its presets, or
+// the hold-bars row for the hold rule. Without a hold block among them, the hold rule shows the row
+// with no chip chosen.
+QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule, int presetIndex, int holdBars,
+                            std::function<void(QString)> onRule, std::function<void(int)> onPreset,
+                            std::function<void(int)> onHold);
+
+class StrategySpecSheet : public QWidget {
+public:
+    StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStrategy> editing, std::optional<TrainStrategy> templ,
+                      QWidget* parent = nullptr);
+
+    const StrategySpecForm& form() const { return _form; }
+    QWidget* footer() const { return _footer; }
+
+private:
+    QLineEdit* textField(QVBoxLayout* column, const QString& label, const QString& hint, int maxLength,
+                         const QString& key, const QString& text);
+    void redraw();
+    void updateFooter();
+    QWidget* buildForm();
+    QWidget* entrySection();
+    QWidget* exitSection();
+    QWidget* keptRule(const QString& text, const QString& button, const QString& buttonKey, const QString& rowKey,
+                      std::function<void()> onReplace);
+    void change(const std::function<void()>& edit);
+    void save();
+
+    const QList<TrainMode>* modes() const { return _modes.valueOrNull(); }
+    const QList<TrainPattern>* patterns() const { return _patterns.valueOrNull(); }
+    const StrategyBlocks* blocks() const { return _blocks.valueOrNull(); }
+
+    VlSheetRoute* _route;
+    StrategySpecForm _form;
+    VlAsyncView* _view;
+    QWidget* _footer;
+    VlTextLabel* _blocked;
+    VlButton* _save;
+    AsyncValue<QList<TrainMode>> _modes = AsyncValue<QList<TrainMode>>::loading();
+    AsyncValue<QList<TrainPattern>> _patterns = AsyncValue<QList<TrainPattern>>::loading();
+    AsyncValue<StrategyBlocks> _blocks = AsyncValue<StrategyBlocks>::loading();
+    Subscription _modesWatch, _patternsWatch, _blocksWatch;
+};
+
+}  // namespace vl

@@ -1,0 +1,136 @@
+#include "features/strategy/ui/strategy_widgets.h"
+
+#include "design/feedback/vl_snackbar.h"
+#include "design/theme/vl_theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+constexpr int kSayMs = 8 * 240;
+
+}  // namespace
+
+StrategyBox::StrategyBox(VlColorRole fill, Radius radius, const QMargins& padding, QWidget* parent)
+    : QWidget(parent), _column(new QVBoxLayout(this)), _fill(fill), _radius(radius) {
+    _column->setContentsMargins(padding);
+    _column->setSpacing(0);
+    _column->setAlignment(Qt::AlignTop);
+}
+
+void StrategyBox::setOnTap(std::function<void()> onTap) {
+    _onTap = std::move(onTap);
+    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void StrategyBox::setSelected(bool selected) {
+    _selected = selected;
+    update();
+}
+
+void StrategyBox::paintEvent(QPaintEvent*) {
+    const VlPalette& palette = VlTheme::of(this).palette();
+    const qreal line = _selected ? _st->selectedBorderWidth : _st->borderWidth;
+    const qreal radius = _radius == Radius::medium ? _st->radiusMedium : _st->radiusSmall;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    painter.setPen(QPen(_selected ? palette.accent : palette.border, line));
+    painter.setBrush(palette.*_fill);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
+void StrategyBox::mousePressEvent(QMouseEvent* event) {
+    if (_onTap && event->button() == Qt::LeftButton) {
+        event->accept();  // so the release comes here too
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        const auto onTap = _onTap;  // the tap may rebuild the view that holds this box
+        onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+StrategyFlow::StrategyFlow(int spacing, int runSpacing, QWidget* parent)
+    : QLayout(parent), _spacing(spacing), _runSpacing(runSpacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+StrategyFlow::~StrategyFlow() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void StrategyFlow::addItem(QLayoutItem* item) { _items.append(item); }
+
+QLayoutItem* StrategyFlow::takeAt(int index) {
+    return index >= 0 && index < _items.size() ? _items.takeAt(index) : nullptr;
+}
+
+QSize StrategyFlow::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : _items) size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+void StrategyFlow::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int StrategyFlow::place(const QRect& rect, bool apply) const {
+    int x = rect.x(), y = rect.y(), runHeight = 0;
+    for (QLayoutItem* item : _items) {
+        if (item->isEmpty()) continue;
+        const QSize hint = item->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
+        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
+            x = rect.x();
+            y += runHeight + _runSpacing;
+            runHeight = 0;
+        }
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + _spacing;
+        runHeight = qMax(runHeight, hint.height());
+    }
+    return y + runHeight - rect.y();
+}
+
+QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing) {
+    auto* holder = new QWidget;
+    auto* flow = new StrategyFlow(spacing, runSpacing, holder);
+    for (QWidget* child : children) flow->addWidget(child);
+    strategyHeightForWidth(holder);
+    return holder;
+}
+
+VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
+    auto* label = new VlTextLabel(text, font, color, maxLines);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+void strategyHeightForWidth(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHeightForWidth(true);
+    widget->setSizePolicy(policy);
+}
+
+void strategySay(QWidget* context, const QString& text) {
+    VlSnackbarHost* host = VlSnackbarHost::of(context);
+    host->clear();
+    VlSnackBar bar;
+    bar.message = text;
+    bar.durationMs = kSayMs;
+    host->show(bar);
+}
+
+}  // namespace vl

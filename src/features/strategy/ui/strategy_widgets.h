@@ -1,0 +1,86 @@
+#pragma once
+// Small pieces the strategy views share: a bordered box, a wrapping row, text lines and the
+// short notices of the strategy pages.
+
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_palette.h"
+#include "features/strategy/ui/strategy_style.h"
+
+#include <QLayout>
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+
+namespace vl {
+
+// A box in a palette fill with a border and a radius, holding a column. Optionally the whole box
+// is one tap target.
+class StrategyBox : public QWidget {
+    Q_OBJECT
+public:
+    enum class Radius { small, medium };
+
+    StrategyBox(VlColorRole fill, Radius radius, const QMargins& padding, QWidget* parent = nullptr);
+
+    QVBoxLayout* column() const { return _column; }
+    void setOnTap(std::function<void()> onTap);
+    // A selected box has the accent border, wider.
+    void setSelected(bool selected);
+    bool isSelected() const { return _selected; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    VlStyleRef<StrategyStyle> _st{this};
+    QVBoxLayout* _column;
+    VlColorRole _fill;
+    Radius _radius;
+    bool _selected = false;
+    std::function<void()> _onTap;
+};
+
+// Lays its items left to right and wraps them into runs.
+class StrategyFlow : public QLayout {
+public:
+    StrategyFlow(int spacing, int runSpacing, QWidget* parent = nullptr);
+    ~StrategyFlow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return static_cast<int>(_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return _items.value(index); }
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+private:
+    int place(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> _items;
+    int _spacing;
+    int _runSpacing;
+};
+
+// A widget holding a flow of the given widgets.
+QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing);
+
+// A text line; `key` becomes its objectName.
+VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {},
+                          int maxLines = 0);
+
+// Marks a widget's height as following its width, so a scroll area sizes it by its wrapped text
+// rather than by its width-blind size hint.
+void strategyHeightForWidth(QWidget* widget);
+
+// Clears the notices on screen and shows `text` for 1920 ms.
+void strategySay(QWidget* context, const QString& text);
+
+}  // namespace vl

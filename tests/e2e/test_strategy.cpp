@@ -1,0 +1,262 @@
+// The strategies feature in the whole program, offscreen, against the stub server's strategy
+// store: create and land on the detail page, copy a template, edit (the examples are fetched
+// again), archive after confirming, pick a strategy for training, and one editor for two fast
+// presses. With VL_SCREENSHOT_DIR set it also saves the pages in both themes, wide and narrow.
+
+#include <QtTest>
+
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "app/shell/vl_shell_view.h"
+#include "app/platform/platform_adapter.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_providers.h"
+#include "core/router/router_provider.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/sheets/vl_sheet.h"
+#include "design/theme/theme_mode.h"
+#include "features/strategy/model/strategy_texts.h"
+#include "features/strategy/ui/strategy_picker_sheet.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/find_by_key.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace vl;
+
+class StrategyEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return vlRouter(); }
+    // The widget of `key`, or null while there is none (the test decides whether that fails).
+    QWidget* find(const QString& key) const { return window()->findChild<QWidget*>(key); }
+    // Lets answers from the stub arrive and the program's own turns run.
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return done();
+        });
+    }
+    bool shown(const QString& key) {
+        return settle([&] {
+            QWidget* w = find(key);
+            return w && w->isVisible();
+        });
+    }
+    void click(const QString& key) {
+        QWidget* w = find(key);
+        QVERIFY2(w && w->isVisible(), qPrintable(key));
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    int openSheets() const { return static_cast<int>(window()->findChildren<VlSheetRoute*>().size()); }
+    int examplesRequests(const QString& id) {
+        int n = 0;
+        for (const test::StubRequest& r : _stub.requests())
+            if (r.path == QStringLiteral("/api/train/strategies/") + id + QStringLiteral("/examples")) ++n;
+        return n;
+    }
+    void typeName(const QString& name) {
+        auto* field = window()->findChild<QLineEdit*>(QStringLiteral("st-name"));
+        QVERIFY(field);
+        field->selectAll();
+        field->insert(name);  // typed text; key clicks carry only ASCII
+    }
+    void saveSheet() {
+        QVERIFY(settle([&] {
+            QWidget* save = find(QStringLiteral("st-save"));
+            return save && save->isEnabled();
+        }));
+        click(QStringLiteral("st-save"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        VlStartupSeams seams;
+        seams.adapter = _adapter.get();
+        seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return signedIn->done; }));
+        QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
+    }
+
+    void cleanupTestCase() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    void pageListsBothGroups() {
+        router().go(QStringLiteral("/strategy"));
+        QVERIFY(shown(QStringLiteral("strategy-builtin-turtle")));
+        QVERIFY(find(QStringLiteral("strategy-s-demo-7")));
+        QVERIFY(find(QStringLiteral("strategy-details-builtin-turtle")));   // a reliable record
+        QVERIFY(!find(QStringLiteral("strategy-details-builtin-boll")));
+        QVERIFY(find(QStringLiteral("strategy-edit-s-demo-7")));
+        QVERIFY(!find(QStringLiteral("strategy-edit-builtin-turtle")));
+    }
+
+    void createLandsOnDetail() {
+        router().go(QStringLiteral("/strategy"));
+        QVERIFY(shown(QStringLiteral("strategy-new")));
+        click(QStringLiteral("strategy-new"));
+        QVERIFY(shown(QStringLiteral("st-name")));
+        typeName(QStringLiteral("回踩不破"));
+        saveSheet();
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/strategy/s-new-1"); }));
+        QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        const test::StubRequest created = [&] {
+            for (const test::StubRequest& r : _stub.requests())
+                if (r.method == u"POST" && r.path == u"/api/train/strategies") return r;
+            return test::StubRequest{};
+        }();
+        QCOMPARE(QString::fromStdString(created.json()["name"].get<std::string>()), QStringLiteral("回踩不破"));
+        QCOMPARE(QString::fromStdString(created.json()["spec"]["mode"].get<std::string>()), QStringLiteral("blind_a"));
+    }
+
+    // Two fast presses open one editor; saving the edit fetches the examples again.
+    void editRefetchesExamples() {
+        router().go(QStringLiteral("/strategy/s-new-1"));
+        QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        const int before = examplesRequests(QStringLiteral("s-new-1"));
+        click(QStringLiteral("strategy-detail-edit"));
+        click(QStringLiteral("strategy-detail-edit"));
+        QVERIFY(shown(QStringLiteral("st-name")));
+        QCOMPARE(openSheets(), 1);
+        typeName(QStringLiteral("回踩不破二"));
+        saveSheet();
+        QVERIFY(settle([&] { return examplesRequests(QStringLiteral("s-new-1")) == before + 1; }));
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+    }
+
+    void templateCopyIsNamedMine() {
+        router().go(QStringLiteral("/strategy"));
+        QVERIFY(shown(QStringLiteral("strategy-copy-builtin-boll")));
+        click(QStringLiteral("strategy-copy-builtin-boll"));
+        QVERIFY(shown(QStringLiteral("st-name")));
+        QCOMPARE(window()->findChild<QLineEdit*>(QStringLiteral("st-name"))->text(), QStringLiteral("布林上轨突破（我的）"));
+        QVERIFY(shown(QStringLiteral("st-ind-boll_break_upper")));  // the stored entry matches a block
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/strategy"));
+    }
+
+    void archiveAsksThenRemoves() {
+        router().go(QStringLiteral("/strategy"));
+        QVERIFY(shown(QStringLiteral("strategy-archive-s-new-1")));
+        click(QStringLiteral("strategy-archive-s-new-1"));
+        QVERIFY(shown(QStringLiteral("strategy-archive-cancel")));
+        click(QStringLiteral("strategy-archive-cancel"));
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+        QVERIFY(find(QStringLiteral("strategy-s-new-1")));
+        click(QStringLiteral("strategy-archive-s-new-1"));
+        QVERIFY(shown(QStringLiteral("strategy-archive-confirm")));
+        click(QStringLiteral("strategy-archive-confirm"));
+        QVERIFY(settle([&] { return !find(QStringLiteral("strategy-s-new-1")) && find(QStringLiteral("strategy-s-demo-7")); }));
+    }
+
+    void tileOpensDetail() {
+        router().go(QStringLiteral("/strategy"));
+        QVERIFY(shown(QStringLiteral("strategy-open-builtin-turtle")));
+        click(QStringLiteral("strategy-open-builtin-turtle"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/strategy/builtin-turtle"));
+        QVERIFY(shown(QStringLiteral("strategy-ruler-card")));
+        QVERIFY(find(QStringLiteral("strategy-backtest")));
+        QVERIFY(!find(QStringLiteral("strategy-detail-edit"))->isVisible());  // built in
+        click(QStringLiteral("strategy-detail-train"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=blind_a&strategy=builtin-turtle&new=1"));
+        QVERIFY(router().pop());
+    }
+
+    // The fixture's own strategy: a ruler that cannot be drawn is left out.
+    void ownStrategyWithoutRuler() {
+        router().go(QStringLiteral("/strategy/s-demo-7"));
+        QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        QVERIFY(shown(QStringLiteral("strategy-examples")));
+        QVERIFY(!find(QStringLiteral("strategy-ruler-card")));
+    }
+
+    void pickerLeadsToTraining() {
+        router().go(QStringLiteral("/practice"));
+        auto picked = test::probe(showStrategyPickerSheet(window()));
+        QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+        QVERIFY(find(QStringLiteral("pick-strategy-note")));
+        click(QStringLiteral("pick-strategy-builtin-turtle"));
+        QVERIFY(settle([&] { return picked->done; }));
+        const TrainStrategy chosen = picked->value->value();
+        router().push(strategyTrainingLocation(chosen.id, chosen.spec->mode));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=blind_a&strategy=builtin-turtle&new=1"));
+    }
+
+    void pickerDismissedGivesNone() {
+        auto picked = test::probe(showStrategyPickerSheet(window()));
+        QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return picked->done; }));
+        QVERIFY(!picked->value->has_value());
+    }
+
+    // Saves the strategy page, a detail page, the editor and the picker for review.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            QCoro::waitFor(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const QSize& size : sizes) {
+                window()->setMinimumSize(QSize(0, 0));
+                window()->resize(size);
+                const QString stem = dir + u'/' + themeName + u'-' + QString::number(size.width()) + u'-';
+                auto grab = [&](const QString& name) {
+                    for (int turn = 0; turn < 20; ++turn) {
+                        _clock->advance(0);
+                        QCoreApplication::processEvents();
+                    }
+                    QVERIFY(window()->grab().save(stem + name + QStringLiteral(".png")));
+                };
+                router().go(QStringLiteral("/strategy"));
+                QVERIFY(shown(QStringLiteral("strategy-builtin-turtle")));
+                grab(QStringLiteral("strategy"));
+                router().push(QStringLiteral("/strategy/builtin-turtle"));
+                QVERIFY(shown(QStringLiteral("strategy-ruler-card")));
+                grab(QStringLiteral("detail"));
+                router().go(QStringLiteral("/strategy"));
+                QVERIFY(shown(QStringLiteral("strategy-copy-builtin-boll")));
+                click(QStringLiteral("strategy-copy-builtin-boll"));
+                QVERIFY(shown(QStringLiteral("st-save")));
+                grab(QStringLiteral("editor"));
+                window()->findChild<VlSheetRoute*>()->dismiss();
+                QVERIFY(settle([&] { return openSheets() == 0; }));
+                auto picked = test::probe(showStrategyPickerSheet(window()));
+                QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+                grab(QStringLiteral("picker"));
+                window()->findChild<VlSheetRoute*>()->dismiss();
+                QVERIFY(settle([&] { return picked->done; }));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(StrategyEndToEnd)
+#include "test_strategy.moc"

@@ -1,0 +1,171 @@
+// The strategy editor's decisions apart from its widgets: the seed, the entry and exit picks,
+// why saving is blocked and the spec it saves.
+
+#include <QtTest>
+
+#include "features/strategy/state/strategy_spec_form.h"
+
+using namespace vl;
+
+namespace {
+
+Json js(const char* text) { return parseJson(QByteArray(text)); }
+TrainStrategy strategy(const char* text) { return TrainStrategy::fromJson(js(text)); }
+
+const QList<TrainMode> kModes{TrainMode::fromJson(js(R"({"mode": "off", "label": "停了", "ready": false})")),
+                              TrainMode::fromJson(js(R"({"mode": "blind_a", "label": "A 股", "ready": true})")),
+                              TrainMode::fromJson(js(R"({"mode": "futures", "label": "期货", "ready": true, "allow_short": true})"))};
+const QList<TrainPattern> kPatterns{TrainPattern::fromJson(js(R"({"id": "shadow", "ready": true, "side": "exit"})")),
+                                    TrainPattern::fromJson(js(R"({"id": "vol_break", "ready": true})")),
+                                    TrainPattern::fromJson(js(R"({"id": "retired", "ready": false})"))};
+
+StrategyBlocks blocks(bool withHold = true) {
+    Json exits = js(R"([{"rule": "donchian_low_break", "presets": [{"label": "10", "params": {"n": 10}}, {"label": "20", "params": {"n": 20}}]},
+                        {"rule": "ma_break", "presets": [{"label": "60", "params": {"ma": 60}}], "default": 0}])");
+    if (withHold) exits.insert(exits.begin(), js(R"({"rule": "hold", "presets": []})"));
+    Json answer = js(R"({"entries": [{"id": "boll_break_upper", "presets": [{"label": "a", "params": {"n": 20, "k": 2}},
+                                                                           {"label": "b", "params": {"n": 20, "k": 2.5}}], "default": 1}]})");
+    answer["exits"] = exits;
+    return StrategyBlocks::fromJson(answer);
+}
+
+const TrainStrategy kTemplate = strategy(R"({"id": "b1", "name": "布林上轨突破", "source": "builtin", "entry_text": "站上上轨",
+    "spec": {"mode": "futures", "side": "short", "entry": {"kind": "indicator", "id": "boll_break_upper", "params": {"n": 20, "k": 2.0}},
+             "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}, "risk": {"stop_pct": 5, "max_opens": 2},
+             "era": {"year_from": 2015, "year_to": 2020}}})");
+
+QString specText(const StrategyDraft& draft) { return QString::fromStdString(draft.spec.toJson().dump()); }
+
+}  // namespace
+
+class StrategySpecFormTest : public QObject {
+    Q_OBJECT
+    const StrategyBlocks _blocks = blocks();
+
+private slots:
+    void newStrategyWithOnlyAName() {
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        QCOMPARE(form.title(), QStringLiteral("新建战法"));
+        QCOMPARE(form.whyBlocked(&kModes, &kPatterns, &_blocks), QStringLiteral("先给这个战法起个名字"));
+        form.name = QStringLiteral("   ");
+        QVERIFY(form.whyBlocked(&kModes, &kPatterns, &_blocks));
+        form.name = QStringLiteral("  回踩  ");
+        form.memo = QStringLiteral(" 不追高 ");
+        QVERIFY(!form.whyBlocked(&kModes, &kPatterns, &_blocks));
+        const StrategyDraft draft = form.draft(&kModes, &kPatterns, &_blocks);
+        QCOMPARE(draft.name, QStringLiteral("回踩"));
+        QCOMPARE(draft.memo, QStringLiteral("不追高"));
+        QCOMPARE(specText(draft), QStringLiteral(R"({"mode":"blind_a","side":"long","entry":{"kind":"pattern","id":"vol_break"},)"
+                                                 R"("exit":{"kind":"rule","rule":"hold","params":{"hold_bars":10}},)"
+                                                 R"("risk":{"stop_pct":null,"take_pct":null,"max_hold_bars":null,"max_opens":null},)"
+                                                 R"("era":{"year_from":null,"year_to":null}})"));
+    }
+
+    void blockedReasons() {
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        form.name = QStringLiteral("x");
+        QCOMPARE(form.whyBlocked(nullptr, &kPatterns, &_blocks), QStringLiteral("品类清单还没取到 —— 取到了才知道这一局练什么"));
+        const QList<TrainMode> none;
+        QCOMPARE(form.whyBlocked(&none, &kPatterns, &_blocks), QStringLiteral("没有可练的品类，存不了"));
+        QCOMPARE(form.whyBlocked(&kModes, nullptr, &_blocks), QStringLiteral("服务端没给任何买点形态，存不了"));
+        form.pickEntryBlock(QStringLiteral("boll_break_upper"), form.entryPick(&_blocks));
+        QVERIFY(!form.whyBlocked(&kModes, nullptr, &_blocks));
+    }
+
+    // A template whose stored rules match block presets shows them chosen, and saving untouched
+    // keeps the stored objects as they were (2.0 stays 2.0).
+    void templateKeepsMatchedRules() {
+        StrategySpecForm form(std::nullopt, kTemplate);
+        QCOMPARE(form.title(), QStringLiteral("新建战法（以「布林上轨突破」为模板）"));
+        QCOMPARE(form.name, QStringLiteral("布林上轨突破（我的）"));
+        const EntryPick entry = form.entryPick(&_blocks);
+        QCOMPARE(entry.block->id, QStringLiteral("boll_break_upper"));
+        QCOMPARE(entry.preset, 0);
+        QCOMPARE(form.exitPick(&_blocks).block->rule, QStringLiteral("ma_break"));
+        const StrategyDraft draft = form.draft(&kModes, &kPatterns, &_blocks);
+        QCOMPARE(QString::fromStdString(draft.spec.toJson()["entry"].dump()),
+                 QStringLiteral(R"({"kind":"indicator","id":"boll_break_upper","params":{"n":20,"k":2.0}})"));
+        QCOMPARE(draft.spec.side, QStringLiteral("short"));
+        QCOMPARE(draft.spec.yearTo, 2020);
+        QCOMPARE(draft.spec.maxOpens, 2);
+        QCOMPARE(draft.spec.stopPct, 5.0);
+    }
+
+    // Without blocks, stored rules that cannot be matched are kept whole until replaced.
+    void keptRulesAndReplacing() {
+        StrategySpecForm form(kTemplate, std::nullopt);
+        QCOMPARE(form.name, QStringLiteral("布林上轨突破"));
+        QVERIFY(form.entryPick(nullptr).kept);
+        QVERIFY(form.exitPick(nullptr).kept);
+        QVERIFY(!form.whyBlocked(&kModes, nullptr, nullptr));
+        form.switchExit();
+        QVERIFY(!form.exitPick(nullptr).kept);
+        const StrategyDraft draft = form.draft(&kModes, &kPatterns, nullptr);
+        QCOMPARE(QString::fromStdString(draft.spec.toJson()["exit"].dump()),
+                 QStringLiteral(R"({"kind":"rule","rule":"hold","params":{"hold_bars":10}})"));
+        QCOMPARE(QString::fromStdString(draft.spec.toJson()["entry"]["id"].dump()), QStringLiteral(R"("boll_break_upper")"));
+        form.switchEntry();
+        QCOMPARE(form.draft(&kModes, &kPatterns, nullptr).spec.entryPatternId, QStringLiteral("vol_break"));
+    }
+
+    void indicatorThenPattern() {
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        form.name = QStringLiteral("x");
+        form.pickEntryBlock(QStringLiteral("boll_break_upper"), form.entryPick(&_blocks));
+        QCOMPARE(form.entryPick(&_blocks).preset, 1);  // the block's default
+        QCOMPARE(form.draft(&kModes, &kPatterns, &_blocks).spec.entryParams.dump(), std::string(R"({"n":20,"k":2.5})"));
+        form.pickEntryPreset(0, form.entryPick(&_blocks));
+        QCOMPARE(form.draft(&kModes, &kPatterns, &_blocks).spec.entryParams.dump(), std::string(R"({"n":20,"k":2})"));
+        form.pickEntryPattern(QStringLiteral("vol_break"));
+        QVERIFY(!form.entryPick(&_blocks).block);
+        const StrategyDraft draft = form.draft(&kModes, &kPatterns, &_blocks);
+        QCOMPARE(draft.spec.entryPatternId, QStringLiteral("vol_break"));
+        QVERIFY(!draft.spec.entryMap);
+    }
+
+    void exitRuleAndHold() {
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        form.name = QStringLiteral("x");
+        QCOMPARE(form.exitRuleShown(&_blocks), QStringLiteral("hold"));
+        form.pickExitRule(QStringLiteral("donchian_low_break"), form.exitRuleShown(&_blocks));
+        form.pickExitPreset(1, form.exitRuleShown(&_blocks));
+        QCOMPARE(QString::fromStdString(form.draft(&kModes, &kPatterns, &_blocks).spec.toJson()["exit"].dump()),
+                 QStringLiteral(R"({"kind":"rule","rule":"donchian_low_break","params":{"n":20}})"));
+        form.pickHold(25);
+        QCOMPARE(form.exitRuleShown(&_blocks), QStringLiteral("hold"));
+        QCOMPARE(form.draft(&kModes, &kPatterns, &_blocks).spec.holdBars, 25);
+    }
+
+    // Without a hold block the hold rule stays the choice (no other block is shown as chosen) and
+    // hold bars are what is saved.
+    void exitsWithoutHoldBlock() {
+        const StrategyBlocks noHold = blocks(false);
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        form.name = QStringLiteral("x");
+        QVERIFY(!form.exitPick(&noHold).block);
+        QCOMPARE(form.exitRuleShown(&noHold), QStringLiteral("hold"));
+        form.pickHold(7);
+        QCOMPARE(QString::fromStdString(form.draft(&kModes, &kPatterns, &noHold).spec.toJson()["exit"].dump()),
+                 QStringLiteral(R"({"kind":"rule","rule":"hold","params":{"hold_bars":7}})"));
+    }
+
+    void modesAndDirection() {
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        const QList<TrainMode> ready = StrategySpecForm::readyModes(&kModes);
+        QCOMPARE(ready.size(), 2);
+        QVERIFY(!StrategySpecForm::offersShort(ready, form.modeOf(ready)));
+        form.pickMode(QStringLiteral("futures"), &kModes);
+        form.direction = QStringLiteral("short");
+        QVERIFY(StrategySpecForm::offersShort(ready, form.modeOf(ready)));
+        form.pickMode(QStringLiteral("blind_a"), &kModes);
+        QCOMPARE(form.direction, QStringLiteral("long"));
+        // A stored mode that is no longer ready is kept and saved unchanged.
+        StrategySpecForm stale(strategy(R"({"id": "m", "name": "旧", "spec": {"mode": "off", "entry": {"kind": "pattern", "id": "retired"}}})"),
+                               std::nullopt);
+        QCOMPARE(stale.draft(&kModes, &kPatterns, &_blocks).spec.mode, QStringLiteral("off"));
+        QCOMPARE(stale.entryPatterns(&kPatterns).size(), 2);  // the retired seed stays offered
+    }
+};
+
+QTEST_MAIN(StrategySpecFormTest)
+#include "test_strategy_spec_form.moc"

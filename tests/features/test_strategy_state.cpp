@@ -1,0 +1,279 @@
+// The session-local strategies, the merged book, the save flows over a fake server and the small
+// texts of the strategy views.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_exception.h"
+#include "features/strategy/model/strategy_texts.h"
+#include "features/strategy/state/local_strategies.h"
+#include "features/strategy/state/strategy_actions.h"
+#include "features/strategy/state/strategy_providers.h"
+#include "support/fake_scheduler.h"
+#include "support/task_probe.h"
+
+using namespace vl;
+
+namespace {
+
+Json js(const char* text) { return parseJson(QByteArray(text)); }
+TrainStrategy strategy(const char* text) { return TrainStrategy::fromJson(js(text)); }
+
+// Answers from a script; a set failure makes the call throw it.
+class FakeStrategyServer final : public StrategyServer {
+public:
+    StrategyBook book;
+    std::optional<ApiException> writeFailure;
+    std::optional<ApiException> listFailure;
+    int listCalls = 0;
+    QList<QString> archived;
+
+    QCoro::Task<StrategyBook> listStrategies() override {
+        ++listCalls;
+        if (listFailure) throw *listFailure;
+        co_return book;
+    }
+    QCoro::Task<TrainStrategy> createStrategy(StrategyDraft draft) override {
+        if (writeFailure) throw *writeFailure;
+        TrainStrategy made;
+        made.id = QStringLiteral("s-new");
+        made.name = draft.name;
+        co_return made;
+    }
+    QCoro::Task<TrainStrategy> updateStrategy(QString id, StrategyDraft draft) override {
+        if (writeFailure) throw *writeFailure;
+        TrainStrategy changed;
+        changed.id = id;
+        changed.name = draft.name;
+        co_return changed;
+    }
+    QCoro::Task<void> archiveStrategy(QString id) override {
+        if (writeFailure) throw *writeFailure;
+        archived << id;
+        co_return;
+    }
+    QCoro::Task<StrategyExamples> strategyExamples(QString) override { co_return StrategyExamples{}; }
+    QCoro::Task<StrategyBlocks> strategyBlocks() override { co_return StrategyBlocks{}; }
+    QCoro::Task<QList<TrainMode>> listModes() override { co_return QList<TrainMode>{}; }
+    QCoro::Task<QList<TrainPattern>> listPatterns() override { co_return QList<TrainPattern>{}; }
+};
+
+// A signed-in account whose identity revision the test can move.
+class FakeAuth : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+    void becomeAnother(AuthStatus status) { setState({status, std::nullopt, state().revision + 1}); }
+};
+
+QStringList idsOf(const QList<TrainStrategy>& list) {
+    QStringList ids;
+    for (const TrainStrategy& s : list) ids << s.id;
+    return ids;
+}
+
+}  // namespace
+
+class StrategyStateTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<ProviderContainer> _container;
+    std::shared_ptr<FakeStrategyServer> _server;
+    QStringList _said;
+
+    FakeAuth& auth() { return static_cast<FakeAuth&>(_container->notifier(authControllerProvider)); }
+    LocalStrategies& local() { return _container->notifier(localStrategiesProvider); }
+    StrategySay say() {
+        return [this](const QString& text) { _said << text; };
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _container = std::make_unique<ProviderContainer>();
+        _server = std::make_shared<FakeStrategyServer>();
+        _container->overrideWithValue(strategyServerProvider, std::static_pointer_cast<StrategyServer>(_server));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _said.clear();
+    }
+    void cleanup() {
+        _container.reset();
+        _clock.reset();
+    }
+
+    void rememberAndForget() {
+        local().remember(strategy(R"({"id": "b", "source": "builtin"})"));
+        local().remember(strategy(R"({"id": ""})"));
+        QVERIFY(_container->read(localStrategiesProvider).isEmpty());
+        local().remember(strategy(R"({"id": "a", "name": "一"})"));
+        local().remember(strategy(R"({"id": "c"})"));
+        local().remember(strategy(R"({"id": "a", "name": "二"})"));
+        QCOMPARE(idsOf(_container->read(localStrategiesProvider)), (QStringList{"c", "a"}));
+        QCOMPARE(_container->read(localStrategiesProvider).last().name, QStringLiteral("二"));
+        local().forget(QStringLiteral("c"));
+        local().forget(QStringLiteral("zz"));
+        QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"a"});
+    }
+
+    // Strategies made under one sign-in never show under another, nor after signing out.
+    void belongToOneAccount() {
+        local().remember(strategy(R"({"id": "a"})"));
+        auth().becomeAnother(AuthStatus::authenticated);
+        QVERIFY(_container->read(localStrategiesProvider).isEmpty());
+        local().remember(strategy(R"({"id": "b"})"));
+        auth().becomeAnother(AuthStatus::unauthenticated);
+        QVERIFY(_container->read(localStrategiesProvider).isEmpty());
+    }
+
+    void mergedBook() {
+        const QList<TrainStrategy> mine{strategy(R"({"id": "x"})"), strategy(R"({"id": "b1", "source": "builtin"})"),
+                                        strategy(R"({"id": "s1", "name": "本地"})")};
+        const StrategyBook none = bookWithLocalStrategies(nullptr, mine);
+        QCOMPARE(idsOf(none.items), (QStringList{"x", "s1"}));
+        QVERIFY(!none.strategyMinN);
+
+        const StrategyBook server = StrategyBook::fromJson(
+            js(R"({"items": [{"id": "s1", "name": "服务端"}, {"id": "y"}], "strategy_min_n": 5})"));
+        const StrategyBook merged = bookWithLocalStrategies(&server, mine);
+        QCOMPARE(idsOf(merged.items), (QStringList{"s1", "y", "x"}));
+        QCOMPARE(merged.items[0].name, QStringLiteral("服务端"));
+        QCOMPARE(merged.strategyMinN, 5);
+    }
+
+    void sameRules_data() {
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same text") << R"({"id": "m", "spec": {"side": "long", "entry": {"kind": "indicator", "id": "i", "params": {"n": 20, "k": 2}}}})"
+                                   << "经典";
+        QTest::newRow("2.0 is not 2") << R"({"id": "m", "spec": {"side": "long", "entry": {"kind": "indicator", "id": "i", "params": {"n": 20, "k": 2.0}}}})"
+                                      << "";
+        QTest::newRow("member order counts") << R"({"id": "m", "spec": {"side": "long", "entry": {"kind": "indicator", "id": "i", "params": {"k": 2, "n": 20}}}})"
+                                             << "";
+        QTest::newRow("no spec") << R"({"id": "m"})" << "";
+        QTest::newRow("built in itself") << R"({"id": "m", "source": "builtin", "spec": {"side": "long", "entry": {"kind": "indicator", "id": "i", "params": {"n": 20, "k": 2}}}})"
+                                         << "";
+    }
+    void sameRules() {
+        QFETCH(QString, mine);
+        QFETCH(QString, expected);
+        const QList<TrainStrategy> builtins{
+            strategy(R"({"id": "b0", "source": "builtin"})"),
+            strategy(R"({"id": "b1", "name": "经典", "source": "builtin", "spec": {"side": "long", "entry": {"kind": "indicator", "id": "i", "params": {"n": 20, "k": 2}}}})")};
+        const TrainStrategy s = TrainStrategy::fromJson(parseJson(mine.toUtf8()));
+        QCOMPARE(sameAsBuiltin(s, builtins).value_or(QString()), expected);
+        QVERIFY(!sameAsBuiltin(s, {}));
+    }
+
+    // Once the server took the write it counts as saved, even when the book cannot be refetched.
+    void savedDespiteFailedRefetch() {
+        _server->listFailure = ApiException(QStringLiteral("列表挂了"), 500);
+        auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
+        QVERIFY(created->done);
+        QCOMPARE(created->value->value(), QStringLiteral("s-new"));
+        auto edited = test::probe(saveStrategyEdit(_container.get(), "s-new", StrategyDraft{"改名", "", {}}, say()));
+        QCOMPARE(edited->value, true);
+        QVERIFY(_said.isEmpty());
+        QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"s-new"});
+        QCOMPARE(_container->read(localStrategiesProvider)[0].name, QStringLiteral("改名"));
+    }
+
+    void writesThatFail_data() {
+        QTest::addColumn<std::optional<int>>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server message") << std::optional<int>(409) << "名字重复了";
+        QTest::newRow("network") << std::optional<int>() << "网络断了";
+    }
+    void writesThatFail() {
+        QFETCH(std::optional<int>, status);
+        QFETCH(QString, text);
+        _server->writeFailure = ApiException(text, status);
+        auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
+        QVERIFY(created->done && !created->value->has_value());
+        auto edited = test::probe(saveStrategyEdit(_container.get(), "a", StrategyDraft{"新", "", {}}, say()));
+        QCOMPARE(edited->value, false);
+        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "a"})"), say()));
+        QCOMPARE(archived->value, false);
+        QCOMPARE(_said, (QStringList{text, text, text}));
+        QVERIFY(_container->read(localStrategiesProvider).isEmpty());
+        QCOMPARE(strategyFailureText(std::make_exception_ptr(std::runtime_error("x"))),
+                 QStringLiteral("出错了，请稍后重试"));
+    }
+
+    void archiveForgetsAndRefetches() {
+        local().remember(strategy(R"({"id": "a"})"));
+        auto first = test::probe(_container->future(strategyBookProvider));
+        QVERIFY(first->done);
+        const int calls = _server->listCalls;
+        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "a", "name": "回踩"})"), say()));
+        QCOMPARE(archived->value, true);
+        QCOMPARE(_server->archived, QStringList{"a"});
+        QVERIFY(_container->read(localStrategiesProvider).isEmpty());
+        QCOMPARE(_said, QStringList{"已归档 · 回踩"});
+        auto again = test::probe(_container->future(strategyBookProvider));
+        QVERIFY(again->done);
+        QCOMPARE(_server->listCalls, calls + 1);
+    }
+
+    void signedOutBookIsEmpty() {
+        _server->book = StrategyBook::fromJson(js(R"({"items": [{"id": "a"}], "strategy_min_n": 3})"));
+        auto in = test::probe(_container->future(strategyBookProvider));
+        QCOMPARE(in->value->items.size(), 1);
+        auth().becomeAnother(AuthStatus::unauthenticated);
+        auto out = test::probe(_container->future(strategyBookProvider));
+        QVERIFY(out->value->items.isEmpty() && !out->value->strategyMinN);
+    }
+
+    void trainingLocation_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<std::optional<QString>>("mode");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("mode and id") << "s1" << std::optional<QString>("blind_a") << "/training?mode=blind_a&strategy=s1&new=1";
+        QTest::newRow("no mode") << "s1" << std::optional<QString>() << "/training?strategy=s1&new=1";
+        QTest::newRow("empty mode") << "s1" << std::optional<QString>("") << "/training?strategy=s1&new=1";
+        QTest::newRow("encoded id") << "a&b=c d" << std::optional<QString>() << "/training?strategy=a%26b%3Dc+d&new=1";
+    }
+    void trainingLocation() {
+        QFETCH(QString, id);
+        QFETCH(std::optional<QString>, mode);
+        QFETCH(QString, location);
+        QCOMPARE(strategyTrainingLocation(id, mode), location);
+    }
+
+    void templateName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("draft");
+        QTest::newRow("short, trimmed") << "  海龟  " << "海龟（我的）";
+        QTest::newRow("cut at 20") << "一二三四五六七八九十一二三四五六七八九十多余" << "一二三四五六七八九十一二三四五六七八九十（我的）";
+        // 19 letters then a character outside the basic plane: the pair is not split.
+        QTest::newRow("surrogate pair kept whole") << QStringLiteral("abcdefghijklmnopqrs😀t") << "abcdefghijklmnopqrs（我的）";
+    }
+    void templateName() {
+        QFETCH(QString, name);
+        QFETCH(QString, draft);
+        QCOMPARE(kTemplateDraftName(name), draft);
+        QVERIFY(kTemplateDraftName(name).size() <= 24);
+    }
+
+    void figures_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pct up") << pct(12.34) << "+12.3%";
+        QTest::newRow("pct zero") << pct(0) << "+0.0%";
+        QTest::newRow("pct down") << pct(-5) << "-5.0%";
+        QTest::newRow("pct NaN has no sign") << pct(qQNaN()) << "—%";
+        QTest::newRow("rate rounds halves away") << fractionPct(0.555) << "56%";
+        QTest::newRow("vs hold about even") << vsHoldText(0.04) << "每局和一直拿着差不多";
+        QTest::newRow("vs hold more") << vsHoldText(0.05) << "每局比一直拿着多赚 0.1 个百分点";
+        QTest::newRow("vs hold less") << vsHoldText(-1.26) << "每局比一直拿着少赚 1.3 个百分点";
+        QTest::newRow("recent more") << recentTrendText(2) << "最近几局比早先每局多赚 2.0 个百分点";
+        QTest::newRow("recent even") << recentTrendText(0) << "最近几局和早先差不多";
+    }
+    void figures() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(text, expected);
+    }
+};
+
+QTEST_MAIN(StrategyStateTest)
+#include "test_strategy_state.moc"

@@ -1,0 +1,93 @@
+// The strategy API as a small store: the list starts from a fixture, and create, patch and
+// archive change it until the next reset. Examples differ per strategy: the built-in ones come
+// with their ruler, the fixture's own strategy with a ruler that cannot be drawn, and strategies
+// made here without the "strategy" member.
+
+#include "stub_routes.h"
+
+#include <QString>
+#include <memory>
+
+using vl::stub::Json;
+using vl::stub::Reply;
+using vl::stub::Request;
+
+namespace {
+
+struct StrategyStore {
+    Json items = Json::array();
+    Json minimum;
+    int created = 0;
+
+    void load(const Json& book) {
+        items = book.value("items", Json::array());
+        minimum = book.value("strategy_min_n", Json());
+        created = 0;
+    }
+    Json* find(const std::string& id) {
+        for (Json& item : items)
+            if (item.value("id", "") == id) return &item;
+        return nullptr;
+    }
+    Json book() const { return Json{{"strategy_min_n", minimum}, {"items", items}}; }
+};
+
+// The written members of a create or patch body, onto `item`.
+void applyDraft(Json& item, const Json& body) {
+    for (const char* key : {"name", "memo", "spec"})
+        if (body.is_object() && body.contains(key)) item[key] = body[key];
+}
+
+Json examplesOf(const vl::stub::Routes& server, const std::string& id, const Json* item) {
+    const Json stored = server.loadFixture("train/strategy_examples.json");
+    if (id == "s-demo-7") {
+        Json out = stored;
+        out["strategy"] = Json{{"id", id}, {"name", item ? item->value("name", "") : ""}};
+        out["ruler"] = Json{{"bars", Json::array({Json{{"c", 10.2}}})}, {"entry_i", 0}};
+        return out;
+    }
+    if (item && item->value("source", "") == "builtin") {
+        Json out = stored;
+        out["strategy"] = Json{{"id", id}, {"name", item->value("name", "")}};
+        return out;
+    }
+    // A strategy of the trainee's own: a condition and a note, no "strategy" member.
+    return Json{{"cond", item ? item->value("memo", "") : ""}, {"note", "这套规则还没在历史上找到例子"}, {"examples", Json::array()}};
+}
+
+}  // namespace
+
+VL_STUB_ROUTES(strategy) {
+    auto store = std::make_shared<StrategyStore>();
+    store->load(server.loadFixture("train/strategies.json"));
+    server.onReset([store, &server] { store->load(server.loadFixture("train/strategies.json")); });
+
+    server.get("/api/train/strategies", [store](const Request&) { return Reply::ok(store->book()); });
+    server.post("/api/train/strategies", [store](const Request& request) {
+        Json item = Json{{"id", "s-new-" + std::to_string(++store->created)}, {"name", ""}, {"memo", ""}, {"source", "user"}};
+        applyDraft(item, request.json());
+        store->items.push_back(item);
+        return Reply::ok({{"item", item}});
+    });
+    server.patch("/api/train/strategies/:id", [store](const Request& request) {
+        Json* item = store->find(request.param("id").toStdString());
+        if (!item || item->value("source", "") == "builtin") return Reply::error(404, "没有这个战法");
+        applyDraft(*item, request.json());
+        return Reply::ok(*item);
+    });
+    server.post("/api/train/strategies/:id/archive", [store](const Request& request) {
+        const std::string id = request.param("id").toStdString();
+        Json kept = Json::array();
+        for (const Json& item : store->items)
+            if (item.value("id", "") != id) kept.push_back(item);
+        if (kept.size() == store->items.size()) return Reply::error(404, "没有这个战法");
+        store->items = kept;
+        return Reply::ok({{"archived", true}});
+    });
+    server.get("/api/train/strategies/:id/examples", [store, &server](const Request& request) {
+        const std::string id = request.param("id").toStdString();
+        return Reply::ok(examplesOf(server, id, store->find(id)));
+    });
+    server.fixture("GET", "/api/train/strategies/:id/practice", "train/strategy_practice.json");
+    server.fixture("GET", "/api/train/strategy-blocks", "train/strategy_blocks.json");
+}
