@@ -7,6 +7,7 @@
 #include "core/platform/platform_providers.h"
 #include "features/community/state/community_provider.h"
 #include "features/download/state/release_manifest.h"
+#include "features/learn/state/learn_api.h"
 #include "features/training/data/train_repository.h"
 #include "features/update/model/release_platform.h"
 
@@ -33,6 +34,22 @@ void wireFeatures(ProviderContainer& container) {
     });
     container.overrideWith(releasePlatformKeyProvider,
                            [](Ref& ref) { return ref.watch(platformFactsProvider)->platformKey(); });
+    container.overrideWith(learnApiProvider, [](Ref& ref) -> std::shared_ptr<const LearnApi> {
+        std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
+        return std::make_shared<const LearnApi>(LearnApi{
+            .course = [repository] { return repository->fetchLearnCourse(); },
+            .lesson = [repository](QString key) { return repository->fetchLearnLesson(std::move(key)); },
+            .markRead = [repository](QString key) { return repository->markLearnRead(std::move(key)); },
+            .submitQuiz = [repository](QString key, QList<int> answers) {
+                return repository->submitLearnQuiz(std::move(key), std::move(answers));
+            },
+            .review = [repository] { return repository->fetchLearnReview(); },
+            .submitReview = [repository](QString lesson, int index, int answer) {
+                return repository->submitLearnReview(std::move(lesson), index, answer);
+            },
+            .links = [repository] { return repository->fetchLearnLinks(); },
+        });
+    });
 }
 
 }  // namespace vl
