@@ -1,4 +1,4 @@
-// The training API: catalogue, history, learning, strategies, backtests, home and application
+// The training API: catalogue, history, strategies, backtests, home and application
 // records from fixtures, and a small deterministic session simulator (open, step, order, bracket,
 // finish, replay, note, pin, archive, delete).
 
@@ -232,26 +232,6 @@ VL_STUB_ROUTES(train) {
     server.fixture("GET", "/api/train/notes", "train/notes.json");
     server.fixture("GET", "/api/train/profile", "train/profile.json");
     server.fixture("GET", "/api/train/report", "train/report.json");
-
-    // Learning
-    server.fixture("GET", "/api/train/learn/course", "train/learn_course.json");
-    server.fixture("GET", "/api/train/learn/lessons/:key", "train/learn_lesson.json");
-    server.post("/api/train/learn/lessons/:key/read", [](const Request&) {
-        return Reply::ok({{"progress", {{"read", true}, {"quiz_best", 3}, {"quiz_total", 3}, {"practiced", false}}}});
-    });
-    server.post("/api/train/learn/lessons/:key/quiz", [](const Request& request) {
-        const Json answers = request.json().value("answers", Json::array());
-        const int right[] = {0, 1, 0};
-        int correct = 0;
-        for (size_t i = 0; i < answers.size() && i < 3; ++i) correct += answers[i].is_number_integer() && answers[i].get<int>() == right[i];
-        return Reply::ok({{"correct", correct}, {"total", 3}, {"progress", {{"read", true}, {"quiz_best", std::max(correct, 1)}, {"quiz_total", 3}}}});
-    });
-    server.fixture("GET", "/api/train/learn/review", "train/learn_review.json");
-    server.post("/api/train/learn/review", [](const Request& request) {
-        const Json body = request.json();
-        return Reply::ok({{"left", 1}, {"correct", body.value("answer", -1) == 0}, {"answer", 0}, {"why", "量小说明愿意追高的人不多。"}});
-    });
-    server.fixture("GET", "/api/train/learn/links", "train/learn_links.json");
 
     // Strategies and backtests
     server.fixture("GET", "/api/train/strategies", "train/strategies.json");

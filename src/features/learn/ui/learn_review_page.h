@@ -1,14 +1,56 @@
 #pragma once
-// The spaced-review page. A placeholder until the page itself is built: it shows its title and arguments.
+// The spaced review at "/learn/review": the due questions, each answered once and recorded at
+// once; when the batch is done it says how many due questions remain.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/async/alive_flag.h"
+#include "core/state/provider_container.h"
+#include "features/learn/model/learn_review.h"
+
+#include <QHash>
+#include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
 
 namespace vl {
 
-class LearnReviewPage : public VlPlaceholderPage {
+class LearnQuestionCard;
+class VlAsyncView;
+
+class LearnReviewBody : public QWidget {
+    Q_OBJECT
+public:
+    explicit LearnReviewBody(LearnReviewBatch batch, QWidget* parent = nullptr);
+    void pick(int item, int option);
+
+private:
+    QCoro::Task<void> record(int item, int option, int request);
+    void rebuildFooter();
+    QWidget* errorLine(int item) const;
+
+    LearnReviewBatch _batch;
+    QHash<int, int> _picks;
+    QHash<int, QString> _errors;
+    std::optional<int> _left;
+    // Answers are recorded side by side; only the newest request's answer sets "left", so an
+    // older answer that arrives late cannot bring back a stale count.
+    int _requests = 0;
+    int _leftFrom = 0;
+    QList<QWidget*> _errorSlots;
+    QWidget* _footer = nullptr;
+    QVBoxLayout* _layout;
+    AliveFlag _alive;
+};
+
+class LearnReviewPage : public QWidget {
     Q_OBJECT
 public:
     explicit LearnReviewPage(QWidget* parent = nullptr);
+
+private:
+    VlAsyncView* _view;
+    Subscription _batch;
 };
 
 }  // namespace vl

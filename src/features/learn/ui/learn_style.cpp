@@ -1,18 +1,10 @@
 #include "features/learn/ui/learn_style.h"
 
-#include "design/theme/vl_fonts.h"
-#include "design/theme/vl_theme.h"
-
-#include <map>
-#include <memory>
-#include <utility>
-
 namespace vl {
 namespace {
 
-QFont sized(qreal px, qreal scale, int weight = 400) { return vlFontUnscaled(px * scale, weight); }
-
-LearnChartStyle buildChart(const VlPalette& p, qreal scale) {
+LearnChartStyle buildChart(const VlStyleContext& ctx) {
+    const VlPalette& p = ctx.palette;
     LearnChartStyle c;
     c.text = p.text;
     c.muted = p.muted;
@@ -40,13 +32,18 @@ LearnChartStyle buildChart(const VlPalette& p, qreal scale) {
     c.legendSwatchGap = 4;
     c.legendRowGap = 2;
     c.legendBelow = 4;
-    c.legendFont = sized(12, scale);
+    c.legendFont = ctx.font(12);
     c.unboundedWidth = 320;
     return c;
 }
 
-std::unique_ptr<LearnStyle> build(const VlPalette& p, qreal scale) {
-    auto s = std::make_unique<LearnStyle>();
+}  // namespace
+
+LearnStyle LearnStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    const qreal scale = c.textScale;
+    LearnStyle style;
+    LearnStyle* s = &style;
     s->text = p.text;
     s->muted = p.muted;
     s->faint = p.faint;
@@ -61,18 +58,18 @@ std::unique_ptr<LearnStyle> build(const VlPalette& p, qreal scale) {
     s->radius = p.radius;
     s->pillRadius = 999;
 
-    s->body = sized(14, scale);
-    s->small = sized(12, scale);
-    s->smallBold = sized(12, scale, 600);
-    s->label = sized(14, scale);
-    s->labelBold = sized(14, scale, 600);
-    s->intro = sized(15, scale);
-    s->gist = sized(15, scale);
-    s->lessonTitle = sized(21, scale, 600);
-    s->notFoundTitle = sized(17, scale, 600);
-    s->heading = sized(16, scale, 600);
-    s->stageHeading = sized(16, scale, 600);
-    s->appBarTitle = sized(20, scale, 600);
+    s->body = c.font(14);
+    s->small = c.font(12);
+    s->smallBold = c.font(12, 600);
+    s->label = c.font(14);
+    s->labelBold = c.font(14, 600);
+    s->intro = c.font(15);
+    s->gist = c.font(15);
+    s->lessonTitle = c.font(21, 600);
+    s->notFoundTitle = c.font(17, 600);
+    s->heading = c.font(16, 600);
+    s->stageHeading = c.font(16, 600);
+    s->appBarTitle = c.font(20, 600);
 
     s->s1 = 1;
     s->s2 = 2;
@@ -117,21 +114,10 @@ std::unique_ptr<LearnStyle> build(const VlPalette& p, qreal scale) {
     s->sideTagPadX = 4;
     s->sideTagPadY = 1;
 
-    s->chart = buildChart(p, scale);
-    return s;
+    s->chart = buildChart(c);
+    return style;
 }
 
-}  // namespace
-
-const LearnStyle& LearnStyle::forPalette(const VlPalette& palette, qreal textScale) {
-    static std::map<std::pair<const VlPalette*, qreal>, std::unique_ptr<LearnStyle>> cache;
-    auto& slot = cache[{&palette, textScale}];
-    if (!slot) slot = build(palette, textScale);
-    return *slot;
-}
-
-const LearnStyle& LearnStyle::of(const QWidget* widget) {
-    return forPalette(VlTheme::of(widget).palette(), VlThemeController::instance().textScale());
-}
+const LearnStyle& LearnStyle::of(const QWidget*) { return vlStyle<LearnStyle>(); }
 
 }  // namespace vl

@@ -1,8 +1,8 @@
 #pragma once
-// Every size, font and colour of the learning pages, built once per palette and text scale and
-// cached. Widgets read fields; they hold no literals of their own.
+// Every size, font and colour of the learning pages, built once per theme and text scale and
+// cached with the design layer's typed styles. Widgets read fields; they hold no literals.
 
-#include "design/theme/vl_palette.h"
+#include "design/theme/vl_style.h"
 
 #include <QFont>
 #include <QColor>
@@ -73,8 +73,9 @@ struct LearnStyle {
 
     LearnChartStyle chart;
 
-    static const LearnStyle& of(const QWidget* widget);
-    static const LearnStyle& forPalette(const VlPalette& palette, qreal textScale);
+    static LearnStyle build(const VlStyleContext& c);
+    // The style of the current theme (the widget is not needed: every widget shares one theme).
+    static const LearnStyle& of(const QWidget* widget = nullptr);
 };
 
 }  // namespace vl

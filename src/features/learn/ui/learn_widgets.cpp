@@ -1,0 +1,194 @@
+#include "features/learn/ui/learn_widgets.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/platform/links.h"
+#include "design/nav/vl_back_button.h"
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vl {
+namespace {
+
+QCoro::Task<void> openIgnoringAnswer(QString url) {
+    co_await openExternal(std::move(url));
+}
+
+// One mark of LearnProgressMarks: an icon and its label, read as one accessible node.
+QWidget* progressMark(const QString& label, bool done) {
+    const LearnStyle& s = LearnStyle::of(nullptr);
+    auto* mark = new QWidget;
+    auto* row = learnRow(mark, s.s2);
+    auto* icon = new VlIconView(done ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"), s.iconSmall);
+    icon->setColorRole(done ? &VlPalette::accent : &VlPalette::faint);
+    row->addWidget(icon);
+    row->addWidget(learnText(label, s.small, done ? &VlPalette::text : &VlPalette::faint));
+    mark->setAccessibleName(label + QStringLiteral("：") + (done ? QStringLiteral("已完成") : QStringLiteral("还没做")));
+    return mark;
+}
+
+}  // namespace
+
+VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color, const QString& key) {
+    auto* label = new VlTextLabel(text, font, color);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+QVBoxLayout* learnColumn(QWidget* owner, int spacing) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* learnRow(QWidget* owner, int spacing) {
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+void learnGap(QBoxLayout* layout, int size) { layout->addSpacing(size); }
+
+void learnDiscard(QWidget* view) {
+    if (!view) return;
+    view->hide();
+    view->setParent(nullptr);
+    view->deleteLater();
+}
+
+void learnOpenExternal(const QString& url) { fireAndForget(openIgnoringAnswer(url), QStringLiteral("open a lesson link")); }
+
+// --- LearnPill ---
+
+LearnPill::LearnPill(const QString& text, bool emphasised, QWidget* parent)
+    : QWidget(parent), _text(text), _emphasised(emphasised) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+}
+
+QSize LearnPill::sizeHint() const {
+    const LearnStyle& s = LearnStyle::of(this);
+    const QFontMetricsF metrics(s.small);
+    return QSize(qCeil(metrics.horizontalAdvance(_text)) + 2 * s.pillPadX + 2 * s.s1,
+                 qCeil(metrics.height()) + 2 * s.pillPadY + 2 * s.s1);
+}
+
+void LearnPill::paintEvent(QPaintEvent*) {
+    const LearnStyle& s = LearnStyle::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min(s.pillRadius, box.height() / 2);
+    p.setPen(QPen(s.border, s.s1));
+    p.drawRoundedRect(box, radius, radius);
+    p.setFont(s.small);
+    p.setPen(_emphasised ? s.text : s.muted);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
+}
+
+// --- LearnProgressMarks ---
+
+LearnProgressMarks::LearnProgressMarks(const LearnProgress& progress, bool withQuiz, bool withPractice, QWidget* parent)
+    : QWidget(parent) {
+    const LearnStyle& s = LearnStyle::of(this);
+    auto* row = learnRow(this, s.s8);
+    row->addWidget(progressMark(QStringLiteral("读完"), progress.read));
+    if (withQuiz) {
+        const bool done = progress.quizBest.has_value();
+        const QString label = done ? QStringLiteral("测验 %1/%2").arg(*progress.quizBest).arg(progress.quizTotal) : QStringLiteral("测验");
+        row->addWidget(progressMark(label, done));
+    }
+    if (withPractice) row->addWidget(progressMark(QStringLiteral("练过"), progress.practiced));
+    row->addStretch();
+}
+
+// --- LearnProgressBar ---
+
+LearnProgressBar::LearnProgressBar(const QString& fillKey, QWidget* parent) : QWidget(parent) {
+    setObjectName(fillKey);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _animation.setEasingCurve(QEasingCurve::OutCubic);
+    _animation.setDuration(LearnStyle::of(this).barAnimationMs);
+    connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _shown = value.toReal();
+        update();
+    });
+}
+
+void LearnProgressBar::setFraction(qreal fraction) {
+    _target = std::clamp(fraction, qreal(0), qreal(1));
+    _animation.stop();
+    if (!VlThemeController::instance().animationsEnabled()) {
+        _shown = _target;
+        update();
+        return;
+    }
+    _animation.setStartValue(_shown);
+    _animation.setEndValue(_target);
+    _animation.start();
+}
+
+QSize LearnProgressBar::sizeHint() const { return QSize(0, LearnStyle::of(this).barHeight); }
+
+void LearnProgressBar::paintEvent(QPaintEvent*) {
+    const LearnStyle& s = LearnStyle::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = s.barHeight;
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()), radius, radius);
+    p.fillPath(track, s.border);
+    if (_shown <= 0) return;
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(0, 0, width() * _shown, height()), radius, radius);
+    p.fillPath(fill.intersected(track), s.accent);
+}
+
+// --- LearnTapRow ---
+
+LearnTapRow::LearnTapRow(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent) {
+    setEnabled(static_cast<bool>(onTap));
+    setCursor(onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(onTap ? Qt::StrongFocus : Qt::NoFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+}
+
+QSize LearnTapRow::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+QSize LearnTapRow::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+bool LearnTapRow::hasHeightForWidth() const { return layout() && layout()->hasHeightForWidth(); }
+int LearnTapRow::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : -1; }
+
+void LearnTapRow::paintEvent(QPaintEvent*) {
+    if (!isEnabled() || !(underMouse() || isDown() || hasFocus())) return;
+    const LearnStyle& s = LearnStyle::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), s.radius, s.radius);
+    p.fillPath(path, vlAlpha(s.text, isDown() ? s.chart.zoneAlphaOdd : s.chart.zoneAlphaEven));
+}
+
+// --- LearnAppBar ---
+
+LearnAppBar::LearnAppBar(const QString& title, const std::optional<QString>& backFallback, QWidget* parent) : QWidget(parent) {
+    const LearnStyle& s = LearnStyle::of(this);
+    auto* row = learnRow(this, s.s8);
+    row->setContentsMargins(s.s8, s.s8, s.s16, s.s8);
+    if (backFallback) row->addWidget(new VlBackButton(*backFallback));
+    _title = new VlTextLabel(title, s.appBarTitle, &VlPalette::text, 1);
+    _title->setObjectName(QStringLiteral("learn-app-bar-title"));
+    row->addWidget(_title, 1, Qt::AlignVCenter);
+}
+
+void LearnAppBar::setTitle(const QString& title) { _title->setText(title); }
+QString LearnAppBar::title() const { return _title->text(); }
+
+}  // namespace vl

@@ -1,0 +1,248 @@
+// The learning pages in the whole program's window, offscreen, against the stub server: search the
+// course map and open a lesson, the read mark at the end of the text, a quiz handed in and shown
+// again, the practice link into training, the spaced review to its end, and a key that is no
+// lesson key. With VL_SCREENSHOT_DIR set it also saves the pages in both themes, wide and narrow.
+
+#include <QtTest>
+
+#include "app/platform/platform_adapter.h"
+#include "app/shell/vl_shell_view.h"
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/network/api_providers.h"
+#include "core/platform/links.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/controls/vl_text_label.h"
+#include "design/theme/theme_mode.h"
+#include "features/learn/ui/learn_page.h"
+#include "features/learn/ui/lesson_page.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/find_by_key.h"
+#include "support/stub_server.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+using namespace vl;
+
+namespace {
+
+class NoBrowser final : public UrlOpener {
+public:
+    bool open(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+}  // namespace
+
+class LearnEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    NoBrowser _browser;
+    UrlOpener* _previousOpener = nullptr;
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return _app->app->router(); }
+    QWidget* page() const { return _app->app->shell()->currentPage(); }
+
+    // Lets the network answers in and the program's own turns run.
+    bool settle() {
+        _clock->advance(0);
+        QTest::qWait(0);
+        return true;
+    }
+    template <class T = QWidget>
+    T* waitFor(const QString& key) {
+        T* found = nullptr;
+        for (int i = 0; i < 500 && !found; ++i) {
+            settle();
+            found = page() ? page()->findChild<T*>(key) : nullptr;
+            if (found && !found->isVisible()) found = nullptr;
+            if (!found) QTest::qWait(10);
+        }
+        if (!found) qWarning("no visible %s", qPrintable(key));
+        return found;
+    }
+    void click(const QString& key) {
+        QWidget* target = waitFor(key);
+        QVERIFY2(target, qPrintable(key));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        settle();
+    }
+    int requestsTo(const QString& method, const QString& path) {
+        int n = 0;
+        for (const test::StubRequest& r : _stub.requests()) n += r.method == method && r.path == path;
+        return n;
+    }
+    QScrollBar* lessonScroll() {
+        auto* area = waitFor<QScrollArea>(QStringLiteral("learn-lesson-scroll"));
+        return area ? area->verticalScrollBar() : nullptr;
+    }
+    QString textOf(const QString& key) {
+        auto* label = waitFor<VlTextLabel>(key);
+        return label ? label->text() : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _previousOpener = UrlOpener::setCurrent(&_browser);
+        VlStartupSeams seams;
+        seams.adapter = _adapter.get();
+        seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+
+    void cleanupTestCase() {
+        _app.reset();
+        UrlOpener::setCurrent(_previousOpener);
+        _clock.reset();
+    }
+
+    void searchOpensALesson() {
+        router().go(QStringLiteral("/learn"));
+        auto* search = waitFor<QLineEdit>(QStringLiteral("learn-search"));
+        QVERIFY(search);
+        QCOMPARE(textOf(QStringLiteral("learn-progress")), QStringLiteral("读完 2 / 共 5 课 · 已上线 4 课，可以跳着学"));
+        search->setText(QStringLiteral("影线"));
+        QVERIFY(waitFor(QStringLiteral("learn-search-results")));
+        QVERIFY(!page()->findChild<QWidget*>(QStringLiteral("learn-stage-basics")));
+        search->setText(QStringLiteral("没有这种课"));
+        QVERIFY(waitFor(QStringLiteral("learn-search-empty")));
+        search->setText(QStringLiteral("影线"));
+        click(QStringLiteral("learn-search-row-shadows"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/learn/shadows"));
+        QVERIFY(waitFor(QStringLiteral("learn-lesson-header")));
+        QCOMPARE(window()->windowTitle(), QStringLiteral("课程详情 · Vorlane"));
+    }
+
+    // Reaching the end sends one read mark, however often the reader crosses it.
+    void readingToTheEndMarksReadOnce() {
+        const QString read = QStringLiteral("/api/train/learn/lessons/shadows/read");
+        QScrollBar* bar = lessonScroll();
+        QVERIFY(bar);
+        QTRY_VERIFY((settle(), bar->maximum() > 200));
+        QCOMPARE(requestsTo(QStringLiteral("POST"), read), 0);
+        bar->setValue(bar->maximum() / 2);
+        settle();
+        QCOMPARE(requestsTo(QStringLiteral("POST"), read), 0);
+        bar->setValue(bar->maximum());
+        QTRY_COMPARE((settle(), requestsTo(QStringLiteral("POST"), read)), 1);
+        bar = lessonScroll();
+        bar->setValue(0);
+        settle();
+        bar->setValue(bar->maximum());
+        settle();
+        QCOMPARE(requestsTo(QStringLiteral("POST"), read), 1);
+        auto* fill = waitFor<LearnReadingBar>(QStringLiteral("learn-reading-bar"));
+        QVERIFY(fill && fill->progress() == 1);
+    }
+
+    void handedInQuizComesBack() {
+        click(QStringLiteral("learn-option-0-0"));
+        QCOMPARE(textOf(QStringLiteral("learn-quiz-left")), QStringLiteral("还有 1 题没答"));
+        click(QStringLiteral("learn-option-1-0"));
+        QCOMPARE(textOf(QStringLiteral("learn-verdict-1")), QStringLiteral("这题答错了"));
+        click(QStringLiteral("learn-quiz-submit"));
+        QVERIFY(waitFor(QStringLiteral("learn-quiz-result")));
+        QCOMPARE(textOf(QStringLiteral("learn-quiz-score")), QStringLiteral("答对 1 / 2（最好 1）"));
+        QVERIFY(waitFor(QStringLiteral("learn-quiz-review-hint")));
+        QVERIFY(!page()->findChild<QWidget*>(QStringLiteral("learn-quiz-last-attempt")));
+
+        router().go(QStringLiteral("/learn"));
+        QVERIFY(waitFor(QStringLiteral("learn-continue-card")));
+        router().push(QStringLiteral("/learn/shadows"));
+        QVERIFY(waitFor(QStringLiteral("learn-quiz-result")));
+        QVERIFY(textOf(QStringLiteral("learn-quiz-last-attempt")).startsWith(QStringLiteral("上一次交卷 · 今天 ")));
+        QCOMPARE(textOf(QStringLiteral("learn-verdict-0")), QStringLiteral("答对了"));
+    }
+
+    void practiceOpensTraining() {
+        click(QStringLiteral("learn-practice-go"));
+        QCOMPARE(router().currentLocation(),
+                 QStringLiteral("/training?mode=blind_a&pat=long_upper_shadow&new=1&lesson=shadows&sub=kdj&from=2018"));
+        QVERIFY(router().canPop());
+        router().pop();
+    }
+
+    // The wrong answer of the quiz joined the two due questions; answering all three ends the batch.
+    void reviewReachesItsEnd() {
+        router().go(QStringLiteral("/learn"));
+        click(QStringLiteral("learn-review-open"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/learn/review"));
+        QVERIFY(waitFor(QStringLiteral("learn-review-item-2")));
+        QCOMPARE(textOf(QStringLiteral("learn-review-left")), QStringLiteral("还有 3 道没做"));
+        click(QStringLiteral("learn-option-0-0"));
+        click(QStringLiteral("learn-option-0-1"));  // answered already: nothing more is sent
+        click(QStringLiteral("learn-option-1-1"));
+        click(QStringLiteral("learn-option-2-0"));
+        QTRY_COMPARE((settle(), textOf(QStringLiteral("learn-review-left"))), QStringLiteral("这一批做完了，错题本里没有到期的题了。"));
+        QCOMPARE(requestsTo(QStringLiteral("POST"), QStringLiteral("/api/train/learn/review")), 3);
+        click(QStringLiteral("learn-review-back"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/learn"));
+    }
+
+    void keyThatIsNoLessonKeyShowsNotFound() {
+        const int before = static_cast<int>(_stub.requests().size());
+        router().push(QStringLiteral("/learn/ABC"));
+        QVERIFY(waitFor(QStringLiteral("learn-lesson-not-found")));
+        for (const test::StubRequest& r : _stub.requests().mid(before)) QVERIFY2(!r.path.contains(QStringLiteral("/lessons/")), qPrintable(r.path));
+        click(QStringLiteral("learn-lesson-not-found-back"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/learn"));
+    }
+
+    void screenshots() {
+        const QByteArray dir = qgetenv("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        const QList<QPair<QString, QSize>> sizes = {{QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(960, 760)}};
+        const QList<QPair<QString, QString>> pages = {{QStringLiteral("learn"), QStringLiteral("/learn")},
+                                                      {QStringLiteral("lesson"), QStringLiteral("/learn/shadows")},
+                                                      {QStringLiteral("quiz"), QStringLiteral("/learn/shadows")},
+                                                      {QStringLiteral("review"), QStringLiteral("/learn/review")}};
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            QCoro::waitFor(mode.set(theme));
+            for (const auto& [sizeName, size] : sizes) {
+                window()->resize(size);
+                for (const auto& [name, location] : pages) {
+                    router().go(location);
+                    for (int i = 0; i < 30; ++i) settle(), QTest::qWait(10);
+                    if (name == QStringLiteral("lesson")) lessonScroll()->setValue(lessonScroll()->maximum() / 4);
+                    if (name == QStringLiteral("quiz")) {
+                        QWidget* quiz = waitFor(QStringLiteral("learn-quiz"));
+                        auto* area = waitFor<QScrollArea>(QStringLiteral("learn-lesson-scroll"));
+                        area->ensureWidgetVisible(quiz, 0, 0);
+                        area->verticalScrollBar()->setValue(quiz->mapTo(area->widget(), QPoint()).y() - 20);
+                    }
+                    for (int i = 0; i < 10; ++i) settle(), QTest::qWait(10);
+                    const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                                             .arg(QString::fromLocal8Bit(dir), name, theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"), sizeName);
+                    QVERIFY(window()->grab().save(file));
+                }
+            }
+        }
+        window()->resize(1360, 860);
+    }
+};
+
+QTEST_MAIN(LearnEndToEnd)
+#include "test_learn.moc"
