@@ -3,7 +3,7 @@
 #include "app/shell/vl_not_found_page.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_text_label.h"
-#include "features/learn/ui/lesson_page.h"
+#include "features/strategy/ui/strategy_detail_page.h"
 #include "design/nav/vl_back_button.h"
 #include "features/training/ui/training_page.h"
 #include "support/find_by_key.h"
@@ -51,9 +51,9 @@ private slots:
     }
 
     void placeholdersShowTitleAndArguments() {
-        LessonPage lesson(QStringLiteral("k-line-101"));
-        QCOMPARE(test::findByKey<VlTextLabel>(&lesson, "placeholder-title")->text(), QStringLiteral("课程详情"));
-        QVERIFY(test::findByKey<VlTextLabel>(&lesson, "placeholder-args")->text().contains("key = \"k-line-101\""));
+        StrategyDetailPage detail(QStringLiteral("s-101"));
+        QCOMPARE(test::findByKey<VlTextLabel>(&detail, "placeholder-title")->text(), QStringLiteral("战法详情"));
+        QVERIFY(test::findByKey<VlTextLabel>(&detail, "placeholder-args")->text().contains("id = \"s-101\""));
 
         TrainingPage training(TrainingArgs::fromQuery({{"mode", "limit_up"}, {"nohint", "1"}}));
         const QString args = test::findByKey<VlTextLabel>(&training, "placeholder-args")->text();
