@@ -248,7 +248,7 @@ LearnCourseBody::LearnCourseBody(QWidget* parent) : QWidget(parent) {
     column->addStretch();
 
     auto* frame = new VlPageFrame(content);
-    _scroll = vlTransparentScrollArea(frame);
+    _scroll = learnScrollArea(frame);
     _scroll->setObjectName(QStringLiteral("learn-page-content"));
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* outer = learnColumn(this);
@@ -256,17 +256,24 @@ LearnCourseBody::LearnCourseBody(QWidget* parent) : QWidget(parent) {
 
     connect(_search, &LearnSearchField::textChanged, this, [this] { rebuild(); });
     _wide = VlLayout::of(this).wide;
-    VlLayout::watch(this, [this](const VlLayout& layout) {
-        if (layout.wide == _wide) return;
-        _wide = layout.wide;
-        rebuild();
-    });
+    VlLayout::watch(this, [this](const VlLayout& layout) { followLayout(layout.wide); });
+}
+
+// The window's facts are known only once the body is in it.
+void LearnCourseBody::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followLayout(VlLayout::of(this).wide);
+}
+
+void LearnCourseBody::followLayout(bool wide) {
+    if (wide == _wide) return;
+    _wide = wide;
+    rebuild();
 }
 
 void LearnCourseBody::setCourse(const LearnCourse& course) {
     _course = course;
     header();
-    _wide = VlLayout::of(this).wide;
     rebuild();
 }
 

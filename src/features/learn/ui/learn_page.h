@@ -48,7 +48,11 @@ public:
     void setCourse(const LearnCourse& course);
     QScrollArea* scrollArea() const { return _scroll; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void followLayout(bool wide);
     void rebuild();
     QWidget* header();
     QWidget* reviewCard() const;

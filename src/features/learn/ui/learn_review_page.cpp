@@ -33,7 +33,7 @@ VlButton* backToCourse(const QString& key) {
 QWidget* framed(QWidget* column, const QString& key) {
     const LearnStyle& s = LearnStyle::of();
     auto* frame = new VlPageFrame(column, s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(s.s16, s.s16, s.s16, s.s24));
-    QScrollArea* scroll = vlTransparentScrollArea(frame);
+    QScrollArea* scroll = learnScrollArea(frame);
     scroll->setObjectName(key);
     return scroll;
 }

@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
@@ -59,6 +60,13 @@ void learnDiscard(QWidget* view) {
     view->hide();
     view->setParent(nullptr);
     view->deleteLater();
+}
+
+QScrollArea* learnScrollArea(QWidget* content) {
+    // The scroll area asks a layout, not the widget, whether the height follows the width.
+    auto* holder = new QWidget;
+    learnColumn(holder)->addWidget(content);
+    return vlTransparentScrollArea(holder);
 }
 
 void learnOpenExternal(const QString& url) { fireAndForget(openIgnoringAnswer(url), QStringLiteral("open a lesson link")); }

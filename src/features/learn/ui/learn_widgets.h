@@ -17,6 +17,8 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
+
 namespace vl {
 
 // Server or page text at a font in a palette colour; plain text, wrapping.
@@ -118,6 +120,10 @@ void learnShowAsync(VlAsyncView* view, const AsyncValue<T>& value,
 // Takes a view off screen and out of the widget tree at once, and deletes it later: it may be the
 // sender of the signal being handled.
 void learnDiscard(QWidget* view);
+
+// A see-through vertical scroll area over `content` that sizes it by its height for the width, so
+// wrapping text gets the room it needs.
+QScrollArea* learnScrollArea(QWidget* content);
 
 // Opens an address in the browser; the answer is not needed.
 void learnOpenExternal(const QString& url);

@@ -138,7 +138,7 @@ QWidget* notFound(const QString& message) {
     layout->addStretch();
     auto* frame = new VlPageFrame(column, s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter,
                                   QMarginsF(s.s16, s.s24, s.s16, s.s24));
-    QScrollArea* scroll = vlTransparentScrollArea(frame);
+    QScrollArea* scroll = learnScrollArea(frame);
     scroll->setObjectName(QStringLiteral("learn-lesson-not-found"));
     return scroll;
 }
@@ -224,7 +224,7 @@ void LearnStageRail::showCourse(const LearnCourse& course) {
             if (other.key != stage->key) column->addWidget(stageJumpRow(other, course));
     }
     column->addStretch();
-    QScrollArea* scroll = vlTransparentScrollArea(list);
+    QScrollArea* scroll = learnScrollArea(list);
     _list = scroll;
     layout()->addWidget(scroll);
 }
@@ -238,11 +238,13 @@ LessonBody::LessonBody(const LearnLesson& lesson, QWidget* parent) : QWidget(par
     _layout->addWidget(_bar);
     _wide = isWideLesson(this);
     build();
-    VlLayout::watch(this, [this](const VlLayout&) {
-        if (isWideLesson(this) == _wide) return;
-        _wide = !_wide;
-        build();
-    });
+    VlLayout::watch(this, [this](const VlLayout&) { followLayout(); });
+}
+
+void LessonBody::followLayout() {
+    if (isWideLesson(this) == _wide) return;
+    _wide = !_wide;
+    build();
 }
 
 QWidget* LessonBody::header() const {
@@ -305,7 +307,7 @@ void LessonBody::build() {
     _content->addStretch();
 
     auto* frame = new VlPageFrame(content, _wide ? VlPageFrame::unlimited : s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter);
-    _scroll = vlTransparentScrollArea(frame);
+    _scroll = learnScrollArea(frame);
     _scroll->setObjectName(QStringLiteral("learn-lesson-scroll"));
     _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QScrollBar* bar = _scroll->verticalScrollBar();
@@ -354,6 +356,8 @@ void LessonBody::onScroll() {
 
 void LessonBody::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window's facts are known only once the body is in it.
+    followLayout();
     if (_firstFrameChecked) return;
     _firstFrameChecked = true;
     // After the first frame, when the layout has given the scroll view its real range.

@@ -64,6 +64,7 @@ protected:
 
 private:
     void build();
+    void followLayout();
     QWidget* header() const;
     QWidget* practice() const;
     void onScroll();
