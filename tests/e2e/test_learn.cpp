@@ -226,7 +226,7 @@ private slots:
                 for (const auto& [name, location] : pages) {
                     router().go(location);
                     for (int i = 0; i < 30; ++i) settle(), QTest::qWait(10);
-                    if (name == QStringLiteral("lesson")) lessonScroll()->setValue(lessonScroll()->maximum() / 4);
+                    if (name == QStringLiteral("lesson")) lessonScroll()->setValue(0);
                     if (name == QStringLiteral("quiz")) {
                         QWidget* quiz = waitFor(QStringLiteral("learn-quiz"));
                         auto* area = waitFor<QScrollArea>(QStringLiteral("learn-lesson-scroll"));

@@ -1,7 +1,7 @@
 #include "features/learn/state/learn_texts.h"
 
-#include "core/async/fire_and_forget.h"
 #include "core/network/api_exception.h"
+#include "core/network/failure_kind.h"
 #include "core/platform/links.h"
 #include "core/text/number_format.h"
 
@@ -30,7 +30,7 @@ std::optional<QString> learnMinutes(const std::optional<int>& minutes) {
 }
 
 void learnLogFailure(const QString& what, std::exception_ptr error) {
-    qDebug().noquote() << QStringLiteral("学习路线：%1 没成功（%2）").arg(what, failureKind(error));
+    qDebug().noquote() << QStringLiteral("学习路线：%1 没成功（%2）").arg(what, failureLabel(error));
 }
 
 QString learnFailureMessage(std::exception_ptr error) {

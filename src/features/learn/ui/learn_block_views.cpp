@@ -175,9 +175,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const LearnStyle& s = LearnStyle::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(s.border, s.s1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius, s.radius);
+        learnPaintBox(p, rect(), s.radius, QColor(), s.border);
         p.setFont(s.small);
         p.setPen(s.muted);
         p.drawText(rect(), Qt::AlignCenter, _text);
@@ -208,16 +206,6 @@ QWidget* statRow(const LearnStatRow& row) {
     return view;
 }
 
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(LearnStyle::of().s16); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const LearnStyle& s = LearnStyle::of(this);
-        QPainter(this).fillRect(QRectF(0, height() / 2.0, width(), s.s1), s.border);
-    }
-};
 
 QWidget* statView(const LearnStat& stat) {
     const LearnStyle& s = LearnStyle::of();
@@ -226,7 +214,7 @@ QWidget* statView(const LearnStat& stat) {
     auto* column = learnColumn(card);
     column->setContentsMargins(s.s16, s.s16, s.s16, s.s16);
     for (int i = 0; i < stat.rows.size(); ++i) {
-        if (i > 0) column->addWidget(new Divider);
+        if (i > 0) column->addWidget(new LearnDivider(LearnStyle::of().s16));
         column->addWidget(statRow(stat.rows[i]));
     }
     if (!stat.note.isEmpty()) {

@@ -44,7 +44,7 @@ int LearnChartLegend::heightForWidth(int width) const {
     return qCeil(all.last().text.bottom());
 }
 
-QSize LearnChartLegend::sizeHint() const { return QSize(0, heightForWidth(width() > 0 ? width() : 320)); }
+QSize LearnChartLegend::sizeHint() const { return QSize(0, heightForWidth(width() > 0 ? width() : qRound(LearnStyle::of(this).chart.unboundedWidth))); }
 
 void LearnChartLegend::paintEvent(QPaintEvent*) {
     const LearnChartStyle& c = LearnStyle::of(this).chart;

@@ -55,13 +55,6 @@ QWidget* paddedCard(QWidget* content, int padding, bool alt = false) {
     return card;
 }
 
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(LearnStyle::of().s1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), LearnStyle::of(this).border); }
-};
 
 QWidget* titleWithPill(const QString& title, const QFont& font, VlColorRole color, const QString& pill, bool emphasised) {
     const LearnStyle& s = LearnStyle::of();
@@ -157,7 +150,7 @@ QWidget* stageCard(const LearnStage& stage, const LearnCourse& course) {
     }
     learnGap(column, s.s8);
     for (int i = 0; i < stage.lessons.size(); ++i) {
-        if (i > 0) column->addWidget(new Divider);
+        if (i > 0) column->addWidget(new LearnDivider(LearnStyle::of().s1));
         const LearnLessonItem& lesson = stage.lessons[i];
         column->addWidget(lesson.ready ? readyRow(lesson, course.progressOf(lesson.key), course.next == lesson.key) : plannedRow(lesson));
     }
@@ -380,12 +373,17 @@ QWidget* LearnCourseBody::continueCard() const {
 QWidget* LearnCourseBody::stageCards() const {
     const LearnStyle& s = LearnStyle::of(this);
     auto* box = new QWidget;
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(s.s16);
-    const int columns = _wide ? 2 : 1;
-    for (int i = 0; i < _course->stages.size(); ++i) grid->addWidget(stageCard(_course->stages[i], *_course), i / columns, i % columns);
-    for (int c = 0; c < columns; ++c) grid->setColumnStretch(c, 1);
+    auto* column = learnColumn(box, s.s16);
+    const QList<LearnStage>& stages = _course->stages;
+    // Rows of one card, or of two equal columns on a wide window (an odd last card leaves the
+    // right one empty); each row is as tall as its taller card.
+    for (int i = 0; i < stages.size(); i += _wide ? 2 : 1) {
+        auto* line = new QWidget;
+        auto* row = learnRow(line, s.s16);
+        row->addWidget(stageCard(stages[i], *_course), 1);
+        if (_wide) row->addWidget(i + 1 < stages.size() ? stageCard(stages[i + 1], *_course) : new QWidget, 1);
+        column->addWidget(line);
+    }
     return box;
 }
 
@@ -408,7 +406,7 @@ QWidget* LearnCourseBody::searchResults(const QString& query) const {
     column->addWidget(learnText(QStringLiteral("找到 %1 节课").arg(matches.size()), s.small, &VlPalette::faint));
     learnGap(column, s.s4);
     for (int i = 0; i < matches.size(); ++i) {
-        if (i > 0) column->addWidget(new Divider);
+        if (i > 0) column->addWidget(new LearnDivider(LearnStyle::of().s1));
         column->addWidget(searchRow(matches[i].first, matches[i].second));
     }
     QWidget* card = paddedCard(content, s.s16);

@@ -53,12 +53,7 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         const LearnStyle& s = LearnStyle::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius, s.radius);
-        p.fillPath(shape, s.surface);
-        p.setPen(QPen(s.border, s.s1));
-        p.drawPath(shape);
+        learnPaintBox(p, rect(), s.radius, s.surface, s.border);
         p.end();
         LearnTapRow::paintEvent(event);
     }

@@ -59,9 +59,7 @@ protected:
         if (_tappable) LearnTapRow::paintEvent(event);
         const LearnStyle& s = LearnStyle::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(_look == OptionLook::correct ? s.accent : s.border, s.s1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius, s.radius);
+        learnPaintBox(p, rect(), s.radius, QColor(), _look == OptionLook::correct ? s.accent : s.border);
     }
 
 private:
@@ -245,7 +243,7 @@ QCoro::Task<void> LearnQuiz::submit() {
     rebuildFooter();
     QList<int> answers;
     for (const auto& p : _picks) answers.append(*p);
-    const AliveToken alive = _alive.token();
+    const CancelToken task = _handIn.token();
     const auto actions = appContainer().read(learnActionsProvider);
     std::optional<LearnQuizResult> result;
     std::optional<QString> error;
@@ -254,7 +252,7 @@ QCoro::Task<void> LearnQuiz::submit() {
     } catch (...) {
         error = learnFailureMessage(std::current_exception());
     }
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     if (result) {
         _result = result;
         _restored = false;

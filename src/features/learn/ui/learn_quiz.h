@@ -3,7 +3,7 @@
 // answered. The last attempt handed in comes back with its picks and score while it still fits.
 // LearnQuestionCard is shared with the spaced review.
 
-#include "core/async/alive_flag.h"
+#include "core/async/task_slot.h"
 #include "features/learn/model/learn_lesson.h"
 
 #include <QList>
@@ -72,7 +72,7 @@ private:
     QWidget* _cardsBox;
     QWidget* _footer = nullptr;
     QVBoxLayout* _layout;
-    AliveFlag _alive;
+    TaskSlot _handIn;  // a hand-in stops with the quiz
 };
 
 }  // namespace vl

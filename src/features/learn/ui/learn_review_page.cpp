@@ -97,7 +97,7 @@ QCoro::Task<void> LearnReviewBody::record(int item, int option, int request) {
     const LearnReviewItem& entry = _batch.items[item];
     const QString lesson = entry.lesson;
     const int index = entry.index;
-    const AliveToken alive = _alive.token();
+    const CancelToken task = _records.token();
     const auto actions = appContainer().read(learnActionsProvider);
     std::optional<LearnReviewResult> result;
     std::optional<QString> error;
@@ -106,7 +106,7 @@ QCoro::Task<void> LearnReviewBody::record(int item, int option, int request) {
     } catch (...) {
         error = learnFailureMessage(std::current_exception());
     }
-    if (!alive) co_return;
+    if (task->isCancelled()) co_return;
     if (result && request > _leftFrom) {
         _leftFrom = request;
         _left = result->left;

@@ -2,7 +2,7 @@
 // The spaced review at "/learn/review": the due questions, each answered once and recorded at
 // once; when the batch is done it says how many due questions remain.
 
-#include "core/async/alive_flag.h"
+#include "core/async/task_slot.h"
 #include "core/state/provider_container.h"
 #include "features/learn/model/learn_review.h"
 
@@ -40,7 +40,7 @@ private:
     QList<QWidget*> _errorSlots;
     QWidget* _footer = nullptr;
     QVBoxLayout* _layout;
-    AliveFlag _alive;
+    TaskSlot _records;  // answers are recorded side by side and stop with the page
 };
 
 class LearnReviewPage : public QWidget {

@@ -5,9 +5,12 @@
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,11 +65,44 @@ void learnDiscard(QWidget* view) {
     view->deleteLater();
 }
 
+namespace {
+
+// What a scroll area holds: sized by the content's height for the width, and told again whenever
+// the content asks for a new layout (the content may have no layout of its own to pass that on).
+class ScrollContent : public QWidget {
+public:
+    explicit ScrollContent(QWidget* content) : _content(content) {
+        content->setParent(this);
+        content->installEventFilter(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return _content->hasHeightForWidth() ? _content->heightForWidth(width) : _content->sizeHint().height();
+    }
+    QSize sizeHint() const override { return QSize(_content->sizeHint().width(), heightForWidth(width() > 0 ? width() : _content->sizeHint().width())); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { _content->setGeometry(rect()); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _content && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* _content;
+};
+
+}  // namespace
+
 QScrollArea* learnScrollArea(QWidget* content) {
-    // The scroll area asks a layout, not the widget, whether the height follows the width.
-    auto* holder = new QWidget;
-    learnColumn(holder)->addWidget(content);
-    return vlTransparentScrollArea(holder);
+    return vlTransparentScrollArea(new ScrollContent(content));
 }
 
 void learnOpenExternal(const QString& url) { fireAndForget(openIgnoringAnswer(url), QStringLiteral("open a lesson link")); }
@@ -89,11 +125,7 @@ QSize LearnPill::sizeHint() const {
 void LearnPill::paintEvent(QPaintEvent*) {
     const LearnStyle& s = LearnStyle::of(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = std::min(s.pillRadius, box.height() / 2);
-    p.setPen(QPen(s.border, s.s1));
-    p.drawRoundedRect(box, radius, radius);
+    learnPaintBox(p, rect(), std::min(s.pillRadius, height() / 2.0), QColor(), s.border);
     p.setFont(s.small);
     p.setPen(_emphasised ? s.text : s.muted);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, _text);
@@ -182,6 +214,23 @@ void LearnTapRow::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), s.radius, s.radius);
     p.fillPath(path, vlAlpha(s.text, isDown() ? s.chart.zoneAlphaOdd : s.chart.zoneAlphaEven));
+}
+
+// --- LearnDivider ---
+
+LearnDivider::LearnDivider(int height, QWidget* parent) : QWidget(parent) { setFixedHeight(height); }
+
+void LearnDivider::paintEvent(QPaintEvent*) {
+    const LearnStyle& s = LearnStyle::of(this);
+    QPainter(this).fillRect(QRectF(0, (height() - s.s1) / 2.0, width(), s.s1), s.border);
+}
+
+void learnPaintBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill, const QColor& border) {
+    const LearnStyle& s = LearnStyle::of();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = vlBorderPath(box, radius, s.s1);
+    if (fill.isValid()) painter.fillPath(path, fill);
+    painter.strokePath(path, QPen(border, s.s1));
 }
 
 // --- LearnAppBar ---

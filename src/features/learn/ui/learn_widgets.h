@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QScrollArea;
 
 namespace vl {
@@ -83,6 +84,19 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// A 1 px line in the border colour, centred in a strip `height` tall.
+class LearnDivider : public QWidget {
+    Q_OBJECT
+public:
+    explicit LearnDivider(int height, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A rounded box with its border inside `box`, filled when `fill` is valid.
+void learnPaintBox(QPainter& painter, const QRectF& box, qreal radius, const QColor& fill, const QColor& border);
 
 // The page's title bar: an optional back button and a one-line title.
 class LearnAppBar : public QWidget {

@@ -46,10 +46,7 @@ protected:
         if (_current) {
             const LearnStyle& s = LearnStyle::of(this);
             QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setBrush(s.surface2);
-            p.setPen(QPen(s.border, s.s1));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), s.radius, s.radius);
+            learnPaintBox(p, rect(), s.radius, s.surface2, s.border);
         }
         LearnTapRow::paintEvent(event);
     }
@@ -108,13 +105,6 @@ QWidget* stageJumpRow(const LearnStage& stage, const LearnCourse& course) {
     return row;
 }
 
-class Divider : public QWidget {
-public:
-    Divider() { setFixedHeight(LearnStyle::of().s1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), LearnStyle::of(this).border); }
-};
 
 QWidget* notFound(const QString& message) {
     const LearnStyle& s = LearnStyle::of();
@@ -218,7 +208,7 @@ void LearnStageRail::showCourse(const LearnCourse& course) {
     }
     if (course.stages.size() > 1) {
         learnGap(column, s.s12);
-        column->addWidget(new Divider);
+        column->addWidget(new LearnDivider(LearnStyle::of().s1));
         learnGap(column, s.s8);
         for (const LearnStage& other : course.stages)
             if (other.key != stage->key) column->addWidget(stageJumpRow(other, course));
@@ -361,7 +351,7 @@ void LessonBody::showEvent(QShowEvent* event) {
     if (_firstFrameChecked) return;
     _firstFrameChecked = true;
     // After the first frame, when the layout has given the scroll view its real range.
-    _firstFrame.startSingleShot(0, [this] { afterFirstFrame(); });
+    _firstFrame.startAfter(0, [this] { afterFirstFrame(); });
 }
 
 void LessonBody::afterFirstFrame() {

@@ -3,7 +3,7 @@
 // and the neighbours; on a wide window a rail with the stage's lessons. Reading to within a short
 // distance of the end marks the lesson read, once per page.
 
-#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 #include "core/state/provider_container.h"
 #include "features/learn/model/learn_course.h"
 #include "features/learn/model/learn_lesson.h"
@@ -84,7 +84,7 @@ private:
     QWidget* _practice = nullptr;
     LearnQuiz* _quiz = nullptr;
     QVBoxLayout* _layout;
-    TimerHandle _firstFrame;
+    TaskSlot _firstFrame;
 };
 
 class LessonPage : public QWidget {
