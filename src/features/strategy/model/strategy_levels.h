@@ -20,7 +20,7 @@ struct StrategyLevel {
 };
 
 // The entry level first, then the exit level; a level within 1/10000 of one already listed is
-// dropped. Empty for an absent spec or no bars. Never fails.
+// dropped. Empty for absent rules or no bars. Never fails.
 QList<StrategyLevel> strategyLevelsFor(const std::optional<StrategySpec>& spec, const QList<KlineBar>& bars);
 
 // The last n bars; empty when n is absent, not positive or more than there are bars.
@@ -32,7 +32,7 @@ std::optional<double> movingAvgOf(const QList<KlineBar>& bars, int n);
 // The engine's upper Bollinger band (population deviation) at the last bar.
 std::optional<double> bollUpperOf(const QList<KlineBar>& bars, int n, double k);
 
-// A spec parameter as the integer it truncates to.
+// A rule parameter as the integer it truncates to.
 std::optional<int> intParam(std::optional<double> value);
 
 }  // namespace vl

@@ -29,7 +29,7 @@ inline const auto localStrategiesProvider = NotifierProvider<LocalStrategies>(QS
 // The server's book (none while loading or failed) with the local strategies it lacks appended.
 StrategyBook bookWithLocalStrategies(const StrategyBook* book, const QList<TrainStrategy>& local);
 
-// The name of the first strategy in `list` whose spec has the same JSON text as the strategy's.
+// The name of the first strategy in `list` whose rules have the same JSON text as the strategy's.
 std::optional<QString> sameAsBuiltin(const TrainStrategy& strategy, const QList<TrainStrategy>& list);
 
 }  // namespace vl

@@ -13,7 +13,7 @@
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
-#include "features/strategy/ui/strategy_spec_sheet.h"
+#include "features/strategy/ui/strategy_rules_sheet.h"
 #include "features/strategy/ui/strategy_stat_line.h"
 #include "features/strategy/ui/strategy_widgets.h"
 

@@ -1,4 +1,4 @@
-#include "features/strategy/ui/strategy_spec_sheet.h"
+#include "features/strategy/ui/strategy_rules_sheet.h"
 
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
@@ -6,7 +6,7 @@
 #include "design/feedback/vl_spinner.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/strategy/state/strategy_providers.h"
-#include "features/strategy/ui/spec_controls.h"
+#include "features/strategy/ui/rule_controls.h"
 #include "features/strategy/ui/strategy_widgets.h"
 
 #include <QDate>

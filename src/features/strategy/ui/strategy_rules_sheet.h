@@ -5,7 +5,7 @@
 
 #include "core/state/async_value.h"
 #include "core/state/provider_container.h"
-#include "features/strategy/state/strategy_spec_form.h"
+#include "features/strategy/state/strategy_rules_form.h"
 
 #include <QWidget>
 #include <functional>

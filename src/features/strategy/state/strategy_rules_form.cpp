@@ -1,4 +1,4 @@
-#include "features/strategy/state/strategy_spec_form.h"
+#include "features/strategy/state/strategy_rules_form.h"
 
 #include "features/strategy/model/strategy_texts.h"
 

@@ -1,4 +1,4 @@
-#include "features/strategy/ui/spec_controls.h"
+#include "features/strategy/ui/rule_controls.h"
 
 #include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_tile_grid.h"

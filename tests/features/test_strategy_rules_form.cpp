@@ -1,9 +1,9 @@
 // The strategy editor's decisions apart from its widgets: the seed, the entry and exit picks,
-// why saving is blocked and the spec it saves.
+// why saving is blocked and the rules it saves.
 
 #include <QtTest>
 
-#include "features/strategy/state/strategy_spec_form.h"
+#include "features/strategy/state/strategy_rules_form.h"
 
 using namespace vl;
 
@@ -168,4 +168,4 @@ private slots:
 };
 
 QTEST_MAIN(StrategySpecFormTest)
-#include "test_strategy_spec_form.moc"
+#include "test_strategy_rules_form.moc"
