@@ -21,6 +21,7 @@ void wireSignInPrompts() {
 }
 
 void wireFeatures(ProviderContainer& container) {
+    wireSession(container);
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };

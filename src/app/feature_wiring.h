@@ -8,6 +8,8 @@ class ProviderContainer;
 
 // Hooks filled in the provider container.
 void wireFeatures(ProviderContainer& container);
+// The training state handed to the features that read it.
+void wireSession(ProviderContainer& container);
 // Process-wide hooks of the design layer (the sign-in dialog); idempotent.
 void wireSignInPrompts();
 

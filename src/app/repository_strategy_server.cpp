@@ -11,16 +11,11 @@ class RepositoryStrategyServer final : public StrategyServer {
 public:
     explicit RepositoryStrategyServer(std::shared_ptr<TrainRepository> repository) : _repo(std::move(repository)) {}
 
-    QCoro::Task<StrategyBook> listStrategies() override { return _repo->listStrategies(); }
     QCoro::Task<TrainStrategy> createStrategy(StrategyDraft draft) override { return _repo->createStrategy(draft); }
     QCoro::Task<TrainStrategy> updateStrategy(QString id, StrategyDraft draft) override {
         return _repo->updateStrategy(id, draft.memo, draft.name, draft.spec);
     }
     QCoro::Task<void> archiveStrategy(QString id) override { return archive(_repo, id); }
-    QCoro::Task<StrategyExamples> strategyExamples(QString id) override { return _repo->strategyExamples(id); }
-    QCoro::Task<StrategyBlocks> strategyBlocks() override { return _repo->strategyBlocks(); }
-    QCoro::Task<QList<TrainMode>> listModes() override { return _repo->listModes(); }
-    QCoro::Task<QList<TrainPattern>> listPatterns() override { return _repo->listPatterns(); }
 
 private:
     static QCoro::Task<void> archive(std::shared_ptr<TrainRepository> repository, QString id) {

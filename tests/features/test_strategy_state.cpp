@@ -4,11 +4,16 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_actions.h"
 #include "features/strategy/state/strategy_providers.h"
+#include "features/strategy/state/strategy_server.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+#include "support/fake_transport.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 
@@ -19,20 +24,12 @@ namespace {
 Json js(const char* text) { return parseJson(QByteArray(text)); }
 TrainStrategy strategy(const char* text) { return TrainStrategy::fromJson(js(text)); }
 
-// Answers from a script; a set failure makes the call throw it.
+// Writes answered from a script; a set failure makes the call throw it.
 class FakeStrategyServer final : public StrategyServer {
 public:
-    StrategyBook book;
     std::optional<ApiException> writeFailure;
-    std::optional<ApiException> listFailure;
-    int listCalls = 0;
     QList<QString> archived;
 
-    QCoro::Task<StrategyBook> listStrategies() override {
-        ++listCalls;
-        if (listFailure) throw *listFailure;
-        co_return book;
-    }
     QCoro::Task<TrainStrategy> createStrategy(StrategyDraft draft) override {
         if (writeFailure) throw *writeFailure;
         TrainStrategy made;
@@ -52,11 +49,22 @@ public:
         archived << id;
         co_return;
     }
-    QCoro::Task<StrategyExamples> strategyExamples(QString) override { co_return StrategyExamples{}; }
-    QCoro::Task<StrategyBlocks> strategyBlocks() override { co_return StrategyBlocks{}; }
-    QCoro::Task<QList<TrainMode>> listModes() override { co_return QList<TrainMode>{}; }
-    QCoro::Task<QList<TrainPattern>> listPatterns() override { co_return QList<TrainPattern>{}; }
 };
+
+// The book comes from the training state's provider, over a repository on a scripted transport.
+std::shared_ptr<ApiClient> clientOver(std::shared_ptr<test::FakeTransport> transport) {
+    return std::make_shared<ApiClient>(ApiClient::Setup{
+        ApiConfig{QStringLiteral("http://api.test/vl")},
+        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+        [] { return std::optional<QString>(QStringLiteral("token")); },
+        [] { return 1; },
+        []() -> QCoro::Task<bool> { co_return false; },
+        []() -> QCoro::Task<void> { co_return; },
+        std::move(transport),
+    });
+}
+
+const QString kBookPath = QStringLiteral("/api/train/strategies");
 
 // A signed-in account whose identity revision the test can move.
 class FakeAuth : public AuthController {
@@ -79,6 +87,7 @@ class StrategyStateTest : public QObject {
     std::unique_ptr<test::ScopedFakeScheduler> _clock;
     std::unique_ptr<ProviderContainer> _container;
     std::shared_ptr<FakeStrategyServer> _server;
+    std::shared_ptr<test::FakeTransport> _transport;
     QStringList _said;
 
     FakeAuth& auth() { return static_cast<FakeAuth&>(_container->notifier(authControllerProvider)); }
@@ -94,6 +103,11 @@ private slots:
         _server = std::make_shared<FakeStrategyServer>();
         _container->overrideWithValue(strategyServerProvider, std::static_pointer_cast<StrategyServer>(_server));
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _transport = std::make_shared<test::FakeTransport>();
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(_transport)));
+        _container->overrideWithValue(strategyCatalogueProvider,
+                                      StrategyCatalogue{strategyBookProvider, strategyExamplesProvider,
+                                                        strategyBlocksProvider, trainModesProvider, trainPatternsProvider});
         _said.clear();
     }
     void cleanup() {
@@ -166,7 +180,7 @@ private slots:
 
     // Once the server took the write it counts as saved, even when the book cannot be refetched.
     void savedDespiteFailedRefetch() {
-        _server->listFailure = ApiException(QStringLiteral("列表挂了"), 500);
+        _transport->on("GET", kBookPath, test::FakeAnswer::json(500, Json{{"detail", "列表挂了"}}));
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
         QVERIFY(created->done);
         QCOMPARE(created->value->value(), QStringLiteral("s-new"));
@@ -200,26 +214,33 @@ private slots:
     }
 
     void archiveForgetsAndRefetches() {
+        _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": []})")));
         local().remember(strategy(R"({"id": "a"})"));
         auto first = test::probe(_container->future(strategyBookProvider));
+        _clock->advance(0);
         QVERIFY(first->done);
-        const int calls = _server->listCalls;
+        const int calls = _transport->count("GET", kBookPath);
         auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "a", "name": "回踩"})"), say()));
         QCOMPARE(archived->value, true);
         QCOMPARE(_server->archived, QStringList{"a"});
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
         QCOMPARE(_said, QStringList{"已归档 · 回踩"});
         auto again = test::probe(_container->future(strategyBookProvider));
+        _clock->advance(0);
         QVERIFY(again->done);
-        QCOMPARE(_server->listCalls, calls + 1);
+        QCOMPARE(_transport->count("GET", kBookPath), calls + 1);
     }
 
     void signedOutBookIsEmpty() {
-        _server->book = StrategyBook::fromJson(js(R"({"items": [{"id": "a"}], "strategy_min_n": 3})"));
+        _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": [{"id": "a"}], "strategy_min_n": 3})")));
         auto in = test::probe(_container->future(strategyBookProvider));
+        _clock->advance(0);
         QCOMPARE(in->value->items.size(), 1);
         auth().becomeAnother(AuthStatus::unauthenticated);
+        const int calls = _transport->count("GET", kBookPath);
         auto out = test::probe(_container->future(strategyBookProvider));
+        _clock->advance(0);
+        QCOMPARE(_transport->count("GET", kBookPath), calls);
         QVERIFY(out->value->items.isEmpty() && !out->value->strategyMinN);
     }
 

@@ -3,6 +3,7 @@
 #include "design/feedback/vl_async_view.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
+#include "features/strategy/state/strategy_server.h"
 
 namespace vl {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // The written strategy goes into the local list at once; the book follows when it arrives.
 void takeWritten(ProviderContainer* container, const TrainStrategy& written) {
     container->notifier(localStrategiesProvider).remember(written);
-    container->invalidate(strategyBookProvider);
+    container->invalidate(strategyCatalogue(*container).book);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
         co_return false;
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
-    container->invalidate(strategyBookProvider);
+    container->invalidate(strategyCatalogue(*container).book);
     say(QStringLiteral("已归档 · ") + strategy.name);
     co_return true;
 }

@@ -1,17 +1,12 @@
 #pragma once
-// The server calls of the strategies feature. The training repository makes them; the application
+// The strategy writes of the strategies feature. The training repository makes them; the application
 // fills this hook from it (the feature may not reach into the training feature's insides), and
 // tests fill it with a fake.
 
 #include "core/state/providers.h"
-#include "features/strategy/model/strategy_blocks.h"
-#include "features/strategy/model/strategy_examples.h"
 #include "features/strategy/model/strategy_records.h"
 #include "features/strategy/model/strategy_rules.h"
-#include "features/training/model/train_mode.h"
-#include "features/training/model/train_pattern.h"
 
-#include <QList>
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -22,14 +17,9 @@ class StrategyServer {
 public:
     virtual ~StrategyServer() = default;
 
-    virtual QCoro::Task<StrategyBook> listStrategies() = 0;
     virtual QCoro::Task<TrainStrategy> createStrategy(StrategyDraft draft) = 0;
     virtual QCoro::Task<TrainStrategy> updateStrategy(QString id, StrategyDraft draft) = 0;
     virtual QCoro::Task<void> archiveStrategy(QString id) = 0;
-    virtual QCoro::Task<StrategyExamples> strategyExamples(QString id) = 0;
-    virtual QCoro::Task<StrategyBlocks> strategyBlocks() = 0;
-    virtual QCoro::Task<QList<TrainMode>> listModes() = 0;
-    virtual QCoro::Task<QList<TrainPattern>> listPatterns() = 0;
 };
 
 inline const auto strategyServerProvider =

@@ -26,9 +26,10 @@ namespace vl {
 namespace {
 
 QCoro::Task<void> refetchExamples(QString id) {
-    appContainer().invalidate(strategyExamplesProvider(id));
+    const auto examples = strategyCatalogue(appContainer()).examples(id);
+    appContainer().invalidate(examples);
     try {
-        co_await appContainer().future(strategyExamplesProvider(id));
+        co_await appContainer().future(examples);
     } catch (...) {
         // the page shows the failure itself
     }
@@ -149,7 +150,7 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("这个战法的历史例子"));
-    _view->setOnRetry([id = strategyId] { appContainer().invalidate(strategyExamplesProvider(id)); });
+    _view->setOnRetry([id = strategyId] { appContainer().invalidate(strategyCatalogue(appContainer()).examples(id)); });
     auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
     strategyHeightForWidth(frame);
     auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), [id = strategyId] { return refetchExamples(id); });
@@ -161,7 +162,7 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
     layout->addWidget(pull, 1);
 
     _bookWatch = appContainer().listen(
-        strategyBookProvider,
+        strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
             _book = value;
             show();
@@ -169,7 +170,7 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
         true);
     _localWatch = appContainer().listen(localStrategiesProvider, [this](const QList<TrainStrategy>&) { show(); });
     _examplesWatch = appContainer().listen(
-        strategyExamplesProvider(strategyId),
+        strategyCatalogue(appContainer()).examples(strategyId),
         [this](const AsyncValue<StrategyExamples>& value) {
             _examples = value;
             show();
@@ -255,7 +256,7 @@ QCoro::Task<void> StrategyDetailPage::edit(TrainStrategy strategy) {
     if (task->isCancelled()) co_return;
     _busy = false;
     showActions();
-    if (changed) appContainer().invalidate(strategyExamplesProvider(strategy.id));
+    if (changed) appContainer().invalidate(strategyCatalogue(appContainer()).examples(strategy.id));
 }
 
 }  // namespace vl

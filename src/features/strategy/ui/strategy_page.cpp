@@ -25,9 +25,10 @@ namespace vl {
 namespace {
 
 QCoro::Task<void> refetchBook() {
-    appContainer().invalidate(strategyBookProvider);
+    const auto book = strategyCatalogue(appContainer()).book;
+    appContainer().invalidate(book);
     try {
-        co_await appContainer().future(strategyBookProvider);
+        co_await appContainer().future(book);
     } catch (...) {
         // the page shows the failure itself
     }
@@ -136,7 +137,7 @@ StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("战法"));
-    _view->setOnRetry([] { appContainer().invalidate(strategyBookProvider); });
+    _view->setOnRetry([] { appContainer().invalidate(strategyCatalogue(appContainer()).book); });
     auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
     strategyHeightForWidth(frame);
     auto* scroll = vlTransparentScrollArea(frame);
@@ -149,7 +150,7 @@ StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(pull, 1);
 
     _bookWatch = appContainer().listen(
-        strategyBookProvider,
+        strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
             _book = value;
             show();

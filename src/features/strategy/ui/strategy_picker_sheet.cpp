@@ -36,10 +36,10 @@ StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* parent) : QWidget(p
     column->addWidget(strategyText(QStringLiteral("按战法练"), st.heading, &VlPalette::text));
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("战法"));
-    _view->setOnRetry([] { appContainer().invalidate(strategyBookProvider); });
+    _view->setOnRetry([] { appContainer().invalidate(strategyCatalogue(appContainer()).book); });
     column->addWidget(_view);
     _bookWatch = appContainer().listen(
-        strategyBookProvider,
+        strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
             vlShowAsync<StrategyBook>(_view, value, [this](const StrategyBook& book, QWidget*) { return buildRows(book); });
         },

@@ -140,7 +140,7 @@ StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStr
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("品类清单"));
-    _view->setOnRetry([] { appContainer().invalidate(trainModesProvider); });
+    _view->setOnRetry([] { appContainer().invalidate(strategyCatalogue(appContainer()).modes); });
     column->addWidget(_view);
 
     _footer = new QWidget;
@@ -156,21 +156,21 @@ StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStr
     footer->addWidget(_save);
 
     _modesWatch = appContainer().listen(
-        trainModesProvider,
+        strategyCatalogue(appContainer()).modes,
         [this](const AsyncValue<QList<TrainMode>>& v) {
             _modes = v;
             redraw();
         },
         true);
     _patternsWatch = appContainer().listen(
-        trainPatternsProvider,
+        strategyCatalogue(appContainer()).patterns,
         [this](const AsyncValue<QList<TrainPattern>>& v) {
             _patterns = v;
             redraw();
         },
         true);
     _blocksWatch = appContainer().listen(
-        strategyBlocksProvider,
+        strategyCatalogue(appContainer()).blocks,
         [this](const AsyncValue<StrategyBlocks>& v) {
             _blocks = v;
             redraw();
