@@ -1,0 +1,316 @@
+// The marks, the chrome and the drill of the chart controller.
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
+#include "kline/chart/chart_controller.h"
+#include "kline/chart/chart_theme.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/painters.h"
+
+namespace vl {
+
+namespace {
+
+const QPointF kBottomCentre(0, 1);
+const QPointF kTopCentre(0, -1);
+const QPointF kBottomRight(1, 1);
+const QPointF kBottomLeft(-1, 1);
+constexpr double kDodgeGap = 4;
+
+bool isOurs(const QString& id) {
+    static const QStringList exact{"pos-cost", "pos-tp", "pos-sl"};
+    static const QStringList prefixes{"pos-fill-", "pos-wave-", "strat-", "drill-", "mday-"};
+    if (exact.contains(id)) return true;
+    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return id.startsWith(p); });
+}
+
+std::shared_ptr<VlMarker> marker(const QString& id, VlMarkerKind kind, QList<VlCoord> coords, ChartMarkerStyle style,
+                                 bool hitTest = false) {
+    auto m = std::make_shared<VlMarker>(id, kind, std::move(coords));
+    m->style = std::move(style);
+    m->hitTest = hitTest;
+    return m;
+}
+
+std::shared_ptr<VlMarker> label(const QString& id, VlCoord at, const QString& text, QPointF alignment,
+                                ChartMarkerStyle style, bool hitTest = false) {
+    auto m = marker(id, VlMarkerKind::label, {at}, std::move(style), hitTest);
+    m->text = text;
+    m->alignment = alignment;
+    return m;
+}
+
+ChartMarkerStyle dashedLine(const VlTheme& theme, const QColor& color, qreal opacity, QList<qreal> dash) {
+    ChartMarkerStyle style = refLineTheme(theme);
+    style.line = {vlAlpha(color, opacity), 1, std::move(dash)};
+    return style;
+}
+
+QString waveText(const VlWaveMark& wave) {
+    return (wave.changePct >= 0 ? QStringLiteral("+") : QString()) + QString::number(wave.changePct, 'f', 1) +
+           QLatin1Char('%');
+}
+
+QSizeF blockSize(const QString& text, const ChartMarkerStyle& style) {
+    return style.label ? vlLabelSize(*style.label, text) : QSizeF();
+}
+
+}  // namespace
+
+bool VlChartController::removeMarkersWhere(VlGraph& graph, const std::function<bool(const QString&)>& test) {
+    bool removed = false;
+    const QList<std::shared_ptr<VlMarker>> markers = graph.markers();
+    for (const auto& marker : markers)
+        if (test(marker->id)) removed = graph.removeMarker(marker.get()) || removed;
+    return removed;
+}
+
+VlGraph* VlChartController::candleGraph() const {
+    if (!_chart || _chart->panels().empty()) return nullptr;
+    return _chart->panels().front()->graph(u"candle");
+}
+
+void VlChartController::setPositionMarks(const VlPositionMarks& marks) {
+    if (marks == _positionMarks) return;
+    _positionMarks = marks;
+    applyMarks();
+    applyChrome();
+}
+
+void VlChartController::setStrategyMarks(const QList<VlStrategyMark>& marks) {
+    if (marks == _strategyMarks) return;
+    _strategyMarks = marks;
+    applyMarks();
+}
+
+void VlChartController::setMinuteDays(const QList<bool>& days) {
+    if (_source.minuteDays() && *_source.minuteDays() == days) return;
+    _source.setMinuteDays(days);
+    applyMarks();
+}
+
+void VlChartController::applyMarks() {
+    VlGraph* graph = candleGraph();
+    if (!graph || !_theme) return;
+    const VlTheme& theme = *_theme;
+    const VlPalette& p = theme.palette();
+    removeMarkersWhere(*graph, isOurs);
+    const int rows = _source.rowCount();
+    const double last = rows - 1;
+    if (_positionMarks.cost && *_positionMarks.cost > 0 && rows >= 1)
+        graph->addMarker(marker(QStringLiteral("pos-cost"), VlMarkerKind::hLine, {{last, *_positionMarks.cost}},
+                                costLineTheme(theme)));
+    const std::array<std::tuple<const char*, std::optional<double>, QColor>, 2> brackets{
+        {{"pos-tp", _positionMarks.takeProfit, p.up}, {"pos-sl", _positionMarks.stopLoss, p.down}}};
+    for (const auto& [id, price, color] : brackets)
+        if (price && *price > 0 && rows >= 1)
+            graph->addMarker(marker(QLatin1String(id), VlMarkerKind::hLine, {{last, *price}},
+                                    dashedLine(theme, color, 0.8, {2, 3})));
+    for (qsizetype i = 0; i < _strategyMarks.size() && rows > 0; ++i) {
+        const VlStrategyMark& mark = _strategyMarks[i];
+        if (!(mark.price > 0)) continue;
+        const QString id = QStringLiteral("strat-%1").arg(i);
+        const ChartMarkerStyle style = strategyLevelLineTheme(theme, _scale);
+        graph->addMarker(marker(id, VlMarkerKind::hLine, {{last, mark.price}}, style));
+        graph->addMarker(label(id + "-t", {last, mark.price}, mark.label, {0, 0}, style, true));
+    }
+    for (qsizetype j = 0; j < _positionMarks.waves.size(); ++j) {
+        const VlWaveMark& wave = _positionMarks.waves[j];
+        const QColor color = wave.changePct >= 0 ? p.up : p.down;
+        const std::array<int, 2> ends{wave.fromIndex, wave.toIndex};
+        for (int end = 0; end < 2; ++end) {
+            const int row = _source.viewRowOfBarIndex(ends[std::size_t(end)]);
+            if (row < 0 || row >= rows) continue;
+            graph->addMarker(marker(QStringLiteral("pos-wave-%1-%2").arg(j).arg(end), VlMarkerKind::vLine,
+                                    {{double(row), 0}}, dashedLine(theme, color, 0.45, {4, 4})));
+        }
+        const int row = _source.viewRowOfBarIndex(wave.fromIndex);
+        if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
+        graph->addMarker(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
+                               wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
+    }
+    for (qsizetype j = 0; j < _positionMarks.fills.size(); ++j) {
+        const VlFillMark& fill = _positionMarks.fills[j];
+        graph->addMarker(label(QStringLiteral("pos-fill-%1").arg(j),
+                               {double(_source.viewRowOfBarIndex(fill.barIndex)), fill.price}, fill.label,
+                               fill.isBuy ? kBottomCentre : kTopCentre, fillMarkTheme(theme, fill.forced, fill.isBuy, _scale)));
+    }
+    if (_drill && _source.period() == VlPeriod::day) {
+        const std::array<int, 2> ends{_drill->from, _drill->to};
+        for (int k = 0; k < 2; ++k) {
+            const int position = ends[std::size_t(k)];
+            if (position < 0 || position >= rows) continue;
+            graph->addMarker(marker(QStringLiteral("drill-%1").arg(k), VlMarkerKind::vLine, {{double(position), 0}},
+                                    dashedLine(theme, p.muted, 0.85, {1, 3})));
+        }
+    }
+    if (_source.minuteDotsVisible()) {
+        for (const int row : _source.minuteDayRows()) {
+            if (row >= rows) break;
+            const auto bar = _source.barAtRow(row);
+            if (!bar) continue;
+            graph->addMarker(label(QStringLiteral("mday-%1").arg(row), {double(row), bar->low}, QStringLiteral("·"),
+                                   kBottomCentre, minuteDayDotTheme(theme)));
+        }
+    }
+    repaint();
+}
+
+// --- Chrome ---
+
+void VlChartController::applyChrome() {
+    if (!_chart || !_theme) return;
+    for (const auto& panel : _chart->panels())
+        if (!panel->graphs().empty())
+            removeMarkersWhere(*panel->graphs().front(), [](const QString& id) { return id.startsWith(QLatin1String("chrome-")); });
+    addPanelTitles();
+    addExtremes();
+    addStartLine();
+    repaint();
+}
+
+void VlChartController::addPanelTitles() {
+    const VlIndicatorParams& q = _source.params();
+    for (const auto& panel : _chart->panels()) {
+        if (!panel->shown() || panel->graphs().empty()) continue;
+        const QString& id = panel->id();
+        QString title;
+        if (id == QLatin1String("p-macd"))
+            title = QStringLiteral("MACD(%1,%2,%3)").arg(q.macdFast()).arg(q.macdSlow()).arg(q.macdSignal());
+        else if (id == QLatin1String("p-kdj")) title = QStringLiteral("KDJ(%1,3,3)").arg(q.kdj);
+        else if (id == QLatin1String("p-rsi")) title = QStringLiteral("RSI(%1,%2)").arg(q.rsi[0]).arg(q.rsi[1]);
+        else if (id == QLatin1String("p-atr")) title = QStringLiteral("ATR(%1)").arg(q.atr);
+        else if (id == QLatin1String("p-cci")) title = QStringLiteral("CCI(%1)").arg(q.cci);
+        else if (id == QLatin1String("p-bias"))
+            title = QStringLiteral("BIAS(%1,%2,%3)").arg(q.bias[0]).arg(q.bias[1]).arg(q.bias[2]);
+        else if (id == QLatin1String("p-wr")) title = QStringLiteral("WR(%1)").arg(q.wr);
+        else if (id == QLatin1String("p-extra") && _extraMetric)
+            title = _extraMetric->label + (_extraMetric->unit.isEmpty() ? QString() : "(" + _extraMetric->unit + ")");
+        if (title.isEmpty()) continue;
+        auto m = label("chrome-title-" + id, {}, title, kBottomRight, panelTitleTheme(*_theme, _scale));
+        m->place = VlPanelPlace{{0, 0}, {8, 2}};
+        panel->graphs().front()->addMarker(std::move(m));
+    }
+}
+
+void VlChartController::addExtremes() {
+    const int r = _source.rowCount();
+    const int w = _source.warmupCount();
+    if (r - w <= 1) return;
+    const VlRowRange visible = visibleRows();
+    const int from = std::max(visible.first, w);
+    const int to = std::min({visible.last, r - 1, tailStartRow() - 1});
+    if (from >= to) return;
+    const auto extent = _source.extentOf(from, to);
+    if (!extent || !(extent->hi > extent->lo)) return;
+    VlGraph* graph = candleGraph();
+    VlPanel* panel = _chart->panel(u"p-price");
+    const VlValueViewport* price = panel ? panel->valueViewport(u"price") : nullptr;
+    const VlPointViewport& points = _chart->pointViewport();
+    if (!graph || !price || !points.hasRange() || !points.range().valid() || !price->hasRange() || !price->range().valid())
+        return;
+    const VlPanelLayout* layout = _chart->layout().panelOf(panel);
+    if (!layout || layout->graphArea.width() <= 0) return;
+    const QRectF area = layout->graphArea;
+    const VlViewport mapping(area, points.range(), price->range());
+    const VlPalette& p = _theme->palette();
+    struct Extreme {
+        const char* name;
+        int row;
+        double price;
+        bool high;
+        QColor color;
+    };
+    for (const Extreme& e : {Extreme{"hi", extent->hiRow, extent->hi, true, p.up},
+                             Extreme{"lo", extent->loRow, extent->lo, false, p.down}}) {
+        const QString text = std::isnan(e.price) ? QStringLiteral("—") : QString::number(e.price, 'f', vlPriceDigits(e.price));
+        const QSizeF size = blockSize(text, extremeLabelTheme(*_theme, e.color, _scale, 0));
+        const QPointF anchor(mapping.xOf(e.row), mapping.yOf(e.price));
+        const double x = anchor.x() - area.left();
+        const double u = size.width() / 2;
+        QPointF alignment = e.high ? kTopCentre : kBottomCentre;
+        if (x - u < 0) alignment = e.high ? QPointF(1, -1) : kBottomRight;
+        else if (x + u > area.width()) alignment = kBottomLeft;
+        const double dodge = waveDodge(area, vlAlignedBox(anchor, size, alignment));
+        graph->addMarker(label(QStringLiteral("chrome-") + QLatin1String(e.name), {double(e.row), e.price}, text, alignment,
+                               extremeLabelTheme(*_theme, e.color, _scale, dodge)));
+    }
+}
+
+double VlChartController::waveDodge(const QRectF& area, const QRectF& box) const {
+    const VlPanel* panel = _chart->panel(u"p-price");
+    const VlValueViewport* price = panel->valueViewport(u"price");
+    const VlViewport mapping(area, _chart->pointViewport().range(), price->range());
+    const int rows = _source.rowCount();
+    for (const VlWaveMark& wave : _positionMarks.waves) {
+        const int row = _source.viewRowOfBarIndex(wave.fromIndex);
+        if (!(wave.labelPrice > 0) || row < 0 || row >= rows) continue;
+        const QString text = waveText(wave);
+        const QSizeF size = blockSize(text, waveLabelTheme(*_theme, _theme->palette().up, _scale));
+        const QRectF waveBox = vlAlignedBox(QPointF(mapping.xOf(row), mapping.yOf(wave.labelPrice)), size,
+                                            wave.changePct >= 0 ? kBottomCentre : kTopCentre);
+        const bool overlaps = waveBox.right() > box.left() && box.right() > waveBox.left() &&
+                              waveBox.bottom() > box.top() && box.bottom() > waveBox.top();
+        if (!overlaps) continue;
+        const double right = waveBox.right() - box.left() + kDodgeGap;
+        const double left = waveBox.left() - box.right() - kDodgeGap;
+        const bool rightFits = box.right() + right <= area.right();
+        const bool leftFits = box.left() + left >= area.left();
+        if (rightFits && leftFits) return std::abs(left) <= right ? left : right;
+        if (rightFits) return right;
+        if (leftFits) return left;
+        return box.center().x() > area.center().x() ? area.left() - box.left() : area.right() - box.right();
+    }
+    return 0;
+}
+
+void VlChartController::addStartLine() {
+    const int w = _source.warmupCount();
+    VlGraph* graph = candleGraph();
+    if (!graph || w < 1 || _source.barCount() < 1) return;
+    graph->addMarker(marker(QStringLiteral("chrome-start"), VlMarkerKind::vLine, {{w - 0.5, 0}}, startLineTheme(*_theme)));
+}
+
+// --- Drill ---
+
+void VlChartController::setDrillSpan(int row) {
+    const auto span = _source.spanOfRow(row);
+    if (!span) return;
+    _drill = *span;
+    _drillHint = drillHintFor(span->from, span->to, _source.period());
+    emit drillHintChanged();
+    applyMarks();
+}
+
+void VlChartController::clearDrill() {
+    if (!_drill && !_drillHint && !_selectedRow) return;
+    _drill.reset();
+    const bool hadHint = _drillHint.has_value();
+    _drillHint.reset();
+    selectBar(std::nullopt);
+    if (hadHint) emit drillHintChanged();
+    applyMarks();
+}
+
+std::optional<int> VlChartController::drillRow() const {
+    const int rows = _source.rowCount();
+    if (rows < 2) return std::nullopt;
+    if (_selectedRow && *_selectedRow >= 0 && *_selectedRow < rows) return _selectedRow;
+    return rows - 1;
+}
+
+QString VlChartController::drillHintFor(int from, int to, VlPeriod period) const {
+    const int w = int(_source.warmupBars().size());
+    const QString unit = period == VlPeriod::month ? QStringLiteral("这一个月") : QStringLiteral("这一周");
+    const bool cut = from < w;
+    const int start = cut ? w : from;
+    if (to < start) return unit + QStringLiteral("在日线上是开局之前的那几根");
+    auto labelOf = [w](int position) { return RevealDataSource::formatPoint(position - w, std::nullopt); };
+    if (labelOf(start) == labelOf(to)) return unit + QStringLiteral("在日线上只有 ") + labelOf(start) + QStringLiteral(" 这一根");
+    return unit + QStringLiteral("在日线上是 ") + labelOf(start) + QStringLiteral("–") + labelOf(to) +
+           (cut ? QStringLiteral(" 这几根（开头几根在开局之前）") : QStringLiteral(" 这几根"));
+}
+
+}  // namespace vl

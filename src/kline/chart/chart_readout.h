@@ -1,0 +1,66 @@
+#pragma once
+// What the chart reads out for the hovered (else the last) row: the legend values of the overlays
+// and oscillators, the bar's own numbers, the short value lists of the lower panels, and where a
+// readout card sits beside the pointer.
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+namespace vl {
+
+struct VlLegendEntry {
+    QString name;
+    double value = 0;  // NaN: no value
+    QColor color;
+    QString suffix;
+    std::optional<int> digits;  // none: the price digits of the value
+
+    // "—" for NaN, else the value with its decimals and the suffix.
+    QString text() const;
+};
+
+struct VlBarReadout {
+    int row = 0;
+    double open = 0;
+    double high = 0;
+    double low = 0;
+    double close = 0;
+    double volume = 0;
+    std::optional<double> changePct;  // against the previous row's close
+    bool warmup = false;
+    std::optional<double> volumeRatio;  // against the mean of the 5 rows before
+    std::optional<double> extra;
+    bool hasMinute = false;
+    std::optional<int> barNumber;  // bar index + 1
+};
+
+// One line of a lower panel's readout card.
+struct VlPaneRow {
+    QColor color;
+    QString label;
+    QString text;
+};
+
+// The shown panel under a position: its graph area, whether it is the price panel, and its id.
+struct VlPaneHit {
+    QRectF area;
+    bool isPrice = false;
+    QString id;
+};
+
+// The width of a readout card.
+inline constexpr double kVlReadoutCardWidth = 148;
+
+// The top-left of a readout card `height` tall for a pointer in a panel of `area` size: right of and
+// below the pointer, flipping to the other side past 62 % of the panel, kept inside it.
+QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height);
+
+// The expected height of a card of `lines` text lines.
+inline double vlReadoutCardHeight(int lines) { return lines * 18.0 + 14.0; }
+
+}  // namespace vl

@@ -1,0 +1,152 @@
+#include "kline/chart/cursor_readout.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "kline/chart/chart_theme.h"
+
+namespace vl {
+
+namespace {
+
+QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, qreal width) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+QString signedPct(double value) {
+    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
+}
+
+}  // namespace
+
+VlReadoutCardStyle VlReadoutCardStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlReadoutCardStyle s;
+    s.background = vlAlpha(p.bg, 0.94);
+    s.border = p.border;
+    s.shadow = vlAlpha(p.bg, 0.35);
+    s.label = p.faint;
+    s.value = p.text;
+    s.muted = p.muted;
+    s.faint = p.faint;
+    s.up = p.up;
+    s.down = p.down;
+    s.width = kVlReadoutCardWidth;
+    s.radius = c.theme.brSm();
+    s.padding = QMarginsF(8, 4, 8, 4);
+    s.shadowBlur = 6;
+    s.shadowOffset = 2;
+    s.lineGap = 2;
+    s.labelFont = c.font(12);
+    s.valueFont = c.font(12, 600);
+    s.changeFont = c.font(14, 700);
+    s.noteFont = c.font(11);
+    s.barNoFont = c.font(12);
+    return s;
+}
+
+VlReadoutCard::VlReadoutCard(const QString& key, QWidget* parent) : QFrame(parent) {
+    setObjectName(key);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const VlReadoutCardStyle& st = style();
+    setFixedWidth(int(st.width));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(st.padding.toMargins());
+    _column->setSpacing(0);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(st.shadow);
+    shadow->setBlurRadius(st.shadowBlur);
+    shadow->setOffset(0, st.shadowOffset);
+    setGraphicsEffect(shadow);
+}
+
+QWidget* VlReadoutCard::pairLine(const QString& label, const QString& value, std::optional<QColor> labelColor,
+                                 std::optional<QColor> valueColor) {
+    const VlReadoutCardStyle& st = style();
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const qreal room = st.width - st.padding.left() - st.padding.right();
+    QLabel* name = textLabel(label + QLatin1Char(' '), st.labelFont, labelColor.value_or(st.label), room);
+    row->addWidget(name);
+    const qreal rest = std::max<qreal>(0, room - QFontMetricsF(st.labelFont).horizontalAdvance(name->text()));
+    row->addWidget(textLabel(value, st.valueFont, valueColor.value_or(st.value), rest));
+    row->addStretch(1);
+    return line;
+}
+
+void VlReadoutCard::paintEvent(QPaintEvent*) {
+    const VlReadoutCardStyle& st = style();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(st.border, 1));
+    painter.setBrush(st.background);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), st.radius, st.radius);
+}
+
+VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlExtraMetric>& metric,
+                                 const QList<VlLegendEntry>& entries, QWidget* parent)
+    : VlReadoutCard(QStringLiteral("cursor-readout"), parent) {
+    const VlReadoutCardStyle& st = style();
+    const qreal room = st.width - st.padding.left() - st.padding.right();
+    QVBoxLayout* col = column();
+    if (r.barNumber) {
+        QLabel* barNo = textLabel(QStringLiteral("第 %1 根 · #%1").arg(*r.barNumber), st.barNoFont, st.muted, room);
+        barNo->setObjectName(QStringLiteral("cursor-readout-barno"));
+        col->addWidget(barNo);
+    }
+    if (r.changePct)
+        col->addWidget(textLabel(signedPct(*r.changePct), st.changeFont, *r.changePct >= 0 ? st.up : st.down, room));
+    if (r.warmup) {
+        col->addSpacing(1);
+        col->addWidget(textLabel(QStringLiteral("预热段"), st.noteFont, st.faint, room));
+    }
+    col->addSpacing(st.lineGap);
+    auto halves = [&](QWidget* left, QWidget* right) {
+        auto* line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        row->addWidget(left, 1);
+        row->addWidget(right, 1);
+        col->addWidget(line);
+    };
+    halves(pairLine(QStringLiteral("开"), vlPrice(r.open)), pairLine(QStringLiteral("高"), vlPrice(r.high)));
+    halves(pairLine(QStringLiteral("低"), vlPrice(r.low)), pairLine(QStringLiteral("收"), vlPrice(r.close)));
+    col->addSpacing(st.lineGap);
+    col->addWidget(pairLine(QStringLiteral("量"), vlVolumeText(r.volume)));
+    if (r.volumeRatio)
+        col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), std::nullopt,
+                                *r.volumeRatio >= 1 ? std::optional<QColor>(st.up) : std::nullopt));
+    if (metric && r.extra)
+        col->addWidget(pairLine(metric->label,
+                                QString::number(*r.extra, 'f', std::clamp(metric->precision, 0, 8)) + metric->unit));
+    for (const VlLegendEntry& e : entries) col->addWidget(pairLine(e.name, e.text(), e.color));
+    if (r.hasMinute) {
+        col->addSpacing(st.lineGap);
+        QLabel* hint = textLabel(QStringLiteral("· 双击看这天分时"), st.labelFont, st.faint, room);
+        hint->setObjectName(QStringLiteral("cursor-readout-intraday"));
+        col->addWidget(hint);
+    }
+    adjustSize();
+}
+
+VlPaneReadout::VlPaneReadout(const QList<VlPaneRow>& rows, QWidget* parent)
+    : VlReadoutCard(QStringLiteral("pane-readout"), parent) {
+    for (const VlPaneRow& row : rows) column()->addWidget(pairLine(row.label, row.text, row.color));
+    adjustSize();
+}
+
+}  // namespace vl

@@ -1,0 +1,219 @@
+// The candle chart view: press timing, drilling, the drawing layers, the readout cards and theming.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "design/theme/vl_theme.h"
+#include "kline/chart/candle_chart.h"
+#include "kline/chart/chart_controller.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
+
+using namespace vl;
+
+namespace {
+
+QList<KlineBar> bars(int count) {
+    QList<KlineBar> list;
+    for (int i = 0; i < count; ++i) {
+        const double base = 100 + i;
+        list.append(KlineBar(i, base, base + 2, base - 2, base + 1, 1000, 0, std::nullopt, std::nullopt,
+                             i % 5 == 1 ? vlWeekStart : 0));
+    }
+    return list;
+}
+
+struct Fixture {
+    VlChartController controller{bars(40)};
+    QList<int> opened;
+    QList<int> drilled;
+    VlCandleChart view{controller, std::nullopt, [this](int row) { opened.append(row); },
+                       [this](int row) { drilled.append(row); }};
+
+    Fixture() {
+        view.resize(800, 600);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+
+    QPointF rowPoint(int row) const {
+        const VlPanelLayout& price = controller.chart()->layout().panels.front();
+        return {controller.chart()->viewportOf(price).xOf(row), price.graphArea.center().y()};
+    }
+
+    void send(QEvent::Type type, QPointF at, qint64 ms, Qt::MouseEventSource source = Qt::MouseEventNotSynthesized) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, at, view.mapToGlobal(at), button, buttons, Qt::NoModifier, source);
+        event.setTimestamp(quint64(ms));
+        QWidget* target = view.drawHint()->isVisible() ? view.findChild<QWidget*>("draw-capture") : view.chartView();
+        QApplication::sendEvent(target, &event);
+    }
+
+    void click(QPointF at, qint64 ms) {
+        send(QEvent::MouseButtonPress, at, ms);
+        send(QEvent::MouseButtonRelease, at, ms + 1);
+    }
+};
+
+}  // namespace
+
+class CandleChartTest : public QObject {
+    Q_OBJECT
+private slots:
+    void pressTiming_data() {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("250 ms, 3 px") << 250 << 3.0 << 2 << 1;
+        QTest::newRow("300 ms exactly") << 300 << 0.0 << 2 << 1;
+        QTest::newRow("350 ms") << 350 << 0.0 << 2 << 0;
+        QTest::newRow("10 px") << 100 << 10.0 << 2 << 0;
+        QTest::newRow("three quick presses") << 100 << 0.0 << 3 << 1;
+        QTest::newRow("four quick presses") << 100 << 0.0 << 4 << 2;
+    }
+    void pressTiming() {
+        QFETCH(int, gapMs);
+        QFETCH(double, dx);
+        QFETCH(int, presses);
+        QFETCH(int, opens);
+        Fixture f;
+        const QPointF at = f.rowPoint(30);
+        for (int i = 0; i < presses; ++i) f.click(at + QPointF(i % 2 ? dx : 0, 0), 1000 + qint64(i) * gapMs);
+        QCOMPARE(f.opened.size(), opens);
+        if (opens > 0) QCOMPARE(f.opened.front(), 30);
+        QVERIFY(f.controller.selectedRow().has_value());
+    }
+
+    void pressOutsideThePricePanelStartsOver() {
+        Fixture f;
+        const QPointF at = f.rowPoint(30);
+        f.click(at, 1000);
+        const QRectF volume = f.controller.chart()->layout().panels.back().graphArea;
+        f.click(QPointF(at.x(), volume.center().y()), 1100);
+        f.click(at, 1200);
+        QVERIFY(f.opened.isEmpty());
+    }
+
+    void weekDoublePressDrillsToTheDays() {
+        Fixture f;
+        f.controller.setPeriod(VlPeriod::week);
+        QCoreApplication::processEvents();
+        const QPointF at = f.rowPoint(3);
+        f.click(at, 1000);
+        f.click(at, 1200);
+        QCOMPARE(f.drilled, QList<int>{3});
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(f.controller.drillHint().value_or(QString()), QStringLiteral("这一周在日线上是 #12–#16 这几根"));
+        f.controller.setPeriod(VlPeriod::day);
+        const VlGraph& candle = *f.controller.chart()->panel(u"p-price")->graph(u"candle");
+        QCOMPARE(candle.marker("drill-0")->coords[0].point, 11.0);
+        QCOMPARE(candle.marker("drill-1")->coords[0].point, 15.0);
+    }
+
+    void minutePeriodsDoNotDrill() {
+        Fixture f;
+        f.controller.setPeriods({VlPeriod::min5});
+        QCOMPARE(f.controller.period(), VlPeriod::min5);
+        QCoreApplication::processEvents();
+        const QPointF at = f.rowPoint(3);
+        f.click(at, 1000);
+        f.click(at, 1100);
+        QVERIFY(f.opened.isEmpty() && f.drilled.isEmpty());
+    }
+
+    void trendToolLayersAndHint() {
+        Fixture f;
+        f.controller.beginDraw(VlDrawTool::trend);
+        QVERIFY(f.view.drawHint()->isVisible());
+        QCOMPARE(f.view.drawHint()->text(), QStringLiteral("趋势线：点两下：先起点，再终点"));
+        f.click(f.rowPoint(10), 1000);
+        QCOMPARE(f.view.drawHint()->text(), QStringLiteral("还差 1 下"));
+        f.send(QEvent::MouseMove, f.rowPoint(15), 1050);
+        const VlGraph& draw = *f.controller.chart()->panel(u"p-price")->graph(u"draw");
+        QVERIFY(draw.marker("draw-preview-dot") && draw.marker("draw-preview-line"));
+        QVERIFY(f.opened.isEmpty());  // the chart below takes no press while drawing
+        f.click(f.rowPoint(20), 1100);
+        QVERIFY(draw.marker("ref-0"));
+        QVERIFY(!draw.marker("draw-preview-dot"));
+        QVERIFY(!f.view.drawHint()->isVisible());
+    }
+
+    void hintCancels() {
+        Fixture f;
+        f.controller.beginDraw(VlDrawTool::fib);
+        QTest::mouseClick(f.view.findChild<QAbstractButton*>("draw-hint-cancel"), Qt::LeftButton);
+        QVERIFY(!f.controller.drawTool());
+        QVERIFY(!f.view.drawHint()->isVisible());
+    }
+
+    void readoutCardFollowsTheMouseOnly() {
+        Fixture f;
+        f.send(QEvent::MouseMove, f.rowPoint(20), 1000, Qt::MouseEventSynthesizedBySystem);
+        QCOMPARE(f.controller.hoverRow(), std::optional<int>(20));
+        QVERIFY(!f.controller.pointerPosition());
+        QVERIFY(!f.view.readoutCard());
+        f.send(QEvent::MouseMove, f.rowPoint(20), 1010);
+        QVERIFY(f.view.readoutCard());
+        QCOMPARE(f.view.readoutCard()->objectName(), QStringLiteral("cursor-readout"));
+        QVERIFY(f.view.readoutCard()->findChild<QWidget*>("cursor-readout-barno"));
+        const QRectF volume = f.controller.chart()->layout().panels.back().graphArea;
+        f.send(QEvent::MouseMove, QPointF(f.rowPoint(20).x(), volume.center().y()), 1020);
+        QCOMPARE(f.view.readoutCard()->objectName(), QStringLiteral("pane-readout"));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(f.view.chartView(), &leave);
+        QVERIFY(!f.view.readoutCard());
+        QVERIFY(!f.controller.hoverRow());
+    }
+
+    void themeSwitchReThemesOnce() {
+        Fixture f;
+        QSignalSpy themed(&f.view, &VlCandleChart::themeApplied);
+        VlThemeController& themes = VlThemeController::instance();
+        const VlBrightness before = themes.brightness();
+        const VlBrightness other = before == VlBrightness::dark ? VlBrightness::light : VlBrightness::dark;
+        themes.setBrightness(other);
+        QCoreApplication::processEvents();
+        QCOMPARE(themed.count(), 1);
+        QCOMPARE(f.controller.chart()->style().background, buildChartTheme(themes.theme(), 1).background);
+        themes.setBrightness(before);
+        QCOMPARE(themed.count(), 2);
+    }
+
+    void scaleByWindowWidth_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("narrow") << 1200.0 << 1.0;
+        QTest::newRow("1440") << 1440.0 << 1.0;
+        QTest::newRow("half way") << 2000.0 << 1.11;
+        QTest::newRow("2560") << 2560.0 << 1.22;
+        QTest::newRow("wider") << 3000.0 << 1.22;
+    }
+    void scaleByWindowWidth() {
+        QFETCH(double, width);
+        QFETCH(double, scale);
+        QVERIFY(qFuzzyCompare(VlCandleChart::scaleForWidth(width), scale));
+    }
+
+    void viewGoesControllerStays() {
+        VlChartController controller(bars(20));
+        {
+            VlCandleChart view(controller);
+            view.resize(600, 400);
+            view.show();
+            QCoreApplication::processEvents();
+            controller.addRefLine(110);
+        }
+        QVERIFY(controller.chart());
+        QCOMPARE(controller.refLineCount(), 1);
+        controller.reveal(bars(22).mid(20));  // no view listens any more
+        VlCandleChart again(controller);
+        QCOMPARE(again.chartView()->chart(), controller.chart());
+    }
+};
+
+QTEST_MAIN(CandleChartTest)
+#include "test_candle_chart.moc"

@@ -1,0 +1,467 @@
+// The chart controller: build, fit by height, drawings, drill hints, marks, readouts, and the work
+// it defers to after the frame.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+#include "design/theme/vl_theme.h"
+#include "kline/chart/chart_controller.h"
+#include "kline/chart/kit/chart.h"
+#include "support/fake_scheduler.h"
+
+using namespace vl;
+
+Q_DECLARE_METATYPE(VlPeriod)
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// `count` bars rising by one a day with a dip every seventh; weeks start at indexes 1, 6, 11, …
+QList<KlineBar> bars(int count, double volume = 1000) {
+    QList<KlineBar> list;
+    for (int i = 0; i < count; ++i) {
+        const double base = 100 + i - (i % 7 == 3 ? 5 : 0);
+        list.append(KlineBar(i, base, base + 2, base - 2, base + 1, volume, 0, std::nullopt, std::nullopt,
+                             i % 5 == 1 ? vlWeekStart : 0));
+    }
+    return list;
+}
+
+// A controller with a built chart laid out at `size`.
+std::unique_ptr<VlChartController> built(int count = 40, QSizeF size = {800, 600}) {
+    auto c = std::make_unique<VlChartController>(bars(count));
+    VlChart& chart = c->buildChart(VlTheme::dark());
+    chart.setSize(size);
+    chart.rescaleValues();
+    return c;
+}
+
+QStringList markerIds(const VlGraph& graph) {
+    QStringList ids;
+    for (const auto& m : graph.markers()) ids.append(m->id);
+    return ids;
+}
+
+const VlGraph& graphOf(const VlChartController& c, const char* panel, const char* graph) {
+    return *c.chart()->panel(QString::fromLatin1(panel))->graph(QString::fromLatin1(graph));
+}
+
+// The centre of a row in the price panel, at a price's height.
+QPointF at(const VlChartController& c, double row, double price) {
+    const VlPanelLayout& panel = c.chart()->layout().panels.front();
+    return c.chart()->viewportOf(panel, u"price").positionOf(row, price);
+}
+
+}  // namespace
+
+class ChartControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buildsTenPanelsWithOscillatorsOutOfRoom() {
+        const auto c = built();
+        QStringList ids;
+        for (const auto& p : c->chart()->panels()) ids.append(p->id());
+        QCOMPARE(ids, (QStringList{"p-price", "p-macd", "p-kdj", "p-rsi", "p-atr", "p-cci", "p-bias", "p-wr", "p-extra",
+                                   "p-vol"}));
+        for (const auto& p : c->chart()->panels())
+            if (p->id() != "p-price" && p->id() != "p-vol") QCOMPARE(p->heightWeight(), 0.0);
+        // The point axis sits on the lowest shown panel only.
+        QCOMPARE(c->chart()->panel(u"p-vol")->pointAxes().size(), 1);
+        QVERIFY(c->chart()->panel(u"p-price")->pointAxes().isEmpty());
+    }
+
+    void fitByHeight_data() {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("subs");
+        QTest::addColumn<bool>("volume");
+        QTest::newRow("500: three and volume") << 500.0 << 3 << true;
+        QTest::newRow("450: three, volume gives way") << 450.0 << 3 << false;
+        QTest::newRow("200: only the price panel") << 200.0 << 0 << true;
+    }
+    void fitByHeight() {
+        QFETCH(double, height);
+        QFETCH(int, subs);
+        QFETCH(bool, volume);
+        test::ScopedFakeScheduler clock;
+        const auto c = built();
+        c->setSubIndicators({VlSubIndicator::macd, VlSubIndicator::kdj, VlSubIndicator::rsi});
+        c->setViewHeight(height);
+        QVERIFY(!c->appliedFit() || c->appliedFit()->subs == 3);  // applied after the frame
+        clock.advance(0);
+        QCOMPARE(c->appliedFit()->subs, subs);
+        QCOMPARE(c->appliedFit()->volume, volume);
+        QCOMPARE(c->hiddenSubCount(), 3 - subs);
+        QCOMPARE(c->volumeHiddenForRoom(), !volume);
+        const double volumeWeight = !volume ? 0 : subs == 0 ? 1 : 0.75;
+        QCOMPARE(c->chart()->panel(u"p-vol")->heightWeight(), volumeWeight);
+    }
+
+    void fitIgnoresExtraWithoutMetricAndVolumeWithoutVolume() {
+        VlChartController c(bars(10, 0));
+        c.setSubIndicators({VlSubIndicator::none, VlSubIndicator::extra, VlSubIndicator::macd});
+        QCOMPARE(c.subIndicators(), (QSet<VlSubIndicator>{VlSubIndicator::extra, VlSubIndicator::macd}));
+        QCOMPARE(c.hiddenSubCount(), 0);
+        QVERIFY(!c.volumeHiddenForRoom());
+    }
+
+    void preferenceChangeCostsOneRepaint() {
+        test::ScopedFakeScheduler clock;
+        const auto c = built();
+        QSignalSpy repaints(c->chart(), &VlChart::baseChanged);
+        c->setOverlays({VlOverlay::ma, VlOverlay::boll, VlOverlay::sar});
+        QCOMPARE(repaints.count(), 1);
+        QVERIFY(graphOf(*c, "p-price", "boll-bu").visible());
+        QVERIFY(!graphOf(*c, "p-price", "ema-e5").visible());
+        repaints.clear();
+        c->setSubIndicators({VlSubIndicator::kdj});
+        QCOMPARE(repaints.count(), 2);  // the visibility pass, then the panel title
+        QCOMPARE(c->chart()->panel(u"p-kdj")->heightWeight(), 1.5);
+    }
+
+    void periodsAndPreferences() {
+        VlChartController c(bars(30));
+        c.setPeriods({});
+        QCOMPARE(c.periods().size(), 3);
+        c.setPeriod(VlPeriod::week);
+        c.setPeriods({VlPeriod::day});
+        QCOMPARE(c.period(), VlPeriod::day);
+        c.setPeriod(VlPeriod::month);
+        QCOMPARE(c.period(), VlPeriod::day);
+        c.setChartMode(VlChartMode::timeshare);
+        c.setCandleStyle(VlCandleStyle::solid);
+        QCOMPARE(c.chartMode(), VlChartMode::candle);
+        c.selectBar(c.revealedRows());
+        QVERIFY(!c.selectedRow());
+        c.setTailBars(-3);
+        QCOMPARE(c.reveal({}), 0);
+        QCOMPARE(c.reveal(bars(32).mid(30)), 2);
+        QCOMPARE(c.revealedCount(), 32);
+    }
+
+    void formatAxisLevel_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 50.0 << 1 << "50";
+        QTest::newRow("fraction") << 12.34 << 1 << "12.3";
+        QTest::newRow("server decimals clamped") << 1.5 << 40 << "1.50000000";
+    }
+    void formatAxisLevel() {
+        QFETCH(double, value);
+        QFETCH(int, precision);
+        QFETCH(QString, text);
+        QCOMPARE(VlChartController::formatAxisLevel(value, precision), text);
+    }
+
+    void extraMetricDecimalsAreClamped() {
+        const auto c = built();
+        c->setExtraMetric(VlExtraMetric{"oi", "持仓", "手", 99});
+        c->setSubIndicators({VlSubIndicator::extra});
+        QList<KlineBar> withExtra = bars(3);
+        withExtra[2].extra = 1.25;
+        c->reset(withExtra);
+        const auto rows = c->paneReadoutRows("p-extra", VlTheme::dark());
+        QVERIFY(rows && rows->size() == 1);
+        QCOMPARE(rows->front().text, QStringLiteral("1.25000000手"));
+        VlPanel* extra = c->chart()->panel(u"p-extra");
+        QCOMPARE(extra->valueAxis(u"osc-extra")->text(0.5, 2), QStringLiteral("0.50000000"));
+    }
+
+    void deferredWorkDiesWithTheController() {
+        test::ScopedFakeScheduler clock;
+        auto c = built();
+        c->setSubIndicators({VlSubIndicator::macd});
+        c->setViewHeight(300);
+        c->reset(bars(20));
+        QVERIFY(clock.pendingCount() > 0);
+        c.reset();
+        QCOMPARE(clock.pendingCount(), 0);
+        clock.advance(10);  // nothing left to run on a dead controller
+    }
+
+    void disposeDropsTheChartAndPendingWork() {
+        test::ScopedFakeScheduler clock;
+        const auto c = built();
+        c->setViewHeight(300);
+        c->dispose();
+        QVERIFY(!c->chart());
+        QCOMPARE(clock.pendingCount(), 0);
+        c->setOverlays({VlOverlay::ema});  // state only
+        QCOMPARE(c->overlays(), QSet<VlOverlay>{VlOverlay::ema});
+    }
+
+    // --- Drawings ---
+
+    void trendToolByClicks() {
+        const auto c = built();
+        QSignalSpy changes(c.get(), &VlChartController::dataChanges);
+        c->beginDraw(VlDrawTool::trend);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!c->feedDrawPoint(at(*c, 10, 110)));
+        QCOMPARE(c->drawPointCount(), 1);
+        c->updateDrawPreview(at(*c, 20, 120));
+        QCOMPARE(markerIds(graphOf(*c, "p-price", "draw")), (QStringList{"draw-preview-dot", "draw-preview-line"}));
+        QCOMPARE(c->refLineCount(), 0);
+        QVERIFY(c->feedDrawPoint(at(*c, 30, 125)));
+        QCOMPARE(markerIds(graphOf(*c, "p-price", "draw")), QStringList{"ref-0"});
+        QVERIFY(!c->drawTool());
+        const VlMarker& line = *graphOf(*c, "p-price", "draw").markers().front();
+        QCOMPARE(line.kind, VlMarkerKind::segment);
+        QCOMPARE(std::lround(line.coords[1].point), 30L);
+    }
+
+    void toolToggleAndClicksOutside() {
+        const auto c = built();
+        c->beginDraw(VlDrawTool::fib);
+        c->beginDraw(VlDrawTool::fib);
+        QVERIFY(!c->drawTool());
+        c->beginDraw(VlDrawTool::hLine);
+        const QRectF price = c->chart()->layout().panels.front().graphArea;
+        QVERIFY(!c->feedDrawPoint(price.bottomRight() + QPointF(-5, 40)));  // the volume panel
+        QCOMPARE(c->drawPointCount(), 0);
+        QVERIFY(c->feedDrawPoint(at(*c, 5, 105)));
+        QCOMPARE(graphOf(*c, "p-price", "draw").markers().front()->kind, VlMarkerKind::hLine);
+    }
+
+    void noClickWhilePriceRangeIsInvalid() {
+        const auto c = built();
+        VlValueViewport& price = *c->chart()->panel(u"p-price")->valueViewport(u"price");
+        price.setAutoScale(false);
+        price.setRange({105, 105});
+        c->beginDraw(VlDrawTool::hLine);
+        QVERIFY(!c->feedDrawPoint(c->chart()->layout().panels.front().graphArea.center()));
+        QCOMPARE(c->drawPointCount(), 0);
+    }
+
+    void refLinePrice_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<int>("added");
+        QTest::newRow("a price") << 105.5 << 1;
+        QTest::newRow("zero") << 0.0 << 0;
+        QTest::newRow("negative") << -1.0 << 0;
+        QTest::newRow("infinite") << kInf << 0;
+        QTest::newRow("not a number") << kNaN << 0;
+    }
+    void refLinePrice() {
+        QFETCH(double, price);
+        QFETCH(int, added);
+        const auto c = built();
+        c->addRefLine(price);
+        QCOMPARE(c->refLineCount(), added);
+    }
+
+    void undoRemovesTheHighestNumber() {
+        const auto c = built();
+        for (int i = 0; i < 12; ++i) c->addRefLine(100 + i);
+        c->undoRefLine();
+        const QStringList ids = markerIds(graphOf(*c, "p-price", "draw"));
+        QCOMPARE(ids.size(), 11);
+        QVERIFY(!ids.contains("ref-11"));
+        QVERIFY(ids.contains("ref-2"));
+        c->clearRefLines();
+        QCOMPARE(c->refLineCount(), 0);
+        c->addRefLine(101);
+        QCOMPARE(markerIds(graphOf(*c, "p-price", "draw")), QStringList{"ref-12"});  // never reused
+    }
+
+    void oneStepDrawings() {
+        const auto c = built(40);
+        c->addTrendLine();
+        c->addFib();
+        const auto& markers = graphOf(*c, "p-price", "draw").markers();
+        QCOMPARE(markers.size(), 2);
+        QCOMPARE(markers[1]->kind, VlMarkerKind::fib);
+        // From the earlier extreme (a low) to the later (a high) on a rising series.
+        QVERIFY(markers[1]->coords[0].value < markers[1]->coords[1].value);
+        QVERIFY(markers[1]->coords[0].point < markers[1]->coords[1].point);
+    }
+
+    void drawingKeepsItsBarAcrossPeriods() {
+        const auto c = built(40);
+        c->beginDraw(VlDrawTool::hLine);
+        QVERIFY(c->feedDrawPoint(at(*c, 13, 110)));
+        const VlMarker& line = *graphOf(*c, "p-price", "draw").markers().front();
+        const double price = line.coords[0].value;
+        c->setPeriod(VlPeriod::week);
+        QCOMPARE(line.coords[0].point, 3.0);  // the week of bars 11 … 15
+        c->setPeriod(VlPeriod::day);
+        QCOMPARE(line.coords[0].point, 13.0);
+        QCOMPARE(line.coords[0].value, price);
+    }
+
+    void dragMovesAnAnchorOrTheWhole() {
+        const auto c = built(40);
+        c->addRefLine(110);
+        c->beginDraw(VlDrawTool::trend);
+        c->feedDrawPoint(at(*c, 10, 110));
+        c->feedDrawPoint(at(*c, 20, 120));
+        VlMarker& trend = *graphOf(*c, "p-price", "draw").markers().back();
+        VlPanel& price = *c->chart()->panel(u"p-price");
+        const QRectF area = c->chart()->layout().panels.front().graphArea;
+        auto drag = trend.dragHandler->tryScale(area, trend, c->chart()->pointViewport(), at(*c, 20, 120),
+                                                *price.valueViewport(u"price"));
+        QVERIFY(drag);
+        drag->update(at(*c, 25, 118));
+        drag->end();
+        QCOMPARE(std::lround(trend.coords[0].point), 10L);  // the other end stays
+        QCOMPARE(std::lround(trend.coords[1].point), 25L);
+        const QPointF middle = at(*c, 15, 115);
+        drag = trend.dragHandler->tryScale(area, trend, c->chart()->pointViewport(), middle, *price.valueViewport(u"price"));
+        drag->update(middle + QPointF(at(*c, 17, 115).x() - middle.x(), 0));
+        drag->end();
+        QCOMPARE(std::lround(trend.coords[0].point), 12L);
+        QCOMPARE(std::lround(trend.coords[1].point), 27L);
+        // The moved drawing keeps its new bars across a period change.
+        c->setPeriod(VlPeriod::week);
+        c->setPeriod(VlPeriod::day);
+        QCOMPARE(std::lround(trend.coords[1].point), 27L);
+    }
+
+    // --- Drill ---
+
+    void drillHint_data() {
+        QTest::addColumn<int>("warmup");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("a whole week") << 0 << 3 << "这一周在日线上是 #12–#16 这几根";
+        QTest::newRow("one session day") << 0 << 0 << "这一周在日线上只有 #1 这一根";
+        QTest::newRow("all before the start") << 6 << 1 << "这一周在日线上是开局之前的那几根";
+        QTest::newRow("cut by the start") << 3 << 1 << "这一周在日线上是 #1–#3 这几根（开头几根在开局之前）";
+    }
+    void drillHint() {
+        QFETCH(int, warmup);
+        QFETCH(int, row);
+        QFETCH(QString, hint);
+        const QList<KlineBar> all = bars(40);
+        QList<KlineBar> warm = all.mid(0, warmup);
+        QList<KlineBar> session = all.mid(warmup);
+        for (int i = 0; i < session.size(); ++i) session[i].index = i;
+        VlChartController c;
+        c.buildChart(VlTheme::dark()).setSize({800, 600});
+        c.setWarmup(warm);
+        c.reset(session);
+        c.setPeriod(VlPeriod::week);
+        QSignalSpy hints(&c, &VlChartController::drillHintChanged);
+        c.setDrillSpan(row);
+        QCOMPARE(hints.count(), 1);
+        QCOMPARE(c.drillHint().value_or(QString()), hint);
+    }
+
+    void drillLinesShowOnTheDayChart() {
+        const auto c = built(40);
+        c->setPeriod(VlPeriod::week);
+        c->setDrillSpan(3);
+        QVERIFY(!markerIds(graphOf(*c, "p-price", "candle")).contains("drill-0"));
+        c->setPeriod(VlPeriod::day);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        QVERIFY(markerIds(candle).contains("drill-0") && markerIds(candle).contains("drill-1"));
+        QCOMPARE(candle.marker("drill-0")->coords[0].point, 11.0);
+        QCOMPARE(candle.marker("drill-1")->coords[0].point, 15.0);
+        c->setPeriod(VlPeriod::month);
+        QVERIFY(!c->drillHint());
+    }
+
+    // --- Marks and chrome ---
+
+    void marksAreRedrawnByOwner() {
+        const auto c = built(40);
+        auto& candle = const_cast<VlGraph&>(graphOf(*c, "p-price", "candle"));
+        candle.addMarker(std::make_shared<VlMarker>("other", VlMarkerKind::hLine, QList<VlCoord>{{0, 100}}));
+        VlPositionMarks marks;
+        marks.cost = 120;
+        marks.takeProfit = 0;
+        marks.stopLoss = 90;
+        marks.fills = {VlFillMark{5, 105, true, false, "B"}};
+        marks.waves = {VlWaveMark{2, 8, 0, 0}, VlWaveMark{10, 20, -4.5, 115}};
+        c->setPositionMarks(marks);
+        c->setStrategyMarks({{110, "止盈"}, {0, "无"}});
+        c->setPositionMarks(marks);  // equal: nothing changes
+        QStringList ids = markerIds(candle);
+        ids.removeIf([](const QString& id) { return id.startsWith("chrome-"); });
+        QCOMPARE(ids, (QStringList{"other", "pos-cost", "pos-sl", "strat-0", "strat-0-t", "pos-wave-0-0",
+                                   "pos-wave-0-1", "pos-wave-1-0", "pos-wave-1-1", "pos-wave-1-t", "pos-fill-0"}));
+        QCOMPARE(candle.marker("pos-wave-1-t")->text, QStringLiteral("-4.5%"));
+        c->reset(bars(40));
+        ids = markerIds(candle);
+        ids.removeIf([](const QString& id) { return id.startsWith("chrome-"); });
+        QCOMPARE(ids, QStringList{"other"});
+    }
+
+    void chromeTitlesExtremesAndStartLine() {
+        const auto c = built(40);
+        c->setWarmup(bars(45).mid(0, 5));
+        QList<KlineBar> session = bars(45).mid(5);
+        for (int i = 0; i < session.size(); ++i) session[i].index = i;
+        c->reset(session);
+        c->setSubIndicators({VlSubIndicator::macd});
+        c->setParams(VlIndicatorParams::defaults().copyWith({.macd = std::array<int, 3>{10, 20, 5}}));
+        const VlGraph& macd = *c->chart()->panel(u"p-macd")->graphs().front();
+        QCOMPARE(macd.marker("chrome-title-p-macd")->text, QStringLiteral("MACD(10,20,5)"));
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        QCOMPARE(candle.marker("chrome-start")->coords[0].point, 4.5);
+        QVERIFY(candle.marker("chrome-hi") && candle.marker("chrome-lo"));
+        QVERIFY(candle.marker("chrome-hi")->coords[0].value > candle.marker("chrome-lo")->coords[0].value);
+    }
+
+    // --- Readout ---
+
+    void readoutOfTheShownRow() {
+        VlChartController c(bars(10));
+        c.setOverlays({VlOverlay::ma, VlOverlay::benchmark});
+        QSignalSpy changes(&c, &VlChartController::dataChanges);
+        auto r = c.readout();
+        QCOMPARE(r->row, 9);
+        QCOMPARE(r->barNumber, std::optional<int>(10));
+        QCOMPARE(*r->volumeRatio, 1.0);
+        c.setHoverRow(0);
+        c.setHoverRow(0);
+        QCOMPARE(changes.count(), 1);
+        r = c.readout();
+        QVERIFY(!r->changePct && !r->volumeRatio);
+        const QList<VlLegendEntry> legend = c.legendEntries(VlTheme::dark());
+        QCOMPARE(legend.size(), 4);
+        QCOMPARE(legend[0].name, QStringLiteral("MA5"));
+        QCOMPARE(legend[0].text(), QStringLiteral("—"));
+        QCOMPARE(legend[3].name, QStringLiteral("对大盘"));
+        QCOMPARE(legend[3].text(), QStringLiteral("—"));
+        c.setHoverRow(99);
+        QVERIFY(!c.hoverRow());
+    }
+
+    void paneLookupEdges() {
+        const auto c = built();
+        const QRectF price = c->chart()->layout().panels.front().graphArea;
+        QVERIFY(c->paneAtPosition(price.topLeft()));
+        QVERIFY(!c->paneAtPosition(QPointF(price.right(), price.center().y())));
+        const auto volume = c->paneAtPosition(c->chart()->layout().panels.back().graphArea.center());
+        QCOMPARE(volume->id, QStringLiteral("p-vol"));
+        QVERIFY(!c->rowAtPosition(volume->area.center()));
+        QVERIFY(c->hoverRowAt(volume->area.center()));
+    }
+
+    void readoutCardPlacement_data() {
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QPointF>("topLeft");
+        QTest::newRow("left edge") << QPointF(0, 0) << QSizeF(400, 300) << 50.0 << QPointF(12, 12);
+        QTest::newRow("flips at x 300") << QPointF(300, 0) << QSizeF(400, 300) << 50.0 << QPointF(144, 12);
+        QTest::newRow("clamped in a narrow panel") << QPointF(100, 0) << QSizeF(120, 300) << 50.0 << QPointF(0, 12);
+        QTest::newRow("flips above") << QPointF(0, 250) << QSizeF(400, 300) << 50.0 << QPointF(12, 192);
+        QTest::newRow("panel lower than the card") << QPointF(0, 40) << QSizeF(400, 30) << 50.0 << QPointF(12, 0);
+    }
+    void readoutCardPlacement() {
+        QFETCH(QPointF, pointer);
+        QFETCH(QSizeF, area);
+        QFETCH(double, height);
+        QFETCH(QPointF, topLeft);
+        QCOMPARE(vlCursorReadoutRect(pointer, area, height), topLeft);
+    }
+};
+
+QTEST_MAIN(ChartControllerTest)
+#include "test_chart_controller.moc"
