@@ -2,6 +2,8 @@
 // volume; 250 rows in view) into an image, for sessions of 1,000, 5,000 and 50,000 rows: the full
 // paint of the base layer and a pointer move, which repaints only where the crosshair was and is.
 // Targets: full paint under 4 ms, pointer move under 0.5 ms, 50,000 rows at most 1.2 times 1,000.
+// A session step through the chart controller (reveal one bar, then repaint the same panels) stays
+// under 5 ms and flat across the session lengths.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QRegion>
 
 #include "design/theme/vl_theme.h"
+#include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_preview.h"
 #include "kline/chart/kit/chart_painter.h"
 
@@ -93,9 +96,29 @@ static void BM_pointerMove(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.constBits());
 }
 
+static void BM_revealAndPaint(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    VlChartController controller(vlPreviewBars(rows));
+    controller.setSubIndicators({VlSubIndicator::macd, VlSubIndicator::kdj});
+    VlChart& chart = controller.buildChart(VlTheme::dark());
+    chart.setSize(kSize);
+    chart.rescaleValues();
+    QImage image = blank();
+    KlineBar next = controller.source().revealedBars().back();
+    for (auto _ : state) {
+        ++next.index;
+        controller.reveal({next});
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        vlPaintChartBase(painter, chart);
+    }
+    benchmark::DoNotOptimize(image.constBits());
+}
+
 BENCHMARK(BM_fullPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rescaleAndPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pointerMove)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_revealAndPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

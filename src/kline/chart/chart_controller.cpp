@@ -28,6 +28,8 @@ constexpr double kPriceMarginBottom = 0.1;
 constexpr int kLargestRightGap = 8;
 constexpr int kSmallestRightGap = 2;
 constexpr double kNarrowestRow = 10;
+constexpr double kSarRadius = 1.8;
+constexpr double kSarOutline = 0.5;
 constexpr double kWidestRow = 100;
 
 // The oscillator panels by the priority that decides which survive when room is short.
@@ -243,24 +245,26 @@ void VlChartController::applyTheme(const VlTheme& theme) {
     _chart->setStyle(buildChartTheme(theme, _scale));
     if (_pointTicker) _pointTicker->setFontSize(kAxisFont * _scale);
     if (_volumeValueTicker) _volumeValueTicker->setFontSize(kAxisFont * _scale);
-    if (VlPanel* price = _chart->panel(u"p-price")) {
-        const VlPalette& p = theme.palette();
-        for (const auto& graph : price->graphs()) {
-            if (!graph->id().startsWith(QLatin1String("sar-"))) continue;
-            auto* dots = static_cast<VlLineGraph*>(graph.get());
-            ChartSeriesStyle style;
-            const QColor color = dots->key() == QLatin1String("sru") ? p.up : p.down;
-            style.line = {color, 0.5, {}};
-            style.connect = false;
-            style.pointRadius = 1.8;
-            style.pointFill = color;
-            style.pointOutline = ChartLineStyle{color, 0.5, {}};
-            dots->setStyle(style);
-        }
-    }
+    styleSarDots(theme);
     applyCandleStyle();
     applyMarks();
     applyChrome();
+}
+
+void VlChartController::styleSarDots(const VlTheme& theme) {
+    const VlPalette& p = theme.palette();
+    for (const auto& graph : _chart->panel(u"p-price")->graphs()) {
+        if (!graph->id().startsWith(QLatin1String("sar-"))) continue;
+        auto* dots = static_cast<VlLineGraph*>(graph.get());
+        const QColor color = dots->key() == QLatin1String("sru") ? p.up : p.down;
+        ChartSeriesStyle style;
+        style.line = {color, kSarOutline, {}};
+        style.connect = false;
+        style.pointRadius = kSarRadius;
+        style.pointFill = color;
+        style.pointOutline = ChartLineStyle{color, kSarOutline, {}};
+        dots->setStyle(style);
+    }
 }
 
 void VlChartController::fitAll() {
@@ -386,6 +390,7 @@ void VlChartController::addPricePanel(const VlTheme& theme) {
     addLine(QStringLiteral("bm-line"), QStringLiteral("bench"), colors.benchmark, 1.0, false, false);
     for (const QString& key : {QStringLiteral("sru"), QStringLiteral("srd")})
         panel.addGraph(std::make_unique<VlLineGraph>("sar-" + key, id, key)).setVisible(false);
+    styleSarDots(theme);
     panel.addGraph(std::make_unique<VlGridGraph>(QStringLiteral("draw"), id, std::make_shared<VlFixedTicker>(QList<double>{})));
 }
 

@@ -194,6 +194,7 @@ private:
     void addPricePanel(const VlTheme& theme);
     void addOscillatorPanels(const VlTheme& theme);
     void addVolumePanel(const VlTheme& theme);
+    void styleSarDots(const VlTheme& theme);
     QString formatPrice(double value, int precision) const;
     VlEdgeSafeTicker& volumeTicker();
     std::shared_ptr<VlPointAxis> pointAxis();
