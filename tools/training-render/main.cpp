@@ -1,0 +1,143 @@
+// Renders the training chart's tools in the light and the dark theme to PNG files:
+//     vorlane-training-render [output folder]
+// Run with QT_QPA_PLATFORM=offscreen; the default folder is build/training-render.
+
+#include "design/controls/mini_line_chart.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_theme.h"
+#include "features/training/ui/indicator_bar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace vl;
+
+namespace {
+
+QString g_outDir;
+
+void settle(int ms = 50) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QLabel* caption(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setFont(vlFont(12));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+struct Board {
+    QWidget* window;
+    QVBoxLayout* column;
+};
+
+Board board(int width, int height, bool surface = true) {
+    auto* window = new QWidget();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAutoFillBackground(true);
+    if (surface) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, VlTheme::of(window).palette().surface);
+        window->setPalette(palette);
+    }
+    window->resize(width, height);
+    auto* column = new QVBoxLayout(window);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    return {window, column};
+}
+
+void save(QWidget* window, const QString& name) {
+    window->show();
+    settle(260);
+    const QString suffix = VlThemeController::instance().brightness() == VlBrightness::light ? "light" : "dark";
+    const QString path = QDir(g_outDir).filePath(name + "-" + suffix + ".png");
+    window->grab().save(path);
+    qInfo().noquote() << "wrote" << path;
+    window->close();
+    settle(10);
+}
+
+QList<double> wave(int n, double base, double amplitude, double phase) {
+    QList<double> values;
+    for (int i = 0; i < n; ++i) values.append(base + amplitude * std::sin(i / 6.0 + phase) + i * 0.02);
+    return values;
+}
+
+void renderMiniCharts() {
+    Board b = board(560, 420);
+    b.column->addWidget(caption(QStringLiteral("两条线 · 基线 10（灰）")));
+    b.column->addWidget(new MiniLineChart({{MiniSeries{wave(60, 10.2, 0.6, 1), MiniInk{.fixed = QColor(0x5B, 0xB8, 0xD4)}, 2},
+                                            MiniSeries{wave(60, 10.1, 0.9, 0), MiniInk{&VlPalette::text}, 1.6}},
+                                           10,
+                                           MiniInk{&VlPalette::muted, 0.5}},
+                                          120));
+    b.column->addWidget(caption(QStringLiteral("虚线（3 画 3 空）与实线 · 基线 1")));
+    b.column->addWidget(new MiniLineChart({{MiniSeries{wave(40, 1.05, 0.05, 0), MiniInk{&VlPalette::up}, 2},
+                                            MiniSeries{wave(40, 1.0, 0.04, 2), MiniInk{&VlPalette::muted}, 1.2, 3}},
+                                           1,
+                                           MiniInk{&VlPalette::faint}},
+                                          80));
+    b.column->addWidget(caption(QStringLiteral("全部等于基线：线贴底")));
+    b.column->addWidget(new MiniLineChart({{MiniSeries{{5, 5, 5, 5}, MiniInk{&VlPalette::accent}, 2}}, 5, MiniInk{&VlPalette::muted}}, 56));
+    b.column->addStretch(1);
+    save(b.window, "mini-line-chart");
+}
+
+void renderIndicatorBar(int width, const char* name) {
+    Board b = board(width, 380);
+    const auto add = [&](const QString& title, IndicatorBarInputs in, std::optional<IndicatorBar::Group> open) {
+        b.column->addWidget(caption(title));
+        auto* bar = new IndicatorBar(std::move(in));
+        b.column->addWidget(bar);
+        if (open) {
+            const QString key = *open == IndicatorBar::Group::overlay ? "bar-group-overlay" : "bar-group-sub";
+            if (auto* button = bar->findChild<QAbstractButton*>(key)) button->click();
+        }
+    };
+    IndicatorBarInputs daily;
+    daily.maxHeight = 600;
+    daily.period = VlPeriod::week;
+    daily.periods = vlDailyPeriods();
+    daily.onSettings = [] {};
+    daily.overlays = {VlOverlay::ma, VlOverlay::ema, VlOverlay::boll};
+    daily.subs = {VlSubIndicator::macd, VlSubIndicator::kdj, VlSubIndicator::rsi};
+    daily.hasBenchmark = true;
+    add(QStringLiteral("日线 · 收起"), daily, std::nullopt);
+    IndicatorBarInputs note = daily;
+    note.hiddenSubCount = 2;
+    note.volumeHidden = true;
+    add(QStringLiteral("主图展开 · 提示行"), note, IndicatorBar::Group::overlay);
+    IndicatorBarInputs minute = daily;
+    minute.periods = vlIntradayPeriods();
+    minute.period = VlPeriod::min15;
+    minute.onSettings = nullptr;
+    minute.extraLabel = QStringLiteral("换手率");
+    minute.subs = {VlSubIndicator::extra};
+    add(QStringLiteral("分钟 · 副图展开 · 无设置按钮"), minute, IndicatorBar::Group::sub);
+    b.column->addStretch(1);
+    save(b.window, name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VL_TRAINING_RENDER_OUT_DIR);
+    QDir().mkpath(g_outDir);
+    for (VlBrightness brightness : {VlBrightness::light, VlBrightness::dark}) {
+        VlThemeController::instance().setBrightness(brightness);
+        VlThemeController::instance().apply();
+        renderMiniCharts();
+        renderIndicatorBar(900, "indicator-bar-wide");
+        renderIndicatorBar(360, "indicator-bar-narrow");
+    }
+    return 0;
+}
