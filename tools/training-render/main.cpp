@@ -5,6 +5,7 @@
 #include "design/controls/mini_line_chart.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
+#include "features/training/ui/chart_settings_sheet.h"
 #include "features/training/ui/indicator_bar.h"
 
 #include <QApplication>
@@ -126,6 +127,24 @@ void renderIndicatorBar(int width, const char* name) {
     save(b.window, name);
 }
 
+void renderSettingsSheet(int width, int height, const char* name) {
+    Board b = board(width, height, false);
+    b.column->addStretch(1);
+    ChartSettingsInputs in;
+    in.choices = VlIndicatorChoices::forWarmup(60);
+    in.hasBenchmark = true;
+    in.extraLabel = QStringLiteral("换手率");
+    in.canStratLevels = true;
+    in.overlays = {VlOverlay::ma, VlOverlay::boll};
+    in.subs = {VlSubIndicator::kdj, VlSubIndicator::macd};
+    in.style = VlCandleStyle::hollow;
+    b.window->show();
+    settle(20);
+    // Left open: the route goes with the window.
+    [[maybe_unused]] auto shown = showChartSettingsSheet(b.window, in);
+    save(b.window, name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +157,8 @@ int main(int argc, char** argv) {
         renderMiniCharts();
         renderIndicatorBar(900, "indicator-bar-wide");
         renderIndicatorBar(360, "indicator-bar-narrow");
+        renderSettingsSheet(1360, 860, "chart-settings-wide");
+        renderSettingsSheet(420, 760, "chart-settings-narrow");
     }
     return 0;
 }
