@@ -183,6 +183,25 @@ private slots:
         QCOMPARE(themed.count(), 2);
     }
 
+    void preferenceChangePaintsOnce() {
+        Fixture f;
+        QCoreApplication::processEvents();
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) ++paints;
+                return false;
+            }
+        } counter;
+        f.view.chartView()->installEventFilter(&counter);
+        f.controller.applyPrefs({VlCandleStyle::hollow, VlChartMode::candle, {VlOverlay::ema, VlOverlay::boll}, {},
+                                 VlPeriod::day, VlPriceAxis::percent, {VlSubIndicator::rsi}});
+        QVERIFY(f.view.chartView()->baseDirty());
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.paints, 1);
+        QVERIFY(!f.view.chartView()->baseDirty());
+    }
+
     void scaleByWindowWidth_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<double>("scale");

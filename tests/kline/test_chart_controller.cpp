@@ -74,6 +74,19 @@ private slots:
         QVERIFY(c->chart()->panel(u"p-price")->pointAxes().isEmpty());
     }
 
+    void pointLabelsOnlyOnBars() {
+        QList<KlineBar> warmup = bars(3);
+        for (KlineBar& bar : warmup) bar.index -= 3;
+        VlChartController c;
+        c.setWarmup(warmup);
+        c.reset(bars(10));
+        const VlChart& chart = c.buildChart(VlTheme::dark());
+        QCOMPARE(chart.data().pointLabel(0), QString());  // warm-up rows carry no number
+        QCOMPARE(chart.data().pointLabel(3), QStringLiteral("#1"));
+        QCOMPARE(chart.data().pointLabel(12), QStringLiteral("#10"));
+        QCOMPARE(chart.data().pointLabel(13), QString());  // the empty gap after the last bar
+    }
+
     void fitByHeight_data() {
         QTest::addColumn<double>("height");
         QTest::addColumn<int>("subs");

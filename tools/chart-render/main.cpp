@@ -54,7 +54,8 @@ QImage render(const VlTheme& theme, const Shot& shot) {
 // A session of 140 revealed bars after 60 warm-up bars, held with marks and drawings, the pointer
 // resting on a bar of the price panel.
 QImage renderSession(VlBrightness brightness, QSize size) {
-    VlThemeController::instance().setBrightness(brightness);
+    // Built in the other theme and switched, so the picture also shows the chart re-themed.
+    VlThemeController::instance().setBrightness(brightness == VlBrightness::dark ? VlBrightness::light : VlBrightness::dark);
     QList<KlineBar> all = vlPreviewBars(200);
     for (int i = 0; i < all.size(); ++i) all[i].index = i - 60;  // warm-up bars come before bar 0
     const QList<KlineBar> warmup = all.mid(0, 60);
@@ -68,6 +69,7 @@ QImage renderSession(VlBrightness brightness, QSize size) {
     view.resize(size);
     view.show();
     QCoreApplication::processEvents();
+    VlThemeController::instance().setBrightness(brightness);
     const KlineBar& entry = session[118];
     VlPositionMarks marks;
     marks.cost = entry.close;

@@ -56,10 +56,10 @@ VlDrawHint::VlDrawHint(QWidget* parent) : QWidget(parent) {
     _text->setPalette(palette);
     _text->setMinimumWidth(0);
     _text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _text->installEventFilter(this);
     row->addWidget(_text, 1);
     _cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"), this);
     _cancel->setObjectName(QStringLiteral("draw-hint-cancel"));
-    _cancel->setPrimaryColor(st.muted);
     row->addWidget(_cancel);
     connect(_cancel, &QAbstractButton::clicked, this, &VlDrawHint::cancelled);
 }
@@ -67,9 +67,18 @@ VlDrawHint::VlDrawHint(QWidget* parent) : QWidget(parent) {
 void VlDrawHint::showFor(VlDrawTool tool, int pointsPlaced) {
     _full = pointsPlaced == 0 ? vlLabel(tool) + QStringLiteral("：") + vlInstruction(tool)
                               : QStringLiteral("还差 %1 下").arg(vlPointsNeeded(tool) - pointsPlaced);
-    _text->setText(_full);
     _text->setToolTip(_full);
+    elide();
     QWidget::show();
+}
+
+void VlDrawHint::elide() {
+    _text->setText(_text->fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, _text->width())));
+}
+
+bool VlDrawHint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _text && event->type() == QEvent::Resize) elide();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString VlDrawHint::text() const { return _full; }
@@ -92,6 +101,7 @@ VlCandleChart::VlCandleChart(VlChartController& controller, std::optional<VlExtr
                              RowAction onOpenIntraday, RowAction onDrillToDay, QWidget* parent)
     : QWidget(parent),
       _controller(controller),
+      _controllerAlive(&controller),
       _extraMetric(std::move(extraMetric)),
       _onOpenIntraday(std::move(onOpenIntraday)),
       _onDrillToDay(std::move(onDrillToDay)) {
@@ -126,6 +136,7 @@ VlCandleChart::VlCandleChart(VlChartController& controller, std::optional<VlExtr
 VlCandleChart::~VlCandleChart() {
     for (const QMetaObject::Connection& c : std::as_const(_subscriptions)) disconnect(c);
     _view->setChart(nullptr);
+    if (!_controllerAlive) return;
     _controller.setHoverRow(std::nullopt);
     _controller.setPointerPosition(std::nullopt);
 }

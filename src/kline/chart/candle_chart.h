@@ -47,8 +47,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void elide();
+
     QLabel* _icon;
     QLabel* _text;
     VlButton* _cancel;
@@ -88,6 +91,7 @@ private:
     void refreshDrawing();
 
     VlChartController& _controller;
+    QPointer<VlChartController> _controllerAlive;
     std::optional<VlExtraMetric> _extraMetric;
     RowAction _onOpenIntraday;
     RowAction _onDrillToDay;

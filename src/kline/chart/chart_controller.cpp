@@ -30,6 +30,7 @@ constexpr int kSmallestRightGap = 2;
 constexpr double kNarrowestRow = 10;
 constexpr double kSarRadius = 1.8;
 constexpr double kSarOutline = 0.5;
+constexpr double kCloseLineWidth = 1.4;
 constexpr double kWidestRow = 100;
 
 // The oscillator panels by the priority that decides which survive when room is short.
@@ -245,26 +246,37 @@ void VlChartController::applyTheme(const VlTheme& theme) {
     _chart->setStyle(buildChartTheme(theme, _scale));
     if (_pointTicker) _pointTicker->setFontSize(kAxisFont * _scale);
     if (_volumeValueTicker) _volumeValueTicker->setFontSize(kAxisFont * _scale);
-    styleSarDots(theme);
+    stylePaletteGraphs(theme);
     applyCandleStyle();
     applyMarks();
     applyChrome();
 }
 
-void VlChartController::styleSarDots(const VlTheme& theme) {
+void VlChartController::stylePaletteGraphs(const VlTheme& theme) {
     const VlPalette& p = theme.palette();
-    for (const auto& graph : _chart->panel(u"p-price")->graphs()) {
-        if (!graph->id().startsWith(QLatin1String("sar-"))) continue;
-        auto* dots = static_cast<VlLineGraph*>(graph.get());
-        const QColor color = dots->key() == QLatin1String("sru") ? p.up : p.down;
-        ChartSeriesStyle style;
-        style.line = {color, kSarOutline, {}};
-        style.connect = false;
-        style.pointRadius = kSarRadius;
-        style.pointFill = color;
-        style.pointOutline = ChartLineStyle{color, kSarOutline, {}};
-        dots->setStyle(style);
-    }
+    for (const auto& panel : _chart->panels())
+        for (const auto& graph : panel->graphs()) {
+            const QString& id = graph->id();
+            if (id.startsWith(QLatin1String("sar-"))) {
+                const QColor color = id.endsWith(QLatin1String("sru")) ? p.up : p.down;
+                ChartSeriesStyle style;
+                style.line = {color, kSarOutline, {}};
+                style.connect = false;
+                style.pointRadius = kSarRadius;
+                style.pointFill = color;
+                style.pointOutline = ChartLineStyle{color, kSarOutline, {}};
+                static_cast<VlLineGraph*>(graph.get())->setStyle(style);
+            } else if (id == QLatin1String("close-line")) {
+                static_cast<VlLineGraph*>(graph.get())->setStyle(indicatorLineTheme(theme, p.text, _scale, kCloseLineWidth));
+            } else if (id == QLatin1String("macd-zero") || id.endsWith(QLatin1String("-ref"))) {
+                static_cast<VlGridGraph*>(graph.get())->setStyle(referenceGridTheme(theme));
+            } else if (id.startsWith(QLatin1String("macd-hist-"))) {
+                static_cast<VlBarGraph*>(graph.get())->setStyle(macdBarTheme(theme, id.endsWith(QLatin1String("up"))));
+            } else if (id.startsWith(QLatin1String("vol-"))) {
+                const QColor color = id == QLatin1String("vol-up") ? p.up : id == QLatin1String("vol-down") ? p.down : p.muted;
+                static_cast<VlBarGraph*>(graph.get())->setStyle(volumeBarTheme(theme, color));
+            }
+        }
 }
 
 void VlChartController::fitAll() {
@@ -322,10 +334,8 @@ VlEdgeSafeTicker& VlChartController::volumeTicker() {
 
 std::shared_ptr<VlPointAxis> VlChartController::pointAxis() {
     if (!_pointAxis) {
-        const RevealDataSource* source = &_source;
         _pointTicker = std::make_shared<VlEdgePointTicker>(
-            [source](double point) { return source->pointLabelAt(int(std::lround(point))); }, kAxisFont * _scale,
-            kPointLabelDistance);
+            [this](double point) { return _data.pointLabel(point); }, kAxisFont * _scale, kPointLabelDistance);
         _pointAxis = std::make_shared<VlPointAxis>(VlPointAxis{_pointTicker});
     }
     return _pointAxis;
@@ -339,7 +349,8 @@ VlChart& VlChartController::buildChart(const VlTheme& theme) {
     _chart->pointViewport().setScaleRule(latestOrFit);
     addPricePanel(theme);
     addOscillatorPanels(theme);
-    addVolumePanel(theme);
+    addVolumePanel();
+    stylePaletteGraphs(theme);
     VlLabelRects* labels = &_labelRects;
     _chart->setPrePaint([labels] { labels->clear(); });
     watchViewPort();
@@ -385,12 +396,11 @@ void VlChartController::addPricePanel(const VlTheme& theme) {
     for (const QString& key : boll) addLine("boll-" + key, key, colors.boll, 1.0, key != QLatin1String("bm"), false);
     const QStringList ema{"e5", "e10", "e20"};
     for (int i = 0; i < 3; ++i) addLine("ema-" + ema[i], ema[i], colors.ema[i], 1.2, false, false);
-    addLine(QStringLiteral("close-line"), QStringLiteral("c"), theme.palette().text, 1.4, false, false);
+    addLine(QStringLiteral("close-line"), QStringLiteral("c"), theme.palette().text, kCloseLineWidth, false, false);
     addLine(QStringLiteral("avg-line"), QStringLiteral("avg"), colors.average, 1.2, false, false);
     addLine(QStringLiteral("bm-line"), QStringLiteral("bench"), colors.benchmark, 1.0, false, false);
     for (const QString& key : {QStringLiteral("sru"), QStringLiteral("srd")})
         panel.addGraph(std::make_unique<VlLineGraph>("sar-" + key, id, key)).setVisible(false);
-    styleSarDots(theme);
     panel.addGraph(std::make_unique<VlGridGraph>(QStringLiteral("draw"), id, std::make_shared<VlFixedTicker>(QList<double>{})));
 }
 
@@ -427,15 +437,13 @@ void VlChartController::addOscillatorPanels(const VlTheme& theme) {
         panel.addValueViewport(id, 3).setScaleKeys(keyList({"mdif", "mdea", "mhu", "mhd"}));
         const auto zero = std::make_shared<VlFixedTicker>(QList<double>{0});
         panel.addValueAxis({id, zero, {}, recording()});
-        panel.addGraph(std::make_unique<VlGridGraph>(QStringLiteral("macd-zero"), id, zero)).setStyle(referenceGridTheme(theme));
+        panel.addGraph(std::make_unique<VlGridGraph>(QStringLiteral("macd-zero"), id, zero));
         panel.addGraph(std::make_unique<VlLineGraph>(QStringLiteral("macd-dif"), id, QStringLiteral("mdif")))
             .setStyle(indicatorLineTheme(theme, c.osc[0], _scale));
         panel.addGraph(std::make_unique<VlLineGraph>(QStringLiteral("macd-dea"), id, QStringLiteral("mdea")))
             .setStyle(indicatorLineTheme(theme, c.osc[1], _scale));
-        panel.addGraph(std::make_unique<VlBarGraph>(QStringLiteral("macd-hist-up"), id, QStringLiteral("mhu")))
-            .setStyle(macdBarTheme(theme, true));
-        panel.addGraph(std::make_unique<VlBarGraph>(QStringLiteral("macd-hist-down"), id, QStringLiteral("mhd")))
-            .setStyle(macdBarTheme(theme, false));
+        panel.addGraph(std::make_unique<VlBarGraph>(QStringLiteral("macd-hist-up"), id, QStringLiteral("mhu")));
+        panel.addGraph(std::make_unique<VlBarGraph>(QStringLiteral("macd-hist-down"), id, QStringLiteral("mhd")));
     }
     for (const Spec& spec : specs) {
         VlPanel& panel = _chart->addPanel(QLatin1String(spec.panel), 0);
@@ -453,7 +461,7 @@ void VlChartController::addOscillatorPanels(const VlTheme& theme) {
         std::shared_ptr<const VlValueTicker> ticker;
         if (!spec.levels.isEmpty()) {
             ticker = std::make_shared<VlFixedTicker>(spec.levels);
-            panel.addGraph(std::make_unique<VlGridGraph>(name + "-ref", id, ticker)).setStyle(referenceGridTheme(theme));
+            panel.addGraph(std::make_unique<VlGridGraph>(name + "-ref", id, ticker));
         } else {
             ticker = std::make_shared<VlDefaultValueTicker>(kValueTickSpacing);
         }
@@ -464,7 +472,7 @@ void VlChartController::addOscillatorPanels(const VlTheme& theme) {
     }
 }
 
-void VlChartController::addVolumePanel(const VlTheme& theme) {
+void VlChartController::addVolumePanel() {
     VlPanel& panel = _chart->addPanel(QStringLiteral("p-vol"), kVolumeWeightAlone);
     const QString id = QStringLiteral("volume");
     VlValueViewport& volume = panel.addValueViewport(id, 0);
@@ -473,12 +481,9 @@ void VlChartController::addVolumePanel(const VlTheme& theme) {
     volumeTicker();
     panel.addValueAxis({id, _volumeValueTicker, [](double v, int) { return vlVolumeText(v); },
                         std::make_shared<RecordingValueAxisRender>(_labelRects)});
-    const VlPalette& p = theme.palette();
-    const std::array<std::tuple<const char*, const char*, QColor>, 3> bars{
-        {{"vol-up", "vu", p.up}, {"vol-down", "vd", p.down}, {"vol-flat", "vf", p.muted}}};
-    for (const auto& [graphId, key, color] : bars)
-        panel.addGraph(std::make_unique<VlBarGraph>(QLatin1String(graphId), id, QLatin1String(key)))
-            .setStyle(volumeBarTheme(theme, color));
+    const std::array<std::pair<const char*, const char*>, 3> bars{{{"vol-up", "vu"}, {"vol-down", "vd"}, {"vol-flat", "vf"}}};
+    for (const auto& [graphId, key] : bars)
+        panel.addGraph(std::make_unique<VlBarGraph>(QLatin1String(graphId), id, QLatin1String(key)));
 }
 
 // --- Visibility, fit and scaling ---

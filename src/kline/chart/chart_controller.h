@@ -193,8 +193,9 @@ private:
     // Build
     void addPricePanel(const VlTheme& theme);
     void addOscillatorPanels(const VlTheme& theme);
-    void addVolumePanel(const VlTheme& theme);
-    void styleSarDots(const VlTheme& theme);
+    void addVolumePanel();
+    // The graphs drawn in palette colours; the indicator lines keep theirs in both palettes.
+    void stylePaletteGraphs(const VlTheme& theme);
     QString formatPrice(double value, int precision) const;
     VlEdgeSafeTicker& volumeTicker();
     std::shared_ptr<VlPointAxis> pointAxis();

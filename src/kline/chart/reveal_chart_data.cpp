@@ -14,7 +14,9 @@ std::span<const double> RevealChartData::series(QStringView key) const {
 
 QString RevealChartData::pointLabel(double point) const {
     if (!std::isfinite(point)) return {};
-    return _source.pointLabelAt(int(std::lround(point)));
+    // The empty points right of the last row hold no bar, so they get no number either.
+    const int row = int(std::lround(point));
+    return row < _source.rowCount() ? _source.pointLabelAt(row) : QString();
 }
 
 }  // namespace vl
