@@ -61,9 +61,6 @@ const std::array<SubPanel, 8>& subPanels() {
 
 std::shared_ptr<const QStringList> keyList(QStringList keys) { return std::make_shared<const QStringList>(std::move(keys)); }
 
-// The extra metric's decimals come from the server: kept to what a number can show.
-int metricDigits(const std::optional<VlExtraMetric>& metric) { return metric ? std::clamp(metric->precision, 0, 8) : 2; }
-
 VlRange latestOrFit(const VlChart& chart, const VlPanel& panel, const VlPointViewport& viewport) {
     const VlPanelLayout* layout = chart.layout().panelOf(&panel);
     const double width = layout ? layout->graphArea.width() : 0;
@@ -178,7 +175,7 @@ void VlChartController::setExtraMetric(const std::optional<VlExtraMetric>& metri
     if (_chart) {
         if (VlPanel* panel = _chart->panel(u"p-extra"))
             if (VlValueAxis* axis = panel->valueAxis(u"osc-extra")) {
-                const int digits = metricDigits(metric);
+                const int digits = vlMetricDigits(metric);
                 axis->formatter = [digits](double v, int) { return formatAxisLevel(v, digits); };
             }
     }
@@ -456,7 +453,7 @@ void VlChartController::addOscillatorPanels(const VlTheme& theme) {
         viewport.setFixedStart(spec.fixedStart);
         viewport.setFixedEnd(spec.fixedEnd);
         const bool extra = name == QLatin1String("extra");
-        const int digits = extra ? metricDigits(_extraMetric) : spec.precision;
+        const int digits = extra ? vlMetricDigits(_extraMetric) : spec.precision;
         VlValueFormatter formatter = [digits](double v, int) { return formatAxisLevel(v, digits); };
         std::shared_ptr<const VlValueTicker> ticker;
         if (!spec.levels.isEmpty()) {
@@ -487,6 +484,12 @@ void VlChartController::addVolumePanel() {
 }
 
 // --- Visibility, fit and scaling ---
+
+VlSubIndicator VlChartController::subOfPanel(QStringView panelId) {
+    for (const SubPanel& p : subPanels())
+        if (p.sub != VlSubIndicator::extra && panelId == QLatin1String(p.id)) return p.sub;
+    return VlSubIndicator::none;
+}
 
 QList<VlSubIndicator> VlChartController::effectiveSubs() const {
     QList<VlSubIndicator> subs;

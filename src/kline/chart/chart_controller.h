@@ -202,6 +202,8 @@ private:
 
     // Visibility, fit and scaling
     QList<VlSubIndicator> effectiveSubs() const;
+    // The oscillator of a panel with its own entries; none for the price, volume and extra panels.
+    static VlSubIndicator subOfPanel(QStringView panelId);
     VlChartFit fit() const;
     void applyVisibility();
     void applyCandleStyle();

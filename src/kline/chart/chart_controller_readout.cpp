@@ -22,6 +22,12 @@ const ChartSeriesColors& seriesColors() {
 
 }  // namespace
 
+int vlMetricDigits(const std::optional<VlExtraMetric>& metric) { return metric ? std::clamp(metric->precision, 0, 8) : 2; }
+
+QString vlMetricText(const VlExtraMetric& metric, double value) {
+    return QString::number(value, 'f', vlMetricDigits(metric)) + metric.unit;
+}
+
 QString VlLegendEntry::text() const {
     if (std::isnan(value)) return QStringLiteral("—");
     return QString::number(value, 'f', digits.value_or(vlPriceDigits(value))) + suffix;
@@ -176,18 +182,10 @@ std::optional<QList<VlPaneRow>> VlChartController::paneReadoutRows(const QString
     }
     if (panelId == QLatin1String("p-extra")) {
         if (!_extraMetric || !r->extra) return std::nullopt;
-        const int digits = std::clamp(_extraMetric->precision, 0, 8);
-        rows.append({p.text, _extraMetric->label, QString::number(*r->extra, 'f', digits) + _extraMetric->unit});
+        rows.append({p.text, _extraMetric->label, vlMetricText(*_extraMetric, *r->extra)});
         return rows;
     }
-    VlSubIndicator sub = VlSubIndicator::none;
-    if (panelId == QLatin1String("p-macd")) sub = VlSubIndicator::macd;
-    else if (panelId == QLatin1String("p-kdj")) sub = VlSubIndicator::kdj;
-    else if (panelId == QLatin1String("p-rsi")) sub = VlSubIndicator::rsi;
-    else if (panelId == QLatin1String("p-atr")) sub = VlSubIndicator::atr;
-    else if (panelId == QLatin1String("p-cci")) sub = VlSubIndicator::cci;
-    else if (panelId == QLatin1String("p-bias")) sub = VlSubIndicator::bias;
-    else if (panelId == QLatin1String("p-wr")) sub = VlSubIndicator::wr;
+    const VlSubIndicator sub = subOfPanel(panelId);
     if (sub == VlSubIndicator::none) return std::nullopt;
     for (const VlLegendEntry& e : subEntries(sub)) rows.append({e.color, e.name, e.text()});
     return rows;
@@ -195,12 +193,9 @@ std::optional<QList<VlPaneRow>> VlChartController::paneReadoutRows(const QString
 
 std::optional<VlPaneHit> VlChartController::paneAtPosition(QPointF position) const {
     if (!_chart) return std::nullopt;
-    for (const VlPanelLayout& panel : _chart->layout().panels) {
-        const QRectF& a = panel.graphArea;
-        if (a.left() <= position.x() && position.x() < a.right() && a.top() <= position.y() && position.y() < a.bottom())
-            return VlPaneHit{a, panel.panel->id() == QLatin1String("p-price"), panel.panel->id()};
-    }
-    return std::nullopt;
+    const VlPanelLayout* panel = _chart->layout().panelAt(position);
+    if (!panel) return std::nullopt;
+    return VlPaneHit{panel->graphArea, panel->panel->id() == QLatin1String("p-price"), panel->panel->id()};
 }
 
 std::optional<int> VlChartController::hoverRowAt(QPointF position) const {

@@ -11,7 +11,14 @@
 #include <QString>
 #include <optional>
 
+#include "kline/model/extra_metric.h"
+
 namespace vl {
+
+// The decimals of the extra metric: the server's precision kept to 0 … 8; 2 without a metric.
+int vlMetricDigits(const std::optional<VlExtraMetric>& metric);
+// An extra value with the metric's decimals and unit.
+QString vlMetricText(const VlExtraMetric& metric, double value);
 
 struct VlLegendEntry {
     QString name;

@@ -131,8 +131,7 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
         col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), std::nullopt,
                                 *r.volumeRatio >= 1 ? std::optional<QColor>(st.up) : std::nullopt));
     if (metric && r.extra)
-        col->addWidget(pairLine(metric->label,
-                                QString::number(*r.extra, 'f', std::clamp(metric->precision, 0, 8)) + metric->unit));
+        col->addWidget(pairLine(metric->label, vlMetricText(*metric, *r.extra)));
     for (const VlLegendEntry& e : entries) col->addWidget(pairLine(e.name, e.text(), e.color));
     if (r.hasMinute) {
         col->addSpacing(st.lineGap);
