@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include "design/theme/vl_theme.h"
@@ -167,6 +168,30 @@ private slots:
         QApplication::sendEvent(f.view.chartView(), &leave);
         QVERIFY(!f.view.readoutCard());
         QVERIFY(!f.controller.hoverRow());
+    }
+
+    void cardLinesFollowTheRow() {
+        Fixture f;
+        QList<KlineBar> session = bars(40);
+        for (KlineBar& bar : session) bar.extra = 12.5;
+        QList<KlineBar> warmup = bars(5);
+        for (KlineBar& bar : warmup) bar.index -= 5;
+        f.controller.setWarmup(warmup);
+        f.controller.reset(session);
+        QCoreApplication::processEvents();
+        auto cardTexts = [&] {
+            QStringList texts;
+            for (const QLabel* label : f.view.readoutCard()->findChildren<QLabel*>()) texts.append(label->text());
+            return texts.join('|');
+        };
+        f.send(QEvent::MouseMove, f.rowPoint(30), 1000);
+        QVERIFY(!cardTexts().contains(QStringLiteral("持仓")));  // no metric on the view
+        QVERIFY(!cardTexts().contains(QStringLiteral("预热段")));
+        f.view.setExtraMetric(VlExtraMetric{"oi", "持仓", "手", 1});
+        QVERIFY(cardTexts().contains(QStringLiteral("持仓 |12.5手")));
+        f.send(QEvent::MouseMove, f.rowPoint(2), 1010);
+        QVERIFY(cardTexts().contains(QStringLiteral("预热段")));
+        QVERIFY(!f.view.readoutCard()->findChild<QWidget*>("cursor-readout-barno"));  // warm-up rows have no number
     }
 
     void themeSwitchReThemesOnce() {

@@ -141,6 +141,11 @@ VlCandleChart::~VlCandleChart() {
     _controller.setPointerPosition(std::nullopt);
 }
 
+void VlCandleChart::setExtraMetric(std::optional<VlExtraMetric> metric) {
+    _extraMetric = std::move(metric);
+    refreshCard();
+}
+
 void VlCandleChart::applyThemeIfChanged() {
     const VlBrightness brightness = VlThemeController::instance().brightness();
     const qreal scale = scaleForWidth(window()->width());

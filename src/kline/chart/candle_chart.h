@@ -67,6 +67,9 @@ public:
                            RowAction onOpenIntraday = {}, RowAction onDrillToDay = {}, QWidget* parent = nullptr);
     ~VlCandleChart() override;
 
+    // The session's extra metric, for the readout card's extra line.
+    void setExtraMetric(std::optional<VlExtraMetric> metric);
+
     VlChartView* chartView() const { return _view; }
     QWidget* readoutCard() const { return _card; }
     VlDrawHint* drawHint() const { return _hint; }
