@@ -135,6 +135,38 @@ private slots:
         QCOMPARE(c->chart()->panel(u"p-kdj")->heightWeight(), 1.5);
     }
 
+    void latestOrFit_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::newRow("30 rows: all of them from the left") << 30 << -0.5 << 32.0;
+        QTest::newRow("500 rows: the latest 100, gap 8") << 500 << 407.0 << 507.0;
+        QTest::newRow("5 rows: gap 2, bars at most 100 px") << 5 << -0.5 << 9.5;
+    }
+    void latestOrFit() {
+        QFETCH(int, rows);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        VlChartController c(bars(rows));
+        VlChart& chart = c.buildChart(VlTheme::dark());
+        chart.setSize({1000 + chart.style().axis.valueAxisWidth, 600});  // a graph area 1000 px wide
+        QCOMPARE(chart.layout().panels.front().graphArea.width(), 1000.0);
+        QCOMPARE(chart.pointViewport().range(), (VlRange{start, end}));
+    }
+
+    void fitAllKeepsEveryRowInView() {
+        test::ScopedFakeScheduler clock;
+        VlChartController c(bars(1));
+        VlChart& chart = c.buildChart(VlTheme::dark());
+        chart.setSize({800, 600});
+        const VlRange before = chart.pointViewport().range();
+        c.fitAll();
+        QCOMPARE(chart.pointViewport().range(), before);  // one row: left alone
+        c.reveal(bars(300).mid(1));
+        QCOMPARE(chart.pointViewport().range(), (VlRange{-0.5, 299.5}));
+        QVERIFY(!chart.pointViewport().autoScale());
+    }
+
     void periodsAndPreferences() {
         VlChartController c(bars(30));
         c.setPeriods({});
@@ -418,6 +450,23 @@ private slots:
         QCOMPARE(candle.marker("chrome-start")->coords[0].point, 4.5);
         QVERIFY(candle.marker("chrome-hi") && candle.marker("chrome-lo"));
         QVERIFY(candle.marker("chrome-hi")->coords[0].value > candle.marker("chrome-lo")->coords[0].value);
+    }
+
+    void highLabelStepsAsideOfAWaveLabel() {
+        const auto c = built(40);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const VlMarker& hi = *candle.marker("chrome-hi");
+        QCOMPARE(hi.style->label->dodgeX, 0.0);
+        // An up wave whose label hangs just below a point 5 px above the high: the two boxes overlap.
+        const VlPanelLayout& price = c->chart()->layout().panels.front();
+        const VlViewport mapping = c->chart()->viewportOf(price, u"price");
+        const double above = mapping.valueAt(mapping.yOf(hi.coords[0].value) - 5);
+        const int bar = *c->sessionRowOf(int(hi.coords[0].point));
+        VlPositionMarks marks;
+        marks.waves = {VlWaveMark{bar, bar, 8, above}};
+        c->setPositionMarks(marks);
+        const double shift = candle.marker("chrome-hi")->style->label->dodgeX;
+        QVERIFY(std::abs(shift) > 10);
     }
 
     // --- Readout ---
