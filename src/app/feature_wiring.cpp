@@ -22,6 +22,8 @@ void wireSignInPrompts() {
 
 void wireFeatures(ProviderContainer& container) {
     wireSession(container);
+    wireStrategy(container);
+    wireBacktest(container);
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };

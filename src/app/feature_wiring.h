@@ -10,6 +10,10 @@ class ProviderContainer;
 void wireFeatures(ProviderContainer& container);
 // The training state handed to the features that read it.
 void wireSession(ProviderContainer& container);
+// The strategy picker and the rule form controls, for the features that show them.
+void wireStrategy(ProviderContainer& container);
+// Backtest jobs and the training catalogue the backtest form offers.
+void wireBacktest(ProviderContainer& container);
 // Process-wide hooks of the design layer (the sign-in dialog); idempotent.
 void wireSignInPrompts();
 

@@ -3,7 +3,6 @@
 #include "app/shell/vl_not_found_page.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_text_label.h"
-#include "features/backtest/ui/saved_run_detail_page.h"
 #include "design/nav/vl_back_button.h"
 #include "features/training/ui/training_page.h"
 #include "support/find_by_key.h"
@@ -51,10 +50,6 @@ private slots:
     }
 
     void placeholdersShowTitleAndArguments() {
-        SavedRunDetailPage detail(QStringLiteral("r-101"));
-        QCOMPARE(test::findByKey<VlTextLabel>(&detail, "placeholder-title")->text(), QStringLiteral("已保存的报告"));
-        QVERIFY(test::findByKey<VlTextLabel>(&detail, "placeholder-args")->text().contains("id = \"r-101\""));
-
         TrainingPage training(TrainingArgs::fromQuery({{"mode", "limit_up"}, {"nohint", "1"}}));
         const QString args = test::findByKey<VlTextLabel>(&training, "placeholder-args")->text();
         QVERIFY2(args.contains("mode = \"limit_up\"") && args.contains("nohint = 是"), qPrintable(args));

@@ -145,9 +145,8 @@ private slots:
         for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
             QTest::addRow("session id '%s'", qPrintable(id)) << 4 << id << "没有这一局";
             QTest::addRow("strategy id '%s'", qPrintable(id)) << 5 << id << "没有这个战法";
+            QTest::addRow("job id '%s'", qPrintable(id)) << 6 << id << "没有这个回测任务";
         }
-        for (const QString& id : {QString(), QStringLiteral("../x"), QStringLiteral("a b"), QStringLiteral("任务"), QString(129, u'a')})
-            QTest::addRow("job id '%s'", qPrintable(id.left(8))) << 6 << id << "没有这个回测任务";
     }
     void guardsFailBeforeAnyRequest() {
         QFETCH(int, call);

@@ -155,6 +155,8 @@ const QList<Case>& cases() {
         {"startBacktest", [](TrainRepository& r) { start(r.startBacktest(parseJson(R"({"pattern":"vol_break","hold_bars":10,"years":[2015,2024]})"))); },
          "POST", "/api/train/backtest", "", R"({"pattern":"vol_break","hold_bars":10,"years":[2015,2024]})"},
         {"pollBacktest", [](TrainRepository& r) { start(r.pollBacktest("bt_20260301-7")); }, "GET", "/api/train/backtest/bt_20260301-7", "", nullptr},
+        {"pollBacktest encoded id", [](TrainRepository& r) { start(r.pollBacktest("job:a+b=c.d/e")); },
+         "GET", "/api/train/backtest/job%3Aa%2Bb%3Dc.d%2Fe", "", nullptr},
         {"wallet", [](TrainRepository& r) { start(r.wallet()); }, "GET", "/api/train/wallet", "limit=30", nullptr},
         {"achievements", [](TrainRepository& r) { start(r.achievements()); }, "GET", "/api/train/achievements", "", nullptr},
         {"leaderboard", [](TrainRepository& r) { start(r.leaderboard()); }, "GET", "/api/train/leaderboard", "", nullptr},

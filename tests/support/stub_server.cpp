@@ -95,6 +95,8 @@ bool StubServer::delayNext(int ms, const QString& path, int times) {
 
 bool StubServer::reset() { return control("POST", QStringLiteral("reset")).has_value(); }
 
+std::optional<Json> StubServer::command(const QString& action, const Json& body) { return control("POST", action, body); }
+
 QList<StubRequest> StubServer::requests() {
     QList<StubRequest> out;
     const std::optional<Json> data = control("GET", QStringLiteral("log"));

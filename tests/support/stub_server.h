@@ -61,6 +61,8 @@ public:
     bool delayNext(int ms, const QString& path = {}, int times = 1);
     // Forgets scripted answers, delays, the request log and the state of every area.
     bool reset();
+    // An area's domain verb ("backtest/seed-runs", …) with its body; its answer's data, or none.
+    std::optional<Json> command(const QString& action, const Json& body = Json::object());
     // Every request received since the start or the last reset, oldest first (control calls aside).
     QList<StubRequest> requests();
 

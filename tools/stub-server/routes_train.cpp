@@ -1,4 +1,4 @@
-// The training API: catalogue, history, backtests, home and application
+// The training API: catalogue, history, home and application
 // records from fixtures, and a small deterministic session simulator (open, step, order, bracket,
 // finish, replay, note, pin, archive, delete).
 
@@ -232,16 +232,6 @@ VL_STUB_ROUTES(train) {
     server.fixture("GET", "/api/train/notes", "train/notes.json");
     server.fixture("GET", "/api/train/profile", "train/profile.json");
     server.fixture("GET", "/api/train/report", "train/report.json");
-
-    // Backtests (strategy and learning routes live in files of their own)
-    server.post("/api/train/backtest", [](const Request&) {
-        return Reply::ok({{"job_id", "bt_demo_001"}, {"status", "running"}, {"phase", "扫描信号"}, {"progress", 0.35}});
-    });
-    server.get("/api/train/backtest/:job", [&server](const Request& request) {
-        if (request.param("job") != u"bt_demo_001") return Reply::error(404, "回测任务不存在");
-        return Reply::ok({{"job_id", "bt_demo_001"}, {"status", "done"}, {"phase", "完成"}, {"progress", 1.0}, {"error", nullptr},
-                          {"result", server.loadFixture("train/backtest_report.json")}});
-    });
 
     // Home
     server.fixture("GET", "/api/train/wallet", "train/wallet.json");

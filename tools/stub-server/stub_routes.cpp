@@ -59,6 +59,12 @@ Json Routes::loadFixture(const QString& file) const {
     return value;
 }
 
+std::optional<Reply> Routes::control(const QString& action, const Json& body) const {
+    const auto it = _controls.find(action);
+    if (it == _controls.end()) return std::nullopt;
+    return it.value()(body);
+}
+
 void Routes::reset() const {
     for (const auto& hook : _resetHooks) hook();
 }

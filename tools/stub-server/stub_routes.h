@@ -18,6 +18,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     void onReset(std::function<void()> hook) { _resetHooks.push_back(std::move(hook)); }
     void reset() const;
 
+    // A domain verb of an area's control surface: POST /__stub/<action> with a JSON body.
+    void onControl(const QString& action, std::function<Reply(const Json& body)> handler) {
+        _controls[action] = std::move(handler);
+    }
+    // The answer of the area verb `action`, or none when no area has it.
+    std::optional<Reply> control(const QString& action, const Json& body) const;
+
     // The answer for `request`: the matched route's (the one with the most literal segments when
     // several match, so "/sessions/active" wins over "/sessions/:id"), 405 for a known path with
     // another method, else 404. Fills request.params.
@@ -97,6 +105,7 @@ private:
     QString _fixturesDir;
     std::vector<Route> _routes;
     std::vector<std::function<void()>> _resetHooks;
+    QHash<QString, std::function<Reply(const Json&)>> _controls;
 };
 
 using Registrar = void (*)(Routes&);

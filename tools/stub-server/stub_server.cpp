@@ -129,6 +129,7 @@ Reply StubServer::control(const Request& request) {
             resetAll();
             return Reply::ok();
         }
+        if (std::optional<Reply> reply = _routes.control(action, body)) return *reply;
         return Reply::error(404, "unknown stub control");
     } catch (const std::invalid_argument& e) {
         return Reply::error(400, e.what());

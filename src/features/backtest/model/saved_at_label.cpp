@@ -17,9 +17,13 @@ std::optional<QDateTime> utcInstant(const QString& stamp) {
 
 }  // namespace
 
+std::optional<QString> utcMinuteLabel(const QString& stamp) {
+    if (const auto at = utcInstant(stamp)) return at->toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
+    return std::nullopt;
+}
+
 QString savedAtLabel(const QString& stamp) {
-    if (const auto at = utcInstant(stamp))
-        return at->toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
+    if (const auto label = utcMinuteLabel(stamp)) return *label;
     QString text = stamp;
     if (const qsizetype t = text.indexOf(u'T'); t >= 0) text[t] = u' ';
     return text.left(16) + QStringLiteral(" UTC");

@@ -2,6 +2,7 @@
 // The label of a stored time stamp, shown as UTC: "2026-03-01 08:30 UTC".
 
 #include <QString>
+#include <optional>
 
 namespace vl {
 
@@ -9,5 +10,9 @@ namespace vl {
 // stamp with another offset never prints its local wall time beside " UTC". Anything else keeps the
 // plain rule: the first "T" becomes a space, the text is cut to 16 characters, " UTC" follows.
 QString savedAtLabel(const QString& stamp);
+
+// An ISO 8601 date-time as "yyyy-MM-dd HH:mm UTC" (a stamp without a zone taken as UTC); none
+// for anything else.
+std::optional<QString> utcMinuteLabel(const QString& stamp);
 
 }  // namespace vl

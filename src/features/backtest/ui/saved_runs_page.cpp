@@ -1,8 +1,223 @@
 #include "features/backtest/ui/saved_runs_page.h"
 
+#include "core/async/fire_and_forget.h"
+#include "core/network/api_exception.h"
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/nav/vl_back_button.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/backtest/data/backtest_runs_repository.h"
+#include "features/backtest/model/saved_at_label.h"
+#include "features/backtest/state/saved_runs.h"
+#include "features/backtest/ui/backtest_widgets.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
 namespace vl {
 
-SavedRunsPage::SavedRunsPage(QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/backtest/runs"), {}, parent) {}
+namespace {
+
+
+QString failureText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.message();
+    } catch (...) {
+        return QStringLiteral("出错了，请稍后重试");
+    }
+}
+
+SavedRunsController& controller() { return appContainer().notifier(savedRunsControllerProvider); }
+
+// A bordered card that opens its report when tapped.
+class RunRow : public BacktestBox {
+public:
+    RunRow(QString id) : BacktestBox(&BacktestStyle::surface, true, vlStyle<BacktestStyle>().cardPadding), _id(std::move(id)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) vlRouter().push(VlRoute::savedRun(_id));
+    }
+
+private:
+    QString _id;
+};
+
+QCoro::Task<bool> askDelete(QWidget* context) {
+    // Named locals: the builder and the task must not be temporaries of the co_await.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [](VlSheetRoute* route) -> QWidget* {
+        const BacktestStyle& st = btStyle();
+        QWidget* body = btColumn([&](QVBoxLayout* column) {
+            column->addWidget(btText(QStringLiteral("删掉这份报告？"), st.heading, &VlPalette::text));
+            column->addSpacing(st.gapSmall);
+            column->addWidget(btText(QStringLiteral("删的是「我存下来的这一份」—— 报告里那些数字是当时那一次的产物，不会因为删了它而改变。\n这一下不可撤销。"),
+                                     st.f14, &VlPalette::muted));
+        });
+        body->setObjectName(QStringLiteral("saved-run-delete-confirm"));
+        QWidget* footer = btRow([&](QHBoxLayout* row) {
+            row->addStretch();
+            auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再想想"));
+            cancel->setObjectName(QStringLiteral("saved-run-delete-cancel"));
+            QObject::connect(cancel, &QPushButton::clicked, route, [route] { route->close(false); });
+            auto* ok = new VlButton(VlButtonVariant::focus, QStringLiteral("删掉"));
+            ok->setObjectName(QStringLiteral("saved-run-delete-ok"));
+            QObject::connect(ok, &QPushButton::clicked, route, [route] { route->close(true); });
+            row->addWidget(cancel);
+            row->addWidget(ok);
+        });
+        return new VlSheet(body, footer, st.confirmHeightFactor);
+    };
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    const std::optional<bool> answer = co_await shown;
+    co_return answer.value_or(false);
+}
+
+QWidget* emptyView() {
+    const BacktestStyle& st = btStyle();
+    QWidget* view = btColumn([&](QVBoxLayout* column) {
+        column->setContentsMargins(st.pagePadding);
+        column->addWidget(btText(QStringLiteral("还没有保存过报告"), st.f16, &VlPalette::text));
+        column->addSpacing(st.gapSmall);
+        column->addWidget(btText(QStringLiteral("回测跑完之后，报告顶上有一颗「保存这份报告」—— 存下来的都在这里。"), st.f13, &VlPalette::muted));
+        column->addSpacing(st.gapLarge);
+        auto* go = new VlButton(VlButtonVariant::focus, QStringLiteral("去跑一次回测"));
+        go->setObjectName(QStringLiteral("saved-runs-empty-go"));
+        go->setTapTarget(true);
+        QObject::connect(go, &QPushButton::clicked, go, [] { vlRouter().go(QStringLiteral("/backtest")); });
+        column->addWidget(go, 0, Qt::AlignLeft);
+        column->addStretch(1);
+    });
+    view->setObjectName(QStringLiteral("saved-runs-empty"));
+    return view;
+}
+
+}  // namespace
+
+QString savedRunMeta(const SavedBacktestRunSummary& run) {
+    QStringList parts{savedAtLabel(run.savedAt)};
+    if (run.market) parts << *run.market;
+    if (run.tradeCount) parts << (*run.tradeCount == 0 ? QStringLiteral("零成交") : QStringLiteral("成交 %1 笔").arg(*run.tradeCount));
+    const QString range = requestedRangeLabel(run.requestedStart, run.requestedEnd);
+    if (range != u"未知") parts << range;
+    return parts.join(QStringLiteral(" · "));
+}
+
+SavedRunsPage::SavedRunsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("saved-runs-page"));
+    const BacktestStyle& st = btStyle();
+    auto* appBar = btRow([&](QHBoxLayout* bar) {
+        bar->setContentsMargins(st.appBarPadding);
+        if (vlRouter().canPop()) {
+            auto* back = new VlBackButton(QStringLiteral("/backtest"));
+            back->setAction([] { vlRouter().pop(); });
+            bar->addWidget(back);
+        }
+        bar->addWidget(btText(QStringLiteral("回测报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-runs-title"), 1), 1);
+    });
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("已保存的回测报告"));
+    _view->setOnRetry([] { controller().refresh(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft), 1);
+    _watch = appContainer().listen(savedRunsControllerProvider, [this](const SavedRunsState& s) { show(s); }, true);
+}
+
+void SavedRunsPage::show(const SavedRunsState& s) {
+    if (s.loading) {
+        _view->setState(VlAsyncState::loading());
+        return;
+    }
+    if (s.error) {
+        _view->setState(VlAsyncState::failed(s.error));
+        return;
+    }
+    _view->setDataBuilder([this, s](QWidget*) { return s.items.isEmpty() ? emptyView() : rows(s); });
+    _view->setState(VlAsyncState::data());
+}
+
+QWidget* SavedRunsPage::rows(const SavedRunsState& s) {
+    const BacktestStyle& st = btStyle();
+    QWidget* list = btColumn([&](QVBoxLayout* column) {
+        column->setContentsMargins(st.pagePadding);
+        auto* refresh = new VlButton(VlButtonVariant::tertiary, QStringLiteral("刷新"));
+        refresh->setObjectName(QStringLiteral("saved-runs-refresh"));
+        connect(refresh, &QPushButton::clicked, this, [] { controller().refresh(); });
+        column->addWidget(refresh, 0, Qt::AlignLeft);
+        for (const SavedBacktestRunSummary& run : s.items) {
+            column->addSpacing(st.gapSmall);
+            column->addWidget(row(run));
+        }
+        column->addSpacing(st.gapMedium);
+        if (s.moreError) {
+            column->addWidget(btText(failureText(s.moreError), st.f13, &VlPalette::down, QStringLiteral("saved-runs-more-error"), 3));
+            column->addSpacing(st.gapSmall);
+        }
+        if (s.canLoadMore() || s.loadingMore || s.moreError) {
+            auto* more = new VlButton(VlButtonVariant::tertiary, s.loadingMore ? QStringLiteral("取下一页…") : QStringLiteral("加载更多"));
+            more->setObjectName(QStringLiteral("saved-runs-more"));
+            more->setEnabled(s.canLoadMore());
+            connect(more, &QPushButton::clicked, this, [] { controller().loadMore(); });
+            column->addWidget(more, 0, Qt::AlignLeft);
+        }
+        column->addStretch(1);
+    });
+    QSizePolicy policy = list->sizePolicy();
+    policy.setHeightForWidth(true);
+    list->setSizePolicy(policy);
+    return vlTransparentScrollArea(list);
+}
+
+QWidget* SavedRunsPage::row(const SavedBacktestRunSummary& run) {
+    const BacktestStyle& st = btStyle();
+    auto* card = new RunRow(run.id);
+    card->setObjectName(QStringLiteral("saved-run-") + run.id);
+    card->column()->addWidget(btText(run.title(), st.f14Medium, &VlPalette::text, QStringLiteral("saved-run-title-") + run.id, 1));
+    card->column()->addSpacing(st.gapTiny);
+    card->column()->addWidget(btRow([&](QHBoxLayout* line) {
+        line->addWidget(btText(savedRunMeta(run), st.f12, &VlPalette::muted, QStringLiteral("saved-run-meta-") + run.id, 2), 1);
+        auto* remove = new VlButton(VlButtonVariant::chip, QStringLiteral("删除"));
+        remove->setObjectName(QStringLiteral("saved-run-delete-") + run.id);
+        connect(remove, &QPushButton::clicked, this,
+                [this, id = run.id] { fireAndForget(confirmDelete(id), QStringLiteral("删除已保存的回测报告")); });
+        line->addWidget(remove, 0, Qt::AlignTop);
+    }, st.gapSmall));
+    return card;
+}
+
+QCoro::Task<void> SavedRunsPage::confirmDelete(QString id) {
+    const CancelToken task = _deleting.token();
+    QCoro::Task<bool> asked = askDelete(this);
+    const bool yes = co_await asked;
+    if (task->isCancelled() || !yes) co_return;
+    QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
+    std::shared_ptr<BacktestRunsRepository> repository = appContainer().read(backtestRunsRepositoryProvider);
+    std::exception_ptr error;
+    try {
+        co_await repository->remove(id);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (task->isCancelled()) co_return;
+    if (!error) controller().refresh();
+    if (!host) co_return;
+    VlSnackBar bar;
+    bar.message = error ? failureText(error) : QStringLiteral("删掉了");
+    bar.durationMs = btStyle().snackMs;
+    host->show(bar);
+}
 
 }  // namespace vl

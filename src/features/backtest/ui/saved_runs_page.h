@@ -1,14 +1,34 @@
 #pragma once
-// The saved backtest runs. A placeholder until the page itself is built: it shows its title and arguments.
+// The saved backtest reports, page by page: refresh, load more, open one, delete one after asking.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/async/task_slot.h"
+#include "core/state/provider_container.h"
+
+#include <QWidget>
 
 namespace vl {
 
-class SavedRunsPage : public VlPlaceholderPage {
+class VlAsyncView;
+struct SavedBacktestRunSummary;
+struct SavedRunsState;
+
+class SavedRunsPage : public QWidget {
     Q_OBJECT
 public:
     explicit SavedRunsPage(QWidget* parent = nullptr);
+
+private:
+    void show(const SavedRunsState& state);
+    QWidget* rows(const SavedRunsState& state);
+    QWidget* row(const SavedBacktestRunSummary& run);
+    QCoro::Task<void> confirmDelete(QString id);
+
+    VlAsyncView* _view;
+    TaskSlot _deleting;
+    Subscription _watch;
 };
+
+// The second line of a row: saved time, market, trade count and requested range.
+QString savedRunMeta(const SavedBacktestRunSummary& run);
 
 }  // namespace vl

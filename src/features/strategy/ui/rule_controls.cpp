@@ -1,6 +1,7 @@
 #include "features/strategy/ui/rule_controls.h"
 
 #include "design/controls/vl_option_chip.h"
+#include "features/strategy/model/strategy_hooks.h"
 #include "design/layout/vl_tile_grid.h"
 
 #include <QHBoxLayout>
@@ -226,6 +227,23 @@ QWidget* specYearsRow(std::optional<int> yearFrom, int currentYear, std::functio
                      strategyText(QStringLiteral("用来看这条规则换个市况还灵不灵 —— 不是用来挨个试、直到找出一段它能赢的：那是拿结果选输入，试出来的数字一个都不能信。切窄之后样本会变少，少到说不上话时报告顶部会提醒你。"),
                                   st.note, &VlPalette::muted)},
                     st.gapTiny);
+}
+
+std::shared_ptr<const RuleFormControls> ruleFormControls() {
+    return std::make_shared<const RuleFormControls>(RuleFormControls{
+        .section = [](const QString& title) -> QWidget* { return new SpecSection(title); },
+        .modePicker = specModePicker,
+        .directionPicker = specDirectionPicker,
+        .patternPicker = specPatternPicker,
+        .holdRow = [](int bars, std::function<void(int)> onChange) -> QWidget* {
+            return new SpecHoldRow(bars, std::move(onChange));
+        },
+        .pctRow = [](const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
+                     std::function<void(std::optional<double>)> onChange) -> QWidget* {
+            return new SpecPctRow(key, label, hint, initial, std::move(onChange));
+        },
+        .yearsRow = specYearsRow,
+    });
 }
 
 }  // namespace vl

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,8 @@ class QLineEdit;
 class QSlider;
 
 namespace vl {
+
+struct RuleFormControls;
 
 // A section title with space below.
 class SpecSection : public QWidget {
@@ -88,5 +91,8 @@ QString specPctText(std::optional<double> value);
 
 // "从哪一年起": all years, or the last 3, 5 or 10 of the current calendar year.
 QWidget* specYearsRow(std::optional<int> yearFrom, int currentYear, std::function<void(std::optional<int>)> onPick);
+
+// These controls as the builders other features reach them through.
+std::shared_ptr<const RuleFormControls> ruleFormControls();
 
 }  // namespace vl

@@ -5,7 +5,6 @@
 #include "core/network/api_providers.h"
 #include "core/network/path_segment.h"
 
-#include <QRegularExpression>
 
 namespace vl {
 
@@ -29,10 +28,6 @@ void checkLessonKey(const QString& key) {
     if (!isLearnLessonKey(key)) throw ApiException(QStringLiteral("没有这一课"), 404);
 }
 
-void checkJobId(const QString& jobId) {
-    if (!isBacktestJobId(jobId)) throw ApiException(QStringLiteral("没有这个回测任务"), 404);
-}
-
 Json optionalText(const std::optional<QString>& text) { return text ? Json(toStd(*text)) : Json(nullptr); }
 Json optionalReal(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
 
@@ -43,13 +38,6 @@ Json objectWith(const char* key, Json value) {
 }
 
 }  // namespace
-
-bool isBacktestJobId(const QString& jobId) {
-    static const QRegularExpression pattern(QStringLiteral("[A-Za-z0-9_-]{1,128}"));
-    return pattern.match(jobId, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption)
-               .capturedLength() == jobId.size() &&
-           !jobId.isEmpty();
-}
 
 const Provider<std::shared_ptr<TrainRepository>> trainRepositoryProvider(
     QStringLiteral("trainRepositoryProvider"),
@@ -454,8 +442,8 @@ QCoro::Task<BacktestJob> TrainRepository::startBacktest(Json form) {
 
 QCoro::Task<BacktestJob> TrainRepository::pollBacktest(QString jobId) {
     auto client = _client;
-    checkJobId(jobId);
-    co_return BacktestJob::fromJson(co_await client->get(kTrain + QStringLiteral("/backtest/") + pathSegment(jobId)));
+    const QString path = kTrain + QStringLiteral("/backtest/") + segment(jobId, "没有这个回测任务");
+    co_return BacktestJob::fromJson(co_await client->get(path));
 }
 
 // Home and application ----------------------------------------------------------------------------

@@ -163,7 +163,4 @@ private:
 // The one repository over the shared client; rebuilt whenever the client is rebuilt.
 extern const Provider<std::shared_ptr<TrainRepository>> trainRepositoryProvider;
 
-// A backtest job id that may go into a request path: letters, digits, "_" and "-", 1 to 128 long.
-bool isBacktestJobId(const QString& jobId);
-
 }  // namespace vl

@@ -1,0 +1,284 @@
+#include "features/backtest/state/backtest_controller.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/network/api_exception.h"
+#include "features/backtest/data/backtest_runs_repository.h"
+#include "features/backtest/state/backtest_hooks.h"
+
+namespace vl {
+
+const NotifierProvider<BacktestController> backtestControllerProvider =
+    NotifierProvider<BacktestController>(QStringLiteral("backtestControllerProvider")).autoDispose();
+
+namespace {
+
+const QString kJobFailed = QStringLiteral("这次回测没能跑完，请调整参数后再试");
+const QString kStartFailed = QStringLiteral("发起回测失败，请稍后再试");
+const QString kSaveFailed = QStringLiteral("保存失败，请稍后再试");
+
+std::optional<int> statusOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        return e.statusCode();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+const ApiException* apiFailure(const std::exception_ptr& error, std::optional<ApiException>& holder) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+        holder = e;
+        return &*holder;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+BacktestUiState freshState(std::optional<Json> lastRequest = std::nullopt) {
+    BacktestUiState s;
+    s.lastRequest = std::move(lastRequest);
+    return s;
+}
+
+}  // namespace
+
+bool BacktestUiState::canSave() const {
+    if (saveStatus == SaveRunStatus::saving || saveStatus == SaveRunStatus::saved) return false;
+    return job && job->isDone() && job->result && !job->jobId.isEmpty();
+}
+
+BacktestUiState BacktestController::build(Ref&) { return BacktestUiState{}; }
+
+CancelToken BacktestController::renew() {
+    _timer.cancel();
+    _misses = 0;
+    _inFlight.reset();
+    return _generation.start();
+}
+
+void BacktestController::end(int seq) {
+    if (_inFlight == seq) _inFlight.reset();
+}
+
+void BacktestController::absorb(const QString& jobId, const BacktestJob& job) {
+    if (state().jobId() != jobId) return;
+    _misses = 0;
+    BacktestUiState next = state();
+    next.job = job;
+    next.stalled = false;
+    next.recovering = false;
+    next.busy = false;
+    next.error = job.isFailed() ? std::optional<QString>(kJobFailed) : std::nullopt;
+    setState(std::move(next));
+    if (job.isRunning()) ensurePoller();
+    else _timer.cancel();
+}
+
+void BacktestController::ensurePoller() {
+    if (_timer.pending()) return;
+    _timer.startEvery(kPollMs, [this] { fireAndForget(poll(), QStringLiteral("查询回测进度")); });
+}
+
+QCoro::Task<void> BacktestController::start(Json request) {
+    const CancelToken generation = renew();
+    setState([&] {
+        BacktestUiState s = freshState(request);
+        s.busy = true;
+        return s;
+    }());
+    const int seq = nextSeq();
+    _inFlight = seq;
+    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
+    std::optional<BacktestJob> job;
+    std::exception_ptr error;
+    try {
+        job = co_await jobs->start(request);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (generation->isCancelled()) co_return;
+    // An answer without a job id could never be followed: it counts as a failed start.
+    if (job && job->jobId.isEmpty()) error = std::make_exception_ptr(std::runtime_error("job without id"));
+    if (error) {
+        std::optional<ApiException> holder;
+        const ApiException* api = apiFailure(error, holder);
+        BacktestUiState failed = freshState(request);
+        failed.error = api ? api->message() : kStartFailed;
+        setState(std::move(failed));
+    } else {
+        BacktestUiState started = freshState(request);
+        started.job = job;
+        setState(std::move(started));
+        absorb(job->jobId, *job);
+    }
+    end(seq);
+}
+
+QCoro::Task<void> BacktestController::poll() {
+    if (_inFlight) co_return;
+    const QString jobId = state().jobId();
+    if (jobId.isEmpty()) {
+        _timer.cancel();
+        co_return;
+    }
+    const CancelToken generation = _generation.token();
+    const int seq = nextSeq();
+    _inFlight = seq;
+    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
+    std::optional<BacktestJob> job;
+    std::exception_ptr error;
+    try {
+        job = co_await jobs->poll(jobId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (generation->isCancelled()) co_return;
+    if (job) {
+        absorb(jobId, *job);
+    } else if (statusOf(error) == 404) {
+        _timer.cancel();
+        BacktestUiState gone = state();
+        gone.error = kBacktestGone;
+        gone.job.reset();
+        setState(std::move(gone));
+    } else {
+        miss(jobId);
+    }
+    end(seq);
+}
+
+void BacktestController::miss(const QString& jobId) {
+    if (state().jobId() != jobId) return;
+    if (++_misses < kMaxMisses) return;
+    _timer.cancel();
+    BacktestUiState stalled = state();
+    stalled.error = kBacktestStalled;
+    stalled.stalled = true;
+    setState(std::move(stalled));
+}
+
+QCoro::Task<void> BacktestController::recover() {
+    if (!state().canRecover()) co_return;
+    const QString jobId = state().jobId();
+    const CancelToken generation = _generation.token();
+    BacktestUiState asking = state();
+    asking.recovering = true;
+    setState(std::move(asking));
+    const int seq = nextSeq();
+    _inFlight = seq;
+    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
+    std::optional<BacktestJob> job;
+    std::exception_ptr error;
+    try {
+        job = co_await jobs->poll(jobId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (generation->isCancelled()) co_return;
+    if (job) absorb(jobId, *job);
+    else recoverFailed(jobId, statusOf(error));
+    end(seq);
+}
+
+void BacktestController::recoverFailed(const QString& jobId, std::optional<int> status) {
+    if (state().jobId() != jobId) return;
+    BacktestUiState next = state();
+    next.recovering = false;
+    if (status == 404) {
+        _timer.cancel();
+        next.error = kBacktestGone;
+        next.job.reset();
+        next.stalled = false;
+    } else {
+        next.error = kBacktestStillUnknown;
+        next.stalled = true;
+    }
+    setState(std::move(next));
+}
+
+QCoro::Task<void> BacktestController::resume(QString jobId) {
+    if (jobId.isEmpty()) co_return;
+    if (state().jobId() == jobId) {
+        if (state().canRecover()) co_await recover();
+        co_return;
+    }
+    const CancelToken generation = renew();
+    setState([] {
+        BacktestUiState s;
+        s.busy = true;
+        return s;
+    }());
+    const int seq = nextSeq();
+    _inFlight = seq;
+    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
+    std::optional<BacktestJob> job;
+    std::exception_ptr error;
+    try {
+        job = co_await jobs->poll(jobId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (generation->isCancelled()) co_return;
+    // An answer about another job cannot be followed under this id: the resume failed.
+    if (job && job->jobId != jobId) job.reset();
+    if (job) {
+        BacktestUiState resumed;
+        resumed.job = job;
+        setState(std::move(resumed));
+        absorb(jobId, *job);
+    } else {
+        BacktestUiState failed;
+        failed.error = statusOf(error) == 404 ? kBacktestGone : kBacktestStillUnknown;
+        setState(std::move(failed));
+    }
+    end(seq);
+}
+
+void BacktestController::reset() {
+    renew();
+    setState(freshState(state().lastRequest));
+}
+
+QCoro::Task<void> BacktestController::saveCurrent() {
+    const QString jobId = state().jobId();
+    if (!state().canSave() || jobId.isEmpty()) co_return;
+    const CancelToken generation = _generation.token();
+    BacktestUiState saving = state();
+    saving.saveStatus = SaveRunStatus::saving;
+    saving.saveError.reset();
+    saving.saveNeedsLogin = false;
+    setState(std::move(saving));
+    const int seq = nextSeq();
+    _inFlight = seq;
+    std::shared_ptr<BacktestRunsRepository> repository = ref().read(backtestRunsRepositoryProvider);
+    std::optional<SavedBacktestRunSummary> saved;
+    std::exception_ptr error;
+    try {
+        saved = co_await repository->save(jobId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (generation->isCancelled()) co_return;
+    if (state().jobId() == jobId) {
+        BacktestUiState next = state();
+        if (saved) {
+            next.saveStatus = SaveRunStatus::saved;
+            next.savedRunId = saved->id;
+            next.saveError.reset();
+            next.saveNeedsLogin = false;
+        } else {
+            std::optional<ApiException> holder;
+            const ApiException* api = apiFailure(error, holder);
+            next.saveStatus = SaveRunStatus::failed;
+            next.saveError = api ? api->message() : kSaveFailed;
+            next.saveNeedsLogin = api && api->statusCode() == 401;
+        }
+        setState(std::move(next));
+    }
+    end(seq);
+}
+
+}  // namespace vl

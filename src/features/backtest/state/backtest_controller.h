@@ -1,0 +1,50 @@
+#pragma once
+// Runs one backtest at a time for the backtest page: starts the job, polls it every second until it
+// is done or failed, counts failed polls and offers a manual re-query after three, picks a job up
+// again from its id, and saves a finished report.
+
+#include "core/async/task_slot.h"
+#include "core/state/providers.h"
+#include "features/backtest/state/backtest_ui_state.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace vl {
+
+class BacktestController : public Notifier<BacktestUiState> {
+public:
+    static constexpr int kPollMs = 1000;
+    static constexpr int kMaxMisses = 3;
+
+    BacktestUiState build(Ref& ref) override;
+
+    QCoro::Task<void> start(Json request);
+    QCoro::Task<void> resume(QString jobId);
+    QCoro::Task<void> recover();
+    void reset();
+    QCoro::Task<void> saveCurrent();
+
+private:
+    // Starts a new generation: stops polling and drops every answer of the one before.
+    CancelToken renew();
+    void absorb(const QString& jobId, const BacktestJob& job);
+    void ensurePoller();
+    QCoro::Task<void> poll();
+    void miss(const QString& jobId);
+    void recoverFailed(const QString& jobId, std::optional<int> status);
+    int nextSeq() { return ++_seq; }
+    void end(int seq);
+
+    TaskSlot _generation;  // answers of a superseded start, resume or reset are dropped
+    TaskSlot _timer;
+    int _misses = 0;
+    std::optional<int> _inFlight;
+    int _seq = 0;
+};
+
+// Created by the backtest page and disposed with it, which stops polling.
+extern const NotifierProvider<BacktestController> backtestControllerProvider;
+
+}  // namespace vl

@@ -1,0 +1,46 @@
+#pragma once
+// The saved reports list, page by page, and one saved report. The list restarts whenever the
+// sign-in changes; the detail follows the signed-in identity too.
+
+#include "core/async/task_slot.h"
+#include "core/state/providers.h"
+#include "features/backtest/model/saved_backtest_run.h"
+
+#include <QList>
+#include <exception>
+
+namespace vl {
+
+struct SavedRunsState {
+    QList<SavedBacktestRunSummary> items;
+    bool loading = true;
+    bool loadingMore = false;
+    bool hasMore = false;
+    std::exception_ptr error;
+    std::exception_ptr moreError;
+
+    bool canLoadMore() const { return hasMore && !loadingMore && !loading; }
+};
+
+class SavedRunsController : public Notifier<SavedRunsState> {
+public:
+    SavedRunsState build(Ref& ref) override;
+
+    // Loads the first page again. Asked while a load runs, it follows once that load ends.
+    void refresh();
+    void loadMore();
+
+private:
+    QCoro::Task<void> load(bool reset);
+
+    TaskSlot _kick;
+    TaskSlot _loading;
+    bool _inFlight = false;
+    bool _refreshQueued = false;
+};
+
+extern const NotifierProvider<SavedRunsController> savedRunsControllerProvider;
+// One saved report by its id.
+extern const FutureProviderFamily<SavedBacktestRunDetail, QString> savedRunDetailProvider;
+
+}  // namespace vl

@@ -1,0 +1,48 @@
+#pragma once
+// Small pieces the backtest views share: a bordered or tinted box holding a column, text lines and
+// plain columns and rows.
+
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_palette.h"
+#include "features/backtest/ui/backtest_style.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace vl {
+
+// A box with the small radius holding a column: the surface with a border, or a tint of the style.
+class BacktestBox : public QWidget {
+    Q_OBJECT
+public:
+    using Fill = QColor BacktestStyle::*;
+    BacktestBox(Fill fill, bool bordered, const QMargins& padding, QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return _column; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VlStyleRef<BacktestStyle> _st{this};
+    QVBoxLayout* _column;
+    Fill _fill;
+    bool _bordered;
+};
+
+inline const BacktestStyle& btStyle() { return vlStyle<BacktestStyle>(); }
+
+// A text line in plain text; `key` becomes its objectName.
+VlTextLabel* btText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
+
+// A widget holding a column (or a row) without margins, filled by `fill`.
+QWidget* btColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
+QWidget* btRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
+
+// The palette role of a value's trend: up above 0, down below 0, muted otherwise.
+VlColorRole btTrendRole(double value);
+
+}  // namespace vl

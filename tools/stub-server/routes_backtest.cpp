@@ -1,0 +1,191 @@
+// Backtests as a small store. A started job gets a 32-hex id and goes queued → running → done over
+// its polls (or fails, after "backtest/fail-next-job"); a reset forgets every job, so a poll then
+// answers 404. Saved reports are kept newest first and listed in pages.
+//
+// Domain verbs: "backtest/fail-next-job" (the next started job fails), "backtest/add-job"
+// {"id", "status"} (a job under any id), "backtest/seed-runs" {"count"} (saved reports of done jobs).
+
+#include "stub_routes.h"
+
+#include <QString>
+#include <cmath>
+#include <map>
+#include <vector>
+
+using vl::stub::Json;
+using vl::stub::Reply;
+using vl::stub::Request;
+
+namespace {
+
+struct StubJob {
+    std::string id;
+    int polls = 0;
+    bool fails = false;
+    bool doneAtOnce = false;
+    Json request = Json::object();
+};
+
+struct BacktestStore {
+    std::map<std::string, StubJob> jobs;
+    std::vector<Json> runs;  // newest first; each a detail object
+    int jobCounter = 0;
+    int runCounter = 0;
+    bool failNextJob = false;
+};
+
+BacktestStore& store() {
+    static BacktestStore s;
+    return s;
+}
+
+std::string hex32(int n) {
+    char text[33];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", 0x5eedb00u, 0u, 0xbacc7e57u, static_cast<unsigned>(n));
+    return text;
+}
+
+std::string uuid(int n) {
+    char text[37];
+    std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", 0x5a7edu, static_cast<unsigned>(n));
+    return text;
+}
+
+// A report whose curve is long enough to draw: a rise, a drawdown of about 12 %, and a recovery.
+Json reportOf(const vl::stub::Routes& server, const StubJob& job) {
+    Json report = server.loadFixture("train/backtest_report.json");
+    Json dates = Json::array(), nav = Json::array();
+    for (int i = 0; i < 120; ++i) {
+        const double drift = 1.0 + 0.004 * i;
+        const double dip = i > 55 && i < 85 ? -0.16 * std::sin((i - 55) * M_PI / 30) : 0.0;
+        char date[11];
+        std::snprintf(date, sizeof date, "20%02d-%02d-01", 15 + i / 12, 1 + i % 12);
+        dates.push_back(date);
+        nav.push_back(std::round((drift + dip) * 1e4) / 1e4);
+    }
+    report["curve"]["dates"] = dates;
+    report["curve"]["nav"] = nav;
+    report["run_manifest"]["source_job_id"] = job.id;
+    if (job.request.contains("entry_pattern")) report["run_manifest"]["effective"]["strategy"]["entry_pattern"] = job.request["entry_pattern"];
+    return report;
+}
+
+Json jobAnswer(const vl::stub::Routes& server, const StubJob& job) {
+    Json answer{{"job_id", job.id}, {"status", "queued"}, {"phase", "排队中"}, {"progress", 0.0}, {"error", nullptr}};
+    const int step = job.doneAtOnce ? 99 : job.polls;
+    if (step == 1) answer.update({{"status", "running"}, {"phase", "扫描信号"}, {"progress", 0.3}});
+    if (step == 2 && job.fails) answer.update({{"status", "failed"}, {"phase", "出错"}, {"error", "引擎出错"}});
+    else if (step == 2) answer.update({{"status", "running"}, {"phase", "统计收益"}, {"progress", 0.7}});
+    if (step >= 3 && !job.fails) answer.update({{"status", "done"}, {"phase", "完成"}, {"progress", 1.0}, {"result", reportOf(server, job)}});
+    if (step >= 3 && job.fails) answer.update({{"status", "failed"}, {"phase", "出错"}, {"error", "引擎出错"}});
+    return answer;
+}
+
+Json summaryOf(const Json& run) {
+    Json summary = run;
+    summary.erase("report");
+    return summary;
+}
+
+Json saveRun(const vl::stub::Routes& server, const StubJob& job) {
+    BacktestStore& s = store();
+    const int n = ++s.runCounter;
+    char savedAt[32];
+    std::snprintf(savedAt, sizeof savedAt, "2026-12-%02dT16:%02d:00+08:00", 1 + n % 28, n % 60);
+    const Json report = reportOf(server, job);
+    Json run{{"id", uuid(n)},
+             {"source_job_id", job.id},
+             {"saved_at_utc", savedAt},
+             {"entry_pattern", job.request.value("entry_pattern", "vol_break")},
+             {"entry_name", n % 3 == 0 ? Json(nullptr) : Json("放量突破 #" + std::to_string(n))},
+             {"market", "沪深 A 股"},
+             {"trade_count", n % 5 == 0 ? 0 : 100 + n},
+             {"requested_start", "2015-01-01"},
+             {"requested_end", "2026-11-30"},
+             {"report", report}};
+    s.runs.insert(s.runs.begin(), run);
+    return run;
+}
+
+Json* findRun(const std::string& id) {
+    for (Json& run : store().runs)
+        if (run.value("id", "") == id) return &run;
+    return nullptr;
+}
+
+}  // namespace
+
+VL_STUB_ROUTES(backtest) {
+    server.onReset([] { store() = BacktestStore{}; });
+
+    server.post("/api/train/backtest", [&server](const Request& request) {
+        BacktestStore& s = store();
+        StubJob job;
+        job.id = hex32(++s.jobCounter);
+        job.fails = std::exchange(s.failNextJob, false);
+        job.request = request.json().is_object() ? request.json() : Json::object();
+        s.jobs[job.id] = job;
+        return Reply::ok(jobAnswer(server, job));
+    });
+    server.get("/api/train/backtest/:job", [&server](const Request& request) {
+        const auto it = store().jobs.find(request.param("job").toStdString());
+        if (it == store().jobs.end()) return Reply::error(404, "回测任务不存在");
+        ++it->second.polls;
+        return Reply::ok(jobAnswer(server, it->second));
+    });
+
+    server.get("/api/train/backtest-runs", [](const Request& request) {
+        const std::vector<Json>& runs = store().runs;
+        const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
+        const int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt();
+        if (limit < 1 || limit > 50 || offset < 0) return Reply::error(422, "翻页参数不对");
+        Json items = Json::array();
+        for (int i = offset; i < std::min<int>(offset + limit, static_cast<int>(runs.size())); ++i) items.push_back(summaryOf(runs[i]));
+        return Reply::ok({{"items", items}, {"limit", limit}, {"offset", offset}, {"has_more", offset + limit < static_cast<int>(runs.size())}});
+    });
+    server.post("/api/train/backtest-runs", [&server](const Request& request) {
+        const Json body = request.json();
+        const std::string jobId = body.is_object() ? body.value("job_id", "") : "";
+        const auto it = store().jobs.find(jobId);
+        if (it == store().jobs.end() || jobAnswer(server, it->second).value("status", "") != "done")
+            return Reply::error(404, "没有这次已完成的回测");
+        return Reply::ok(summaryOf(saveRun(server, it->second)));
+    });
+    server.get("/api/train/backtest-runs/:id", [](const Request& request) {
+        const Json* run = findRun(request.param("id").toStdString());
+        if (!run) return Reply::error(404, "报告不存在");
+        return Reply::ok(*run);
+    });
+    server.del("/api/train/backtest-runs/:id", [](const Request& request) {
+        std::vector<Json>& runs = store().runs;
+        const std::string id = request.param("id").toStdString();
+        const auto it = std::find_if(runs.begin(), runs.end(), [&](const Json& run) { return run.value("id", "") == id; });
+        if (it == runs.end()) return Reply::error(404, "报告不存在");
+        runs.erase(it);
+        return Reply::ok({{"deleted", true}});
+    });
+
+    server.onControl(QStringLiteral("backtest/fail-next-job"), [](const Json&) {
+        store().failNextJob = true;
+        return Reply::ok();
+    });
+    server.onControl(QStringLiteral("backtest/add-job"), [](const Json& body) {
+        StubJob job;
+        job.id = body.value("id", "");
+        job.doneAtOnce = body.value("status", "done") == "done";
+        store().jobs[job.id] = job;
+        return Reply::ok({{"job_id", job.id}});
+    });
+    server.onControl(QStringLiteral("backtest/seed-runs"), [&server](const Json& body) {
+        const int count = body.value("count", 0);
+        Json ids = Json::array();
+        for (int i = 0; i < count; ++i) {
+            StubJob job;
+            job.id = hex32(++store().jobCounter);
+            job.doneAtOnce = true;
+            store().jobs[job.id] = job;
+            ids.push_back(saveRun(server, job).value("id", ""));
+        }
+        return Reply::ok({{"ids", ids}});
+    });
+}
