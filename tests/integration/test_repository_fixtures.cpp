@@ -111,7 +111,8 @@ const QList<Call>& calls() {
              co_await r.strategyBlocks();
              const BacktestJob started = co_await r.startBacktest(parseJson(R"({"pattern": "vol_break", "hold_bars": 10})"));
              expect(started.isRunning(), "started");
-             const BacktestJob done = co_await r.pollBacktest(started.jobId);
+             BacktestJob done = co_await r.pollBacktest(started.jobId);
+             for (int poll = 0; poll < 5 && done.isRunning(); ++poll) done = co_await r.pollBacktest(started.jobId);
              expect(done.isDone() && done.result && done.result->runManifest && done.result->runManifest->supported, "report with manifest");
          }},
         {"home and application", [](TrainRepository& r) -> QCoro::Task<void> {
