@@ -2,7 +2,7 @@
 
 #include "core/state/providers.h"
 #include "features/backtest/state/backtest_hooks.h"
-#include "features/strategy/state/strategy_providers.h"
+#include "features/training/state/train_providers.h"
 #include "features/training/data/train_repository.h"
 
 namespace vl {
