@@ -1,0 +1,197 @@
+#include "features/training/ui/views/result_parts.h"
+
+#include "design/layout/vl_layout.h"
+#include "design/theme/vl_theme.h"
+#include "features/training/ui/views/review_widgets.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace vl {
+namespace {
+
+const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
+
+// The three curves over a baseline at 1.0; the trainee's drawn last, on top.
+class CurvesView : public QWidget {
+public:
+    struct Series {
+        QList<double> values;
+        VlColorRole color;
+        qreal stroke;
+        bool dashed;
+    };
+    explicit CurvesView(QList<Series> series) : _series(std::move(series)) {
+        VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const bool compact = VlLayout::of(this).sizeClass == VlSizeClass::compact;
+        return QSize(200, int(compact ? _st->curveHeightCompact : _st->curveHeight));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const VlPalette& palette = VlTheme::of(this).palette();
+        double lo = 1, hi = 1;
+        for (const Series& s : _series)
+            for (double v : s.values) lo = std::min(lo, v), hi = std::max(hi, v);
+        if (hi - lo < 1e-9) hi = lo + 1e-3;
+        const QRectF area = QRectF(rect()).adjusted(2, 4, -2, -4);
+        auto y = [&](double v) { return area.bottom() - (v - lo) / (hi - lo) * area.height(); };
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(palette.faint, 1, Qt::DotLine));
+        p.drawLine(QPointF(area.left(), y(1)), QPointF(area.right(), y(1)));
+        for (const Series& s : _series) {
+            QPainterPath path;
+            const qsizetype n = s.values.size();
+            for (qsizetype i = 0; i < n; ++i) {
+                const QPointF at(area.left() + area.width() * double(i) / double(std::max<qsizetype>(n - 1, 1)), y(s.values[i]));
+                if (i == 0) path.moveTo(at);
+                else path.lineTo(at);
+            }
+            p.setPen(QPen(palette.*s.color, s.stroke, s.dashed ? Qt::DashLine : Qt::SolidLine));
+            p.drawPath(path);
+        }
+    }
+
+private:
+    VlStyleRef<ReviewStyle> _st{this};
+    QList<Series> _series;
+};
+
+// A legend entry: a sample of the line, the label and the signed percentage.
+QWidget* legendKey(VlColorRole color, const QString& label, double pct, bool dashed) {
+    const ReviewStyle& st = rs();
+    auto block = [color](int width) {
+        auto* box = new ReviewBox({color, std::nullopt, 0, 0, {}});
+        box->setFixedSize(width, 2);
+        return box;
+    };
+    QWidget* sample = dashed ? reviewRow({block(2), block(2), block(2)}, 2) : block(10);
+    sample->setObjectName(dashed ? QStringLiteral("legend-dashed") : QStringLiteral("legend-solid"));
+    return reviewRow({sample, reviewText(label + u' ' + signedPct(pct), st.note, &VlPalette::muted, {}, 1)}, 5);
+}
+
+VlColorRole betterColour(const std::optional<bool>& better) {
+    if (!better) return &VlPalette::text;
+    return *better ? &VlPalette::accent : &VlPalette::muted;
+}
+
+VlColorRole trendRole(double x) {
+    if (x > 0) return &VlPalette::up;
+    if (x < 0) return &VlPalette::down;
+    return &VlPalette::muted;
+}
+
+}  // namespace
+
+QWidget* sessionVerdict(const Scorecard& score) {
+    const ReviewStyle& st = rs();
+    const VerdictLines lines = verdictLines(score);
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, st.radiusMedium, st.cardPadding});
+    card->setObjectName(QStringLiteral("session-verdict"));
+    if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, st.radiusMedium, st.cardPadding});
+    card->column()->addWidget(reviewWrap({reviewText(signedPct(score.returnPct), st.display, trendRole(score.returnPct), QStringLiteral("verdict-return"), 1),
+                                          reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
+                                         st.gapBox, 0, true));
+    card->column()->addSpacing(st.gapRow);
+    card->column()->addWidget(reviewText(lines.detail, st.note, &VlPalette::muted, QStringLiteral("verdict-detail")));
+    return card;
+}
+
+QWidget* equityCurve(const QList<double>& mine, const QList<double>& hold, const QList<double>& rule,
+                     const std::optional<Scorecard>& score) {
+    if (mine.size() < 2 || hold.size() != mine.size()) return nullptr;
+    for (const QList<double>* list : {&mine, &hold})
+        if (std::any_of(list->begin(), list->end(), [](double v) { return !std::isfinite(v); })) return nullptr;
+    const ReviewStyle& st = rs();
+    const bool showRule = ruleCurveShown(mine, rule);
+    const CurvePcts pcts = curvePcts(mine, hold, rule, score);
+    return reviewColumn([&](QVBoxLayout* column) {
+        column->parentWidget()->setObjectName(QStringLiteral("equity-curve"));
+        QList<QWidget*> keys{legendKey(&VlPalette::accent, QStringLiteral("你"), pcts.mine, false),
+                             legendKey(&VlPalette::muted, QStringLiteral("一直拿着"), pcts.hold, false)};
+        if (pcts.rule) keys << legendKey(&VlPalette::faint, QStringLiteral("照规则"), *pcts.rule, true);
+        column->addWidget(reviewWrap(keys, st.gapBox, st.gapTiny));
+        column->addSpacing(st.gapRow);
+        QList<CurvesView::Series> series{{hold, &VlPalette::muted, 1.2, false}};
+        if (showRule) series << CurvesView::Series{rule, &VlPalette::faint, 1.2, true};
+        series << CurvesView::Series{mine, &VlPalette::accent, 2, false};
+        auto* chart = new CurvesView(series);
+        chart->setObjectName(QStringLiteral("equity-chart"));
+        chart->setAccessibleName(QStringLiteral("资金曲线（三条线）：") + curveText(pcts));
+        column->addWidget(chart);
+        column->addSpacing(st.gapRow);
+        column->addWidget(reviewText(curveVerdict(pcts), st.note, &VlPalette::muted, QStringLiteral("equity-verdict")));
+        if (showRule)
+            column->addWidget(reviewText(QStringLiteral("照规则：收盘站上20日线就满仓、跌破就清仓，手续费照收。一局说不上话 —— 训练画像里有你所有局加起来的这笔账。"),
+                                         st.note, &VlPalette::faint, QStringLiteral("equity-rule-note")));
+    });
+}
+
+QWidget* prevCompare(const TrainPrev& prev, const PrevNow& now) {
+    if (!prev.hasAnything()) return nullptr;
+    const ReviewStyle& st = rs();
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusMedium, st.cardPadding});
+    card->setObjectName(QStringLiteral("prev-compare"));
+    QVBoxLayout* column = card->column();
+    column->addWidget(reviewRow({reviewIcon(QStringLiteral("replay"), st.iconChip, &VlPalette::muted),
+                                 reviewText(QStringLiteral("这次 vs 上次"), st.bodySemi, &VlPalette::text, {}, 1),
+                                 reviewText(prevWindowNote(prev, now), st.note, &VlPalette::faint, QStringLiteral("prev-window-note"), 1)},
+                                st.gapTiny, 2));
+    const QList<PrevRow> rows = prevRows(prev, now);
+    if (!rows.isEmpty()) column->addSpacing(st.gapBox);
+    for (const PrevRow& row : rows) {
+        auto* label = reviewText(row.label, st.note, &VlPalette::muted, {}, 1);
+        label->setFixedWidth(int(st.prevLabelWidth));
+        auto* line = reviewRow({label, reviewText(row.before, st.body, &VlPalette::faint, {}, 1),
+                                reviewIcon(QStringLiteral("arrow_forward"), st.iconArrow, &VlPalette::faint),
+                                reviewText(row.after, st.bodySemi, betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
+                               st.gapSmall, 3);
+        column->addWidget(line);
+        column->addSpacing(st.gapSmall);
+    }
+    const QString note = prev.note.value_or(QString()).trimmed();
+    if (!note.isEmpty()) {
+        column->addSpacing(st.gapBox);
+        auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, st.radiusSmall, st.boxPadding});
+        box->setObjectName(QStringLiteral("prev-note"));
+        box->column()->addWidget(reviewText(QStringLiteral("上次你记下"), st.note, &VlPalette::faint));
+        box->column()->addSpacing(st.gapTiny);
+        box->column()->addWidget(reviewText(note, st.body, &VlPalette::text));
+        column->addWidget(box);
+    }
+    return card;
+}
+
+QWidget* ruleTradeLine(const std::optional<ReviewByRule>& rule) {
+    if (!rule || rule->text.trimmed().isEmpty()) return nullptr;
+    const ReviewStyle& st = rs();
+    return reviewColumn([&](QVBoxLayout* column) {
+        column->addSpacing(st.gapRow);
+        column->addWidget(reviewText(rule->text, st.note, &VlPalette::text, QStringLiteral("by-rule")));
+    });
+}
+
+QWidget* executionRow(const ExecutionLine& line) {
+    const ReviewStyle& st = rs();
+    QWidget* result;
+    if (line.ok) {
+        result = reviewRow({reviewIcon(*line.ok ? QStringLiteral("check") : QStringLiteral("close"), st.iconSmall, &VlPalette::text),
+                            reviewText(line.note.value_or(QString()), st.noteBold, &VlPalette::text, {}, 1)},
+                           3);
+    } else {
+        result = reviewText(QStringLiteral("· ") + line.note.value_or(QString()), st.note, &VlPalette::muted, {}, 1);
+    }
+    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, st.note, &VlPalette::faint, {}, 1), result}, st.gapSmall, st.gapTiny, true);
+    row->setObjectName(QStringLiteral("exec-") + line.title);
+    return row;
+}
+
+}  // namespace vl

@@ -1,0 +1,608 @@
+#include "features/training/ui/views/review_blocks.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/text/number_format.h"
+#include "core/auth/auth_controller.h"
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/layout/vl_layout.h"
+#include "design/nav/vl_sign_in.h"
+#include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_styles.h"
+#include "features/training/model/review_texts.h"
+#include "features/training/state/review_providers.h"
+#include "features/training/ui/views/result_parts.h"
+#include "features/training/ui/views/review_lines.h"
+#include "features/training/ui/views/review_widgets.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
+
+VlColorRole resultRole(double x) {
+    if (x > 0) return &VlPalette::up;
+    if (x < 0) return &VlPalette::down;
+    return &VlPalette::muted;
+}
+
+QString sideLabel(PositionSide side) { return side == PositionSide::longSide ? QStringLiteral("多") : QStringLiteral("空"); }
+
+// One row of the trade list, for a trip or an open lot.
+struct TradeRow {
+    QString key;
+    PositionSide side;
+    QString head;
+    QString detail;
+    double pnl;
+    double pnlPct;
+    std::optional<QString> entryLine;
+    std::optional<QString> exitLine;
+    VlColorRole exitColour = &VlPalette::faint;
+};
+
+ReviewBox* tradeRow(const TradeRow& r) {
+    const ReviewStyle& st = rs();
+    auto* box = new ReviewBox({&VlPalette::surface, std::nullopt, st.border, st.radiusSmall, st.rowPadding});
+    box->setObjectName(r.key);
+    auto* badge = new ReviewBox({std::nullopt, &VlPalette::border, st.border, st.radiusBadge, st.badgePadding});
+    badge->column()->addWidget(reviewText(sideLabel(r.side), st.note, &VlPalette::muted, {}, 1));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QWidget* middle = reviewColumn([&](QVBoxLayout* column) {
+        column->addWidget(reviewText(r.head, st.note, &VlPalette::text, QStringLiteral("trip-head")));
+        column->addWidget(reviewText(r.detail, st.note, &VlPalette::faint, QStringLiteral("trip-detail")));
+        if (r.entryLine) {
+            column->addSpacing(st.gapTiny);
+            column->addWidget(reviewText(*r.entryLine, st.note, &VlPalette::faint, QStringLiteral("entry-note")));
+        }
+        if (r.exitLine) {
+            column->addSpacing(st.gapTiny);
+            column->addWidget(reviewText(*r.exitLine, st.note, r.exitColour, QStringLiteral("exit-note")));
+        }
+    });
+    const VlColorRole colour = resultRole(r.pnl);
+    QWidget* result = reviewColumn([&](QVBoxLayout* column) {
+        auto* pnl = reviewText(formatSigned(r.pnl, 0), st.bodySemi, colour, QStringLiteral("trip-pnl"), 1);
+        pnl->setAlignment(Qt::AlignRight);
+        auto* pct = reviewText(signedPct(r.pnlPct), st.note, colour, QStringLiteral("trip-pct"), 1);
+        pct->setAlignment(Qt::AlignRight);
+        column->addWidget(pnl);
+        column->addWidget(pct);
+    });
+    result->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    box->column()->addWidget(reviewRow({badge, middle, result}, st.gapSmall, 1, Qt::AlignTop));
+    return box;
+}
+
+// A trip row: selected while the chart is cut at its opening bar; a tap toggles that.
+class TripRow : public QWidget {
+public:
+    TripRow(const ReviewTrip& trip, const QString& sessionId, bool tapToSeek, const QString& unit) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, rs().gapRow);
+        TradeRow row{QStringLiteral("trip-%1").arg(trip.openI), trip.side, tripHead(trip, unit), tripDetail(trip), trip.pnl,
+                     trip.pnlPct, entryNote(trip), exitNote(trip)};
+        if (exitVerdictOf(trip.exitVerdict) == ExitVerdict::early) row.exitColour = &VlPalette::accent;
+        _box = tradeRow(row);
+        layout->addWidget(_box);
+        setObjectName(row.key);
+        _box->setObjectName(QString());
+        if (!tapToSeek) return;
+        const int bar = trip.openI;
+        _box->setOnTap([sessionId, bar] { appContainer().notifier(hindsightProvider(sessionId)).toggle(bar); });
+        _watch = appContainer().listen(
+            hindsightProvider(sessionId), [this, bar](const std::optional<int>& h) { _box->setSelected(h == bar); }, true);
+    }
+    bool isSelected() const { return _box->isSelected(); }
+
+private:
+    ReviewBox* _box;
+    Subscription _watch;
+};
+
+// A gap row: the range, who was in the market and the impact on one line, stacked when they do
+// not fit; selected while the chart marks it.
+class GapRow : public ReviewBox {
+public:
+    GapRow(const ReviewGap& gap, int index) : ReviewBox({std::nullopt, std::nullopt, 0, rs().radiusSmall, rs().rowPadding}) {
+        const ReviewStyle& st = rs();
+        setObjectName(QStringLiteral("gap-row-%1").arg(index));
+        _range = gapRange(gap);
+        _side = gapSide(gap);
+        _impact = gapImpact(gap);
+        _impactRole = gap.impactPct > 0 ? &VlPalette::accent : &VlPalette::muted;
+        _line = new QWidget;
+        column()->addWidget(_line);
+        if (gap.kind) {
+            column()->addSpacing(st.gapTiny);
+            column()->addWidget(reviewText(gapCauseText(gap), st.note, &VlPalette::muted, QStringLiteral("gap-cause-%1").arg(index)));
+        }
+        arrange(false);
+    }
+    void setSelectedGap(bool selected) {
+        setSelected(selected);
+        setLook({selected ? std::optional<VlColorRole>(&VlPalette::surface2) : std::nullopt, std::nullopt, 0, rs().radiusSmall,
+                 rs().rowPadding});
+    }
+    bool stacked() const { return _stacked; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        ReviewBox::resizeEvent(event);
+        const bool stack = natural() > width() - rs().rowPadding.left() - rs().rowPadding.right();
+        if (stack != _stacked) arrange(stack);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        // a selected gap shows by its fill; no accent border
+        const bool selected = isSelected();
+        if (selected) setSelected(false);
+        ReviewBox::paintEvent(event);
+        if (selected) setSelected(true);
+    }
+
+private:
+    qreal natural() const {
+        const ReviewStyle& st = rs();
+        return QFontMetricsF(st.note).horizontalAdvance(_range) + st.gapSmall + QFontMetricsF(st.note).horizontalAdvance(_side) +
+               st.gapSmall + QFontMetricsF(st.noteSemi).horizontalAdvance(_impact);
+    }
+    void arrange(bool stack) {
+        const ReviewStyle& st = rs();
+        _stacked = stack;
+        auto* fresh = new QWidget;
+        auto* column = new QVBoxLayout(fresh);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* range = reviewText(_range, st.note, &VlPalette::faint, QStringLiteral("gap-range"), 1);
+        auto* side = reviewText(_side, st.note, &VlPalette::text, QStringLiteral("gap-side"));
+        auto* impact = reviewText(_impact, st.noteSemi, _impactRole, QStringLiteral("gap-impact"), 1);
+        if (stack) {
+            column->addWidget(reviewWrap({range, impact}, st.gapSmall, 0));
+            column->addSpacing(st.gapTiny);
+            column->addWidget(side);
+        } else {
+            column->addWidget(reviewRow({range, side, impact}, st.gapSmall, 1));
+        }
+        QBoxLayout* outer = this->column();
+        outer->replaceWidget(_line, fresh);
+        _line->deleteLater();
+        _line = fresh;
+    }
+
+    QString _range, _side, _impact;
+    VlColorRole _impactRole;
+    QWidget* _line;
+    bool _stacked = false;
+};
+
+// "看这 N 局" / "收起"; on narrow windows also a 44 px tap area around it.
+QWidget* repeatToggle(bool expanded, int count, std::function<void()> onTap) {
+    const ReviewStyle& st = rs();
+    const QString text = expanded ? QStringLiteral("收起") : QStringLiteral("看这 %1 局").arg(count);
+    auto* ink = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusSmall, {}});
+    ink->setObjectName(QStringLiteral("review-repeat-toggle"));
+    ink->column()->addWidget(reviewText(text, st.note, &VlPalette::faint, {}, 1));
+    ink->setOnTap(onTap);
+    ink->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    if (!VlLayout::of(ink).narrow) return ink;
+    auto* tap = new ReviewBox({std::nullopt, std::nullopt, 0, 0, {}});
+    tap->setObjectName(QStringLiteral("review-repeat-tap"));
+    tap->setMinimumSize(int(st.tapMinSize), int(st.tapMinSize));
+    tap->column()->addWidget(ink, 0, Qt::AlignTop | Qt::AlignRight);
+    tap->setOnTap(std::move(onTap));
+    return tap;
+}
+
+// "看训练画像 →" when signed in, else the sign-in offer; follows the sign-in state.
+class ProfileLink : public QWidget {
+public:
+    ProfileLink() {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _watch = appContainer().listen(
+            authControllerProvider.select([](const AuthState& s) { return s.status == AuthStatus::authenticated; }),
+            [this](bool signedIn) { show(signedIn); }, true);
+    }
+
+private:
+    void show(bool signedIn) {
+        if (_current) _current->deleteLater();
+        if (signedIn) {
+            _current = reviewLink(QStringLiteral("看训练画像 →"), QStringLiteral("to-profile"), [] { vlRouter().push(QStringLiteral("/profile")); });
+        } else {
+            _current = reviewLink(QStringLiteral("登录后看训练画像（这一局会并进你的账号）"), QStringLiteral("to-profile-login"),
+                                  [this] { fireAndForget(vlShowSignIn(this), QStringLiteral("sign-in from the review")); }, 2);
+        }
+        layout()->addWidget(_current);
+    }
+    QPointer<QWidget> _current;
+    Subscription _watch;
+};
+
+// Follows the pattern list hook; shows the verdict once a pattern with one is there.
+class VerdictLine : public QWidget {
+public:
+    explicit VerdictLine(const QString& patternId) : _patternId(patternId) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _watch = appContainer().listen(
+            reviewPatternsProvider, [this](const std::optional<QList<TrainPattern>>& list) { show(list); }, true);
+    }
+
+private:
+    void show(const std::optional<QList<TrainPattern>>& list) {
+        if (_current) _current->deleteLater();
+        _current = nullptr;
+        if (!list) return;
+        const auto it = std::find_if(list->begin(), list->end(), [&](const TrainPattern& p) { return p.id == _patternId; });
+        if (it == list->end() || !it->verdict) return;
+        const ReviewStyle& st = rs();
+        const bool isExit = it->side == PatternSide::exit;
+        const int direction = it->verdict->direction();
+        const VlColorRole colour = direction > 0 ? &VlPalette::up : direction < 0 ? &VlPalette::down : &VlPalette::faint;
+        _current = reviewColumn([&](QVBoxLayout* column) {
+            column->parentWidget()->setObjectName(QStringLiteral("review-verdict"));
+            column->addWidget(reviewText(it->verdict->lineFor(isExit), st.noteSemi, colour, QStringLiteral("verdict-line")));
+            column->addSpacing(st.gapTiny);
+            column->addWidget(reviewText(it->verdict->rulerLine(), st.note, &VlPalette::faint, QStringLiteral("verdict-ruler")));
+            column->addSpacing(st.gapSmall);
+        });
+        layout()->addWidget(_current);
+    }
+    QString _patternId;
+    QPointer<QWidget> _current;
+    Subscription _watch;
+};
+
+// The recipe card: follows the recipe fetch of the session.
+class RecipeCard : public QWidget {
+public:
+    explicit RecipeCard(const QString& sessionId) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _view = new VlAsyncView;
+        _view->setLabel(QStringLiteral("这一局的凭据"));
+        _view->setScrollable(false);
+        _view->setOnRetry([sessionId] { appContainer().invalidate(dataRecipeProvider(sessionId)); });
+        layout->addWidget(_view);
+        _watch = appContainer().listen(
+            dataRecipeProvider(sessionId),
+            [this](const AsyncValue<DataRecipeView>& value) {
+                vlShowAsync<DataRecipeView>(_view, value, [](const DataRecipeView& recipe, QWidget*) {
+                    return reviewCard(QStringLiteral("这一局的凭据"), QStringLiteral("review-recipe-card"), recipeBody(recipe));
+                });
+            },
+            true);
+    }
+
+private:
+    VlAsyncView* _view;
+    Subscription _watch;
+};
+
+}  // namespace
+
+QWidget* reviewCard(const QString& title, const QString& key, QWidget* child) {
+    const ReviewStyle& st = rs();
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.cardPadding});
+    card->setObjectName(key);
+    card->column()->addWidget(reviewText(title, st.heading, &VlPalette::text, key + QStringLiteral("-title")));
+    card->column()->addSpacing(st.gapSmall);
+    card->column()->addWidget(child);
+    return card;
+}
+
+QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool tapToSeek) {
+    const ReviewStyle& st = rs();
+    return reviewColumn([&](QVBoxLayout* column) {
+        column->parentWidget()->setObjectName(QStringLiteral("trade-list"));
+        QList<QWidget*> heading{reviewText(QStringLiteral("逐笔"), st.heading, &VlPalette::text, {}, 1)};
+        if (tapToSeek) heading << reviewText(QStringLiteral("（点一下回到那一刻）"), st.note, &VlPalette::faint, QStringLiteral("trip-hint"), 1);
+        int stretch = -1;
+        if (const std::optional<QString> summary = exitSummary(review.exitJudged, review.exitEarly)) {
+            stretch = int(heading.size());
+            heading << reviewText(*summary, st.note, review.exitEarly < 1 ? &VlPalette::faint : &VlPalette::accent, QStringLiteral("exit-summary"));
+        }
+        QWidget* head = reviewRow(heading, st.gapRow, stretch, Qt::AlignBottom);
+        if (stretch >= 0) static_cast<QHBoxLayout*>(head->layout())->insertSpacing(stretch, st.gapRow);
+        column->addWidget(head);
+        column->addSpacing(st.gapSmall);
+        if (review.trips.isEmpty() && review.openLots.isEmpty()) {
+            column->addWidget(reviewText(QStringLiteral("这一局一笔都没做"), st.note, &VlPalette::faint, QStringLiteral("trips-none")));
+            return;
+        }
+        for (const ReviewTrip& trip : review.trips) column->addWidget(new TripRow(trip, sessionId, tapToSeek, review.unit));
+        for (const ReviewOpenLot& lot : review.openLots) {
+            auto* row = tradeRow({QStringLiteral("lot-%1").arg(lot.openI), lot.side, openLotHead(lot, review.unit), openLotDetail(lot), lot.pnl,
+                                  lot.pnlPct, entryNote(lot), std::nullopt});
+            column->addWidget(row);
+            column->addSpacing(st.gapRow);
+        }
+    });
+}
+
+QWidget* tripCauses(const SessionReview& review) {
+    const ReviewStyle& st = rs();
+    auto causeRow = [&](const QString& prefix, int index, PositionSide side, const QString& hold, const QString& result,
+                        VlColorRole colour, const std::optional<QString>& label, const std::optional<QString>& why) {
+        auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, st.radiusSmall, st.rowPadding});
+        box->setObjectName(QStringLiteral("%1-%2").arg(prefix).arg(index));
+        QList<QWidget*> parts{reviewText(sideLabel(side), st.note, &VlPalette::text, {}, 1), reviewText(hold, st.note, &VlPalette::text, {}, 1),
+                              reviewText(result, st.noteSemi, colour, {}, 1)};
+        if (label && !label->isEmpty()) {
+            auto* chip = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.badgePadding});
+            chip->setObjectName(QStringLiteral("cause-chip-%1").arg(index));
+            chip->column()->addWidget(reviewText(*label, st.noteSemi, &VlPalette::text, {}, 1));
+            chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+            parts << chip;
+        }
+        box->column()->addWidget(reviewWrap(parts, st.gapSmall, st.gapTiny, true));
+        if (why && !why->isEmpty()) {
+            box->column()->addSpacing(st.gapRow);
+            box->column()->addWidget(reviewText(*why, st.note, &VlPalette::muted, QStringLiteral("%1-why-%2").arg(prefix).arg(index)));
+        }
+        return box;
+    };
+    return reviewColumn([&](QVBoxLayout* column) {
+        column->addWidget(reviewText(tripCauseSummary(review.trips, review.openLots), st.note, &VlPalette::muted, QStringLiteral("cause-summary")));
+        column->addSpacing(st.gapSmall);
+        for (int i = 0; i < review.trips.size(); ++i) {
+            const ReviewTrip& t = review.trips[i];
+            column->addWidget(causeRow(QStringLiteral("cause-row"), i, t.side, QStringLiteral("持 %1 根").arg(t.holdBars),
+                                       formatSigned(t.pnl, 0) + QStringLiteral(" · ") + signedPct(t.pnlPct),
+                                       t.pnl >= 0 ? &VlPalette::up : &VlPalette::down, t.causeLabel, t.why));
+            column->addSpacing(st.gapRow);
+        }
+        for (int i = 0; i < review.openLots.size(); ++i) {
+            const ReviewOpenLot& l = review.openLots[i];
+            column->addWidget(causeRow(QStringLiteral("cause-lot"), i, l.side, QStringLiteral("未平仓"),
+                                       QStringLiteral("开 @") + formatFixed(l.openPrice, 2), &VlPalette::muted, l.causeLabel, l.why));
+            column->addSpacing(st.gapRow);
+        }
+    });
+}
+
+QWidget* gapList(const SessionReview& review, const QString& sessionId, bool tapToSeek) {
+    const ReviewStyle& st = rs();
+    auto* holder = reviewColumn([&](QVBoxLayout* column) {
+        column->parentWidget()->setObjectName(QStringLiteral("gap-list"));
+        QString title = review.gapTitle();
+        if (tapToSeek) title += QStringLiteral("（点一下在图上标出来）");
+        column->addWidget(reviewText(title, st.note, &VlPalette::muted, QStringLiteral("gap-title")));
+        const QString note = review.gapNote();
+        if (!note.isEmpty()) {
+            column->addSpacing(st.gapHair);
+            column->addWidget(reviewText(note, st.note, &VlPalette::faint, QStringLiteral("gap-note")));
+        }
+        column->addSpacing(st.gapRow);
+        QList<GapRow*> rows;
+        for (int i = 0; i < review.gaps.size(); ++i) {
+            auto* row = new GapRow(review.gaps[i], i);
+            rows << row;
+            column->addWidget(row);
+            if (!tapToSeek) continue;
+            row->setOnTap([sessionId, gap = review.gaps[i]] { appContainer().notifier(focusedGapProvider(sessionId)).toggle(gap); });
+        }
+        if (const std::optional<ReviewRepeat> repeat = bestRepeat(review.gaps)) {
+            column->addSpacing(st.gapSmall);
+            column->addWidget(new RepeatLine(*repeat));
+        }
+        if (!tapToSeek) return;
+        auto* watcher = new QObject(column->parentWidget());
+        auto subscription = std::make_shared<Subscription>(appContainer().listen(
+            focusedGapProvider(sessionId),
+            [rows, gaps = review.gaps](const std::optional<ReviewGap>& focused) {
+                for (int i = 0; i < rows.size(); ++i) rows[i]->setSelectedGap(focused && *focused == gaps[i]);
+            },
+            true));
+        QObject::connect(watcher, &QObject::destroyed, [subscription]() mutable { subscription.reset(); });
+    });
+    return holder;
+}
+
+RepeatLine::RepeatLine(const ReviewRepeat& repeat, QWidget* parent) : QWidget(parent), _repeat(repeat) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    build();
+}
+
+void RepeatLine::toggle() {
+    _expanded = !_expanded;
+    build();
+}
+
+void RepeatLine::build() {
+    const ReviewStyle& st = rs();
+    QLayout* layout = this->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    QList<QWidget*> parts{reviewText(repeatText(_repeat), st.note, &VlPalette::muted, QStringLiteral("review-repeat-text"))};
+    if (!_repeat.games.isEmpty()) parts << repeatToggle(_expanded, int(_repeat.games.size()), [this] { toggle(); });
+    QWidget* row = reviewRow(parts, st.gapSmall, 0, Qt::AlignTop);
+    row->setObjectName(QStringLiteral("review-repeat"));
+    layout->addWidget(row);
+    if (!_expanded) return;
+    static_cast<QVBoxLayout*>(layout)->addSpacing(st.gapTiny);
+    layout->addWidget(reviewColumn([&](QVBoxLayout* column) {
+        column->parentWidget()->setObjectName(QStringLiteral("review-repeat-items"));
+        for (int i = 0; i < _repeat.games.size(); ++i)
+            column->addWidget(reviewText(repeatGameText(_repeat.games[i]), st.note, &VlPalette::faint, QStringLiteral("review-repeat-item-%1").arg(i)));
+    }));
+}
+
+bool attributionShown(const SessionReview& r) {
+    return r.inBars > 0 || r.outBars > 0 || r.afterQuitPct || r.bestWave || r.worstWave;
+}
+
+QWidget* attributionCard(const SessionReview& r) {
+    const ReviewStyle& st = rs();
+    auto line = [&](const QString& key, const QString& label, double value, const QString& hint) {
+        QWidget* text = reviewColumn([&](QVBoxLayout* column) {
+            column->addWidget(reviewText(label, st.body, &VlPalette::text, key + QStringLiteral("-label")));
+            column->addWidget(reviewText(hint, st.note, &VlPalette::faint, key + QStringLiteral("-hint")));
+        });
+        QWidget* row = reviewRow({text, reviewText(signedPct(value), st.bodySemi, resultRole(value), key + QStringLiteral("-value"), 1)},
+                                 st.gapSmall, 0, Qt::AlignTop);
+        row->setContentsMargins(0, 0, 0, st.gapSmall);
+        return row;
+    };
+    const int total = r.inBars + r.outBars;
+    QWidget* body = reviewColumn([&](QVBoxLayout* column) {
+        if (r.inBars > 0)
+            column->addWidget(line(QStringLiteral("attr-in"), QStringLiteral("在场 %1 / %2 根，抓到").arg(r.inBars).arg(total), r.caughtPct, r.caughtHint()));
+        if (r.outBars > 0)
+            column->addWidget(line(QStringLiteral("attr-out"), QStringLiteral("空仓 %1 / %2 根，行情走了").arg(r.outBars).arg(total), r.missedPct, r.missedHint()));
+        if (r.afterQuitPct)
+            column->addWidget(line(QStringLiteral("attr-after"),
+                                   QStringLiteral("结算之后还有 %1 根").arg(r.afterQuitBars) + afterQuitDrawnNote(r) + QStringLiteral("，行情走了"),
+                                   *r.afterQuitPct, r.afterQuitHint()));
+        if (r.bestWave) {
+            column->addSpacing(st.gapBlock);
+            column->addWidget(reviewText(waveText(*r.bestWave, true), st.note, &VlPalette::muted, QStringLiteral("wave-best")));
+            column->addSpacing(st.gapRow);
+        }
+        if (r.worstWave) {
+            column->addWidget(reviewText(waveText(*r.worstWave, false), st.note, &VlPalette::muted, QStringLiteral("wave-worst")));
+            column->addSpacing(st.gapRow);
+        }
+    });
+    return reviewCard(QStringLiteral("这一下跑赢／跑输从哪来"), QStringLiteral("review-attr-card"), body);
+}
+
+QWidget* vsUsualBlock(const ReviewVsUsual& u) {
+    const ReviewStyle& st = rs();
+    if (!u.enough()) return reviewText(vsUsualThin(u), st.note, &VlPalette::faint, QStringLiteral("review-vs-usual-thin"));
+    auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, st.radiusSmall, st.boxPadding});
+    box->setObjectName(QStringLiteral("review-vs-usual"));
+    QVBoxLayout* column = box->column();
+    column->addWidget(reviewText(QStringLiteral("跟你平时比 · 另外 %1 局").arg(u.n), st.heading, &VlPalette::text));
+    if (u.headline) {
+        column->addSpacing(st.gapRow);
+        column->addWidget(reviewText(*u.headline, st.body, &VlPalette::text, QStringLiteral("review-vs-usual-headline")));
+    }
+    column->addSpacing(st.gapSmall);
+    for (const VsUsualItem& item : u.items) {
+        column->addWidget(reviewWrap({reviewText(item.label, st.note, &VlPalette::muted, {}, 1),
+                                      reviewText(VsUsualItem::fmt(item.unit, item.thisValue) + QStringLiteral(" · 平时 ") +
+                                                     VsUsualItem::fmt(item.unit, item.usual),
+                                                 st.note, &VlPalette::text, {}, 1)},
+                                     st.gapBox, st.gapTiny));
+        column->addSpacing(st.gapTiny);
+    }
+    if (const std::optional<QString> beat = vsUsualBeat(u))
+        column->addWidget(reviewText(*beat, st.note, &VlPalette::faint, QStringLiteral("review-vs-usual-beat")));
+    if (u.drill && u.drill->action.is_object() && !u.drill->action.empty()) {
+        column->addSpacing(st.gapSmall);
+        column->addWidget(reviewText(u.drill->why, st.note, &VlPalette::faint, QStringLiteral("review-drill-why")));
+        column->addSpacing(st.gapRow);
+        // The label is taken as plain text: an "&" in the server's title is no mnemonic.
+        QString label = u.drill->title + QStringLiteral(" →");
+        auto* drill = new VlButton(VlButtonVariant::tonal, label.replace(u'&', QStringLiteral("&&")));
+        drill->setObjectName(QStringLiteral("review-drill"));
+        drill->setIconName(QStringLiteral("flag"));
+        const Json action = u.drill->action;
+        QObject::connect(drill, &QPushButton::clicked, drill, [drill, action] {
+            if (VlSheetRoute* route = VlSheetRoute::of(drill)) route->dismiss();
+            Json launch = action;
+            launch["new"] = true;
+            vlRouter().push(locationOf(QStringLiteral("/training"), trainingQuery(launch)));
+        });
+        column->addWidget(drill, 0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+QWidget* goalVerdict(const ReviewGoal& goal) {
+    const ReviewStyle& st = rs();
+    VlColorRole colour = &VlPalette::muted;
+    QString icon = QStringLiteral("help_outline"), word = QStringLiteral("判不了");
+    if (goal.done == true) colour = &VlPalette::up, icon = QStringLiteral("check_circle_outline"), word = QStringLiteral("做到了");
+    if (goal.done == false) colour = &VlPalette::down, icon = QStringLiteral("remove_circle_outline"), word = QStringLiteral("没做到");
+    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    box->setObjectName(QStringLiteral("review-goal"));
+    QWidget* text = reviewColumn([&](QVBoxLayout* column) {
+        column->addWidget(reviewText(QStringLiteral("这一局的任务：") + goal.title, st.note, &VlPalette::text, QStringLiteral("review-goal-title")));
+        column->addSpacing(st.gapTiny);
+        column->addWidget(reviewText(goal.detail, st.note, &VlPalette::faint, QStringLiteral("review-goal-detail")));
+    });
+    box->column()->addWidget(reviewRow({reviewIcon(icon, st.iconGoal, colour), text, reviewText(word, st.bodySemi, colour, QStringLiteral("review-goal-word"), 1)},
+                                       st.gapSmall, 1, Qt::AlignTop));
+    return box;
+}
+
+QWidget* strategyCard(const SessionView& view, const std::optional<ReviewByRule>& byRule, const QList<ExecutionLine>& lines) {
+    const ReviewStyle& st = rs();
+    const SessionStrategy strategy = view.strategy.value_or(SessionStrategy{});
+    QWidget* body = reviewColumn([&](QVBoxLayout* column) {
+        column->addWidget(reviewText(QStringLiteral("战法 · ") + strategy.name, st.noteSemi, &VlPalette::text, QStringLiteral("review-strategy-card-name")));
+        column->addSpacing(st.gapRow);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) column->addSpacing(st.gapTiny);
+            column->addWidget(executionRow(lines[i]));
+        }
+        if (QWidget* rule = ruleTradeLine(byRule)) column->addWidget(rule);
+        column->addSpacing(st.gapSmall);
+        const QString location = strategyDetailLocation(strategy.id);
+        column->addWidget(reviewLink(QStringLiteral("看这个战法的规则与历史例子 ›"), QStringLiteral("review-strategy-card-link"),
+                                     [location] { vlRouter().push(location); }),
+                          0, Qt::AlignLeft);
+    });
+    return reviewCard(QStringLiteral("这一局的战法"), QStringLiteral("review-strategy-card"), body);
+}
+
+QWidget* dataRecipeCard(const QString& sessionId) { return new RecipeCard(sessionId); }
+
+QWidget* recipeBody(const DataRecipeView& view) {
+    const ReviewStyle& st = rs();
+    return reviewColumn([&](QVBoxLayout* column) {
+        if (const std::optional<DataRecipe>& recipe = view.dataRecipe) {
+            QString window = recipe->tsCode;
+            if (const std::optional<QString> label = recipe->windowLabel()) window += QStringLiteral(" · ") + *label;
+            column->addWidget(reviewText(window, st.bodySemi, &VlPalette::text, QStringLiteral("review-recipe-window")));
+            column->addSpacing(st.gapTiny);
+            QString digest = QStringLiteral("指纹 ") + recipe->shortDigest();
+            if (recipe->adjAnchor) digest += QStringLiteral(" · 复权锚 ") + formatFixed(*recipe->adjAnchor, 3);
+            column->addWidget(reviewText(digest, st.note, &VlPalette::faint, QStringLiteral("review-recipe-digest")));
+            column->addSpacing(st.gapSmall);
+        }
+        column->addWidget(reviewText(view.verdict(), st.note, view.consistent == false ? &VlPalette::text : &VlPalette::muted,
+                                     QStringLiteral("review-recipe-verdict")));
+        if (view.dataRecipe) {
+            column->addSpacing(st.gapRow);
+            column->addWidget(reviewText(QStringLiteral("双盲局的数字会随数据修订、复权因子回补而变 —— 这份指纹是这一局存档时的凭据。"), st.note,
+                                         &VlPalette::faint, QStringLiteral("review-recipe-why")));
+        }
+    });
+}
+
+QWidget* patternVerdictLine(const QString& patternId) { return new VerdictLine(patternId); }
+
+QWidget* toProfileCard(const SessionReview& review, const std::optional<SessionView>& view) {
+    const ReviewStyle& st = rs();
+    auto* box = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    box->setObjectName(QStringLiteral("to-profile-card"));
+    QVBoxLayout* column = box->column();
+    column->addWidget(reviewText(habitLine(review), st.note, &VlPalette::muted, QStringLiteral("to-profile-line")));
+    column->addSpacing(st.gapRow);
+    column->addWidget(new ProfileLink, 0, Qt::AlignLeft);
+    if (view && view->pattern) column->addWidget(patternVerdictLine(*view->pattern));
+    if (view && view->patternCanBacktest()) {
+        const QString location = locationOf(QStringLiteral("/backtest"), backtestQuery(*view->pattern));
+        column->addWidget(reviewLink(QStringLiteral("回测「%1」→").arg(view->patternName.value_or(*view->pattern)), QStringLiteral("to-backtest"),
+                                     [location] { vlRouter().push(location); }),
+                          0, Qt::AlignLeft);
+    }
+    return box;
+}
+
+}  // namespace vl

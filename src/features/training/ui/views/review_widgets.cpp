@@ -1,0 +1,151 @@
+#include "features/training/ui/views/review_widgets.h"
+
+#include "design/layout/vl_wrap.h"
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vl {
+
+ReviewBox::ReviewBox(const Look& look, QWidget* parent) : QWidget(parent), _column(new QVBoxLayout(this)), _look(look) {
+    _column->setContentsMargins(look.padding);
+    _column->setSpacing(0);
+    _column->setAlignment(Qt::AlignTop);
+}
+
+void ReviewBox::setLook(const Look& look) {
+    _look = look;
+    _column->setContentsMargins(look.padding);
+    update();
+}
+
+void ReviewBox::setOnTap(std::function<void()> onTap) {
+    _onTap = std::move(onTap);
+    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ReviewBox::setSelected(bool selected) {
+    if (_selected == selected) return;
+    _selected = selected;
+    update();
+}
+
+void ReviewBox::paintEvent(QPaintEvent*) {
+    const VlPalette& palette = VlTheme::of(this).palette();
+    const bool border = _selected || _look.border;
+    const qreal line = border ? _look.borderWidth : 0;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    painter.setPen(border ? QPen(_selected ? palette.accent : palette.*(*_look.border), line) : Qt::NoPen);
+    painter.setBrush(_look.fill ? QBrush(vlAlpha(palette.*(*_look.fill), _look.fillOpacity)) : Qt::NoBrush);
+    painter.drawRoundedRect(box, _look.radius, _look.radius);
+}
+
+void ReviewBox::mousePressEvent(QMouseEvent* event) {
+    if (_onTap && event->button() == Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ReviewBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        const auto onTap = _onTap;  // the tap may rebuild the view holding this box
+        onTap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+VlTextLabel* reviewText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
+    auto* label = new VlTextLabel(text, font, color, maxLines);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+QWidget* reviewWrap(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred) {
+    auto* holder = new QWidget;
+    auto* wrap = new VlWrap(spacing, runSpacing, holder);
+    wrap->setContentsMargins(0, 0, 0, 0);
+    if (centred) wrap->setCrossAlignment(VlWrap::Align::center);
+    for (QWidget* child : children) wrap->addWidget(child);
+    reviewHeightForWidth(holder);
+    return holder;
+}
+
+QWidget* reviewRow(const QList<QWidget*>& children, int spacing, int stretchAt, Qt::Alignment align) {
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (int i = 0; i < children.size(); ++i) row->addWidget(children[i], i == stretchAt ? 1 : 0, align);
+    if (stretchAt < 0) row->addStretch(1);
+    return holder;
+}
+
+QWidget* reviewColumn(const std::function<void(QVBoxLayout*)>& fill) {
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    fill(column);
+    return holder;
+}
+
+QWidget* reviewIcon(const QString& name, int size, VlColorRole color) {
+    auto* icon = new VlIconView(name, size);
+    icon->setColorRole(color);
+    icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return icon;
+}
+
+ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole color, QWidget* parent)
+    : ReviewBox({}, parent) {
+    const ReviewStyle& st = vlStyle<ReviewStyle>();
+    setLook({color, color, st.border, st.radiusPill, st.chipPadding, st.chipFillOpacity});
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto* holder = new QWidget;
+    _row = new QHBoxLayout(holder);
+    _row->setContentsMargins(0, 0, 0, 0);
+    _row->setSpacing(st.gapRow);
+    _row->addWidget(reviewIcon(icon, st.iconChip, color));
+    _row->addWidget(reviewText(text, st.noteBold, color, {}, 1));
+    column()->addWidget(holder);
+}
+
+ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString& trailing, const QString& key,
+                         std::function<void()> onTap, int maxLines) {
+    const ReviewStyle& st = vlStyle<ReviewStyle>();
+    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusSmall, st.tapPadding});
+    box->setObjectName(key);
+    auto* line = reviewRow({reviewIcon(icon, st.iconLine, &VlPalette::muted), reviewText(text, st.note, &VlPalette::muted, {}, maxLines),
+                            reviewText(trailing, st.noteSemi, &VlPalette::muted, {}, 1)},
+                           st.gapSmall, 1);
+    box->column()->addWidget(line);
+    box->setOnTap(std::move(onTap));
+    return box;
+}
+
+ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines) {
+    const ReviewStyle& st = vlStyle<ReviewStyle>();
+    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusLink, st.linkPadding});
+    box->setObjectName(key);
+    box->column()->addWidget(reviewText(label, st.noteSemi, &VlPalette::accent, {}, maxLines));
+    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    box->setOnTap(std::move(onTap));
+    return box;
+}
+
+void reviewHeightForWidth(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setHeightForWidth(true);
+    widget->setSizePolicy(policy);
+}
+
+}  // namespace vl

@@ -1,0 +1,85 @@
+#pragma once
+// Small pieces the review views share: a rounded box holding a column (optionally one tap target),
+// text lines, wrapped rows, the pill chip and the tappable icon line.
+
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_palette.h"
+#include "features/training/ui/views/review_style.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace vl {
+
+// A rounded box in an optional palette fill with an optional border, holding a column; selected,
+// its border turns to the accent colour.
+class ReviewBox : public QWidget {
+    Q_OBJECT
+public:
+    struct Look {
+        std::optional<VlColorRole> fill;
+        std::optional<VlColorRole> border;
+        qreal borderWidth = 1;
+        qreal radius = 0;
+        QMargins padding;
+        qreal fillOpacity = 1;
+    };
+    explicit ReviewBox(const Look& look, QWidget* parent = nullptr);
+
+    QVBoxLayout* column() const { return _column; }
+    void setLook(const Look& look);
+    void setOnTap(std::function<void()> onTap);
+    void setSelected(bool selected);
+    bool isSelected() const { return _selected; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QVBoxLayout* _column;
+    Look _look;
+    bool _selected = false;
+    std::function<void()> _onTap;
+};
+
+// A text line in a palette colour; `key` becomes its objectName.
+VlTextLabel* reviewText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {},
+                        int maxLines = 0);
+// A widget holding its children wrapped into runs.
+QWidget* reviewWrap(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred = false);
+// A widget holding its children side by side; `stretchAt` takes the free width (-1: none).
+QWidget* reviewRow(const QList<QWidget*>& children, int spacing, int stretchAt = -1, Qt::Alignment align = Qt::AlignVCenter);
+// A column widget filled by `fill`.
+QWidget* reviewColumn(const std::function<void(QVBoxLayout*)>& fill);
+// A square icon in a palette colour.
+QWidget* reviewIcon(const QString& name, int size, VlColorRole color);
+
+// A pill in a colour: its fill at 15 %, a 1 px border, an icon and bold text.
+class ReviewChip : public ReviewBox {
+    Q_OBJECT
+public:
+    ReviewChip(const QString& icon, const QString& text, VlColorRole color, QWidget* parent = nullptr);
+    QHBoxLayout* row() const { return _row; }
+
+private:
+    QHBoxLayout* _row;
+};
+
+// A tap area: an icon, a text taking the free width and a trailing call to action, all muted.
+ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString& trailing, const QString& key,
+                         std::function<void()> onTap, int maxLines = 2);
+
+// An accent link on one line inside a small ink area; a tap runs `onTap`.
+ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines = 1);
+
+// Marks a widget whose height follows its width, so scroll areas size it by its wrapped text.
+void reviewHeightForWidth(QWidget* widget);
+
+}  // namespace vl

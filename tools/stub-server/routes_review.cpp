@@ -1,0 +1,326 @@
+// The review of a session and its data recipe, worked out from the session as the simulator serves
+// it (read through the server's own session route, so an unknown id answers 404 here too): round
+// trips and open lots from the fills, the three equity curves, the rule's actions and the gaps
+// against it, the waves, the after-quit stretch, the comparison with usual games, goal and lesson.
+// POST /api/stub/review/shape picks the variants: {"rule_curve": "short"}, {"recipe": "changed" |
+// "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
+
+#include "stub_routes.h"
+
+#include <QList>
+#include <algorithm>
+#include <cmath>
+
+using vl::stub::Json;
+using vl::stub::Reply;
+using vl::stub::Request;
+using vl::stub::Routes;
+
+namespace {
+
+struct Shape {
+    bool shortRule = false;
+    std::string recipe = "consistent";
+    bool thinUsual = false;
+    int tail = -1;  // below 0: the bars the session left unplayed, at most 12
+};
+Shape shape;
+
+double round2(double x) { return std::round(x * 100) / 100; }
+double round4(double x) { return std::round(x * 10000) / 10000; }
+
+struct Lot {
+    int openI;
+    double price;
+    qint64 qty;
+    bool longSide;
+};
+
+struct Played {
+    Json view;
+    QList<double> closes;  // of the played bars
+    QList<double> context;  // warm-up closes, then the played ones
+};
+
+std::optional<Played> sessionOf(const Routes& server, const QString& id) {
+    Request get;
+    get.method = "GET";
+    get.path = QStringLiteral("/api/train/sessions/") + id;
+    const Reply reply = server.dispatch(get);
+    if (reply.status != 200) return std::nullopt;
+    const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
+    if (!body.is_object() || !body.contains("data")) return std::nullopt;
+    Played played{body["data"], {}, {}};
+    for (const Json& bar : played.view.value("warmup", Json::array())) played.context << bar.value("c", 0.0);
+    for (const Json& bar : played.view.value("bars", Json::array())) played.closes << bar.value("c", 0.0);
+    played.context += played.closes;
+    return played;
+}
+
+std::string exitOf(const Json& fill) {
+    const std::string kind = fill.value("kind", std::string());
+    if (kind == "stop" || kind == "take" || kind == "forced") return kind;
+    if (kind == "liquidation") return "liq";
+    return "manual";
+}
+
+// FIFO round trips of the fills, and the lots still open at the end.
+void pairFills(const Played& p, Json& trips, Json& openLots) {
+    QList<Lot> lots;
+    const double last = p.closes.isEmpty() ? 0 : p.closes.last();
+    const int n = int(p.closes.size());
+    int k = 0;
+    for (const Json& fill : p.view.value("fills", Json::array())) {
+        const std::string side = fill.value("side", std::string());
+        const int at = fill.value("bar_index", 0);
+        const double price = fill.value("price", 0.0);
+        qint64 qty = fill.value("qty", qint64(0));
+        if (side == "buy" || side == "short") {
+            lots << Lot{at, price, qty, side == "buy"};
+            continue;
+        }
+        while (qty > 0 && !lots.isEmpty()) {
+            Lot& lot = lots.first();
+            const qint64 take = std::min(qty, lot.qty);
+            const double sign = lot.longSide ? 1 : -1;
+            const double pnl = sign * (price - lot.price) * double(take);
+            const int afterBars = std::max(0, std::min(5, n - 1 - at));
+            const double afterPct = afterBars > 0 ? (p.closes[at + afterBars] / price - 1) * 100 : 0;
+            Json trip{{"side", lot.longSide ? "long" : "short"}, {"open_i", lot.openI}, {"close_i", at},
+                      {"qty", take}, {"open_price", lot.price}, {"close_price", price}, {"pnl", round2(pnl)},
+                      {"pnl_pct", round2(sign * (price / lot.price - 1) * 100)}, {"hold_bars", at - lot.openI},
+                      {"exit", exitOf(fill)}, {"open_reason", k % 2 ? "突破前高" : "回踩均线"},
+                      {"close_reason", exitOf(fill) == "manual" ? Json("冲高乏力") : Json()},
+                      {"after_bars", afterBars}, {"entry_bars", 5},
+                      {"entry_pct", round2(sign * 1.8 - k)}, {"entry_base_pct", 0.6},
+                      {"cause_label", pnl >= 0 ? "顺势拿住" : "追高被套"},
+                      {"why", pnl >= 0 ? "进场后一路没有跌破均线，拿到了主要的一段" : "买在放量长上影之后，第二天就低开"}};
+            if (afterBars > 0) {
+                trip["after_pct"] = round2(afterPct);
+                trip["exit_verdict"] = afterPct > 2 ? "early" : afterPct < -1 ? "good" : "flat";
+                if (afterPct > 2) trip["best_pct"] = round2(afterPct * 1.4);
+            }
+            trips.push_back(trip);
+            ++k;
+            lot.qty -= take;
+            qty -= take;
+            if (lot.qty == 0) lots.removeFirst();
+        }
+    }
+    for (const Lot& lot : lots) {
+        const double sign = lot.longSide ? 1 : -1;
+        openLots.push_back(Json{{"side", lot.longSide ? "long" : "short"}, {"open_i", lot.openI}, {"qty", lot.qty},
+                                {"open_price", lot.price}, {"last_price", last},
+                                {"pnl", round2(sign * (last - lot.price) * double(lot.qty))},
+                                {"pnl_pct", round2(sign * (last / lot.price - 1) * 100)}, {"hold_bars", n - 1 - lot.openI},
+                                {"open_reason", "放量突破"}, {"entry_bars", 3}, {"entry_pct", 0.9},
+                                {"cause_label", "结算时还拿着"}, {"why", "结算那一刻还没走，这一笔按最后一根收盘算"}});
+    }
+}
+
+// Whether the trainee held a position at the close of each played bar.
+QList<bool> inMarket(const Played& p) {
+    QList<bool> held(p.closes.size(), false);
+    qint64 qty = 0;
+    int next = 0;
+    const Json fills = p.view.value("fills", Json::array());
+    for (int i = 0; i < held.size(); ++i) {
+        for (; next < int(fills.size()) && fills[next].value("bar_index", 0) <= i; ++next) {
+            const std::string side = fills[next].value("side", std::string());
+            const qint64 q = fills[next].value("qty", qint64(0));
+            qty += (side == "buy" || side == "short") ? q : -q;
+        }
+        held[i] = qty != 0;
+    }
+    return held;
+}
+
+// Above the 20-bar mean of the closes: the rule holds.
+QList<bool> ruleHolds(const Played& p) {
+    const int warm = int(p.context.size() - p.closes.size());
+    QList<bool> holds;
+    for (int i = 0; i < p.closes.size(); ++i) {
+        const int end = warm + i;
+        double sum = 0;
+        int count = 0;
+        for (int j = std::max(0, end - 19); j <= end; ++j, ++count) sum += p.context[j];
+        holds << (count > 0 && p.closes[i] > sum / count);
+    }
+    return holds;
+}
+
+QList<double> curveOf(const QList<double>& closes, const QList<bool>& holds) {
+    QList<double> curve;
+    double equity = 1;
+    for (int i = 0; i < closes.size(); ++i) {
+        if (i > 0 && holds[i - 1] && closes[i - 1] > 0) equity *= closes[i] / closes[i - 1];
+        curve << round4(equity);
+    }
+    return curve;
+}
+
+Json asJson(const QList<double>& values) {
+    Json list = Json::array();
+    for (double v : values) list.push_back(v);
+    return list;
+}
+
+Json gapsOf(const QList<bool>& mine, const QList<bool>& rule, const QList<double>& closes, int& total, double& hidden) {
+    struct Gap {
+        int from, to;
+        bool youIn;
+        double impact;
+    };
+    QList<Gap> gaps;
+    for (int i = 0; i < mine.size();) {
+        if (mine[i] == rule[i]) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j + 1 < mine.size() && mine[j + 1] == mine[i] && rule[j + 1] == rule[i]) ++j;
+        const double move = (closes[std::min(j + 1, int(closes.size()) - 1)] / closes[i] - 1) * 100;
+        gaps << Gap{i, j + 1, mine[i], round2(mine[i] ? move : -move)};
+        i = j + 1;
+    }
+    std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return std::fabs(a.impact) > std::fabs(b.impact); });
+    total = int(gaps.size());
+    hidden = 0;
+    Json out = Json::array();
+    for (int k = 0; k < gaps.size(); ++k) {
+        const Gap& g = gaps[k];
+        if (k >= 3) {
+            hidden += g.impact;
+            continue;
+        }
+        const char* kind = g.youIn ? (g.impact < 0 ? "no_stop" : "early_entry") : (g.impact < 0 ? "late_entry" : "early_exit");
+        Json gap{{"from_i", g.from}, {"to_i", g.to}, {"bars", g.to - g.from}, {"you_in", g.youIn},
+                 {"impact_pct", g.impact}, {"kind", kind}, {"ref_i", g.from}};
+        if (g.youIn) gap["your_i"] = std::max(0, g.from - 2);
+        if (k == 0)
+            gap["repeat"] = Json{{"kind", kind}, {"label", g.youIn ? "抢跑" : "没跟上"}, {"count", 3}, {"of", 8},
+                                 {"games", Json::array({{{"session_id", "s-old-1"}, {"kind", kind}, {"impact_pct", -1.5}, {"from_i", 12}},
+                                                        {{"session_id", "s-old-2"}, {"kind", kind}, {"impact_pct", 0.8}}})}};
+        out.push_back(gap);
+    }
+    hidden = round2(hidden);
+    return out;
+}
+
+Json waveOf(const QList<double>& closes, const QList<bool>& mine, bool rise) {
+    int bestFrom = 0, bestTo = 0;
+    double best = 0;
+    for (int i = 0; i < closes.size(); ++i)
+        for (int j = i + 1; j < closes.size(); ++j) {
+            const double pct = (closes[j] / closes[i] - 1) * 100;
+            if (rise ? pct > best : pct < best) best = pct, bestFrom = i, bestTo = j;
+        }
+    if (bestTo <= bestFrom) return Json();
+    const int held = int(std::count(mine.begin() + bestFrom, mine.begin() + bestTo, true));
+    return Json{{"from_i", bestFrom}, {"to_i", bestTo}, {"pct", round2(best)}, {"held_bars", held}};
+}
+
+Json tailOf(const Played& p, int count) {
+    Json tail = Json::array();
+    double close = p.closes.isEmpty() ? 10 : p.closes.last();
+    const int first = int(p.closes.size());
+    for (int k = 0; k < count; ++k) {
+        const double open = close;
+        close = round2(close * (1 + 0.012 * std::sin((first + k) / 3.0)));
+        tail.push_back(Json{{"i", first + k}, {"o", open}, {"h", round2(std::max(open, close) * 1.01)},
+                            {"l", round2(std::min(open, close) * 0.99)}, {"c", close}, {"v", 100000}});
+    }
+    return tail;
+}
+
+Json usualOf(int trips) {
+    if (shape.thinUsual) return Json{{"n", 3}, {"min", 5}, {"items", Json::array()}};
+    return Json{{"n", 9}, {"min", 5},
+                {"items", Json::array({{{"label", "开仓"}, {"unit", "笔"}, {"this", trips}, {"usual", 2.5}},
+                                       {{"label", "持仓率"}, {"unit", "%"}, {"this", 36.0}, {"usual", 52.4}}})},
+                {"headline", "这一局你比平时更早下车"},
+                {"beat", {{"this", trips > 0}, {"usual_wins", 4}, {"usual_n", 9}}},
+                {"drill", {{"title", "练「拿得住」"}, {"why", "你常在上涨中途卖掉，这个练法专门练拿住"},
+                           {"action", {{"mode", "blind_a"}, {"goal", "hold_winner"}}}}}};
+}
+
+Json reviewOf(const Played& p) {
+    Json trips = Json::array(), openLots = Json::array();
+    pairFills(p, trips, openLots);
+    const QList<bool> mine = inMarket(p), rule = ruleHolds(p);
+    QList<double> equity = curveOf(p.closes, mine), hold = curveOf(p.closes, QList<bool>(p.closes.size(), true));
+    QList<double> ruleCurve = curveOf(p.closes, rule);
+    if (shape.shortRule && !ruleCurve.isEmpty()) ruleCurve.removeLast();
+    Json actions = Json::array();
+    for (int i = 0; i < rule.size(); ++i)
+        if (rule[i] != (i > 0 && rule[i - 1])) actions.push_back(Json{{"i", i}, {"action", rule[i] ? "buy" : "sell"}, {"price", p.closes[i]}});
+    int gapTotal = 0;
+    double hidden = 0;
+    const Json gaps = gapsOf(mine, rule, p.closes, gapTotal, hidden);
+    const int inBars = int(std::count(mine.begin(), mine.end(), true));
+    const int left = std::max(0, p.view.value("total_bars", 0) - 1 - p.view.value("cursor", 0));
+    const int tailCount = shape.tail >= 0 ? shape.tail : std::min(left, 12);
+    const int afterQuit = std::max(left, tailCount);
+    int early = 0;
+    for (const Json& t : trips) early += t.value("exit_verdict", std::string()) == "early";
+    Json review{{"unit", p.view.value("unit", std::string("股"))}, {"trips", trips}, {"open_lots", openLots},
+                {"caught_pct", round2(equity.isEmpty() ? 0 : (equity.last() - 1) * 100)},
+                {"missed_pct", round2(hold.isEmpty() ? 0 : (hold.last() - 1) * 100 - (equity.last() - 1) * 100)},
+                {"in_bars", inBars}, {"out_bars", int(mine.size()) - inBars}, {"had_short", false},
+                {"exit_judged", int(trips.size())}, {"exit_early", early}, {"exit_window_bars", 5},
+                {"equity_curve", asJson(equity)}, {"hold_curve", asJson(hold)}, {"rule_curve", asJson(ruleCurve)},
+                {"rule_actions", actions}, {"gaps", gaps}, {"gap_total", gapTotal}, {"gap_hidden_pp", hidden},
+                {"tail_bars", tailOf(p, tailCount)}, {"vs_usual", usualOf(int(trips.size()))},
+                {"by_rule", {{"text", "照规则这一局会动手 " + std::to_string(actions.size()) + " 次，收益见上面的虚线"}}},
+                {"goal", {{"title", "拿住盈利单至少 5 根"}, {"detail", "有一笔拿了 5 根以上就算做到"},
+                          {"done", std::any_of(trips.begin(), trips.end(), [](const Json& t) { return t.value("hold_bars", 0) >= 5; })}}},
+                {"lesson", {{"text", "卖在上涨中途的那一笔，之后还涨了一段 —— 下一局试着等它跌破均线再走"}}},
+                {"missed_split", {{"up_pct", 6.2}, {"down_pct", -3.1}, {"runs", 3}, {"can_short", false}, {"verdict", "both"}}}};
+    if (const Json best = waveOf(p.closes, mine, true); !best.is_null()) review["best_wave"] = best;
+    if (const Json worst = waveOf(p.closes, mine, false); !worst.is_null()) review["worst_wave"] = worst;
+    if (afterQuit > 0 && !p.closes.isEmpty()) {
+        const Json tail = review["tail_bars"];
+        const double end = tail.empty() ? p.closes.last() : tail.back().value("c", p.closes.last());
+        review["after_quit_pct"] = round2((end / p.closes.last() - 1) * 100);
+        review["after_quit_bars"] = afterQuit;
+        review["after_quit_side"] = openLots.empty() ? 0 : 1;
+        review["after_quit_verdict"] = end > p.closes.last() ? "early" : "good";
+    }
+    return review;
+}
+
+Json recipeOf(const Played& p) {
+    const Json bars = p.view.value("bars", Json::array());
+    const std::string code = p.view.value("ts_code", std::string("600036.SH"));
+    if (shape.recipe == "absent") return Json{{"data_recipe", nullptr}, {"consistent", nullptr}, {"note", "老局没存配方"}};
+    const Json window{{"start", bars.empty() ? "" : bars.front().value("d", std::string("2021-03-01"))},
+                      {"end", bars.empty() ? "" : bars.back().value("d", std::string("2021-06-30"))}};
+    const bool changed = shape.recipe == "changed";
+    return Json{{"data_recipe", {{"ts_code", code}, {"window", window}, {"digest", "c91f0a7e55d2b3a1"}, {"adj_anchor", 36.42}}},
+                {"consistent", !changed}, {"note", changed ? Json("复权因子回补过，数字和存档时不一样了") : Json()}};
+}
+
+Reply missing() { return Reply::error(404, "没有这一局"); }
+
+}  // namespace
+
+VL_STUB_ROUTES(review) {
+    server.onReset([] { shape = Shape{}; });
+    server.get("/api/train/sessions/:id/review", [&server](const Request& request) {
+        const std::optional<Played> played = sessionOf(server, request.param("id"));
+        return played ? Reply::ok(reviewOf(*played)) : missing();
+    });
+    server.get("/api/train/sessions/:id/data-recipe", [&server](const Request& request) {
+        const std::optional<Played> played = sessionOf(server, request.param("id"));
+        return played ? Reply::ok(recipeOf(*played)) : missing();
+    });
+    server.post("/api/stub/review/shape", [](const Request& request) {
+        const Json body = request.json();
+        if (!body.is_object()) return Reply::error(422, "shape needs an object");
+        if (body.contains("rule_curve")) shape.shortRule = body["rule_curve"] == "short";
+        if (body.contains("recipe")) shape.recipe = body.value("recipe", std::string("consistent"));
+        if (body.contains("usual")) shape.thinUsual = body["usual"] == "thin";
+        if (body.contains("tail")) shape.tail = body.value("tail", -1);
+        return Reply::ok();
+    });
+}
