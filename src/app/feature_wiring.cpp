@@ -57,6 +57,7 @@ void wireFeatures(ProviderContainer& container) {
             .links = [repository] { return repository->fetchLearnLinks(); },
         });
     });
+    wireReview(container);
 }
 
 }  // namespace vl

@@ -8,6 +8,8 @@ class ProviderContainer;
 
 // Hooks filled in the provider container.
 void wireFeatures(ProviderContainer& container);
+// The review's lesson links (wiring_review.cpp).
+void wireReview(ProviderContainer& container);
 // The training state handed to the features that read it.
 void wireSession(ProviderContainer& container);
 // The strategy picker and the rule form controls, for the features that show them.

@@ -54,6 +54,14 @@ int VlPageFrame::heightForWidth(int width) const {
 
 void VlPageFrame::resizeEvent(QResizeEvent*) { place(); }
 
+bool VlPageFrame::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        place();
+    }
+    return QWidget::event(event);
+}
+
 void VlPageFrame::place() { _child->setGeometry(childRect(size())); }
 
 }  // namespace vl

@@ -30,6 +30,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The child's size changed: so does the frame's, and a scroll area holding it must hear of it.
+    bool event(QEvent* event) override;
 
 private:
     void place();

@@ -31,23 +31,6 @@ const FutureProviderFamily<DataRecipeView, QString> dataRecipeProvider =
         })
         .autoDispose();
 
-void Hindsight::toggle(int bar) {
-    setState(state() == bar ? std::nullopt : std::optional<int>(bar));
-}
-
-void FocusedGap::toggle(const ReviewGap& gap) {
-    setState(state() == gap ? std::nullopt : std::optional<ReviewGap>(gap));
-}
-
-const NotifierProviderFamily<Hindsight, QString> hindsightProvider =
-    NotifierProviderFamily<Hindsight, QString>(QStringLiteral("hindsightProvider")).autoDispose();
-const NotifierProviderFamily<FocusedGap, QString> focusedGapProvider =
-    NotifierProviderFamily<FocusedGap, QString>(QStringLiteral("focusedGapProvider")).autoDispose();
-
-const Provider<std::optional<StrategyBook>> reviewStrategyBookProvider(
-    QStringLiteral("reviewStrategyBookProvider"), [](Ref&) { return std::optional<StrategyBook>(); });
-const Provider<std::optional<QList<TrainPattern>>> reviewPatternsProvider(
-    QStringLiteral("reviewPatternsProvider"), [](Ref&) { return std::optional<QList<TrainPattern>>(); });
 const Provider<ReviewLessonLinks> reviewLessonLinksProvider(
     QStringLiteral("reviewLessonLinksProvider"), [](Ref&) { return ReviewLessonLinks(); });
 

@@ -13,6 +13,7 @@
 #include "design/theme/vl_styles.h"
 #include "features/training/model/review_texts.h"
 #include "features/training/state/review_providers.h"
+#include "features/training/state/train_providers.h"
 #include "features/training/ui/views/result_parts.h"
 #include "features/training/ui/views/review_lines.h"
 #include "features/training/ui/views/review_widgets.h"
@@ -233,11 +234,11 @@ public:
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         _watch = appContainer().listen(
-            reviewPatternsProvider, [this](const std::optional<QList<TrainPattern>>& list) { show(list); }, true);
+            trainPatternsProvider, [this](const AsyncValue<QList<TrainPattern>>& list) { show(list.valueOrNull()); }, true);
     }
 
 private:
-    void show(const std::optional<QList<TrainPattern>>& list) {
+    void show(const QList<TrainPattern>* list) {
         if (_current) _current->deleteLater();
         _current = nullptr;
         if (!list) return;

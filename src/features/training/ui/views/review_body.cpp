@@ -5,6 +5,7 @@
 #include "design/feedback/vl_spinner.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/state/review_providers.h"
+#include "features/training/state/train_providers.h"
 #include "features/training/ui/views/result_parts.h"
 #include "features/training/ui/views/review_blocks.h"
 #include "features/training/ui/views/review_lines.h"
@@ -64,9 +65,9 @@ ReviewBody::ReviewBody(const QString& sessionId, const Options& options, QWidget
         },
         true);
     _bookWatch = appContainer().listen(
-        reviewStrategyBookProvider,
-        [this](const std::optional<StrategyBook>& book) {
-            _book = book;
+        strategyBookProvider,
+        [this](const AsyncValue<StrategyBook>& book) {
+            _book = book.hasValue() ? std::optional(book.value()) : std::nullopt;
             show();
         },
         true);

@@ -15,6 +15,7 @@ ReviewBox::ReviewBox(const Look& look, QWidget* parent) : QWidget(parent), _colu
     _column->setContentsMargins(look.padding);
     _column->setSpacing(0);
     _column->setAlignment(Qt::AlignTop);
+    reviewHeightForWidth(this);
 }
 
 void ReviewBox::setLook(const Look& look) {
@@ -86,6 +87,7 @@ QWidget* reviewRow(const QList<QWidget*>& children, int spacing, int stretchAt, 
     row->setSpacing(spacing);
     for (int i = 0; i < children.size(); ++i) row->addWidget(children[i], i == stretchAt ? 1 : 0, align);
     if (stretchAt < 0) row->addStretch(1);
+    reviewHeightForWidth(holder);
     return holder;
 }
 
@@ -95,6 +97,7 @@ QWidget* reviewColumn(const std::function<void(QVBoxLayout*)>& fill) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     fill(column);
+    reviewHeightForWidth(holder);
     return holder;
 }
 

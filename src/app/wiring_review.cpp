@@ -1,0 +1,70 @@
+// The review reaches the learning feature through its lesson-link hook: a small view that follows
+// the course (and, on the review page, the lesson links) and shows the link back to the lesson the
+// session came from, or the lesson that fits the session.
+
+#include "app/feature_wiring.h"
+
+#include "core/state/providers.h"
+#include "features/learn/state/learn_providers.h"
+#include "features/learn/state/session_lesson_memory.h"
+#include "features/learn/ui/learn_link_views.h"
+#include "features/training/state/review_providers.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+class ReviewLessonLink : public QWidget {
+public:
+    explicit ReviewLessonLink(ReviewLessonAsk ask) : _ask(std::move(ask)), _layout(new QVBoxLayout(this)) {
+        _layout->setContentsMargins(0, 0, 0, 0);
+        if (_ask.remembered && (!_ask.lesson || _ask.lesson->isEmpty()))
+            _ask.lesson = appContainer().read(sessionLessonMemoryProvider)->lessonOf(_ask.sessionId);
+        if (_ask.lesson)
+            _courseWatch = appContainer().listen(learnCourseProvider, [this](const AsyncValue<LearnCourse>&) { show(); }, true);
+        if (_ask.fallback)
+            _linksWatch = appContainer().listen(learnLinksProvider, [this](const AsyncValue<LearnLinks>&) { show(); }, true);
+        show();
+    }
+
+private:
+    void show() {
+        if (_current) _current->deleteLater();
+        _current = build();
+        setVisible(_current != nullptr);
+        if (_current) _layout->addWidget(_current, 0, Qt::AlignLeft);
+    }
+    QWidget* build() {
+        if (_ask.lesson) {
+            const AsyncValue<LearnCourse> course = appContainer().read(learnCourseProvider);
+            if (const LearnCourse* value = course.valueOrNull())
+                if (const std::optional<LearnLessonItem> item = value->lessonByKey(_ask.lesson))
+                    return new LearnBackLink(*item, _ask.beforeNavigate);
+        }
+        if (!_ask.fallback) return nullptr;
+        const AsyncValue<LearnLinks> links = appContainer().read(learnLinksProvider);
+        const LearnLinks* value = links.valueOrNull();
+        if (!value) return nullptr;
+        const SessionView& view = *_ask.fallback;
+        const std::optional<LearnSessionLink> link =
+            value->forSession(view.goal, view.mode, view.pattern, view.strategy ? std::optional(view.strategy->id) : std::nullopt);
+        return link ? new LearnRefLink(link->phrase, link->lesson, _ask.beforeNavigate) : nullptr;
+    }
+
+    ReviewLessonAsk _ask;
+    QVBoxLayout* _layout;
+    QPointer<QWidget> _current;
+    Subscription _courseWatch, _linksWatch;
+};
+
+}  // namespace
+
+void wireReview(ProviderContainer& container) {
+    container.overrideWith(reviewLessonLinksProvider, [](Ref&) -> ReviewLessonLinks {
+        return [](const ReviewLessonAsk& ask) -> QWidget* { return new ReviewLessonLink(ask); };
+    });
+}
+
+}  // namespace vl

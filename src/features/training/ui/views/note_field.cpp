@@ -1,0 +1,251 @@
+#include "features/training/ui/views/note_field.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/failure_policy.h"
+#include "design/controls/vl_button.h"
+#include "design/nav/vl_sign_in.h"
+#include "design/theme/vl_theme.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/views/review_lines.h"
+#include "features/training/ui/views/review_widgets.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vl {
+namespace {
+
+const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
+
+QWidget* guestNotice(QWidget* context) {
+    const ReviewStyle& st = rs();
+    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    box->setObjectName(QStringLiteral("note-guest"));
+    box->column()->addWidget(reviewText(QStringLiteral("这一局已记在本机的游客名下，登录时会并进你的账号"), st.body, &VlPalette::text));
+    box->column()->addSpacing(st.gapTiny);
+    box->column()->addWidget(reviewText(QStringLiteral("记笔记、看训练记录和画像要登录（微信扫码，几秒钟）"), st.note, &VlPalette::muted));
+    box->column()->addSpacing(st.gapSmall);
+    auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("登录"));
+    login->setObjectName(QStringLiteral("note-guest-login"));
+    QObject::connect(login, &QPushButton::clicked, login,
+                     [context] { fireAndForget(vlShowSignIn(context), QStringLiteral("sign-in from the note")); });
+    box->column()->addWidget(login, 0, Qt::AlignLeft);
+    return box;
+}
+
+// A frameless line edit on the tile surface, its text in the primary ink.
+class NoteEdit : public ReviewBox {
+public:
+    NoteEdit() : ReviewBox({&VlPalette::surface2, &VlPalette::border, rs().border, rs().radiusSmall, rs().rowPadding}) {
+        edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("note-input"));
+        edit->setFrame(false);
+        edit->setFont(rs().body);
+        edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+        edit->setStyleSheet(QStringLiteral("background: transparent;"));
+        column()->addWidget(edit);
+        colour();
+        vlWatchStyles(this, [this] { colour(); });
+    }
+    QLineEdit* edit;
+
+private:
+    void colour() {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, VlTheme::of(this).palette().text);
+        edit->setPalette(palette);
+    }
+};
+
+QString failureText(std::exception_ptr error, const QString& login, const QString& other) {
+    return needsLogin(error) ? login : other;
+}
+
+}  // namespace
+
+NoteField::NoteField(const QString& sessionId, const std::optional<QString>& note, int noteMax, bool focus, QWidget* parent)
+    : QWidget(parent), _sessionId(sessionId), _note(note), _noteMax(noteMax), _focus(focus), _layout(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("note-field"));
+    _layout->setContentsMargins(0, 0, 0, 0);
+    reviewHeightForWidth(this);
+    _authWatch = appContainer().listen(
+        authControllerProvider.select([](const AuthState& s) { return s.status == AuthStatus::authenticated; }),
+        [this](bool signedIn) { showSignedIn(signedIn); }, true);
+}
+
+void NoteField::showSignedIn(bool signedIn) {
+    if (_current) _current->deleteLater();
+    _edit = nullptr;
+    _saveButton = nullptr;
+    _status = nullptr;
+    _failure = nullptr;
+    _current = signedIn ? buildEditor() : guestNotice(this);
+    _layout->addWidget(_current);
+}
+
+QWidget* NoteField::buildEditor() {
+    const ReviewStyle& st = rs();
+    return reviewColumn([&](QVBoxLayout* column) {
+        column->addWidget(reviewText(QStringLiteral("这一局最该记住的一件事"), st.bodySemi, &VlPalette::muted));
+        column->addSpacing(st.gapTiny);
+        column->addWidget(reviewText(QStringLiteral("例：不要在均线下方抄底"), st.body, &VlPalette::faint, {}, 2));
+        column->addSpacing(st.gapRow);
+        auto* field = new NoteEdit;
+        _edit = field->edit;
+        _edit->setText(clipNote(_note.value_or(QString()), _noteMax));
+        connect(_edit, &QLineEdit::textEdited, this, [this] { clipToMax(); });
+        connect(_edit, &QLineEdit::returnPressed, this, [this] { save(); });
+        _saveButton = new VlButton(VlButtonVariant::tonal, QStringLiteral("记下"));
+        _saveButton->setObjectName(QStringLiteral("note-save"));
+        connect(_saveButton, &QPushButton::clicked, this, [this] { save(); });
+        column->addWidget(reviewRow({field, _saveButton}, st.gapSmall, 0));
+        _status = reviewText(QString(), st.note, &VlPalette::muted, QStringLiteral("note-status"));
+        _failure = reviewText(QString(), st.note, &VlPalette::down, QStringLiteral("note-error"));
+        for (VlTextLabel* line : {_status, _failure}) {
+            line->setContentsMargins(0, st.gapTiny, 0, 0);
+            column->addWidget(line);
+        }
+        auto* pinSlot = new QWidget;
+        pinSlot->setObjectName(QStringLiteral("note-pin-slot"));
+        auto* pinLayout = new QVBoxLayout(pinSlot);
+        pinLayout->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(pinSlot);
+        if (_focus) QMetaObject::invokeMethod(_edit, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+        refresh();
+    });
+}
+
+void NoteField::refresh() {
+    if (!_edit) return;
+    _edit->setEnabled(!_busy);
+    _saveButton->setText(_busy ? QStringLiteral("…") : QStringLiteral("记下"));
+    _saveButton->setEnabled(!_busy);
+    _failure->setText(_error.value_or(QString()));
+    _failure->setVisible(_error.has_value());
+    _status->setText(_saved && _saved->isEmpty() ? QStringLiteral("已清掉") : QStringLiteral("记下了"));
+    _status->setVisible(!_error && _saved);
+    const bool pinShown = !_saved.value_or(_note.value_or(QString())).trimmed().isEmpty();
+    QWidget* slot = _status->parentWidget()->findChild<QWidget*>(QStringLiteral("note-pin-slot"));
+    if (!slot) return;
+    if (pinShown && !_pin) {
+        _pin = new NotePinRow(_sessionId);
+        slot->layout()->addWidget(_pin);
+    } else if (!pinShown && _pin) {
+        _pin->deleteLater();
+        _pin = nullptr;
+    }
+}
+
+void NoteField::clipToMax() {
+    if (noteLength(_edit->text()) <= _noteMax) return;
+    const int cursor = _edit->cursorPosition();
+    _edit->setText(clipNote(_edit->text(), _noteMax));
+    _edit->setCursorPosition(std::min(cursor, int(_edit->text().size())));
+}
+
+void NoteField::setInputs(const QString& sessionId, const std::optional<QString>& note, int noteMax, bool focus) {
+    const bool changed = sessionId != _sessionId || note != _note;
+    const bool focusNow = focus && !_focus;
+    _noteMax = noteMax;
+    _focus = focus;
+    if (changed) {
+        _saving.cancel();  // an answer for the earlier session has no place here
+        _sessionId = sessionId;
+        _note = note;
+        _saved.reset();
+        _error.reset();
+        _busy = false;
+        if (_pin) _pin->deleteLater();
+        _pin = nullptr;
+        if (_edit) _edit->setText(clipNote(note.value_or(QString()), _noteMax));
+        refresh();
+    }
+    if (focusNow && _edit) _edit->setFocus();
+}
+
+void NoteField::save() {
+    if (_busy || !_edit) return;
+    fireAndForget(run(_sessionId, _edit->text()), QStringLiteral("save a session note"));
+}
+
+QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
+    const CancelToken task = _saving.start();
+    _busy = true;
+    _error.reset();
+    refresh();
+    std::optional<QString> stored;
+    std::exception_ptr failure;
+    try {
+        std::shared_ptr<TrainRepository> repository = appContainer().read(trainRepositoryProvider);
+        stored = co_await repository->saveNote(sessionId, text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task->isCancelled() || sessionId != _sessionId) co_return;
+    _busy = false;
+    if (failure) {
+        _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再记"), QStringLiteral("没存上，再试一次"));
+    } else {
+        _saved = stored.value_or(QString());
+        if (_edit) _edit->setText(*_saved);
+    }
+    refresh();
+}
+
+NotePinRow::NotePinRow(const QString& sessionId, QWidget* parent)
+    : QWidget(parent), _sessionId(sessionId), _layout(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("note-pin"));
+    _layout->setContentsMargins(0, rs().gapRow, 0, 0);
+    _focusWatch = appContainer().listen(
+        focusProvider,
+        [this](const AsyncValue<std::optional<TrainFocus>>& focus) {
+            const std::optional<TrainFocus>* value = focus.valueOrNull();
+            _pinned = value && *value && (*value)->sessionId == _sessionId;
+            show();
+        },
+        true);
+}
+
+void NotePinRow::show() {
+    const ReviewStyle& st = rs();
+    if (_current) _current->deleteLater();
+    const VlColorRole colour = _pinned ? &VlPalette::accent : &VlPalette::faint;
+    const QString label = _busy ? QStringLiteral("…") : _pinned ? QStringLiteral("不练了") : QStringLiteral("设为在练的");
+    auto* button = new VlButton(_pinned ? VlButtonVariant::tertiary : VlButtonVariant::secondary, label);
+    button->setObjectName(QStringLiteral("note-pin-button"));
+    button->setEnabled(!_busy);
+    const bool pin = !_pinned;
+    connect(button, &QPushButton::clicked, this, [this, pin] { fireAndForget(run(pin), QStringLiteral("pin a session note")); });
+    QList<QWidget*> parts{reviewIcon(_pinned ? QStringLiteral("push_pin") : QStringLiteral("push_pin"), st.iconPin, colour),
+                          reviewText(_pinned ? QStringLiteral("接下来每一局都摆在下单按钮上方") : QStringLiteral("把这一条带进接下来每一局"),
+                                     st.note, colour, QStringLiteral("note-pin-text"), 2),
+                          button};
+    if (_error) parts << reviewText(*_error, st.note, &VlPalette::down, QStringLiteral("note-pin-error"), 2);
+    _current = reviewRow(parts, st.gapTiny, 1);
+    _layout->addWidget(_current);
+}
+
+QCoro::Task<void> NotePinRow::run(bool pin) {
+    if (_busy) co_return;
+    const CancelToken task = _running.start();
+    const QString sessionId = _sessionId;
+    _busy = true;
+    _error.reset();
+    show();
+    std::exception_ptr failure;
+    try {
+        std::shared_ptr<FocusActions> actions = appContainer().read(focusActionsProvider);
+        if (pin) co_await actions->pin(sessionId);
+        else co_await actions->clear();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (task->isCancelled() || sessionId != _sessionId) co_return;
+    _busy = false;
+    if (failure) _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再钉"), QStringLiteral("没成功，再试一次"));
+    show();
+}
+
+}  // namespace vl
