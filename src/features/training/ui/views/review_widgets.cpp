@@ -64,6 +64,22 @@ void ReviewBox::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
+ReviewSlot::ReviewSlot(QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this)) {
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    reviewHeightForWidth(this);
+}
+
+void ReviewSlot::set(QWidget* content, Qt::Alignment alignment) {
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    _content = content;
+    setVisible(content != nullptr);
+    if (content) _layout->addWidget(content, 0, alignment);
+}
+
 VlTextLabel* reviewText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
     auto* label = new VlTextLabel(text, font, color, maxLines);
     if (!key.isEmpty()) label->setObjectName(key);

@@ -2,14 +2,17 @@
 // Small pieces the review views share: a rounded box holding a column (optionally one tap target),
 // text lines, wrapped rows, the pill chip and the tappable icon line.
 
+#include "core/state/provider_container.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_palette.h"
 #include "features/training/ui/views/review_style.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QHBoxLayout;
 class QVBoxLayout;
@@ -47,6 +50,22 @@ private:
     Look _look;
     bool _selected = false;
     std::function<void()> _onTap;
+};
+
+// A place whose content is replaced as the data it follows changes; empty, it hides. Subclasses
+// keep their subscriptions in `watches`.
+class ReviewSlot : public QWidget {
+public:
+    explicit ReviewSlot(QWidget* parent = nullptr);
+    void set(QWidget* content, Qt::Alignment alignment = {});
+    QWidget* content() const { return _content; }
+
+protected:
+    std::vector<Subscription> watches;
+
+private:
+    QVBoxLayout* _layout;
+    QPointer<QWidget> _content;
 };
 
 // A text line in a palette colour; `key` becomes its objectName.
