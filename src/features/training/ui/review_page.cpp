@@ -13,6 +13,7 @@
 #include "features/training/state/review_providers.h"
 #include "features/training/ui/views/note_field.h"
 #include "features/training/ui/views/review_body.h"
+#include "features/training/ui/views/review_chart.h"
 #include "features/training/ui/views/review_lines.h"
 #include "features/training/ui/views/review_widgets.h"
 
@@ -150,7 +151,7 @@ private:
 QWidget* livePage(const QString& sessionId, const std::optional<QString>& lesson) {
     auto* content = reviewColumn([&](QVBoxLayout* column) {
         column->parentWidget()->setObjectName(QStringLiteral("review-page-content"));
-        column->addWidget(new ReviewBody(sessionId, {QMargins(), nullptr, true, true}));
+        column->addWidget(new ReviewBody(sessionId, {QMargins(), new ReviewChart(sessionId), true, true}));
         column->addWidget(new NoteBlock(sessionId));
         column->addWidget(new ReviewExits(sessionId, lesson));
         column->addStretch(1);
