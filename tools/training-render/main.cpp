@@ -7,6 +7,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/chart_settings_sheet.h"
 #include "features/training/ui/indicator_bar.h"
+#include "features/training/ui/intraday_panel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,6 +146,34 @@ void renderSettingsSheet(int width, int height, const char* name) {
     save(b.window, name);
 }
 
+IntradayView minuteDay() {
+    IntradayView view;
+    view.available = true;
+    view.scaleLabel = QStringLiteral("2019-03-04 周一");
+    view.prevClose = 10.0;
+    double avgSum = 0;
+    for (int i = 0; i < 240; ++i) {
+        const double c = 10.0 + 0.25 * std::sin(i / 25.0) + i * 0.001;
+        avgSum += c;
+        const QString t = QStringLiteral("%1:%2").arg(9 + (i + 30) / 60 + (i >= 120 ? 1 : 0), 2, 10, QChar('0')).arg((i + 30) % 60, 2, 10, QChar('0'));
+        view.bars.append(IntradayBar{t, c - 0.01, c + 0.02, c - 0.02, c, 1000.0 + i * 37, avgSum / (i + 1)});
+    }
+    view.ticks = {{0, QStringLiteral("09:30")}, {60, QStringLiteral("10:30")}, {120, QStringLiteral("11:30/13:00")},
+                  {180, QStringLiteral("14:00")}, {239, QStringLiteral("15:00")}};
+    return view;
+}
+
+void renderIntradayPanel(int width, const char* name) {
+    Board b = board(width, 340, false);
+    auto* panel = new IntradayPanel(minuteDay(), [] {});
+    b.column->addWidget(panel, 1);
+    b.window->show();
+    settle(30);
+    if (auto* chart = panel->findChild<QWidget*>(QStringLiteral("intraday-chart")))
+        panel->pointAt(chart->mapToGlobal(QPoint(chart->width() * 2 / 3, chart->height() / 2)));
+    save(b.window, name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +186,8 @@ int main(int argc, char** argv) {
         renderMiniCharts();
         renderIndicatorBar(900, "indicator-bar-wide");
         renderIndicatorBar(360, "indicator-bar-narrow");
+        renderIntradayPanel(720, "intraday-panel-wide");
+        renderIntradayPanel(340, "intraday-panel-narrow");
         renderSettingsSheet(1360, 860, "chart-settings-wide");
         renderSettingsSheet(420, 760, "chart-settings-narrow");
     }

@@ -1,0 +1,85 @@
+#pragma once
+// The minute prices of one day of the training chart: closes and the day's average over the previous
+// close, time ticks, and a readout of the day or of the minute under the pointer. A pure view of one
+// intraday view handed in by the page; it fetches nothing.
+
+#include "design/controls/mini_line_chart.h"
+#include "design/theme/vl_style.h"
+#include "features/training/model/intraday_view.h"
+#include "features/training/ui/chart_spans.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace vl {
+
+struct IntradayPanelStyle {
+    QColor background, text, faint, muted, up, down;
+    QColor average;  // the average price line, the same in both themes
+    QMarginsF padding;
+    qreal headerGap = 0, readoutGap = 0, axisGap = 0;
+    QFont headerFont, labelFont, valueFont, tickFont;
+    qreal lineHeight = 0;      // of a readout line
+    qreal tickRowHeight = 0;
+    qreal tickBoxWidth = 0;
+    qreal averageWidth = 0, closeWidth = 0;
+    qreal baselineOpacity = 0;
+    qreal nominalChartHeight = 0;
+    qreal backMinHeight = 0;
+
+    static IntradayPanelStyle build(const VlStyleContext& c);
+};
+
+// The readout: the day's summary without a hovered minute, else that minute.
+SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, const IntradayPanelStyle& st);
+
+// The minute a pointer at `x` over a chart `width` wide points at: the nearest of `count` points,
+// halves up, kept inside the points.
+int intradayIndexAt(qreal x, qreal width, int count);
+
+// Where each shown tick's label box goes in a row `width` wide: a box centred on its minute, kept
+// inside the row; ticks outside the bars are skipped.
+QList<QPair<QString, QRectF>> intradayTickBoxes(const QList<IntradayTick>& ticks, int bars, qreal width,
+                                                qreal boxWidth, qreal height);
+
+class IntradayPanel : public QWidget {
+    Q_OBJECT
+public:
+    IntradayPanel(IntradayView view, std::function<void()> onBack, QWidget* parent = nullptr);
+
+    // Another day: the hovered minute is dropped.
+    void setView(IntradayView view);
+    std::optional<int> hoveredIndex() const { return _hovered; }
+    QString readoutText() const;
+
+    // A pointer at a global position: over the chart it hovers the nearest minute, over the header it
+    // clears the readout back to the day.
+    void pointAt(QPoint globalPos);
+    void clearPoint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void rebuild();
+    void refreshReadout();
+    MiniLineData chartData() const;
+
+    VlStyleRef<IntradayPanelStyle> _st{this, [this] { rebuild(); }};
+    IntradayView _view;
+    std::function<void()> _onBack;
+    std::optional<int> _hovered;
+    QWidget* _body = nullptr;
+    QWidget* _header = nullptr;
+    QWidget* _chart = nullptr;
+    QWidget* _pointLine = nullptr;
+    SpanParagraph* _readout = nullptr;
+    QList<double> _closes;
+    QList<double> _avgs;
+};
+
+}  // namespace vl

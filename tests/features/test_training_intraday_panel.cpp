@@ -1,0 +1,151 @@
+// The minute panel of one day: its readouts, which minute a pointer picks, the tick labels, and how
+// the panel follows the pointer and a new day.
+
+#include <QtTest>
+
+#include "features/training/ui/intraday_panel.h"
+
+using namespace vl;
+
+namespace {
+
+IntradayBar bar(QString t, std::optional<double> o, std::optional<double> h, std::optional<double> l, double c,
+                double v = 0, std::optional<double> avg = std::nullopt) {
+    return IntradayBar{std::move(t), o, h, l, c, v, avg};
+}
+
+IntradayView day(std::optional<double> prevClose) {
+    IntradayView view;
+    view.available = true;
+    view.scaleLabel = QStringLiteral("2019-03-04");
+    view.prevClose = prevClose;
+    view.bars = {bar("09:31", 10.0, 10.2, 9.9, 10.1, 1200, 10.05), bar("09:32", 10.1, 10.8, 10.0, 10.6, 56789, 10.3),
+                 bar("09:33", std::nullopt, std::nullopt, std::nullopt, 10.5, 0, 10.4)};
+    view.ticks = {{0, QStringLiteral("09:30")}, {2, QStringLiteral("15:00")}, {9, QStringLiteral("late")}};
+    return view;
+}
+
+const IntradayPanelStyle& style() { return vlStyle<IntradayPanelStyle>(); }
+
+}  // namespace
+
+class TrainingIntradayPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readout_data() {
+        QTest::addColumn<IntradayView>("view");
+        QTest::addColumn<int>("hovered");  // -1: none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("day with previous close") << day(10.0) << -1 << QStringLiteral("收 10.50 · 全天 +5.00% · 高 10.80 · 低 9.90");
+        QTest::newRow("day without previous close") << day(std::nullopt) << -1 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90");
+        QTest::newRow("previous close 0") << day(0.0) << -1 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90");
+        IntradayView bare = day(11.0);
+        for (IntradayBar& b : bare.bars) b.h.reset();
+        QTest::newRow("no bar with a high") << bare << -1 << QStringLiteral("收 10.50 · 全天 -4.55% · 高 — · 低 9.90");
+        QTest::newRow("a minute") << day(10.0) << 1 << QStringLiteral("09:32 · 开 10.10 · 高 10.80 · 低 10.00 · 收 10.60 · +6.00% · 量 5.7万");
+        QTest::newRow("a minute without open, high, low")
+            << day(std::nullopt) << 2 << QStringLiteral("09:33 · 开 — · 高 — · 低 — · 收 10.50 · 量 0");
+        QTest::newRow("index outside the bars") << day(std::nullopt) << 7 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90");
+    }
+    void readout() {
+        QFETCH(IntradayView, view);
+        QFETCH(int, hovered);
+        QFETCH(QString, expected);
+        const auto index = hovered < 0 ? std::nullopt : std::optional<int>(hovered);
+        QCOMPARE(plainText(intradayReadout(view, index, style())), expected);
+    }
+
+    void changeColours() {
+        const auto change = [](const SpanRun& run) {
+            for (const TextSpan& span : run)
+                if (span.text.endsWith(QLatin1Char('%'))) return span;
+            return TextSpan{};
+        };
+        const TextSpan up = change(intradayReadout(day(10.0), std::nullopt, style()));
+        QCOMPARE(up.text, QStringLiteral("全天 +5.00%"));
+        QCOMPARE(up.color, style().up);
+        const TextSpan down = change(intradayReadout(day(11.0), 1, style()));
+        QCOMPARE(down.text, QStringLiteral("-3.64%"));
+        QCOMPARE(down.color, style().down);
+    }
+
+    void indexAt_data() {
+        QTest::addColumn<qreal>("x");
+        QTest::addColumn<int>("expected");
+        // 5 points over 400 px: one every 100 px.
+        QTest::newRow("left edge") << 0.0 << 0;
+        QTest::newRow("right edge") << 400.0 << 4;
+        QTest::newRow("just under half way") << 149.0 << 1;
+        QTest::newRow("half way rounds up") << 150.0 << 2;
+        QTest::newRow("left of the chart") << -30.0 << 0;
+        QTest::newRow("right of the chart") << 460.0 << 4;
+    }
+    void indexAt() {
+        QFETCH(qreal, x);
+        QFETCH(int, expected);
+        QCOMPARE(intradayIndexAt(x, 400, 5), expected);
+    }
+
+    void tickBoxes() {
+        const auto boxes = intradayTickBoxes(day(10.0).ticks, 3, 300, 72, 16);
+        QCOMPARE(boxes.size(), 2);  // the tick past the bars is skipped
+        QCOMPARE(boxes[0].second.left(), 0.0);
+        QCOMPARE(boxes[1].second.right(), 300.0);
+        QVERIFY(intradayTickBoxes(day(10.0).ticks, 1, 300, 72, 16).isEmpty());
+    }
+
+    void followsThePointer() {
+        IntradayPanel panel(day(10.0), [] {});
+        panel.resize(400, 300);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* chart = panel.findChild<QWidget*>(QStringLiteral("intraday-chart"));
+        QVERIFY(chart);
+        const QPoint left = chart->mapToGlobal(QPoint(0, chart->height() / 2));
+        const QPoint right = chart->mapToGlobal(QPoint(chart->width(), chart->height() / 2));
+        panel.pointAt(left);
+        QCOMPARE(panel.hoveredIndex(), 0);
+        QVERIFY(panel.readoutText().startsWith(QStringLiteral("09:31")));
+        panel.pointAt(right);
+        QCOMPARE(panel.hoveredIndex(), 2);
+
+        auto* header = panel.findChild<QWidget*>(QStringLiteral("intraday-back"))->parentWidget();
+        panel.pointAt(header->mapToGlobal(QPoint(4, 4)));
+        QCOMPARE(panel.hoveredIndex(), std::nullopt);
+        QVERIFY(panel.readoutText().startsWith(QStringLiteral("收")));
+
+        panel.pointAt(right);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&panel, &leave);
+        QCOMPARE(panel.hoveredIndex(), std::nullopt);
+
+        panel.pointAt(right);
+        panel.setView(day(std::nullopt));  // another day opens on its summary
+        QCOMPARE(panel.hoveredIndex(), std::nullopt);
+        QCOMPARE(panel.readoutText(), QStringLiteral("收 10.50 · 高 10.80 · 低 9.90"));
+    }
+
+    void averageLineNeedsEveryMinute() {
+        IntradayView view = day(10.0);
+        IntradayPanel full(view, [] {});
+        QCOMPARE(full.findChild<MiniLineChart*>()->data().series.size(), 2);
+        view.bars[1].avg.reset();
+        IntradayPanel gap(view, [] {});
+        const MiniLineData data = gap.findChild<MiniLineChart*>()->data();
+        QCOMPARE(data.series.size(), 1);
+        QCOMPARE(data.baseline, 10.0);
+        view.prevClose.reset();
+        IntradayPanel noClose(view, [] {});
+        QCOMPARE(noClose.findChild<MiniLineChart*>()->data().baseline, 10.1);  // the first close
+    }
+
+    void backCallsTheHost() {
+        int backs = 0;
+        IntradayPanel panel(day(10.0), [&backs] { ++backs; });
+        panel.findChild<QAbstractButton*>(QStringLiteral("intraday-back"))->click();
+        QCOMPARE(backs, 1);
+    }
+};
+
+QTEST_MAIN(TrainingIntradayPanelTest)
+#include "test_training_intraday_panel.moc"
