@@ -1,0 +1,131 @@
+// The chart legend: the readout items of one row, and the legend over a real chart controller.
+
+#include <QtTest>
+
+#include "features/training/ui/chart_legend.h"
+#include "kline/chart/chart_controller.h"
+#include "kline/chart/chart_preview.h"
+#include "kline/chart/chart_theme.h"
+
+#include <limits>
+
+using namespace vl;
+
+namespace {
+
+const ChartLegendStyle& style() { return vlStyle<ChartLegendStyle>(); }
+
+VlBarReadout readoutOf(double volume, std::optional<double> change, std::optional<double> ratio) {
+    VlBarReadout r;
+    r.open = 10.1;
+    r.high = 10.6;
+    r.low = 9.95;
+    r.close = 10.5;
+    r.volume = volume;
+    r.changePct = change;
+    r.volumeRatio = ratio;
+    return r;
+}
+
+QStringList texts(const QList<LegendItem>& items) {
+    QStringList out;
+    for (const LegendItem& item : items) out.append(plainText(item.spans));
+    return out;
+}
+
+// The item whose text starts with `prefix`.
+LegendItem itemStarting(const QList<LegendItem>& items, const QString& prefix) {
+    for (const LegendItem& item : items)
+        if (plainText(item.spans).startsWith(prefix)) return item;
+    return {};
+}
+
+}  // namespace
+
+class TrainingChartLegendTest : public QObject {
+    Q_OBJECT
+private slots:
+    void noReadoutNoItems() { QVERIFY(legendReadoutItems(std::nullopt, std::nullopt, style()).isEmpty()); }
+
+    void fullReadout() {
+        VlBarReadout r = readoutOf(123456789, 0.0, 1.0);
+        r.barNumber = 12;
+        r.warmup = true;
+        r.hasMinute = true;
+        r.extra = 3.14159;
+        const VlExtraMetric metric{QStringLiteral("turnover"), QStringLiteral("换手"), QStringLiteral("%"), 2};
+        const QList<LegendItem> items = legendReadoutItems(r, metric, style());
+        QCOMPARE(texts(items), (QStringList{"第 12 根 #12", "预热段", "双击看分时", "开 10.10", "高 10.60", "低 9.95",
+                                           "收 10.50", "涨跌 +0.00%", "量 1.23亿", "量比 1.00", "换手 3.14%"}));
+        QCOMPARE(items[0].key, QStringLiteral("legend-barno"));
+        QCOMPARE(items[2].key, QStringLiteral("readout-intraday"));
+        QCOMPARE(itemStarting(items, "涨跌").spans.last().color, style().up);  // a change of 0 rises
+        QCOMPARE(itemStarting(items, "量比").spans.last().color, style().up);  // a ratio of exactly 1 too
+    }
+
+    void valuesAndColours_data() {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QString>("volumeText");
+        QTest::addColumn<QString>("changeText");
+        QTest::addColumn<bool>("changeUp");
+        QTest::addColumn<bool>("ratioUp");
+        QTest::newRow("ten thousands") << 56789.0 << -1.5 << 0.99 << "量 5.7万" << "涨跌 -1.50%" << false << false;
+        QTest::newRow("small") << 9999.0 << 2.0 << 1.5 << "量 9999" << "涨跌 +2.00%" << true << true;
+        QTest::newRow("no volume") << std::numeric_limits<double>::quiet_NaN() << 0.0 << 0.5 << "量 —" << "涨跌 +0.00%"
+                                   << true << false;
+    }
+    void valuesAndColours() {
+        QFETCH(double, volume);
+        QFETCH(double, change);
+        QFETCH(double, ratio);
+        QFETCH(QString, volumeText);
+        QFETCH(QString, changeText);
+        QFETCH(bool, changeUp);
+        QFETCH(bool, ratioUp);
+        const QList<LegendItem> items = legendReadoutItems(readoutOf(volume, change, ratio), std::nullopt, style());
+        QVERIFY(texts(items).contains(volumeText));
+        const LegendItem changeItem = itemStarting(items, "涨跌");
+        QCOMPARE(plainText(changeItem.spans), changeText);
+        QCOMPARE(changeItem.spans.last().color, changeUp ? style().up : style().down);
+        QCOMPARE(itemStarting(items, "量比").spans.last().color, ratioUp ? style().up : style().text);
+    }
+
+    void extraNeedsAMetric() {
+        VlBarReadout r = readoutOf(100, std::nullopt, std::nullopt);
+        r.extra = 2.5;
+        QCOMPARE(texts(legendReadoutItems(r, std::nullopt, style())), (QStringList{"开 10.10", "高 10.60", "低 9.95", "收 10.50", "量 100"}));
+    }
+
+    void followsTheController() {
+        VlChartController empty;
+        ChartLegend nothing(&empty, std::nullopt, true);
+        QVERIFY(nothing.isHidden());
+        QVERIFY(nothing.itemTexts().isEmpty());
+
+        VlChartController controller(vlPreviewBars(40));
+        ChartLegend legend(&controller, std::nullopt, true);
+        QVERIFY(!legend.isHidden());
+        QVERIFY(legend.findChild<QWidget*>(QStringLiteral("readout-scroll")));
+        const QStringList before = legend.itemTexts();
+        QVERIFY(before.size() > 5);
+        QVERIFY(before.contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
+        controller.setHoverRow(3);
+        QVERIFY(legend.itemTexts().contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
+    }
+
+    void boxLetsThePointerThrough() {
+        VlChartController controller(vlPreviewBars(40));
+        QWidget chart;
+        chart.resize(600, 300);
+        auto* legend = new ChartLegend(&controller, std::nullopt, false, &chart);
+        legend->setGeometry(0, 0, 600, 60);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QCOMPARE(chart.childAt(20, 10), nullptr);  // the chart beneath, not the legend, gets the pointer
+    }
+};
+
+QTEST_MAIN(TrainingChartLegendTest)
+#include "test_training_chart_legend.moc"
