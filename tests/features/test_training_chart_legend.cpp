@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include "features/training/ui/chart_legend.h"
+#include "features/training/ui/ref_line_tools.h"
+#include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_preview.h"
 #include "kline/chart/chart_theme.h"
@@ -112,7 +114,25 @@ private slots:
         QVERIFY(before.size() > 5);
         QVERIFY(before.contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
         controller.setHoverRow(3);
+        QCoreApplication::processEvents();
         QVERIFY(legend.itemTexts().contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
+    }
+
+    // The chart outlives its views and reports changes while a window holding the legend and the
+    // tools is being torn down.
+    void survivesTheWindowGoingFirst() {
+        VlChartController controller(vlPreviewBars(40));
+        auto* window = new QWidget();
+        auto* view = new VlCandleChart(controller, std::nullopt, {}, {}, window);
+        new ChartLegend(&controller, std::nullopt, false, view);
+        new RefLineToolsOverlay(&controller, 4, std::nullopt, view);
+        window->resize(600, 400);
+        window->show();
+        QCoreApplication::processEvents();
+        controller.setHoverRow(5);
+        delete window;
+        controller.setHoverRow(6);
+        QCoreApplication::processEvents();
     }
 
     void boxLetsThePointerThrough() {

@@ -3,6 +3,13 @@
 // Run with QT_QPA_PLATFORM=offscreen; the default folder is build/training-render.
 
 #include "design/controls/mini_line_chart.h"
+#include "features/training/ui/chart_legend.h"
+#include "features/training/ui/ref_line_tools.h"
+#include "kline/chart/candle_chart.h"
+#include "kline/chart/chart_controller.h"
+#include "kline/chart/chart_preview.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/chart_settings_sheet.h"
@@ -13,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -174,6 +182,46 @@ void renderIntradayPanel(int width, const char* name) {
     save(b.window, name);
 }
 
+// The chart frame as the training page lays it out: legend (a box over the chart when wide, a row
+// above it when narrow), the candle chart with the drawing tools over it, and the indicator bar.
+void renderChartFrame(QSize size, bool wide, double pointerHeightShare, const char* name) {
+    Board b = board(size.width(), size.height(), false);
+    b.column->setSpacing(4);
+    QList<KlineBar> all = vlPreviewBars(200);
+    for (int i = 0; i < all.size(); ++i) all[i].index = i - 60;
+    VlChartController controller;
+    controller.setWarmup(all.mid(0, 60));
+    controller.reset(all.mid(60));
+    controller.applyPrefs({VlCandleStyle::solid, VlChartMode::candle, {VlOverlay::ma, VlOverlay::boll}, {},
+                           VlPeriod::day, VlPriceAxis::normal, {VlSubIndicator::macd}});
+    if (!wide) b.column->addWidget(new ChartLegend(&controller, std::nullopt, true));
+    auto* view = new VlCandleChart(controller);
+    b.column->addWidget(view, 1);
+    if (wide) {
+        auto* legend = new ChartLegend(&controller, std::nullopt, false, view);
+        legend->setGeometry(8, 4, size.width() - 200, 40);
+    }
+    auto* tools = new RefLineToolsOverlay(&controller, wide ? 24 : 4, std::nullopt, view);
+    tools->setCurrentPrice(all.last().close);
+    IndicatorBarInputs bar;
+    bar.maxHeight = size.height();
+    bar.period = VlPeriod::day;
+    bar.periods = vlDailyPeriods();
+    bar.onSettings = [] {};
+    bar.overlays = {VlOverlay::ma, VlOverlay::boll};
+    bar.subs = {VlSubIndicator::macd};
+    b.column->addWidget(new IndicatorBar(bar));
+    b.window->show();
+    settle(60);
+    controller.addTrendLine();
+    const VlPanelLayout& price = controller.chart()->layout().panels.front();
+    const QPointF at(controller.chart()->viewportOf(price).xOf(controller.revealedRows() - 40),
+                     price.graphArea.top() + price.graphArea.height() * pointerHeightShare);
+    QMouseEvent move(QEvent::MouseMove, at, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->chartView(), &move);
+    save(b.window, name);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +234,8 @@ int main(int argc, char** argv) {
         renderMiniCharts();
         renderIndicatorBar(900, "indicator-bar-wide");
         renderIndicatorBar(360, "indicator-bar-narrow");
+        renderChartFrame(QSize(1360, 860), true, 0.02, "chart-frame-wide");
+        renderChartFrame(QSize(520, 420), false, 0.02, "chart-frame-narrow");
         renderIntradayPanel(720, "intraday-panel-wide");
         renderIntradayPanel(340, "intraday-panel-narrow");
         renderSettingsSheet(1360, 860, "chart-settings-wide");

@@ -86,11 +86,24 @@ ChartLegend::ChartLegend(VlChartController* controller, std::optional<VlExtraMet
     if (!_inline) setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (_controller) connect(_controller, &VlChartController::dataChanges, this, [this] { rebuild(); });
+    // Queued: the chart may report a change while the window that holds this legend is being torn
+    // down, and a burst of changes needs one rebuild.
+    if (_controller) connect(_controller, &VlChartController::dataChanges, this, &ChartLegend::scheduleRebuild);
     rebuild();
 }
 
 QStringList ChartLegend::itemTexts() const { return _texts; }
+
+void ChartLegend::scheduleRebuild() {
+    if (std::exchange(_rebuildPending, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _rebuildPending = false;
+            rebuild();
+        },
+        Qt::QueuedConnection);
+}
 
 void ChartLegend::rebuild() {
     const ChartLegendStyle& st = *_st;
@@ -109,6 +122,7 @@ void ChartLegend::rebuild() {
     for (const LegendItem& item : items) _texts.append(plainText(item.spans));
     _body = _inline ? inlineRow(items) : wrapBox(items);
     layout()->addWidget(_body);
+    _body->show();
     update();
 }
 

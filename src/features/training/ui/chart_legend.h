@@ -53,6 +53,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void scheduleRebuild();
     void rebuild();
     QWidget* inlineRow(const QList<LegendItem>& items);
     QWidget* wrapBox(const QList<LegendItem>& items);
@@ -63,6 +64,7 @@ private:
     bool _inline;
     QWidget* _body = nullptr;
     QStringList _texts;
+    bool _rebuildPending = false;
 };
 
 }  // namespace vl

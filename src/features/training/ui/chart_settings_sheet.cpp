@@ -124,6 +124,7 @@ void ChartSettingsForm::rebuild() {
     }
     _content = next;
     layout()->addWidget(_content);
+    _content->show();
 }
 
 QWidget* ChartSettingsForm::buildContent() {

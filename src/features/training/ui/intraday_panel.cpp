@@ -289,6 +289,7 @@ void IntradayPanel::rebuild() {
         column->addWidget(new TickAxis(_view.ticks, int(_view.bars.size()), _body));
     }
     layout()->addWidget(_body);
+    _body->show();
     refreshReadout();
 }
 
