@@ -19,6 +19,7 @@
 #include "design/theme/vl_styles.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_theme.h"
+#include "render_kit.h"
 #include "design/layout/vl_tile_grid.h"
 
 #include <QApplication>
@@ -36,54 +37,12 @@ using namespace vl;
 
 namespace {
 
-QString g_outDir;
-
-void settle(int ms = 50) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-QLabel* heading(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setFont(vlFont(17, 700));
-    return label;
-}
-
-QLabel* caption(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setFont(vlFont(12));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-// A window in the page colour with a column layout.
-struct Board {
-    QWidget* window;
-    QVBoxLayout* column;
-};
-
-Board board(int width, int height) {
-    auto* window = new QWidget();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setAutoFillBackground(true);
-    window->resize(width, height);
-    auto* column = new QVBoxLayout(window);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    return {window, column};
-}
-
-void save(QWidget* window, const QString& name, int settleMs = 80) {
-    window->show();
-    settle(settleMs);
-    const QString suffix = VlThemeController::instance().brightness() == VlBrightness::light ? "light" : "dark";
-    const QString path = QDir(g_outDir).filePath(name + "-" + suffix + ".png");
-    window->grab().save(path);
-    qInfo().noquote() << "wrote" << path;
-    window->close();
-    settle(10);
-}
+using render::board;
+using render::Board;
+using render::caption;
+using render::heading;
+using render::save;
+using render::settle;
 
 // ---- palette, text and icons ----
 
@@ -411,8 +370,8 @@ void renderLayout() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VL_GALLERY_OUT_DIR);
-    QDir().mkpath(g_outDir);
+    render::outDir() = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VL_GALLERY_OUT_DIR);
+    QDir().mkpath(render::outDir());
     for (VlBrightness brightness : {VlBrightness::light, VlBrightness::dark}) {
         VlThemeController::instance().setBrightness(brightness);
         VlThemeController::instance().apply();

@@ -15,6 +15,7 @@
 #include "features/training/ui/chart_settings_sheet.h"
 #include "features/training/ui/indicator_bar.h"
 #include "features/training/ui/intraday_panel.h"
+#include "render_kit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,52 +29,25 @@ using namespace vl;
 
 namespace {
 
-QString g_outDir;
+using render::caption;
+using render::save;
+using render::settle;
 
-void settle(int ms = 50) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using render::Board;
 
-QLabel* caption(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setFont(vlFont(12));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-struct Board {
-    QWidget* window;
-    QVBoxLayout* column;
-};
-
+// The render kit's board, on the card surface unless the piece brings its own ground.
 Board board(int width, int height, bool surface = true) {
-    auto* window = new QWidget();
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setAutoFillBackground(true);
+    const Board b = render::board(width, height);
     if (surface) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, VlTheme::of(window).palette().surface);
-        window->setPalette(palette);
+        QPalette palette = b.window->palette();
+        palette.setColor(QPalette::Window, VlTheme::of(b.window).palette().surface);
+        b.window->setPalette(palette);
     }
-    window->resize(width, height);
-    auto* column = new QVBoxLayout(window);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    return {window, column};
+    return b;
 }
 
-void save(QWidget* window, const QString& name) {
-    window->show();
-    settle(260);
-    const QString suffix = VlThemeController::instance().brightness() == VlBrightness::light ? "light" : "dark";
-    const QString path = QDir(g_outDir).filePath(name + "-" + suffix + ".png");
-    window->grab().save(path);
-    qInfo().noquote() << "wrote" << path;
-    window->close();
-    settle(10);
-}
+// Long enough for the chips' colour fades to end.
+constexpr int kSettleMs = 260;
 
 QList<double> wave(int n, double base, double amplitude, double phase) {
     QList<double> values;
@@ -98,7 +72,7 @@ void renderMiniCharts() {
     b.column->addWidget(caption(QStringLiteral("全部等于基线：线贴底")));
     b.column->addWidget(new MiniLineChart({{MiniSeries{{5, 5, 5, 5}, MiniInk{&VlPalette::accent}, 2}}, 5, MiniInk{&VlPalette::muted}}, 56));
     b.column->addStretch(1);
-    save(b.window, "mini-line-chart");
+    save(b.window, "mini-line-chart", kSettleMs);
 }
 
 void renderIndicatorBar(int width, const char* name) {
@@ -133,7 +107,7 @@ void renderIndicatorBar(int width, const char* name) {
     minute.subs = {VlSubIndicator::extra};
     add(QStringLiteral("分钟 · 副图展开 · 无设置按钮"), minute, IndicatorBar::Group::sub);
     b.column->addStretch(1);
-    save(b.window, name);
+    save(b.window, name, kSettleMs);
 }
 
 void renderSettingsSheet(int width, int height, const char* name) {
@@ -151,7 +125,7 @@ void renderSettingsSheet(int width, int height, const char* name) {
     settle(20);
     // Left open: the route goes with the window.
     [[maybe_unused]] auto shown = showChartSettingsSheet(b.window, in);
-    save(b.window, name);
+    save(b.window, name, kSettleMs);
 }
 
 IntradayView minuteDay() {
@@ -179,7 +153,7 @@ void renderIntradayPanel(int width, const char* name) {
     settle(30);
     if (auto* chart = panel->findChild<QWidget*>(QStringLiteral("intraday-chart")))
         panel->pointAt(chart->mapToGlobal(QPoint(chart->width() * 2 / 3, chart->height() / 2)));
-    save(b.window, name);
+    save(b.window, name, kSettleMs);
 }
 
 // The chart frame as the training page lays it out: legend (a box over the chart when wide, a row
@@ -219,15 +193,15 @@ void renderChartFrame(QSize size, bool wide, double pointerHeightShare, const ch
                      price.graphArea.top() + price.graphArea.height() * pointerHeightShare);
     QMouseEvent move(QEvent::MouseMove, at, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->chartView(), &move);
-    save(b.window, name);
+    save(b.window, name, kSettleMs);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VL_TRAINING_RENDER_OUT_DIR);
-    QDir().mkpath(g_outDir);
+    render::outDir() = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(VL_TRAINING_RENDER_OUT_DIR);
+    QDir().mkpath(render::outDir());
     for (VlBrightness brightness : {VlBrightness::light, VlBrightness::dark}) {
         VlThemeController::instance().setBrightness(brightness);
         VlThemeController::instance().apply();
@@ -236,6 +210,7 @@ int main(int argc, char** argv) {
         renderIndicatorBar(360, "indicator-bar-narrow");
         renderChartFrame(QSize(1360, 860), true, 0.02, "chart-frame-wide");
         renderChartFrame(QSize(520, 420), false, 0.02, "chart-frame-narrow");
+        renderChartFrame(QSize(1000, 420), true, 0.05, "chart-frame-short");
         renderIntradayPanel(720, "intraday-panel-wide");
         renderIntradayPanel(340, "intraday-panel-narrow");
         renderSettingsSheet(1360, 860, "chart-settings-wide");

@@ -86,33 +86,16 @@ ChartLegend::ChartLegend(VlChartController* controller, std::optional<VlExtraMet
     if (!_inline) setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Queued: the chart may report a change while the window that holds this legend is being torn
-    // down, and a burst of changes needs one rebuild.
-    if (_controller) connect(_controller, &VlChartController::dataChanges, this, &ChartLegend::scheduleRebuild);
+    if (_controller) connect(_controller, &VlChartController::dataChanges, this, [this] { _queued.request(); });
     rebuild();
 }
 
 QStringList ChartLegend::itemTexts() const { return _texts; }
 
-void ChartLegend::scheduleRebuild() {
-    if (std::exchange(_rebuildPending, true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _rebuildPending = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
-}
-
 void ChartLegend::rebuild() {
     const ChartLegendStyle& st = *_st;
     const QList<VlLegendEntry> entries = _controller ? _controller->legendEntries(VlTheme::of(this)) : QList<VlLegendEntry>{};
-    if (_body) {
-        layout()->removeWidget(_body);
-        _body->deleteLater();
-        _body = nullptr;
-    }
+    replaceContent(layout(), _body, nullptr);
     _texts.clear();
     // Nothing revealed yet: no legend at all, not even the readout.
     setVisible(!entries.isEmpty());
@@ -120,9 +103,7 @@ void ChartLegend::rebuild() {
     QList<LegendItem> items = legendReadoutItems(_controller->readout(), _metric, st);
     for (const VlLegendEntry& entry : entries) items.append(legendEntryItem(entry, st));
     for (const LegendItem& item : items) _texts.append(plainText(item.spans));
-    _body = _inline ? inlineRow(items) : wrapBox(items);
-    layout()->addWidget(_body);
-    _body->show();
+    replaceContent(layout(), _body, _inline ? inlineRow(items) : wrapBox(items));
     update();
 }
 

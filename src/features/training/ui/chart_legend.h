@@ -5,6 +5,7 @@
 // box laid over the chart it wraps and lets the pointer through.
 
 #include "design/theme/vl_style.h"
+#include "features/training/ui/queued_rebuild.h"
 #include "features/training/ui/chart_spans.h"
 #include "kline/chart/chart_readout.h"
 #include "kline/model/extra_metric.h"
@@ -53,7 +54,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     QWidget* inlineRow(const QList<LegendItem>& items);
     QWidget* wrapBox(const QList<LegendItem>& items);
@@ -64,7 +64,7 @@ private:
     bool _inline;
     QWidget* _body = nullptr;
     QStringList _texts;
-    bool _rebuildPending = false;
+    QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
 
 }  // namespace vl

@@ -7,6 +7,7 @@
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_styles.h"
 #include "features/training/ui/chart_catalog.h"
+#include "features/training/ui/queued_rebuild.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -114,17 +115,7 @@ void ChartSettingsForm::change(const std::function<void()>& edit) {
 }
 
 void ChartSettingsForm::rebuild() {
-    QWidget* next = buildContent();
-    if (_content) {
-        // The old content holds the chip whose tap led here: let it finish first.
-        layout()->removeWidget(_content);
-        _content->hide();
-        _content->setParent(nullptr);
-        _content->deleteLater();
-    }
-    _content = next;
-    layout()->addWidget(_content);
-    _content->show();
+    replaceContent(layout(), _content, buildContent());
 }
 
 QWidget* ChartSettingsForm::buildContent() {

@@ -4,6 +4,7 @@
 #include "design/controls/vl_button.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
+#include "features/training/ui/queued_rebuild.h"
 #include "kline/chart/chart_theme.h"
 
 #include <QEvent>
@@ -236,18 +237,12 @@ void IntradayPanel::rebuild() {
     const IntradayPanelStyle& st = *_st;
     _closes = _view.closes();
     _avgs = _view.avgs();
-    if (_body) {
-        layout()->removeWidget(_body);
-        _body->hide();
-        _body->setParent(nullptr);
-        _body->deleteLater();
-    }
-    _body = new QWidget(this);
-    auto* column = new QVBoxLayout(_body);
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(st.padding.toMargins());
     column->setSpacing(0);
 
-    _header = new QWidget(_body);
+    _header = new QWidget(body);
     auto* header = new QHBoxLayout(_header);
     header->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(QStringLiteral("这一天 · ") + _view.scaleLabel, _header);
@@ -267,12 +262,12 @@ void IntradayPanel::rebuild() {
     column->addWidget(_header);
     column->addSpacing(qRound(st.headerGap));
 
-    _readout = new SpanParagraph({}, 2, st.lineHeight, _body);
+    _readout = new SpanParagraph({}, 2, st.lineHeight, body);
     _readout->setObjectName(QStringLiteral("intraday-readout"));
     column->addWidget(_readout);
     column->addSpacing(qRound(st.readoutGap));
 
-    _chart = new QWidget(_body);
+    _chart = new QWidget(body);
     _chart->setObjectName(QStringLiteral("intraday-chart"));
     _chart->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* stack = new QGridLayout(_chart);
@@ -286,10 +281,9 @@ void IntradayPanel::rebuild() {
     column->addWidget(_chart, 1);
     if (_view.bars.size() >= 2) {
         column->addSpacing(qRound(st.axisGap));
-        column->addWidget(new TickAxis(_view.ticks, int(_view.bars.size()), _body));
+        column->addWidget(new TickAxis(_view.ticks, int(_view.bars.size()), body));
     }
-    layout()->addWidget(_body);
-    _body->show();
+    replaceContent(layout(), _body, body);
     refreshReadout();
 }
 

@@ -264,22 +264,10 @@ RefLineToolsOverlay::RefLineToolsOverlay(VlChartController* chart, double homeTo
     layout->setContentsMargins(0, 0, 0, 0);
     if (area) area->installEventFilter(this);
     if (_chart) {
-        // Queued: the chart may report a change while the window holding the tools is torn down.
-        connect(_chart, &VlChartController::dataChanges, this, &RefLineToolsOverlay::scheduleRebuild);
-        connect(_chart, &VlChartController::pointerPositionChanged, this, &RefLineToolsOverlay::scheduleRebuild);
+        connect(_chart, &VlChartController::dataChanges, this, [this] { _queued.request(); });
+        connect(_chart, &VlChartController::pointerPositionChanged, this, [this] { _queued.request(); });
     }
     rebuild();
-}
-
-void RefLineToolsOverlay::scheduleRebuild() {
-    if (std::exchange(_rebuildPending, true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            _rebuildPending = false;
-            rebuild();
-        },
-        Qt::QueuedConnection);
 }
 
 void RefLineToolsOverlay::setCurrentPrice(double price) {
@@ -324,15 +312,7 @@ bool RefLineToolsOverlay::frozen() const {
 
 void RefLineToolsOverlay::rebuild() {
     _placement = _placer.update(scene(), frozen());
-    if (_tools) {
-        layout()->removeWidget(_tools);
-        _tools->hide();
-        _tools->setParent(nullptr);
-        _tools->deleteLater();
-    }
-    _tools = compact() ? grain() : homeRow();
-    layout()->addWidget(_tools);
-    _tools->show();  // children added to a shown widget start hidden, and hidden ones take no room
+    replaceContent(layout(), _tools, compact() ? grain() : homeRow());
     adjustSize();
     const RefToolsStyle& st = *_st;
     const double areaWidth = parentWidget() ? parentWidget()->width() : width();
@@ -400,7 +380,7 @@ void RefLineToolsOverlay::openMenu(QWidget* anchor, bool withRowActions) {
             if (_chart) performRefToolAction(*_chart, action, _price);
         });
     }
-    connect(menu, &QMenu::aboutToHide, this, &RefLineToolsOverlay::scheduleRebuild);
+    connect(menu, &QMenu::aboutToHide, this, [this] { _queued.request(); });
     _menu = menu;
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }

@@ -6,6 +6,7 @@
 // holds and draws the drawings; the tools only call it.
 
 #include "design/theme/vl_style.h"
+#include "features/training/ui/queued_rebuild.h"
 #include "kline/chart/chart_readout.h"
 #include "kline/model/chart_options.h"
 #include "kline/model/extra_metric.h"
@@ -119,7 +120,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void scheduleRebuild();
     void rebuild();
     bool frozen() const;
     RefToolsScene scene() const;
@@ -137,7 +137,7 @@ private:
     RefToolsPlacement _placement;
     QWidget* _tools = nullptr;
     QPointer<QMenu> _menu;
-    bool _rebuildPending = false;
+    QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
 
 }  // namespace vl
