@@ -11,6 +11,7 @@
 
 #include <QMetaType>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -99,19 +100,21 @@ QCoro::Task<std::optional<ChartSettings>> showChartSettingsSheet(QWidget* contex
 // controller goes away meanwhile.
 template <class Prefs>
 QCoro::Task<void> applyChartSettingsTo(Prefs& prefs, ChartSettings result, CancelToken alive) {
-    co_await prefs.setPriceAxis(result.axis);
-    if (alive && alive->isCancelled()) co_return;
-    co_await prefs.setCandleStyle(result.style);
-    if (alive && alive->isCancelled()) co_return;
-    co_await prefs.setParams(result.params);
-    if (alive && alive->isCancelled()) co_return;
-    co_await prefs.setOverlays(result.overlays);
-    if (alive && alive->isCancelled()) co_return;
-    co_await prefs.setSubs(result.subs);
-    if (alive && alive->isCancelled()) co_return;
-    co_await prefs.setShowStrategyLevels(result.stratLevels);
-    if (alive && alive->isCancelled()) co_return;
-    co_await prefs.setChartMode(result.mode);
+    // Plain lambdas that hand back the setters' tasks; they live in this frame while awaited.
+    const std::array<std::function<QCoro::Task<void>()>, 7> steps{
+        [&] { return prefs.setPriceAxis(result.axis); },
+        [&] { return prefs.setCandleStyle(result.style); },
+        [&] { return prefs.setParams(result.params); },
+        [&] { return prefs.setOverlays(result.overlays); },
+        [&] { return prefs.setSubs(result.subs); },
+        [&] { return prefs.setShowStrategyLevels(result.stratLevels); },
+        [&] { return prefs.setChartMode(result.mode); },
+    };
+    for (const auto& step : steps) {
+        if (alive && alive->isCancelled()) co_return;
+        QCoro::Task<void> running = step();
+        co_await std::move(running);
+    }
 }
 
 QCoro::Task<void> applyChartSettings(IndicatorPrefsController& controller, ChartSettings result);

@@ -1,0 +1,12 @@
+#pragma once
+// Tooltips render markup whenever their text looks like it, so a tooltip that shows server text
+// (an order reason's hint) goes through here and reads exactly as written.
+
+#include <QString>
+
+namespace vl {
+
+// `text` as a tooltip that shows every character as written, line breaks kept; "" stays "".
+QString vlPlainToolTip(const QString& text);
+
+}  // namespace vl
