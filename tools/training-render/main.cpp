@@ -196,6 +196,29 @@ void renderChartFrame(QSize size, bool wide, double pointerHeightShare, const ch
     save(b.window, name, kSettleMs);
 }
 
+// The drawing menu as it pops up from the home row.
+void renderRefMenu() {
+    Board b = board(700, 400, false);
+    VlChartController controller(vlPreviewBars(60));
+    auto* view = new VlCandleChart(controller);
+    b.column->addWidget(view, 1);
+    auto* tools = new RefLineToolsOverlay(&controller, 4, std::nullopt, view);
+    tools->setCurrentPrice(10);
+    b.window->show();
+    settle(60);
+    controller.beginDraw(VlDrawTool::trend);
+    settle(20);
+    if (auto* pill = tools->findChild<QAbstractButton*>(QStringLiteral("ref-menu"))) pill->click();
+    settle(120);
+    if (auto* menu = tools->findChild<QWidget*>(QStringLiteral("ref-menu-popup"))) {
+        const QString suffix = VlThemeController::instance().brightness() == VlBrightness::light ? "light" : "dark";
+        menu->grab().save(QDir(render::outDir()).filePath("ref-menu-" + suffix + ".png"));
+        menu->close();
+    }
+    b.window->close();
+    settle(10);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +234,7 @@ int main(int argc, char** argv) {
         renderChartFrame(QSize(1360, 860), true, 0.02, "chart-frame-wide");
         renderChartFrame(QSize(520, 420), false, 0.02, "chart-frame-narrow");
         renderChartFrame(QSize(1000, 420), true, 0.05, "chart-frame-short");
+        renderRefMenu();
         renderIntradayPanel(720, "intraday-panel-wide");
         renderIntradayPanel(340, "intraday-panel-narrow");
         renderSettingsSheet(1360, 860, "chart-settings-wide");
