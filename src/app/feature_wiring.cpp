@@ -24,6 +24,7 @@ void wireFeatures(ProviderContainer& container) {
     wireSession(container);
     wireStrategy(container);
     wireBacktest(container);
+    wireLobby(container);
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };

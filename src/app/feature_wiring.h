@@ -16,6 +16,8 @@ void wireSession(ProviderContainer& container);
 void wireStrategy(ProviderContainer& container);
 // Backtest jobs and the training catalogue the backtest form offers.
 void wireBacktest(ProviderContainer& container);
+// The lobby's hooks (wiring_lobby.cpp).
+void wireLobby(ProviderContainer& container);
 // Process-wide hooks of the design layer (the sign-in dialog); idempotent.
 void wireSignInPrompts();
 

@@ -1,8 +1,333 @@
 #include "features/lobby/ui/history_page.h"
 
-namespace vl {
+#include "core/async/fire_and_forget.h"
+#include "core/async/scheduler.h"
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/feedback/vl_skeleton.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_icons.h"
+#include "features/lobby/state/history_loader.h"
+#include "features/lobby/state/lobby_hooks.h"
+#include "features/lobby/ui/views/lobby_widgets.h"
+#include "features/lobby/ui/views/record_tile.h"
 
-HistoryPage::HistoryPage(QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/history"), {}, parent) {}
+#include <QMenu>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace vl {
+namespace {
+
+std::function<void()> recordTap(const SessionRecord& r) {
+    if (r.isActive()) {
+        const QString location = locationOf(QStringLiteral("/training"),
+                                            trainingQuery(Json{{"mode", toStd(r.mode)}, {"session_id", toStd(r.sessionId)}}));
+        return [location] { vlRouter().push(location); };
+    }
+    if (r.isFinished()) {
+        const QString location = locationOf(QStringLiteral("/review"), reviewQuery(r.sessionId));
+        return [location] { vlRouter().push(location); };
+    }
+    return nullptr;
+}
+
+struct ConfirmTexts {
+    QString title, body, confirm, tag;
+};
+
+ConfirmTexts confirmTexts(bool archive, bool archived) {
+    if (archive && archived)
+        return {QStringLiteral("收起这一局？"), QStringLiteral("它从默认列表里收起来 —— 画像、榜、成就的数字一点不变。随时能放回来。"),
+                QStringLiteral("收起"), QStringLiteral("archive")};
+    if (archive)
+        return {QStringLiteral("放回这一局？"), QStringLiteral("放回来，它就回到默认列表。"), QStringLiteral("放回来"), QStringLiteral("archive")};
+    return {QStringLiteral("删掉这一局？"),
+            QStringLiteral("记录、画像、成就都不再算这一局，成交与复盘一起删。\n爆竹账本上那一笔留着 —— 删了它，同一局的奖能再发一次。\n这一下不可撤销。"),
+            QStringLiteral("删掉"), QStringLiteral("delete")};
+}
+
+QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
+    const std::function<QWidget*(VlSheetRoute*)> builder = [texts](VlSheetRoute* route) -> QWidget* {
+        const LobbyStyle& st = vlStyle<LobbyStyle>();
+        auto* body = new QWidget;
+        body->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
+        auto* column = lobbyColumn(body, st.s8);
+        column->addWidget(lobbyText(texts.title, st.titleMedium, &VlPalette::text));
+        column->addWidget(lobbyText(texts.body, st.body, &VlPalette::muted));
+        auto* footer = new QWidget;
+        auto* row = lobbyRow(footer, st.s8);
+        row->addStretch(1);
+        auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再想想"));
+        cancel->setObjectName(QStringLiteral("record-confirm-") + texts.tag + QStringLiteral("-cancel"));
+        auto* ok = new VlButton(VlButtonVariant::focus, texts.confirm);
+        ok->setObjectName(QStringLiteral("record-confirm-") + texts.tag + QStringLiteral("-ok"));
+        QObject::connect(cancel, &QPushButton::clicked, cancel, [route] { route->close(false); });
+        QObject::connect(ok, &QPushButton::clicked, ok, [route] { route->close(true); });
+        row->addWidget(cancel);
+        row->addWidget(ok);
+        return new VlSheet(body, footer, 0.5, 480.0);
+    };
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    const std::optional<bool> answer = co_await shown;
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<void> runAction(QPointer<HistoryPage> page, QString sessionId, bool archive, bool archived) {
+    if (!page) co_return;
+    QPointer<VlSnackbarHost> host = VlSnackbarHost::of(page);
+    QCoro::Task<bool> asking = confirmDialog(page, confirmTexts(archive, archived));
+    const bool yes = co_await std::move(asking);
+    if (!yes || !page) co_return;
+    HistoryLoader& loader = page->loader();
+    QCoro::Task<std::optional<QString>> call = archive ? loader.setArchived(sessionId, archived) : loader.remove(sessionId);
+    const std::optional<QString> failure = co_await std::move(call);
+    if (!page || !host) co_return;
+    VlSnackBar bar;
+    bar.message = failure.value_or(QStringLiteral("改好了"));
+    host->show(bar);
+}
+
+QCoro::Task<void> reloadHistory(QPointer<HistoryLoader> loader) {
+    if (loader) co_await loader->reload();
+}
+
+}  // namespace
+
+HistorySkeleton::HistorySkeleton(qreal width, QWidget* parent) : QWidget(parent) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    const bool wide = width + 24 >= st.skeletonWideFrom;
+    QList<QWidget*> items;
+    auto* filters = new VlSkeletonCard({0.3}, wide ? st.skeletonFilterWide : st.skeletonFilterNarrow);
+    filters->setObjectName(QStringLiteral("sk-hist-filters"));
+    items << filters;
+    const int rows = wide ? st.skeletonRowsWide : st.skeletonRowsNarrow;
+    for (int i = 0; i < rows; ++i) {
+        auto* block = new VlSkeletonBlock(wide ? st.skeletonRowWide : st.skeletonRowNarrow, 4.0);
+        if (i == 0) block->setObjectName(QStringLiteral("sk-hist-row"));
+        items << block;
+    }
+    lobbyColumn(this)->addWidget(new VlSkeletonColumn(items, QMargins(0, st.s16, 0, st.s16)));
+}
+
+HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new HistoryLoader(appContainer(), this)) {
+    setObjectName(QStringLiteral("history-page"));
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* column = lobbyColumn(this);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(st.topBarHeight);
+    auto* barRow = lobbyRow(bar, st.s8);
+    barRow->setContentsMargins(st.s8, 0, st.s8, 0);
+    if (vlRouter().canPop()) {
+        auto* back = new VlIconButton(QStringLiteral("arrow_back"), st.iconLarge, QStringLiteral("返回"));
+        back->setObjectName(QStringLiteral("history-back"));
+        connect(back, &QAbstractButton::clicked, back, [] { vlRouter().pop(); });
+        barRow->addWidget(back);
+    }
+    barRow->addWidget(lobbyText(QStringLiteral("训练记录"), st.pageTitle, &VlPalette::text, QStringLiteral("history-title"), 1), 1,
+                      Qt::AlignVCenter);
+    _manage = new VlIconButton(QStringLiteral("edit_note"), st.iconLarge, QStringLiteral("管理记录"));
+    _manage->setObjectName(QStringLiteral("history-manage"));
+    _manage->setCheckable(true);
+    connect(_manage, &QAbstractButton::clicked, this, [this] { _loader->toggleManaging(); });
+    barRow->addWidget(_manage);
+    column->addWidget(bar);
+
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("训练记录"));
+    _view->setLoadingBuilder([this] { return new HistorySkeleton(width() - 2 * vlStyle<LobbyStyle>().s16); });
+    _view->setOnRetry([this] { fireAndForget(_loader->reload(), QStringLiteral("history retry")); });
+    _view->setScrollable(true);
+    auto* content = new QWidget;
+    auto* contentLayout = lobbyColumn(content);
+    contentLayout->setContentsMargins(st.s16, 0, st.s16, 0);
+    contentLayout->addWidget(_view);
+    contentLayout->addStretch(1);
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("history-content"));
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidget(content);
+    const QPointer<HistoryLoader> loader(_loader);
+    column->addWidget(new VlPullToRefresh(_scroll, [loader] { return reloadHistory(loader); }), 1);
+
+    connect(_loader, &HistoryLoader::changed, this, &HistoryPage::show);
+    _revisionSub = appContainer().listen(lobbySessionsRevisionProvider, [this](const int&) {
+        fireAndForget(_loader->reload(), QStringLiteral("history after a session change"));
+    });
+    _apiSub = appContainer().listen(lobbyApiProvider, [this](const auto&) {
+        fireAndForget(_loader->reload(), QStringLiteral("history with a new repository"));
+    });
+    vlWatchStyles(this, [this] { show(); });
+    show();
+    const QPointer<HistoryPage> self(this);
+    Scheduler::current().singleShot(0, [self] {
+        if (self) fireAndForget(self->_loader->reload(), QStringLiteral("history first load"));
+    });
+}
+
+HistoryPage::~HistoryPage() = default;
+
+void HistoryPage::show() {
+    const bool managing = _loader->managing();
+    _manage->setChecked(managing);
+    _manage->setToolTip(managing ? QStringLiteral("完成") : QStringLiteral("管理记录"));
+    if (_loader->loading()) {
+        _view->setState(VlAsyncState::loading());
+        return;
+    }
+    if (_loader->failure()) {
+        _view->setState(VlAsyncState::failed(_loader->failure()));
+        return;
+    }
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    _view->setDataBuilder([this](QWidget*) { return buildList(); });
+    _view->setState(VlAsyncState::data());
+    _scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* HistoryPage::buildFilters() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* filters = new QWidget;
+    filters->setObjectName(QStringLiteral("history-filters"));
+    auto* wrap = new VlWrap(st.s8, st.s4, filters);
+    wrap->setCrossAlignment(VlWrap::Align::center);
+    for (HistoryFilter filter : {HistoryFilter::all, HistoryFilter::scored, HistoryFilter::held}) {
+        auto* chip = new VlOptionChip(historyFilterLabel(filter), _loader->filter() == filter, [this, filter] { _loader->setFilter(filter); });
+        chip->setObjectName(QStringLiteral("history-filter-") + historyFilterWord(filter));
+        wrap->addWidget(chip);
+    }
+    const HistoryModes& modes = _loader->modes();
+    const std::optional<QString> mode = _loader->mode();
+    const QString face = mode ? labelOf(modes, *mode).value_or(*mode) : QStringLiteral("品类：全部");
+    auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("history-mode"));
+    button->setToolTip(QStringLiteral("按品类筛选"));
+    button->setText(face);
+    button->setFont(st.small);
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("history-mode-menu"));
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 %2px; }").arg(st.menuItemHeight - 2 * st.s8).arg(st.s16));
+    QAction* all = menu->addAction(QStringLiteral("品类：全部"));
+    all->setObjectName(QStringLiteral("history-mode-all"));
+    connect(all, &QAction::triggered, this, [this] { _loader->setMode(std::nullopt); });
+    for (const auto& [key, label] : modes) {
+        QAction* action = menu->addAction(label);
+        action->setObjectName(QStringLiteral("history-mode-") + key);
+        const QString chosen = key;
+        connect(action, &QAction::triggered, this, [this, chosen] { _loader->setMode(chosen); });
+    }
+    button->setMenu(menu);
+    wrap->addWidget(button);
+    return filters;
+}
+
+QWidget* HistoryPage::rowActions(const QString& sessionId, bool archived) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* actions = new QWidget;
+    actions->setObjectName(QStringLiteral("record-actions-") + sessionId);
+    auto* outer = lobbyColumn(actions);
+    outer->setContentsMargins(st.s12, st.s2, st.s12, 0);
+    auto* box = new QWidget;
+    auto* wrap = new VlWrap(st.s8, st.s2, box);
+    wrap->setRunAlignment(VlWrap::Align::center);
+    wrap->setCrossAlignment(VlWrap::Align::center);
+    if (archived) wrap->addWidget(lobbyText(QStringLiteral("已收起"), st.small, &VlPalette::faint, QStringLiteral("record-archived-") + sessionId));
+    auto* archive = new VlButton(VlButtonVariant::chip, archived ? QStringLiteral("放回来") : QStringLiteral("收起"));
+    archive->setObjectName(QStringLiteral("record-archive-") + sessionId);
+    auto* remove = new VlButton(VlButtonVariant::chip, QStringLiteral("删除"));
+    remove->setObjectName(QStringLiteral("record-delete-") + sessionId);
+    connect(archive, &QPushButton::clicked, this, [this, sessionId, archived] { confirmAndRun(sessionId, true, !archived); });
+    connect(remove, &QPushButton::clicked, this, [this, sessionId] { confirmAndRun(sessionId, false, false); });
+    wrap->addWidget(archive);
+    wrap->addWidget(remove);
+    outer->addWidget(box);
+    return actions;
+}
+
+void HistoryPage::confirmAndRun(const QString& sessionId, bool archive, bool archived) {
+    fireAndForget(runAction(this, sessionId, archive, archived), QStringLiteral("history action"));
+}
+
+QWidget* HistoryPage::buildList() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* list = new QWidget;
+    list->setObjectName(QStringLiteral("history-list"));
+    auto* column = lobbyColumn(list);
+    column->setContentsMargins(0, st.s16, 0, st.s16);
+    const QList<SessionRecord>& rows = _loader->rows();
+    if (rows.isEmpty() && _loader->filter() == HistoryFilter::all && !_loader->mode()) {
+        auto* empty = lobbyText(QStringLiteral("还没有训练记录，回大厅挑一个品类开始吧"), st.body, &VlPalette::muted, QStringLiteral("history-empty"));
+        empty->setAlignment(Qt::AlignHCenter);
+        column->setContentsMargins(st.s32, st.s32, st.s32, st.s32);
+        column->addWidget(empty);
+        return list;
+    }
+    const HistoryRowsView view = HistoryRowsView::of(rows, _loader->filter(), _loader->mode(), _loader->modes(), _loader->foldOpen());
+    column->addWidget(buildFilters());
+    column->addSpacing(st.s16);
+    if (view.noMatch) {
+        auto* note = lobbyText(*view.noMatch, st.body, &VlPalette::muted, QStringLiteral("history-no-match"));
+        auto* box = new QWidget;
+        auto* boxLayout = lobbyColumn(box);
+        boxLayout->setContentsMargins(0, st.s16, 0, st.s16);
+        boxLayout->addWidget(note);
+        column->addWidget(box);
+    }
+    for (const SessionRecord& r : view.visible) {
+        auto* tile = new RecordTile(r, recordTap(r), view.parked.contains(r.sessionId), _expanded.value(r.sessionId));
+        const QString id = r.sessionId;
+        tile->onExpandedChanged = [this, id](bool open) { _expanded[id] = open; };
+        column->addWidget(tile);
+        if (_loader->managing()) column->addWidget(rowActions(r.sessionId, r.archived));
+        column->addSpacing(st.s8);
+    }
+    if (view.foldable > 0) {
+        const bool open = _loader->foldOpen();
+        auto* fold = new LobbyBox([this] { _loader->flipFold(); });
+        fold->setFill(Qt::transparent);
+        fold->setBorderColor(Qt::transparent);
+        fold->setObjectName(QStringLiteral("history-hidden-note"));
+        auto* row = lobbyRow(fold, st.s4);
+        row->setContentsMargins(st.s12, st.s8, st.s12, st.s8);
+        auto* icon = new VlIconView(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), st.iconMedium);
+        icon->setColorRole(&VlPalette::muted);
+        icon->setObjectName(QStringLiteral("history-hidden-note-icon"));
+        row->addWidget(icon);
+        row->addWidget(lobbyText(open ? QStringLiteral("收起没打过的（不计分 · 0 笔成交）")
+                                      : QStringLiteral("另有 %1 条没打过的（不计分 · 0 笔成交），点开看").arg(view.foldable),
+                                 st.small, &VlPalette::muted, QStringLiteral("history-hidden-note-text")));
+        row->addStretch(1);
+        column->addWidget(fold, 0, Qt::AlignLeft);
+    }
+    if (_loader->total() > 0) {
+        column->addSpacing(st.s12);
+        column->addWidget(lobbyText(QStringLiteral("已加载 %1 / 共 %2 条").arg(rows.size()).arg(_loader->total()), st.small, &VlPalette::muted,
+                                    QStringLiteral("history-loaded-note")));
+        if (rows.size() < _loader->total()) {
+            column->addSpacing(st.s4);
+            auto* more = new VlButton(VlButtonVariant::tertiary, _loader->loadingMore() ? QStringLiteral("加载中…") : QStringLiteral("加载更多"));
+            more->setObjectName(QStringLiteral("history-load-more"));
+            more->setTapTarget(true);
+            more->setEnabled(!_loader->loadingMore());
+            connect(more, &QPushButton::clicked, this, [this] { fireAndForget(_loader->loadMore(), QStringLiteral("history more")); });
+            column->addWidget(more, 0, Qt::AlignLeft);
+        }
+    }
+    return list;
+}
 
 }  // namespace vl

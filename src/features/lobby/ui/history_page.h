@@ -1,14 +1,47 @@
 #pragma once
-// The history of past sessions. A placeholder until the page itself is built: it shows its title and arguments.
+// The history of past sessions ("/history"): twelve at a time, with the scoring and mode filters,
+// the fold of never-played sessions and, in manage mode, archive, put back and delete.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/state/providers.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QScrollArea;
 
 namespace vl {
 
-class HistoryPage : public VlPlaceholderPage {
+class HistoryLoader;
+class VlAsyncView;
+class VlIconButton;
+
+class HistorySkeleton : public QWidget {
+    Q_OBJECT
+public:
+    explicit HistorySkeleton(qreal width, QWidget* parent = nullptr);
+};
+
+class HistoryPage : public QWidget {
     Q_OBJECT
 public:
     explicit HistoryPage(QWidget* parent = nullptr);
+    ~HistoryPage() override;
+    HistoryLoader& loader() const { return *_loader; }
+
+private:
+    void show();
+    QWidget* buildList();
+    QWidget* buildFilters();
+    QWidget* rowActions(const QString& sessionId, bool archived);
+    void confirmAndRun(const QString& sessionId, bool archive, bool archived);
+
+    HistoryLoader* _loader;
+    VlAsyncView* _view = nullptr;
+    VlIconButton* _manage = nullptr;
+    QScrollArea* _scroll = nullptr;
+    QHash<QString, bool> _expanded;
+    Subscription _revisionSub;
+    Subscription _apiSub;
 };
 
 }  // namespace vl

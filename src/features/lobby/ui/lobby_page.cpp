@@ -1,8 +1,313 @@
 #include "features/lobby/ui/lobby_page.h"
 
-namespace vl {
+#include "core/async/fire_and_forget.h"
+#include "core/async/scheduler.h"
+#include "core/auth/auth_controller.h"
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/feedback/vl_skeleton.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
+#include "design/theme/vl_theme.h"
+#include "features/lobby/state/lobby_hooks.h"
+#include "features/lobby/state/lobby_providers.h"
+#include "features/lobby/ui/views/custom_train_sheet.h"
+#include "features/lobby/ui/views/lobby_cards.h"
+#include "features/lobby/ui/views/lobby_widgets.h"
+#include "features/lobby/ui/views/login_expired.h"
+#include "features/lobby/ui/views/mode_grid.h"
+#include "features/lobby/ui/views/pattern_goal_rows.h"
+#include "features/lobby/ui/views/top_bar_actions.h"
 
-LobbyPage::LobbyPage(QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/practice"), {}, parent) {}
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace vl {
+namespace {
+
+QCoro::Task<void> refreshLobby() {
+    ProviderContainer& container = appContainer();
+    const auto api = container.read(lobbyApiProvider);
+    if (api->refreshCatalogue) api->refreshCatalogue();
+    container.invalidate(lobbyModesProvider);
+    container.invalidate(historyProvider);
+    container.invalidate(suggestionProvider);
+    container.invalidate(weekProvider);
+    container.invalidate(lobbyGoalsProvider);
+    container.invalidate(lobbyStandingGoalProvider);
+    try {
+        auto modes = container.future(lobbyModesProvider);
+        co_await std::move(modes);
+    } catch (...) {
+        // the mode area shows the failure
+    }
+}
+
+QWidget* sectionHeader(const QString& title, const QString& note, QWidget* trailing = nullptr) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* header = new QWidget;
+    auto* row = lobbyRow(header, st.s8);
+    row->setContentsMargins(st.s16, 0, st.s16, 0);
+    row->addWidget(lobbyText(title, st.titleMedium, &VlPalette::text), note.isEmpty() ? 1 : 0);
+    if (!note.isEmpty()) row->addWidget(lobbyText(note, st.small, &VlPalette::faint), 1, Qt::AlignVCenter);
+    if (trailing) row->addWidget(trailing);
+    return header;
+}
+
+QHash<QString, int> gamesByMode(const AsyncValue<std::optional<TrainProfile>>& profile) {
+    QHash<QString, int> games;
+    const auto* value = profile.valueOrNull();
+    if (!value || !*value) return games;
+    for (const ModeStat& row : (*value)->byMode) games.insert(row.mode, row.games);
+    return games;
+}
+
+void pushTraining(const Json& action) { vlRouter().push(locationOf(QStringLiteral("/training"), trainingQuery(action))); }
+
+QWidget* skeletonSlot(const QString& key, int height, std::optional<qreal> radius, int padX) {
+    auto* slot = new QWidget;
+    auto* column = lobbyColumn(slot);
+    column->setContentsMargins(padX, 0, padX, 0);
+    auto* block = new VlSkeletonBlock(height, radius);
+    block->setObjectName(key);
+    column->addWidget(block);
+    return slot;
+}
+
+}  // namespace
+
+int LobbySkeleton::columnsFor(qreal windowWidth, qreal textScale) {
+    if (windowWidth < vlStyle<LobbyStyle>().wideFrom) return 1;
+    return textScale > 1.01 ? 4 : 5;
+}
+
+LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : QWidget(parent) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    const bool narrow = windowWidth < st.wideFrom;
+    const int columns = columnsFor(windowWidth, VlThemeController::instance().textScale());
+    const int tileHeight = narrow ? st.skTileNarrow : ModeCard::tileHeight(this);
+    const qreal tileWidth = narrow ? width - 2 * st.s16 : (width - 32 - (columns - 1) * st.modeGap) / columns;
+    auto* tiles = new QWidget;
+    tiles->setObjectName(QStringLiteral("sk-lobby-tiles"));
+    auto* tileColumn = lobbyColumn(tiles, st.modeGap);
+    constexpr int kTiles = 9;
+    for (int first = 0; first < kTiles; first += columns) {
+        auto* row = new QWidget;
+        auto* rowLayout = lobbyRow(row, st.modeGap);
+        rowLayout->setContentsMargins(st.s16, 0, st.s16, 0);
+        for (int i = first; i < std::min(kTiles, first + columns); ++i) {
+            auto* block = new VlSkeletonBlock(tileHeight);
+            if (!narrow) block->setFixedWidth(static_cast<int>(tileWidth));
+            rowLayout->addWidget(block, narrow ? 1 : 0);
+        }
+        if (!narrow) rowLayout->addStretch(1);
+        tileColumn->addWidget(row);
+    }
+    auto* pattern = new QWidget;
+    auto* patternColumn = lobbyColumn(pattern);
+    patternColumn->addSpacing(st.s16);
+    auto* head = new QWidget;
+    head->setFixedHeight(st.skHeadRow);
+    auto* headRow = lobbyRow(head);
+    headRow->setContentsMargins(st.s16, 0, st.s16, 0);
+    auto* bar = new VlSkeletonBar;
+    bar->setObjectName(QStringLiteral("sk-lobby-phead"));
+    bar->setFixedWidth(st.skHeadBar);
+    headRow->addWidget(bar, 0, Qt::AlignVCenter);
+    headRow->addStretch(1);
+    patternColumn->addWidget(head);
+    patternColumn->addSpacing(st.s8);
+    auto* chips = new QWidget;
+    chips->setObjectName(QStringLiteral("sk-lobby-chips"));
+    auto* wrap = new VlWrap(st.s8, st.s8, chips);
+    wrap->setContentsMargins(st.s16, 0, st.s16, 0);
+    for (int chipWidth : st.skChipWidths) {
+        auto* block = new VlSkeletonBlock(st.skChip);
+        block->setFixedWidth(chipWidth);
+        wrap->addWidget(block);
+    }
+    patternColumn->addWidget(chips);
+    auto* layout = lobbyColumn(this);
+    layout->addWidget(new VlSkeletonColumn({tiles, pattern}));
+}
+
+LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("lobby-page"));
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* column = lobbyColumn(this);
+    _topBar = new QWidget;
+    _topBar->setFixedHeight(st.topBarHeight);
+    auto* bar = lobbyRow(_topBar, st.s4);
+    bar->setContentsMargins(st.s16, 0, 0, 0);
+    bar->addWidget(lobbyText(QStringLiteral("练习"), st.pageTitle, &VlPalette::text, QStringLiteral("lobby-title"), 1), 1, Qt::AlignVCenter);
+    column->addWidget(_topBar);
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setObjectName(QStringLiteral("lobby-page-content"));
+    _refresh = new VlPullToRefresh(_scroll, refreshLobby);
+    column->addWidget(_refresh, 1);
+
+    ProviderContainer& c = appContainer();
+    const auto poke = [this](const auto&...) { scheduleRebuild(); };
+    _subscriptions.push_back(c.listen(lobbyModesProvider, poke));
+    _subscriptions.push_back(c.listen(modePoolsProvider, poke));
+    _subscriptions.push_back(c.listen(lobbyProfileProvider, poke));
+    _subscriptions.push_back(c.listen(suggestionProvider, poke));
+    _subscriptions.push_back(c.listen(weekProvider, poke));
+    _subscriptions.push_back(c.listen(lobbyStrategyBookProvider, poke));
+    _subscriptions.push_back(c.listen(lobbyPatternsProvider, poke));
+    _subscriptions.push_back(c.listen(lobbyGoalsProvider, poke));
+    _subscriptions.push_back(c.listen(lobbyStandingGoalProvider, poke));
+    _subscriptions.push_back(c.listen(authControllerProvider, poke));
+    _subscriptions.push_back(c.listen(historyProvider, [](const auto&) {}));
+    const QPointer<LobbyPage> self(this);
+    _expiry = listenLoginExpired(this, [self] { return !self.isNull(); });
+    vlWatchStyles(this, [this] {
+        rebuildTopBar();
+        scheduleRebuild();
+    });
+    VlLayout::watch(this, [this](const VlLayout&) {
+        rebuildTopBar();
+        scheduleRebuild();
+    });
+    rebuildTopBar();
+    rebuild();
+}
+
+LobbyPage::~LobbyPage() = default;
+
+void LobbyPage::scheduleRebuild() {
+    if (_rebuildQueued) return;
+    _rebuildQueued = true;
+    const QPointer<LobbyPage> self(this);
+    Scheduler::current().singleShot(0, [self] {
+        if (!self) return;
+        self->_rebuildQueued = false;
+        self->rebuild();
+    });
+}
+
+void LobbyPage::rebuildTopBar() {
+    if (_actions) _actions->deleteLater();
+    _actions = new QWidget;
+    _actions->setObjectName(QStringLiteral("lobby-actions"));
+    auto* row = lobbyRow(_actions, vlStyle<LobbyStyle>().s4);
+    for (QWidget* action : vlTopBarActions(this, true)) row->addWidget(action, 0, Qt::AlignVCenter);
+    static_cast<QHBoxLayout*>(_topBar->layout())->addWidget(_actions);
+}
+
+void LobbyPage::rebuild() {
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    QWidget* old = _scroll->takeWidget();
+    if (old) old->deleteLater();
+    _scroll->setWidget(buildContent());
+    _scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget* LobbyPage::buildContent() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    ProviderContainer& c = appContainer();
+    const AsyncValue<QList<TrainMode>> modes = c.read(lobbyModesProvider);
+    const bool signedIn = c.read(authControllerProvider).status == AuthStatus::authenticated;
+    const VlLayout layout = VlLayout::of(this);
+    const bool narrow = layout.width < st.wideFrom;
+    const qreal width = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : layout.width;
+
+    auto* content = new QWidget;
+    auto* column = lobbyColumn(content);
+    column->addSpacing(st.s8);
+    if (modes.hasValue()) {
+        const auto suggestion = c.read(suggestionProvider).valueOrNull();
+        const auto week = c.read(weekProvider).valueOrNull();
+        column->addWidget(new SuggestionCard(suggestion ? *suggestion : std::nullopt, QMargins(st.s16, st.s8, st.s16, st.s16), false));
+        column->addWidget(new WeekCard(week ? *week : std::nullopt, QMargins(st.s16, 0, st.s16, st.s16)));
+        const AsyncValue<StrategyBook> book = c.read(lobbyStrategyBookProvider);
+        std::optional<int> builtin;
+        if (const StrategyBook* b = book.valueOrNull()) builtin = static_cast<int>(b->builtin().size());
+        column->addWidget(new StrategyEntryCard(signedIn, builtin, &_pickerHandled));
+    } else {
+        column->addWidget(skeletonSlot(QStringLiteral("sk-lobby-suggest"), narrow ? st.skSuggestNarrow : st.skSuggestWide, 0, 0));
+        column->addWidget(skeletonSlot(QStringLiteral("sk-lobby-week"), narrow ? st.skWeekNarrow : st.skWeekWide, std::nullopt, st.s16));
+        column->addSpacing(st.s16);
+        column->addWidget(skeletonSlot(QStringLiteral("sk-lobby-strategy"), narrow ? st.skStrategyNarrow : st.skStrategyWide, 0, 0));
+    }
+
+    auto* custom = new VlButton(VlButtonVariant::tertiary, QStringLiteral("指定"));
+    custom->setObjectName(QStringLiteral("lobby-custom"));
+    custom->setIconName(QStringLiteral("tune"));
+    const QList<TrainMode>* list = modes.valueOrNull();
+    custom->setEnabled(list && !list->isEmpty());
+    connect(custom, &QPushButton::clicked, this, &LobbyPage::openCustom);
+    column->addWidget(sectionHeader(QStringLiteral("选一个品类"), {}, custom));
+    column->addSpacing(st.s12);
+
+    if (modes.hasValue() && !modes.hasError() && !modes.isLoading()) {
+        const AsyncValue<ModePools> pools = c.read(modePoolsProvider);
+        auto* area = new QWidget;
+        auto* areaLayout = lobbyColumn(area);
+        areaLayout->setContentsMargins(st.s16, 0, st.s16, 0);
+        areaLayout->addWidget(new ModeGrid(*list, gamesByMode(c.read(lobbyProfileProvider)), pools.hasValue() ? *pools.valueOrNull() : ModePools{},
+                                           [](const TrainMode& mode) { pushTraining(Json{{"mode", toStd(mode.mode)}, {"new", true}}); }));
+        column->addWidget(area);
+    } else if (modes.hasError() && !modes.hasValue()) {
+        auto* view = new VlAsyncView;
+        view->setObjectName(QStringLiteral("lobby-modes-error"));
+        view->setLabel(QStringLiteral("品类"));
+        view->setOnRetry([] { appContainer().invalidate(lobbyModesProvider); });
+        view->setState(VlAsyncState::failed(modes.error()));
+        column->addWidget(view);
+    } else {
+        column->addWidget(new LobbySkeleton(width, layout.width));
+    }
+    column->addSpacing(st.s32);
+
+    column->addWidget(sectionHeader(QStringLiteral("练一个形态"), QStringLiteral("股票双盲 · 形态出现那一根就是开局最后一根")));
+    column->addSpacing(st.s8);
+    if (modes.hasValue()) {
+        const AsyncValue<QList<TrainPattern>> patterns = c.read(lobbyPatternsProvider);
+        if (patterns.hasValue() && !patterns.valueOrNull()->isEmpty())
+            column->addWidget(new PatternRow(
+                *patterns.valueOrNull(), [](const QString& id) { pushTraining(Json{{"pattern", toStd(id)}}); },
+                [](const QString& id) { vlRouter().push(locationOf(QStringLiteral("/backtest"), backtestQuery(id))); }));
+    }
+    column->addSpacing(st.s32);
+    column->addWidget(sectionHeader(QStringLiteral("带一个任务"), QStringLiteral("打完会告诉你做到没做到")));
+    column->addSpacing(st.s8);
+    if (modes.hasValue()) {
+        const AsyncValue<QList<TrainGoal>> goals = c.read(lobbyGoalsProvider);
+        const AsyncValue<std::optional<QString>> standing = c.read(lobbyStandingGoalProvider);
+        const std::optional<QString> standingId = standing.valueOrNull() ? *standing.valueOrNull() : std::nullopt;
+        if (goals.hasValue() && !goals.valueOrNull()->isEmpty())
+            column->addWidget(new GoalRow(*goals.valueOrNull(), standingId,
+                                          [](const QString& id) { pushTraining(Json{{"goal", toStd(id)}}); }));
+    }
+    column->addSpacing(st.s32);
+    column->addStretch(1);
+    return content;
+}
+
+namespace {
+
+QCoro::Task<void> runCustom(QPointer<QWidget> page, QList<TrainMode> modes) {
+    QCoro::Task<std::optional<CustomTrainChoice>> shown = showCustomTrainSheet(page, std::move(modes));
+    const std::optional<CustomTrainChoice> choice = co_await std::move(shown);
+    if (!choice || !page) co_return;
+    vlRouter().push(customTrainingLocation(*choice));
+}
+
+}  // namespace
+
+void LobbyPage::openCustom() {
+    const AsyncValue<QList<TrainMode>> modes = appContainer().read(lobbyModesProvider);
+    const QList<TrainMode>* list = modes.valueOrNull();
+    if (!list || list->isEmpty()) return;
+    fireAndForget(runCustom(this, *list), QStringLiteral("custom training sheet"));
+}
 
 }  // namespace vl

@@ -1,14 +1,50 @@
 #pragma once
-// The practice lobby. A placeholder until the page itself is built: it shows its title and arguments.
+// The practice lobby ("/practice"): today's suggestion, the week's theme, the strategy entry, the
+// mode grid, the pattern and goal rows and the custom training entry.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/state/providers.h"
+
+#include <QWidget>
+#include <vector>
+
+class QScrollArea;
 
 namespace vl {
 
-class LobbyPage : public VlPlaceholderPage {
+class VlPullToRefresh;
+
+// The placeholder of the mode grid and the pattern row while the modes load.
+class LobbySkeleton : public QWidget {
+    Q_OBJECT
+public:
+    // `width`: the room the skeleton has; `windowWidth` decides narrow or wide.
+    LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent = nullptr);
+    // Columns: 1 on a narrow window, else 5, or 4 above a text scale of 1.01.
+    static int columnsFor(qreal windowWidth, qreal textScale);
+};
+
+class LobbyPage : public QWidget {
     Q_OBJECT
 public:
     explicit LobbyPage(QWidget* parent = nullptr);
+    ~LobbyPage() override;
+
+private:
+    void scheduleRebuild();
+    void rebuild();
+    void rebuildTopBar();
+    QWidget* buildContent();
+    void openCustom();
+
+    QWidget* _topBar = nullptr;
+    QWidget* _actions = nullptr;
+    QScrollArea* _scroll = nullptr;
+    VlPullToRefresh* _refresh = nullptr;
+    std::vector<Subscription> _subscriptions;
+    Subscription _expiry;
+    bool _rebuildQueued = false;
+    bool _pickerHandled = false;
+    bool _wide = false;
 };
 
 }  // namespace vl

@@ -1,0 +1,67 @@
+#include "features/lobby/state/lobby_providers.h"
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
+#include "core/network/api_providers.h"
+#include "features/lobby/state/lobby_hooks.h"
+
+namespace vl {
+namespace {
+
+bool watchSignedIn(Ref& ref) {
+    return ref.watch(authControllerProvider.select(
+        [](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
+}
+
+}  // namespace
+
+const FutureProvider<QList<SessionRecord>> historyProvider =
+    FutureProvider<QList<SessionRecord>>(QStringLiteral("historyProvider"),
+                                         [](Ref& ref) -> QCoro::Task<QList<SessionRecord>> {
+                                             ref.watch(lobbySessionsRevisionProvider);
+                                             const AuthState auth = ref.watch(authControllerProvider);
+                                             if (auth.status != AuthStatus::authenticated) co_return {};
+                                             const auto api = ref.watch(lobbyApiProvider);
+                                             co_return co_await api->recent();
+                                         })
+        .autoDispose();
+
+const FutureProvider<std::optional<TrainSuggestion>> suggestionProvider =
+    FutureProvider<std::optional<TrainSuggestion>>(
+        QStringLiteral("suggestionProvider"),
+        [](Ref& ref) -> QCoro::Task<std::optional<TrainSuggestion>> {
+            ref.watch(lobbySessionsRevisionProvider);
+            const AuthState auth = ref.watch(authControllerProvider);
+            if (auth.status != AuthStatus::authenticated) co_return std::nullopt;
+            const auto api = ref.watch(lobbyApiProvider);
+            co_return co_await api->suggestion();
+        })
+        .autoDispose();
+
+const FutureProvider<std::optional<TrainWeek>> weekProvider =
+    FutureProvider<std::optional<TrainWeek>>(QStringLiteral("weekProvider"),
+                                             [](Ref& ref) -> QCoro::Task<std::optional<TrainWeek>> {
+                                                 ref.watch(lobbySessionsRevisionProvider);
+                                                 watchSignedIn(ref);
+                                                 const auto api = ref.watch(lobbyApiProvider);
+                                                 try {
+                                                     co_return co_await api->week();
+                                                 } catch (...) {
+                                                     co_return std::nullopt;
+                                                 }
+                                             })
+        .autoDispose();
+
+const FutureProvider<ModePools> modePoolsProvider(QStringLiteral("modePoolsProvider"), [](Ref& ref) -> QCoro::Task<ModePools> {
+    watchSignedIn(ref);
+    const auto client = ref.watch(apiClientProvider);
+    const CancelToken cancel = ref.cancelToken();
+    try {
+        const Json data = co_await client->get(QStringLiteral("/api/train/pool-facts"), {}, cancel);
+        co_return readModePools(data);
+    } catch (...) {
+        co_return ModePools{};
+    }
+});
+
+}  // namespace vl

@@ -1,0 +1,177 @@
+#include "features/lobby/ui/views/custom_train_sheet.h"
+
+#include "core/async/scheduler.h"
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/layout/vl_wrap.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/lobby/ui/views/lobby_widgets.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QPointer>
+
+namespace vl {
+namespace {
+
+QWidget* chipWrap(const QList<QWidget*>& chips) {
+    auto* box = new QWidget;
+    auto* wrap = new VlWrap(vlStyle<LobbyStyle>().s4, vlStyle<LobbyStyle>().s4, box);
+    for (QWidget* chip : chips) wrap->addWidget(chip);
+    return box;
+}
+
+QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, const QString& key, std::function<void(bool)> onToggle) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* row = new QWidget;
+    auto* layout = lobbyRow(row, st.s8);
+    auto* box = new QCheckBox;
+    box->setObjectName(key);
+    box->setChecked(checked);
+    box->setAccessibleName(title);
+    QObject::connect(box, &QCheckBox::toggled, box, [onToggle](bool on) { onToggle(on); });
+    layout->addWidget(box, 0, Qt::AlignTop);
+    auto* texts = new QWidget;
+    auto* column = lobbyColumn(texts, st.s2);
+    column->addWidget(lobbyText(title, st.body, &VlPalette::text));
+    column->addWidget(lobbyText(subtitle, st.small, &VlPalette::muted));
+    layout->addWidget(texts, 1);
+    return row;
+}
+
+}  // namespace
+
+CustomTrainSheet::CustomTrainSheet(QList<TrainMode> modes, int year, VlSheetRoute* route, QWidget* parent)
+    : QWidget(parent), _state(std::move(modes)), _year(year), _route(route) {
+    setObjectName(QStringLiteral("custom-train-sheet"));
+    lobbyColumn(this);
+    rebuild();
+}
+
+void CustomTrainSheet::rebuild() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    if (_body) _body->deleteLater();
+    _body = new QWidget;
+    layout()->addWidget(_body);
+    auto* column = lobbyColumn(_body);
+    const QPointer<CustomTrainSheet> self(this);
+    // Every change rebuilds after the click that made it has returned.
+    const auto change = [self](std::function<void(CustomTrainState&)> edit) {
+        return [self, edit] {
+            if (!self) return;
+            edit(self->_state);
+            Scheduler::current().singleShot(0, [self] {
+                if (self) self->rebuild();
+            });
+        };
+    };
+
+    column->addWidget(lobbyText(QStringLiteral("指定训练"), st.pageTitle, &VlPalette::text));
+    column->addSpacing(st.s16);
+    column->addWidget(lobbyText(QStringLiteral("品类"), st.small, &VlPalette::muted));
+    column->addSpacing(st.s4);
+    QList<QWidget*> modeChips;
+    for (const TrainMode& mode : _state.ready()) {
+        const QString key = mode.mode;
+        auto* chip = new VlOptionChip(mode.label, key == _state.mode(), change([key](CustomTrainState& s) { s.chooseMode(key); }));
+        chip->setObjectName(QStringLiteral("custom-mode-") + key);
+        modeChips << chip;
+    }
+    column->addWidget(chipWrap(modeChips));
+
+    if (const auto note = _state.unsupportedNote()) {
+        column->addSpacing(st.s12);
+        column->addWidget(lobbyText(*note, st.small, &VlPalette::faint, QStringLiteral("filters-unsupported")));
+    }
+    if (_state.allowYears()) {
+        column->addSpacing(st.s12);
+        column->addWidget(lobbyText(QStringLiteral("市况（可不选）"), st.small, &VlPalette::muted));
+        column->addSpacing(st.s4);
+        QList<QWidget*> presets;
+        for (const CustomTrainPreset& preset : customTrainPresets(_year)) {
+            auto* chip = new VlOptionChip(preset.label, _state.presetSelected(preset),
+                                          change([preset](CustomTrainState& s) { s.tapPreset(preset); }));
+            chip->setObjectName(QStringLiteral("preset-%1-%2").arg(preset.first).arg(preset.last));
+            presets << chip;
+        }
+        column->addWidget(chipWrap(presets));
+        column->addSpacing(st.s4);
+        column->addWidget(lobbyText(QStringLiteral("选了近年，一局会自动收短 —— 得留出之后几个月的行情才走得完"), st.small, &VlPalette::faint,
+                                    QStringLiteral("preset-note-short")));
+        column->addSpacing(st.s2);
+        column->addWidget(lobbyText(QStringLiteral("限定年代的局不计分 —— 知道这段是哪几年，双盲就没了"), st.small, &VlPalette::faint,
+                                    QStringLiteral("preset-note-unscored")));
+    }
+    if (_state.allowSetup()) {
+        column->addSpacing(st.s12);
+        column->addWidget(lobbyText(QStringLiteral("开局走势（可不选）"), st.small, &VlPalette::muted));
+        column->addSpacing(st.s2);
+        column->addWidget(lobbyText(QStringLiteral("看的是开局就揭示的那 60 根，不是后面的走势"), st.small, &VlPalette::faint));
+        column->addSpacing(st.s4);
+        QList<QWidget*> setups;
+        for (const CustomTrainSetup& setup : customTrainSetups()) {
+            const QString key = setup.key;
+            auto* chip = new VlOptionChip(setup.label, _state.setup() == key, change([key](CustomTrainState& s) { s.tapSetup(key); }));
+            chip->setObjectName(QStringLiteral("setup-") + key);
+            setups << chip;
+        }
+        column->addWidget(chipWrap(setups));
+        for (const CustomTrainSetup& setup : customTrainSetups()) {
+            if (_state.setup() != setup.key) continue;
+            column->addSpacing(st.s4);
+            column->addWidget(lobbyText(setup.description, st.small, &VlPalette::muted, QStringLiteral("setup-description")));
+        }
+    }
+    column->addSpacing(st.s8);
+    column->addWidget(checkRow(QStringLiteral("排除 ST / 退市"), QStringLiteral("涨跌停只有 ±5%、一字板扎堆，不泄露年代所以照常计分"),
+                               _state.excludeSt(), QStringLiteral("custom-nost"), [self](bool on) {
+                                   if (self) self->_state.setExcludeSt(on);
+                               }));
+    column->addWidget(checkRow(QStringLiteral("开局就持有"),
+                               QStringLiteral("接手一手已有的仓（成本落在开局看得见的那几十根里），这一局要决定的是走不走。不泄露未来，照常计分"),
+                               _state.hold(), QStringLiteral("custom-hold"), [self](bool on) {
+                                   if (self) self->_state.setHold(on);
+                               }));
+    if (const auto lead = _state.unscoredLead()) {
+        column->addSpacing(st.s8);
+        auto* line = new QLabel;
+        line->setObjectName(QStringLiteral("custom-nonscoring"));
+        line->setTextFormat(Qt::RichText);
+        line->setWordWrap(true);
+        line->setFont(st.small);
+        line->setText(QStringLiteral("<span style=\"color:%1\">%2<b>不计分</b>。</span>").arg(st.accent.name(), lead->toHtmlEscaped()));
+        column->addWidget(line);
+    }
+    column->addSpacing(st.s16);
+    auto* footer = new QWidget;
+    auto* row = lobbyRow(footer, st.s8);
+    row->addStretch(1);
+    auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("custom-cancel"));
+    cancel->setTapTarget(true);
+    auto* start = new VlButton(VlButtonVariant::focus, _state.startLabel());
+    start->setObjectName(QStringLiteral("custom-start"));
+    start->setTapTarget(true);
+    start->setEnabled(_state.choice().has_value());
+    VlSheetRoute* route = _route;
+    connect(cancel, &QPushButton::clicked, cancel, [route] { route->dismiss(); });
+    connect(start, &QPushButton::clicked, start, [self, route] {
+        if (!self) return;
+        if (const auto choice = self->_state.choice()) route->close(QVariant::fromValue(*choice));
+    });
+    row->addWidget(cancel);
+    row->addWidget(start);
+    column->addWidget(footer);
+}
+
+QCoro::Task<std::optional<CustomTrainChoice>> showCustomTrainSheet(QWidget* context, QList<TrainMode> modes) {
+    const int year = QDateTime::fromMSecsSinceEpoch(Scheduler::current().nowMs()).date().year();
+    const std::function<QWidget*(VlSheetRoute*)> builder = [modes, year](VlSheetRoute* route) -> QWidget* {
+        return new VlSheet(new CustomTrainSheet(modes, year, route), nullptr, 0.86, 560.0);
+    };
+    QCoro::Task<std::optional<CustomTrainChoice>> shown = showVlSheet<CustomTrainChoice>(context, builder);
+    co_return co_await std::move(shown);
+}
+
+}  // namespace vl

@@ -1,0 +1,16 @@
+#pragma once
+// Tells a trainee whose sign-in expired, once, while a page that asks for it is shown.
+
+#include "core/state/providers.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace vl {
+
+// Listens to the sign-in state for as long as the returned subscription lives. When a signed-in
+// state gives way to one that carries a message and `allow()` answers true, the snack bar showing
+// is hidden and the expiry notice (with "去登录") shown in its place until dismissed.
+[[nodiscard]] Subscription listenLoginExpired(QWidget* context, std::function<bool()> allow);
+
+}  // namespace vl

@@ -1,0 +1,169 @@
+#include "features/lobby/ui/views/top_bar_actions.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/auth/auth_controller.h"
+#include "core/platform/links.h"
+#include "core/router/router_provider.h"
+#include "core/state/providers.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_layout.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/nav/vl_sign_in.h"
+#include "design/theme/theme_mode.h"
+#include "design/theme/vl_theme.h"
+#include "features/lobby/state/lobby_hooks.h"
+#include "features/lobby/ui/lobby_style.h"
+#include "features/update/model/running_version.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPointer>
+#include <QUrl>
+
+namespace vl {
+namespace {
+
+QString quantPageUrl() { return QUrl(quantSiteBaseUrl()).resolved(QUrl(QStringLiteral("/quant/"))).toString(); }
+
+QCoro::Task<void> openQuant(QPointer<QWidget> context) {
+    const QString url = quantPageUrl();
+    const bool opened = co_await openExternal(url);
+    if (opened || !context) co_return;
+    VlSnackBar bar;
+    bar.message = QStringLiteral("打不开浏览器，请手动访问 ") + url;
+    VlSnackbarHost::of(context)->show(bar);
+}
+
+VlButton* textAction(const QString& icon, const QString& text, const QString& key, std::function<void()> onPress) {
+    auto* button = new VlButton(VlButtonVariant::tertiary, text);
+    button->setIconName(icon);
+    button->setObjectName(key);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(onPress));
+    return button;
+}
+
+VlIconButton* iconAction(const QString& icon, const QString& tooltip, const QString& key, std::function<void()> onPress) {
+    auto* button = new VlIconButton(icon, vlStyle<LobbyStyle>().iconLarge, tooltip);
+    button->setObjectName(key);
+    QObject::connect(button, &QAbstractButton::clicked, button, std::move(onPress));
+    return button;
+}
+
+QWidget* spacer(int width) {
+    auto* gap = new QWidget;
+    gap->setFixedWidth(width);
+    return gap;
+}
+
+void showGlossary(QWidget* context) {
+    const auto sheets = appContainer().read(lobbySheetsProvider);
+    if (sheets->glossary) sheets->glossary(context);
+}
+
+void showCommunity(QWidget* context) {
+    const auto sheets = appContainer().read(lobbySheetsProvider);
+    if (sheets->community) fireAndForget(sheets->community(context), QStringLiteral("community sheet"));
+}
+
+void checkForUpdates(QWidget* context) {
+    const auto sheets = appContainer().read(lobbySheetsProvider);
+    if (sheets->checkForUpdates) fireAndForget(sheets->checkForUpdates(context), QStringLiteral("release check"));
+}
+
+class ThemeSwitch : public VlIconButton {
+public:
+    ThemeSwitch(bool dark)
+        : VlIconButton(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"), vlStyle<LobbyStyle>().iconLarge,
+                       dark ? QStringLiteral("切到复盘（亮）") : QStringLiteral("切到终端（暗）")) {
+        setObjectName(QStringLiteral("lobby-theme"));
+        connect(this, &QAbstractButton::clicked, this, [dark] {
+            fireAndForget(appContainer().notifier(themeModeProvider).set(dark ? ThemeMode::light : ThemeMode::dark),
+                          QStringLiteral("theme switch"));
+        });
+    }
+};
+
+}  // namespace
+
+void openQuantSite(QWidget* context) { fireAndForget(openQuant(context), QStringLiteral("open the quant site")); }
+
+QList<QWidget*> vlTopBarActions(QWidget* context, bool backtest) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    QList<QWidget*> actions;
+    const QPointer<QWidget> owner(context);
+    if (VlLayout::of(context).width >= st.wideFrom) {
+        actions << textAction(QStringLiteral("waves"), QStringLiteral("青柚数据 ↗"), QStringLiteral("lobby-quant"),
+                              [owner] { openQuantSite(owner); });
+        actions << spacer(st.s8);
+        actions << textAction(QStringLiteral("help_outline"), QStringLiteral("名词"), QStringLiteral("topbar-glossary"),
+                              [owner] { showGlossary(owner); });
+    }
+    actions << iconAction(QStringLiteral("groups"), QStringLiteral("加群"), QStringLiteral("lobby-community"), [owner] {
+        if (owner) showCommunity(owner);
+    });
+    if (backtest)
+        actions << iconAction(QStringLiteral("science"), QStringLiteral("形态回测"), QStringLiteral("lobby-backtest"),
+                              [] { vlRouter().push(QStringLiteral("/backtest")); });
+    actions << new ThemeSwitch(VlThemeController::instance().brightness() == VlBrightness::dark);
+    actions << new VlMoreMenu;
+    actions << spacer(st.s8);
+    return actions;
+}
+
+VlMoreMenu::VlMoreMenu(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("lobby-more"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* button = new VlIconButton(QStringLiteral("more_vert"), vlStyle<LobbyStyle>().iconLarge, QStringLiteral("更多"));
+    button->setObjectName(QStringLiteral("lobby-more-button"));
+    row->addWidget(button);
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        QMenu* menu = buildMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+}
+
+QMenu* VlMoreMenu::buildMenu() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("lobby-more-menu"));
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 %2px; } QMenu::separator { height: %3px; }")
+                            .arg(st.menuItemHeight - 2 * st.s8)
+                            .arg(st.s16)
+                            .arg(st.menuDividerHeight));
+    const bool signedIn = appContainer().read(authControllerProvider).status == AuthStatus::authenticated;
+    QAction* version = menu->addAction(QStringLiteral("版本 ") + runningVersionLabel());
+    version->setEnabled(false);
+    const auto add = [this, menu](const QString& text, const QString& key, const QString& value) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, value] { choose(value); });
+    };
+    add(QStringLiteral("检查更新"), QStringLiteral("more-check-update"), QStringLiteral("update"));
+    menu->addSeparator();
+    add(QStringLiteral("青柚数据 · 行情/资金/选股"), QStringLiteral("more-quant"), QStringLiteral("quant"));
+    add(QStringLiteral("名词解释 · 双盲/量比/预热段…"), QStringLiteral("more-glossary"), QStringLiteral("glossary"));
+    menu->addSeparator();
+    if (signedIn)
+        add(QStringLiteral("退出登录"), QStringLiteral("more-logout"), QStringLiteral("logout"));
+    else
+        add(QStringLiteral("登录（保存练习记录）"), QStringLiteral("more-login"), QStringLiteral("login"));
+    return menu;
+}
+
+void VlMoreMenu::choose(const QString& value) {
+    if (value == QLatin1String("update"))
+        checkForUpdates(this);
+    else if (value == QLatin1String("quant"))
+        openQuantSite(this);
+    else if (value == QLatin1String("glossary"))
+        showGlossary(this);
+    else if (value == QLatin1String("login"))
+        fireAndForget(vlShowSignIn(this), QStringLiteral("sign-in dialog"));
+    else if (value == QLatin1String("logout"))
+        fireAndForget(appContainer().notifier(authControllerProvider).signOut(), QStringLiteral("sign out"));
+}
+
+}  // namespace vl
