@@ -2,7 +2,7 @@
 // The history of past sessions ("/history"): twelve at a time, with the scoring and mode filters,
 // the fold of never-played sessions and, in manage mode, archive, put back and delete.
 
-#include "core/state/providers.h"
+#include "core/state/provider_container.h"
 
 #include <QHash>
 #include <QWidget>

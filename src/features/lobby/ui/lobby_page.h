@@ -2,7 +2,7 @@
 // The practice lobby ("/practice"): today's suggestion, the week's theme, the strategy entry, the
 // mode grid, the pattern and goal rows and the custom training entry.
 
-#include "core/state/providers.h"
+#include "core/state/provider_container.h"
 
 #include <QWidget>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // Tells a trainee whose sign-in expired, once, while a page that asks for it is shown.
 
-#include "core/state/providers.h"
+#include "core/state/provider_container.h"
 
 #include <QWidget>
 #include <functional>
