@@ -8,16 +8,20 @@
 #include "app/shell/vl_shell_view.h"
 #include "app/startup.h"
 #include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
 #include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -124,11 +128,39 @@ private slots:
         router().go(QStringLiteral("/practice"));
         click(QStringLiteral("lobby-custom"));
         QVERIFY(waitFor(QStringLiteral("custom-train-sheet")));
-        click(QStringLiteral("custom-mode-minute"));
-        QVERIFY(waitFor(QStringLiteral("filters-unsupported")));
+        QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("custom-mode-minute")));  // not ready
+        click(QStringLiteral("custom-mode-futures"));
+        click(QStringLiteral("preset-2018-2018"));
         click(QStringLiteral("custom-start"));
         settle(5);
-        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=minute&nost=1"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=futures&from=2018&to=2018&nost=1"));
+    }
+
+    void signIn() {
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        for (int i = 0; i < 200 && !signedIn->done; ++i) settle(), QTest::qWait(5);
+        QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
+    }
+
+    void signedInLobby() {
+        router().go(QStringLiteral("/practice"));
+        QVERIFY(waitFor(QStringLiteral("suggestion-card")));
+        QCOMPARE(textOf(QStringLiteral("suggestion-swapped")), QStringLiteral("今天已经换掉 1 局"));
+        QCOMPARE(textOf(QStringLiteral("mode-played-blind_a")), QStringLiteral("打过 18 局"));
+        std::unique_ptr<QMenu> menu(waitFor<VlMoreMenu>(QStringLiteral("lobby-more"))->buildMenu());
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("more-logout")));
+    }
+
+    // After a sign-in the switch in the location opens the picker once.
+    void strategyPickerSwitch() {
+        router().go(QStringLiteral("/practice?open=strategy-picker"));
+        QVERIFY(waitFor(QStringLiteral("pick-strategy-sheet")));
+        auto* route = window()->findChild<VlSheetRoute*>();
+        QVERIFY(route);
+        route->dismiss();
+        settle(10);
+        QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("pick-strategy-sheet")) ||
+                !window()->findChild<QWidget*>(QStringLiteral("pick-strategy-sheet"))->isVisible());
     }
 
     void historyList() {
@@ -142,6 +174,28 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("record-confirm-archive")));
         click(QStringLiteral("record-confirm-archive-cancel"));
         click(QStringLiteral("history-manage"));
+    }
+
+    // An expiry while the lobby shows gives exactly one notice; a chosen sign-out none.
+    void expiryNotice() {
+        router().go(QStringLiteral("/practice"));
+        QVERIFY(waitFor(QStringLiteral("suggestion-card")));
+        VlSnackbarHost* host = VlSnackbarHost::of(window());
+        host->clear();
+        auto expired = test::probe(appContainer().notifier(authControllerProvider).markUnauthorized());
+        for (int i = 0; i < 100 && !expired->done; ++i) settle(), QTest::qWait(5);
+        settle(5);
+        QVERIFY(host->isShowing());
+        QCOMPARE(host->currentBar()->objectName(), QStringLiteral("lobby-login-expired"));
+        QCOMPARE(host->currentMessage(), QStringLiteral("登录已过期，请重新扫码。可以继续当游客练，记录和画像要重新登录才看得到"));
+        QCOMPARE(host->waiting(), 0);
+        host->clear();
+        signIn();
+        auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        for (int i = 0; i < 100 && !out->done; ++i) settle(), QTest::qWait(5);
+        settle(5);
+        QVERIFY(!host->isShowing());
+        signIn();
     }
 
     void screenshots() {

@@ -223,8 +223,10 @@ QWidget* LobbyPage::buildContent() {
     auto* column = lobbyColumn(content);
     column->addSpacing(st.s8);
     if (modes.hasValue()) {
-        const auto suggestion = c.read(suggestionProvider).valueOrNull();
-        const auto week = c.read(weekProvider).valueOrNull();
+        const AsyncValue<std::optional<TrainSuggestion>> suggestionValue = c.read(suggestionProvider);
+        const AsyncValue<std::optional<TrainWeek>> weekValue = c.read(weekProvider);
+        const auto* suggestion = suggestionValue.valueOrNull();
+        const auto* week = weekValue.valueOrNull();
         column->addWidget(new SuggestionCard(suggestion ? *suggestion : std::nullopt, QMargins(st.s16, st.s8, st.s16, st.s16), false));
         column->addWidget(new WeekCard(week ? *week : std::nullopt, QMargins(st.s16, 0, st.s16, st.s16)));
         const AsyncValue<StrategyBook> book = c.read(lobbyStrategyBookProvider);
