@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 using namespace vl;
 
@@ -86,6 +87,7 @@ private slots:
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
         QVERIFY(_settings.isValid());
         _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _clock->setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
         _previousOpener = UrlOpener::setCurrent(&_browser);
         VlStartupSeams seams;
         seams.adapter = _adapter.get();

@@ -128,6 +128,7 @@ void CustomTrainSheet::rebuild() {
                                _state.excludeSt(), QStringLiteral("custom-nost"), [self](bool on) {
                                    if (self) self->_state.setExcludeSt(on);
                                }));
+    column->addSpacing(st.s4);
     column->addWidget(checkRow(QStringLiteral("开局就持有"),
                                QStringLiteral("接手一手已有的仓（成本落在开局看得见的那几十根里），这一局要决定的是走不走。不泄露未来，照常计分"),
                                _state.hold(), QStringLiteral("custom-hold"), [self](bool on) {

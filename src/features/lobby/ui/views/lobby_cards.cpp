@@ -95,7 +95,7 @@ WeekCard::WeekCard(const std::optional<TrainWeek>& week, const QMargins& padding
     cta->setTapTarget(true);
     const QString location = locationOf(QStringLiteral("/training"), trainingQuery(Json{{"pattern", toStd(theme.id)}}));
     connect(cta, &QPushButton::clicked, cta, [location] { vlRouter().push(location); });
-    column->addWidget(cta);
+    column->addWidget(cta, 0, Qt::AlignLeft);
     if (week->last) {
         column->addSpacing(st.s12);
         auto* divider = new QWidget;

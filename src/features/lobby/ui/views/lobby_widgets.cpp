@@ -34,7 +34,8 @@ LobbyBox::LobbyBox(std::function<void()> onTap, QWidget* parent) : QAbstractButt
     _fill = st.surface;
     _border = st.border;
     _radius = st.radius;
-    setEnabled(static_cast<bool>(onTap));
+    // A box without a tap stays enabled: a disabled box would disable the buttons inside it.
+    _tappable = static_cast<bool>(onTap);
     setCursor(onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFocusPolicy(onTap ? Qt::StrongFocus : Qt::NoFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -56,7 +57,7 @@ void LobbyBox::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(box, _radius, _radius);
     if (_fill.alpha() > 0) p.fillPath(path, _fill);
-    if (isEnabled() && (underMouse() || isDown() || hasFocus()))
+    if (_tappable && (underMouse() || isDown() || hasFocus()))
         p.fillPath(path, vlAlpha(st.text, isDown() ? st.pressAlpha : st.hoverAlpha));
     p.setPen(QPen(_border, 1));
     p.drawPath(path);

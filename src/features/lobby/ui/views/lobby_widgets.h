@@ -25,6 +25,7 @@ public:
     void setFill(const QColor& fill) { _fill = fill; update(); }
     void setBorderColor(const QColor& border) { _border = border; update(); }
     void setRadius(qreal radius) { _radius = radius; update(); }
+    bool tappable() const { return _tappable; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -36,6 +37,7 @@ protected:
 private:
     QColor _fill, _border;
     qreal _radius = 0;
+    bool _tappable = false;
 };
 
 // Text on a wash of its own colour: badges, status chips and the exit tag.

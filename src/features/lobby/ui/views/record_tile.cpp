@@ -42,6 +42,14 @@ QWidget* cell(QWidget* content, int width, const QString& key) {
     return box;
 }
 
+// The font scaled down until `text` fits in `width` on one line.
+QFont fittedFont(QFont font, const QString& text, int width) {
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (needed <= width || needed <= 0) return font;
+    font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * width / static_cast<qreal>(needed))));
+    return font;
+}
+
 QString dateLabel(const SessionRecord& r) {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(Scheduler::current().nowMs());
     return recordWhenLabel(r.createdAt, r.finishedAt, now, r.status).value_or(QString());
@@ -161,7 +169,8 @@ void RecordTile::rebuild() {
         VlColorRole role = &VlPalette::muted;
         if (beat) role = *beat ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
-        resultRow->addWidget(lobbyText(*headline, st.headline, role, QStringLiteral("record-headline-") + r.sessionId, 1));
+        const int room = (_desktop ? st.resultWide : st.resultNarrow) - (icon ? st.iconMedium : 0);
+        resultRow->addWidget(lobbyText(*headline, fittedFont(st.headline, *headline, room), role, QStringLiteral("record-headline-") + r.sessionId, 1));
     } else if (icon && r.isActive()) {
         resultRow->addWidget(lobbyText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
     }
