@@ -1,5 +1,5 @@
-// Fills the lobby's hooks: the training repository's calls, the catalogue, the strategy book, the
-// trainee profile and the sheets of other features.
+// Fills the lobby's hooks: the training repository's calls, the training catalogue and state, the
+// strategy book, the trainee profile and the sheets of other features.
 
 #include "app/feature_wiring.h"
 
@@ -7,9 +7,8 @@
 #include "core/state/providers.h"
 #include "features/community/ui/community_sheet.h"
 #include "features/lobby/state/lobby_hooks.h"
-#include "features/strategy/state/strategy_providers.h"
-#include "features/strategy/ui/strategy_picker_sheet.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
 #include "features/update/ui/check_for_updates.h"
 
 namespace vl {
@@ -20,22 +19,27 @@ bool signedIn(Ref& ref) {
         [](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
 }
 
-QCoro::Task<std::optional<TrainProfile>> profileOf(std::shared_ptr<TrainRepository> repository) {
-    co_return co_await repository->profile();
-}
+QCoro::Task<QList<TrainMode>> modes(Ref& ref) { co_return co_await ref.watchFuture(trainModesProvider); }
+QCoro::Task<QList<TrainPattern>> patterns(Ref& ref) { co_return co_await ref.watchFuture(trainPatternsProvider); }
+QCoro::Task<QList<TrainGoal>> goals(Ref& ref) { co_return co_await ref.watchFuture(trainGoalsProvider); }
+QCoro::Task<StrategyBook> strategyBook(Ref& ref) { co_return co_await ref.watchFuture(strategyBookProvider); }
 
-QCoro::Task<std::optional<QString>> standingGoalOf(std::shared_ptr<TrainRepository> repository) {
-    const StandingGoalSettings settings = co_await repository->settings();
+QCoro::Task<std::optional<QString>> standingGoal(Ref& ref) {
+    const StandingGoalSettings settings = co_await ref.watchFuture(standingGoalProvider);
     co_return settings.id;
 }
 
-QCoro::Task<std::optional<TrainProfile>> noProfile() { co_return std::nullopt; }
+QCoro::Task<std::optional<TrainProfile>> profile(Ref& ref) {
+    if (!signedIn(ref)) co_return std::nullopt;
+    co_return co_await ref.watchFuture(trainProfileProvider);
+}
 
 }  // namespace
 
 void wireLobby(ProviderContainer& container) {
     container.overrideWith(lobbyApiProvider, [](Ref& ref) -> std::shared_ptr<const LobbyApi> {
         std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
+        ProviderContainer* owner = &ref.container();
         return std::make_shared<const LobbyApi>(LobbyApi{
             .recent = [repository] { return repository->history(); },
             .historyPage = [repository](QString filter, bool archived, std::optional<QString> mode, int offset) {
@@ -45,38 +49,28 @@ void wireLobby(ProviderContainer& container) {
             .remove = [repository](QString id) { return repository->deleteSession(std::move(id)); },
             .suggestion = [repository] { return repository->suggestion(); },
             .week = [repository] { return repository->fetchWeek(); },
-            .refreshCatalogue = nullptr,
+            .refreshCatalogue =
+                [owner] {
+                    owner->invalidate(trainModesProvider);
+                    owner->invalidate(trainGoalsProvider);
+                    owner->invalidate(standingGoalProvider);
+                },
         });
     });
     container.overrideWith(lobbySheetsProvider, [](Ref&) -> std::shared_ptr<const LobbySheets> {
         return std::make_shared<const LobbySheets>(LobbySheets{
-            .pickStrategy = showStrategyPickerSheet,
             .glossary = nullptr,
             .community = showCommunitySheet,
             .checkForUpdates = checkForUpdatesInteractive,
         });
     });
-    container.overrideWith(lobbyModesProvider, [](Ref& ref) -> QCoro::Task<QList<TrainMode>> {
-        return ref.watch(trainRepositoryProvider)->listModes();
-    });
-    container.overrideWith(lobbyPatternsProvider, [](Ref& ref) -> QCoro::Task<QList<TrainPattern>> {
-        signedIn(ref);
-        return ref.watch(trainRepositoryProvider)->listPatterns();
-    });
-    container.overrideWith(lobbyGoalsProvider, [](Ref& ref) -> QCoro::Task<QList<TrainGoal>> {
-        return ref.watch(trainRepositoryProvider)->listGoals();
-    });
-    container.overrideWith(lobbyStandingGoalProvider, [](Ref& ref) -> QCoro::Task<std::optional<QString>> {
-        signedIn(ref);
-        return standingGoalOf(ref.watch(trainRepositoryProvider));
-    });
-    container.overrideWith(lobbyStrategyBookProvider, [](Ref& ref) -> QCoro::Task<StrategyBook> {
-        co_return co_await ref.watchFuture(strategyBookProvider);
-    });
-    container.overrideWith(lobbyProfileProvider, [](Ref& ref) -> QCoro::Task<std::optional<TrainProfile>> {
-        if (!signedIn(ref)) return noProfile();
-        return profileOf(ref.watch(trainRepositoryProvider));
-    });
+    container.overrideWith(lobbySessionsRevisionProvider, [](Ref& ref) { return ref.watch(sessionsRevisionProvider); });
+    container.overrideWith(lobbyModesProvider, modes);
+    container.overrideWith(lobbyPatternsProvider, patterns);
+    container.overrideWith(lobbyGoalsProvider, goals);
+    container.overrideWith(lobbyStandingGoalProvider, standingGoal);
+    container.overrideWith(lobbyStrategyBookProvider, strategyBook);
+    container.overrideWith(lobbyProfileProvider, profile);
 }
 
 }  // namespace vl

@@ -38,7 +38,6 @@ struct LobbyApi {
 };
 
 struct LobbySheets {
-    std::function<QCoro::Task<std::optional<TrainStrategy>>(QWidget* context)> pickStrategy;
     std::function<void(QWidget* context)> glossary;  // none: the glossary is not offered
     std::function<QCoro::Task<void>(QWidget* context)> community;
     // The interactive release check of the menus.

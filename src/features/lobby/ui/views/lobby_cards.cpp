@@ -9,6 +9,7 @@
 #include "features/lobby/model/mode_pool.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/ui/views/lobby_widgets.h"
+#include "features/strategy/model/strategy_hooks.h"
 #include "features/strategy/model/strategy_texts.h"
 
 #include <QPointer>
@@ -162,9 +163,9 @@ StrategyEntryCard::StrategyEntryCard(bool signedIn, std::optional<int> builtinCo
 namespace {
 
 QCoro::Task<void> pickStrategy(QPointer<QWidget> card) {
-    const auto sheets = appContainer().read(lobbySheetsProvider);
-    if (!sheets->pickStrategy || !card) co_return;
-    QCoro::Task<std::optional<TrainStrategy>> picking = sheets->pickStrategy(card);
+    if (!card) co_return;
+    const StrategyPickerOpen open = appContainer().read(strategyPickerProvider);
+    QCoro::Task<std::optional<TrainStrategy>> picking = open(card);
     const std::optional<TrainStrategy> picked = co_await std::move(picking);
     if (!picked || !card) co_return;
     vlRouter().push(strategyTrainingLocation(picked->id, picked->spec ? picked->spec->mode : std::nullopt));
