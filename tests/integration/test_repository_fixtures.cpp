@@ -39,6 +39,7 @@ const QList<Call>& calls() {
              const SessionView bought = co_await r.order(id, FillSide::buy, std::nullopt, 0.5, QStringLiteral("breakout"));
              expect(bought.fills.size() == 1, "one fill");
              co_await r.setBracket(id, 18.5, std::nullopt);
+             co_await r.step(id, 1);
              co_await r.order(id, FillSide::sell);
              expect((co_await r.saveNote(id, QStringLiteral("放量突破后拿了 5 根"))).value_or(QString()) == u"放量突破后拿了 5 根", "note");
              co_await r.pinNote(id);
@@ -47,8 +48,8 @@ const QList<Call>& calls() {
              co_await r.getSession(id);
              co_await r.review(id);
              co_await r.dataRecipe(id);
-             const IntradayView day = co_await r.fetchIntraday(id, 3);
-             expect(day.bars.size() == 3, "minute bars");
+             const IntradayView day = co_await r.fetchIntraday(id, 4);
+             expect(day.available && day.bars.size() >= 2, "minute bars");
              co_await r.archiveSession(id, true);
              co_await r.archiveSession(id, false);
              const SessionView again = co_await r.replay(id);

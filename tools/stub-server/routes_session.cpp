@@ -1,0 +1,75 @@
+// The training session endpoints over the deterministic simulator, the order reasons (which follow
+// the short flag), and a test verb that moves a session's cursor.
+
+#include "session_sim.h"
+#include "stub_routes.h"
+
+using vl::stub::Json;
+using vl::stub::Reply;
+using vl::stub::Request;
+using vl::stub::SessionSim;
+using vl::stub::SimAnswer;
+
+namespace {
+
+SessionSim sim;
+
+Reply replyOf(const SimAnswer& answer) {
+    return answer.status == 200 ? Reply::ok(answer.body) : Reply::error(answer.status, answer.body);
+}
+
+// The catalogue is read on every open, like the fixtures, so editing it needs no rebuild.
+void loadCatalogue(const vl::stub::Routes& server) {
+    sim.setCatalogue(server.loadFixture("train/modes.json"), server.loadFixture("train/strategies.json"),
+                     server.loadFixture("train/patterns.json"), server.loadFixture("train/goals.json"));
+}
+
+}  // namespace
+
+VL_STUB_ROUTES(session) {
+    server.onReset([] { sim.reset(); });
+
+    server.post("/api/train/sessions", [&server](const Request& request) {
+        loadCatalogue(server);
+        return replyOf(sim.open(request.json()));
+    });
+    server.get("/api/train/sessions/:id", [](const Request& request) { return replyOf(sim.get(request.param("id"))); });
+    server.del("/api/train/sessions/:id", [](const Request& request) { return replyOf(sim.remove(request.param("id"))); });
+    server.post("/api/train/sessions/:id/step",
+                [](const Request& request) { return replyOf(sim.step(request.param("id"), request.json())); });
+    server.post("/api/train/sessions/:id/order",
+                [](const Request& request) { return replyOf(sim.order(request.param("id"), request.json())); });
+    server.post("/api/train/sessions/:id/bracket",
+                [](const Request& request) { return replyOf(sim.bracket(request.param("id"), request.json())); });
+    server.post("/api/train/sessions/:id/finish", [](const Request& request) { return replyOf(sim.finish(request.param("id"))); });
+    server.post("/api/train/sessions/:id/replay", [&server](const Request& request) {
+        loadCatalogue(server);
+        return replyOf(sim.replay(request.param("id")));
+    });
+    server.put("/api/train/sessions/:id/note",
+               [](const Request& request) { return replyOf(sim.saveNote(request.param("id"), request.json())); });
+    server.put("/api/train/sessions/:id/pin", [](const Request& request) { return replyOf(sim.pin(request.param("id"))); });
+    server.post("/api/train/sessions/:id/archive",
+                [](const Request& request) { return replyOf(sim.archive(request.param("id"), true)); });
+    server.del("/api/train/sessions/:id/archive",
+               [](const Request& request) { return replyOf(sim.archive(request.param("id"), false)); });
+    server.get("/api/train/sessions/:id/intraday", [](const Request& request) {
+        bool ok = false;
+        const int row = request.query.queryItemValue(QStringLiteral("row")).toInt(&ok);
+        if (!ok) return Reply::error(422, Json::array({{{"msg", "row 必须是整数"}}}));
+        return replyOf(sim.intraday(request.param("id"), row));
+    });
+    server.get("/api/train/active-session", [](const Request&) { return replyOf(sim.activeSession()); });
+    server.get("/api/train/reasons", [&server](const Request& request) {
+        const bool shortSide = request.query.queryItemValue(QStringLiteral("short")) == u"true";
+        return Reply::ok(server.loadFixture(shortSide ? "train/reasons_short.json" : "train/reasons.json"));
+    });
+
+    // Test verb: {"cursor": n} moves the session there.
+    server.post("/api/stub/sessions/:id/seek", [](const Request& request) {
+        const Json body = request.json();
+        if (!body.is_object() || !body.contains("cursor") || !body["cursor"].is_number_integer())
+            return Reply::error(422, Json::array({{{"msg", "cursor 必填"}}}));
+        return replyOf(sim.seek(request.param("id"), body["cursor"].get<int>()));
+    });
+}
