@@ -19,7 +19,12 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
+#include "core/network/api_client.h"
+#include "design/controls/vl_text_label.h"
+#include "features/training/ui/views/reveal_sheet.h"
 #include "features/training/ui/views/review_body.h"
+#include "features/training/ui/views/review_chart.h"
+#include "kline/chart/chart_controller.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/stub_server.h"
@@ -94,6 +99,63 @@ class ReviewEndToEnd : public QObject {
         return id;
     }
 
+    // Sets the shape of the stub's reviews (rule curve, recipe, usual games, tail bars).
+    void shape(const Json& body) {
+        auto client = appContainer().read(apiClientProvider);
+        await(client->post(QStringLiteral("/api/stub/review/shape"), body));
+    }
+    QString textOf(const QString& key) {
+        auto* label = window()->findChild<VlTextLabel*>(key);
+        return label ? label->text() : QString();
+    }
+    // The widget of `key` inside the open sheet, so that the page behind it does not answer.
+    QWidget* inSheet(const QString& key) const {
+        VlSheetRoute* route = window()->findChild<VlSheetRoute*>();
+        return route ? route->findChild<QWidget*>(key) : nullptr;
+    }
+    QString sheetText(const QString& key) const {
+        VlSheetRoute* route = window()->findChild<VlSheetRoute*>();
+        auto* label = route ? route->findChild<VlTextLabel*>(key) : nullptr;
+        return label ? label->text() : QString();
+    }
+    ReviewChart* chart() const { return dynamic_cast<ReviewChart*>(find(QStringLiteral("review-chart"))); }
+    // The played session as the reveal sheet gets it when the game is settled.
+    SessionView settledView() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        SessionView view = await(repo->getSession(_played));
+        view.novelty = Novelty::unseen;
+        view.counted = true;
+        view.elapsedSec = 754;
+        TierChange tier;
+        tier.from.label = QStringLiteral("青铜");
+        tier.to.label = QStringLiteral("白银");
+        tier.up = true;
+        view.tierChange = tier;
+        view.walletChange = WalletChange{12, 340};
+        view.newAchievements = {{{QStringLiteral("icon"), QStringLiteral("trophy")}, {QStringLiteral("title"), QStringLiteral("第一次跑赢")}},
+                                {{QStringLiteral("icon"), QStringLiteral("unknown")}, {QStringLiteral("title"), QStringLiteral("稳住")}}};
+        TrainPrev prev;
+        prev.returnPct = -2.5;
+        prev.openCount = 3;
+        prev.maxDrawdownPct = -9;
+        prev.playedBars = view.score ? view.score->playedBars : 0;
+        prev.note = QStringLiteral("别追高");
+        view.prev = prev;
+        if (view.score) {
+            view.score->roundTrips = 1;
+            view.score->winTrips = 0;
+            view.score->holdingRate = 62;
+            view.score->holdingDays = 37;
+            view.score->lookDays = 22;
+            view.score->maxDrawdownPct = -6.4;
+            view.score->benchmarkDrawdownPct = -8.1;
+            view.score->totalFee = 18;
+            view.score->feePct = 0.02;
+        }
+        return view;
+    }
+    int replayRequests() { return requestsOf(QStringLiteral("POST"), QStringLiteral("/replay")); }
+
 private slots:
     void initTestCase() {
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
@@ -119,10 +181,163 @@ private slots:
         _clock.reset();
     }
 
+
+    void deadLinks_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no session") << "/review" << "404 · 链接里没有对局号";
+        QTest::newRow("empty session") << "/review?session=" << "404 · 链接里没有对局号";
+        QTest::newRow("unknown session") << "/review?session=s-nope" << "404 · 这一局不在了";
+    }
+    void deadLinks() {
+        QFETCH(QString, location);
+        router().go(location);
+        QVERIFY(shown(QStringLiteral("review-dead")));
+        QTEST(textOf(QStringLiteral("review-dead-code")), "code");
+        QCOMPARE(textOf(QStringLiteral("review-topbar-title")), QStringLiteral("复盘"));
+        click(QStringLiteral("review-dead-history"));
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/history"); }));
+    }
+
+    void tripCutsTheChartBack() {
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("trip-6")));
+        QVERIFY(settle([&] { return chart() && chart()->loads() > 0 && find(QStringLiteral("review-chart-notes")); }));
+        const int fullRows = chart()->controller().revealedCount();
+        click(QStringLiteral("trip-6"));
+        QVERIFY(shown(QStringLiteral("hindsight-banner")));
+        QCOMPARE(textOf(QStringLiteral("hindsight-text")), QStringLiteral("只看到第 7 根 —— 你按下按钮那一刻的画面"));
+        QCOMPARE(chart()->controller().revealedCount(), 7);
+        QVERIFY(chart()->controller().positionMarks().waves.isEmpty());
+        QVERIFY(!find(QStringLiteral("review-rule-none")));
+        click(QStringLiteral("trip-6"));
+        QVERIFY(settle([&] { return !find(QStringLiteral("hindsight-banner")); }));
+        QCOMPARE(chart()->controller().revealedCount(), fullRows);
+    }
+
+    void gapIsMarkedOnTheChart() {
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("gap-row-0")));
+        QVERIFY(settle([&] { return chart() && chart()->loads() > 0; }));
+        const qsizetype waves = chart()->controller().positionMarks().waves.size();
+        const int loads = chart()->loads();
+        click(QStringLiteral("gap-row-0"));
+        QVERIFY(settle([&] { return chart()->controller().positionMarks().waves.size() == waves + 1; }));
+        QCOMPARE(chart()->loads(), loads + 1);
+        click(QStringLiteral("gap-row-0"));
+        QVERIFY(settle([&] { return chart()->controller().positionMarks().waves.size() == waves; }));
+    }
+
+    void tailCaption() {
+        shape({{"tail", 6}});
+        appContainer().invalidate(reviewProvider(_played));
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-tail-caption")));
+        QCOMPARE(textOf(QStringLiteral("review-tail-caption")),
+                 QStringLiteral("虚线框住的是结算之后那 6 根（这就是结算之后的全部） —— 它只画在图里，不计入任何成绩。"));
+        shape({{"tail", -1}});
+        appContainer().invalidate(reviewProvider(_played));
+    }
+
+    void drillAndNextGamePushTraining() {
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-drill")));
+        click(QStringLiteral("review-drill"));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
+        const QString drilled = router().currentLocation();
+        QVERIFY2(drilled.contains(QStringLiteral("new=1")) && drilled.contains(QStringLiteral("goal=hold_winner")), qPrintable(drilled));
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-next")));
+        click(QStringLiteral("review-next"));
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/training?mode=blind_a&new=1"); }));
+    }
+
+    void replayFromThePageOpensTheNewGame() {
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-same")));
+        const int before = replayRequests();
+        click(QStringLiteral("review-same"));
+        click(QStringLiteral("review-same"));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training?session=s-")); }));
+        QCOMPARE(replayRequests(), before + 1);
+    }
+
+    void failedReplayStaysOnThePage() {
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-same")));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        click(QStringLiteral("review-same"));
+        QVERIFY(settle([&] { return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("没开成，再试一次"); }));
+        QVERIFY(router().currentLocation().startsWith(QStringLiteral("/review")));
+        QVERIFY(settle([&] { return find(QStringLiteral("review-same"))->isEnabled(); }));
+    }
+
+    void revealSheet() {
+        router().go(QStringLiteral("/history"));
+        auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+        QVERIFY(shown(QStringLiteral("reveal-sheet")));
+        QVERIFY(find(QStringLiteral("reveal-tier-change")));
+        QVERIFY(find(QStringLiteral("reveal-wallet-change")));
+        QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("reveal-achievement")).size(), 2);
+        QVERIFY(shown(QStringLiteral("score-grid")));
+        QCOMPARE(textOf(QStringLiteral("reveal-novelty")).left(10), QStringLiteral("新题资格：没见过 —"));
+        // the note: saved, then pinned
+        auto* input = qobject_cast<QLineEdit*>(inSheet(QStringLiteral("note-input")));
+        QVERIFY(input);
+        input->setText(QStringLiteral("跌破均线就走"));
+        // The note sits below the sheet's fold; its buttons are pressed, not clicked at a point.
+        qobject_cast<QPushButton*>(inSheet(QStringLiteral("note-save")))->click();
+        QVERIFY(settle([&] {
+            QWidget* status = inSheet(QStringLiteral("note-status"));
+            return status && status->isVisible() && sheetText(QStringLiteral("note-status")) == QStringLiteral("记下了");
+        }));
+        QVERIFY(settle([&] { return inSheet(QStringLiteral("note-pin-button")) != nullptr; }));
+        qobject_cast<QPushButton*>(inSheet(QStringLiteral("note-pin-button")))->click();
+        QVERIFY(settle([&] {
+            auto* pin = qobject_cast<QPushButton*>(inSheet(QStringLiteral("note-pin-button")));
+            return pin && pin->text() == QStringLiteral("不练了");
+        }));
+        // a replay pressed twice starts one replay
+        const int before = replayRequests();
+        QVERIFY(_stub.delayNext(200, QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay")));
+        clickVisible(inSheet(QStringLiteral("reveal-replay")));
+        clickVisible(inSheet(QStringLiteral("reveal-replay")));
+        QVERIFY(settle([&] { return sheet->done; }));
+        QCOMPARE(replayRequests(), before + 1);
+        QVERIFY(router().currentLocation().startsWith(QStringLiteral("/training?session=")));
+    }
+
+    void revealOpensTheReviewSheet() {
+        auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+        QVERIFY(shown(QStringLiteral("reveal-review")));
+        click(QStringLiteral("reveal-review"));
+        QVERIFY(settle([&] { return sheet->done; }));
+        QVERIFY(shown(QStringLiteral("review-sheet")));
+        QVERIFY(shown(QStringLiteral("trade-list")));
+        QVERIFY(!find(QStringLiteral("trip-hint")));  // rows are not tappable in the sheet
+        click(QStringLiteral("review-sheet-done"));
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+    }
+
+    void guestSeesTheNotice() {
+        auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        QVERIFY(settle([&] { return out->done; }));
+        auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+        QVERIFY(shown(QStringLiteral("note-guest")));
+        QVERIFY(!find(QStringLiteral("note-input")));
+        QVERIFY(!find(QStringLiteral("reveal-note-entry")));
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return sheet->done; }));
+        auto in = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return in->done; }));
+    }
+
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
         const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
+        shape({{"tail", 6}});
+        appContainer().invalidate(reviewProvider(_played));
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);
         for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
             QCoro::waitFor(mode.set(theme));
@@ -145,10 +360,17 @@ private slots:
                 auto* content = find(QStringLiteral("review-page-content"));
                 QVERIFY(content);
                 grab(QStringLiteral("review-full"), content);
-                for (const char* k : {"review-page", "review-page-content", "review-body", "review-blocks", "session-verdict", "trade-list", "review-exits"}) {
-                    QWidget* w = find(QString::fromLatin1(k));
-                    if (w) qWarning() << k << w->size() << w->sizeHint() << w->minimumSizeHint() << w->hasHeightForWidth() << w->heightForWidth(w->width());
-                }
+                auto reveal = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+                QVERIFY(shown(QStringLiteral("score-grid")));
+                grab(QStringLiteral("reveal"));
+                grab(QStringLiteral("reveal-body"), inSheet(QStringLiteral("reveal-body")));
+                clickVisible(inSheet(QStringLiteral("reveal-review")));
+                QVERIFY(settle([&] { return reveal->done; }));
+                QVERIFY(shown(QStringLiteral("review-sheet")));
+                QVERIFY(settle([&] { return inSheet(QStringLiteral("trade-list")) != nullptr; }));
+                grab(QStringLiteral("review-sheet"));
+                window()->findChild<VlSheetRoute*>()->dismiss();
+                QVERIFY(settle([&] { return openSheets() == 0; }));
             }
         }
     }

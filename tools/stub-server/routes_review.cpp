@@ -2,7 +2,8 @@
 // it (read through the server's own session route, so an unknown id answers 404 here too): round
 // trips and open lots from the fills, the three equity curves, the rule's actions and the gaps
 // against it, the waves, the after-quit stretch, the comparison with usual games, goal and lesson.
-// POST /api/stub/review/shape picks the variants: {"rule_curve": "short"}, {"recipe": "changed" |
+// The focus (the note pinned as what the trainee practises) is kept here too, so that pinning and
+// clearing it show in the next read. POST /api/stub/review/shape picks the variants: {"rule_curve": "short"}, {"recipe": "changed" |
 // "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
 
 #include "stub_routes.h"
@@ -25,6 +26,7 @@ struct Shape {
     int tail = -1;  // below 0: the bars the session left unplayed, at most 12
 };
 Shape shape;
+std::optional<Json> focus;  // none: the fixture's
 
 double round2(double x) { return std::round(x * 100) / 100; }
 double round4(double x) { return std::round(x * 10000) / 10000; }
@@ -305,7 +307,10 @@ Reply missing() { return Reply::error(404, "没有这一局"); }
 }  // namespace
 
 VL_STUB_ROUTES(review) {
-    server.onReset([] { shape = Shape{}; });
+    server.onReset([] {
+        shape = Shape{};
+        focus.reset();
+    });
     server.get("/api/train/sessions/:id/review", [&server](const Request& request) {
         const std::optional<Played> played = sessionOf(server, request.param("id"));
         return played ? Reply::ok(reviewOf(*played)) : missing();
@@ -313,6 +318,18 @@ VL_STUB_ROUTES(review) {
     server.get("/api/train/sessions/:id/data-recipe", [&server](const Request& request) {
         const std::optional<Played> played = sessionOf(server, request.param("id"));
         return played ? Reply::ok(recipeOf(*played)) : missing();
+    });
+    server.get("/api/train/focus", [&server](const Request&) { return Reply::ok(focus ? *focus : server.loadFixture("train/focus.json")); });
+    server.del("/api/train/focus", [](const Request&) {
+        focus = Json();
+        return Reply::ok();
+    });
+    server.put("/api/train/sessions/:id/pin", [&server](const Request& request) {
+        const std::optional<Played> played = sessionOf(server, request.param("id"));
+        if (!played) return missing();
+        const Json note = played->view.value("note", Json());
+        focus = Json{{"session_id", request.param("id").toStdString()}, {"note", note.is_string() ? note : Json("")}};
+        return Reply::ok(*focus);
     });
     server.post("/api/stub/review/shape", [](const Request& request) {
         const Json body = request.json();

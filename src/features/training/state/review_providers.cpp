@@ -9,7 +9,8 @@ const FutureProviderFamily<SessionView, QString> reviewSessionProvider =
         QStringLiteral("reviewSessionProvider"),
         [](Ref& ref, const QString& id) -> QCoro::Task<SessionView> {
             auto repository = ref.watch(trainRepositoryProvider);
-            co_return co_await repository->getSession(id);
+            QCoro::Task<SessionView> fetch = repository->getSession(id);
+            co_return co_await fetch;
         })
         .autoDispose();
 
@@ -18,7 +19,8 @@ const FutureProviderFamily<SessionReview, QString> reviewProvider =
         QStringLiteral("reviewProvider"),
         [](Ref& ref, const QString& id) -> QCoro::Task<SessionReview> {
             auto repository = ref.watch(trainRepositoryProvider);
-            co_return co_await repository->review(id);
+            QCoro::Task<SessionReview> fetch = repository->review(id);
+            co_return co_await fetch;
         })
         .autoDispose();
 
@@ -27,7 +29,8 @@ const FutureProviderFamily<DataRecipeView, QString> dataRecipeProvider =
         QStringLiteral("dataRecipeProvider"),
         [](Ref& ref, const QString& id) -> QCoro::Task<DataRecipeView> {
             auto repository = ref.watch(trainRepositoryProvider);
-            co_return co_await repository->dataRecipe(id);
+            QCoro::Task<DataRecipeView> fetch = repository->dataRecipe(id);
+            co_return co_await fetch;
         })
         .autoDispose();
 
@@ -37,12 +40,14 @@ const Provider<ReviewLessonLinks> reviewLessonLinksProvider(
 namespace {
 
 QCoro::Task<QString> replayThrough(std::shared_ptr<TrainRepository> repository, QString sessionId) {
-    const SessionView view = co_await repository->replay(std::move(sessionId));
+    QCoro::Task<SessionView> replay = repository->replay(std::move(sessionId));
+    const SessionView view = co_await replay;
     co_return view.sessionId;
 }
 
 QCoro::Task<QString> openThrough(std::shared_ptr<TrainRepository> repository, QString mode) {
-    const SessionView view = co_await repository->createSession(std::move(mode), false, true);
+    QCoro::Task<SessionView> open = repository->createSession(std::move(mode), false, true);
+    const SessionView view = co_await open;
     co_return view.sessionId;
 }
 

@@ -296,7 +296,8 @@ QCoro::Task<void> ReviewExits::run(bool replay, QString mode) {
     show();
     std::optional<QString> opened;
     try {
-        opened = co_await (replay ? starter->replay(_sessionId) : starter->newGame(mode));
+        QCoro::Task<QString> open = replay ? starter->replay(_sessionId) : starter->newGame(mode);
+        opened = co_await open;
     } catch (...) {
         opened.reset();
     }

@@ -179,7 +179,8 @@ QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
     std::exception_ptr failure;
     try {
         std::shared_ptr<TrainRepository> repository = appContainer().read(trainRepositoryProvider);
-        stored = co_await repository->saveNote(sessionId, text);
+        QCoro::Task<std::optional<QString>> save = repository->saveNote(sessionId, text);
+        stored = co_await save;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -237,8 +238,13 @@ QCoro::Task<void> NotePinRow::run(bool pin) {
     std::exception_ptr failure;
     try {
         std::shared_ptr<FocusActions> actions = appContainer().read(focusActionsProvider);
-        if (pin) co_await actions->pin(sessionId);
-        else co_await actions->clear();
+        if (pin) {
+            QCoro::Task<TrainFocus> write = actions->pin(sessionId);
+            co_await write;
+        } else {
+            QCoro::Task<void> write = actions->clear();
+            co_await write;
+        }
     } catch (...) {
         failure = std::current_exception();
     }

@@ -127,7 +127,8 @@ QWidget* quantLink(const QString& url, const QString& name) {
                                         reviewText(QStringLiteral("看「%1」当时发生了什么 —— 行情 / 资金 / 龙虎榜").arg(name), st.noteSemi, &VlPalette::accent, {}, 3)},
                                        st.gapRow, 1));
     box->setOnTap([box, url] { fireAndForget([](QPointer<QWidget> link, QString address) -> QCoro::Task<void> {
-        const bool opened = co_await openExternal(address);
+        QCoro::Task<bool> open = openExternal(address);
+        const bool opened = co_await open;
         if (!opened && link) say(link, QStringLiteral("打不开浏览器，请手动访问 ") + address, 4000);
     }(box, url), QStringLiteral("open the market-data page")); });
     return box;
@@ -216,7 +217,8 @@ private:
         std::exception_ptr failure;
         try {
             std::shared_ptr<StandingGoalActions> actions = appContainer().read(standingGoalActionsProvider);
-            co_await actions->set(goal);
+            QCoro::Task<void> write = actions->set(goal);
+            co_await write;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -262,7 +264,8 @@ QCoro::Task<bool> openGame(bool replay, QString key) {
     const std::shared_ptr<const ReviewGameStarter> starter = appContainer().read(reviewGameStarterProvider);
     std::optional<QString> opened;
     try {
-        opened = co_await (replay ? starter->replay(key) : starter->newGame(key));
+        QCoro::Task<QString> open = replay ? starter->replay(key) : starter->newGame(key);
+        opened = co_await open;
     } catch (...) {
         opened.reset();
     }
@@ -291,7 +294,8 @@ private:
         _busy = true;
         setText(QStringLiteral("…"));
         setEnabled(false);
-        const bool opened = co_await openGame(true, _sessionId);
+        QCoro::Task<bool> open = openGame(true, _sessionId);
+        const bool opened = co_await open;
         if (opened) {
             if (route) route->dismiss();
             co_return;
@@ -341,7 +345,8 @@ QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::option
             QPointer<QWidget> window = route->parentWidget();
             route->dismiss();
             fireAndForget([](QPointer<QWidget> context, QString m) -> QCoro::Task<void> {
-                const bool opened = co_await openGame(false, m);
+                QCoro::Task<bool> open = openGame(false, m);
+                const bool opened = co_await open;
                 if (!opened && context) say(context, QStringLiteral("没开成，再试一次"), 4000);
             }(window, mode), QStringLiteral("new game from the reveal"));
         });
@@ -490,7 +495,9 @@ QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::op
 }
 
 QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson) {
-    co_await showVlSheet<bool>(context, [view, lesson](VlSheetRoute* route) { return revealSheet(route, view, lesson); });
+    QCoro::Task<std::optional<bool>> shown =
+        showVlSheet<bool>(context, [view, lesson](VlSheetRoute* route) { return revealSheet(route, view, lesson); });
+    co_await shown;
 }
 
 }  // namespace vl

@@ -83,30 +83,13 @@ ReviewBox* tradeRow(const TradeRow& r) {
 }
 
 // A trip row: selected while the chart is cut at its opening bar; a tap toggles that.
-class TripRow : public QWidget {
-public:
-    TripRow(const ReviewTrip& trip, const QString& sessionId, bool tapToSeek, const QString& unit) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, rs().gapRow);
-        TradeRow row{QStringLiteral("trip-%1").arg(trip.openI), trip.side, tripHead(trip, unit), tripDetail(trip), trip.pnl,
-                     trip.pnlPct, entryNote(trip), exitNote(trip)};
-        if (exitVerdictOf(trip.exitVerdict) == ExitVerdict::early) row.exitColour = &VlPalette::accent;
-        _box = tradeRow(row);
-        layout->addWidget(_box);
-        setObjectName(row.key);
-        _box->setObjectName(QString());
-        if (!tapToSeek) return;
-        const int bar = trip.openI;
-        _box->setOnTap([sessionId, bar] { appContainer().notifier(hindsightProvider(sessionId)).toggle(bar); });
-        _watch = appContainer().listen(
-            hindsightProvider(sessionId), [this, bar](const std::optional<int>& h) { _box->setSelected(h == bar); }, true);
-    }
-    bool isSelected() const { return _box->isSelected(); }
-
-private:
-    ReviewBox* _box;
-    Subscription _watch;
-};
+void watchTrip(ReviewBox* row, const ReviewTrip& trip, const QString& sessionId) {
+    const int bar = trip.openI;
+    row->setOnTap([sessionId, bar] { appContainer().notifier(hindsightProvider(sessionId)).toggle(bar); });
+    auto* watch = new ReviewSubscription(row);
+    watch->hold(appContainer().listen(
+        hindsightProvider(sessionId), [row, bar](const std::optional<int>& h) { row->setSelected(h == bar); }, true));
+}
 
 // A gap row: the range, who was in the market and the impact on one line, stacked when they do
 // not fit; selected while the chart marks it.
@@ -319,7 +302,15 @@ QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool t
             column->addWidget(reviewText(QStringLiteral("这一局一笔都没做"), st.note, &VlPalette::faint, QStringLiteral("trips-none")));
             return;
         }
-        for (const ReviewTrip& trip : review.trips) column->addWidget(new TripRow(trip, sessionId, tapToSeek, review.unit));
+        for (const ReviewTrip& trip : review.trips) {
+            TradeRow row{QStringLiteral("trip-%1").arg(trip.openI), trip.side, tripHead(trip, review.unit), tripDetail(trip), trip.pnl,
+                         trip.pnlPct, entryNote(trip), exitNote(trip)};
+            if (exitVerdictOf(trip.exitVerdict) == ExitVerdict::early) row.exitColour = &VlPalette::accent;
+            ReviewBox* box = tradeRow(row);
+            if (tapToSeek) watchTrip(box, trip, sessionId);
+            column->addWidget(box);
+            column->addSpacing(st.gapRow);
+        }
         for (const ReviewOpenLot& lot : review.openLots) {
             auto* row = tradeRow({QStringLiteral("lot-%1").arg(lot.openI), lot.side, openLotHead(lot, review.unit), openLotDetail(lot), lot.pnl,
                                   lot.pnlPct, entryNote(lot), std::nullopt});
@@ -396,14 +387,13 @@ QWidget* gapList(const SessionReview& review, const QString& sessionId, bool tap
             column->addWidget(new RepeatLine(*repeat));
         }
         if (!tapToSeek) return;
-        auto* watcher = new QObject(column->parentWidget());
-        auto subscription = std::make_shared<Subscription>(appContainer().listen(
+        auto* watch = new ReviewSubscription(column->parentWidget());
+        watch->hold(appContainer().listen(
             focusedGapProvider(sessionId),
             [rows, gaps = review.gaps](const std::optional<ReviewGap>& focused) {
                 for (int i = 0; i < rows.size(); ++i) rows[i]->setSelectedGap(focused && *focused == gaps[i]);
             },
             true));
-        QObject::connect(watcher, &QObject::destroyed, [subscription]() mutable { subscription.reset(); });
     });
     return holder;
 }

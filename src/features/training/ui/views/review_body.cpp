@@ -197,7 +197,8 @@ QWidget* reviewSheet(VlSheetRoute* route, const QString& sessionId) {
 }  // namespace
 
 QCoro::Task<void> showReviewSheet(QWidget* context, QString sessionId) {
-    co_await showVlSheet<bool>(context, [sessionId](VlSheetRoute* route) { return reviewSheet(route, sessionId); });
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, [sessionId](VlSheetRoute* route) { return reviewSheet(route, sessionId); });
+    co_await shown;
 }
 
 }  // namespace vl

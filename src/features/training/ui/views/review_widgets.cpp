@@ -128,7 +128,7 @@ ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole col
     : ReviewBox({}, parent) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
     setLook({color, color, st.border, st.radiusPill, st.chipPadding, st.chipFillOpacity});
-    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
     auto* holder = new QWidget;
     _row = new QHBoxLayout(holder);
     _row->setContentsMargins(0, 0, 0, 0);

@@ -68,6 +68,16 @@ private:
     QPointer<QWidget> _content;
 };
 
+// Keeps a subscription for as long as its parent lives.
+class ReviewSubscription : public QObject {
+public:
+    explicit ReviewSubscription(QObject* parent) : QObject(parent) {}
+    void hold(Subscription subscription) { _subscription = std::move(subscription); }
+
+private:
+    Subscription _subscription;
+};
+
 // A text line in a palette colour; `key` becomes its objectName.
 VlTextLabel* reviewText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {},
                         int maxLines = 0);
