@@ -25,6 +25,7 @@ void wireFeatures(ProviderContainer& container) {
     wireStrategy(container);
     wireBacktest(container);
     wireLobby(container);
+    wireHome(container);
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };

@@ -18,6 +18,8 @@ void wireStrategy(ProviderContainer& container);
 void wireBacktest(ProviderContainer& container);
 // The lobby's hooks (wiring_lobby.cpp).
 void wireLobby(ProviderContainer& container);
+// The home page's hooks (app/wiring_home.cpp).
+void wireHome(ProviderContainer& container);
 // Process-wide hooks of the design layer (the sign-in dialog); idempotent.
 void wireSignInPrompts();
 

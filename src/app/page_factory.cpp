@@ -19,6 +19,7 @@
 #include "features/strategy/ui/strategy_page.h"
 #include "features/training/ui/review_page.h"
 #include "features/training/ui/training_page.h"
+#include "features/update/ui/update_gate.h"
 
 #include <QHash>
 #include <functional>
@@ -31,7 +32,7 @@ using Builder = std::function<QWidget*(const VlRouteState&)>;
 const QHash<QString, Builder>& builders() {
     static const QHash<QString, Builder> table = {
         {QStringLiteral("/login"), [](const VlRouteState& s) { return new LoginPage(s.queryParam(QStringLiteral("from"))); }},
-        {QStringLiteral("/"), [](const VlRouteState&) { return new HomePage; }},
+        {QStringLiteral("/"), [](const VlRouteState&) { return new UpdateGate(new HomePage); }},
         {QStringLiteral("/learn"), [](const VlRouteState&) { return new LearnPage; }},
         {QStringLiteral("/learn/review"), [](const VlRouteState&) { return new LearnReviewPage; }},
         {QStringLiteral("/learn/:key"), [](const VlRouteState& s) { return new LessonPage(s.pathParam(QStringLiteral("key"))); }},

@@ -4,6 +4,7 @@
 #include "design/theme/vl_theme.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
@@ -89,6 +90,44 @@ bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
         placeStrip();
     return QWidget::eventFilter(watched, event);
 }
+
+namespace {
+
+// What a scroll area holds: sized by the content's height for the width, and told again whenever
+// the content asks for a new layout (the content may have no layout of its own to pass that on).
+class ScrollContent : public QWidget {
+public:
+    explicit ScrollContent(QWidget* content) : _content(content) {
+        content->setParent(this);
+        content->installEventFilter(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return _content->hasHeightForWidth() ? _content->heightForWidth(width) : _content->sizeHint().height();
+    }
+    QSize sizeHint() const override { return QSize(_content->sizeHint().width(), heightForWidth(width() > 0 ? width() : _content->sizeHint().width())); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { _content->setGeometry(rect()); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _content && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* _content;
+};
+
+}  // namespace
+
+QScrollArea* vlFittedScrollArea(QWidget* content) { return vlTransparentScrollArea(new ScrollContent(content)); }
 
 QScrollArea* vlTransparentScrollArea(QWidget* content) {
     auto* scroll = new QScrollArea();

@@ -48,5 +48,8 @@ private:
 
 // A frameless vertical scroll area over `content` that lets what is behind it show through.
 QScrollArea* vlTransparentScrollArea(QWidget* content);
+// The same over content whose height follows its width (wrapping text): the content is sized by
+// its height for the viewport's width, and again whenever it asks for a new layout.
+QScrollArea* vlFittedScrollArea(QWidget* content);
 
 }  // namespace vl

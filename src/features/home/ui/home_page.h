@@ -1,23 +1,52 @@
 #pragma once
-// The home page. A placeholder until the page itself is built: it shows its title, and after its
-// first frame it reopens the sign-in dialog when an interrupted sign-in waits to be resumed.
+// The home page at "/": today's question, the unfinished session and the recent training, then a
+// body that depends on the sign-in state and the finished games: the newcomer's guide, the verdict
+// and report charts over the trainee profile, the modes, and a side column. The application wraps
+// it in the release check's gate.
 
 #include "core/async/task_slot.h"
-#include "design/nav/vl_placeholder_page.h"
+#include "core/state/provider_container.h"
+#include "design/layout/vl_layout.h"
+#include "features/profile/model/train_profile.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
 
 namespace vl {
 
-class HomePage : public VlPlaceholderPage {
+// The body's two lists: the main column and the side column; two columns on a wide window,
+// otherwise one after the other.
+QWidget* homeGrid(const QList<QWidget*>& main, const QList<QWidget*>& side, bool wide);
+
+class HomePage : public QWidget {
     Q_OBJECT
 public:
     explicit HomePage(QWidget* parent = nullptr);
+
+    // Invalidates the profile, the history and the pointer, then waits for the next profile.
+    static QCoro::Task<void> refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* dailySlot() const;
+    QWidget* body() const;
+    QWidget* guestBody() const;
+    QWidget* signedInBody() const;
+    QWidget* signedInContent(const TrainProfile& profile) const;
+
+    QVBoxLayout* _column;
+    QWidget* _content = nullptr;
+    VlLayout _layout;
     bool _resumeChecked = false;
     TaskSlot _resume;
+    TaskSlot _rebuild;
+    Subscription _auth, _daily, _pointer, _history, _profile, _modes;
 };
 
 }  // namespace vl

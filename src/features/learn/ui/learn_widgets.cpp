@@ -65,44 +65,8 @@ void learnDiscard(QWidget* view) {
     view->deleteLater();
 }
 
-namespace {
-
-// What a scroll area holds: sized by the content's height for the width, and told again whenever
-// the content asks for a new layout (the content may have no layout of its own to pass that on).
-class ScrollContent : public QWidget {
-public:
-    explicit ScrollContent(QWidget* content) : _content(content) {
-        content->setParent(this);
-        content->installEventFilter(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        return _content->hasHeightForWidth() ? _content->heightForWidth(width) : _content->sizeHint().height();
-    }
-    QSize sizeHint() const override { return QSize(_content->sizeHint().width(), heightForWidth(width() > 0 ? width() : _content->sizeHint().width())); }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { _content->setGeometry(rect()); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == _content && event->type() == QEvent::LayoutRequest) {
-            updateGeometry();
-            QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
-        }
-        return QWidget::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* _content;
-};
-
-}  // namespace
-
 QScrollArea* learnScrollArea(QWidget* content) {
-    return vlTransparentScrollArea(new ScrollContent(content));
+    return vlFittedScrollArea(content);
 }
 
 void learnOpenExternal(const QString& url) { fireAndForget(openIgnoringAnswer(url), QStringLiteral("open a lesson link")); }

@@ -1,0 +1,49 @@
+#include "features/home/state/home_boards.h"
+
+#include "core/auth/auth_controller.h"
+#include "features/home/state/home_api.h"
+
+namespace vl {
+namespace {
+
+std::shared_ptr<const HomeApi> watchApi(Ref& ref) {
+    ref.watch(homeSessionsRevisionProvider);
+    ref.watch(authControllerProvider.select([](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
+    return ref.watch(homeApiProvider);
+}
+
+QCoro::Task<TierStatus> buildTier(Ref& ref) {
+    const auto api = watchApi(ref);
+    co_return co_await api->tier();
+}
+
+QCoro::Task<Leaderboard> buildLeaderboard(Ref& ref) {
+    const auto api = watchApi(ref);
+    co_return co_await api->leaderboard();
+}
+
+QCoro::Task<AchievementBook> buildAchievements(Ref& ref) {
+    const auto api = watchApi(ref);
+    co_return co_await api->achievements();
+}
+
+// Not refetched by sessions: a wallet page that is left is discarded with its provider.
+QCoro::Task<WalletSummary> buildWallet(Ref& ref) {
+    ref.watch(authControllerProvider.select([](const AuthState& state) {
+        return std::pair<bool, int>(state.status == AuthStatus::authenticated, state.revision);
+    }));
+    const auto api = ref.watch(homeApiProvider);
+    co_return co_await api->wallet();
+}
+
+}  // namespace
+
+const FutureProvider<TierStatus> tierProvider = FutureProvider<TierStatus>(QStringLiteral("tierProvider"), buildTier).autoDispose();
+const FutureProvider<Leaderboard> leaderboardProvider =
+    FutureProvider<Leaderboard>(QStringLiteral("leaderboardProvider"), buildLeaderboard).autoDispose();
+const FutureProvider<AchievementBook> achievementsProvider =
+    FutureProvider<AchievementBook>(QStringLiteral("achievementsProvider"), buildAchievements).autoDispose();
+const FutureProvider<WalletSummary> walletProvider =
+    FutureProvider<WalletSummary>(QStringLiteral("walletProvider"), buildWallet).autoDispose();
+
+}  // namespace vl

@@ -1,0 +1,33 @@
+#include "features/home/state/home_profile.h"
+
+#include "core/auth/auth_controller.h"
+#include "features/home/state/home_api.h"
+
+namespace vl {
+namespace {
+
+// Whether signed in, and which identity: a new identity fetches a new profile.
+std::pair<bool, int> watchIdentity(Ref& ref) {
+    return ref.watch(authControllerProvider.select([](const AuthState& state) {
+        return std::pair<bool, int>(state.status == AuthStatus::authenticated, state.revision);
+    }));
+}
+
+QCoro::Task<std::optional<TrainProfile>> buildHomeProfile(Ref& ref) {
+    ref.watch(homeSessionsRevisionProvider);
+    if (!watchIdentity(ref).first) co_return std::nullopt;
+    const auto api = ref.watch(homeApiProvider);
+    co_return co_await api->profile();
+}
+
+}  // namespace
+
+const Provider<std::shared_ptr<const HomeApi>> homeApiProvider =
+    Provider<std::shared_ptr<const HomeApi>>::mustOverride(QStringLiteral("homeApiProvider"));
+
+const Provider<int> homeSessionsRevisionProvider(QStringLiteral("homeSessionsRevisionProvider"), [](Ref&) { return 0; });
+
+const FutureProvider<std::optional<TrainProfile>> homeProfileProvider =
+    FutureProvider<std::optional<TrainProfile>>(QStringLiteral("homeProfileProvider"), buildHomeProfile).autoDispose();
+
+}  // namespace vl

@@ -1,0 +1,29 @@
+#pragma once
+// What the home page shows of the training core and the lobby: today's question, the unfinished
+// session, the recent history and the training modes. The application fills these hooks from the
+// providers that own the values, so the home page does not reach into those features and tests
+// answer them directly.
+
+#include "core/state/providers.h"
+#include "features/training/model/catalogue.h"
+#include "features/training/model/daily_question.h"
+#include "features/training/model/session_record.h"
+#include "features/training/model/train_mode.h"
+
+#include <QList>
+#include <functional>
+#include <optional>
+
+namespace vl {
+
+// None when the server has no question today.
+extern const FutureProvider<std::optional<DailyQuestion>> homeDailyQuestionProvider;
+extern const FutureProvider<std::optional<ActivePointer>> homeActivePointerProvider;
+// The most recent sessions of a signed-in trainee, in the server's order; empty for a guest.
+extern const FutureProvider<QList<SessionRecord>> homeHistoryProvider;
+extern const FutureProvider<QList<TrainMode>> homeModesProvider;
+// Fetches again what the pull to refresh renews besides the profile (history, pointer); the
+// application fills it in.
+extern const Provider<std::function<void()>> homeRefreshOthersProvider;
+
+}  // namespace vl

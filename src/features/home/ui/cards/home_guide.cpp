@@ -1,0 +1,372 @@
+#include "features/home/ui/cards/home_guide.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/nav/vl_heading.h"
+#include "design/nav/vl_sign_in.h"
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
+#include "features/home/ui/home_style.h"
+#include "features/home/ui/home_views.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <array>
+#include <cmath>
+
+namespace vl {
+namespace {
+
+constexpr std::array<double, 20> kDemoCloses{10.0, 9.8,  9.9,  9.6,  9.4,  9.7,  9.9,  10.3, 10.2, 10.6,
+                                             10.9, 11.3, 11.1, 11.6, 12.0, 11.7, 11.4, 11.8, 12.3, 12.6};
+constexpr double kDemoFirstOpen = 10.0;
+constexpr qreal kDemoBarsShare = 0.75;  // bars appear over the first three quarters of a run
+constexpr int kMissingMax = 999;
+
+void startGame() {
+    Json action = Json::object();
+    action["mode"] = "blind_a";
+    action["new"] = true;
+    vlRouter().push(locationOf(QStringLiteral("/training"), trainingQuery(action)));
+}
+
+QWidget* stepMarker(int number, const GuideStep& step) {
+    const HomeStyle& s = HomeStyle::of();
+    class Marker : public QWidget {
+    public:
+        Marker(int number, GuideStep step) : _number(number), _step(std::move(step)) {
+            const int side = HomeStyle::of().stepMarker;
+            setFixedSize(side, side);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            const HomeStyle& s = HomeStyle::of();
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const qreal inset = s.stepBorder / 2;
+            const QRectF circle = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+            const QColor ring = _step.done ? s.accent : _step.current ? s.text : s.border;
+            painter.setPen(QPen(ring, s.stepBorder));
+            painter.setBrush(_step.done ? QBrush(s.accent) : Qt::NoBrush);
+            painter.drawEllipse(circle);
+            if (_step.done) {
+                vlPaintIcon(painter, QRectF(QPointF(0, 0), QSizeF(s.iconCheck, s.iconCheck)).translated(circle.center() - QPointF(s.iconCheck, s.iconCheck) / 2),
+                            QStringLiteral("check"), s.onAccent);
+                return;
+            }
+            painter.setFont(s.smallBold);
+            painter.setPen(_step.current ? s.text : s.faint);
+            painter.drawText(rect(), Qt::AlignCenter, QString::number(_number));
+        }
+
+    private:
+        int _number;
+        GuideStep _step;
+    };
+    Q_UNUSED(s);
+    return new Marker(number, step);
+}
+
+QWidget* stepRow(int number, const GuideStep& step) {
+    const HomeStyle& s = HomeStyle::of();
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("home-step-%1").arg(number));
+    line->setProperty("done", step.done);
+    line->setProperty("current", step.current);
+    auto* row = homeRow(line, s.s8);
+    row->addWidget(stepMarker(number, step), 0, Qt::AlignTop);
+    auto* texts = new QWidget;
+    auto* column = homeColumn(texts);
+    column->addWidget(homeText(step.title, step.current ? s.labelBold : s.labelMedium,
+                               step.done || step.current ? &VlPalette::text : &VlPalette::muted));
+    column->addWidget(homeText(step.body, s.small, &VlPalette::faint));
+    row->addWidget(texts, 1);
+    return line;
+}
+
+class ProgressBar : public QWidget {
+public:
+    explicit ProgressBar(qreal target) : _target(target) {
+        setObjectName(QStringLiteral("home-progress-bar"));
+        setFixedHeight(HomeStyle::of().progressBar);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (!VlThemeController::instance().animationsEnabled()) {
+            _shown = _target;
+            return;
+        }
+        _animation.setEasingCurve(QEasingCurve::OutCubic);
+        _animation.setDuration(HomeStyle::of().progressMs);
+        _animation.setStartValue(0.0);
+        _animation.setEndValue(_target);
+        QObject::connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            _shown = v.toReal();
+            update();
+        });
+        _animation.start();
+    }
+    qreal target() const { return _target; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const HomeStyle& s = HomeStyle::of();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath track;
+        track.addRoundedRect(QRectF(rect()), s.progressRadius, s.progressRadius);
+        painter.fillPath(track, s.surface2);
+        if (_shown <= 0) return;
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(0, 0, width() * _shown, height()), s.progressRadius, s.progressRadius);
+        painter.fillPath(fill.intersected(track), s.accent);
+    }
+
+private:
+    QVariantAnimation _animation;
+    qreal _target;
+    qreal _shown = 0;
+};
+
+QWidget* progress(int games, int needed) {
+    const HomeStyle& s = HomeStyle::of();
+    auto* box = new QWidget;
+    auto* column = homeColumn(box);
+    column->addWidget(homeText(QStringLiteral("已打 ") + QString::number(games) + QStringLiteral(" / ") + QString::number(needed) +
+                                   QStringLiteral(" 局"),
+                               s.progress, &VlPalette::text, QStringLiteral("home-progress")));
+    homeGap(column, s.s8);
+    column->addWidget(new ProgressBar(guideProgress(games, needed)));
+    homeGap(column, s.s4);
+    column->addWidget(homeText(QStringLiteral("打完的局才算。画像要 ") + QString::number(needed) + QStringLiteral(" 局才说得上「习惯」。"),
+                               s.small, &VlPalette::faint));
+    return box;
+}
+
+struct Cta {
+    QString key;
+    QString label;
+    QString note;
+    QString secondary;
+    QString secondaryKey;
+    std::function<void(QWidget*)> onSecondary;
+};
+
+QWidget* ctaBlock(const Cta& cta) {
+    const HomeStyle& s = HomeStyle::of();
+    auto* box = new QWidget;
+    box->setObjectName(cta.key);
+    auto* column = homeColumn(box);
+    auto* button = new VlButton(VlButtonVariant::tonal, QString());
+    button->setObjectName(cta.key + QStringLiteral("-button"));
+    button->setAccessibleName(cta.label);
+    auto* inner = homeColumn(button, s.s2);
+    inner->setContentsMargins(s.s16, s.s12, s.s16, s.s12);
+    auto* label = homeText(cta.label, s.labelSemi, &VlPalette::text);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* note = new VlTextLabel(cta.note, s.small, &VlPalette::text);
+    note->setAlignment(Qt::AlignHCenter);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* noteOpacity = new QGraphicsOpacityEffect(note);
+    noteOpacity->setOpacity(s.ctaNoteAlpha);
+    note->setGraphicsEffect(noteOpacity);
+    inner->addWidget(label);
+    inner->addWidget(note);
+    button->setMinimumHeight(inner->sizeHint().height());
+    QObject::connect(button, &QPushButton::clicked, button, startGame);
+    column->addWidget(button);
+    if (!cta.secondary.isEmpty()) {
+        auto* second = new VlButton(VlButtonVariant::tertiary, cta.secondary);
+        second->setObjectName(cta.secondaryKey);
+        auto onSecondary = cta.onSecondary;
+        QObject::connect(second, &QPushButton::clicked, second, [second, onSecondary] { onSecondary(second); });
+        auto* line = new QWidget;
+        auto* row = homeRow(line);
+        row->addWidget(second);
+        row->addStretch();
+        column->addWidget(line);
+    }
+    return box;
+}
+
+Cta ctaOf(GuideStage stage, bool signedIn, int games, int needed) {
+    switch (stage) {
+    case GuideStage::notEnough:
+        return {QStringLiteral("home-next-game"), QStringLiteral("再打一局 →"), guideMissingNote(games, needed),
+                QStringLiteral("换个品类"), QStringLiteral("home-secondary"),
+                [](QWidget*) { vlRouter().replace(QStringLiteral("/practice")); }};
+    case GuideStage::login:
+        return {QStringLiteral("home-next-game"), QStringLiteral("再打一局 →"), QStringLiteral("一段新的真实行情，走到头自动揭晓"),
+                QStringLiteral("微信登录，把记录留下来"), QStringLiteral("home-login"),
+                [](QWidget* from) { fireAndForget(vlShowSignIn(from), QStringLiteral("open the sign-in")); }};
+    case GuideStage::firstGame:
+        break;
+    }
+    return {QStringLiteral("home-first-game"), QStringLiteral("先打一局体验局 →"),
+            signedIn ? QStringLiteral("两三分钟看到揭晓") : QStringLiteral("两三分钟看到揭晓 · 不用登录"), {}, {}, {}};
+}
+
+// The demo with its badge; plays three runs, then rests on the full chart.
+class DemoBox : public QWidget {
+public:
+    DemoBox() {
+        const HomeStyle& s = HomeStyle::of();
+        setFixedHeight(s.demoHeight);
+        auto* column = homeColumn(this, s.s2);
+        auto* badgeLine = new QWidget;
+        auto* badgeRow = homeRow(badgeLine);
+        badgeRow->addStretch();
+        _badge = new HomePill(QStringLiteral("揭晓 · 跑赢一直拿着"), s.smallBold, &VlPalette::onAccent, &VlPalette::accent, 1);
+        _badge->setObjectName(QStringLiteral("home-demo-badge"));
+        _badgeOpacity = new QGraphicsOpacityEffect(_badge);
+        _badge->setGraphicsEffect(_badgeOpacity);
+        badgeRow->addWidget(_badge);
+        column->addWidget(badgeLine);
+        _chart = new HomeDemoChart;
+        column->addWidget(_chart, 1);
+        _fade.setTargetObject(_badgeOpacity);
+        _fade.setPropertyName("opacity");
+        _fade.setDuration(s.demoBadgeMs);
+        _run.setDuration(s.demoCycleMs);
+        _run.setStartValue(0.0);
+        _run.setEndValue(1.0);
+        _run.setLoopCount(s.demoRuns);
+        QObject::connect(&_run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { show(v.toReal()); });
+        QObject::connect(&_run, &QVariantAnimation::finished, this, [this] { show(1); });
+        if (VlThemeController::instance().animationsEnabled()) {
+            show(0);
+            _run.start();
+        } else {
+            show(1);
+        }
+    }
+
+private:
+    void show(qreal value) {
+        _chart->setValue(value);
+        const bool revealed = value / kDemoBarsShare >= 1;
+        if (revealed == _revealed && _fade.state() != QAbstractAnimation::Stopped) return;
+        if (revealed == _revealed && _badgeOpacity->opacity() == (revealed ? 1 : 0)) return;
+        _revealed = revealed;
+        _fade.stop();
+        if (!VlThemeController::instance().animationsEnabled()) {
+            _badgeOpacity->setOpacity(revealed ? 1 : 0);
+            return;
+        }
+        _fade.setStartValue(_badgeOpacity->opacity());
+        _fade.setEndValue(revealed ? 1.0 : 0.0);
+        _fade.start();
+    }
+
+    HomePill* _badge;
+    QGraphicsOpacityEffect* _badgeOpacity;
+    HomeDemoChart* _chart;
+    QVariantAnimation _run;
+    QPropertyAnimation _fade;
+    bool _revealed = true;
+};
+
+}  // namespace
+
+QList<GuideStep> guideSteps(GuideStage stage, bool signedIn, int needed) {
+    QList<GuideStep> steps{
+        {QStringLiteral("打一局体验局"), QStringLiteral("随机一段真实历史 K 线，两三分钟走到头自动揭晓"), stage != GuideStage::firstGame, false},
+        {QStringLiteral("登录，记录留下来"), QStringLiteral("微信扫码；不登录也能练，但换台设备就没了"), signedIn, false},
+        {QStringLiteral("打满 ") + QString::number(needed) + QStringLiteral(" 局"),
+         QStringLiteral("这里会出你的画像：哪类进场赚、哪类出场早，还有成就"), false, false},
+    };
+    steps[std::min(static_cast<int>(stage), 2)].current = true;
+    return steps;
+}
+
+QString guideMissingNote(int games, int needed) {
+    return QStringLiteral("还差 ") + QString::number(std::clamp(needed - games, 1, kMissingMax)) + QStringLiteral(" 局");
+}
+
+qreal guideProgress(int games, int needed) {
+    if (needed <= 0) return 1;
+    return std::clamp(static_cast<qreal>(games) / needed, qreal(0), qreal(1));
+}
+
+int demoBarsShown(qreal controllerValue) {
+    const qreal progress = std::clamp(controllerValue / kDemoBarsShare, qreal(0), qreal(1));
+    return std::clamp(static_cast<int>(std::ceil(progress * kDemoCloses.size() - 1e-9)), 0, static_cast<int>(kDemoCloses.size()));
+}
+
+HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, QWidget* parent)
+    : QWidget(parent) {
+    const HomeStyle& s = HomeStyle::of();
+    setObjectName(QStringLiteral("home-guide"));
+    auto* outer = homeColumn(this);
+    auto* card = new HomeCard(QStringLiteral("home-guide-card"), s.s16);
+    outer->addWidget(card);
+    QVBoxLayout* column = card->column();
+    if (stage == GuideStage::firstGame) {
+        column->addWidget(new VlHeading(QStringLiteral("这是什么"), s.heading));
+        homeGap(column, s.s4);
+        column->addWidget(homeText(QStringLiteral("一段隐去名字和日期的真实行情，一根一根往前走，看好就买入；走到头揭晓：你跑没跑赢「一直拿着」。"),
+                                   s.label, &VlPalette::muted));
+        homeGap(column, s.s12);
+        column->addWidget(new DemoBox);
+        homeGap(column, s.s16);
+    }
+    if (stage == GuideStage::notEnough) {
+        column->addWidget(progress(games, needed));
+        homeGap(column, s.s16);
+    }
+    const QList<GuideStep> steps = guideSteps(stage, signedIn, needed);
+    for (int i = 0; i < steps.size(); ++i) {
+        if (i > 0) homeGap(column, s.s8);
+        column->addWidget(stepRow(i + 1, steps[i]));
+    }
+    if (withCta) {
+        homeGap(column, s.s16);
+        column->addWidget(ctaBlock(ctaOf(stage, signedIn, games, needed)));
+    }
+}
+
+// --- HomeDemoChart ---
+
+HomeDemoChart::HomeDemoChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("home-demo-chart"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void HomeDemoChart::setValue(qreal value) {
+    const int shown = demoBarsShown(value);
+    if (shown == _shown) return;
+    _shown = shown;
+    update();
+}
+
+void HomeDemoChart::paintEvent(QPaintEvent*) {
+    const HomeStyle& s = HomeStyle::of();
+    QPainter painter(this);
+    const qreal w = static_cast<qreal>(width()) / kDemoCloses.size();
+    const qreal h = height();
+    const auto [lowIt, highIt] = std::minmax_element(kDemoCloses.begin(), kDemoCloses.end());
+    const double low = std::min(*lowIt, kDemoFirstOpen), high = std::max(*highIt, kDemoFirstOpen);
+    const double range = high - low > 0 ? high - low : 1;
+    const auto y = [&](double v) { return h - (v - low) / range * (h - 8) - 4; };
+    for (int j = _shown; j < static_cast<int>(kDemoCloses.size()); ++j) {
+        const qreal x = j * w + w / 2;
+        painter.setPen(QPen(vlAlpha(s.faint, s.tickAlpha), 1));
+        painter.drawLine(QPointF(x, h - 4), QPointF(x, h - 8));
+    }
+    for (int j = 0; j < _shown; ++j) {
+        const qreal x = j * w + w / 2;
+        const double open = j == 0 ? kDemoFirstOpen : kDemoCloses[j - 1];
+        const double close = kDemoCloses[j];
+        const QColor colour = close >= open ? s.up : s.down;
+        const qreal top = y(std::max(open, close)), bottom = y(std::min(open, close));
+        painter.setPen(QPen(colour, 1));
+        painter.drawLine(QPointF(x, top - 3), QPointF(x, bottom + 3));
+        painter.fillRect(QRectF(x - 0.3 * w, top, 0.6 * w, std::max<qreal>(1, bottom - top)), colour);
+    }
+}
+
+}  // namespace vl

@@ -1,0 +1,35 @@
+#pragma once
+// The season leaderboard: the card with the top of the board and the user's own standing, the
+// row tile, and the sheet with the whole board (a table on wide sheets).
+
+#include "core/state/provider_container.h"
+#include "features/home/model/leaderboard.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+namespace vl {
+
+// The user's own standing in one sentence.
+QString leaderMeLine(const Leaderboard& board);
+// "+3", "0", "-2".
+QString leaderSigned(int n);
+
+// One player: rank, name (and a detail line unless compact), net wins.
+QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large);
+
+// Shows nothing until the board has loaded; a tap opens the sheet.
+class LeaderboardCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit LeaderboardCard(QWidget* parent = nullptr);
+
+private:
+    void show(const Leaderboard* board);
+
+    Subscription _board;
+};
+
+QCoro::Task<void> showLeaderboardSheet(QWidget* context, Leaderboard board);
+
+}  // namespace vl

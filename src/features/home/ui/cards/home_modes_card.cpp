@@ -1,0 +1,118 @@
+#include "features/home/ui/cards/home_modes_card.h"
+
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "core/text/number_format.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_skeleton.h"
+#include "design/nav/vl_heading.h"
+#include "design/theme/vl_icons.h"
+#include "features/home/ui/home_style.h"
+#include "features/home/ui/home_views.h"
+
+#include <QPainter>
+
+namespace vl {
+namespace {
+
+constexpr int kPoolUnit = 10000;
+constexpr qreal kSkeletonWidths[] = {0.86, 0.86, 0.62, 0.86, 0.86};
+
+class Dot : public QWidget {
+public:
+    Dot() { setFixedSize(HomeStyle::of().dotSize, HomeStyle::of().dotSize); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(HomeStyle::of().muted);
+        painter.drawEllipse(QRectF(rect()));
+    }
+};
+
+QString newGameLocation(const QString& mode) {
+    Json action = Json::object();
+    action["mode"] = mode.toStdString();
+    action["new"] = true;
+    return locationOf(QStringLiteral("/training"), trainingQuery(action));
+}
+
+QWidget* modeRow(const TrainMode& mode, bool narrow) {
+    const HomeStyle& s = HomeStyle::of();
+    const QString location = newGameLocation(mode.mode);
+    auto* row = new HomeTapCard(QStringLiteral("home-mode-") + mode.mode, [location] { vlRouter().push(location); }, false);
+    row->setAccessibleName(mode.label);
+    if (narrow) row->setMinimumHeight(s.narrowTapMin);
+    auto* line = homeRow(row);
+    line->setContentsMargins(0, s.s4, 0, s.s4);
+    line->addWidget(new Dot, 0, Qt::AlignVCenter);
+    homeGap(line, s.s8);
+    line->addWidget(homeText(mode.label, s.labelSemi, &VlPalette::text), 1, Qt::AlignVCenter);
+    homeGap(line, s.s8);
+    line->addWidget(homeText(homePoolText(mode.poolSize) + QStringLiteral(" 可出题"), s.small, &VlPalette::faint,
+                             QStringLiteral("home-mode-pool-") + mode.mode),
+                    0, Qt::AlignVCenter);
+    homeGap(line, s.s4);
+    auto* chevron = new VlIconView(QStringLiteral("chevron_right"), s.iconChevronSmall);
+    chevron->setColorRole(&VlPalette::faint);
+    line->addWidget(chevron, 0, Qt::AlignVCenter);
+    return row;
+}
+
+HomeCard* shell() {
+    auto* card = new HomeCard(QStringLiteral("home-modes"), HomeStyle::of().s16);
+    card->column()->addWidget(new VlHeading(QStringLiteral("能练什么"), HomeStyle::of().heading));
+    return card;
+}
+
+QWidget* skeleton() {
+    const HomeStyle& s = HomeStyle::of();
+    HomeCard* card = shell();
+    homeGap(card->column(), s.s12);
+    QList<QWidget*> lines;
+    for (qreal width : kSkeletonWidths) lines << new VlSkeletonLine(width);
+    auto* scope = new VlSkeletonScope;
+    auto* box = new QWidget;
+    auto* column = homeColumn(box, s.s8 + s.s2);
+    for (QWidget* line : lines) column->addWidget(line);
+    scope->setChild(box);
+    card->column()->addWidget(scope);
+    return card;
+}
+
+}  // namespace
+
+QString homePoolText(const std::optional<int>& size) {
+    if (!size) return QStringLiteral("—");
+    if (*size < kPoolUnit) return QString::number(*size);
+    return formatFixed(static_cast<double>(*size) / kPoolUnit, 1) + QStringLiteral(" 万");
+}
+
+QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, bool narrow, std::function<void()> retry) {
+    const HomeStyle& s = HomeStyle::of();
+    if (const QList<TrainMode>* loaded = modes.valueOrNull()) {
+        QList<TrainMode> ready;
+        for (const TrainMode& mode : *loaded)
+            if (mode.ready) ready << mode;
+        if (ready.isEmpty()) return nullptr;
+        HomeCard* card = shell();
+        QVBoxLayout* column = card->column();
+        homeGap(column, s.s2);
+        column->addWidget(homeText(QString::number(ready.size()) + QStringLiteral(" 个品类，都是真实历史行情；点一个就开一局。"), s.small,
+                                   &VlPalette::muted));
+        homeGap(column, s.s8);
+        for (const TrainMode& mode : ready) column->addWidget(modeRow(mode, narrow));
+        return card;
+    }
+    if (!modes.error()) return skeleton();
+    auto* view = new VlAsyncView;
+    view->setObjectName(QStringLiteral("home-modes"));
+    view->setLabel(QStringLiteral("品类清单"));
+    view->setOnRetry(std::move(retry));
+    view->setState(vlAsyncStateOf(modes));
+    return view;
+}
+
+}  // namespace vl

@@ -1,0 +1,291 @@
+#include "features/home/ui/cards/home_report_views.h"
+
+#include "core/router/router_provider.h"
+#include "design/controls/vl_button.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
+#include "design/nav/vl_heading.h"
+#include "design/theme/vl_theme.h"
+#include "features/home/ui/home_style.h"
+#include "features/home/ui/home_views.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QTextLayout>
+#include <cmath>
+
+namespace vl {
+namespace {
+
+constexpr int kLabelLines = 2;
+
+// The trend of net wins against holding, with the zero line.
+class TrendLine : public QWidget {
+public:
+    explicit TrendLine(QList<double> points) : _points(std::move(points)) {
+        setObjectName(QStringLiteral("home-trend"));
+        setFixedHeight(HomeStyle::of().trendHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const HomeStyle& s = HomeStyle::of();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        double low = 0, high = 0;
+        for (double p : _points)
+            if (std::isfinite(p)) low = std::min(low, p), high = std::max(high, p);
+        const double range = high - low > 0 ? high - low : 1;
+        const qreal inset = s.trendStroke;
+        const qreal h = height() - 2 * inset;
+        const auto y = [&](double v) { return inset + (high - v) / range * h; };
+        painter.setPen(QPen(s.faint, 1));
+        painter.drawLine(QPointF(0, y(0)), QPointF(width(), y(0)));
+        QPainterPath path;
+        const qreal step = _points.size() > 1 ? static_cast<qreal>(width()) / (_points.size() - 1) : 0;
+        bool started = false;
+        for (int i = 0; i < _points.size(); ++i) {
+            if (!std::isfinite(_points[i])) continue;
+            const QPointF at(i * step, y(_points[i]));
+            started ? path.lineTo(at) : path.moveTo(at);
+            started = true;
+        }
+        painter.setPen(QPen(s.accent, s.trendStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    }
+
+private:
+    QList<double> _points;
+};
+
+// The bar's track: one track, or two half tracks around a divider when signed.
+class BarTrack : public QWidget {
+public:
+    BarTrack(double value, qreal fraction, QColor colour, bool isSigned)
+        : _value(value), _fraction(fraction), _colour(std::move(colour)), _signed(isSigned) {
+        setFixedHeight(std::max(HomeStyle::of().barHeight, isSigned ? HomeStyle::of().dividerHeight : 0));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const HomeStyle& s = HomeStyle::of();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal top = (height() - s.barHeight) / 2.0;
+        if (!_signed) {
+            fill(painter, QRectF(0, top, width() * _fraction, s.barHeight));
+            return;
+        }
+        const qreal centre = width() / 2.0;
+        const qreal half = centre - s.dividerWidth / 2.0;
+        painter.fillRect(QRectF(centre - s.dividerWidth / 2.0, (height() - s.dividerHeight) / 2.0, s.dividerWidth, s.dividerHeight),
+                         s.border);
+        if (_value == 0 || !std::isfinite(_value)) return;
+        const qreal length = half * _fraction;
+        const qreal left = _value < 0 ? centre - s.dividerWidth / 2.0 - length : centre + s.dividerWidth / 2.0;
+        fill(painter, QRectF(left, top, length, s.barHeight));
+    }
+
+private:
+    void fill(QPainter& painter, const QRectF& box) {
+        if (box.width() <= 0) return;
+        const qreal radius = HomeStyle::of().barRadius;
+        QPainterPath path;
+        path.addRoundedRect(box, radius, radius);
+        painter.fillPath(path, _colour);
+    }
+
+    double _value;
+    qreal _fraction;
+    QColor _colour;
+    bool _signed;
+};
+
+// Lines that `text` needs at `width` in `font`.
+int linesNeeded(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int lines = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QWidget* chart(const QString& title, const QList<HomeBar>& bars, bool isSigned, const QString& info,
+               const std::optional<QString>& foot, const QString& key) {
+    const HomeStyle& s = HomeStyle::of();
+    auto* card = new HomeCard(key, s.s16);
+    QVBoxLayout* column = card->column();
+    column->setSpacing(0);
+    column->addWidget(new VlHeading(title, s.heading));
+    column->addWidget(homeText(info, s.small, &VlPalette::faint));
+    const double max = homeBarMax(bars);
+    for (const HomeBar& bar : bars) {
+        homeGap(column, s.s8);
+        column->addWidget(new HomeBarRow(bar, max, isSigned));
+    }
+    if (foot) {
+        homeGap(column, s.s8);
+        column->addWidget(homeText(*foot, s.small, &VlPalette::faint));
+    }
+    return card;
+}
+
+struct Link {
+    QString label;
+    QString key;
+    QString location;
+    bool push;
+};
+
+}  // namespace
+
+QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge) {
+    const HomeStyle& s = HomeStyle::of();
+    const HomeVerdict verdict = HomeVerdict::of(profile);
+    auto* card = new HomeCard(QStringLiteral("home-verdict-card"), s.s16);
+    QVBoxLayout* column = card->column();
+    auto* top = new QWidget;
+    auto* row = homeRow(top, s.s8);
+    const VlColorRole tone = verdict.tone > 0 ? &VlPalette::accent : verdict.tone < 0 ? &VlPalette::muted : &VlPalette::text;
+    row->addWidget(homeText(verdict.headline, s.big, tone, QStringLiteral("home-big")), 1, Qt::AlignBottom);
+    if (tierBadge) row->addWidget(tierBadge, 0, Qt::AlignBottom);
+    column->addWidget(top);
+    column->addWidget(homeText(verdict.caption, s.small, &VlPalette::muted));
+    homeGap(column, s.s8);
+    column->addWidget(homeText(verdict.text, s.label, &VlPalette::text, QStringLiteral("home-verdict")));
+    if (profile.trend.size() >= std::max(profile.minTrendGames, 1)) {
+        homeGap(column, s.s12);
+        column->addWidget(new TrendLine(profile.trend));
+        homeGap(column, s.s4);
+        column->addWidget(homeText(QStringLiteral("每局跑赢 +1、跑输 −1 累加；向上 = 最近赢得多。不看幅度。"), s.small, &VlPalette::faint));
+    }
+    return card;
+}
+
+QList<QWidget*> homeCharts(const TrainProfile& profile, const QList<SessionRecord>& records) {
+    QList<QWidget*> charts;
+    const QList<HomeBar> recent = recentBars(records);
+    if (!recent.isEmpty())
+        charts << chart(QStringLiteral("最近 ") + QString::number(recent.size()) + QStringLiteral(" 局"), recent, true,
+                        QStringLiteral("每局你比「一直拿着」多赚或少赚多少。收益率含着行情，这个差值才是本事。pp = 百分点，两个收益率相减的差：你 +3%、一直拿着 +2%，就是你多赚 1pp。"),
+                        QStringLiteral("只画打完而且算数的局 —— 一单没下就结算的、或者没有基准可比的都不进这张图。"),
+                        QStringLiteral("home-chart-recent"));
+    const QList<HomeBar> modes = modeBars(profile);
+    if (!modes.isEmpty())
+        charts << chart(QStringLiteral("分品类"), modes, true, QStringLiteral("平均超额（pp = 百分点，收益率之差）。局数少的品类先当参考。"),
+                        std::nullopt, QStringLiteral("home-chart-modes"));
+    const QList<HomeBar> reasons = reasonBars(profile, VlTheme::of(nullptr).palette().accent);
+    if (!reasons.isEmpty())
+        charts << chart(QStringLiteral("你为什么进场"), reasons, false,
+                        QStringLiteral("每一类开仓理由的胜率。每一类都跟你其余的进场比，不是跟 50% 比。"), std::nullopt,
+                        QStringLiteral("home-chart-reasons"));
+    return charts;
+}
+
+QWidget* homeLinks() {
+    const HomeStyle& s = HomeStyle::of();
+    const QList<Link> links{
+        {QStringLiteral("看完整画像 →"), QStringLiteral("home-to-profile"), QStringLiteral("/profile"), false},
+        {QStringLiteral("训练记录 →"), QStringLiteral("home-to-history"), QStringLiteral("/history"), false},
+        {QStringLiteral("形态回测 →"), QStringLiteral("home-to-backtest"), QStringLiteral("/backtest"), true},
+        {QStringLiteral("战法 →"), QStringLiteral("home-to-strategy"), QStringLiteral("/strategy"), false},
+        {QStringLiteral("我的爆竹 →"), QStringLiteral("home-to-wallet"), QStringLiteral("/wallet"), false},
+    };
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("home-links"));
+    auto* wrap = new VlWrap(s.s8, s.s8, box);
+    for (const Link& link : links) {
+        auto* button = new VlButton(VlButtonVariant::secondary, link.label);
+        button->setObjectName(link.key);
+        const QString location = link.location;
+        const bool push = link.push;
+        QObject::connect(button, &QPushButton::clicked, button, [location, push] {
+            push ? vlRouter().push(location) : vlRouter().replace(location);
+        });
+        wrap->addWidget(button);
+    }
+    return box;
+}
+
+// --- HomeBarRow ---
+
+HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* parent) : QWidget(parent), _bar(bar) {
+    const HomeStyle& s = HomeStyle::of();
+    setObjectName(QStringLiteral("home-bar"));
+    setAccessibleName(bar.label + QStringLiteral(" ") + bar.valueText);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    _fraction = max == 0 || !std::isfinite(bar.value) ? 0 : std::clamp(std::abs(bar.value) / max, 0.0, 1.0);
+    const QColor barColour = colour();
+    // The page passes the accent as the one fixed bar colour.
+    const VlColorRole valueRole = bar.colour || bar.value >= 0 ? &VlPalette::accent : &VlPalette::muted;
+    const auto valueText = [&] { return homeText(bar.valueText, s.smallBold, valueRole, QStringLiteral("home-bar-value")); };
+
+    _oneLine = new QWidget(this);
+    auto* line = homeRow(_oneLine, s.s8);
+    _labelColumn = new QWidget;
+    auto* labels = homeColumn(_labelColumn);
+    labels->addWidget(homeText(bar.label, s.small, &VlPalette::text, {}, kLabelLines));
+    if (bar.sub) labels->addWidget(homeText(*bar.sub, s.small, &VlPalette::faint, {}, kLabelLines));
+    line->addWidget(_labelColumn, 0, Qt::AlignVCenter);
+    line->addWidget(new BarTrack(bar.value, _fraction, barColour, isSigned), 1, Qt::AlignVCenter);
+    line->addWidget(valueText(), 0, Qt::AlignVCenter);
+
+    _stacked = new QWidget(this);
+    auto* stack = homeColumn(_stacked, s.s2);
+    auto* head = new QWidget;
+    auto* headRow = homeRow(head, s.s8);
+    headRow->addWidget(homeText(bar.label, s.small, &VlPalette::text, {}, kLabelLines), 1);
+    headRow->addWidget(valueText(), 0, Qt::AlignTop);
+    stack->addWidget(head);
+    stack->addWidget(new BarTrack(bar.value, _fraction, barColour, isSigned));
+    if (bar.sub) stack->addWidget(homeText(*bar.sub, s.small, &VlPalette::faint));
+    _stacked->hide();
+}
+
+QColor HomeBarRow::colour() const {
+    if (_bar.colour) return *_bar.colour;
+    const HomeStyle& s = HomeStyle::of();
+    return _bar.value >= 0 ? s.accent : s.muted;
+}
+
+bool HomeBarRow::fitsOneLine(int width) const {
+    const HomeStyle& s = HomeStyle::of();
+    if (QFontMetrics(s.smallBold).horizontalAdvance(_bar.valueText) + s.oneLineReserve > width) return false;
+    return !_bar.sub || linesNeeded(*_bar.sub, s.small, s.labelNarrow) <= kLabelLines;
+}
+
+QWidget* HomeBarRow::shownFor(int width) const { return fitsOneLine(width) ? _oneLine : _stacked; }
+
+QSize HomeBarRow::sizeHint() const { return QSize(_oneLine->sizeHint().width(), heightForWidth(_oneLine->sizeHint().width())); }
+QSize HomeBarRow::minimumSizeHint() const { return QSize(0, 0); }
+
+int HomeBarRow::heightForWidth(int width) const {
+    const HomeStyle& s = HomeStyle::of();
+    QWidget* shown = shownFor(width);
+    if (shown == _oneLine) _labelColumn->setFixedWidth(width >= s.labelWideFrom ? s.labelWide : s.labelNarrow);
+    return vlWantedHeight(shown, width);
+}
+
+void HomeBarRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int width = event->size().width();
+    QWidget* shown = shownFor(width);
+    heightForWidth(width);
+    QWidget* hidden = shown == _oneLine ? _stacked : _oneLine;
+    hidden->hide();
+    shown->setGeometry(QRect(QPoint(0, 0), event->size()));
+    shown->show();
+}
+
+}  // namespace vl

@@ -1,0 +1,28 @@
+#include "features/home/ui/home_sheet.h"
+
+#include "design/controls/vl_button.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/home/ui/home_style.h"
+#include "features/home/ui/home_views.h"
+
+namespace vl {
+
+QCoro::Task<void> showHomeSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey) {
+    if (!context) co_return;
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    const std::function<QWidget*(VlSheetRoute*)> builder = [body, closeKey](VlSheetRoute* route) -> QWidget* {
+        const HomeStyle& s = HomeStyle::of();
+        auto* close = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
+        close->setObjectName(closeKey);
+        QObject::connect(close, &QPushButton::clicked, route, [route] { route->close(true); });
+        auto* footer = new QWidget;
+        auto* row = homeRow(footer);
+        row->addStretch(1);
+        row->addWidget(close);
+        return new VlSheet(body(route), footer, s.sheetHeight, std::nullopt, s.sheetPadding);
+    };
+    auto sheet = showVlSheet<bool>(context, builder);
+    co_await std::move(sheet);
+}
+
+}  // namespace vl

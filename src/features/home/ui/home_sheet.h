@@ -1,0 +1,16 @@
+#pragma once
+// The explanatory sheets of the home page (tiers, leaderboard, achievements): a body over one
+// right-aligned "知道了" button that closes them.
+
+#include <QWidget>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace vl {
+
+class VlSheetRoute;
+
+// `body` is built for the open route (so it can close it before navigating).
+QCoro::Task<void> showHomeSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey);
+
+}  // namespace vl

@@ -1,0 +1,160 @@
+#include "features/home/ui/home_views.h"
+
+#include "design/theme/vl_styles.h"
+#include "features/home/ui/home_style.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vl {
+namespace {
+
+void paintFrame(QWidget* widget, const QColor& wash, bool bordered) {
+    const HomeStyle& s = HomeStyle::of();
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = vlBorderPath(QRectF(widget->rect()), s.radius, bordered ? 1 : 0);
+    painter.fillPath(path, s.surface);
+    if (wash.alpha() > 0) painter.fillPath(path, wash);
+    if (!bordered) return;
+    painter.setPen(QPen(s.border, 1));
+    painter.drawPath(path);
+}
+
+}  // namespace
+
+VlTextLabel* homeText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
+    auto* label = new VlTextLabel(text, font, color, maxLines);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+QVBoxLayout* homeColumn(QWidget* owner, int spacing) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QHBoxLayout* homeRow(QWidget* owner, int spacing) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+void homeGap(QBoxLayout* layout, int size) { layout->addSpacing(size); }
+
+// --- HomeCard ---
+
+HomeCard::HomeCard(const QString& key, int padding, QWidget* parent) : QFrame(parent) {
+    setObjectName(key);
+    _column = homeColumn(this);
+    _column->setContentsMargins(padding, padding, padding, padding);
+}
+
+void HomeCard::paintEvent(QPaintEvent*) { paintFrame(this, QColor(Qt::transparent), true); }
+
+// --- HomeTapCard ---
+
+HomeTapCard::HomeTapCard(const QString& key, std::function<void()> onTap, bool bordered, QWidget* parent)
+    : QAbstractButton(parent), _bordered(bordered) {
+    setObjectName(key);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+}
+
+QSize HomeTapCard::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
+QSize HomeTapCard::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+int HomeTapCard::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : -1; }
+
+bool HomeTapCard::event(QEvent* event) {
+    _interaction.track(this, event);
+    return QAbstractButton::event(event);
+}
+
+void HomeTapCard::paintEvent(QPaintEvent*) {
+    paintFrame(this, HomeStyle::of().wash.of(_interaction.stateOf(this)), _bordered);
+}
+
+// --- HomeWidthSwitch ---
+
+HomeWidthSwitch::HomeWidthSwitch(int from, std::function<QWidget*(bool)> build, QWidget* parent)
+    : QWidget(parent), _from(from), _build(std::move(build)) {
+    homeColumn(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    arrange(false);
+}
+
+int HomeWidthSwitch::heightForWidth(int width) const { return layout()->totalHeightForWidth(width); }
+
+void HomeWidthSwitch::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= _from;
+    if (wide != _wide) arrange(wide);
+}
+
+void HomeWidthSwitch::arrange(bool wide) {
+    _wide = wide;
+    if (_shown) {
+        _shown->hide();
+        _shown->deleteLater();
+    }
+    _shown = _build(wide);
+    layout()->addWidget(_shown);
+}
+
+// --- HomeDivider ---
+
+HomeDivider::HomeDivider(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void HomeDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), HomeStyle::of().border);
+}
+
+// --- HomePill ---
+
+HomePill::HomePill(const QString& text, const QFont& font, VlColorRole color, VlColorRole fill, qreal fillAlpha,
+                   QWidget* parent)
+    : QWidget(parent), _text(text), _font(font), _color(color), _fill(fill), _fillAlpha(fillAlpha) {
+    setAccessibleName(text);
+}
+
+QSize HomePill::sizeHint() const {
+    const HomeStyle& s = HomeStyle::of();
+    const QFontMetrics metrics(_font);
+    return QSize(metrics.horizontalAdvance(_text) + 2 * s.pillPadX + 2, metrics.height() + 2 * s.pillPadY + 2);
+}
+
+void HomePill::paintEvent(QPaintEvent*) {
+    const HomeStyle& s = HomeStyle::of();
+    const VlPalette& palette = VlTheme::of(this).palette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min(s.pillRadius, box.height() / 2);
+    if (_fill) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(vlAlpha(palette.*_fill, _fillAlpha));
+        painter.drawRoundedRect(box, radius, radius);
+    }
+    painter.setPen(QPen(palette.*_color, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, radius, radius);
+    painter.setFont(_font);
+    painter.drawText(rect(), Qt::AlignCenter, _text);
+}
+
+}  // namespace vl

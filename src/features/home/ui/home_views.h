@@ -1,0 +1,107 @@
+#pragma once
+// Small views the home cards share: text, boxes without margins, a bordered surface card, a
+// tappable surface and an outlined pill.
+
+#include "design/controls/vl_interaction.h"
+#include "design/controls/vl_text_label.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFrame>
+#include <functional>
+
+namespace vl {
+
+// Plain text at a font in a palette colour, wrapping; cut after `maxLines` when given.
+VlTextLabel* homeText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
+QVBoxLayout* homeColumn(QWidget* owner, int spacing = 0);
+QHBoxLayout* homeRow(QWidget* owner, int spacing = 0);
+void homeGap(QBoxLayout* layout, int size);
+
+// The home cards' frame: surface, 1 px border, the base radius, `padding` inside.
+class HomeCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit HomeCard(const QString& key, int padding, QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return _column; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVBoxLayout* _column;
+};
+
+// A surface that takes taps over its whole area, with a hover wash; `bordered` draws the card
+// frame around it.
+class HomeTapCard : public QAbstractButton {
+    Q_OBJECT
+public:
+    HomeTapCard(const QString& key, std::function<void()> onTap, bool bordered, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool _bordered;
+    VlInteraction _interaction;
+};
+
+// Shows `build(wide)`, wide when its own width is at least `from`; rebuilt when the width crosses it.
+class HomeWidthSwitch : public QWidget {
+    Q_OBJECT
+public:
+    HomeWidthSwitch(int from, std::function<QWidget*(bool wide)> build, QWidget* parent = nullptr);
+    bool isWide() const { return _wide; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange(bool wide);
+
+    int _from;
+    std::function<QWidget*(bool)> _build;
+    QWidget* _shown = nullptr;
+    bool _wide = false;
+};
+
+// A 1 px line in the border colour.
+class HomeDivider : public QWidget {
+    Q_OBJECT
+public:
+    explicit HomeDivider(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A pill-shaped outline around a short text.
+class HomePill : public QWidget {
+    Q_OBJECT
+public:
+    HomePill(const QString& text, const QFont& font, VlColorRole color, VlColorRole fill = nullptr, qreal fillAlpha = 0,
+             QWidget* parent = nullptr);
+    QString text() const { return _text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    QFont _font;
+    VlColorRole _color;
+    VlColorRole _fill;
+    qreal _fillAlpha;
+};
+
+}  // namespace vl

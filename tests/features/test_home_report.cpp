@@ -1,0 +1,269 @@
+// What the home page says and decides without a window: the verdict over a profile, the bars of
+// the report charts, the daily card's state and location, the guide's steps and the recent entry.
+
+#include "features/home/model/daily_card.h"
+#include "features/home/model/home_report.h"
+#include "features/home/ui/cards/home_guide.h"
+#include "features/home/ui/cards/home_modes_card.h"
+#include "features/home/ui/cards/home_status_row.h"
+
+#include <QtTest>
+#include <limits>
+
+using namespace vl;
+
+namespace {
+
+Json js(const QString& text) { return parseJson(text.toUtf8()); }
+
+TrainProfile profileOf(const QString& json) { return TrainProfile::fromJson(js(json)); }
+
+// A record with the given status and score members ("" for no score at all).
+SessionRecord record(const QString& id, const QString& status, const QString& score, const QString& extra = {}) {
+    QString text = QStringLiteral(R"({"session_id":"%1","mode":"blind_a","mode_label":"盲盒","status":"%2",)"
+                                  R"("total_bars":60,"cursor":60,"created_at":"2026-01-01T00:00:00Z")")
+                       .arg(id, status);
+    if (!score.isEmpty()) text += QStringLiteral(R"(,"score":{%1})").arg(score);
+    if (!extra.isEmpty()) text += QStringLiteral(",") + extra;
+    return SessionRecord::fromJson(js(text + QStringLiteral("}")));
+}
+
+const QString kBeat = QStringLiteral(R"("return_pct":3.0,"benchmark_return_pct":2.0,"beat_benchmark":true)");
+
+HomeBar bar(double value) {
+    HomeBar b;
+    b.value = value;
+    return b;
+}
+
+DailyQuestion daily(const QString& json) { return DailyQuestion::fromJson(js(json)); }
+
+}  // namespace
+
+class HomeReport : public QObject {
+    Q_OBJECT
+private slots:
+    void verdict_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("not enough, no average") << R"({"games":3,"enough":false,"min_games":5})"
+                                                << "只打了 3 局，至少 5 局才说得上。" << 0;
+        QTest::newRow("not enough, with average")
+            << R"({"games":3,"enough":false,"min_games":5,"overall":{"avg_excess_pct":-1.234,"excess_games":3}})"
+            << "只打了 3 局，至少 5 局才说得上。目前平均每局比一直拿着少赚 1.23 个百分点（3 局），先当参考。" << 0;
+        QTest::newRow("enough, no average") << R"({"games":7,"enough":true})"
+                                            << "7 局里没有一局算得出「一直拿着」的对照 —— 开局就结算的局没有区间可比。" << 0;
+        QTest::newRow("t exactly 2") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":1.8,"excess_t":2.0,"excess_games":9}})"
+                                     << "9 局下来，平均每局比一直拿着多赚 1.80 个百分点，这个差距不是运气 —— 你的操作在加分。" << 1;
+        QTest::newRow("t 1.99") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":1.8,"excess_t":1.99,"excess_games":9}})"
+                                << "9 局下来，还分不出高下：平均每局多赚 1.80 个百分点，差距还在运气范围里 —— 再多练几局才说得上。" << 0;
+        QTest::newRow("significantly worse") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":-0.5,"excess_t":-3,"excess_games":8}})"
+                                             << "8 局下来，平均每局比一直拿着少赚 0.50 个百分点，这个差距不是运气 —— 操作在减分，先看画像里「要改的」那一组。"
+                                             << -1;
+        QTest::newRow("sign of avg, not of t") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":0.5,"excess_t":-3,"excess_games":8}})"
+                                               << "8 局下来，平均每局比一直拿着多赚 0.50 个百分点，这个差距不是运气 —— 你的操作在加分。" << 1;
+        QTest::newRow("t missing") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":0.5,"excess_games":8}})"
+                                   << "8 局下来，还分不出高下：平均每局多赚 0.50 个百分点，差距还在运气范围里 —— 再多练几局才说得上。" << 0;
+    }
+    void verdict() {
+        QFETCH(QString, profile);
+        QFETCH(QString, text);
+        QFETCH(int, tone);
+        const HomeVerdict v = HomeVerdict::of(profileOf(profile));
+        QCOMPARE(v.text, text);
+        QCOMPARE(v.tone, tone);
+    }
+
+    void verdictHeadline_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("ends below zero") << R"({"games":5,"trend":[1,0,-1,-2,-2]})" << "-2 局" << "跑赢「一直拿着」的净胜局 · 5 局累加";
+        QTest::newRow("ends at zero") << R"({"games":2,"trend":[1,0]})" << "+0 局" << "跑赢「一直拿着」的净胜局 · 2 局累加";
+        QTest::newRow("no trend") << R"({"games":4})" << "4 局" << "打完的局";
+    }
+    void verdictHeadline() {
+        QFETCH(QString, profile);
+        QFETCH(QString, headline);
+        QFETCH(QString, caption);
+        const HomeVerdict v = HomeVerdict::of(profileOf(profile));
+        QCOMPARE(v.headline, headline);
+        QCOMPARE(v.caption, caption);
+    }
+
+    void vs_data() {
+        QTest::addColumn<double>("excess");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "多赚 0.00 个百分点";
+        QTest::newRow("2.5") << 2.5 << "多赚 2.50 个百分点";
+        QTest::newRow("tiny loss") << -0.004 << "少赚 0.00 个百分点";
+    }
+    void vs() {
+        QFETCH(double, excess);
+        QFETCH(QString, text);
+        QCOMPARE(HomeVerdict::vs(excess), text);
+    }
+
+    // Only finished, counted games with a full score make a bar; the walk stops at ten.
+    void recentBarsPickAndStop() {
+        QList<SessionRecord> records;
+        records << record("skip-uncounted", "finished", kBeat, R"("counted":false)")
+                << record("skip-active", "active", kBeat)
+                << record("skip-no-flag", "finished", R"("return_pct":3.0,"benchmark_return_pct":2.0)")
+                << record("lost", "finished", R"("return_pct":1.0,"benchmark_return_pct":2.5,"beat_benchmark":false)",
+                          R"("display_name":"某只股票")");
+        for (int i = 0; i < 12; ++i) records << record(QStringLiteral("w%1").arg(i), "finished", kBeat);
+        const QList<HomeBar> bars = recentBars(records);
+        QCOMPARE(bars.size(), 10);
+        QCOMPARE(bars[0].label, QStringLiteral("某只股票"));
+        QCOMPARE(bars[0].value, -1.5);
+        QCOMPARE(bars[0].valueText, QStringLiteral("跑输 1.50pp"));
+        QCOMPARE(bars[1].label, QStringLiteral("盲盒"));
+        QCOMPARE(bars[1].value, 1.0);
+        QCOMPARE(bars[1].valueText, QStringLiteral("跑赢 1.00pp"));
+        QVERIFY(!bars[1].colour && !bars[1].sub);
+    }
+
+    void categoryAndReasonBars() {
+        const TrainProfile profile = profileOf(R"({"by_mode":[
+            {"mode":"a","label":"A 股","games":6,"avg_excess_pct":0,"excess_t":1.25},
+            {"mode":"b","label":"期货","games":2},
+            {"mode":"c","label":"外汇","games":3,"avg_excess_pct":-1.5}],
+          "by_reason":[
+            {"id":"r1","reason":"突破","trips":12,"win_rate":0.625,"win_rate_lo":0.354,"win_rate_hi":0.846},
+            {"id":"r2","reason":"抄底","trips":1}]})");
+        const QList<HomeBar> modes = modeBars(profile);
+        QCOMPARE(modes.size(), 2);
+        QCOMPARE(modes[0].valueText, QStringLiteral("对一直拿着 +0.00pp"));
+        QCOMPARE(modes[0].sub, std::optional<QString>(QStringLiteral("6 局（t=+1.3）")));
+        QCOMPARE(modes[1].valueText, QStringLiteral("对一直拿着 -1.50pp"));
+        QCOMPARE(modes[1].sub, std::optional<QString>(QStringLiteral("3 局")));
+        const QList<HomeBar> reasons = reasonBars(profile, Qt::red);
+        QCOMPARE(reasons.size(), 1);
+        QCOMPARE(reasons[0].valueText, QStringLiteral("63%"));
+        QCOMPARE(reasons[0].sub, std::optional<QString>(QStringLiteral("12 笔 · 95% 区间 35%~85%")));
+        QCOMPARE(reasons[0].colour, std::optional<QColor>(QColor(Qt::red)));
+    }
+
+    // A value that is not a number takes no part in the scale; all zeros give no scale.
+    void barMax() {
+        QCOMPARE(homeBarMax({bar(0), bar(0)}), 0.0);
+        QCOMPARE(homeBarMax({bar(-3), bar(std::numeric_limits<double>::quiet_NaN()), bar(std::numeric_limits<double>::infinity()), bar(2)}), 3.0);
+    }
+
+    void dailyState_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("guest with a rank is a crowd")
+            << R"({"mode":"blind_a","played":true,"my_rank":2,"joined":9,"session_id":"s 1"})" << false
+            << int(DailyCardState::crowd) << "/training?session=s+1";
+        QTest::newRow("three players ranked, not played")
+            << R"({"mode":"blind_a","played":false,"my_rank":2,"joined":3})" << true << int(DailyCardState::ranked)
+            << "/training?mode=blind_a&daily=1";
+        QTest::newRow("two players") << R"({"mode":"blind_a","played":false,"my_rank":1,"joined":2})" << true
+                                     << int(DailyCardState::start) << "/training?mode=blind_a&daily=1";
+        QTest::newRow("played without session") << R"({"mode":"m&x","played":true,"joined":2})" << true
+                                                << int(DailyCardState::crowd) << "/training?mode=m%26x&daily=1";
+    }
+    void dailyState() {
+        QFETCH(QString, question);
+        QFETCH(bool, signedIn);
+        QFETCH(int, state);
+        QFETCH(QString, route);
+        const DailyQuestion q = daily(question);
+        QCOMPARE(int(dailyCardState(q, signedIn)), state);
+        QCOMPARE(dailyCtaRoute(q), route);
+    }
+
+    void dailyCrowd() {
+        QCOMPARE(dailyCrowdLine(daily(R"({"mode":"a","joined":4})")), QStringLiteral("今天已有 4 人打了"));
+        QCOMPARE(dailyCrowdLine(daily(R"({"mode":"a"})")), QStringLiteral("今天还没人上榜"));
+    }
+
+    void guideSteps_data() {
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<int>("current");
+        QTest::newRow("first game, signed in") << int(GuideStage::firstGame) << true << "010" << 0;
+        QTest::newRow("login") << int(GuideStage::login) << false << "100" << 1;
+        QTest::newRow("not enough") << int(GuideStage::notEnough) << true << "110" << 2;
+    }
+    void guideSteps() {
+        QFETCH(int, stage);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, done);
+        QFETCH(int, current);
+        const QList<GuideStep> steps = vl::guideSteps(GuideStage(stage), signedIn, 5);
+        QString marks;
+        for (const GuideStep& step : steps) marks += step.done ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(marks, done);
+        for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i].current, i == current);
+        QCOMPARE(steps[2].title, QStringLiteral("打满 5 局"));
+    }
+
+    void guideCounts() {
+        QCOMPARE(guideMissingNote(5, 5), QStringLiteral("还差 1 局"));
+        QCOMPARE(guideMissingNote(0, 5000), QStringLiteral("还差 999 局"));
+        QCOMPARE(guideMissingNote(2, 5), QStringLiteral("还差 3 局"));
+        QCOMPARE(guideProgress(3, 0), 1.0);
+        QCOMPARE(guideProgress(9, 5), 1.0);
+        QCOMPARE(guideProgress(1, 4), 0.25);
+        QCOMPARE(demoBarsShown(0), 0);
+        QCOMPARE(demoBarsShown(0.0375), 1);
+        QCOMPARE(demoBarsShown(0.5), 14);
+        QCOMPARE(demoBarsShown(0.75), 20);
+        QCOMPARE(demoBarsShown(1), 20);
+    }
+
+    void poolText_data() {
+        QTest::addColumn<std::optional<int>>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("absent") << std::optional<int>() << "—";
+        QTest::newRow("9999") << std::optional<int>(9999) << "9999";
+        QTest::newRow("10000") << std::optional<int>(10000) << "1.0 万";
+        QTest::newRow("25000") << std::optional<int>(25000) << "2.5 万";
+    }
+    void poolText() {
+        QFETCH(std::optional<int>, size);
+        QFETCH(QString, text);
+        QCOMPARE(homePoolText(size), text);
+    }
+
+    void recentEntry_data() {
+        QTest::addColumn<QList<SessionRecord>>("history");
+        QTest::addColumn<bool>("withPointer");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sub");
+        const SessionRecord mine = record("p", "active", "");
+        const SessionRecord other = record("o", "active", "");
+        const SessionRecord done = record("f", "finished", R"("return_pct":0)", R"("display_name":"某段行情")");
+        QTest::newRow("the pointer's own unfinished session")
+            << QList<SessionRecord>{mine, done} << true << "打过 2 局" << "点进去接着打，或回看已完成的 · 盲盒 · 某段行情 +0.00%";
+        QTest::newRow("two unfinished, one the pointer's") << QList<SessionRecord>{mine, other, done} << true << "另有 1 局没打完"
+                                                           << "点进去接着打，或回看已完成的 · 盲盒 · 某段行情 +0.00%";
+        QTest::newRow("unfinished without pointer") << QList<SessionRecord>{other, done} << false << "有 1 局没打完"
+                                                    << "点进去接着打，或回看已完成的 · 盲盒 · 某段行情 +0.00%";
+        QTest::newRow("only unfinished") << QList<SessionRecord>{other} << false << "有 1 局没打完" << "点进去接着打，或回看已完成的 · 盲盒";
+        QTest::newRow("all finished") << QList<SessionRecord>{done} << false << "打过 1 局" << "最近：盲盒 · 某段行情 +0.00%";
+    }
+    void recentEntry() {
+        QFETCH(QList<SessionRecord>, history);
+        QFETCH(bool, withPointer);
+        QFETCH(QString, title);
+        QFETCH(QString, sub);
+        std::optional<ActivePointer> pointer;
+        if (withPointer) pointer = ActivePointer{QStringLiteral("p"), QStringLiteral("blind_a"), QStringLiteral("盲盒"), 3, 60};
+        const std::optional<RecentCopy> copy = recentCopy(history, pointer);
+        QVERIFY(copy);
+        QCOMPARE(copy->title, title);
+        QCOMPARE(copy->sub, sub);
+        QVERIFY(!recentCopy({}, pointer));
+    }
+};
+
+QTEST_MAIN(HomeReport)
+#include "test_home_report.moc"
