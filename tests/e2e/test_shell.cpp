@@ -18,6 +18,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/auth/state/wechat_login_controller.h"
 #include "features/auth/ui/login_page.h"
+#include "support/temp_prefs.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
@@ -109,6 +110,7 @@ private slots:
         VlStartupSeams seams;
         seams.adapter = &_adapter;
         seams.secureStore = _secure;
+        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
         seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
         const QString base = _stub.baseUrl();
         seams.overrides = [base](ProviderContainer& container) {

@@ -17,6 +17,7 @@
 #include "design/theme/theme_mode.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/ui/strategy_picker_sheet.h"
+#include "support/temp_prefs.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
@@ -89,6 +90,7 @@ private slots:
         VlStartupSeams seams;
         seams.adapter = _adapter.get();
         seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
         seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
         const QString base = _stub.baseUrl();
         seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };

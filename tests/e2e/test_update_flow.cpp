@@ -18,6 +18,7 @@
 #include "features/update/ui/check_for_updates.h"
 #include "features/update/ui/update_dialog.h"
 #include "design/theme/theme_mode.h"
+#include "support/temp_prefs.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
@@ -151,6 +152,7 @@ private slots:
         _clock = std::make_unique<test::ScopedFakeScheduler>();
         VlStartupSeams seams;
         seams.secureStore = _secure;
+        test::markReleaseCheckedNow(_dir.filePath(QStringLiteral("prefs.ini")));
         seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_dir.filePath(QStringLiteral("prefs.ini")));
         const QString base = _stub.baseUrl();
         DesktopUpdaterConfig config{.indexUrl = QUrl(base + QStringLiteral("/release-host/app-archive.json")),

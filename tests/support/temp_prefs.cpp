@@ -2,10 +2,19 @@
 
 #include "core/storage/settings_prefs_backend.h"
 
+#include "core/async/scheduler.h"
+
+#include <QSettings>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 namespace vl::test {
+
+void markReleaseCheckedNow(const QString& iniPath) {
+    QSettings settings(iniPath, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("vl.update_last_check"), Scheduler::current().nowMs());
+    settings.sync();
+}
 
 TempPrefs::TempPrefs() {
     if (!_dir.isValid()) throw std::runtime_error("no temporary folder for preferences");

@@ -9,6 +9,10 @@
 
 namespace vl::test {
 
+// Writes into the INI file at `iniPath` that the release check ran just now (scheduler time), so a
+// program started over it does not check again and opens no update dialog.
+void markReleaseCheckedNow(const QString& iniPath);
+
 class TempPrefs {
 public:
     TempPrefs();
