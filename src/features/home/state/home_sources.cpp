@@ -1,22 +1,20 @@
 #include "features/home/state/home_sources.h"
 
 namespace vl {
-namespace {
 
-template <class T>
-FutureProvider<T> hook(const QString& name) {
-    return FutureProvider<T>(name, [name](Ref&) -> QCoro::Task<T> { throw MissingOverrideError(name); });
-}
-
-}  // namespace
-
-const FutureProvider<std::optional<DailyQuestion>> homeDailyQuestionProvider =
-    hook<std::optional<DailyQuestion>>(QStringLiteral("homeDailyQuestionProvider"));
-const FutureProvider<std::optional<ActivePointer>> homeActivePointerProvider =
-    hook<std::optional<ActivePointer>>(QStringLiteral("homeActivePointerProvider"));
-const FutureProvider<QList<SessionRecord>> homeHistoryProvider =
-    hook<QList<SessionRecord>>(QStringLiteral("homeHistoryProvider"));
-const FutureProvider<QList<TrainMode>> homeModesProvider = hook<QList<TrainMode>>(QStringLiteral("homeModesProvider"));
+// Hooks: without the application's override a read fails. The builders throw before any await.
+const FutureProvider<std::optional<DailyQuestion>> homeDailyQuestionProvider(
+    QStringLiteral("homeDailyQuestionProvider"),
+    [](Ref&) -> QCoro::Task<std::optional<DailyQuestion>> { throw MissingOverrideError(QStringLiteral("homeDailyQuestionProvider")); });
+const FutureProvider<std::optional<ActivePointer>> homeActivePointerProvider(
+    QStringLiteral("homeActivePointerProvider"),
+    [](Ref&) -> QCoro::Task<std::optional<ActivePointer>> { throw MissingOverrideError(QStringLiteral("homeActivePointerProvider")); });
+const FutureProvider<QList<SessionRecord>> homeHistoryProvider(
+    QStringLiteral("homeHistoryProvider"),
+    [](Ref&) -> QCoro::Task<QList<SessionRecord>> { throw MissingOverrideError(QStringLiteral("homeHistoryProvider")); });
+const FutureProvider<QList<TrainMode>> homeModesProvider(
+    QStringLiteral("homeModesProvider"),
+    [](Ref&) -> QCoro::Task<QList<TrainMode>> { throw MissingOverrideError(QStringLiteral("homeModesProvider")); });
 const Provider<std::function<void()>> homeRefreshOthersProvider(QStringLiteral("homeRefreshOthersProvider"),
                                                                  [](Ref&) { return std::function<void()>([] {}); });
 

@@ -52,7 +52,7 @@ bool howToPlaySeen() {
 QWidget* stack(const QList<QWidget*>& views) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
-    auto* column = homeColumn(box, s.s16);
+    auto* column = vlColumn(box, s.s16);
     for (QWidget* view : views) column->addWidget(view);
     return box;
 }
@@ -61,9 +61,9 @@ QWidget* appBar() {
     const HomeStyle& s = HomeStyle::of();
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("home-app-bar"));
-    auto* row = homeRow(bar);
+    auto* row = vlRow(bar);
     row->setContentsMargins(s.s16, s.s12, s.s16, s.s4);
-    row->addWidget(homeText(QStringLiteral("Vorlane"), s.appTitle, &VlPalette::text, QStringLiteral("home-title"), 1), 1);
+    row->addWidget(vlText(QStringLiteral("Vorlane"), s.appTitle, &VlPalette::text, QStringLiteral("home-title"), 1), 1);
     return bar;
 }
 
@@ -78,7 +78,7 @@ QWidget* homeGrid(const QList<QWidget*>& main, const QList<QWidget*>& side, bool
     }
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("home-grid-2col"));
-    auto* row = homeRow(grid, s.s16);
+    auto* row = vlRow(grid, s.s16);
     QWidget* left = stack(main);
     left->setObjectName(QStringLiteral("home-col-left"));
     QWidget* right = stack(side);
@@ -92,12 +92,12 @@ QWidget* homeGrid(const QList<QWidget*>& main, const QList<QWidget*>& side, bool
 HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     const HomeStyle& s = HomeStyle::of();
     auto* scrolled = new QWidget;
-    _column = homeColumn(scrolled);
+    _column = vlColumn(scrolled);
     _column->setContentsMargins(0, s.s16, 0, s.s16 + s.s32);
     QScrollArea* scroll = vlFittedScrollArea(scrolled);
     scroll->setObjectName(QStringLiteral("home-scroll"));
     auto* refresher = new VlPullToRefresh(scroll, refresh);
-    auto* outer = homeColumn(this);
+    auto* outer = vlColumn(this);
     outer->addWidget(appBar());
     outer->addWidget(refresher, 1);
 
@@ -155,17 +155,17 @@ void HomePage::rebuild() {
     _rebuild.cancel();
     const HomeStyle& s = HomeStyle::of();
     auto* content = new QWidget;
-    auto* column = homeColumn(content);
+    auto* column = vlColumn(content);
     if (QWidget* daily = dailySlot()) {
         auto* slot = new QWidget;
-        auto* margins = homeColumn(slot);
+        auto* margins = vlColumn(slot);
         margins->setContentsMargins(s.s16, 0, s.s16, s.s16);
         margins->addWidget(daily);
         column->addWidget(slot);
     }
     column->addWidget(homeStatusRow(pointer(), history(), qRound(_layout.width), _layout.wide));
     auto* bodyBox = new QWidget;
-    auto* bodyMargins = homeColumn(bodyBox);
+    auto* bodyMargins = vlColumn(bodyBox);
     bodyMargins->setContentsMargins(s.s16, 0, s.s16, 0);
     bodyMargins->addWidget(body());
     column->addWidget(bodyBox);

@@ -16,7 +16,7 @@ QCoro::Task<void> showHomeSheet(QWidget* context, std::function<QWidget*(VlSheet
         close->setObjectName(closeKey);
         QObject::connect(close, &QPushButton::clicked, route, [route] { route->close(true); });
         auto* footer = new QWidget;
-        auto* row = homeRow(footer);
+        auto* row = vlRow(footer);
         row->addStretch(1);
         row->addWidget(close);
         return new VlSheet(body(route), footer, s.sheetHeight, std::nullopt, s.sheetPadding);

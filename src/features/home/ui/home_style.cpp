@@ -114,6 +114,12 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.tileIndent = 48;
     s.chipFillAlpha = 0.12;
     s.scopeLine = 1.4;
+    s.balance = c.font(40, 700);
+    s.balanceUnit = c.font(13);
+    s.delta = c.font(18, 700);
+    s.pageTitle = c.font(20, 600);
+    s.ruleDot = 6;
+    s.logLimit = 30;
     return s;
 }
 

@@ -80,6 +80,11 @@ struct HomeStyle {
     qreal chipFillAlpha = 0;
     qreal scopeLine = 0;
 
+    // The wallet page.
+    QFont balance, balanceUnit, delta, pageTitle;
+    int ruleDot = 0;
+    int logLimit = 0;
+
     static HomeStyle build(const VlStyleContext& c);
     static const HomeStyle& of() { return vlStyle<HomeStyle>(); }
 };

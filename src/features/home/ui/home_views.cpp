@@ -25,33 +25,11 @@ void paintFrame(QWidget* widget, const QColor& wash, bool bordered) {
 
 }  // namespace
 
-VlTextLabel* homeText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
-    auto* label = new VlTextLabel(text, font, color, maxLines);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
-QVBoxLayout* homeColumn(QWidget* owner, int spacing) {
-    auto* column = new QVBoxLayout(owner);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-QHBoxLayout* homeRow(QWidget* owner, int spacing) {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
-void homeGap(QBoxLayout* layout, int size) { layout->addSpacing(size); }
-
 // --- HomeCard ---
 
 HomeCard::HomeCard(const QString& key, int padding, QWidget* parent) : QFrame(parent) {
     setObjectName(key);
-    _column = homeColumn(this);
+    _column = vlColumn(this);
     _column->setContentsMargins(padding, padding, padding, padding);
 }
 
@@ -87,7 +65,7 @@ void HomeTapCard::paintEvent(QPaintEvent*) {
 
 HomeWidthSwitch::HomeWidthSwitch(int from, std::function<QWidget*(bool)> build, QWidget* parent)
     : QWidget(parent), _from(from), _build(std::move(build)) {
-    homeColumn(this);
+    vlColumn(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

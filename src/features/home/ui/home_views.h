@@ -1,9 +1,10 @@
 #pragma once
-// Small views the home cards share: text, boxes without margins, a bordered surface card, a
-// tappable surface and an outlined pill.
+// Small views the home cards share: a bordered surface card, a tappable surface, a view that
+// follows its width, a divider and an outlined pill.
 
 #include "design/controls/vl_interaction.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_boxes.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -11,12 +12,6 @@
 #include <functional>
 
 namespace vl {
-
-// Plain text at a font in a palette colour, wrapping; cut after `maxLines` when given.
-VlTextLabel* homeText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
-QVBoxLayout* homeColumn(QWidget* owner, int spacing = 0);
-QHBoxLayout* homeRow(QWidget* owner, int spacing = 0);
-void homeGap(QBoxLayout* layout, int size);
 
 // The home cards' frame: surface, 1 px border, the base radius, `padding` inside.
 class HomeCard : public QFrame {

@@ -1,14 +1,26 @@
 #pragma once
-// The wallet page. A placeholder until the page itself is built: it shows its title and arguments.
+// The wallet page at "/wallet": the 爆竹 balance, how many payments were earned, the earning rules
+// and the most recent entries of the log.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/state/provider_container.h"
+#include "features/home/model/wallet.h"
+
+#include <QWidget>
 
 namespace vl {
 
-class WalletPage : public VlPlaceholderPage {
+class VlAsyncView;
+
+QWidget* walletBody(const WalletSummary& wallet);
+
+class WalletPage : public QWidget {
     Q_OBJECT
 public:
     explicit WalletPage(QWidget* parent = nullptr);
+
+private:
+    VlAsyncView* _view;
+    Subscription _wallet;
 };
 
 }  // namespace vl

@@ -1,8 +1,304 @@
 #include "features/stats/ui/stats_page.h"
 
-namespace vl {
+#include "core/router/locations.h"
+#include "core/router/router_provider.h"
+#include "core/state/providers.h"
+#include "core/text/number_format.h"
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/layout/vl_boxes.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/layout/vl_scroll_fade.h"
+#include "design/layout/vl_wrap.h"
+#include "design/nav/vl_back_button.h"
+#include "design/nav/vl_heading.h"
+#include "features/stats/model/stats_format.h"
+#include "features/stats/state/stats_sources.h"
+#include "features/stats/ui/stats_style.h"
+#include "features/stats/ui/stats_views.h"
 
-StatsPage::StatsPage(QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/stats"), {}, parent) {}
+#include <QScrollArea>
+
+namespace vl {
+namespace {
+
+// Views in a wrapping row, `spacing` apart and `runSpacing` between runs.
+QWidget* wrapped(const QList<QWidget*>& views, int spacing, int runSpacing) {
+    auto* box = new QWidget;
+    auto* wrap = new VlWrap(spacing, runSpacing, box);
+    for (QWidget* view : views) wrap->addWidget(view);
+    return box;
+}
+
+QWidget* column(const QList<QWidget*>& views, int spacing, const QString& key = {}) {
+    auto* box = new QWidget;
+    if (!key.isEmpty()) box->setObjectName(key);
+    auto* layout = vlColumn(box, spacing);
+    for (QWidget* view : views) layout->addWidget(view);
+    return box;
+}
+
+QWidget* muted(const QString& text, const QString& key) { return vlText(text, StatsStyle::of().small, &VlPalette::muted, key); }
+
+QWidget* costs(const ReportCosts& costs) {
+    const StatsStyle& s = StatsStyle::of();
+    QList<QWidget*> metrics;
+    if (costs.totalFee) metrics << statsMetric(QStringLiteral("cost-total-fee"), QStringLiteral("手续费合计（元）"), formatFixed(*costs.totalFee, 1));
+    if (costs.feePctAvg)
+        metrics << statsMetric(QStringLiteral("cost-fee-pct"), QStringLiteral("平均占本金"), formatFixed(*costs.feePctAvg, 2) + QStringLiteral("%"));
+    if (costs.avgOpens)
+        metrics << statsMetric(QStringLiteral("cost-avg-opens"), QStringLiteral("一局平均开仓"), formatFixed(*costs.avgOpens, 2) + QStringLiteral(" 笔"));
+    if (costs.slippageRule.pct)
+        metrics << statsMetric(QStringLiteral("cost-slippage"), QStringLiteral("滑点（规则值）"), formatFixed(*costs.slippageRule.pct, 2) + QStringLiteral("%"));
+    QList<QWidget*> parts{wrapped(metrics, s.s24, s.s12)};
+    if (!costs.slippageRule.note.isEmpty()) parts << statsSay(costs.slippageRule.note);
+    return column(parts, s.s12);
+}
+
+QString side(const SplitSide& side) {
+    return QString::number(side.games) + QStringLiteral(" 局 · 净胜 ") + vlSigned(side.net) + QStringLiteral(" 局");
+}
+
+QWidget* split(const ReportSplit& split) {
+    const StatsStyle& s = StatsStyle::of();
+    return wrapped({statsMetric(QStringLiteral("split-same"), QStringLiteral("同题（今日一题）"), side(split.same)),
+                    statsMetric(QStringLiteral("split-self"), QStringLiteral("自选（自己挑的题）"), side(split.self))},
+                   s.s24, s.s12);
+}
+
+QWidget* skillRow(const ReportSkill& row) {
+    const StatsStyle& s = StatsStyle::of();
+    QList<QWidget*> parts{wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                                  s.s8, s.s2)};
+    const QStringList facts = skillFacts(row);
+    if (!row.reliable) {
+        parts << muted(QStringLiteral("局数不够，先不出数（现在 ") + QString::number(row.n) + QStringLiteral(" 局）"), QStringLiteral("skill-facts"));
+    } else if (facts.isEmpty()) {
+        parts << vlText(QStringLiteral("这一组取不到收益数据"), s.small, &VlPalette::faint, QStringLiteral("skill-facts"));
+    } else {
+        QList<QWidget*> labels;
+        for (const QString& fact : facts) labels << muted(fact, QStringLiteral("skill-fact"));
+        QWidget* box = wrapped(labels, s.s12, s.s2);
+        box->setObjectName(QStringLiteral("skill-facts"));
+        parts << box;
+    }
+    return column(parts, s.s2, QStringLiteral("skill-row-") + row.name);
+}
+
+QWidget* skill(const QList<ReportSkill>& rows, int minN) {
+    const StatsStyle& s = StatsStyle::of();
+    QList<QWidget*> parts{statsSay(QStringLiteral("每行至少 ") + QString::number(minN) +
+                                   QStringLiteral(" 局才算得出数；不够的行只说局数 —— 两局里的胜率印出来会被当成一个结论。"))};
+    for (const ReportSkill& row : rows) parts << skillRow(row);
+    return column(parts, s.s8);
+}
+
+QWidget* matrix(const ReportMatrix& matrix) {
+    const StatsStyle& s = StatsStyle::of();
+    QList<QWidget*> groups;
+    for (const auto& [mode, cells] : groupedByMode(matrix)) {
+        QList<QWidget*> lines{vlText(mode, s.group, &VlPalette::text)};
+        for (const MatrixCell& cell : cells)
+            lines << muted(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern);
+        groups << column(lines, s.s2);
+    }
+    return column(groups, s.s12);
+}
+
+QWidget* notes(const QStringList& notes) {
+    QList<QWidget*> lines;
+    for (const QString& note : notes) lines << muted(note, {});
+    return column(lines, StatsStyle::of().s2);
+}
+
+QWidget* empty() {
+    const StatsStyle& s = StatsStyle::of();
+    auto* go = new VlButton(VlButtonVariant::tonal, QStringLiteral("去大厅挑个品类 →"));
+    go->setObjectName(QStringLiteral("stats-empty-go-practice"));
+    QObject::connect(go, &QPushButton::clicked, go, [] { vlRouter().replace(QStringLiteral("/practice")); });
+    auto* button = new QWidget;
+    auto* row = vlRow(button);
+    row->addWidget(go);
+    row->addStretch();
+    QWidget* card = statsCard(QStringLiteral("stats-empty-card"), QStringLiteral("还没有打完的局"), std::nullopt,
+                              column({statsSay(QStringLiteral("报表里的成长趋势、品类 × 形态矩阵、费用、胜率区间，都要有打完的局才说得出来。一局都没有的时候这里不印任何数 —— 编一个出来比空着更糟。")),
+                                      button},
+                                     s.s12));
+    card->setMaximumWidth(s.emptyMaxWidth);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("stats-empty"));
+    auto* layout = vlColumn(content);
+    layout->setContentsMargins(0, s.s16, 0, s.s16);
+    layout->addWidget(card, 0, Qt::AlignLeft);
+    return content;
+}
+
+QWidget* appBar() {
+    const StatsStyle& s = StatsStyle::of();
+    auto* bar = new QWidget;
+    auto* row = vlRow(bar, s.s8);
+    row->setContentsMargins(s.s8, s.s8, s.s16, s.s8);
+    if (vlRouter().canPop()) row->addWidget(new VlBackButton(QStringLiteral("/profile")));
+    row->addWidget(vlText(QStringLiteral("数据报表"), s.pageTitle, &VlPalette::text, QStringLiteral("stats-title"), 1), 1, Qt::AlignVCenter);
+    return bar;
+}
+
+}  // namespace
+
+// --- StatsTrend ---
+
+StatsTrend::StatsTrend(ReportTrend trend, QWidget* parent)
+    : QWidget(parent), _trend(std::move(trend)), _weekly(!_trend.weekly.isEmpty() || _trend.monthly.isEmpty()) {
+    setObjectName(QStringLiteral("stats-trend-body"));
+    _column = vlColumn(this);
+    rebuild();
+}
+
+void StatsTrend::setWeekly(bool weekly) {
+    if (weekly == _weekly) return;
+    _weekly = weekly;
+    rebuild();
+}
+
+void StatsTrend::rebuild() {
+    const StatsStyle& s = StatsStyle::of();
+    if (_content) {
+        _content->hide();
+        _content->deleteLater();
+    }
+    const QList<TrendBucket>& buckets = _weekly ? _trend.weekly : _trend.monthly;
+    QList<double> values;
+    for (const TrendBucket& bucket : buckets)
+        if (bucket.excessPp) values << *bucket.excessPp;
+    auto* week = new VlOptionChip(QStringLiteral("按周"), _weekly, [this] { setWeekly(true); });
+    week->setObjectName(QStringLiteral("trend-weekly"));
+    auto* month = new VlOptionChip(QStringLiteral("按月"), !_weekly, [this] { setWeekly(false); });
+    month->setObjectName(QStringLiteral("trend-monthly"));
+    QList<QWidget*> parts{wrapped({week, month}, s.s8, s.s4)};
+    if (buckets.isEmpty()) {
+        parts << statsSay(QStringLiteral("这一档服务端还没有分桶 —— 有打过的局之后才会按周/按月分出来。"));
+    } else {
+        QString say;
+        if (values.size() < 2)
+            say = QStringLiteral("有数的桶还连不成一条折线，下面就逐桶看。");
+        else if (values.size() < buckets.size())
+            say = QStringLiteral("折线只连有数的桶；表里只印局数的桶没有数，连上去就得插一个编出来的值。");
+        else
+            say = QStringLiteral("折线是每一桶的平均超额，0 那条线是跟「一直拿着」打平。");
+        QWidget* sayView = statsSay(say);
+        sayView->setObjectName(QStringLiteral("trend-say"));
+        if (values.size() >= 2) sayView->setAccessibleDescription(trendText(values));
+        parts << sayView;
+        QList<QWidget*> lines;
+        for (const TrendBucket& bucket : buckets) lines << muted(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
+        parts << column(lines, s.s2);
+    }
+    _content = column(parts, s.s8);
+    _column->addWidget(_content);
+}
+
+// --- StatsNextStep ---
+
+StatsNextStep::StatsNextStep(QWidget* parent) : QWidget(parent) {
+    auto* layout = vlColumn(this);
+    _week = appContainer().listen(
+        statsWeekProvider,
+        [this, layout](const AsyncValue<TrainWeek>& value) {
+            for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                child->hide();
+                child->deleteLater();
+            }
+            const TrainWeek* week = value.valueOrNull();
+            const bool shown = week && week->theme;
+            layout->setContentsMargins(0, shown ? StatsStyle::of().s16 : 0, 0, 0);
+            setVisible(shown);
+            if (!shown) return;
+            const StatsStyle& s = StatsStyle::of();
+            const WeekTheme theme = *week->theme;
+            QList<QWidget*> parts{vlText(theme.name, s.title, &VlPalette::text)};
+            if (!theme.hint.isEmpty()) parts << vlText(theme.hint, s.small, &VlPalette::muted);
+            auto* go = new VlButton(VlButtonVariant::focus, QStringLiteral("按这个形态练一局 →"));
+            go->setObjectName(QStringLiteral("stats-next-cta"));
+            go->setTapTarget(true);
+            Json action = Json::object();
+            action["pattern"] = theme.id.toStdString();
+            action["new"] = true;
+            const QString location = locationOf(QStringLiteral("/training"), trainingQuery(action));
+            QObject::connect(go, &QPushButton::clicked, go, [location] { vlRouter().push(location); });
+            auto* button = new QWidget;
+            auto* row = vlRow(button);
+            row->setContentsMargins(0, s.s8, 0, 0);
+            row->addWidget(go);
+            row->addStretch();
+            parts << button;
+            layout->addWidget(statsCard(QStringLiteral("stats-next-step"), QStringLiteral("这周练什么"), std::nullopt, column(parts, s.s4)));
+        },
+        true);
+}
+
+// --- body and page ---
+
+QWidget* statsBody(const TrainReport& report) {
+    if (report.games == 0) return empty();
+    const StatsStyle& s = StatsStyle::of();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("stats-scroll"));
+    auto* layout = vlColumn(content);
+    layout->setContentsMargins(0, s.s16, 0, s.s16);
+    layout->addWidget(statsCard(
+        QStringLiteral("stats-source"), QStringLiteral("这些数从哪儿来"), std::nullopt,
+        column({statsSay(QStringLiteral("只统计计分的那批局，与段位、榜、成就是同一把尺：一共打过 ") + QString::number(report.allGames) +
+                         QStringLiteral(" 局，其中 ") + QString::number(report.games) + QStringLiteral(" 局计分。")),
+                statsSay(QStringLiteral("一行至少 ") + QString::number(report.minN) + QStringLiteral(" 局才算得出数；一个周/月至少 ") +
+                         QString::number(report.minBucketGames) + QStringLiteral(" 局才有数字 —— 不够的地方只说局数，不印百分比。"))},
+               s.s4)));
+    layout->addWidget(new StatsNextStep);
+    QList<QWidget*> cards{statsCard(QStringLiteral("stats-trend"), QStringLiteral("成长趋势 · 按周 / 按月"), std::nullopt, new StatsTrend(report.trend))};
+    if (!report.matrix.cells.isEmpty())
+        cards << statsCard(QStringLiteral("stats-matrix"), QStringLiteral("品类 × 形态"),
+                           QStringLiteral("按品类分组，一行是一格。超额 = 自己 − 同一只标的买入持有（pp）。"), matrix(report.matrix));
+    cards << statsCard(QStringLiteral("stats-costs"), QStringLiteral("费用与滑点"), std::nullopt, costs(report.costs));
+    cards << statsCard(QStringLiteral("stats-split"), QStringLiteral("同题 vs 自选"), std::nullopt, split(report.split));
+    if (!report.skill.isEmpty())
+        cards << statsCard(QStringLiteral("stats-skill"), QStringLiteral("按形态的能力表"), std::nullopt, skill(report.skill, report.minN));
+    if (!report.notes.isEmpty()) cards << statsCard(QStringLiteral("stats-notes"), QStringLiteral("口径说明"), std::nullopt, notes(report.notes));
+    for (QWidget* card : cards) {
+        layout->addSpacing(s.s16);
+        layout->addWidget(card);
+    }
+    return content;
+}
+
+StatsPage::StatsPage(QWidget* parent) : QWidget(parent) {
+    auto* outer = vlColumn(this);
+    outer->addWidget(appBar());
+    _view = new VlAsyncView;
+    _view->setLabel(QStringLiteral("数据报表"));
+    _view->setScrollable(true);
+    _view->setOnRetry([] { appContainer().invalidate(statsReportProvider); });
+    auto* frame = new VlPageFrame(_view);
+    frame->setObjectName(QStringLiteral("stats-page"));
+    QScrollArea* holder = vlFittedScrollArea(frame);
+    outer->addWidget(new VlPullToRefresh(holder, refresh), 1);
+    _report = appContainer().listen(
+        statsReportProvider,
+        [this](const AsyncValue<TrainReport>& value) {
+            vlShowAsync<TrainReport>(_view, value, [](const TrainReport& report, QWidget*) { return statsBody(report); });
+        },
+        true);
+}
+
+QCoro::Task<void> StatsPage::refresh() {
+    ProviderContainer& container = appContainer();
+    container.invalidate(statsReportProvider);
+    try {
+        auto next = container.future(statsReportProvider);
+        co_await std::move(next);
+    } catch (...) {
+        // The failure shows in the view's error card.
+    }
+}
 
 }  // namespace vl

@@ -1,14 +1,59 @@
 #pragma once
-// The statistics report. A placeholder until the page itself is built: it shows its title and arguments.
+// The statistics report at "/stats": where the numbers come from, this week's practice, the trend
+// by week or month, the category × pattern matrix, costs, same-question against self-picked games,
+// the skill table and the method notes. Numbers only where the report has them.
 
-#include "design/nav/vl_placeholder_page.h"
+#include "core/state/provider_container.h"
+#include "features/stats/model/train_report.h"
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
 
 namespace vl {
 
-class StatsPage : public VlPlaceholderPage {
+class VlAsyncView;
+
+// The trend card's body: chips for week and month, the line of the buckets with numbers, and one
+// line per bucket. The span is chosen once and then only by the chips.
+class StatsTrend : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatsTrend(ReportTrend trend, QWidget* parent = nullptr);
+    bool weekly() const { return _weekly; }
+    void setWeekly(bool weekly);
+
+private:
+    void rebuild();
+
+    ReportTrend _trend;
+    bool _weekly;
+    QVBoxLayout* _column;
+    QWidget* _content = nullptr;
+};
+
+// This week's theme with its button; takes no room without one.
+class StatsNextStep : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatsNextStep(QWidget* parent = nullptr);
+
+private:
+    Subscription _week;
+};
+
+QWidget* statsBody(const TrainReport& report);
+
+class StatsPage : public QWidget {
     Q_OBJECT
 public:
     explicit StatsPage(QWidget* parent = nullptr);
+    static QCoro::Task<void> refresh();
+
+private:
+    VlAsyncView* _view;
+    Subscription _report;
 };
 
 }  // namespace vl

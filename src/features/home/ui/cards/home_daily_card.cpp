@@ -17,7 +17,7 @@ constexpr int kBoardShown = 3;
 QWidget* header(const DailyQuestion& question) {
     const HomeStyle& s = HomeStyle::of();
     auto* line = new QWidget;
-    auto* row = homeRow(line, s.s8);
+    auto* row = vlRow(line, s.s8);
     auto* icon = new VlIconView(QStringLiteral("calendar_today"), s.iconDaily);
     icon->setColorRole(&VlPalette::muted);
     row->addWidget(icon, 0, Qt::AlignVCenter);
@@ -32,7 +32,7 @@ QWidget* rankLine(int rank, int players) {
                               s.labelBold, &VlPalette::accent, &VlPalette::accent, s.rankFillAlpha);
     pill->setObjectName(QStringLiteral("daily-my-rank"));
     auto* box = new QWidget;
-    auto* row = homeRow(box);
+    auto* row = vlRow(box);
     row->addWidget(pill);
     row->addStretch();
     return box;
@@ -42,15 +42,15 @@ QWidget* boardRow(const DailyBoardRow& entry) {
     const HomeStyle& s = HomeStyle::of();
     auto* line = new QWidget;
     if (entry.isMe) line->setObjectName(QStringLiteral("daily-board-me"));
-    auto* row = homeRow(line);
+    auto* row = vlRow(line);
     row->setContentsMargins(0, s.s2, 0, s.s2);
-    auto* rank = homeText(QString::number(entry.rank), s.smallBold, entry.rank <= kBoardShown ? &VlPalette::accent : &VlPalette::faint);
+    auto* rank = vlText(QString::number(entry.rank), s.smallBold, entry.rank <= kBoardShown ? &VlPalette::accent : &VlPalette::faint);
     rank->setFixedWidth(s.rankBox);
     row->addWidget(rank, 0, Qt::AlignVCenter);
     const QString name = entry.isMe ? entry.nickname + QStringLiteral(" · 你") : entry.nickname;
-    row->addWidget(homeText(name, s.label, entry.isMe ? &VlPalette::accent : &VlPalette::text, {}, 1), 1, Qt::AlignVCenter);
-    homeGap(row, s.s8);
-    row->addWidget(homeText(formatSigned(entry.excessPct, 2) + QStringLiteral("pp"), s.label,
+    row->addWidget(vlText(name, s.label, entry.isMe ? &VlPalette::accent : &VlPalette::text, {}, 1), 1, Qt::AlignVCenter);
+    row->addSpacing(s.s8);
+    row->addWidget(vlText(formatSigned(entry.excessPct, 2) + QStringLiteral("pp"), s.label,
                             entry.excessPct > 0 ? &VlPalette::accent : &VlPalette::muted),
                    0, Qt::AlignVCenter);
     return line;
@@ -59,7 +59,7 @@ QWidget* boardRow(const DailyBoardRow& entry) {
 QWidget* board(const DailyQuestion& question) {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("daily-board"));
-    auto* column = homeColumn(box);
+    auto* column = vlColumn(box);
     for (int i = 0; i < kBoardShown; ++i) column->addWidget(boardRow(question.board[i]));
     return box;
 }
@@ -73,7 +73,7 @@ QWidget* callToAction(const DailyQuestion& question, DailyCardState state) {
     button->setObjectName(QStringLiteral("daily-cta"));
     QObject::connect(button, &QPushButton::clicked, button, [route] { vlRouter().push(route); });
     auto* box = new QWidget;
-    auto* row = homeRow(box);
+    auto* row = vlRow(box);
     row->addWidget(button, state == DailyCardState::start ? 1 : 0);
     if (state != DailyCardState::start) row->addStretch();
     return box;
@@ -87,24 +87,24 @@ QWidget* homeDailyCard(const DailyQuestion& question, bool signedIn) {
     auto* card = new HomeCard(QStringLiteral("home-daily-card"), s.s16);
     QVBoxLayout* column = card->column();
     column->addWidget(header(question));
-    homeGap(column, s.s4);
-    column->addWidget(homeText(QStringLiteral("全网同一题 —— 今天所有人打的是同一段行情。打完看你在今天排第几。"), s.small, &VlPalette::muted));
-    homeGap(column, s.s12);
+    column->addSpacing(s.s4);
+    column->addWidget(vlText(QStringLiteral("全网同一题 —— 今天所有人打的是同一段行情。打完看你在今天排第几。"), s.small, &VlPalette::muted));
+    column->addSpacing(s.s12);
     if (state == DailyCardState::ranked) {
         column->addWidget(rankLine(*question.myRank, question.joined));
         if (question.board.size() >= kBoardShown) {
-            homeGap(column, s.s8);
+            column->addSpacing(s.s8);
             column->addWidget(board(question));
         }
         if (question.joined > kBoardShown) {
-            homeGap(column, s.s4);
-            column->addWidget(homeText(QStringLiteral("榜上还有 ") + QString::number(question.joined - kBoardShown) + QStringLiteral(" 人"),
+            column->addSpacing(s.s4);
+            column->addWidget(vlText(QStringLiteral("榜上还有 ") + QString::number(question.joined - kBoardShown) + QStringLiteral(" 人"),
                                        s.small, &VlPalette::faint, QStringLiteral("daily-board-rest")));
         }
     } else {
-        column->addWidget(homeText(dailyCrowdLine(question), s.label, &VlPalette::muted, QStringLiteral("daily-empty")));
+        column->addWidget(vlText(dailyCrowdLine(question), s.label, &VlPalette::muted, QStringLiteral("daily-empty")));
     }
-    homeGap(column, s.s12);
+    column->addSpacing(s.s12);
     column->addWidget(callToAction(question, state));
     return card;
 }

@@ -78,13 +78,13 @@ QWidget* stepRow(int number, const GuideStep& step) {
     line->setObjectName(QStringLiteral("home-step-%1").arg(number));
     line->setProperty("done", step.done);
     line->setProperty("current", step.current);
-    auto* row = homeRow(line, s.s8);
+    auto* row = vlRow(line, s.s8);
     row->addWidget(stepMarker(number, step), 0, Qt::AlignTop);
     auto* texts = new QWidget;
-    auto* column = homeColumn(texts);
-    column->addWidget(homeText(step.title, step.current ? s.labelBold : s.labelMedium,
+    auto* column = vlColumn(texts);
+    column->addWidget(vlText(step.title, step.current ? s.labelBold : s.labelMedium,
                                step.done || step.current ? &VlPalette::text : &VlPalette::muted));
-    column->addWidget(homeText(step.body, s.small, &VlPalette::faint));
+    column->addWidget(vlText(step.body, s.small, &VlPalette::faint));
     row->addWidget(texts, 1);
     return line;
 }
@@ -134,14 +134,14 @@ private:
 QWidget* progress(int games, int needed) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
-    auto* column = homeColumn(box);
-    column->addWidget(homeText(QStringLiteral("已打 ") + QString::number(games) + QStringLiteral(" / ") + QString::number(needed) +
+    auto* column = vlColumn(box);
+    column->addWidget(vlText(QStringLiteral("已打 ") + QString::number(games) + QStringLiteral(" / ") + QString::number(needed) +
                                    QStringLiteral(" 局"),
                                s.progress, &VlPalette::text, QStringLiteral("home-progress")));
-    homeGap(column, s.s8);
+    column->addSpacing(s.s8);
     column->addWidget(new ProgressBar(guideProgress(games, needed)));
-    homeGap(column, s.s4);
-    column->addWidget(homeText(QStringLiteral("打完的局才算。画像要 ") + QString::number(needed) + QStringLiteral(" 局才说得上「习惯」。"),
+    column->addSpacing(s.s4);
+    column->addWidget(vlText(QStringLiteral("打完的局才算。画像要 ") + QString::number(needed) + QStringLiteral(" 局才说得上「习惯」。"),
                                s.small, &VlPalette::faint));
     return box;
 }
@@ -159,13 +159,13 @@ QWidget* ctaBlock(const Cta& cta) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
     box->setObjectName(cta.key);
-    auto* column = homeColumn(box);
+    auto* column = vlColumn(box);
     auto* button = new VlButton(VlButtonVariant::tonal, QString());
     button->setObjectName(cta.key + QStringLiteral("-button"));
     button->setAccessibleName(cta.label);
-    auto* inner = homeColumn(button, s.s2);
+    auto* inner = vlColumn(button, s.s2);
     inner->setContentsMargins(s.s16, s.s12, s.s16, s.s12);
-    auto* label = homeText(cta.label, s.labelSemi, &VlPalette::text);
+    auto* label = vlText(cta.label, s.labelSemi, &VlPalette::text);
     label->setAlignment(Qt::AlignHCenter);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* note = new VlTextLabel(cta.note, s.small, &VlPalette::text);
@@ -185,7 +185,7 @@ QWidget* ctaBlock(const Cta& cta) {
         auto onSecondary = cta.onSecondary;
         QObject::connect(second, &QPushButton::clicked, second, [second, onSecondary] { onSecondary(second); });
         auto* line = new QWidget;
-        auto* row = homeRow(line);
+        auto* row = vlRow(line);
         row->addWidget(second);
         row->addStretch();
         column->addWidget(line);
@@ -216,9 +216,9 @@ public:
     DemoBox() {
         const HomeStyle& s = HomeStyle::of();
         setFixedHeight(s.demoHeight);
-        auto* column = homeColumn(this, s.s2);
+        auto* column = vlColumn(this, s.s2);
         auto* badgeLine = new QWidget;
-        auto* badgeRow = homeRow(badgeLine);
+        auto* badgeRow = vlRow(badgeLine);
         badgeRow->addStretch();
         _badge = new HomePill(QStringLiteral("揭晓 · 跑赢一直拿着"), s.smallBold, &VlPalette::onAccent, &VlPalette::accent, 1);
         _badge->setObjectName(QStringLiteral("home-demo-badge"));
@@ -301,30 +301,30 @@ HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, i
     : QWidget(parent) {
     const HomeStyle& s = HomeStyle::of();
     setObjectName(QStringLiteral("home-guide"));
-    auto* outer = homeColumn(this);
+    auto* outer = vlColumn(this);
     auto* card = new HomeCard(QStringLiteral("home-guide-card"), s.s16);
     outer->addWidget(card);
     QVBoxLayout* column = card->column();
     if (stage == GuideStage::firstGame) {
         column->addWidget(new VlHeading(QStringLiteral("这是什么"), s.heading));
-        homeGap(column, s.s4);
-        column->addWidget(homeText(QStringLiteral("一段隐去名字和日期的真实行情，一根一根往前走，看好就买入；走到头揭晓：你跑没跑赢「一直拿着」。"),
+        column->addSpacing(s.s4);
+        column->addWidget(vlText(QStringLiteral("一段隐去名字和日期的真实行情，一根一根往前走，看好就买入；走到头揭晓：你跑没跑赢「一直拿着」。"),
                                    s.label, &VlPalette::muted));
-        homeGap(column, s.s12);
+        column->addSpacing(s.s12);
         column->addWidget(new DemoBox);
-        homeGap(column, s.s16);
+        column->addSpacing(s.s16);
     }
     if (stage == GuideStage::notEnough) {
         column->addWidget(progress(games, needed));
-        homeGap(column, s.s16);
+        column->addSpacing(s.s16);
     }
     const QList<GuideStep> steps = guideSteps(stage, signedIn, needed);
     for (int i = 0; i < steps.size(); ++i) {
-        if (i > 0) homeGap(column, s.s8);
+        if (i > 0) column->addSpacing(s.s8);
         column->addWidget(stepRow(i + 1, steps[i]));
     }
     if (withCta) {
-        homeGap(column, s.s16);
+        column->addSpacing(s.s16);
         column->addWidget(ctaBlock(ctaOf(stage, signedIn, games, needed)));
     }
 }

@@ -49,7 +49,7 @@ private:
 QString nameOf(const LeaderRow& row) { return row.me ? row.name + QStringLiteral(" · 你") : row.name; }
 
 QWidget* cell(const QString& text, const QFont& font, VlColorRole colour, int width, Qt::Alignment align) {
-    VlTextLabel* label = homeText(text, font, colour, {}, 1);
+    VlTextLabel* label = vlText(text, font, colour, {}, 1);
     label->setAlignment(align);
     if (width > 0) label->setFixedWidth(width);
     return label;
@@ -59,9 +59,9 @@ QWidget* table(const QList<LeaderRow>& rows) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("leaderboard-table"));
-    auto* column = homeColumn(box, s.s4);
+    auto* column = vlColumn(box, s.s4);
     const auto line = [&](QList<QWidget*> cells, MeRow* owner) {
-        auto* row = homeRow(owner, s.s8);
+        auto* row = vlRow(owner, s.s8);
         row->setContentsMargins(s.s4, s.s2, s.s4, s.s2);
         for (int i = 0; i < cells.size(); ++i) row->addWidget(cells[i], i == 1 ? 1 : 0);
         return owner;
@@ -89,7 +89,7 @@ QWidget* table(const QList<LeaderRow>& rows) {
 
 QWidget* tiles(const QList<LeaderRow>& rows) {
     auto* box = new QWidget;
-    auto* column = homeColumn(box);
+    auto* column = vlColumn(box);
     for (const LeaderRow& r : rows) column->addWidget(leaderRowTile(r, false, false));
     return box;
 }
@@ -98,18 +98,18 @@ QWidget* sheetBody(const Leaderboard& board) {
     const HomeStyle& s = HomeStyle::of();
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("leaderboard-sheet"));
-    auto* column = homeColumn(body, s.s8);
-    column->addWidget(homeText(QStringLiteral("本赛季 · 近 ") + QString::number(board.windowDays) + QStringLiteral(" 天净胜局榜"), s.sheetTitle,
+    auto* column = vlColumn(body, s.s8);
+    column->addWidget(vlText(QStringLiteral("本赛季 · 近 ") + QString::number(board.windowDays) + QStringLiteral(" 天净胜局榜"), s.sheetTitle,
                                &VlPalette::text));
-    column->addWidget(homeText(QStringLiteral("每局跑赢「一直拿着」+1、跑输 −1 累加；并列先看平均超额再看局数。打满 ") + QString::number(board.minGames) +
+    column->addWidget(vlText(QStringLiteral("每局跑赢「一直拿着」+1、跑输 −1 累加；并列先看平均超额再看局数。打满 ") + QString::number(board.minGames) +
                                    QStringLiteral(" 局才上榜，不看绝对收益 —— 抽到什么票不是本事。每打完一局就刷新。"),
                                s.small, &VlPalette::faint));
     const QList<LeaderRow> rows = board.rows;
     column->addWidget(new HomeWidthSwitch(s.tableFrom, [rows](bool wide) { return wide ? table(rows) : tiles(rows); }));
     if (board.rows.size() < board.total)
-        column->addWidget(homeText(QStringLiteral("另有 ") + QString::number(board.total - board.rows.size()) + QStringLiteral(" 人没列出来"), s.small,
+        column->addWidget(vlText(QStringLiteral("另有 ") + QString::number(board.total - board.rows.size()) + QStringLiteral(" 人没列出来"), s.small,
                                    &VlPalette::faint, QStringLiteral("leaderboard-rest")));
-    if (board.me && !board.me->rank) column->addWidget(homeText(leaderMeLine(board), s.label, &VlPalette::muted));
+    if (board.me && !board.me->rank) column->addWidget(vlText(leaderMeLine(board), s.label, &VlPalette::muted));
     column->addStretch();
     return body;
 }
@@ -131,29 +131,29 @@ QString leaderMeLine(const Leaderboard& board) {
 QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large) {
     const HomeStyle& s = HomeStyle::of();
     auto* tile = new MeRow(row.me);
-    auto* line = homeRow(tile, s.s8);
+    auto* line = vlRow(tile, s.s8);
     line->setContentsMargins(s.s4, compact ? s.s2 : s.s4, s.s4, compact ? s.s2 : s.s4);
-    auto* rank = homeText(QString::number(row.rank), large ? s.rankLarge : s.labelBold, rankColour(row.rank), QStringLiteral("leader-rank"));
+    auto* rank = vlText(QString::number(row.rank), large ? s.rankLarge : s.labelBold, rankColour(row.rank), QStringLiteral("leader-rank"));
     rank->setFixedWidth(s.rankBox28);
     line->addWidget(rank, 0, Qt::AlignTop);
     auto* texts = new QWidget;
-    auto* column = homeColumn(texts);
-    column->addWidget(homeText(nameOf(row), large ? s.nameLarge : s.label, row.me ? &VlPalette::accent : &VlPalette::text, {}, 2));
+    auto* column = vlColumn(texts);
+    column->addWidget(vlText(nameOf(row), large ? s.nameLarge : s.label, row.me ? &VlPalette::accent : &VlPalette::text, {}, 2));
     if (!compact) {
         QStringList parts;
         if (row.tierLabel) parts << *row.tierLabel;
         if (row.achievements) parts << QStringLiteral("成就 ") + QString::number(*row.achievements);
         parts << QString::number(row.games) + QStringLiteral(" 局");
-        column->addWidget(homeText(parts.join(QStringLiteral(" · ")), s.small, &VlPalette::faint, QStringLiteral("leader-detail")));
+        column->addWidget(vlText(parts.join(QStringLiteral(" · ")), s.small, &VlPalette::faint, QStringLiteral("leader-detail")));
     }
     line->addWidget(texts, 1);
-    line->addWidget(homeText(leaderSigned(row.netWins) + QStringLiteral(" 局"), large ? s.rankLarge : s.labelBold, netColour(row.netWins)), 0,
+    line->addWidget(vlText(leaderSigned(row.netWins) + QStringLiteral(" 局"), large ? s.rankLarge : s.labelBold, netColour(row.netWins)), 0,
                     Qt::AlignTop);
     return tile;
 }
 
 LeaderboardCard::LeaderboardCard(QWidget* parent) : QWidget(parent) {
-    homeColumn(this);
+    vlColumn(this);
     _board = appContainer().listen(
         leaderboardProvider, [this](const AsyncValue<Leaderboard>& value) { show(value.valueOrNull()); }, true);
 }
@@ -167,28 +167,28 @@ void LeaderboardCard::show(const Leaderboard* board) {
     auto* card = new HomeTapCard(QStringLiteral("home-leaderboard"), {}, true);
     QObject::connect(card, &QAbstractButton::clicked, card,
                      [card, copy] { fireAndForget(showLeaderboardSheet(card, copy), QStringLiteral("leaderboard sheet")); });
-    auto* column = homeColumn(card, s.s4);
+    auto* column = vlColumn(card, s.s4);
     column->setContentsMargins(s.s16, s.s16, s.s16, s.s16);
     auto* header = new QWidget;
-    auto* row = homeRow(header, s.s8);
+    auto* row = vlRow(header, s.s8);
     auto* icon = new VlIconView(QStringLiteral("leaderboard"), s.iconMedium);
     icon->setColorRole(&VlPalette::accent);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(new VlHeading(QStringLiteral("本赛季 · 近 ") + QString::number(board->windowDays) + QStringLiteral(" 天"), s.heading), 1,
                    Qt::AlignVCenter);
-    row->addWidget(homeText(QString::number(board->total) + QStringLiteral(" 人上榜"), s.small, &VlPalette::faint), 0, Qt::AlignVCenter);
+    row->addWidget(vlText(QString::number(board->total) + QStringLiteral(" 人上榜"), s.small, &VlPalette::faint), 0, Qt::AlignVCenter);
     auto* chevron = new VlIconView(QStringLiteral("chevron_right"), s.iconChevron);
     chevron->setColorRole(&VlPalette::faint);
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     column->addWidget(header);
-    column->addWidget(homeText(QStringLiteral("每打完一局就刷新"), s.small, &VlPalette::faint, QStringLiteral("leaderboard-refresh-note")));
-    column->addWidget(homeText(board->note.value_or(QStringLiteral("按各自抽到的题比 —— 只有「今日一题」是全网同一道")), s.small, &VlPalette::faint,
+    column->addWidget(vlText(QStringLiteral("每打完一局就刷新"), s.small, &VlPalette::faint, QStringLiteral("leaderboard-refresh-note")));
+    column->addWidget(vlText(board->note.value_or(QStringLiteral("按各自抽到的题比 —— 只有「今日一题」是全网同一道")), s.small, &VlPalette::faint,
                                QStringLiteral("leaderboard-scope-note")));
     const int shown = std::min<int>(board->rows.size(), VlLayout::of(this).width >= s.leaderWideFrom ? s.leaderRowsWide : s.leaderRowsNarrow);
     for (int i = 0; i < shown; ++i) column->addWidget(leaderRowTile(board->rows[i], true, true));
     if (shown == 0)
-        column->addWidget(homeText(QStringLiteral("还没有人打满 ") + QString::number(board->minGames) + QStringLiteral(" 局。"), s.label, &VlPalette::muted));
-    column->addWidget(homeText(leaderMeLine(*board), s.label, &VlPalette::muted, QStringLiteral("home-leaderboard-me")));
+        column->addWidget(vlText(QStringLiteral("还没有人打满 ") + QString::number(board->minGames) + QStringLiteral(" 局。"), s.label, &VlPalette::muted));
+    column->addWidget(vlText(leaderMeLine(*board), s.label, &VlPalette::muted, QStringLiteral("home-leaderboard-me")));
     layout()->addWidget(card);
 }
 

@@ -45,16 +45,16 @@ QWidget* modeRow(const TrainMode& mode, bool narrow) {
     auto* row = new HomeTapCard(QStringLiteral("home-mode-") + mode.mode, [location] { vlRouter().push(location); }, false);
     row->setAccessibleName(mode.label);
     if (narrow) row->setMinimumHeight(s.narrowTapMin);
-    auto* line = homeRow(row);
+    auto* line = vlRow(row);
     line->setContentsMargins(0, s.s4, 0, s.s4);
     line->addWidget(new Dot, 0, Qt::AlignVCenter);
-    homeGap(line, s.s8);
-    line->addWidget(homeText(mode.label, s.labelSemi, &VlPalette::text), 1, Qt::AlignVCenter);
-    homeGap(line, s.s8);
-    line->addWidget(homeText(homePoolText(mode.poolSize) + QStringLiteral(" 可出题"), s.small, &VlPalette::faint,
+    line->addSpacing(s.s8);
+    line->addWidget(vlText(mode.label, s.labelSemi, &VlPalette::text), 1, Qt::AlignVCenter);
+    line->addSpacing(s.s8);
+    line->addWidget(vlText(homePoolText(mode.poolSize) + QStringLiteral(" 可出题"), s.small, &VlPalette::faint,
                              QStringLiteral("home-mode-pool-") + mode.mode),
                     0, Qt::AlignVCenter);
-    homeGap(line, s.s4);
+    line->addSpacing(s.s4);
     auto* chevron = new VlIconView(QStringLiteral("chevron_right"), s.iconChevronSmall);
     chevron->setColorRole(&VlPalette::faint);
     line->addWidget(chevron, 0, Qt::AlignVCenter);
@@ -70,12 +70,12 @@ HomeCard* shell() {
 QWidget* skeleton() {
     const HomeStyle& s = HomeStyle::of();
     HomeCard* card = shell();
-    homeGap(card->column(), s.s12);
+    card->column()->addSpacing(s.s12);
     QList<QWidget*> lines;
     for (qreal width : kSkeletonWidths) lines << new VlSkeletonLine(width);
     auto* scope = new VlSkeletonScope;
     auto* box = new QWidget;
-    auto* column = homeColumn(box, s.s8 + s.s2);
+    auto* column = vlColumn(box, s.s8 + s.s2);
     for (QWidget* line : lines) column->addWidget(line);
     scope->setChild(box);
     card->column()->addWidget(scope);
@@ -99,10 +99,10 @@ QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, bool narrow, s
         if (ready.isEmpty()) return nullptr;
         HomeCard* card = shell();
         QVBoxLayout* column = card->column();
-        homeGap(column, s.s2);
-        column->addWidget(homeText(QString::number(ready.size()) + QStringLiteral(" 个品类，都是真实历史行情；点一个就开一局。"), s.small,
+        column->addSpacing(s.s2);
+        column->addWidget(vlText(QString::number(ready.size()) + QStringLiteral(" 个品类，都是真实历史行情；点一个就开一局。"), s.small,
                                    &VlPalette::muted));
-        homeGap(column, s.s8);
+        column->addSpacing(s.s8);
         for (const TrainMode& mode : ready) column->addWidget(modeRow(mode, narrow));
         return card;
     }

@@ -126,15 +126,15 @@ QWidget* chart(const QString& title, const QList<HomeBar>& bars, bool isSigned, 
     QVBoxLayout* column = card->column();
     column->setSpacing(0);
     column->addWidget(new VlHeading(title, s.heading));
-    column->addWidget(homeText(info, s.small, &VlPalette::faint));
+    column->addWidget(vlText(info, s.small, &VlPalette::faint));
     const double max = homeBarMax(bars);
     for (const HomeBar& bar : bars) {
-        homeGap(column, s.s8);
+        column->addSpacing(s.s8);
         column->addWidget(new HomeBarRow(bar, max, isSigned));
     }
     if (foot) {
-        homeGap(column, s.s8);
-        column->addWidget(homeText(*foot, s.small, &VlPalette::faint));
+        column->addSpacing(s.s8);
+        column->addWidget(vlText(*foot, s.small, &VlPalette::faint));
     }
     return card;
 }
@@ -154,19 +154,19 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge) {
     auto* card = new HomeCard(QStringLiteral("home-verdict-card"), s.s16);
     QVBoxLayout* column = card->column();
     auto* top = new QWidget;
-    auto* row = homeRow(top, s.s8);
+    auto* row = vlRow(top, s.s8);
     const VlColorRole tone = verdict.tone > 0 ? &VlPalette::accent : verdict.tone < 0 ? &VlPalette::muted : &VlPalette::text;
-    row->addWidget(homeText(verdict.headline, s.big, tone, QStringLiteral("home-big")), 1, Qt::AlignBottom);
+    row->addWidget(vlText(verdict.headline, s.big, tone, QStringLiteral("home-big")), 1, Qt::AlignBottom);
     if (tierBadge) row->addWidget(tierBadge, 0, Qt::AlignBottom);
     column->addWidget(top);
-    column->addWidget(homeText(verdict.caption, s.small, &VlPalette::muted));
-    homeGap(column, s.s8);
-    column->addWidget(homeText(verdict.text, s.label, &VlPalette::text, QStringLiteral("home-verdict")));
+    column->addWidget(vlText(verdict.caption, s.small, &VlPalette::muted));
+    column->addSpacing(s.s8);
+    column->addWidget(vlText(verdict.text, s.label, &VlPalette::text, QStringLiteral("home-verdict")));
     if (profile.trend.size() >= std::max(profile.minTrendGames, 1)) {
-        homeGap(column, s.s12);
+        column->addSpacing(s.s12);
         column->addWidget(new TrendLine(profile.trend));
-        homeGap(column, s.s4);
-        column->addWidget(homeText(QStringLiteral("每局跑赢 +1、跑输 −1 累加；向上 = 最近赢得多。不看幅度。"), s.small, &VlPalette::faint));
+        column->addSpacing(s.s4);
+        column->addWidget(vlText(QStringLiteral("每局跑赢 +1、跑输 −1 累加；向上 = 最近赢得多。不看幅度。"), s.small, &VlPalette::faint));
     }
     return card;
 }
@@ -229,27 +229,27 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* p
     const QColor barColour = colour();
     // The page passes the accent as the one fixed bar colour.
     const VlColorRole valueRole = bar.colour || bar.value >= 0 ? &VlPalette::accent : &VlPalette::muted;
-    const auto valueText = [&] { return homeText(bar.valueText, s.smallBold, valueRole, QStringLiteral("home-bar-value")); };
+    const auto valueText = [&] { return vlText(bar.valueText, s.smallBold, valueRole, QStringLiteral("home-bar-value")); };
 
     _oneLine = new QWidget(this);
-    auto* line = homeRow(_oneLine, s.s8);
+    auto* line = vlRow(_oneLine, s.s8);
     _labelColumn = new QWidget;
-    auto* labels = homeColumn(_labelColumn);
-    labels->addWidget(homeText(bar.label, s.small, &VlPalette::text, {}, kLabelLines));
-    if (bar.sub) labels->addWidget(homeText(*bar.sub, s.small, &VlPalette::faint, {}, kLabelLines));
+    auto* labels = vlColumn(_labelColumn);
+    labels->addWidget(vlText(bar.label, s.small, &VlPalette::text, {}, kLabelLines));
+    if (bar.sub) labels->addWidget(vlText(*bar.sub, s.small, &VlPalette::faint, {}, kLabelLines));
     line->addWidget(_labelColumn, 0, Qt::AlignVCenter);
     line->addWidget(new BarTrack(bar.value, _fraction, barColour, isSigned), 1, Qt::AlignVCenter);
     line->addWidget(valueText(), 0, Qt::AlignVCenter);
 
     _stacked = new QWidget(this);
-    auto* stack = homeColumn(_stacked, s.s2);
+    auto* stack = vlColumn(_stacked, s.s2);
     auto* head = new QWidget;
-    auto* headRow = homeRow(head, s.s8);
-    headRow->addWidget(homeText(bar.label, s.small, &VlPalette::text, {}, kLabelLines), 1);
+    auto* headRow = vlRow(head, s.s8);
+    headRow->addWidget(vlText(bar.label, s.small, &VlPalette::text, {}, kLabelLines), 1);
     headRow->addWidget(valueText(), 0, Qt::AlignTop);
     stack->addWidget(head);
     stack->addWidget(new BarTrack(bar.value, _fraction, barColour, isSigned));
-    if (bar.sub) stack->addWidget(homeText(*bar.sub, s.small, &VlPalette::faint));
+    if (bar.sub) stack->addWidget(vlText(*bar.sub, s.small, &VlPalette::faint));
     _stacked->hide();
 }
 

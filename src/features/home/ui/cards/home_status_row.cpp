@@ -35,19 +35,19 @@ QWidget* resumeStrip(const ActivePointer& pointer) {
     action["session_id"] = pointer.sessionId.toStdString();
     const QString location = locationOf(QStringLiteral("/training"), trainingQuery(action));
     auto* strip = new HomeTapCard(QStringLiteral("home-resume"), [location] { vlRouter().push(location); }, true);
-    auto* row = homeRow(strip, s.s8);
+    auto* row = vlRow(strip, s.s8);
     row->setContentsMargins(s.s16, s.s12, s.s16, s.s12);
     auto* icon = new VlIconView(QStringLiteral("play_circle_outline"), s.iconResume);
     icon->setColorRole(&VlPalette::muted);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QWidget;
-    auto* column = homeColumn(texts, s.s2);
-    column->addWidget(homeText(QStringLiteral("有一局没打完 · ") + pointer.modeLabel, s.label, &VlPalette::text, {}, 2));
-    column->addWidget(homeText(QStringLiteral("第 ") + QString::number(pointer.cursor) + QStringLiteral(" / ") +
+    auto* column = vlColumn(texts, s.s2);
+    column->addWidget(vlText(QStringLiteral("有一局没打完 · ") + pointer.modeLabel, s.label, &VlPalette::text, {}, 2));
+    column->addWidget(vlText(QStringLiteral("第 ") + QString::number(pointer.cursor) + QStringLiteral(" / ") +
                                    QString::number(pointer.totalBars) + QStringLiteral(" 根"),
                                s.small, &VlPalette::muted, {}, 2));
     row->addWidget(texts, 1);
-    row->addWidget(homeText(QStringLiteral("继续 →"), s.labelSemi, &VlPalette::text), 0, Qt::AlignVCenter);
+    row->addWidget(vlText(QStringLiteral("继续 →"), s.labelSemi, &VlPalette::text), 0, Qt::AlignVCenter);
     strip->setAccessibleName(QStringLiteral("有一局没打完 · ") + pointer.modeLabel);
     return strip;
 }
@@ -55,13 +55,13 @@ QWidget* resumeStrip(const ActivePointer& pointer) {
 QWidget* recentEntry(const RecentCopy& copy) {
     const HomeStyle& s = HomeStyle::of();
     auto* entry = new HomeTapCard(QStringLiteral("home-recent"), [] { vlRouter().push(QStringLiteral("/history")); }, false);
-    auto* row = homeRow(entry, s.s8);
+    auto* row = vlRow(entry, s.s8);
     row->setContentsMargins(s.s16, s.s16, s.s16, s.s16);
     auto* texts = new QWidget;
-    auto* column = homeColumn(texts, s.s2);
-    column->addWidget(homeText(QStringLiteral("最近训练"), s.small, &VlPalette::faint));
-    column->addWidget(homeText(copy.title, s.heading, &VlPalette::text));
-    column->addWidget(homeText(copy.sub, s.small, &VlPalette::muted, {}, 3));
+    auto* column = vlColumn(texts, s.s2);
+    column->addWidget(vlText(QStringLiteral("最近训练"), s.small, &VlPalette::faint));
+    column->addWidget(vlText(copy.title, s.heading, &VlPalette::text));
+    column->addWidget(vlText(copy.sub, s.small, &VlPalette::muted, {}, 3));
     row->addWidget(texts, 1);
     row->addWidget(chevron(s.iconChevron), 0, Qt::AlignVCenter);
     entry->setAccessibleName(copy.title);
@@ -71,7 +71,7 @@ QWidget* recentEntry(const RecentCopy& copy) {
 // A box with the given outer margins around `child`, or an empty box when there is none.
 QWidget* margined(QWidget* child, const QMargins& margins) {
     auto* box = new QWidget;
-    auto* column = homeColumn(box);
+    auto* column = vlColumn(box);
     if (!child) return box;
     column->setContentsMargins(margins);
     column->addWidget(child);
@@ -104,13 +104,13 @@ QWidget* homeStatusRow(const std::optional<ActivePointer>& pointer, const QList<
     QWidget* recent = copy ? recentEntry(*copy) : nullptr;
     auto* box = new QWidget;
     if (width < s.statusRowMin || !pointer || history.isEmpty()) {
-        auto* column = homeColumn(box);
+        auto* column = vlColumn(box);
         column->addWidget(margined(resume, QMargins(s.s16, 0, s.s16, s.s12)));
         column->addWidget(margined(recent, QMargins(s.s16, 0, s.s16, s.s16)));
         return box;
     }
     box->setObjectName(wide ? QStringLiteral("home-status-2col") : QStringLiteral("home-status-half"));
-    auto* row = homeRow(box, wide ? s.s16 : s.s16);
+    auto* row = vlRow(box, wide ? s.s16 : s.s16);
     row->setContentsMargins(s.s16, 0, s.s16, s.s16);
     row->addWidget(resume, 1, Qt::AlignTop);
     if (wide) {

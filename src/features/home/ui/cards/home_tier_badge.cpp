@@ -24,15 +24,15 @@ QWidget* tierRow(const TierView& tier, int current) {
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("tier-row-%1").arg(tier.level));
     line->setProperty("current", tier.level == current);
-    auto* row = homeRow(line, s.s8);
+    auto* row = vlRow(line, s.s8);
     auto* icon = new VlIconView(tier.level == current ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
                                 s.iconRadio);
     icon->setColorRole(reached ? tierBadgeColor(tier.level) : &VlPalette::border);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QWidget;
-    auto* column = homeColumn(texts);
-    column->addWidget(homeText(tier.label, tier.level == current ? s.labelBold : s.labelMedium, reached ? &VlPalette::text : &VlPalette::muted));
-    if (tier.require) column->addWidget(homeText(*tier.require, s.small, &VlPalette::faint));
+    auto* column = vlColumn(texts);
+    column->addWidget(vlText(tier.label, tier.level == current ? s.labelBold : s.labelMedium, reached ? &VlPalette::text : &VlPalette::muted));
+    if (tier.require) column->addWidget(vlText(*tier.require, s.small, &VlPalette::faint));
     row->addWidget(texts, 1);
     return line;
 }
@@ -41,11 +41,11 @@ QWidget* tierSheetBody(const TierStatus& status) {
     const HomeStyle& s = HomeStyle::of();
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("tier-sheet"));
-    auto* column = homeColumn(body, s.s8);
-    column->addWidget(homeText(QStringLiteral("段位 · ") + status.tier.label, s.sheetTitle, &VlPalette::text));
-    column->addWidget(homeText(QStringLiteral("按近 20 局跑赢「一直拿着」的净胜局定，与判词、榜同一把尺；不看局数、不看绝对收益。升段立刻生效；降段要连续两次判定都掉才降（一局翻车不掉段）。"),
+    auto* column = vlColumn(body, s.s8);
+    column->addWidget(vlText(QStringLiteral("段位 · ") + status.tier.label, s.sheetTitle, &VlPalette::text));
+    column->addWidget(vlText(QStringLiteral("按近 20 局跑赢「一直拿着」的净胜局定，与判词、榜同一把尺；不看局数、不看绝对收益。升段立刻生效；降段要连续两次判定都掉才降（一局翻车不掉段）。"),
                                s.small, &VlPalette::faint));
-    column->addWidget(homeText(tierStandingLine(status), s.small, &VlPalette::muted, QStringLiteral("tier-sheet-me")));
+    column->addWidget(vlText(tierStandingLine(status), s.small, &VlPalette::muted, QStringLiteral("tier-sheet-me")));
     for (const TierView& tier : status.tiers) column->addWidget(tierRow(tier, status.tier.level));
     column->addStretch();
     return body;
@@ -92,7 +92,7 @@ void TierBadge::show(const std::optional<TierStatus>& status) {
     const HomeStyle& s = HomeStyle::of();
     const VlColorRole colour = tierBadgeColor(status->tier.level);
     setAccessibleName(status->tier.label);
-    auto* row = homeRow(this, s.s4);
+    auto* row = vlRow(this, s.s4);
     row->setContentsMargins(s.pillPadX, s.pillPadY, s.pillPadX, s.pillPadY);
     const auto icon = [&](const QString& name) {
         auto* view = new VlIconView(name, s.iconSmall);
@@ -101,7 +101,7 @@ void TierBadge::show(const std::optional<TierStatus>& status) {
         return view;
     };
     row->addWidget(icon(QStringLiteral("military_tech")), 0, Qt::AlignVCenter);
-    auto* label = homeText(status->tier.label, s.smallBold, colour, QStringLiteral("home-tier-label"), 1);
+    auto* label = vlText(status->tier.label, s.smallBold, colour, QStringLiteral("home-tier-label"), 1);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 0, Qt::AlignVCenter);
     if (status->isProtected) row->addWidget(icon(QStringLiteral("shield")), 0, Qt::AlignVCenter);

@@ -1,0 +1,25 @@
+#include "design/layout/vl_boxes.h"
+
+namespace vl {
+
+QVBoxLayout* vlColumn(QWidget* owner, int spacing) {
+    auto* column = new QVBoxLayout(owner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QHBoxLayout* vlRow(QWidget* owner, int spacing) {
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+VlTextLabel* vlText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
+    auto* label = new VlTextLabel(text, font, color, maxLines);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+}  // namespace vl

@@ -1,0 +1,13 @@
+#include "features/stats/state/stats_sources.h"
+
+namespace vl {
+
+// Hooks: without the application's override a read fails. The builders throw before any await.
+const FutureProvider<TrainReport> statsReportProvider(QStringLiteral("statsReportProvider"), [](Ref&) -> QCoro::Task<TrainReport> {
+    throw MissingOverrideError(QStringLiteral("statsReportProvider"));
+});
+const FutureProvider<TrainWeek> statsWeekProvider(QStringLiteral("statsWeekProvider"), [](Ref&) -> QCoro::Task<TrainWeek> {
+    throw MissingOverrideError(QStringLiteral("statsWeekProvider"));
+});
+
+}  // namespace vl

@@ -1,0 +1,14 @@
+#pragma once
+// What the statistics page reads of the training core and the lobby: the report and the weekly
+// theme. The application fills these hooks from the providers that own them.
+
+#include "core/state/providers.h"
+#include "features/stats/model/train_report.h"
+#include "features/training/model/catalogue.h"
+
+namespace vl {
+
+extern const FutureProvider<TrainReport> statsReportProvider;
+extern const FutureProvider<TrainWeek> statsWeekProvider;
+
+}  // namespace vl

@@ -1,0 +1,30 @@
+#pragma once
+// Every size, font and colour of the statistics page, built once per theme and text scale.
+
+#include "design/theme/vl_style.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace vl {
+
+struct StatsStyle {
+    QColor surface, border, accent;
+    qreal radius = 0;
+    QFont title;       // the theme's medium title style
+    QFont pageTitle;
+    QFont small;
+    QFont label;
+    QFont metric;
+    QFont group;
+    int s2 = 0, s4 = 0, s8 = 0, s12 = 0, s16 = 0, s24 = 0;
+    int sayMaxWidth = 0;
+    int emptyMaxWidth = 0;
+    int trendHeight = 0;
+    qreal trendStroke = 0;
+
+    static StatsStyle build(const VlStyleContext& c);
+    static const StatsStyle& of() { return vlStyle<StatsStyle>(); }
+};
+
+}  // namespace vl

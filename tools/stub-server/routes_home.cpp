@@ -1,0 +1,82 @@
+// The home page's answers: today's question as not played, played or ranked (or none), the
+// profile of a trainee with no games, too few games or enough, and achievements whose earned nodes
+// carry session ids (one of them without). Tests pick a variant with
+//   POST /api/stub/home/daily {"variant": "start" | "crowd" | "ranked" | "none"}
+//   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough"}
+// and a reset goes back to "start" and "enough".
+
+#include "stub_routes.h"
+
+#include <QString>
+
+using vl::stub::Json;
+using vl::stub::Reply;
+using vl::stub::Request;
+using vl::stub::Routes;
+
+namespace {
+
+struct HomeVariants {
+    QString daily = QStringLiteral("start");
+    QString profile = QStringLiteral("enough");
+};
+
+HomeVariants& variants() {
+    static HomeVariants v;
+    return v;
+}
+
+Json daily(const Routes& server) {
+    Json question = server.loadFixture(QStringLiteral("train/daily.json"));
+    const QString& variant = variants().daily;
+    if (variant == u"none") return Json::object();
+    if (variant == u"crowd" || variant == u"ranked") {
+        question["played"] = true;
+        question["session_id"] = "s-daily-1";
+        question["streak"] = {{"days", 4}, {"played_today", true}};
+    }
+    if (variant == u"ranked") {
+        question["my_rank"] = 2;
+        question["board"][1]["is_me"] = true;
+        question["board"][1]["nickname"] = "我";
+    }
+    return question;
+}
+
+Json profile(const Routes& server) {
+    const QString& variant = variants().profile;
+    if (variant == u"zero") return {{"games", 0}, {"enough", false}, {"min_games", 5}};
+    if (variant == u"not_enough")
+        return {{"games", 3}, {"enough", false}, {"min_games", 5}, {"overall", {{"avg_excess_pct", -1.234}, {"excess_games", 3}}}};
+    return server.loadFixture(QStringLiteral("train/profile.json"));
+}
+
+// Sets one variant from the request's "variant" when it is one of `allowed`.
+Reply choose(const Request& request, QString& slot, std::initializer_list<const char*> allowed) {
+    const Json body = request.json();
+    const QString variant = body.is_object() && body.value("variant", Json()).is_string()
+                                ? QString::fromStdString(body["variant"].get<std::string>())
+                                : QString();
+    for (const char* name : allowed) {
+        if (variant == QLatin1String(name)) {
+            slot = variant;
+            return Reply::ok({{"variant", variant.toStdString()}});
+        }
+    }
+    return Reply::error(422, "unknown variant");
+}
+
+}  // namespace
+
+VL_STUB_ROUTES(home) {
+    server.onReset([] { variants() = HomeVariants{}; });
+    server.get("/api/train/daily", [&server](const Request&) { return Reply::ok(daily(server)); });
+    server.get("/api/train/profile", [&server](const Request&) { return Reply::ok(profile(server)); });
+    server.fixture("GET", "/api/train/achievements", "home/achievements.json");
+    server.post("/api/stub/home/daily", [](const Request& request) {
+        return choose(request, variants().daily, {"start", "crowd", "ranked", "none"});
+    });
+    server.post("/api/stub/home/profile", [](const Request& request) {
+        return choose(request, variants().profile, {"zero", "not_enough", "enough"});
+    });
+}
