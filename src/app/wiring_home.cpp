@@ -4,46 +4,33 @@
 #include "core/state/providers.h"
 #include "features/home/state/home_api.h"
 #include "features/home/state/home_sources.h"
+#include "features/stats/state/stats_sources.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
 
 #include <memory>
 
 namespace vl {
 namespace {
 
-// Until the training core's shared providers are wired here, each value refetches on the same
-// causes they do: a new sign-in state and a started, finished or replayed session. True when
-// signed in.
-bool watchCauses(Ref& ref) {
-    ref.watch(homeSessionsRevisionProvider);
-    return ref.watch(authControllerProvider.select(
-        [](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
-}
+QCoro::Task<std::optional<DailyQuestion>> watchDaily(Ref& ref) { co_return co_await ref.watchFuture(dailyQuestionProvider); }
+QCoro::Task<std::optional<ActivePointer>> watchPointer(Ref& ref) { co_return co_await ref.watchFuture(activePointerProvider); }
+QCoro::Task<QList<TrainMode>> watchModes(Ref& ref) { co_return co_await ref.watchFuture(trainModesProvider); }
+QCoro::Task<TrainReport> watchReport(Ref& ref) { co_return co_await ref.watchFuture(trainReportProvider); }
 
-QCoro::Task<std::optional<DailyQuestion>> fetchDaily(Ref& ref) {
-    watchCauses(ref);
-    std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
-    DailyQuestion question = co_await repository->daily();
-    if (!question.hasQuestion()) co_return std::nullopt;
-    co_return question;
-}
-
-QCoro::Task<std::optional<ActivePointer>> fetchActivePointer(Ref& ref) {
-    watchCauses(ref);
-    std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
-    co_return co_await repository->activePointer();
-}
-
+// The recent history of a signed-in trainee (empty for a guest), fetched again on a new sign-in
+// state and after a session is started, finished or replayed.
 QCoro::Task<QList<SessionRecord>> fetchHistory(Ref& ref) {
-    if (!watchCauses(ref)) co_return QList<SessionRecord>{};
+    ref.watch(sessionsRevisionProvider);
+    if (!refetchOnAuthChange(ref)) co_return QList<SessionRecord>{};
     std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
     co_return co_await repository->history();
 }
 
-QCoro::Task<QList<TrainMode>> fetchModes(Ref& ref) {
-    watchCauses(ref);
+QCoro::Task<TrainWeek> fetchWeek(Ref& ref) {
+    refetchOnAuthChange(ref);
     std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
-    co_return co_await repository->listModes();
+    co_return co_await repository->fetchWeek();
 }
 
 }  // namespace
@@ -59,10 +46,16 @@ void wireHome(ProviderContainer& container) {
             .wallet = [repository] { return repository->wallet(); },
         });
     });
-    container.overrideWith(homeDailyQuestionProvider, fetchDaily);
-    container.overrideWith(homeActivePointerProvider, fetchActivePointer);
+    container.overrideWith(homeSessionsRevisionProvider, [](Ref& ref) { return ref.watch(sessionsRevisionProvider); });
+    container.overrideWith(homeDailyQuestionProvider, watchDaily);
+    container.overrideWith(homeActivePointerProvider, watchPointer);
     container.overrideWith(homeHistoryProvider, fetchHistory);
-    container.overrideWith(homeModesProvider, fetchModes);
+    container.overrideWith(homeModesProvider, watchModes);
+    container.overrideWithValue(homeRefreshOthersProvider, std::function<void()>([] {
+        appContainer().invalidate(activePointerProvider);
+    }));
+    container.overrideWith(statsReportProvider, watchReport);
+    container.overrideWith(statsWeekProvider, fetchWeek);
 }
 
 }  // namespace vl

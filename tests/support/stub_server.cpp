@@ -115,8 +115,16 @@ QList<StubRequest> StubServer::requests() {
 }
 
 std::optional<Json> StubServer::control(const QByteArray& method, const QString& action, const Json& body) {
+    return exchange(QUrl(QStringLiteral("http://127.0.0.1:%1/__stub/%2").arg(_port).arg(action)), method, body);
+}
+
+bool StubServer::useHomeVariant(const QString& part, const QString& variant) {
+    return exchange(url(QStringLiteral("/api/stub/home/") + part), "POST", Json{{"variant", variant.toStdString()}}).has_value();
+}
+
+std::optional<Json> StubServer::exchange(const QUrl& address, const QByteArray& method, const Json& body) {
     if (!isRunning()) return std::nullopt;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/__stub/%2").arg(_port).arg(action)));
+    QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setTransferTimeout(kControlTimeoutMs);
     const std::unique_ptr<QNetworkReply> reply(
@@ -127,7 +135,7 @@ std::optional<Json> StubServer::control(const QByteArray& method, const QString&
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 200) {
         _error = QStringLiteral("stub control %1 failed with status %2: %3")
-                     .arg(action)
+                     .arg(address.path())
                      .arg(status)
                      .arg(QString::fromUtf8(reply->readAll()));
         return std::nullopt;

@@ -65,9 +65,14 @@ public:
     std::optional<Json> command(const QString& action, const Json& body = Json::object());
     // Every request received since the start or the last reset, oldest first (control calls aside).
     QList<StubRequest> requests();
+    // The home page's answers: `part` "daily" ("start", "crowd", "ranked", "none"), "profile"
+    // ("zero", "not_enough", "enough") or "report" ("empty", "full"); a reset goes back to the first
+    // of daily and the last of the others.
+    bool useHomeVariant(const QString& part, const QString& variant);
 
 private:
     std::optional<Json> control(const QByteArray& method, const QString& action, const Json& body = nullptr);
+    std::optional<Json> exchange(const QUrl& address, const QByteArray& method, const Json& body);
 
     QProcess _process;
     QNetworkAccessManager _network;

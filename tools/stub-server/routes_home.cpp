@@ -3,7 +3,8 @@
 // carry session ids (one of them without). Tests pick a variant with
 //   POST /api/stub/home/daily {"variant": "start" | "crowd" | "ranked" | "none"}
 //   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough"}
-// and a reset goes back to "start" and "enough".
+//   POST /api/stub/home/report {"variant": "empty" | "full"}
+// and a reset goes back to "start", "enough" and "full".
 
 #include "stub_routes.h"
 
@@ -19,6 +20,7 @@ namespace {
 struct HomeVariants {
     QString daily = QStringLiteral("start");
     QString profile = QStringLiteral("enough");
+    QString report = QStringLiteral("full");
 };
 
 HomeVariants& variants() {
@@ -51,6 +53,12 @@ Json profile(const Routes& server) {
     return server.loadFixture(QStringLiteral("train/profile.json"));
 }
 
+// "empty": games played, none of them scored.
+Json report(const Routes& server) {
+    if (variants().report == u"empty") return {{"games", 0}, {"all_games", 3}, {"min_n", 5}, {"min_bucket_games", 3}};
+    return server.loadFixture(QStringLiteral("train/report.json"));
+}
+
 // Sets one variant from the request's "variant" when it is one of `allowed`.
 Reply choose(const Request& request, QString& slot, std::initializer_list<const char*> allowed) {
     const Json body = request.json();
@@ -72,6 +80,7 @@ VL_STUB_ROUTES(home) {
     server.onReset([] { variants() = HomeVariants{}; });
     server.get("/api/train/daily", [&server](const Request&) { return Reply::ok(daily(server)); });
     server.get("/api/train/profile", [&server](const Request&) { return Reply::ok(profile(server)); });
+    server.get("/api/train/report", [&server](const Request&) { return Reply::ok(report(server)); });
     server.fixture("GET", "/api/train/achievements", "home/achievements.json");
     server.post("/api/stub/home/daily", [](const Request& request) {
         return choose(request, variants().daily, {"start", "crowd", "ranked", "none"});
@@ -79,4 +88,5 @@ VL_STUB_ROUTES(home) {
     server.post("/api/stub/home/profile", [](const Request& request) {
         return choose(request, variants().profile, {"zero", "not_enough", "enough"});
     });
+    server.post("/api/stub/home/report", [](const Request& request) { return choose(request, variants().report, {"empty", "full"}); });
 }

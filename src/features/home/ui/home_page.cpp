@@ -12,10 +12,13 @@
 #include "features/home/state/home_profile.h"
 #include "features/home/state/home_sources.h"
 #include "features/home/ui/cards/home_daily_card.h"
+#include "features/home/ui/cards/home_achievements.h"
 #include "features/home/ui/cards/home_guide.h"
+#include "features/home/ui/cards/home_leaderboard.h"
 #include "features/home/ui/cards/home_modes_card.h"
 #include "features/home/ui/cards/home_report_views.h"
 #include "features/home/ui/cards/home_status_row.h"
+#include "features/home/ui/cards/home_tier_badge.h"
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
 
@@ -198,7 +201,7 @@ QWidget* HomePage::guestBody() const {
     if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), _layout.narrow,
                                        [] { appContainer().invalidate(homeModesProvider); }))
         main << modes;
-    return homeGrid(main, {}, _layout.wide);
+    return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
 }
 
 QWidget* HomePage::signedInBody() const {
@@ -220,14 +223,14 @@ QWidget* HomePage::signedInContent(const TrainProfile& profile) const {
         if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), _layout.narrow,
                                            [] { appContainer().invalidate(homeModesProvider); }))
             main << modes;
-        return homeGrid(main, {}, _layout.wide);
+        return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
     }
     QList<QWidget*> charts = homeCharts(profile, history());
     if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames);
-    if (profile.enough) main << homeVerdictCard(profile, nullptr);
+    if (profile.enough) main << homeVerdictCard(profile, new TierBadge);
     if (!charts.isEmpty()) main << charts.takeFirst();
     main << charts;
-    return homeGrid(main, {homeLinks()}, _layout.wide);
+    return homeGrid(main, {new AchievementStrip, new LeaderboardCard, homeLinks()}, _layout.wide);
 }
 
 }  // namespace vl

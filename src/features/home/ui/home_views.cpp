@@ -11,15 +11,16 @@
 namespace vl {
 namespace {
 
-void paintFrame(QWidget* widget, const QColor& wash, bool bordered) {
+void paintFrame(QWidget* widget, const QColor& wash, bool bordered, bool accent = false) {
     const HomeStyle& s = HomeStyle::of();
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = vlBorderPath(QRectF(widget->rect()), s.radius, bordered ? 1 : 0);
     painter.fillPath(path, s.surface);
+    if (accent) painter.fillPath(path, vlAlpha(s.accent, s.chipFillAlpha));
     if (wash.alpha() > 0) painter.fillPath(path, wash);
     if (!bordered) return;
-    painter.setPen(QPen(s.border, 1));
+    painter.setPen(QPen(accent ? s.accent : s.border, 1));
     painter.drawPath(path);
 }
 
@@ -57,8 +58,13 @@ bool HomeTapCard::event(QEvent* event) {
     return QAbstractButton::event(event);
 }
 
+void HomeTapCard::setAccentFrame(bool on) {
+    _accent = on;
+    update();
+}
+
 void HomeTapCard::paintEvent(QPaintEvent*) {
-    paintFrame(this, HomeStyle::of().wash.of(_interaction.stateOf(this)), _bordered);
+    paintFrame(this, HomeStyle::of().wash.of(_interaction.stateOf(this)), _bordered, _accent);
 }
 
 // --- HomeWidthSwitch ---

@@ -37,6 +37,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // Outlined in the accent over a light accent fill (an earned achievement).
+    void setAccentFrame(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +46,7 @@ protected:
 
 private:
     bool _bordered;
+    bool _accent = false;
     VlInteraction _interaction;
 };
 

@@ -91,6 +91,7 @@ QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, 
                                        : std::function<void()>(),
                                  true);
     chip->setProperty("earned", earned);
+    chip->setAccentFrame(earned);
     chip->setEnabled(opens);
     if (opens) chip->setAccessibleName(node.title + QStringLiteral("，") + second + QStringLiteral("，看那一局"));
     auto* column = vlColumn(chip, s.s2);
@@ -336,11 +337,11 @@ QString nextLine(const AchievementBook::Next& next) {
     return line;
 }
 
-QList<int> shelfRowsOf(int slots, int perRow) {
-    if (slots < 1 || perRow < 1) return {};
-    const int rows = (slots + perRow - 1) / perRow;
+QList<int> shelfRowsOf(int count, int perRow) {
+    if (count < 1 || perRow < 1) return {};
+    const int rows = (count + perRow - 1) / perRow;
     QList<int> sizes;
-    for (int i = 0; i < rows; ++i) sizes << slots / rows + (i < slots % rows ? 1 : 0);
+    for (int i = 0; i < rows; ++i) sizes << count / rows + (i < count % rows ? 1 : 0);
     return sizes;
 }
 
@@ -439,7 +440,8 @@ void AchievementStrip::rebuild() {
         child->hide();
         child->deleteLater();
     }
-    const AchievementBook* loaded = appContainer().read(achievementsProvider).valueOrNull();
+    const AsyncValue<AchievementBook> value = appContainer().read(achievementsProvider);
+    const AchievementBook* loaded = value.valueOrNull();
     setVisible(loaded && loaded->total != 0);
     if (!loaded || loaded->total == 0) return;
     const HomeStyle& s = HomeStyle::of();
@@ -447,7 +449,8 @@ void AchievementStrip::rebuild() {
     const std::optional<AchievementBook::Next> next = book.next();
 
     std::optional<DailyStreak> streak;
-    if (const auto* daily = appContainer().read(homeDailyQuestionProvider).valueOrNull(); daily && *daily) streak = (*daily)->streak;
+    const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(homeDailyQuestionProvider);
+    if (const auto* question = daily.valueOrNull(); question && *question) streak = (*question)->streak;
     const QList<SessionRecord> records = appContainer().read(homeHistoryProvider).valueOr({});
     const std::optional<int> daysAgo = lastGamesDaysAgo(records, QDateTime::currentDateTime());
     const std::optional<QString> line = streakLine(daysAgo, streak);

@@ -20,7 +20,7 @@ std::optional<QString> streakLine(std::optional<int> daysAgo, const std::optiona
 std::optional<int> lastGamesDaysAgo(const QList<SessionRecord>& records, const QDateTime& now);
 QString nextLine(const AchievementBook::Next& next);
 // Row sizes of `slots` medals at most `perRow` a row, spread evenly.
-QList<int> shelfRowsOf(int slots, int perRow);
+QList<int> shelfRowsOf(int count, int perRow);
 // The icon name of an achievement icon key; a star for an unknown key.
 QString achievementIcon(const QString& key);
 // "拿到于 " and the local date of the stamp.

@@ -1,0 +1,304 @@
+// The home, wallet and statistics pages in the whole program, offscreen, against the stub server:
+// the guest home and its modes, the layout at 1100 and 1101 px, the signed-in verdict, charts and
+// links, the daily call to action, the resume strip, the achievement sheet's practice button, the
+// wallet page and the statistics page empty and full. With VL_SCREENSHOT_DIR set it also saves the
+// pages in both themes, wide and narrow.
+
+#include <QtTest>
+
+#include "app/platform/platform_adapter.h"
+#include "app/shell/vl_shell_view.h"
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_providers.h"
+#include "core/router/router_provider.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/controls/vl_text_label.h"
+#include "design/sheets/vl_sheet.h"
+#include "design/theme/theme_mode.h"
+#include "features/training/state/train_providers.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/temp_prefs.h"
+#include "support/token_maker.h"
+
+#include <QAbstractButton>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+using namespace vl;
+
+class HomeEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return vlRouter(); }
+    QWidget* page() const { return _app->app->shell()->currentPage(); }
+    QWidget* find(const QString& key) const {
+        for (QWidget* w : window()->findChildren<QWidget*>(key))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return done();
+        });
+    }
+    bool shown(const QString& key) {
+        return settle([&] { return find(key) != nullptr; });
+    }
+    void turn() {
+        for (int i = 0; i < 20; ++i) {
+            _clock->advance(0);
+            QTest::qWait(5);
+        }
+    }
+    void click(const QString& key) {
+        QVERIFY2(shown(key), qPrintable(key));
+        QWidget* w = find(key);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        turn();
+    }
+    QString textOf(const QString& key) {
+        if (!shown(key)) return QString();
+        auto* label = qobject_cast<VlTextLabel*>(find(key));
+        return label ? label->text() : QString();
+    }
+    void home() {
+        router().go(QStringLiteral("/"));
+        turn();
+    }
+    void signIn() {
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return signedIn->done; }));
+        turn();
+    }
+    void signOut() {
+        auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        QVERIFY(settle([&] { return out->done; }));
+        turn();
+    }
+    void closeSheets() {
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        turn();
+    }
+    void variant(const QString& part, const QString& name) {
+        QVERIFY2(_stub.useHomeVariant(part, name), qPrintable(_stub.errorString()));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        VlStartupSeams seams;
+        seams.adapter = _adapter.get();
+        seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void init() {
+        QVERIFY(_stub.reset());
+        window()->resize(1360, 860);
+    }
+    void cleanupTestCase() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    // A guest sees the guide's first stage, the daily card and the modes; a mode opens a new game.
+    void guestHomeOpensAMode() {
+        home();
+        QVERIFY(shown(QStringLiteral("home-first-game")));
+        QCOMPARE(textOf(QStringLiteral("daily-empty")), QStringLiteral("今天已有 318 人打了"));
+        QVERIFY(shown(QStringLiteral("home-mode-limit_up")));
+        QVERIFY(!find(QStringLiteral("home-mode-minute")));  // not ready
+        QCOMPARE(textOf(QStringLiteral("home-streak-line")), QStringLiteral("今天还没打 · 打了就是第 4 天"));
+        QVERIFY(!find(QStringLiteral("home-verdict-card")));
+        click(QStringLiteral("home-mode-etf"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=etf&new=1"));
+    }
+
+    void layoutFollowsTheWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("1100 one column") << 1100 << "home-grid-1col";
+        QTest::newRow("1101 two columns") << 1101 << "home-grid-2col";
+    }
+    void layoutFollowsTheWidth() {
+        QFETCH(int, width);
+        QFETCH(QString, grid);
+        home();
+        window()->resize(width, 860);
+        QVERIFY2(shown(grid), qPrintable(grid));
+        QCOMPARE(find(QStringLiteral("home-col-right")) != nullptr, width > 1100);
+    }
+
+    // Signed in with enough games: the verdict with the tier badge, the charts and the links.
+    void signedInReport() {
+        signIn();
+        home();
+        QVERIFY(shown(QStringLiteral("home-verdict-card")));
+        QCOMPARE(textOf(QStringLiteral("home-big")), QStringLiteral("+4 局"));
+        QVERIFY(shown(QStringLiteral("home-tier")));
+        QCOMPARE(textOf(QStringLiteral("home-tier-label")), QStringLiteral("入门"));
+        QVERIFY(shown(QStringLiteral("home-chart-recent")));
+        QVERIFY(shown(QStringLiteral("home-chart-modes")));
+        QVERIFY(!find(QStringLiteral("home-guide")));
+        QVERIFY(!find(QStringLiteral("home-modes")));
+        QVERIFY(shown(QStringLiteral("home-leaderboard")));
+        click(QStringLiteral("home-to-wallet"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/wallet"));
+        QCOMPARE(textOf(QStringLiteral("wallet-balance")), QStringLiteral("46"));
+        QVERIFY(shown(QStringLiteral("wallet-row-s-demo-2")));
+        QVERIFY(shown(QStringLiteral("wallet-rule-0")));
+        signOut();
+    }
+
+    void profileStages_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<QString>("shownKey");
+        QTest::addColumn<QString>("absentKey");
+        QTest::newRow("no games: guide and modes") << "zero" << "home-modes" << "home-verdict-card";
+        QTest::newRow("too few: progress, no verdict") << "not_enough" << "home-progress" << "home-verdict-card";
+    }
+    void profileStages() {
+        QFETCH(QString, profile);
+        QFETCH(QString, shownKey);
+        QFETCH(QString, absentKey);
+        variant(QStringLiteral("profile"), profile);
+        signIn();
+        home();
+        QVERIFY2(shown(shownKey), qPrintable(shownKey));
+        QVERIFY(!find(absentKey));
+        signOut();
+    }
+
+    void dailyCallToAction_data() {
+        QTest::addColumn<QString>("daily");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("not played: a new daily game") << "start" << "/training?mode=blind_a&daily=1";
+        QTest::newRow("ranked: back to today's game") << "ranked" << "/training?session=s-daily-1";
+    }
+    void dailyCallToAction() {
+        QFETCH(QString, daily);
+        QFETCH(QString, location);
+        variant(QStringLiteral("daily"), daily);
+        signIn();
+        home();
+        if (daily == QStringLiteral("ranked")) {
+            QVERIFY(shown(QStringLiteral("daily-board-me")));
+            QVERIFY(shown(QStringLiteral("daily-board-rest")));
+            QCOMPARE(textOf(QStringLiteral("home-streak-line")), QStringLiteral("连打 4 天"));
+        }
+        click(QStringLiteral("daily-cta"));
+        QCOMPARE(router().currentLocation(), location);
+        signOut();
+    }
+
+    void noDailyQuestionLeavesNoSlot() {
+        variant(QStringLiteral("daily"), QStringLiteral("none"));
+        appContainer().invalidate(dailyQuestionProvider);
+        home();
+        QVERIFY(shown(QStringLiteral("home-guide")));
+        QVERIFY(!find(QStringLiteral("home-daily-card")));
+    }
+
+    // An unfinished session shows the strip; it reopens that session.
+    void resumeStrip() {
+        QNetworkAccessManager network;
+        QNetworkRequest request(_stub.url(QStringLiteral("/api/train/sessions")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArrayLiteral(R"({"mode":"blind_a"})")));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }));
+        appContainer().invalidate(activePointerProvider);
+        home();
+        QVERIFY(shown(QStringLiteral("home-resume")));
+        QVERIFY(!find(QStringLiteral("home-first-game")));  // no call to action beside an unfinished game
+        click(QStringLiteral("home-resume"));
+        QVERIFY(router().currentLocation().startsWith(QStringLiteral("/training?session=")));
+    }
+
+    // The achievement sheet's "去练" closes the sheet and starts that practice.
+    void achievementSheetTrains() {
+        home();
+        click(QStringLiteral("home-achievements"));
+        QVERIFY(shown(QStringLiteral("achievement-sheet")));
+        QVERIFY(find(QStringLiteral("ach-node-beat-b1")) && !find(QStringLiteral("ach-node-beat-b1"))->isEnabled());  // earned, no session
+        QCOMPARE(textOf(QStringLiteral("ach-node-when")), QStringLiteral("拿到于 2026-12-11"));
+        click(QStringLiteral("train-patience"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=blind_a&goal=hold_winner&new=1"));
+        QVERIFY(window()->findChildren<VlSheetRoute*>().isEmpty() || !find(QStringLiteral("achievement-sheet")));
+    }
+
+    void statsEmptyAndFull() {
+        signIn();
+        variant(QStringLiteral("report"), QStringLiteral("empty"));
+        appContainer().invalidate(trainReportProvider);
+        router().go(QStringLiteral("/stats"));
+        QVERIFY(shown(QStringLiteral("stats-empty-card")));
+        variant(QStringLiteral("report"), QStringLiteral("full"));
+        appContainer().invalidate(trainReportProvider);
+        QVERIFY(shown(QStringLiteral("stats-source")));
+        QVERIFY(shown(QStringLiteral("stats-matrix")));
+        QVERIFY(shown(QStringLiteral("stats-skill")));
+        signOut();
+    }
+
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        const QList<QPair<QString, QSize>> sizes = {{QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(960, 760)}};
+        const auto save = [&](const QString& name, const QString& theme, const QString& size) {
+            turn();
+            QVERIFY(window()->grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(dir, name, theme, size)));
+        };
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            QCoro::waitFor(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const auto& [sizeName, size] : sizes) {
+                window()->resize(size);
+                home();
+                save(QStringLiteral("home-guest"), themeName, sizeName);
+                signIn();
+                variant(QStringLiteral("daily"), QStringLiteral("ranked"));
+                appContainer().invalidate(dailyQuestionProvider);
+                home();
+                QVERIFY(shown(QStringLiteral("home-verdict-card")));
+                save(QStringLiteral("home-signed-in"), themeName, sizeName);
+                click(QStringLiteral("home-achievements"));
+                save(QStringLiteral("achievement-sheet"), themeName, sizeName);
+                closeSheets();
+                router().go(QStringLiteral("/wallet"));
+                QVERIFY(shown(QStringLiteral("wallet-balance")));
+                save(QStringLiteral("wallet"), themeName, sizeName);
+                router().go(QStringLiteral("/stats"));
+                QVERIFY(shown(QStringLiteral("stats-source")));
+                save(QStringLiteral("stats"), themeName, sizeName);
+                signOut();
+                QVERIFY(_stub.reset());
+            }
+        }
+        window()->resize(1360, 860);
+    }
+};
+
+QTEST_MAIN(HomeEndToEnd)
+#include "test_home.moc"
