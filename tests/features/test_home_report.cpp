@@ -111,6 +111,7 @@ private slots:
         records << record("skip-uncounted", "finished", kBeat, R"("counted":false)")
                 << record("skip-active", "active", kBeat)
                 << record("skip-no-flag", "finished", R"("return_pct":3.0,"benchmark_return_pct":2.0)")
+                << record("skip-overflow", "finished", R"("return_pct":1e308,"benchmark_return_pct":-1e308,"beat_benchmark":true)")
                 << record("lost", "finished", R"("return_pct":1.0,"benchmark_return_pct":2.5,"beat_benchmark":false)",
                           R"("display_name":"某只股票")");
         for (int i = 0; i < 12; ++i) records << record(QStringLiteral("w%1").arg(i), "finished", kBeat);

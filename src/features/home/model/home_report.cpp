@@ -63,7 +63,7 @@ QList<HomeBar> recentBars(const QList<SessionRecord>& records) {
         const std::optional<double> ret = record.returnPct();
         const std::optional<double> bench = record.benchmarkReturnPct();
         const std::optional<bool> beat = record.beatBenchmark();
-        if (!record.isFinished() || !record.counted || !ret || !bench || !beat) continue;
+        if (!record.isFinished() || !record.counted || !ret || !bench || !beat || !std::isfinite(*ret - *bench)) continue;
         HomeBar bar;
         bar.label = record.displayName && !record.displayName->isEmpty() ? *record.displayName : record.modeLabel;
         bar.value = *ret - *bench;
@@ -77,7 +77,7 @@ QList<HomeBar> recentBars(const QList<SessionRecord>& records) {
 QList<HomeBar> modeBars(const TrainProfile& profile) {
     QList<HomeBar> bars;
     for (const ModeStat& row : profile.byMode) {
-        if (!row.avgExcessPct) continue;
+        if (!row.avgExcessPct || !std::isfinite(*row.avgExcessPct)) continue;
         HomeBar bar;
         bar.label = row.label;
         bar.value = *row.avgExcessPct;
@@ -93,7 +93,7 @@ QList<HomeBar> modeBars(const TrainProfile& profile) {
 QList<HomeBar> reasonBars(const TrainProfile& profile, const QColor& colour) {
     QList<HomeBar> bars;
     for (const ReasonStat& row : profile.byReason) {
-        if (!row.winRate) continue;
+        if (!row.winRate || !std::isfinite(*row.winRate)) continue;
         HomeBar bar;
         bar.label = row.reason;
         bar.value = *row.winRate;

@@ -31,6 +31,7 @@ struct HomeBar {
     std::optional<QColor> colour;  // none: by the value's sign
 };
 
+// A value that is not a finite number makes no bar in any chart.
 // Finished, counted games with a full score, at most ten, in the given order.
 QList<HomeBar> recentBars(const QList<SessionRecord>& records);
 // One bar per category with an average excess.

@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "core/text/number_format.h"
+#include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_async_value_view.h"
@@ -187,9 +188,17 @@ void StatsTrend::rebuild() {
             say = QStringLiteral("折线只连有数的桶；表里只印局数的桶没有数，连上去就得插一个编出来的值。");
         else
             say = QStringLiteral("折线是每一桶的平均超额，0 那条线是跟「一直拿着」打平。");
+        if (values.size() >= 2) {
+            MiniLineData line;
+            line.series = {MiniSeries{values, MiniInk{&VlPalette::accent, 1}, s.trendStroke}};
+            line.baselineColor = MiniInk{&VlPalette::faint, 1};
+            auto* chart = new MiniLineChart(line, s.trendHeight);
+            chart->setObjectName(QStringLiteral("trend-line"));
+            chart->setAccessibleName(trendText(values));
+            parts << chart;
+        }
         QWidget* sayView = statsSay(say);
         sayView->setObjectName(QStringLiteral("trend-say"));
-        if (values.size() >= 2) sayView->setAccessibleDescription(trendText(values));
         parts << sayView;
         QList<QWidget*> lines;
         for (const TrendBucket& bucket : buckets) lines << muted(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);

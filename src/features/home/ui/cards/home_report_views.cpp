@@ -1,6 +1,7 @@
 #include "features/home/ui/cards/home_report_views.h"
 
 #include "core/router/router_provider.h"
+#include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
@@ -19,46 +20,6 @@ namespace vl {
 namespace {
 
 constexpr int kLabelLines = 2;
-
-// The trend of net wins against holding, with the zero line.
-class TrendLine : public QWidget {
-public:
-    explicit TrendLine(QList<double> points) : _points(std::move(points)) {
-        setObjectName(QStringLiteral("home-trend"));
-        setFixedHeight(HomeStyle::of().trendHeight);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const HomeStyle& s = HomeStyle::of();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        double low = 0, high = 0;
-        for (double p : _points)
-            if (std::isfinite(p)) low = std::min(low, p), high = std::max(high, p);
-        const double range = high - low > 0 ? high - low : 1;
-        const qreal inset = s.trendStroke;
-        const qreal h = height() - 2 * inset;
-        const auto y = [&](double v) { return inset + (high - v) / range * h; };
-        painter.setPen(QPen(s.faint, 1));
-        painter.drawLine(QPointF(0, y(0)), QPointF(width(), y(0)));
-        QPainterPath path;
-        const qreal step = _points.size() > 1 ? static_cast<qreal>(width()) / (_points.size() - 1) : 0;
-        bool started = false;
-        for (int i = 0; i < _points.size(); ++i) {
-            if (!std::isfinite(_points[i])) continue;
-            const QPointF at(i * step, y(_points[i]));
-            started ? path.lineTo(at) : path.moveTo(at);
-            started = true;
-        }
-        painter.setPen(QPen(s.accent, s.trendStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(path);
-    }
-
-private:
-    QList<double> _points;
-};
 
 // The bar's track: one track, or two half tracks around a divider when signed.
 class BarTrack : public QWidget {
@@ -164,7 +125,12 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge) {
     column->addWidget(vlText(verdict.text, s.label, &VlPalette::text, QStringLiteral("home-verdict")));
     if (profile.trend.size() >= std::max(profile.minTrendGames, 1)) {
         column->addSpacing(s.s12);
-        column->addWidget(new TrendLine(profile.trend));
+        MiniLineData line;
+        line.series = {MiniSeries{profile.trend, MiniInk{&VlPalette::accent, 1}, s.trendStroke}};
+        line.baselineColor = MiniInk{&VlPalette::faint, 1};
+        auto* chart = new MiniLineChart(line, s.trendHeight);
+        chart->setObjectName(QStringLiteral("home-trend"));
+        column->addWidget(chart);
         column->addSpacing(s.s4);
         column->addWidget(vlText(QStringLiteral("每局跑赢 +1、跑输 −1 累加；向上 = 最近赢得多。不看幅度。"), s.small, &VlPalette::faint));
     }

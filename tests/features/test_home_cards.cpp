@@ -1,0 +1,157 @@
+// The texts and choices of the home page's side cards: the streak line and the last game's age,
+// the next achievement and the shelf's rows, the earned date, where a series' practice leads, the
+// leaderboard's own standing and the tier's standing line.
+
+#include "features/home/ui/cards/home_achievements.h"
+#include "features/home/ui/cards/home_leaderboard.h"
+#include "features/home/ui/cards/home_tier_badge.h"
+
+#include <QtTest>
+#include <QTimeZone>
+
+using namespace vl;
+
+namespace {
+
+Json js(const QString& text) { return parseJson(text.toUtf8()); }
+
+SessionRecord record(const QString& status, const QString& finishedAt, bool counted = true) {
+    return SessionRecord::fromJson(js(QStringLiteral(R"({"session_id":"s","mode":"a","mode_label":"A","status":"%1","total_bars":60,)"
+                                                     R"("cursor":60,"created_at":"%2","finished_at":"%2","counted":%3})")
+                                          .arg(status, finishedAt, counted ? QStringLiteral("true") : QStringLiteral("false"))));
+}
+
+}  // namespace
+
+class HomeCards : public QObject {
+    Q_OBJECT
+private slots:
+    void streak_data() {
+        QTest::addColumn<std::optional<int>>("daysAgo");
+        QTest::addColumn<std::optional<DailyStreak>>("streak");
+        QTest::addColumn<std::optional<QString>>("line");
+        using S = std::optional<DailyStreak>;
+        using L = std::optional<QString>;
+        QTest::newRow("nothing known") << std::optional<int>() << S() << L();
+        QTest::newRow("played today") << std::optional<int>(0) << S() << L(QStringLiteral("今天打过了"));
+        QTest::newRow("yesterday") << std::optional<int>(1) << S() << L(QStringLiteral("今天还没打 · 接着连"));
+        QTest::newRow("three days ago") << std::optional<int>(3) << S() << L(QStringLiteral("今天还没打 · 连打重新开始"));
+        QTest::newRow("streak of 5, played") << std::optional<int>(3) << S(DailyStreak{5, true}) << L(QStringLiteral("连打 5 天"));
+        QTest::newRow("streak of 0, not played") << std::optional<int>() << S(DailyStreak{0, false})
+                                                << L(QStringLiteral("今天还没打 · 打了就是第 1 天"));
+        QTest::newRow("negative days, not played") << std::optional<int>() << S(DailyStreak{-2, false})
+                                                  << L(QStringLiteral("今天还没打 · 打了就是第 1 天"));
+        QTest::newRow("first day") << std::optional<int>() << S(DailyStreak{1, true}) << L(QStringLiteral("连打第 1 天"));
+        QTest::newRow("no days, played") << std::optional<int>() << S(DailyStreak{0, true}) << L(QStringLiteral("今天打过了"));
+    }
+    void streak() {
+        QFETCH(std::optional<int>, daysAgo);
+        QFETCH(std::optional<DailyStreak>, streak);
+        QFETCH(std::optional<QString>, line);
+        QCOMPARE(streakLine(daysAgo, streak), line);
+    }
+
+    // The first counted, finished game decides; others are passed over.
+    void lastGameAge() {
+        const QDateTime now(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+        const QList<SessionRecord> records{record("finished", "2026-12-14T10:00:00Z", false), record("active", "2026-12-14T10:00:00Z"),
+                                           record("finished", "2026-12-11T10:00:00Z"), record("finished", "2026-12-13T10:00:00Z")};
+        QCOMPARE(lastGamesDaysAgo(records, now.toLocalTime()), std::optional<int>(3));
+        QCOMPARE(lastGamesDaysAgo({}, now), std::nullopt);
+    }
+
+    void next() {
+        AchievementBook::Next next;
+        next.series.title = QStringLiteral("拿得住");
+        next.node.title = QStringLiteral("拿得住 5 根");
+        QCOMPARE(nextLine(next), QStringLiteral("下一个：拿得住 5 根"));
+        next.node.title = QStringLiteral("连续 3 局");
+        next.node.done = 2;
+        next.node.need = 5;
+        QCOMPARE(nextLine(next), QStringLiteral("下一个：拿得住 · 连续 3 局 · 2 / 5"));
+    }
+
+    void shelfRows_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("perRow");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("8 at 4") << 8 << 4 << QList<int>{4, 4};
+        QTest::newRow("7 at 4") << 7 << 4 << QList<int>{4, 3};
+        QTest::newRow("9 at 4") << 9 << 4 << QList<int>{3, 3, 3};
+        QTest::newRow("5 at 4") << 5 << 4 << QList<int>{3, 2};
+        QTest::newRow("none") << 0 << 4 << QList<int>{};
+    }
+    void shelfRows() {
+        QFETCH(int, count);
+        QFETCH(int, perRow);
+        QFETCH(QList<int>, rows);
+        QCOMPARE(shelfRowsOf(count, perRow), rows);
+    }
+
+    // The date is the local date of the instant; a stamp that does not read is cut at its space.
+    void earnedDate() {
+        const QDateTime at(QDate(2026, 12, 11), QTime(9, 30), QTimeZone::utc());
+        const QString local = at.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(earnedLine(QStringLiteral("2026-12-11 09:30:00")), QStringLiteral("拿到于 ") + local);
+        QCOMPARE(earnedLine(QStringLiteral("2026-12-11T09:30:00Z")), QStringLiteral("拿到于 ") + local);
+        QCOMPARE(earnedLine(QStringLiteral("上周 某天")), QStringLiteral("拿到于 上周"));
+        QCOMPARE(earnedLine(std::nullopt), QStringLiteral("拿到于 "));
+    }
+
+    void trainLocation_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<std::optional<QString>>("location");
+        QTest::newRow("empty") << "{}" << std::optional<QString>();
+        QTest::newRow("learn") << R"({"route":"learn"})" << std::optional<QString>(QStringLiteral("/learn"));
+        QTest::newRow("strategy") << R"({"route":"strategy"})" << std::optional<QString>(QStringLiteral("/strategy"));
+        QTest::newRow("mode and pattern") << R"({"mode":"blind_a","pattern":"vol break","extra":1})"
+                                          << std::optional<QString>(QStringLiteral("/training?mode=blind_a&pat=vol+break&new=1"));
+    }
+    void trainLocation() {
+        QFETCH(QString, action);
+        QFETCH(std::optional<QString>, location);
+        AchievementSeries series;
+        series.action = js(action);
+        QCOMPARE(trainLocationFor(series), location);
+    }
+
+    void icons() {
+        QCOMPARE(achievementIcon(QStringLiteral("trophy")), QStringLiteral("emoji_events"));
+        QCOMPARE(achievementIcon(QString()), QStringLiteral("star_outline"));
+        QCOMPARE(achievementIcon(QStringLiteral("unknown")), QStringLiteral("star_outline"));
+    }
+
+    void leaderStanding_data() {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("signed out") << "{}" << "登录后你打完的局才会上榜。";
+        QTest::newRow("ranked, no net") << R"({"me":{"rank":4,"net_wins":0}})" << "你排第 4（净胜 0 局）。";
+        QTest::newRow("ranked, ahead") << R"({"me":{"rank":4,"net_wins":3}})" << "你排第 4（净胜 +3 局）。";
+        QTest::newRow("needs 3") << R"({"me":{"games":2,"min_games":5}})" << "你近 30 天打了 2 局，再打 3 局上榜。";
+        QTest::newRow("needs none") << R"({"window_days":7,"me":{"games":9,"min_games":5}})" << "你近 7 天打了 9 局，再打 0 局上榜。";
+        QTest::newRow("needs at most 999") << R"({"me":{"games":0,"min_games":5000}})" << "你近 30 天打了 0 局，再打 999 局上榜。";
+    }
+    void leaderStanding() {
+        QFETCH(QString, board);
+        QFETCH(QString, line);
+        QCOMPARE(leaderMeLine(Leaderboard::fromJson(js(board))), line);
+    }
+
+    void tierStanding_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("tier only") << R"({"tier":{"label":"入门"}})" << "近 0 局净胜 +0 局";
+        QTest::newRow("behind, protected, next") << R"({"protected":true,"window":{"n":20,"net":-2},"next":{"label":"稳手","require":"净胜 ≥ 6"}})"
+                                                 << "近 20 局净胜 -2 局 · 保护期：再低一次就降 · 下一段「稳手」：净胜 ≥ 6";
+        QTest::newRow("next is no object") << R"({"window":{"n":3,"net":1},"next":"稳手"})" << "近 3 局净胜 +1 局";
+    }
+    void tierStanding() {
+        QFETCH(QString, status);
+        QFETCH(QString, line);
+        QCOMPARE(tierStandingLine(TierStatus::fromJson(js(status))), line);
+        QCOMPARE(tierBadgeColor(2), &VlPalette::text);
+    }
+};
+
+QTEST_MAIN(HomeCards)
+#include "test_home_cards.moc"
