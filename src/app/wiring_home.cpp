@@ -4,6 +4,7 @@
 #include "core/state/providers.h"
 #include "features/home/state/home_api.h"
 #include "features/home/state/home_sources.h"
+#include "features/learn/state/learn_providers.h"
 #include "features/stats/state/stats_sources.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -16,6 +17,7 @@ namespace {
 QCoro::Task<std::optional<DailyQuestion>> watchDaily(Ref& ref) { co_return co_await ref.watchFuture(dailyQuestionProvider); }
 QCoro::Task<std::optional<ActivePointer>> watchPointer(Ref& ref) { co_return co_await ref.watchFuture(activePointerProvider); }
 QCoro::Task<QList<TrainMode>> watchModes(Ref& ref) { co_return co_await ref.watchFuture(trainModesProvider); }
+QCoro::Task<LearnCourse> watchCourse(Ref& ref) { co_return co_await ref.watchFuture(learnCourseProvider); }
 QCoro::Task<TrainReport> watchReport(Ref& ref) { co_return co_await ref.watchFuture(trainReportProvider); }
 
 // The recent history of a signed-in trainee (empty for a guest), fetched again on a new sign-in
@@ -51,6 +53,7 @@ void wireHome(ProviderContainer& container) {
     container.overrideWith(homeActivePointerProvider, watchPointer);
     container.overrideWith(homeHistoryProvider, fetchHistory);
     container.overrideWith(homeModesProvider, watchModes);
+    container.overrideWith(homeLearnCourseProvider, watchCourse);
     container.overrideWithValue(homeRefreshOthersProvider, std::function<void()>([] {
         appContainer().invalidate(activePointerProvider);
     }));

@@ -4,6 +4,7 @@
 
 #include "features/home/ui/cards/home_achievements.h"
 #include "features/home/ui/cards/home_leaderboard.h"
+#include "features/home/ui/cards/home_learn_card.h"
 #include "features/home/ui/cards/home_tier_badge.h"
 
 #include <QtTest>
@@ -115,10 +116,42 @@ private slots:
         QCOMPARE(trainLocationFor(series), location);
     }
 
-    void icons() {
-        QCOMPARE(achievementIcon(QStringLiteral("trophy")), QStringLiteral("emoji_events"));
-        QCOMPARE(achievementIcon(QString()), QStringLiteral("star_outline"));
-        QCOMPARE(achievementIcon(QStringLiteral("unknown")), QStringLiteral("star_outline"));
+    void learnCopy_data() {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<bool>("allReady");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("unknown next, nothing read") << "gone" << 0 << false << "已上线的课都学完了"
+                                                   << "另有 1 课还在制作中，做好了会出现在学习路线里" << "/learn";
+        QTest::newRow("all read, all ready") << "" << 3 << true << "已上线的课都学完了" << "路线上的课都读完了" << "/learn";
+        QTest::newRow("first lesson") << "intro" << 0 << false << "从第一课开始：认识市场" << "从认识市场到自己的战法，一共 3 课"
+                                      << "/learn/intro";
+        QTest::newRow("numbered stage") << "intro" << 1 << false << "接着学：第 1 阶段 · 认识市场" << "读完 1 / 共 3 课" << "/learn/intro";
+        QTest::newRow("elective stage") << "macd" << 1 << false << "接着学：选修 · 指标" << "读完 1 / 共 3 课" << "/learn/macd";
+        QTest::newRow("unnumbered stage") << "wave" << 2 << false << "接着学：选修 · 波浪" << "读完 2 / 共 3 课" << "/learn/wave";
+    }
+    void learnCopy() {
+        QFETCH(QString, next);
+        QFETCH(int, done);
+        QFETCH(bool, allReady);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        QFETCH(QString, location);
+        const QString ready = allReady ? QStringLiteral("true") : QStringLiteral("false");
+        LearnCourse course = LearnCourse::fromJson(js(QStringLiteral(R"({"stages":[
+            {"key":"s1","n":1,"title":"入门","lessons":[{"key":"intro","title":"认识市场","ready":true}]},
+            {"key":"s2","n":2,"title":"选修：指标","lessons":[{"key":"macd","title":"指标","ready":true}]},
+            {"key":"s3","n":0,"title":"杂谈","lessons":[{"key":"wave","title":"波浪","ready":%1}]}],"done":%2,"total":3})")
+                                                             .arg(ready)
+                                                             .arg(done)));
+        course.next = next.isEmpty() ? std::nullopt : std::optional<QString>(next);
+        const HomeLearnCopy copy = homeLearnCopy(course);
+        QCOMPARE(copy.title, title);
+        QCOMPARE(copy.detail, detail);
+        QCOMPARE(copy.location, location);
+        QCOMPARE(copy.lesson, location != QStringLiteral("/learn"));
     }
 
     void leaderStanding_data() {

@@ -15,6 +15,9 @@ const FutureProvider<QList<SessionRecord>> homeHistoryProvider(
 const FutureProvider<QList<TrainMode>> homeModesProvider(
     QStringLiteral("homeModesProvider"),
     [](Ref&) -> QCoro::Task<QList<TrainMode>> { throw MissingOverrideError(QStringLiteral("homeModesProvider")); });
+const FutureProvider<LearnCourse> homeLearnCourseProvider(
+    QStringLiteral("homeLearnCourseProvider"),
+    [](Ref&) -> QCoro::Task<LearnCourse> { throw MissingOverrideError(QStringLiteral("homeLearnCourseProvider")); });
 const Provider<std::function<void()>> homeRefreshOthersProvider(QStringLiteral("homeRefreshOthersProvider"),
                                                                  [](Ref&) { return std::function<void()>([] {}); });
 

@@ -1,10 +1,11 @@
 #pragma once
-// What the home page shows of the training core and the lobby: today's question, the unfinished
-// session, the recent history and the training modes. The application fills these hooks from the
+// What the home page shows of the training core, the lobby and learning: today's question, the
+// unfinished session, the recent history, the training modes and the course. The application fills these hooks from the
 // providers that own the values, so the home page does not reach into those features and tests
 // answer them directly.
 
 #include "core/state/providers.h"
+#include "features/learn/model/learn_course.h"
 #include "features/training/model/catalogue.h"
 #include "features/training/model/daily_question.h"
 #include "features/training/model/session_record.h"
@@ -22,6 +23,8 @@ extern const FutureProvider<std::optional<ActivePointer>> homeActivePointerProvi
 // The most recent sessions of a signed-in trainee, in the server's order; empty for a guest.
 extern const FutureProvider<QList<SessionRecord>> homeHistoryProvider;
 extern const FutureProvider<QList<TrainMode>> homeModesProvider;
+// The learning course, for the learn card.
+extern const FutureProvider<LearnCourse> homeLearnCourseProvider;
 // Fetches again what the pull to refresh renews besides the profile (history, pointer); the
 // application fills it in.
 extern const Provider<std::function<void()>> homeRefreshOthersProvider;

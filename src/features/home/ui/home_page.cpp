@@ -15,6 +15,7 @@
 #include "features/home/ui/cards/home_achievements.h"
 #include "features/home/ui/cards/home_guide.h"
 #include "features/home/ui/cards/home_leaderboard.h"
+#include "features/home/ui/cards/home_learn_card.h"
 #include "features/home/ui/cards/home_modes_card.h"
 #include "features/home/ui/cards/home_report_views.h"
 #include "features/home/ui/cards/home_status_row.h"
@@ -112,6 +113,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     _history = container.listen(homeHistoryProvider, changed);
     _profile = container.listen(homeProfileProvider, changed);
     _modes = container.listen(homeModesProvider, changed);
+    _course = container.listen(homeLearnCourseProvider, changed);
     _layout = VlLayout::of(this);
     VlLayout::watch(this, [this](const VlLayout& layout) {
         if (layout.wide == _layout.wide && layout.narrow == _layout.narrow &&
@@ -198,9 +200,8 @@ QWidget* HomePage::body() const { return signedIn() ? signedInBody() : guestBody
 QWidget* HomePage::guestBody() const {
     const bool unfinished = pointer().has_value();
     QList<QWidget*> main{new HomeGuide(howToPlaySeen() ? GuideStage::login : GuideStage::firstGame, false, !unfinished, 0, kGuestNeeded)};
-    if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), _layout.narrow,
-                                       [] { appContainer().invalidate(homeModesProvider); }))
-        main << modes;
+    addLearnSlot(main);
+    addModes(main);
     return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
 }
 
@@ -216,19 +217,29 @@ QWidget* HomePage::signedInBody() const {
     return view;
 }
 
+void HomePage::addLearnSlot(QList<QWidget*>& views) const {
+    if (QWidget* card = homeLearnCard(appContainer().read(homeLearnCourseProvider))) views << card;
+}
+
+void HomePage::addModes(QList<QWidget*>& views) const {
+    if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), _layout.narrow,
+                                       [] { appContainer().invalidate(homeModesProvider); }))
+        views << modes;
+}
+
 QWidget* HomePage::signedInContent(const TrainProfile& profile) const {
     QList<QWidget*> main;
     if (profile.games == 0) {
         main << new HomeGuide(GuideStage::firstGame, true, true, 0, kGuestNeeded);
-        if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), _layout.narrow,
-                                           [] { appContainer().invalidate(homeModesProvider); }))
-            main << modes;
+        addLearnSlot(main);
+        addModes(main);
         return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
     }
     QList<QWidget*> charts = homeCharts(profile, history());
     if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames);
     if (profile.enough) main << homeVerdictCard(profile, new TierBadge);
     if (!charts.isEmpty()) main << charts.takeFirst();
+    addLearnSlot(main);
     main << charts;
     return homeGrid(main, {new AchievementStrip, new LeaderboardCard, homeLinks()}, _layout.wide);
 }

@@ -39,6 +39,9 @@ private:
     QWidget* guestBody() const;
     QWidget* signedInBody() const;
     QWidget* signedInContent(const TrainProfile& profile) const;
+    // The learn card, the modes card: each may be absent.
+    void addLearnSlot(QList<QWidget*>& views) const;
+    void addModes(QList<QWidget*>& views) const;
 
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
@@ -46,7 +49,7 @@ private:
     bool _resumeChecked = false;
     TaskSlot _resume;
     TaskSlot _rebuild;
-    Subscription _auth, _daily, _pointer, _history, _profile, _modes;
+    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course;
 };
 
 }  // namespace vl

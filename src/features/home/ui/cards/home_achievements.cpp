@@ -9,6 +9,7 @@
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
+#include "features/home/model/achievement_icon.h"
 #include "features/home/state/home_boards.h"
 #include "features/home/state/home_sources.h"
 #include "features/home/ui/home_sheet.h"
@@ -16,7 +17,6 @@
 #include "features/home/ui/home_views.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -27,35 +27,6 @@
 
 namespace vl {
 namespace {
-
-const QHash<QString, QString>& iconTable() {
-    static const QHash<QString, QString> table{
-        {QStringLiteral("flag"), QStringLiteral("outlined_flag")},
-        {QStringLiteral("fire"), QStringLiteral("local_fire_department")},
-        {QStringLiteral("trophy"), QStringLiteral("emoji_events")},
-        {QStringLiteral("shield"), QStringLiteral("shield")},
-        {QStringLiteral("trending_up"), QStringLiteral("trending_up")},
-        {QStringLiteral("chat"), QStringLiteral("chat_bubble_outline")},
-        {QStringLiteral("timer"), QStringLiteral("timer")},
-        {QStringLiteral("hourglass"), QStringLiteral("hourglass_empty")},
-        {QStringLiteral("waves"), QStringLiteral("waves")},
-        {QStringLiteral("balance"), QStringLiteral("balance")},
-        {QStringLiteral("rocket"), QStringLiteral("rocket_launch")},
-        {QStringLiteral("schedule"), QStringLiteral("schedule")},
-        {QStringLiteral("pattern"), QStringLiteral("auto_graph")},
-        {QStringLiteral("edit_note"), QStringLiteral("edit_note")},
-        {QStringLiteral("calendar"), QStringLiteral("calendar_month")},
-        {QStringLiteral("grid_view"), QStringLiteral("grid_view")},
-        {QStringLiteral("rule"), QStringLiteral("rule")},
-        {QStringLiteral("menu_book"), QStringLiteral("menu_book")},
-        {QStringLiteral("collections"), QStringLiteral("collections_bookmark")},
-        {QStringLiteral("center_focus"), QStringLiteral("center_focus_strong")},
-        {QStringLiteral("construction"), QStringLiteral("construction")},
-        {QStringLiteral("today"), QStringLiteral("today")},
-        {QStringLiteral("school"), QStringLiteral("school")},
-    };
-    return table;
-}
 
 // The stamp as an instant: a zone-less stamp is UTC; a space may stand for the "T".
 std::optional<QDateTime> stampOf(const QString& text) {
@@ -345,7 +316,6 @@ QList<int> shelfRowsOf(int count, int perRow) {
     return sizes;
 }
 
-QString achievementIcon(const QString& key) { return iconTable().value(key, QStringLiteral("star_outline")); }
 
 QString earnedLine(const std::optional<QString>& earnedAt) {
     const QString prefix = QStringLiteral("拿到于 ");

@@ -21,8 +21,6 @@ std::optional<int> lastGamesDaysAgo(const QList<SessionRecord>& records, const Q
 QString nextLine(const AchievementBook::Next& next);
 // Row sizes of `slots` medals at most `perRow` a row, spread evenly.
 QList<int> shelfRowsOf(int count, int perRow);
-// The icon name of an achievement icon key; a star for an unknown key.
-QString achievementIcon(const QString& key);
 // "拿到于 " and the local date of the stamp.
 QString earnedLine(const std::optional<QString>& earnedAt);
 // Where a series' practice leads; none for an empty action.
