@@ -1,0 +1,418 @@
+#include "features/training/state/session_controller.h"
+
+#include "core/network/api_exception.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/model/strategy_execution.h"
+#include "features/training/state/playback.h"
+#include "features/training/state/train_providers.h"
+
+namespace vl {
+
+namespace {
+
+const QString kGenericFailure = QStringLiteral("出错了，请稍后重试");
+const QString kNoSeededStart = QStringLiteral("服务端暂不支持带仓开局，请稍后重试");
+const QString kNoPatternStart = QStringLiteral("服务端暂不支持形态训练，请稍后重试");
+
+QSet<VlOverlay> overlaySet(const QList<VlOverlay>& list) { return QSet<VlOverlay>(list.cbegin(), list.cend()); }
+QSet<VlSubIndicator> subSet(const QList<VlSubIndicator>& list) { return QSet<VlSubIndicator>(list.cbegin(), list.cend()); }
+
+}  // namespace
+
+SessionUiState SessionUiState::copyWith(const Change& change) const {
+    SessionUiState next = *this;
+    next.busy = change.busy.value_or(busy);
+    if (change.clearError) {
+        next.error.reset();
+        next.errorNeedsLogin = false;
+        next.errorIsNotFound = false;
+    } else {
+        if (change.error) next.error = change.error;
+        next.errorNeedsLogin = change.errorNeedsLogin.value_or(errorNeedsLogin);
+        next.errorIsNotFound = change.errorIsNotFound.value_or(errorIsNotFound);
+    }
+    if (change.clearHint) {
+        next.ruleHint.reset();
+    } else if (change.ruleHint) {
+        next.ruleHint = change.ruleHint;
+    }
+    return next;
+}
+
+VlChartPrefs chartPrefsOf(const IndicatorPrefs& prefs) {
+    VlChartPrefs chart;
+    chart.candleStyle = prefs.candleStyle;
+    chart.mode = prefs.mode;
+    chart.overlays = overlaySet(prefs.overlays);
+    chart.params = prefs.params;
+    chart.period = prefs.period;
+    chart.priceAxis = prefs.priceAxis;
+    chart.subs = subSet(prefs.subs);
+    return chart;
+}
+
+VlPositionMarks sessionPositionMarks(const SessionView& view) {
+    VlPositionMarks marks;
+    if (view.qty != 0 && view.avgCost > 0) marks.cost = view.avgCost;
+    marks.takeProfit = view.takeProfit;
+    marks.stopLoss = view.stopLoss;
+    for (const TrainFill& fill : view.fills) {
+        marks.fills.append(VlFillMark{fill.barIndex, fill.price, fill.isBuySide(), fill.forced, fill.markLabel()});
+    }
+    return marks;
+}
+
+const Provider<RememberSessionLesson> rememberSessionLessonProvider =
+    Provider<RememberSessionLesson>::mustOverride(QStringLiteral("rememberSessionLessonProvider"));
+
+const Provider<std::shared_ptr<VlChartController>> chartControllerProvider =
+    Provider<std::shared_ptr<VlChartController>>(QStringLiteral("chartControllerProvider"),
+                                                 [](Ref& ref) {
+                                                     auto chart = std::make_shared<VlChartController>();
+                                                     chart->applyPrefs(chartPrefsOf(ref.read(indicatorPrefsProvider)));
+                                                     ref.onDispose([chart] { chart->dispose(); });
+                                                     return chart;
+                                                 })
+        .autoDispose();
+
+const NotifierProvider<SessionController> sessionControllerProvider =
+    NotifierProvider<SessionController>(QStringLiteral("sessionControllerProvider")).autoDispose();
+
+// --- build and the action frame ----------------------------------------------------------------
+
+SessionUiState SessionController::build(Ref& ref) {
+    _repo = ref.watch(trainRepositoryProvider);
+    _chart = ref.watch(chartControllerProvider);
+    ref.listen(indicatorPrefsProvider, [this](const IndicatorPrefs&) {
+        if (state().view) applyStrategyMarks();
+    });
+    ref.onDispose([this] { _pointerSub.reset(); });
+    ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>& book) {
+        if (!book.hasValue() || !state().view) return;
+        recomputeStrategyLevels();
+        applyStrategyMarks();
+    });
+    return SessionUiState{};
+}
+
+void SessionController::markBusy() { setState(state().copyWith({.busy = true, .clearError = true, .clearHint = true})); }
+
+QCoro::Task<void> SessionController::run(Action action) {
+    if (state().busy) co_return;
+    markBusy();
+    auto performed = perform(std::move(action));
+    co_await std::move(performed);
+}
+
+// The controller may be disposed during any wait: the token says so, and then nothing is touched.
+QCoro::Task<void> SessionController::perform(Action action) {
+    const CancelToken life = disposeToken();
+    std::optional<SessionView> view;
+    try {
+        auto task = action();
+        view = co_await std::move(task);
+    } catch (const ApiException& failure) {
+        if (life->isCancelled()) co_return;
+        const std::optional<int> status = failure.statusCode();
+        if (status == 422) {
+            setState(state().copyWith({.busy = false, .ruleHint = failure.message()}));
+        } else {
+            setState(state().copyWith({.busy = false,
+                                       .error = failure.message(),
+                                       .errorIsNotFound = status == 404,
+                                       .errorNeedsLogin = status == 401}));
+        }
+        co_return;
+    } catch (...) {
+        if (life->isCancelled()) co_return;
+        setState(state().copyWith({.busy = false, .error = kGenericFailure}));
+        co_return;
+    }
+    if (life->isCancelled() || !view) co_return;
+    SessionUiState next;
+    next.view = *view;
+    setState(std::move(next));
+    refreshPointerIfStale(*view);
+}
+
+// --- actions -----------------------------------------------------------------------------------
+
+QCoro::Task<void> SessionController::start(SessionStart request) {
+    if (state().busy) co_return;
+    _filters = request.filters;
+    Action action = [this, request] { return doStart(request); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::resume(QString sessionId, std::optional<QString> lesson) {
+    Action action = [this, sessionId, lesson] { return doResume(sessionId, lesson); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::step(int bars) {
+    if (!state().view) co_return;
+    const QString id = state().view->sessionId;
+    Action action = [this, id, bars] { return doStep(id, bars); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::order(std::optional<double> pct, QString side, std::optional<int> qty,
+                                           std::optional<QString> reason) {
+    if (!state().view) co_return;
+    const QString id = state().view->sessionId;
+    const FillSide fillSide = jr::enumFromWord(side, kFillSideWords, FillSide::other);
+    Action action = [this, id, fillSide, qty, pct, reason] { return doOrder(id, fillSide, qty, pct, reason); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, std::optional<double> takeProfit) {
+    if (!state().view) co_return;
+    const QString id = state().view->sessionId;
+    Action action = [this, id, stopLoss, takeProfit] { return doBracket(id, stopLoss, takeProfit); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::finish() {
+    if (!state().view) co_return;
+    const QString id = state().view->sessionId;
+    Action action = [this, id] { return doFinish(id); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::replay(QString sessionId) {
+    Action action = [this, sessionId] { return doReplay(sessionId); };
+    auto done = run(std::move(action));
+    co_await std::move(done);
+}
+
+QCoro::Task<void> SessionController::newGame(QString mode) {
+    if (state().busy) co_return;
+    const CancelToken life = disposeToken();
+    markBusy();
+    stopPlayback();
+    auto settled = settleIfPlayed();
+    co_await std::move(settled);
+    if (life->isCancelled()) co_return;
+    SessionStart request{.mode = mode,
+                         .resumeActive = false,
+                         .filters = _filters,
+                         .goal = _goal,
+                         .lesson = _lesson,
+                         .pattern = _pattern,
+                         .strategyId = _strategyId,
+                         .redraw = true};
+    Action action = [this, request] { return doStart(request); };
+    auto performed = perform(std::move(action));
+    co_await std::move(performed);
+}
+
+void SessionController::setNoHint(bool value) {
+    if (value == _noHint) return;
+    _noHint = value;
+    if (state().view) applyStrategyMarks();
+}
+
+void SessionController::clearHint() { setState(state().copyWith({.clearHint = true})); }
+
+// --- server calls ------------------------------------------------------------------------------
+
+QCoro::Task<std::optional<SessionView>> SessionController::doStart(SessionStart request) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = [&]() -> QCoro::Task<SessionView> {
+        if (request.daily) return repo->createDailySession(request.mode);
+        if (request.redraw) {
+            if (request.strategyId) {
+                return repo->createStrategyRedrawSession(request.filters, request.goal, request.mode, request.pattern,
+                                                         *request.strategyId);
+            }
+            return repo->createRedrawSession(request.filters, request.goal, request.mode, request.pattern);
+        }
+        if (request.strategyId) {
+            return repo->createStrategySession(request.mode, request.resumeActive, *request.strategyId,
+                                               request.parkActive, request.filters, request.pattern, request.goal);
+        }
+        return repo->createSession(request.mode, request.resumeActive, request.parkActive, request.filters,
+                                   request.pattern, request.goal);
+    };
+    auto task = call();
+    SessionView view = co_await std::move(task);
+    if (life->isCancelled()) co_return std::nullopt;
+    if (request.filters && request.filters->hold && !view.seededEntry) throw ApiException(kNoSeededStart);
+    if (request.pattern && view.pattern != request.pattern) throw ApiException(kNoPatternStart);
+    _pattern = request.pattern ? request.pattern : view.pattern;
+    _goal = request.goal ? request.goal : view.goal;
+    _lesson = request.lesson;
+    RememberSessionLesson remember = ref().read(rememberSessionLessonProvider);
+    auto remembered = remember(view.sessionId, request.lesson);
+    co_await std::move(remembered);
+    if (life->isCancelled()) co_return std::nullopt;
+    _strategyId = request.strategyId ? request.strategyId
+                                     : (view.strategy ? std::optional<QString>(view.strategy->id) : std::nullopt);
+    bumpRevision();
+    resetChart(view);
+    co_return view;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::doResume(QString sessionId, std::optional<QString> lesson) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = repo->getSession(sessionId);
+    SessionView view = co_await std::move(call);
+    if (life->isCancelled()) co_return std::nullopt;
+    _pattern = view.pattern;
+    _goal = view.goal;
+    _strategyId = view.strategy ? std::optional<QString>(view.strategy->id) : std::nullopt;
+    _lesson = lesson;
+    RememberSessionLesson remember = ref().read(rememberSessionLessonProvider);
+    auto remembered = remember(sessionId, lesson);
+    co_await std::move(remembered);
+    if (life->isCancelled()) co_return std::nullopt;
+    resetChart(view);
+    co_return view;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::doStep(QString sessionId, int bars) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = repo->step(sessionId, bars);
+    SessionView view = co_await std::move(call);
+    if (life->isCancelled()) co_return std::nullopt;
+    syncChart(view);
+    co_return view;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::doOrder(QString sessionId, FillSide side,
+                                                                   std::optional<int> qty, std::optional<double> pct,
+                                                                   std::optional<QString> reason) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = repo->order(sessionId, side, qty, pct, reason);
+    SessionView view = co_await std::move(call);
+    if (life->isCancelled()) co_return std::nullopt;
+    syncChart(view);
+    co_return view;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::doBracket(QString sessionId, std::optional<double> stopLoss,
+                                                                     std::optional<double> takeProfit) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = repo->setBracket(sessionId, stopLoss, takeProfit);
+    SessionView view = co_await std::move(call);
+    if (life->isCancelled()) co_return std::nullopt;
+    syncMarks(view);
+    co_return view;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::doFinish(QString sessionId) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = repo->finish(sessionId);
+    SessionView view = co_await std::move(call);
+    if (life->isCancelled()) co_return std::nullopt;
+    bumpRevision();
+    resetChart(view);
+    co_return view;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::doReplay(QString sessionId) {
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto call = repo->replay(sessionId);
+    SessionView view = co_await std::move(call);
+    if (life->isCancelled()) co_return std::nullopt;
+    bumpRevision();
+    resetChart(view);
+    co_return view;
+}
+
+QCoro::Task<void> SessionController::settleIfPlayed() {
+    const std::optional<SessionView>& view = state().view;
+    if (!view || view->isFinished() || view->playedBars <= 0) co_return;
+    std::shared_ptr<TrainRepository> repo = _repo;
+    const QString id = view->sessionId;
+    try {
+        auto call = repo->finish(id);
+        co_await std::move(call);
+    } catch (...) {
+        // a session that cannot be settled does not stand in the way of the next one
+    }
+}
+
+// --- keeping the chart in step -----------------------------------------------------------------
+
+void SessionController::stopPlayback() {
+    if (ref().exists(playbackProvider)) ref().notifier(playbackProvider).stop();
+}
+
+void SessionController::bumpRevision() { ref().notifier(sessionsRevisionProvider).bump(); }
+
+void SessionController::resetChart(const SessionView& view) {
+    ref().notifier(reasonPickProvider).clear();
+    stopPlayback();
+    _chart->setExtraMetric(view.extraMetric);
+    _chart->setPeriods(view.periods());
+    _chart->setWarmup(view.warmup);
+    _chart->reset(view.bars);
+    _chart->setMinuteDays(view.minuteDays.value_or(QList<bool>{}));
+    syncMarks(view);
+    syncStrategyLevels(view);
+}
+
+void SessionController::syncChart(const SessionView& view) {
+    syncMarks(view);
+    const int shown = _chart->revealedCount();
+    const int total = int(view.bars.size());
+    if (shown < total) {
+        _chart->reveal(view.bars.mid(shown));
+    } else if (shown > total) {
+        _chart->reset(view.bars);
+    }
+}
+
+void SessionController::syncMarks(const SessionView& view) { _chart->setPositionMarks(sessionPositionMarks(view)); }
+
+void SessionController::syncStrategyLevels(const SessionView& view) {
+    _levelSource = view;
+    recomputeStrategyLevels();
+    applyStrategyMarks();
+}
+
+void SessionController::recomputeStrategyLevels() {
+    _levelMarks.clear();
+    if (!_levelSource) return;
+    const AsyncValue<StrategyBook> book = ref().read(strategyBookProvider);
+    for (const StrategyLevel& level : sessionStrategyLevels(*_levelSource, book.valueOrNull())) {
+        _levelMarks.append(VlStrategyMark{level.price, level.label});
+    }
+}
+
+bool SessionController::strategyMarksOn() const {
+    if (_noHint) return false;
+    try {
+        return ref().read(indicatorPrefsProvider).showStrategyLevels;
+    } catch (...) {
+        return true;
+    }
+}
+
+void SessionController::applyStrategyMarks() { _chart->setStrategyMarks(strategyMarksOn() ? _levelMarks : QList<VlStrategyMark>{}); }
+
+void SessionController::refreshPointerIfStale(const SessionView& view) {
+    if (!ref().exists(activePointerProvider)) return;
+    const AsyncValue<std::optional<ActivePointer>> pointer = ref().read(activePointerProvider);
+    if (!pointer.hasValue() && pointer.isLoading()) return;
+    if (pointer.hasValue() && pointer.value() && pointer.value()->sessionId == view.sessionId) return;
+    ProviderContainer& container = ref().container();
+    if (!_pointerSub) _pointerSub.emplace(container.listen(activePointerProvider, [](const auto&) {}));
+    container.invalidate(activePointerProvider);
+}
+
+}  // namespace vl

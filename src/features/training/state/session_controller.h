@@ -1,0 +1,136 @@
+#pragma once
+// The one training session the training page plays and the review views replay or restart. Every
+// server action runs through one frame: one at a time (a call while another runs is dropped, so
+// autoplay ticks and keys may fire freely), the chart brought in step before the new state is
+// published, and every failure turned into fields of the state.
+
+#include "core/state/providers.h"
+#include "features/training/model/session_view.h"
+#include "features/training/model/train_filters.h"
+#include "features/training/state/indicator_prefs.h"
+#include "kline/chart/chart_controller.h"
+#include "kline/model/chart_marks.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace vl {
+
+class TrainRepository;
+
+struct SessionUiState {
+    std::optional<SessionView> view;
+    bool busy = false;
+    std::optional<QString> error;
+    bool errorNeedsLogin = false;
+    bool errorIsNotFound = false;
+    std::optional<QString> ruleHint;  // the message of an action the rules refused
+
+    struct Change {
+        std::optional<bool> busy = std::nullopt;
+        bool clearError = false;
+        bool clearHint = false;
+        std::optional<QString> error = std::nullopt;
+        std::optional<bool> errorIsNotFound = std::nullopt;
+        std::optional<bool> errorNeedsLogin = std::nullopt;
+        std::optional<QString> ruleHint = std::nullopt;
+    };
+    // The view is always kept; clearError and clearHint win over the values given with them.
+    SessionUiState copyWith(const Change& change) const;
+};
+
+struct SessionStart {
+    QString mode = {};
+    bool resumeActive = false;
+    std::optional<TrainFilters> filters = std::nullopt;
+    std::optional<QString> goal = std::nullopt;
+    std::optional<QString> lesson = std::nullopt;
+    std::optional<QString> pattern = std::nullopt;
+    std::optional<QString> strategyId = std::nullopt;
+    bool daily = false;
+    bool parkActive = false;
+    bool redraw = false;
+};
+
+// Remembers which lesson opened a session (filled by the application from the learning feature).
+using RememberSessionLesson = std::function<QCoro::Task<void>(QString sessionId, std::optional<QString> lesson)>;
+extern const Provider<RememberSessionLesson> rememberSessionLessonProvider;
+
+class SessionController : public Notifier<SessionUiState> {
+public:
+    SessionUiState build(Ref& ref) override;
+
+    QCoro::Task<void> start(SessionStart request);
+    QCoro::Task<void> resume(QString sessionId, std::optional<QString> lesson = std::nullopt);
+    QCoro::Task<void> step(int bars = 1);
+    // side: "buy", "sell", "short" or "cover"; pct: a share of the buyable or closable amount.
+    QCoro::Task<void> order(std::optional<double> pct, QString side, std::optional<int> qty = std::nullopt,
+                            std::optional<QString> reason = std::nullopt);
+    // A level left out is removed.
+    QCoro::Task<void> setBracket(std::optional<double> stopLoss, std::optional<double> takeProfit = std::nullopt);
+    QCoro::Task<void> finish();
+    QCoro::Task<void> replay(QString sessionId);
+    // Settles the played session, then draws a new one with the same filters, pattern, goal and
+    // strategy; busy throughout.
+    QCoro::Task<void> newGame(QString mode);
+    void setNoHint(bool value);
+    void clearHint();
+
+private:
+    using Action = std::function<QCoro::Task<std::optional<SessionView>>()>;
+
+    QCoro::Task<void> run(Action action);
+    QCoro::Task<void> perform(Action action);
+    void markBusy();
+
+    QCoro::Task<std::optional<SessionView>> doStart(SessionStart request);
+    QCoro::Task<std::optional<SessionView>> doResume(QString sessionId, std::optional<QString> lesson);
+    QCoro::Task<std::optional<SessionView>> doStep(QString sessionId, int bars);
+    QCoro::Task<std::optional<SessionView>> doOrder(QString sessionId, FillSide side, std::optional<int> qty,
+                                                    std::optional<double> pct, std::optional<QString> reason);
+    QCoro::Task<std::optional<SessionView>> doBracket(QString sessionId, std::optional<double> stopLoss,
+                                                      std::optional<double> takeProfit);
+    QCoro::Task<std::optional<SessionView>> doFinish(QString sessionId);
+    QCoro::Task<std::optional<SessionView>> doReplay(QString sessionId);
+    QCoro::Task<void> settleIfPlayed();
+
+    void stopPlayback();
+    void bumpRevision();
+    void resetChart(const SessionView& view);
+    void syncChart(const SessionView& view);
+    void syncMarks(const SessionView& view);
+    void syncStrategyLevels(const SessionView& view);
+    void recomputeStrategyLevels();
+    bool strategyMarksOn() const;
+    void applyStrategyMarks();
+    void refreshPointerIfStale(const SessionView& view);
+
+    std::shared_ptr<TrainRepository> _repo;
+    std::shared_ptr<VlChartController> _chart;
+    std::optional<TrainFilters> _filters;
+    std::optional<QString> _pattern;
+    std::optional<QString> _goal;
+    std::optional<QString> _strategyId;
+    std::optional<QString> _lesson;
+    QList<VlStrategyMark> _levelMarks;
+    std::optional<SessionView> _levelSource;
+    bool _noHint = false;
+    std::optional<Subscription> _pointerSub;
+};
+
+// The session's chart controller, disposed with the page; set up with the stored chart
+// preferences when made.
+extern const Provider<std::shared_ptr<VlChartController>> chartControllerProvider;
+extern const NotifierProvider<SessionController> sessionControllerProvider;
+
+// The chart settings of the preferences, as the chart controller takes them.
+VlChartPrefs chartPrefsOf(const IndicatorPrefs& prefs);
+
+// The position, bracket and fill marks of a session view.
+VlPositionMarks sessionPositionMarks(const SessionView& view);
+
+}  // namespace vl

@@ -1,0 +1,381 @@
+// The session controller over a scripted transport: one action at a time, failures into the state,
+// the start refusals, newGame settling the played session, the chart kept in step, the strategy
+// lines and autoplay ticks that meet a busy controller.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
+#include "core/storage/storage_providers.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/playback.h"
+#include "features/training/state/session_controller.h"
+#include "features/training/state/train_providers.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/task_probe.h"
+#include "support/temp_prefs.h"
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+Json js(const char* text) { return parseJson(QByteArray(text)); }
+
+class FakeAuth : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+};
+
+std::shared_ptr<ApiClient> clientOver(std::shared_ptr<FakeTransport> transport) {
+    return std::make_shared<ApiClient>(ApiClient::Setup{
+        ApiConfig{QStringLiteral("http://api.test/vl")},
+        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+        [] { return std::optional<QString>(QStringLiteral("token")); },
+        [] { return 1; },
+        []() -> QCoro::Task<bool> { co_return false; },
+        []() -> QCoro::Task<void> { co_return; },
+        std::move(transport),
+    });
+}
+
+// A session view with `bars` revealed bars; `extra` is merged in.
+Json view(const char* id, int bars, const Json& extra = Json::object()) {
+    Json list = Json::array();
+    for (int i = 0; i < bars; ++i) list.push_back(Json{{"i", i}, {"o", 10.0}, {"h", 11.0}, {"l", 9.0}, {"c", 10.0 + i}});
+    Json v{{"session_id", id}, {"mode", "blind_a"}, {"cursor", bars - 1}, {"total_bars", 60}, {"initial_cash", 1e5},
+           {"cash", 1e5}, {"equity", 1e5}, {"bars", list}, {"played_bars", bars - 1}};
+    for (auto it = extra.begin(); it != extra.end(); ++it) v[it.key()] = it.value();
+    return v;
+}
+
+const QString kSessions = QStringLiteral("/api/train/sessions");
+
+QCoro::Task<void> noop() { co_return; }
+
+}  // namespace
+
+class TrainingSession : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScopedFakeScheduler> _clock;
+    std::unique_ptr<TempPrefs> _prefsFile;
+    std::unique_ptr<ProviderContainer> _container;
+    std::shared_ptr<FakeTransport> _transport;
+    std::optional<Subscription> _keep;
+    QStringList _remembered;
+
+    Json _book = js(R"({"items": []})");
+
+    // The controller is made on first use, with the strategy book the test chose.
+    SessionController& controller() {
+        if (!_keep) {
+            _transport->on("GET", "/api/train/strategies", FakeAnswer::data(_book));
+            _keep.emplace(_container->listen(sessionControllerProvider, [](const SessionUiState&) {}));
+        }
+        return _container->notifier(sessionControllerProvider);
+    }
+    SessionUiState state() { return _container->read(sessionControllerProvider); }
+    VlChartController& chart() { return *_container->read(chartControllerProvider); }
+    int revision() { return _container->read(sessionsRevisionProvider); }
+    void settle(int ms = 0) { _clock->advance(ms); }
+    void answer(const char* method, const QString& path, const Json& data, int delayMs = 0) {
+        _transport->on(method, path, FakeAnswer::data(data).after(delayMs));
+    }
+    void fail(const char* method, const QString& path, int status, const char* message) {
+        _transport->on(method, path, FakeAnswer::json(status, Json{{"detail", message}}));
+    }
+    // Opens s1; `next` is what the following session creations answer.
+    void open(int bars = 3, const Json& extra = Json::object(), const QList<Json>& next = {}) {
+        answer("POST", kSessions, view("s1", bars, extra));
+        for (const Json& v : next) answer("POST", kSessions, v);
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        settle();
+        QVERIFY(state().view);
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<ScopedFakeScheduler>();
+        _prefsFile = std::make_unique<TempPrefs>();
+        _container = std::make_unique<ProviderContainer>();
+        _transport = std::make_shared<FakeTransport>();
+        _remembered.clear();
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(_transport)));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _container->overrideWithValue(prefsProvider, _prefsFile->open());
+        _container->overrideWithValue(rememberSessionLessonProvider,
+                                      RememberSessionLesson([this](QString id, std::optional<QString> lesson) {
+                                          _remembered << id + u'=' + lesson.value_or(QString());
+                                          return noop();
+                                      }));
+        _book = js(R"({"items": []})");
+    }
+    void cleanup() {
+        _keep.reset();
+        _container.reset();
+        _transport.reset();
+        _prefsFile.reset();
+        _clock.reset();
+    }
+
+    void actionsWithoutASessionDoNothing() {
+        auto stepped = probe(controller().step());
+        auto finished = probe(controller().finish());
+        auto ordered = probe(controller().order(0.5, QStringLiteral("buy")));
+        auto bracketed = probe(controller().setBracket(9.0));
+        QVERIFY(stepped->done && finished->done && ordered->done && bracketed->done);
+        for (const RecordedRequest& r : _transport->requests()) QVERIFY(!r.path.startsWith(kSessions));
+        QVERIFY(!state().busy && !state().view);
+    }
+
+    void startOpensAndResetsTheChart() {
+        auto& picks = _container->notifier(reasonPickProvider);
+        picks.toggle(TrainReason{QStringLiteral("r"), QStringLiteral("r"), {}, ReasonSide::open});
+        answer("POST", kSessions, view("s1", 3));
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .lesson = QStringLiteral("k1")}));
+        settle();
+        QCOMPARE(state().view->sessionId, QStringLiteral("s1"));
+        QCOMPARE(chart().revealedCount(), 3);
+        QCOMPARE(revision(), 1);
+        QCOMPARE(_remembered, QStringList{"s1=k1"});
+        QVERIFY(_container->read(reasonPickProvider).isEmpty());
+    }
+
+    // While the first answer is on its way a second action is dropped; the first one's result lands.
+    void oneActionAtATime() {
+        open();
+        answer("POST", kSessions + "/s1/step", view("s1", 4), 100);
+        auto first = probe(controller().step());
+        QVERIFY(state().busy);
+        auto second = probe(controller().step(5));
+        QVERIFY(second->done);
+        settle(100);
+        QVERIFY(first->done && !state().busy);
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 1);
+        QCOMPARE(state().view->bars.size(), 4);
+        QCOMPARE(chart().revealedCount(), 4);
+    }
+
+    void failuresIntoTheState_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("needsLogin");
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("rule refused") << 422 << "" << "T+1" << false << false;
+        QTest::newRow("signed out") << 401 << "请登录" << "" << true << false;
+        QTest::newRow("gone") << 404 << "没有这一局" << "" << false << true;
+        QTest::newRow("server") << 500 << "服务忙" << "" << false << false;
+    }
+    void failuresIntoTheState() {
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        QFETCH(QString, hint);
+        QFETCH(bool, needsLogin);
+        QFETCH(bool, notFound);
+        open();
+        const QString message = status == 422 ? hint : error;
+        fail("POST", kSessions + "/s1/order", status, message.toUtf8().constData());
+        probe(controller().order(0.5, QStringLiteral("sell")));
+        settle();
+        const SessionUiState s = state();
+        QVERIFY(!s.busy && s.view);
+        QCOMPARE(s.error.value_or(QString()), error);
+        QCOMPARE(s.ruleHint.value_or(QString()), hint);
+        QCOMPARE(s.errorNeedsLogin, needsLogin);
+        QCOMPARE(s.errorIsNotFound, notFound);
+
+        // the next action clears what the failure left
+        answer("POST", kSessions + "/s1/step", view("s1", 4), 50);
+        probe(controller().step());
+        QVERIFY(!state().error && !state().ruleHint && !state().errorNeedsLogin);
+        settle(50);
+    }
+
+    void unreadableAnswerIsAGenericError() {
+        open();
+        answer("POST", kSessions + "/s1/step", js(R"({"session_id": 3})"));
+        probe(controller().step());
+        settle();
+        QCOMPARE(state().error, std::optional<QString>("出错了，请稍后重试"));
+    }
+
+    void startRefusals_data() {
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("position without a seeded entry") << true << "" << "服务端暂不支持带仓开局，请稍后重试";
+        QTest::newRow("another pattern") << false << "vol_break" << "服务端暂不支持形态训练，请稍后重试";
+    }
+    void startRefusals() {
+        QFETCH(bool, hold);
+        QFETCH(QString, pattern);
+        QFETCH(QString, error);
+        open(3, Json::object(), {view("s2", 5, Json{{"pattern", "double_bottom"}})});
+        const int revisionBefore = revision();
+        TrainFilters filters;
+        filters.hold = hold;
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"),
+                                              .filters = filters,
+                                              .pattern = pattern.isEmpty() ? std::nullopt : std::optional<QString>(pattern)}));
+        settle();
+        QCOMPARE(state().error, std::optional<QString>(error));
+        QCOMPARE(state().view->sessionId, QStringLiteral("s1"));
+        QCOMPARE(revision(), revisionBefore);
+        QCOMPARE(chart().revealedCount(), 3);
+    }
+
+    // A start dropped while busy leaves the filters that newGame reuses.
+    void ignoredStartKeepsTheFilters() {
+        TrainFilters first;
+        first.yearFrom = 2015;
+        answer("POST", kSessions, view("s1", 3), 100);
+        answer("POST", kSessions, view("s2", 1));
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .filters = first}));
+        TrainFilters dropped;
+        dropped.yearFrom = 1999;
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .filters = dropped}));
+        settle(100);
+        answer("POST", kSessions + "/s1/finish", view("s1", 3, Json{{"status", "finished"}}));
+        probe(controller().newGame(QStringLiteral("blind_a")));
+        settle();
+        const Json body = _transport->requests().last().json();
+        QCOMPARE(body.value("year_from", 0), 2015);
+        QCOMPARE(body.value("redraw", false), true);
+    }
+
+    void newGameSettlesAPlayedSession_data() {
+        QTest::addColumn<int>("played");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("finishStatus");
+        QTest::addColumn<int>("finishes");
+        QTest::newRow("played") << 4 << "active" << 200 << 1;
+        QTest::newRow("finish fails, goes on") << 4 << "active" << 500 << 1;
+        QTest::newRow("unplayed") << 0 << "active" << 200 << 0;
+        QTest::newRow("already finished") << 4 << "finished" << 200 << 0;
+    }
+    void newGameSettlesAPlayedSession() {
+        QFETCH(int, played);
+        QFETCH(QString, status);
+        QFETCH(int, finishStatus);
+        QFETCH(int, finishes);
+        open(3, Json{{"played_bars", played}, {"status", status.toStdString()}}, {view("s2", 1)});
+        const int revisionBefore = revision();
+        auto& playback = _container->notifier(playbackProvider);
+        playback.start([] { return noop(); }, nullptr);
+        if (finishStatus == 200) {
+            answer("POST", kSessions + "/s1/finish", view("s1", 3, Json{{"status", "finished"}}), 50);
+        } else {
+            _transport->on("POST", kSessions + "/s1/finish", FakeAnswer::json(finishStatus, Json{{"detail", "x"}}).after(50));
+        }
+        auto done = probe(controller().newGame(QStringLiteral("blind_a")));
+        QVERIFY(state().busy);
+        QVERIFY(!_container->read(playbackProvider).playing);
+        auto pressedAgain = probe(controller().newGame(QStringLiteral("blind_a")));
+        auto stepped = probe(controller().step());
+        QVERIFY(pressedAgain->done && stepped->done);
+        settle(50);
+        QVERIFY(done->done);
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/finish"), finishes);
+        QCOMPARE(_transport->count("POST", kSessions), 2);
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 0);
+        QCOMPARE(state().view->sessionId, QStringLiteral("s2"));
+        QCOMPARE(revision(), revisionBefore + 1);
+    }
+
+    // Equal bar counts redraw the marks only; fewer bars rebuild the chart from the answer.
+    void chartFollowsTheBars() {
+        open(5);
+        answer("POST", kSessions + "/s1/order",
+               view("s1", 5, Json{{"qty", 100}, {"avg_cost", 12.5},
+                                  {"fills", Json::array({Json{{"bar_index", 4}, {"side", "buy"}, {"qty", 100}, {"price", 12.5}}})}}));
+        probe(controller().order(0.5, QStringLiteral("buy")));
+        settle();
+        QCOMPARE(chart().revealedCount(), 5);
+        QCOMPARE(chart().positionMarks().cost, std::optional<double>(12.5));
+        QCOMPARE(chart().positionMarks().fills.size(), 1);
+        QVERIFY(chart().positionMarks().fills[0].isBuy);
+        answer("POST", kSessions + "/s1/step", view("s1", 2));
+        probe(controller().step());
+        settle();
+        QCOMPARE(chart().revealedCount(), 2);
+        QVERIFY(!chart().positionMarks().cost);
+    }
+
+    void bracketRedrawsMarksOnly() {
+        open(3);
+        answer("POST", kSessions + "/s1/bracket", view("s1", 3, Json{{"stop_loss", 9.5}, {"take_profit", 14.0}}));
+        probe(controller().setBracket(9.5, 14.0));
+        settle();
+        QCOMPARE(chart().positionMarks().stopLoss, std::optional<double>(9.5));
+        QCOMPARE(chart().positionMarks().takeProfit, std::optional<double>(14.0));
+        const Json body = _transport->requests().last().json();
+        QCOMPARE(body.dump(), std::string(R"({"take_profit":14.0,"stop_loss":9.5})"));
+    }
+
+    // The lines of the session's strategy hide in no-hint mode and with the preference off, and
+    // come back without a server call.
+    void strategyLines() {
+        _book = js(R"({"items": [{"id": "st", "name": "突破",
+            "spec": {"mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 5}},
+                     "exit": {"kind": "rule", "rule": "hold", "params": {"hold_bars": 5}}, "risk": {"stop_pct": 8}}}]})");
+        controller();
+        settle();
+        Json warmup = Json::array();
+        for (int i = -30; i < 0; ++i) warmup.push_back(Json{{"i", i}, {"o", 10.0}, {"h", 11.0 + (i % 4) * 0.5}, {"l", 9.0}, {"c", 10.0}});
+        open(3, Json{{"strategy", Json{{"id", "st"}, {"name", "突破"}}}, {"warmup", warmup}});
+        const int withLines = chart().strategyMarks().size();
+        QVERIFY(withLines > 0);
+        const int requests = _transport->requests().size();
+        controller().setNoHint(true);
+        QVERIFY(chart().strategyMarks().isEmpty());
+        controller().setNoHint(false);
+        QCOMPARE(chart().strategyMarks().size(), withLines);
+        probe(_container->notifier(indicatorPrefsProvider).setShowStrategyLevels(false));
+        settle();
+        QVERIFY(chart().strategyMarks().isEmpty());
+        QCOMPARE(_transport->requests().size(), requests);
+    }
+
+    // A page that goes while an answer is on its way leaves the answer unused.
+    void disposedMidAction() {
+        open(3);
+        answer("POST", kSessions + "/s1/finish", view("s1", 3, Json{{"status", "finished"}}), 100);
+        auto done = probe(controller().finish());
+        const int revisionBefore = revision();
+        _keep.reset();
+        settle(100);
+        QVERIFY(done->done && !done->error);
+        QCOMPARE(revision(), revisionBefore);
+    }
+
+    // Autoplay ticks that meet a busy controller are dropped.
+    void autoplaySkipsWhileBusy() {
+        open(3);
+        answer("POST", kSessions + "/s1/step", view("s1", 4), 700);
+        auto& playback = _container->notifier(playbackProvider);
+        SessionController* target = &controller();
+        playback.start([target] { return target->step(); }, controller().disposeToken());
+        settle(500);
+        QVERIFY(state().busy);
+        settle(500);
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 1);
+        settle(200);
+        QVERIFY(!state().busy);
+        playback.stop();
+    }
+
+    void pointerRefetchedWhenStale() {
+        _transport->on("GET", "/api/train/active-session", FakeAnswer::data(js(R"({"session": null})")));
+        auto pointer = _container->listen(activePointerProvider, [](const auto&) {});
+        settle();
+        open(3);
+        settle();
+        QVERIFY(_transport->count("GET", "/api/train/active-session") >= 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TrainingSession)
+#include "test_training_session.moc"

@@ -1,0 +1,164 @@
+// The session controller over loopback against the stub's simulator: the whole road of a session,
+// a refused order and the hint it leaves, an action dropped while an answer is delayed, and a new
+// game that settles the played one first.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
+#include "core/network/qt_http_transport.h"
+#include "core/storage/storage_providers.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/session_controller.h"
+#include "features/training/state/train_providers.h"
+#include "support/stub_server.h"
+#include "support/temp_prefs.h"
+
+#include <qcoro/qcorotask.h>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+class SignedIn : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+};
+
+QCoro::Task<void> nothing() { co_return; }
+
+int countOf(const QList<StubRequest>& requests, const QString& method, const QString& path) {
+    int n = 0;
+    for (const StubRequest& r : requests) n += r.method == method && r.path == path ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+class TestSessionRoad : public QObject {
+    Q_OBJECT
+    StubServer _stub;
+    TempPrefs _prefsFile;
+    std::shared_ptr<ApiClient> _client;
+    std::unique_ptr<ProviderContainer> _container;
+    std::optional<Subscription> _keep;
+
+    SessionController& controller() { return _container->notifier(sessionControllerProvider); }
+    SessionUiState state() { return _container->read(sessionControllerProvider); }
+    SessionView view() { return *state().view; }
+    void await(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
+    void open() {
+        await(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        QVERIFY2(state().view, qPrintable(state().error.value_or(QString())));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); }
+    void init() {
+        QVERIFY(_stub.reset());
+        _client = std::make_shared<ApiClient>(ApiClient::Setup{
+            ApiConfig{_stub.baseUrl()},
+            [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+            [] { return std::optional<QString>(); },
+            [] { return 1; },
+            []() -> QCoro::Task<bool> { co_return false; },
+            []() -> QCoro::Task<void> { co_return; },
+            std::make_shared<QtHttpTransport>(),
+        });
+        _container = std::make_unique<ProviderContainer>();
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(_client));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedIn>(); });
+        _container->overrideWithValue(prefsProvider, _prefsFile.open());
+        _container->overrideWithValue(rememberSessionLessonProvider,
+                                      RememberSessionLesson([](QString, std::optional<QString>) { return nothing(); }));
+        _keep.emplace(_container->listen(sessionControllerProvider, [](const SessionUiState&) {}));
+    }
+    void cleanup() {
+        _keep.reset();
+        _container.reset();
+        _client->close();
+        _client.reset();
+    }
+
+    void wholeRoad() {
+        open();
+        const QString id = view().sessionId;
+        const VlChartController& chart = *_container->read(chartControllerProvider);
+        QCOMPARE(chart.revealedCount(), 1);
+
+        await(controller().step(3));
+        QCOMPARE(view().cursor, 3);
+        QCOMPARE(chart.revealedCount(), 4);
+
+        await(controller().order(0.5, QStringLiteral("buy"), std::nullopt, QStringLiteral("breakout")));
+        QVERIFY(view().qty > 0);
+        const StubRequest sent = _stub.requests().last();
+        QCOMPARE(sent.path, QStringLiteral("/api/train/sessions/%1/order").arg(id));
+        QCOMPARE(QString::fromStdString(sent.json().value("reason", std::string())), QStringLiteral("breakout"));
+        QCOMPARE(chart.positionMarks().fills.size(), 1);
+
+        await(controller().step(1));
+        const double stop = std::floor(view().lastClose * 0.995 * 100) / 100;
+        await(controller().setBracket(stop));
+        QCOMPARE(view().stopLoss, std::optional<double>(stop));
+        QCOMPARE(chart.positionMarks().stopLoss, std::optional<double>(stop));
+
+        for (int i = 0; i < 40 && view().qty != 0; ++i) await(controller().step(1));
+        QCOMPARE(view().qty, 0);
+        const TrainFill stopped = view().fills.last();
+        QCOMPARE(stopped.kind, FillKind::stop);
+        QVERIFY(stopped.price <= stop);
+        QVERIFY(!chart.positionMarks().stopLoss);
+
+        const int revision = _container->read(sessionsRevisionProvider);
+        await(controller().finish());
+        QVERIFY(view().isFinished() && view().score);
+        QCOMPARE(chart.revealedCount(), view().totalBars);
+        QCOMPARE(_container->read(sessionsRevisionProvider), revision + 1);
+
+        await(controller().replay(id));
+        QCOMPARE(view().replayOf, std::optional<QString>(id));
+        QCOMPARE(view().cursor, 0);
+        QCOMPARE(chart.revealedCount(), 1);
+        QVERIFY(!state().error);
+    }
+
+    void refusedOrderLeavesAHint() {
+        open();
+        await(controller().order(1.0, QStringLiteral("sell")));
+        QVERIFY(state().ruleHint && !state().error);
+        QCOMPARE(view().cursor, 0);
+        await(controller().step(1));
+        QVERIFY(!state().ruleHint);
+        QCOMPARE(view().cursor, 1);
+    }
+
+    void secondActionWhileDelayedIsDropped() {
+        open();
+        const QString stepPath = QStringLiteral("/api/train/sessions/%1/step").arg(view().sessionId);
+        QVERIFY(_stub.delayNext(300, stepPath));
+        auto first = controller().step(1);
+        QVERIFY(state().busy);
+        await(controller().step(5));
+        await(std::move(first));
+        QCOMPARE(countOf(_stub.requests(), "POST", stepPath), 1);
+        QCOMPARE(view().cursor, 1);
+    }
+
+    void newGameSettlesThePlayedSession() {
+        open();
+        const QString played = view().sessionId;
+        await(controller().step(2));
+        await(controller().newGame(QStringLiteral("blind_a")));
+        QVERIFY(view().sessionId != played);
+        QCOMPARE(view().redraws, std::optional<int>(1));
+        const QList<StubRequest> requests = _stub.requests();
+        QCOMPARE(requests[requests.size() - 2].path, QStringLiteral("/api/train/sessions/%1/finish").arg(played));
+        QCOMPARE(requests.last().path, QStringLiteral("/api/train/sessions"));
+        QVERIFY(!state().busy);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionRoad)
+#include "test_session_road.moc"
