@@ -5,6 +5,7 @@
 #include "features/home/state/home_api.h"
 #include "features/home/state/home_sources.h"
 #include "features/learn/state/learn_providers.h"
+#include "features/lobby/state/lobby_providers.h"
 #include "features/stats/state/stats_sources.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -20,19 +21,13 @@ QCoro::Task<QList<TrainMode>> watchModes(Ref& ref) { co_return co_await ref.watc
 QCoro::Task<LearnCourse> watchCourse(Ref& ref) { co_return co_await ref.watchFuture(learnCourseProvider); }
 QCoro::Task<TrainReport> watchReport(Ref& ref) { co_return co_await ref.watchFuture(trainReportProvider); }
 
-// The recent history of a signed-in trainee (empty for a guest), fetched again on a new sign-in
-// state and after a session is started, finished or replayed.
-QCoro::Task<QList<SessionRecord>> fetchHistory(Ref& ref) {
-    ref.watch(sessionsRevisionProvider);
-    if (!refetchOnAuthChange(ref)) co_return QList<SessionRecord>{};
-    std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
-    co_return co_await repository->history();
-}
+QCoro::Task<QList<SessionRecord>> watchHistory(Ref& ref) { co_return co_await ref.watchFuture(historyProvider); }
+QCoro::Task<ModePools> watchPools(Ref& ref) { co_return co_await ref.watchFuture(modePoolsProvider); }
 
-QCoro::Task<TrainWeek> fetchWeek(Ref& ref) {
-    refetchOnAuthChange(ref);
-    std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
-    co_return co_await repository->fetchWeek();
+// No theme stands for a week that failed.
+QCoro::Task<TrainWeek> watchWeek(Ref& ref) {
+    const std::optional<TrainWeek> week = co_await ref.watchFuture(weekProvider);
+    co_return week.value_or(TrainWeek{});
 }
 
 }  // namespace
@@ -51,14 +46,18 @@ void wireHome(ProviderContainer& container) {
     container.overrideWith(homeSessionsRevisionProvider, [](Ref& ref) { return ref.watch(sessionsRevisionProvider); });
     container.overrideWith(homeDailyQuestionProvider, watchDaily);
     container.overrideWith(homeActivePointerProvider, watchPointer);
-    container.overrideWith(homeHistoryProvider, fetchHistory);
+    container.overrideWith(homeHistoryProvider, watchHistory);
+    container.overrideWith(homeModePoolsProvider, watchPools);
     container.overrideWith(homeModesProvider, watchModes);
     container.overrideWith(homeLearnCourseProvider, watchCourse);
     container.overrideWithValue(homeRefreshOthersProvider, std::function<void()>([] {
-        appContainer().invalidate(activePointerProvider);
+        ProviderContainer& app = appContainer();
+        app.invalidate(historyProvider);
+        app.invalidate(activePointerProvider);
+        app.invalidate(suggestionProvider);
     }));
     container.overrideWith(statsReportProvider, watchReport);
-    container.overrideWith(statsWeekProvider, fetchWeek);
+    container.overrideWith(statsWeekProvider, watchWeek);
 }
 
 }  // namespace vl

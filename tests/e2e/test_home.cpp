@@ -292,8 +292,8 @@ private slots:
                 router().go(QStringLiteral("/stats"));
                 QVERIFY(shown(QStringLiteral("stats-source")));
                 save(QStringLiteral("stats"), themeName, sizeName);
-                signOut();
                 QVERIFY(_stub.reset());
+                signOut();
             }
         }
         window()->resize(1360, 860);

@@ -15,6 +15,9 @@ const FutureProvider<QList<SessionRecord>> homeHistoryProvider(
 const FutureProvider<QList<TrainMode>> homeModesProvider(
     QStringLiteral("homeModesProvider"),
     [](Ref&) -> QCoro::Task<QList<TrainMode>> { throw MissingOverrideError(QStringLiteral("homeModesProvider")); });
+const FutureProvider<ModePools> homeModePoolsProvider(
+    QStringLiteral("homeModePoolsProvider"),
+    [](Ref&) -> QCoro::Task<ModePools> { throw MissingOverrideError(QStringLiteral("homeModePoolsProvider")); });
 const FutureProvider<LearnCourse> homeLearnCourseProvider(
     QStringLiteral("homeLearnCourseProvider"),
     [](Ref&) -> QCoro::Task<LearnCourse> { throw MissingOverrideError(QStringLiteral("homeLearnCourseProvider")); });

@@ -6,6 +6,7 @@
 
 #include "core/state/providers.h"
 #include "features/learn/model/learn_course.h"
+#include "features/lobby/model/mode_pool.h"
 #include "features/training/model/catalogue.h"
 #include "features/training/model/daily_question.h"
 #include "features/training/model/session_record.h"
@@ -23,6 +24,8 @@ extern const FutureProvider<std::optional<ActivePointer>> homeActivePointerProvi
 // The most recent sessions of a signed-in trainee, in the server's order; empty for a guest.
 extern const FutureProvider<QList<SessionRecord>> homeHistoryProvider;
 extern const FutureProvider<QList<TrainMode>> homeModesProvider;
+// The modes' pool facts; an empty map stands for anything that went wrong.
+extern const FutureProvider<ModePools> homeModePoolsProvider;
 // The learning course, for the learn card.
 extern const FutureProvider<LearnCourse> homeLearnCourseProvider;
 // Fetches again what the pull to refresh renews besides the profile (history, pointer); the

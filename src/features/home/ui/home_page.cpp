@@ -114,6 +114,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     _profile = container.listen(homeProfileProvider, changed);
     _modes = container.listen(homeModesProvider, changed);
     _course = container.listen(homeLearnCourseProvider, changed);
+    _pools = container.listen(homeModePoolsProvider, changed);
     _layout = VlLayout::of(this);
     VlLayout::watch(this, [this](const VlLayout& layout) {
         if (layout.wide == _layout.wide && layout.narrow == _layout.narrow &&
@@ -222,7 +223,8 @@ void HomePage::addLearnSlot(QList<QWidget*>& views) const {
 }
 
 void HomePage::addModes(QList<QWidget*>& views) const {
-    if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), _layout.narrow,
+    const ModePools pools = appContainer().read(homeModePoolsProvider).valueOr({});
+    if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), pools, _layout.narrow,
                                        [] { appContainer().invalidate(homeModesProvider); }))
         views << modes;
 }

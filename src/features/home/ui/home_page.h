@@ -49,7 +49,7 @@ private:
     bool _resumeChecked = false;
     TaskSlot _resume;
     TaskSlot _rebuild;
-    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course;
+    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools;
 };
 
 }  // namespace vl

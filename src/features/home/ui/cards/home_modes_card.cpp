@@ -2,34 +2,37 @@
 
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
-#include "core/text/number_format.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_skeleton.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_icons.h"
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
+#include "features/lobby/model/mode_catalog.h"
 
 #include <QPainter>
 
 namespace vl {
 namespace {
 
-constexpr int kPoolUnit = 10000;
 constexpr qreal kSkeletonWidths[] = {0.86, 0.86, 0.62, 0.86, 0.86};
 
+// The mode's own colour, or the muted colour for a mode without one.
 class Dot : public QWidget {
 public:
-    Dot() { setFixedSize(HomeStyle::of().dotSize, HomeStyle::of().dotSize); }
+    explicit Dot(std::optional<QColor> colour) : _colour(std::move(colour)) { setFixedSize(HomeStyle::of().dotSize, HomeStyle::of().dotSize); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(HomeStyle::of().muted);
+        painter.setBrush(_colour.value_or(HomeStyle::of().muted));
         painter.drawEllipse(QRectF(rect()));
     }
+
+private:
+    std::optional<QColor> _colour;
 };
 
 QString newGameLocation(const QString& mode) {
@@ -39,7 +42,18 @@ QString newGameLocation(const QString& mode) {
     return locationOf(QStringLiteral("/training"), trainingQuery(action));
 }
 
-QWidget* modeRow(const TrainMode& mode, bool narrow) {
+QWidget* modeTitle(const TrainMode& mode) {
+    const HomeStyle& s = HomeStyle::of();
+    auto* box = new QWidget;
+    auto* row = vlRow(box, s.s8);
+    row->addWidget(vlText(mode.label, s.labelSemi, &VlPalette::text, {}, 1), 0, Qt::AlignBaseline);
+    const std::optional<QString> blurb = modeBlurb(mode.mode);
+    if (blurb && !blurb->isEmpty()) row->addWidget(vlText(*blurb, s.small, &VlPalette::muted, {}, 1), 1, Qt::AlignBaseline);
+    row->addStretch();
+    return box;
+}
+
+QWidget* modeRow(const TrainMode& mode, const ModePools& pools, bool narrow) {
     const HomeStyle& s = HomeStyle::of();
     const QString location = newGameLocation(mode.mode);
     auto* row = new HomeTapCard(QStringLiteral("home-mode-") + mode.mode, [location] { vlRouter().push(location); }, false);
@@ -47,11 +61,13 @@ QWidget* modeRow(const TrainMode& mode, bool narrow) {
     if (narrow) row->setMinimumHeight(s.narrowTapMin);
     auto* line = vlRow(row);
     line->setContentsMargins(0, s.s4, 0, s.s4);
-    line->addWidget(new Dot, 0, Qt::AlignVCenter);
+    line->addWidget(new Dot(modeAccent(mode.mode)), 0, Qt::AlignVCenter);
     line->addSpacing(s.s8);
-    line->addWidget(vlText(mode.label, s.labelSemi, &VlPalette::text), 1, Qt::AlignVCenter);
+    line->addWidget(modeTitle(mode), 1, Qt::AlignVCenter);
     line->addSpacing(s.s8);
-    line->addWidget(vlText(homePoolText(mode.poolSize) + QStringLiteral(" 可出题"), s.small, &VlPalette::faint,
+    const auto pool = pools.constFind(mode.mode);
+    const QString poolText = pool != pools.cend() ? pool->countLabel() : homePoolText(mode.poolSize) + QStringLiteral(" 可出题");
+    line->addWidget(vlText(poolText, s.small, &VlPalette::faint,
                              QStringLiteral("home-mode-pool-") + mode.mode),
                     0, Qt::AlignVCenter);
     line->addSpacing(s.s4);
@@ -84,13 +100,9 @@ QWidget* skeleton() {
 
 }  // namespace
 
-QString homePoolText(const std::optional<int>& size) {
-    if (!size) return QStringLiteral("—");
-    if (*size < kPoolUnit) return QString::number(*size);
-    return formatFixed(static_cast<double>(*size) / kPoolUnit, 1) + QStringLiteral(" 万");
-}
+QString homePoolText(const std::optional<int>& size) { return size ? poolCountText(*size) : QStringLiteral("—"); }
 
-QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, bool narrow, std::function<void()> retry) {
+QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, const ModePools& pools, bool narrow, std::function<void()> retry) {
     const HomeStyle& s = HomeStyle::of();
     if (const QList<TrainMode>* loaded = modes.valueOrNull()) {
         QList<TrainMode> ready;
@@ -103,7 +115,7 @@ QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, bool narrow, s
         column->addWidget(vlText(QString::number(ready.size()) + QStringLiteral(" 个品类，都是真实历史行情；点一个就开一局。"), s.small,
                                    &VlPalette::muted));
         column->addSpacing(s.s8);
-        for (const TrainMode& mode : ready) column->addWidget(modeRow(mode, narrow));
+        for (const TrainMode& mode : ready) column->addWidget(modeRow(mode, pools, narrow));
         return card;
     }
     if (!modes.error()) return skeleton();

@@ -3,6 +3,7 @@
 // in that mode.
 
 #include "core/state/async_value.h"
+#include "features/lobby/model/mode_pool.h"
 #include "features/training/model/train_mode.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ QString homePoolText(const std::optional<int>& size);
 
 // Nothing (nullptr) when loaded without a ready mode; the failure view (retry calls `retry`)
 // when it failed; a skeleton while loading.
-QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, bool narrow, std::function<void()> retry);
+// A mode's row shows its pool's count label when `pools` has facts for it, else its own pool size.
+QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, const ModePools& pools, bool narrow, std::function<void()> retry);
 
 }  // namespace vl
