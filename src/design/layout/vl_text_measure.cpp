@@ -1,6 +1,7 @@
 #include "design/layout/vl_text_measure.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 namespace vl {
 
@@ -9,6 +10,18 @@ qreal vlWidestText(const QWidget*, const QStringList& texts, const QFont& font) 
     qreal widest = 0;
     for (const QString& text : texts) widest = qMax(widest, metrics.horizontalAdvance(text));
     return widest;
+}
+
+int vlLineCount(const QString& text, const QFont& font, qreal width) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
 }
 
 qreal vlLinesHeight(const QWidget*, const QFont& font, int count) {

@@ -58,6 +58,10 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.demoBadgeMs = 200;
     s.demoRadius = 4;
     s.tickAlpha = 0.35;
+    s.demoInset = 4;
+    s.demoTick = 4;
+    s.demoWick = 3;
+    s.demoBodyShare = 0.3;
     s.rankFillAlpha = 0.15;
     s.ctaNoteAlpha = 0.72;
     s.pillPadX = 8;

@@ -46,6 +46,10 @@ struct HomeStyle {
     int demoBadgeMs = 0;
     qreal demoRadius = 0;
     qreal tickAlpha = 0;
+    qreal demoInset = 0;       // room above and below the demo's candles
+    qreal demoTick = 0;        // a tick's height where a bar is still to come
+    qreal demoWick = 0;        // how far a wick reaches past its body
+    qreal demoBodyShare = 0;   // half a body's width against its slot
     qreal rankFillAlpha = 0;
     qreal ctaNoteAlpha = 0;
     int pillPadX = 0, pillPadY = 0;

@@ -1,6 +1,7 @@
 #include "features/home/ui/home_views.h"
 
 #include "design/theme/vl_styles.h"
+#include "design/theme/vl_theme.h"
 #include "features/home/ui/home_style.h"
 
 #include <QEvent>
@@ -94,6 +95,43 @@ void HomeWidthSwitch::arrange(bool wide) {
     }
     _shown = _build(wide);
     layout()->addWidget(_shown);
+}
+
+// --- HomeProgressBar ---
+
+HomeProgressBar::HomeProgressBar(const QString& key, qreal target, int height, bool animated, QWidget* parent)
+    : QWidget(parent), _target(std::clamp(target, qreal(0), qreal(1))) {
+    setObjectName(key);
+    setProperty("value", _target);
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (!animated || !VlThemeController::instance().animationsEnabled()) {
+        _shown = _target;
+        return;
+    }
+    _animation.setEasingCurve(QEasingCurve::OutCubic);
+    _animation.setDuration(HomeStyle::of().progressMs);
+    _animation.setStartValue(0.0);
+    _animation.setEndValue(_target);
+    connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _shown = v.toReal();
+        update();
+    });
+    _animation.start();
+}
+
+void HomeProgressBar::paintEvent(QPaintEvent*) {
+    const HomeStyle& s = HomeStyle::of();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = height() / 2.0;
+    QPainterPath track;
+    track.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(track, s.surface2);
+    if (_shown <= 0) return;
+    QPainterPath fill;
+    fill.addRoundedRect(QRectF(0, 0, width() * _shown, height()), radius, radius);
+    painter.fillPath(fill.intersected(track), s.accent);
 }
 
 // --- HomeDivider ---

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QVariantAnimation>
 #include <functional>
 
 namespace vl {
@@ -69,6 +70,23 @@ private:
     std::function<QWidget*(bool)> _build;
     QWidget* _shown = nullptr;
     bool _wide = false;
+};
+
+// A rounded bar filled in the accent over the second surface, `height` high; grows to its target
+// with an ease-out when `animated` (and the window allows animations).
+class HomeProgressBar : public QWidget {
+    Q_OBJECT
+public:
+    HomeProgressBar(const QString& key, qreal target, int height, bool animated, QWidget* parent = nullptr);
+    qreal target() const { return _target; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVariantAnimation _animation;
+    qreal _target;
+    qreal _shown = 0;
 };
 
 // A 1 px line in the border colour.

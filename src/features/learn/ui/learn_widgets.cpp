@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/layout/vl_boxes.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/theme/vl_icons.h"
@@ -37,24 +38,12 @@ QWidget* progressMark(const QString& label, bool done) {
 }  // namespace
 
 VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color, const QString& key) {
-    auto* label = new VlTextLabel(text, font, color);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
+    return vlText(text, font, color, key);
 }
 
-QVBoxLayout* learnColumn(QWidget* owner, int spacing) {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+QVBoxLayout* learnColumn(QWidget* owner, int spacing) { return vlColumn(owner, spacing); }
 
-QHBoxLayout* learnRow(QWidget* owner, int spacing) {
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
+QHBoxLayout* learnRow(QWidget* owner, int spacing) { return vlRow(owner, spacing); }
 
 void learnGap(QBoxLayout* layout, int size) { layout->addSpacing(size); }
 

@@ -248,33 +248,6 @@ QWidget* streakHint(const std::optional<QString>& line, bool active) {
     return hint;
 }
 
-class ProgressLine : public QWidget {
-public:
-    explicit ProgressLine(qreal value) : _value(value) {
-        setObjectName(QStringLiteral("home-achievements-progress"));
-        setProperty("value", value);
-        setFixedHeight(HomeStyle::of().progressBar / 2);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const HomeStyle& s = HomeStyle::of();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal radius = height() / 2.0;
-        QPainterPath track;
-        track.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(track, s.surface2);
-        QPainterPath fill;
-        fill.addRoundedRect(QRectF(0, 0, width() * _value, height()), radius, radius);
-        painter.fillPath(fill.intersected(track), s.accent);
-    }
-
-private:
-    qreal _value;
-};
-
 }  // namespace
 
 std::optional<QString> streakLine(std::optional<int> daysAgo, const std::optional<DailyStreak>& streak) {
@@ -451,7 +424,8 @@ void AchievementStrip::rebuild() {
     chevron->setColorRole(&VlPalette::faint);
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     column->addWidget(top);
-    column->addWidget(new ProgressLine(std::clamp(static_cast<qreal>(book.earned) / book.total, qreal(0), qreal(1))));
+    column->addWidget(new HomeProgressBar(QStringLiteral("home-achievements-progress"), static_cast<qreal>(book.earned) / book.total,
+                                          s.progressBar / 2, false));
     column->addWidget(new Shelf(book));
     for (QWidget* child : top->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout()->addWidget(card);

@@ -35,7 +35,6 @@ void startGame() {
 }
 
 QWidget* stepMarker(int number, const GuideStep& step) {
-    const HomeStyle& s = HomeStyle::of();
     class Marker : public QWidget {
     public:
         Marker(int number, GuideStep step) : _number(number), _step(std::move(step)) {
@@ -68,7 +67,6 @@ QWidget* stepMarker(int number, const GuideStep& step) {
         int _number;
         GuideStep _step;
     };
-    Q_UNUSED(s);
     return new Marker(number, step);
 }
 
@@ -89,48 +87,6 @@ QWidget* stepRow(int number, const GuideStep& step) {
     return line;
 }
 
-class ProgressBar : public QWidget {
-public:
-    explicit ProgressBar(qreal target) : _target(target) {
-        setObjectName(QStringLiteral("home-progress-bar"));
-        setFixedHeight(HomeStyle::of().progressBar);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (!VlThemeController::instance().animationsEnabled()) {
-            _shown = _target;
-            return;
-        }
-        _animation.setEasingCurve(QEasingCurve::OutCubic);
-        _animation.setDuration(HomeStyle::of().progressMs);
-        _animation.setStartValue(0.0);
-        _animation.setEndValue(_target);
-        QObject::connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            _shown = v.toReal();
-            update();
-        });
-        _animation.start();
-    }
-    qreal target() const { return _target; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const HomeStyle& s = HomeStyle::of();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath track;
-        track.addRoundedRect(QRectF(rect()), s.progressRadius, s.progressRadius);
-        painter.fillPath(track, s.surface2);
-        if (_shown <= 0) return;
-        QPainterPath fill;
-        fill.addRoundedRect(QRectF(0, 0, width() * _shown, height()), s.progressRadius, s.progressRadius);
-        painter.fillPath(fill.intersected(track), s.accent);
-    }
-
-private:
-    QVariantAnimation _animation;
-    qreal _target;
-    qreal _shown = 0;
-};
-
 QWidget* progress(int games, int needed) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
@@ -139,7 +95,7 @@ QWidget* progress(int games, int needed) {
                                    QStringLiteral(" 局"),
                                s.progress, &VlPalette::text, QStringLiteral("home-progress")));
     column->addSpacing(s.s8);
-    column->addWidget(new ProgressBar(guideProgress(games, needed)));
+    column->addWidget(new HomeProgressBar(QStringLiteral("home-progress-bar"), guideProgress(games, needed), s.progressBar, true));
     column->addSpacing(s.s4);
     column->addWidget(vlText(QStringLiteral("打完的局才算。画像要 ") + QString::number(needed) + QStringLiteral(" 局才说得上「习惯」。"),
                                s.small, &VlPalette::faint));
@@ -351,11 +307,11 @@ void HomeDemoChart::paintEvent(QPaintEvent*) {
     const auto [lowIt, highIt] = std::minmax_element(kDemoCloses.begin(), kDemoCloses.end());
     const double low = std::min(*lowIt, kDemoFirstOpen), high = std::max(*highIt, kDemoFirstOpen);
     const double range = high - low > 0 ? high - low : 1;
-    const auto y = [&](double v) { return h - (v - low) / range * (h - 8) - 4; };
+    const auto y = [&](double v) { return h - (v - low) / range * (h - 2 * s.demoInset) - s.demoInset; };
+    painter.setPen(QPen(vlAlpha(s.faint, s.tickAlpha), 1));
     for (int j = _shown; j < static_cast<int>(kDemoCloses.size()); ++j) {
         const qreal x = j * w + w / 2;
-        painter.setPen(QPen(vlAlpha(s.faint, s.tickAlpha), 1));
-        painter.drawLine(QPointF(x, h - 4), QPointF(x, h - 8));
+        painter.drawLine(QPointF(x, h - s.demoInset), QPointF(x, h - s.demoInset - s.demoTick));
     }
     for (int j = 0; j < _shown; ++j) {
         const qreal x = j * w + w / 2;
@@ -364,8 +320,8 @@ void HomeDemoChart::paintEvent(QPaintEvent*) {
         const QColor colour = close >= open ? s.up : s.down;
         const qreal top = y(std::max(open, close)), bottom = y(std::min(open, close));
         painter.setPen(QPen(colour, 1));
-        painter.drawLine(QPointF(x, top - 3), QPointF(x, bottom + 3));
-        painter.fillRect(QRectF(x - 0.3 * w, top, 0.6 * w, std::max<qreal>(1, bottom - top)), colour);
+        painter.drawLine(QPointF(x, top - s.demoWick), QPointF(x, bottom + s.demoWick));
+        painter.fillRect(QRectF(x - s.demoBodyShare * w, top, 2 * s.demoBodyShare * w, std::max<qreal>(1, bottom - top)), colour);
     }
 }
 

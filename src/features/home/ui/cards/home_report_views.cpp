@@ -4,6 +4,7 @@
 #include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_layout.h"
+#include "design/layout/vl_text_measure.h"
 #include "design/layout/vl_wrap.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_theme.h"
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
-#include <QTextLayout>
 #include <cmath>
 
 namespace vl {
@@ -64,21 +64,6 @@ private:
     QColor _colour;
     bool _signed;
 };
-
-// Lines that `text` needs at `width` in `font`.
-int linesNeeded(const QString& text, const QFont& font, int width) {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    int lines = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
 
 QWidget* chart(const QString& title, const QList<HomeBar>& bars, bool isSigned, const QString& info,
                const std::optional<QString>& foot, const QString& key) {
@@ -228,7 +213,7 @@ QColor HomeBarRow::colour() const {
 bool HomeBarRow::fitsOneLine(int width) const {
     const HomeStyle& s = HomeStyle::of();
     if (QFontMetrics(s.smallBold).horizontalAdvance(_bar.valueText) + s.oneLineReserve > width) return false;
-    return !_bar.sub || linesNeeded(*_bar.sub, s.small, s.labelNarrow) <= kLabelLines;
+    return !_bar.sub || vlLineCount(*_bar.sub, s.small, s.labelNarrow) <= kLabelLines;
 }
 
 QWidget* HomeBarRow::shownFor(int width) const { return fitsOneLine(width) ? _oneLine : _stacked; }
