@@ -3,9 +3,13 @@
 #include "core/auth/auth_controller.h"
 #include "core/state/providers.h"
 #include "features/home/state/home_api.h"
+#include "features/home/state/home_chrome.h"
 #include "features/home/state/home_sources.h"
 #include "features/learn/state/learn_providers.h"
 #include "features/lobby/state/lobby_providers.h"
+#include "features/lobby/ui/views/lobby_cards.h"
+#include "features/lobby/ui/views/login_expired.h"
+#include "features/lobby/ui/views/top_bar_actions.h"
 #include "features/stats/state/stats_sources.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -22,6 +26,7 @@ QCoro::Task<LearnCourse> watchCourse(Ref& ref) { co_return co_await ref.watchFut
 QCoro::Task<TrainReport> watchReport(Ref& ref) { co_return co_await ref.watchFuture(trainReportProvider); }
 
 QCoro::Task<QList<SessionRecord>> watchHistory(Ref& ref) { co_return co_await ref.watchFuture(historyProvider); }
+QCoro::Task<std::optional<TrainSuggestion>> watchSuggestion(Ref& ref) { co_return co_await ref.watchFuture(suggestionProvider); }
 QCoro::Task<ModePools> watchPools(Ref& ref) { co_return co_await ref.watchFuture(modePoolsProvider); }
 
 // No theme stands for a week that failed.
@@ -55,6 +60,14 @@ void wireHome(ProviderContainer& container) {
         app.invalidate(historyProvider);
         app.invalidate(activePointerProvider);
         app.invalidate(suggestionProvider);
+    }));
+    container.overrideWith(homeSuggestionProvider, watchSuggestion);
+    container.overrideWithValue(homeChromeProvider, std::make_shared<const HomeChrome>(HomeChrome{
+        .topBarActions = [](QWidget* context) { return vlTopBarActions(context, false); },
+        .listenLoginExpired = [](QWidget* context, std::function<bool()> shown) { return listenLoginExpired(context, std::move(shown)); },
+        .suggestionCard = [](const std::optional<TrainSuggestion>& suggestion) -> QWidget* {
+            return new SuggestionCard(suggestion, QMargins(), true);
+        },
     }));
     container.overrideWith(statsReportProvider, watchReport);
     container.overrideWith(statsWeekProvider, watchWeek);

@@ -9,6 +9,7 @@
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_sign_in.h"
+#include "features/home/state/home_chrome.h"
 #include "features/home/state/home_profile.h"
 #include "features/home/state/home_sources.h"
 #include "features/home/ui/cards/home_daily_card.h"
@@ -23,6 +24,7 @@
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
 
+#include <QPointer>
 #include <QScrollArea>
 
 namespace vl {
@@ -61,14 +63,25 @@ QWidget* stack(const QList<QWidget*>& views) {
     return box;
 }
 
-QWidget* appBar() {
+QWidget* appBar(QWidget* context) {
     const HomeStyle& s = HomeStyle::of();
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("home-app-bar"));
     auto* row = vlRow(bar);
-    row->setContentsMargins(s.s16, s.s12, s.s16, s.s4);
-    row->addWidget(vlText(QStringLiteral("Vorlane"), s.appTitle, &VlPalette::text, QStringLiteral("home-title"), 1), 1);
+    row->setContentsMargins(s.s16, s.s12, s.s8, s.s4);
+    row->addWidget(vlText(QStringLiteral("Vorlane"), s.appTitle, &VlPalette::text, QStringLiteral("home-title"), 1), 1, Qt::AlignVCenter);
+    if (const auto chrome = appContainer().read(homeChromeProvider); chrome->topBarActions)
+        for (QWidget* action : chrome->topBarActions(context)) row->addWidget(action, 0, Qt::AlignVCenter);
     return bar;
+}
+
+// The suggestion card when the lobby's suggestion is one to show, resume suggestions hidden.
+QWidget* suggestionSlot() {
+    const auto chrome = appContainer().read(homeChromeProvider);
+    const AsyncValue<std::optional<TrainSuggestion>> value = appContainer().read(homeSuggestionProvider);
+    const std::optional<TrainSuggestion>* suggestion = value.valueOrNull();
+    if (!chrome->suggestionCard || !suggestion || !TrainSuggestion::shows(*suggestion, true)) return nullptr;
+    return chrome->suggestionCard(*suggestion);
 }
 
 }  // namespace
@@ -102,7 +115,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     scroll->setObjectName(QStringLiteral("home-scroll"));
     auto* refresher = new VlPullToRefresh(scroll, refresh);
     auto* outer = vlColumn(this);
-    outer->addWidget(appBar());
+    outer->addWidget(appBar(this));
     outer->addWidget(refresher, 1);
 
     ProviderContainer& container = appContainer();
@@ -115,6 +128,11 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     _modes = container.listen(homeModesProvider, changed);
     _course = container.listen(homeLearnCourseProvider, changed);
     _pools = container.listen(homeModePoolsProvider, changed);
+    _suggestion = container.listen(homeSuggestionProvider, changed);
+    if (const auto chrome = container.read(homeChromeProvider); chrome->listenLoginExpired) {
+        const QPointer<HomePage> self(this);
+        _expiry = chrome->listenLoginExpired(this, [self] { return self && self->isVisible(); });
+    }
     _layout = VlLayout::of(this);
     VlLayout::watch(this, [this](const VlLayout& layout) {
         if (layout.wide == _layout.wide && layout.narrow == _layout.narrow &&
@@ -241,6 +259,7 @@ QWidget* HomePage::signedInContent(const TrainProfile& profile) const {
     if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames);
     if (profile.enough) main << homeVerdictCard(profile, new TierBadge);
     if (!charts.isEmpty()) main << charts.takeFirst();
+    if (QWidget* suggestion = suggestionSlot()) main << suggestion;
     addLearnSlot(main);
     main << charts;
     return homeGrid(main, {new AchievementStrip, new LeaderboardCard, homeLinks()}, _layout.wide);

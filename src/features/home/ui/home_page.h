@@ -49,7 +49,7 @@ private:
     bool _resumeChecked = false;
     TaskSlot _resume;
     TaskSlot _rebuild;
-    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools;
+    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools, _suggestion, _expiry;
 };
 
 }  // namespace vl
