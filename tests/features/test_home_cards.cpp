@@ -5,7 +5,10 @@
 #include "features/home/ui/cards/home_achievements.h"
 #include "features/home/ui/cards/home_leaderboard.h"
 #include "features/home/ui/cards/home_learn_card.h"
+#include "features/home/ui/cards/home_status_row.h"
 #include "features/home/ui/cards/home_tier_badge.h"
+#include "features/home/ui/wallet_page.h"
+#include "design/controls/vl_text_label.h"
 
 #include <QtTest>
 #include <QTimeZone>
@@ -26,7 +29,57 @@ SessionRecord record(const QString& status, const QString& finishedAt, bool coun
 
 class HomeCards : public QObject {
     Q_OBJECT
+
+    static QString textOf(QWidget* root, const QString& key) {
+        auto* label = root->findChild<VlTextLabel*>(key);
+        return label ? label->text() : QString();
+    }
+
 private slots:
+    // Side by side from 600 px when both entries show; lined up with the grid on a wide window.
+    void statusRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("withPointer");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("599 px") << 599 << false << true << "";
+        QTest::newRow("600 px") << 600 << false << true << "home-status-half";
+        QTest::newRow("wide") << 1360 << true << true << "home-status-2col";
+        QTest::newRow("wide without pointer") << 1360 << true << false << "";
+    }
+    void statusRow() {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QFETCH(bool, withPointer);
+        QFETCH(QString, key);
+        std::optional<ActivePointer> pointer;
+        if (withPointer) pointer = ActivePointer{QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("A"), 3, 60};
+        std::unique_ptr<QWidget> row(homeStatusRow(pointer, {record("finished", "2026-12-14T10:00:00Z")}, width, wide));
+        QCOMPARE(row->objectName(), key);
+        QCOMPARE(row->findChild<QWidget*>(QStringLiteral("home-resume")) != nullptr, withPointer);
+        QVERIFY(row->findChild<QWidget*>(QStringLiteral("home-recent")));
+    }
+
+    // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
+    void walletBodyRows() {
+        QString log;
+        for (int i = 0; i < 30; ++i)
+            log += QStringLiteral(R"(%1{"delta":%2,"before":1,"after":1,"biz_type":"settle","biz_id":"s%3","at":"2026-12-11T09:30:00Z"})")
+                       .arg(i ? QStringLiteral(",") : QString())
+                       .arg(i == 1 ? -2 : 0)
+                       .arg(i);
+        const WalletSummary wallet = WalletSummary::fromJson(js(QStringLiteral(R"({"balance":3,"awards":0,"log":[%1]})").arg(log)));
+        std::unique_ptr<QWidget> body(walletBody(wallet));
+        QVERIFY(body->findChild<QWidget*>(QStringLiteral("wallet-more-note")));
+        QCOMPARE(textOf(body->findChild<QWidget*>(QStringLiteral("wallet-row-s0")), QStringLiteral("wallet-row-delta")), QStringLiteral("+0"));
+        QCOMPARE(textOf(body->findChild<QWidget*>(QStringLiteral("wallet-row-s1")), QStringLiteral("wallet-row-delta")), QStringLiteral("-2"));
+        QCOMPARE(textOf(body.get(), QStringLiteral("wallet-awards")), QStringLiteral("还没有挣到过"));
+        std::unique_ptr<QWidget> empty(walletBody(WalletSummary::fromJson(js(QStringLiteral(R"({"balance":0,"awards":2})")))));
+        QVERIFY(empty->findChild<QWidget*>(QStringLiteral("wallet-empty")));
+        QVERIFY(!empty->findChild<QWidget*>(QStringLiteral("wallet-more-note")));
+        QCOMPARE(textOf(empty.get(), QStringLiteral("wallet-awards")), QStringLiteral("一共挣了 2 笔"));
+    }
+
     void streak_data() {
         QTest::addColumn<std::optional<int>>("daysAgo");
         QTest::addColumn<std::optional<DailyStreak>>("streak");
