@@ -163,6 +163,21 @@ private slots:
         QVERIFY(!find(QStringLiteral("home-guide")));
         QVERIFY(!find(QStringLiteral("home-modes")));
         QVERIFY(shown(QStringLiteral("home-leaderboard")));
+        QCOMPARE(textOf(QStringLiteral("home-leaderboard-me")), QStringLiteral("你排第 4（净胜 +4 局）。"));
+
+        // The sheets: the tiers with the standing line, the whole board as a table with the rest counted.
+        click(QStringLiteral("home-tier"));
+        QVERIFY(shown(QStringLiteral("tier-sheet")));
+        QCOMPARE(textOf(QStringLiteral("tier-sheet-me")), QStringLiteral("近 12 局净胜 +4 局 · 下一段「稳手」：近 20 局净胜 ≥ 6"));
+        click(QStringLiteral("tier-sheet-close"));
+        QVERIFY(settle([&] { return !find(QStringLiteral("tier-sheet")); }));
+        click(QStringLiteral("home-leaderboard"));
+        QVERIFY(shown(QStringLiteral("leaderboard-table")));
+        QVERIFY(shown(QStringLiteral("leader-row-me")));
+        QVERIFY(textOf(QStringLiteral("leaderboard-rest")).startsWith(QStringLiteral("另有 ")));
+        click(QStringLiteral("leaderboard-sheet-close"));
+        QVERIFY(settle([&] { return !find(QStringLiteral("leaderboard-sheet")); }));
+
         click(QStringLiteral("home-to-wallet"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/wallet"));
         QCOMPARE(textOf(QStringLiteral("wallet-balance")), QStringLiteral("46"));
