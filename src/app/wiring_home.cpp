@@ -55,12 +55,18 @@ void wireHome(ProviderContainer& container) {
     container.overrideWith(homeModePoolsProvider, watchPools);
     container.overrideWith(homeModesProvider, watchModes);
     container.overrideWith(homeLearnCourseProvider, watchCourse);
-    container.overrideWithValue(homeRefreshOthersProvider, std::function<void()>([] {
-        ProviderContainer& app = appContainer();
-        app.invalidate(historyProvider);
-        app.invalidate(activePointerProvider);
-        app.invalidate(suggestionProvider);
-    }));
+    container.overrideWithValue(homeRefreshProvider, HomeRefresh{
+                                                         .daily = [] { appContainer().invalidate(dailyQuestionProvider); },
+                                                         .modes = [] { appContainer().invalidate(trainModesProvider); },
+                                                         .pull =
+                                                             [] {
+                                                                 ProviderContainer& app = appContainer();
+                                                                 app.invalidate(historyProvider);
+                                                                 app.invalidate(activePointerProvider);
+                                                                 app.invalidate(suggestionProvider);
+                                                             },
+                                                     });
+    container.overrideWithValue(statsReportRefreshProvider, std::function<void()>([] { appContainer().invalidate(trainReportProvider); }));
     container.overrideWith(homeSuggestionProvider, watchSuggestion);
     container.overrideWithValue(homeChromeProvider, std::make_shared<const HomeChrome>(HomeChrome{
         .topBarActions = [](QWidget* context) { return vlTopBarActions(context, false); },

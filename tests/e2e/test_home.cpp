@@ -17,6 +17,7 @@
 #include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
+#include "features/stats/ui/stats_page.h"
 #include "features/training/state/train_providers.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
@@ -269,7 +270,8 @@ private slots:
         router().go(QStringLiteral("/stats"));
         QVERIFY(shown(QStringLiteral("stats-empty-card")));
         variant(QStringLiteral("report"), QStringLiteral("full"));
-        appContainer().invalidate(trainReportProvider);
+        auto pulled = test::probe(StatsPage::refresh());  // the pull to refresh asks the server again
+        QVERIFY(settle([&] { return pulled->done; }));
         QVERIFY(shown(QStringLiteral("stats-source")));
         QVERIFY(shown(QStringLiteral("stats-matrix")));
         QVERIFY(shown(QStringLiteral("stats-skill")));

@@ -21,7 +21,8 @@ const FutureProvider<ModePools> homeModePoolsProvider(
 const FutureProvider<LearnCourse> homeLearnCourseProvider(
     QStringLiteral("homeLearnCourseProvider"),
     [](Ref&) -> QCoro::Task<LearnCourse> { throw MissingOverrideError(QStringLiteral("homeLearnCourseProvider")); });
-const Provider<std::function<void()>> homeRefreshOthersProvider(QStringLiteral("homeRefreshOthersProvider"),
-                                                                 [](Ref&) { return std::function<void()>([] {}); });
+const Provider<HomeRefresh> homeRefreshProvider(QStringLiteral("homeRefreshProvider"), [](Ref&) {
+    return HomeRefresh{.daily = [] {}, .modes = [] {}, .pull = [] {}};
+});
 
 }  // namespace vl

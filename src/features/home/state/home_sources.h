@@ -28,8 +28,13 @@ extern const FutureProvider<QList<TrainMode>> homeModesProvider;
 extern const FutureProvider<ModePools> homeModePoolsProvider;
 // The learning course, for the learn card.
 extern const FutureProvider<LearnCourse> homeLearnCourseProvider;
-// Fetches again what the pull to refresh renews besides the profile (history, pointer); the
-// application fills it in.
-extern const Provider<std::function<void()>> homeRefreshOthersProvider;
+// Fetches the values behind the hooks again (invalidating a hook alone would hand back the
+// value its source still holds); the application fills these in.
+struct HomeRefresh {
+    std::function<void()> daily;  // the retry of the daily card
+    std::function<void()> modes;  // the retry of the modes card
+    std::function<void()> pull;   // the pull to refresh: history, pointer and suggestion
+};
+extern const Provider<HomeRefresh> homeRefreshProvider;
 
 }  // namespace vl

@@ -147,9 +147,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
 QCoro::Task<void> HomePage::refresh() {
     ProviderContainer& container = appContainer();
     container.invalidate(homeProfileProvider);
-    container.invalidate(homeHistoryProvider);
-    container.invalidate(homeActivePointerProvider);
-    container.read(homeRefreshOthersProvider)();
+    container.read(homeRefreshProvider).pull();
     try {
         auto next = container.future(homeProfileProvider);
         co_await std::move(next);
@@ -209,7 +207,7 @@ QWidget* HomePage::dailySlot() const {
     auto* view = new VlAsyncView;
     view->setObjectName(QStringLiteral("home-daily-card"));
     view->setLabel(QStringLiteral("今日一题"));
-    view->setOnRetry([] { appContainer().invalidate(homeDailyQuestionProvider); });
+    view->setOnRetry([] { appContainer().read(homeRefreshProvider).daily(); });
     view->setState(vlAsyncStateOf(daily));
     return view;
 }
@@ -243,7 +241,7 @@ void HomePage::addLearnSlot(QList<QWidget*>& views) const {
 void HomePage::addModes(QList<QWidget*>& views) const {
     const ModePools pools = appContainer().read(homeModePoolsProvider).valueOr({});
     if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), pools, _layout.narrow,
-                                       [] { appContainer().invalidate(homeModesProvider); }))
+                                       [] { appContainer().read(homeRefreshProvider).modes(); }))
         views << modes;
 }
 

@@ -9,5 +9,7 @@ const FutureProvider<TrainReport> statsReportProvider(QStringLiteral("statsRepor
 const FutureProvider<TrainWeek> statsWeekProvider(QStringLiteral("statsWeekProvider"), [](Ref&) -> QCoro::Task<TrainWeek> {
     throw MissingOverrideError(QStringLiteral("statsWeekProvider"));
 });
+const Provider<std::function<void()>> statsReportRefreshProvider(QStringLiteral("statsReportRefreshProvider"),
+                                                                  [](Ref&) { return std::function<void()>([] {}); });
 
 }  // namespace vl

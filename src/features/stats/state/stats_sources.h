@@ -6,9 +6,13 @@
 #include "features/stats/model/train_report.h"
 #include "features/training/model/catalogue.h"
 
+#include <functional>
+
 namespace vl {
 
 extern const FutureProvider<TrainReport> statsReportProvider;
 extern const FutureProvider<TrainWeek> statsWeekProvider;
+// Fetches the report behind the hook again (the retry and the pull to refresh).
+extern const Provider<std::function<void()>> statsReportRefreshProvider;
 
 }  // namespace vl

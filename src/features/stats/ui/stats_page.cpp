@@ -286,7 +286,7 @@ StatsPage::StatsPage(QWidget* parent) : QWidget(parent) {
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("数据报表"));
     _view->setScrollable(true);
-    _view->setOnRetry([] { appContainer().invalidate(statsReportProvider); });
+    _view->setOnRetry([] { appContainer().read(statsReportRefreshProvider)(); });
     auto* frame = new VlPageFrame(_view);
     frame->setObjectName(QStringLiteral("stats-page"));
     QScrollArea* holder = vlFittedScrollArea(frame);
@@ -301,7 +301,7 @@ StatsPage::StatsPage(QWidget* parent) : QWidget(parent) {
 
 QCoro::Task<void> StatsPage::refresh() {
     ProviderContainer& container = appContainer();
-    container.invalidate(statsReportProvider);
+    container.read(statsReportRefreshProvider)();
     try {
         auto next = container.future(statsReportProvider);
         co_await std::move(next);
