@@ -17,6 +17,7 @@ const QString kStartFailed = QStringLiteral("发起回测失败，请稍后再�
 const QString kSaveFailed = QStringLiteral("保存失败，请稍后再试");
 
 std::optional<int> statusOf(const std::exception_ptr& error) {
+    if (!error) return std::nullopt;
     try {
         std::rethrow_exception(error);
     } catch (const ApiException& e) {
@@ -27,6 +28,7 @@ std::optional<int> statusOf(const std::exception_ptr& error) {
 }
 
 const ApiException* apiFailure(const std::exception_ptr& error, std::optional<ApiException>& holder) {
+    if (!error) return nullptr;
     try {
         std::rethrow_exception(error);
     } catch (const ApiException& e) {

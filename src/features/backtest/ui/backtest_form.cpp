@@ -178,13 +178,7 @@ void BacktestForm::rebuild() {
         column->addWidget(windowCard());
         column->addSpacing(st.gapLarge);
     });
-    if (_content) {
-        _layout->replaceWidget(_content, next);
-        _content->deleteLater();
-    } else {
-        _layout->addWidget(next);
-    }
-    _content = next;
+    btSwap(_layout, _content, next);
 }
 
 QWidget* BacktestForm::instrumentCard() {

@@ -177,13 +177,7 @@ void BacktestPage::followJobInAddress(const QString& jobId) {
 }
 
 void BacktestPage::replaceContent(QWidget* next) {
-    if (_content) {
-        _body->replaceWidget(_content, next);
-        _content->deleteLater();
-    } else {
-        _body->addWidget(next);
-    }
-    _content = next;
+    btSwap(_body, _content, next);
 }
 
 void BacktestPage::render(bool listsChanged) {
@@ -202,10 +196,7 @@ void BacktestPage::render(bool listsChanged) {
         if (_form && listsChanged)
             _form->setLists(*_patterns, _modes, _modesLoading);
         if (_saveSlot) {
-            QWidget* next = saveBar(_state);
-            _saveSlot->replaceWidget(_saveBar, next);
-            _saveBar->deleteLater();
-            _saveBar = next;
+            btSwap(_saveSlot, _saveBar, saveBar(_state));
         }
         return;
     }

@@ -47,6 +47,18 @@ QWidget* btRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
     return holder;
 }
 
+void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next) {
+    if (current) {
+        layout->replaceWidget(current, next);
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    } else {
+        layout->addWidget(next);
+    }
+    current = next;
+}
+
 VlColorRole btTrendRole(double value) {
     if (value > 0) return &VlPalette::up;
     if (value < 0) return &VlPalette::down;

@@ -12,6 +12,7 @@
 
 class QVBoxLayout;
 class QHBoxLayout;
+class QBoxLayout;
 
 namespace vl {
 
@@ -41,6 +42,10 @@ VlTextLabel* btText(const QString& text, const QFont& font, VlColorRole color, c
 // A widget holding a column (or a row) without margins, filled by `fill`.
 QWidget* btColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
 QWidget* btRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
+
+// Puts `next` where `current` is in `layout` (or appends it when there is none yet); the old
+// widget leaves the widget tree at once and is deleted later, as it may be handling an event.
+void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next);
 
 // The palette role of a value's trend: up above 0, down below 0, muted otherwise.
 VlColorRole btTrendRole(double value);

@@ -153,13 +153,7 @@ void SavedRunDetailPage::show(const AsyncValue<SavedBacktestRunDetail>& value) {
 }
 
 void SavedRunDetailPage::replaceContent(QWidget* next) {
-    if (_content) {
-        _body->replaceWidget(_content, next);
-        _content->deleteLater();
-    } else {
-        _body->addWidget(next);
-    }
-    _content = next;
+    btSwap(_body, _content, next);
 }
 
 }  // namespace vl
