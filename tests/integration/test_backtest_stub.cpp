@@ -1,0 +1,146 @@
+// Backtests against the stub server over loopback: a job id holding ":" and "+" reaches its job as
+// one path segment, a job runs to its report and goes missing after a reset, and saved reports are
+// saved, paged, opened and deleted.
+
+#include <QtTest>
+
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/network/qt_http_transport.h"
+#include "features/backtest/data/backtest_runs_repository.h"
+#include "features/training/data/train_repository.h"
+#include "support/stub_server.h"
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+template <class T>
+struct Outcome {
+    std::optional<T> value;
+    std::optional<int> status;  // of an ApiException
+};
+
+template <class T>
+QCoro::Task<Outcome<T>> settle(QCoro::Task<T> task) {
+    Outcome<T> outcome;
+    try {
+        T value = co_await task;
+        outcome.value = std::move(value);
+    } catch (const ApiException& e) {
+        outcome.status = e.statusCode().value_or(0);
+    }
+    co_return outcome;
+}
+
+QCoro::Task<Outcome<bool>> settleVoid(QCoro::Task<void> task) {
+    Outcome<bool> outcome;
+    try {
+        co_await task;
+        outcome.value = true;
+    } catch (const ApiException& e) {
+        outcome.status = e.statusCode().value_or(0);
+    }
+    co_return outcome;
+}
+
+// Runs the event loop until the call ends.
+template <class T>
+Outcome<T> wait(QCoro::Task<T> task) {
+    return QCoro::waitFor(settle(std::move(task)));
+}
+
+Outcome<bool> waitVoid(QCoro::Task<void> task) { return QCoro::waitFor(settleVoid(std::move(task))); }
+
+}  // namespace
+
+class BacktestStubTest : public QObject {
+    Q_OBJECT
+    StubServer _stub;
+    std::shared_ptr<ApiClient> _client;
+
+private slots:
+    void initTestCase() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); }
+    void init() {
+        QVERIFY(_stub.reset());
+        _client = std::make_shared<ApiClient>(ApiClient::Setup{
+            ApiConfig{_stub.baseUrl()},
+            [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+            [] { return std::optional<QString>(); },
+            [] { return 1; },
+            []() -> QCoro::Task<bool> { co_return false; },
+            []() -> QCoro::Task<void> { co_return; },
+            std::make_shared<QtHttpTransport>(),
+        });
+    }
+    void cleanup() { _client->close(); }
+
+    void jobIdAsOnePathSegment_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("colon and plus") << "job:2026+12=a.b";
+        QTest::newRow("space") << "a b";
+    }
+    void jobIdAsOnePathSegment() {
+        QFETCH(QString, id);
+        QVERIFY(_stub.command(QStringLiteral("backtest/add-job"), Json{{"id", id.toStdString()}, {"status", "done"}}));
+        TrainRepository repository(_client);
+        const auto job = wait(repository.pollBacktest(id));
+        QVERIFY(job.value);
+        QCOMPARE(job.value->jobId, id);
+        QVERIFY(job.value->isDone());
+    }
+
+    void jobRunsToItsReportAndIsGoneAfterAReset() {
+        TrainRepository repository(_client);
+        const auto started = wait(repository.startBacktest(Json{{"entry_pattern", "vol_break"}}));
+        QVERIFY(started.value && started.value->isRunning());
+        QVERIFY(isLowerHex32(started.value->jobId));
+        QStringList statuses;
+        for (int i = 0; i < 3; ++i) {
+            const auto polled = wait(repository.pollBacktest(started.value->jobId));
+            statuses << (polled.value->isDone() ? "done" : polled.value->isRunning() ? "running" : "other");
+        }
+        QCOMPARE(statuses, (QStringList{"running", "running", "done"}));
+        QVERIFY(_stub.reset());
+        QCOMPARE(wait(repository.pollBacktest(started.value->jobId)).status, 404);
+    }
+
+    void failedJob() {
+        QVERIFY(_stub.command(QStringLiteral("backtest/fail-next-job")));
+        TrainRepository repository(_client);
+        const auto started = wait(repository.startBacktest(Json{{"entry_pattern", "vol_break"}}));
+        wait(repository.pollBacktest(started.value->jobId));
+        QVERIFY(wait(repository.pollBacktest(started.value->jobId)).value->isFailed());
+    }
+
+    void savedReportsRoundTrip() {
+        QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 23}}));
+        BacktestRunsRepository runs(_client);
+        const auto first = wait(runs.list(0));
+        QCOMPARE(first.value->items.size(), 20);
+        QVERIFY(first.value->hasMore);
+        const auto rest = wait(runs.list(20));
+        QCOMPARE(rest.value->items.size(), 3);
+        QVERIFY(!rest.value->hasMore);
+
+        TrainRepository repository(_client);
+        const QString job = wait(repository.startBacktest(Json{{"entry_pattern", "w_bottom"}})).value->jobId;
+        QCOMPARE(wait(runs.save(job)).status, 404);  // not done yet
+        for (int i = 0; i < 3; ++i) wait(repository.pollBacktest(job));
+        const auto saved = wait(runs.save(job));
+        QVERIFY(saved.value);
+        QVERIFY(saved.value->savedAt.contains(u'+'));
+        const auto detail = wait(runs.detail(saved.value->id));
+        QCOMPARE(detail.value->summary.entryPattern, QStringLiteral("w_bottom"));
+        QVERIFY(detail.value->toReport().curve.nav.size() > 2);
+        QCOMPARE(wait(runs.list(0)).value->items.first().id, saved.value->id);
+
+        QVERIFY(waitVoid(runs.remove(saved.value->id)).value);
+        QCOMPARE(wait(runs.detail(saved.value->id)).status, 404);
+        QCOMPARE(waitVoid(runs.remove(saved.value->id)).status, 404);
+    }
+};
+
+QTEST_GUILESS_MAIN(BacktestStubTest)
+#include "test_backtest_stub.moc"
