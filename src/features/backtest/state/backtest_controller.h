@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 
 namespace vl {
@@ -26,6 +27,12 @@ public:
     void reset();
     QCoro::Task<void> saveCurrent();
 
+    // The page that puts the followed job into the address marks the hand-over, so the page the
+    // router builds for that address goes on with this state; any other page opened on the same
+    // job follows it afresh.
+    void expectAddress(const QString& jobId) { _expectedAddress = jobId; }
+    bool takeExpectedAddress(const QString& jobId) { return std::exchange(_expectedAddress, QString()) == jobId; }
+
 private:
     // Starts a new generation: stops polling and drops every answer of the one before.
     CancelToken renew();
@@ -42,6 +49,7 @@ private:
     int _misses = 0;
     std::optional<int> _inFlight;
     int _seq = 0;
+    QString _expectedAddress;
 };
 
 // Created by the backtest page and disposed with it, which stops polling.

@@ -56,6 +56,7 @@ void SavedRunsController::loadMore() {
 
 QCoro::Task<void> SavedRunsController::load(bool reset) {
     const CancelToken task = _loading.start();
+    _kick.cancel();
     _inFlight = true;
     const int revision = ref().read(authControllerProvider).revision;
     SavedRunsState asking = state();

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QSet>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -119,6 +120,19 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
     _body = new QVBoxLayout;
     layout->addLayout(_body, 1);
 
+    _state = appContainer().read(backtestControllerProvider);
+    // A job in the address is picked up once the page stands, and followed afresh unless this page
+    // only took over the address from the page before. Without one the page starts from the form,
+    // also while a page it replaces still holds the controller of another job.
+    const QString addressJob = _job.value_or(QString());
+    const bool handedOver = controller().takeExpectedAddress(addressJob);
+    if (!addressJob.isEmpty() && (addressJob != _state.jobId() || !handedOver)) {
+        if (addressJob == _state.jobId()) controller().reset();
+        _resume.startAfter(0, [this, addressJob] { fireAndForget(controller().resume(addressJob), QStringLiteral("继续跟进回测")); });
+    } else if (addressJob.isEmpty() && !_state.jobId().isEmpty()) {
+        controller().reset();
+    }
+    _state = appContainer().read(backtestControllerProvider);
     _stateWatch = appContainer().listen(
         backtestControllerProvider,
         [this](const BacktestUiState& next) {
@@ -127,7 +141,6 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
             if (jobChanged) followJobInAddress(next.jobId());
             render(false);
         });
-    _state = appContainer().read(backtestControllerProvider);
     _patternsWatch = appContainer().listen(
         backtestPatternsProvider,
         [this](const AsyncValue<QList<TrainPattern>>& value) {
@@ -147,9 +160,6 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
         },
         true);
 
-    // A job in the address is picked up once the page stands.
-    if (_job && !_job->isEmpty() && *_job != _state.jobId())
-        _resume.startAfter(0, [this, id = *_job] { fireAndForget(controller().resume(id), QStringLiteral("继续跟进回测")); });
 }
 
 BacktestController& BacktestPage::controller() const { return appContainer().notifier(backtestControllerProvider); }
@@ -168,12 +178,16 @@ QString BacktestPage::withJob(const QString& location, const QString& jobId) {
 }
 
 void BacktestPage::followJobInAddress(const QString& jobId) {
-    if (!isVisible() && !parentWidget()) return;
+    // Only the page on screen speaks for the address; one the router has let go of stays quiet.
+    auto* stack = qobject_cast<QStackedWidget*>(parentWidget());
+    if (!stack || stack->currentWidget() != this) return;
     VlRouter& router = vlRouter();
     const QString current = router.currentLocation();
     if (VlLocation::parse(current).path != u"/backtest") return;
     const QString next = withJob(current, jobId);
-    if (next != current) router.replace(next);
+    if (next == current) return;
+    controller().expectAddress(jobId);
+    router.replace(next);
 }
 
 void BacktestPage::replaceContent(QWidget* next) {
@@ -280,8 +294,9 @@ QWidget* BacktestPage::saveBar(const BacktestUiState& s) {
     return new BacktestSaveBar(
         s, {.save = [this] { fireAndForget(controller().saveCurrent(), QStringLiteral("保存回测报告")); },
             .open = [](const QString& id) { vlRouter().push(VlRoute::savedRun(id)); },
+            // The page and its controller go; signing in comes back to a fresh page that resumes the job.
             .signIn = [jobId] {
-                vlRouter().push(loginLocationFor(jobId.isEmpty() ? QStringLiteral("/backtest") : backtestJobLocation(jobId)));
+                vlRouter().go(loginLocationFor(jobId.isEmpty() ? QStringLiteral("/backtest") : backtestJobLocation(jobId)));
             }});
 }
 

@@ -134,6 +134,8 @@ SavedRunsPage::SavedRunsPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(appBar);
     layout->addWidget(new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft), 1);
     _watch = appContainer().listen(savedRunsControllerProvider, [this](const SavedRunsState& s) { show(s); }, true);
+    // Opening the page loads the list afresh, also while a page it replaces still holds the list.
+    controller().refresh();
 }
 
 void SavedRunsPage::show(const SavedRunsState& s) {

@@ -1,0 +1,268 @@
+// Backtests in the whole program, offscreen, against the stub server: a run reaches its report with
+// the job in the address, is saved and opened; failed polls stall the job until a re-query; an
+// address with the job resumes it; a 401 on save offers sign-in and comes back to the job; the
+// saved list pages and deletes; a malformed id and an unknown one. With VL_SCREENSHOT_DIR set it
+// also saves the form, a report and the saved reports in both themes, wide and narrow.
+
+#include <QtTest>
+
+#include "app/platform/platform_adapter.h"
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_providers.h"
+#include "core/router/router_provider.h"
+#include "core/router/vl_location.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/theme/theme_mode.h"
+#include "features/backtest/ui/run_manifest_card.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
+
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+using namespace vl;
+
+class BacktestEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return vlRouter(); }
+    QWidget* find(const QString& key) const {
+        for (QWidget* w : window()->findChildren<QWidget*>(key))
+            if (w->isVisible()) return w;
+        return window()->findChild<QWidget*>(key);
+    }
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return done();
+        });
+    }
+    bool shown(const QString& key) {
+        return settle([&] {
+            QWidget* w = find(key);
+            return w && w->isVisible();
+        });
+    }
+    bool enabled(const QString& key) {
+        return settle([&] {
+            QWidget* w = find(key);
+            return w && w->isVisible() && w->isEnabled();
+        });
+    }
+    void click(const QString& key) {
+        QWidget* w = find(key);
+        QVERIFY2(w && w->isVisible(), qPrintable(key));
+        if (auto* area = qobject_cast<QScrollArea*>(w->window()->findChild<QScrollArea*>(QStringLiteral("backtest-page-content"))))
+            area->ensureWidgetVisible(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    QString jobInAddress() const { return VlLocation::parse(router().currentLocation()).param(QStringLiteral("job")).value_or(QString()); }
+    // Ticks the poll beat until `done`, at most `seconds` times.
+    bool tick(const std::function<bool()>& done, int seconds = 10) {
+        for (int i = 0; i < seconds && !done(); ++i) {
+            _clock->advance(1000);
+            settle([] { return true; });
+            QTest::qWait(20);
+            settle([] { return true; });
+        }
+        return settle(done);
+    }
+    void runToReport() {
+        router().go(QStringLiteral("/backtest"));
+        QVERIFY(enabled(QStringLiteral("bt-run")));
+        click(QStringLiteral("bt-run"));
+        QVERIFY(settle([&] { return !jobInAddress().isEmpty(); }));
+        QVERIFY(tick([&] { return find(QStringLiteral("bt-save-bar")) && find(QStringLiteral("bt-save-bar"))->isVisible(); }));
+    }
+    void signIn() {
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return signedIn->done; }));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        VlStartupSeams seams;
+        seams.adapter = _adapter.get();
+        seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        signIn();
+    }
+    void init() { QVERIFY(_stub.reset()); }
+    void cleanupTestCase() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    void runSaveAndOpen() {
+        runToReport();
+        QVERIFY(find(QStringLiteral("nav-chart-paint")));
+        QVERIFY(find(QStringLiteral("run-manifest-card")));
+        QVERIFY(find(QStringLiteral("bt-tweak"))->isVisible());
+        click(QStringLiteral("bt-save"));
+        QVERIFY(enabled(QStringLiteral("bt-save-open")));
+        click(QStringLiteral("bt-save-open"));
+        QVERIFY(shown(QStringLiteral("saved-run-title")));
+        QVERIFY(router().currentLocation().startsWith(QStringLiteral("/backtest/runs/")));
+        QVERIFY(find(QStringLiteral("saved-run-detail-scroll")));
+    }
+
+    void tweakReturnsToTheFilledForm() {
+        runToReport();
+        click(QStringLiteral("bt-tweak"));
+        QVERIFY(shown(QStringLiteral("bt-run")));
+        QVERIFY(jobInAddress().isEmpty());
+    }
+
+    void failedPollsStallUntilARequery() {
+        router().go(QStringLiteral("/backtest"));
+        QVERIFY(enabled(QStringLiteral("bt-run")));
+        click(QStringLiteral("bt-run"));
+        QVERIFY(settle([&] { return !jobInAddress().isEmpty(); }));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/backtest/") + jobInAddress(), 503, "忙", 3));
+        QVERIFY(tick([&] { return find(QStringLiteral("bt-stalled-msg")) != nullptr; }, 5));
+        QCOMPARE(static_cast<VlTextLabel*>(find(QStringLiteral("bt-stalled-msg")))->text(), QStringLiteral("进度暂时取不到，这次回测的状态还没确认"));
+        QVERIFY(enabled(QStringLiteral("bt-recover")));
+        click(QStringLiteral("bt-recover"));
+        QVERIFY(tick([&] { return find(QStringLiteral("bt-save-bar")) != nullptr; }));
+    }
+
+    void addressWithTheJobResumes() {
+        runToReport();
+        const QString job = jobInAddress();
+        router().go(QStringLiteral("/"));
+        router().go(QStringLiteral("/backtest?job=") + job);
+        QVERIFY(tick([&] { return find(QStringLiteral("bt-save-bar")) != nullptr; }, 2));
+        QCOMPARE(jobInAddress(), job);
+    }
+
+    void goneJobShowsTheFormWithItsError() {
+        router().go(QStringLiteral("/backtest?job=") + QString(32, u'e'));
+        QVERIFY(shown(QStringLiteral("bt-error-text")));
+        QCOMPARE(static_cast<VlTextLabel*>(find(QStringLiteral("bt-error-text")))->text(),
+                 QStringLiteral("这次回测已经不在了（服务可能重启过），重新发起一次"));
+        QVERIFY(settle([&] { return jobInAddress().isEmpty(); }));
+        QVERIFY(find(QStringLiteral("bt-run")));
+    }
+
+    void unauthorizedSaveOffersSignInAndComesBack() {
+        runToReport();
+        const QString job = jobInAddress();
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/backtest-runs"), 401, "请先登录", 5, QStringLiteral("POST")));
+        click(QStringLiteral("bt-save"));
+        QVERIFY(shown(QStringLiteral("bt-save-login")));
+        QVERIFY(shown(QStringLiteral("bt-save-error")));
+        click(QStringLiteral("bt-save-login"));
+        QVERIFY(settle([&] { return !router().currentLocation().startsWith(QStringLiteral("/backtest?")) ||
+                                    appContainer().read(authControllerProvider).status != AuthStatus::authenticated; }));
+        if (appContainer().read(authControllerProvider).status != AuthStatus::authenticated) signIn();
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/backtest?job=") + job; }));
+        QVERIFY(tick([&] { return find(QStringLiteral("bt-save")) != nullptr; }, 2));
+    }
+
+    void savedListPagesAndDeletes() {
+        QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 23}}));
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-runs-more")));
+        auto rows = [&] {
+            int n = 0;
+            for (QWidget* w : window()->findChildren<QWidget*>())
+                n += w->objectName().startsWith(QStringLiteral("saved-run-0")) && w->isVisible();
+            return n;
+        };
+        QCOMPARE(rows(), 20);
+        click(QStringLiteral("saved-runs-more"));
+        QVERIFY(settle([&] { return rows() == 23; }));
+        QVERIFY(!find(QStringLiteral("saved-runs-more")));
+        QWidget* first = nullptr;
+        for (QWidget* w : window()->findChildren<QWidget*>())
+            if (w->objectName().startsWith(QStringLiteral("saved-run-delete-0")) && w->isVisible()) first = w;
+        QVERIFY(first);
+        const QString id = first->objectName().mid(QStringLiteral("saved-run-delete-").size());
+        click(first->objectName());
+        QVERIFY(shown(QStringLiteral("saved-run-delete-ok")));
+        click(QStringLiteral("saved-run-delete-ok"));
+        QVERIFY(settle([&] { return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("删掉了"); }));
+        QVERIFY(settle([&] { return rows() == 20 && !find(QStringLiteral("saved-run-") + id); }));
+    }
+
+    void emptyList() {
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-runs-empty")));
+        QVERIFY(!find(QStringLiteral("saved-runs-refresh")));
+    }
+
+    void malformedAndUnknownIds() {
+        router().go(QStringLiteral("/backtest/runs/NOT-AN-ID"));
+        QVERIFY(settle([&] { return window()->findChild<VlAsyncErrorCard*>() != nullptr; }));
+        router().go(QStringLiteral("/backtest/runs/00000000-0000-4000-8000-000000000999"));
+        QVERIFY(shown(QStringLiteral("saved-run-missing")));
+        click(QStringLiteral("saved-run-missing-back"));
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/backtest/runs"); }));
+    }
+
+    // Saves the form, a finished report with its chart and run conditions, and the saved reports.
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 4}}));
+        const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            QCoro::waitFor(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const QSize& size : sizes) {
+                window()->setMinimumSize(QSize(0, 0));
+                window()->resize(size);
+                const QString stem = dir + QStringLiteral("/backtest-") + themeName + u'-' + QString::number(size.width()) + u'-';
+                auto grab = [&](const QString& name) {
+                    for (int turn = 0; turn < 20; ++turn) {
+                        _clock->advance(0);
+                        QCoreApplication::processEvents();
+                    }
+                    QVERIFY(window()->grab().save(stem + name + QStringLiteral(".png")));
+                };
+                router().go(QStringLiteral("/backtest"));
+                QVERIFY(enabled(QStringLiteral("bt-run")));
+                grab(QStringLiteral("form"));
+                runToReport();
+                grab(QStringLiteral("report"));
+                auto* area = window()->findChild<QScrollArea*>(QStringLiteral("backtest-page-content"));
+                static_cast<RunManifestCard*>(find(QStringLiteral("run-manifest-card")))->toggle();
+                area->ensureWidgetVisible(find(QStringLiteral("run-manifest-card")), 0, 0);
+                grab(QStringLiteral("manifest"));
+                area->ensureWidgetVisible(find(QStringLiteral("nav-chart")), 0, 40);
+                grab(QStringLiteral("chart"));
+                router().go(QStringLiteral("/backtest/runs"));
+                QVERIFY(shown(QStringLiteral("saved-runs-refresh")));
+                grab(QStringLiteral("runs"));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(BacktestEndToEnd)
+#include "test_backtest.moc"
