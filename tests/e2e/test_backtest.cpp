@@ -259,6 +259,9 @@ private slots:
                 router().go(QStringLiteral("/backtest/runs"));
                 QVERIFY(shown(QStringLiteral("saved-runs-refresh")));
                 grab(QStringLiteral("runs"));
+                router().push(QStringLiteral("/backtest/runs/00000000-0000-4000-8000-000000000999"));
+                QVERIFY(shown(QStringLiteral("saved-run-missing")));
+                grab(QStringLiteral("missing"));
             }
         }
     }

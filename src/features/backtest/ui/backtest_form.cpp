@@ -156,6 +156,16 @@ BacktestForm::BacktestForm(QList<TrainPattern> patterns, QList<TrainMode> modes,
     setObjectName(QStringLiteral("bt-form"));
     _layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    VlLayout::watch(this, [this](const VlLayout&) {
+        if (compactWindow() != _compact) rebuild();
+    });
+}
+
+bool BacktestForm::compactWindow() const { return VlLayout::of(this).width < vlStyle<BacktestStyle>().compactWidth; }
+
+void BacktestForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (compactWindow() != _compact) rebuild();
 }
 
 void BacktestForm::setLists(QList<TrainPattern> patterns, QList<TrainMode> modes, bool modesLoading) {
@@ -167,6 +177,7 @@ void BacktestForm::setLists(QList<TrainPattern> patterns, QList<TrainMode> modes
 
 void BacktestForm::rebuild() {
     _state.choose(_patterns, _modes);
+    _compact = compactWindow();
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     QWidget* next = btColumn([&](QVBoxLayout* column) {
         column->addWidget(btText(QStringLiteral("把你练熟的形态跑遍历史，看它到底成不成立。"), st.f13, &VlPalette::muted));
@@ -184,7 +195,6 @@ void BacktestForm::rebuild() {
 QWidget* BacktestForm::instrumentCard() {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     const RuleFormControls& controls = *appContainer().read(ruleFormControlsProvider);
-    const bool compact = VlLayout::of(this).width < st.compactWidth;
     return formCard(QStringLiteral("标的"), QStringLiteral("bt-card-instrument"), [&](QVBoxLayout* column) {
         column->addWidget(controls.section(QStringLiteral("品类：在什么上面跑")));
         const QList<TrainMode> ready = BacktestFormState::backtestable(_modes);
@@ -221,13 +231,12 @@ QWidget* BacktestForm::instrumentCard() {
         column->addSpacing(st.gapTiny);
         column->addWidget(btText(QStringLiteral("只影响下面那条资金曲线（模拟一个几槽位的账户），不影响上面的每笔统计 —— 后者是这个形态本身的性质，与仓位无关。"),
                                  st.f12, &VlPalette::muted));
-    }, compact);
+    }, _compact);
 }
 
 QWidget* BacktestForm::strategyCard() {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     const RuleFormControls& controls = *appContainer().read(ruleFormControlsProvider);
-    const bool compact = VlLayout::of(this).width < st.compactWidth;
     return formCard(QStringLiteral("战法"), QStringLiteral("bt-card-strategy"), [&](QVBoxLayout* column) {
         column->addWidget(controls.section(QStringLiteral("入场：哪个形态出现时买")));
         const QList<TrainPattern> entries = BacktestFormState::entries(_patterns);
@@ -257,13 +266,12 @@ QWidget* BacktestForm::strategyCard() {
             column->addWidget(controls.patternPicker(QStringLiteral("bt-exit"), exits, _state.exit, true,
                                                      change([this](std::optional<QString> id) { _state.exit = id; })));
         }
-    }, compact);
+    }, _compact);
 }
 
 QWidget* BacktestForm::windowCard() {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     const RuleFormControls& controls = *appContainer().read(ruleFormControlsProvider);
-    const bool compact = VlLayout::of(this).width < st.compactWidth;
     const int currentYear = Scheduler::current().now().toLocalTime().date().year();
     return formCard(QStringLiteral("区间与费用"), QStringLiteral("bt-card-window"), [&](QVBoxLayout* column) {
         column->addWidget(controls.section(QStringLiteral("区间：从哪一年开始")));
@@ -287,7 +295,7 @@ QWidget* BacktestForm::windowCard() {
             reason->setAlignment(Qt::AlignHCenter);
             column->addWidget(reason);
         }
-    }, compact);
+    }, _compact);
 }
 
 }  // namespace vl

@@ -62,7 +62,11 @@ public:
     void setLists(QList<TrainPattern> patterns, QList<TrainMode> modes, bool modesLoading);
     const BacktestFormState& formState() const { return _state; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool compactWindow() const;
     void rebuild();
     QWidget* instrumentCard();
     QWidget* strategyCard();
@@ -83,6 +87,7 @@ private:
     BacktestFormState _state;
     QVBoxLayout* _layout;
     QWidget* _content = nullptr;
+    bool _compact = false;  // the cards pad less on a narrow window
 };
 
 }  // namespace vl

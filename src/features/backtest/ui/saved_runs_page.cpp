@@ -195,7 +195,7 @@ QWidget* SavedRunsPage::row(const SavedBacktestRunSummary& run) {
         remove->setObjectName(QStringLiteral("saved-run-delete-") + run.id);
         connect(remove, &QPushButton::clicked, this,
                 [this, id = run.id] { fireAndForget(confirmDelete(id), QStringLiteral("删除已保存的回测报告")); });
-        line->addWidget(remove, 0, Qt::AlignTop);
+        line->addWidget(remove, 0, Qt::AlignVCenter);
     }, st.gapSmall));
     return card;
 }
