@@ -24,6 +24,7 @@
 #include "support/fake_secure_store.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
+#include "support/temp_prefs.h"
 #include "support/token_maker.h"
 
 #include <QScrollArea>
@@ -103,6 +104,7 @@ private slots:
         VlStartupSeams seams;
         seams.adapter = _adapter.get();
         seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
         seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
         const QString base = _stub.baseUrl();
         seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
