@@ -11,12 +11,15 @@
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
+#include "core/platform/platform_facts.h"
+#include "core/platform/platform_providers.h"
 #include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
+#include "support/fake_clipboard.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/stub_server.h"
@@ -25,6 +28,7 @@
 #include "support/token_maker.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -36,6 +40,14 @@ namespace {
 class NoBrowser final : public UrlOpener {
 public:
     bool open(const QUrl&) override { return true; }
+};
+
+// The program believes it runs on Windows, without the self-update client.
+class WindowsFacts final : public PlatformFacts {
+public:
+    QString platformKey() const override { return QStringLiteral("windows"); }
+    bool reduceMotion() const override { return false; }
+    bool canSelfUpdate() const override { return false; }
 };
 
 }  // namespace
@@ -82,6 +94,38 @@ class LobbyEndToEnd : public QObject {
         auto* label = waitFor<VlTextLabel>(key);
         return label ? label->text() : QString();
     }
+    bool gone(const QString& key) {
+        for (int i = 0; i < 300; ++i) {
+            settle();
+            QWidget* found = window()->findChild<QWidget*>(key);
+            if (!found || !found->isVisible()) return true;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+    VlSnackbarHost* snackbars() const { return VlSnackbarHost::of(window()); }
+    QString waitForSnackbar() {
+        for (int i = 0; i < 300 && !snackbars()->isShowing(); ++i) settle(), QTest::qWait(5);
+        return snackbars()->currentMessage();
+    }
+    void trigger(QMenu* menu, const QString& key) {
+        QAction* action = menu->findChild<QAction*>(key);
+        QVERIFY2(action, qPrintable(key));
+        action->trigger();
+        settle(3);
+    }
+    void checkForUpdates() {
+        router().go(QStringLiteral("/practice"));
+        auto* more = waitFor<VlMoreMenu>(QStringLiteral("lobby-more"));
+        QVERIFY(more);
+        snackbars()->clear();
+        std::unique_ptr<QMenu> menu(more->buildMenu());
+        trigger(menu.get(), QStringLiteral("more-check-update"));
+    }
+    void closeSheet() {
+        if (auto* route = window()->findChild<VlSheetRoute*>()) route->dismiss();
+        settle(5);
+    }
 
 private slots:
     void initTestCase() {
@@ -96,7 +140,10 @@ private slots:
         test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
         seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
         const QString base = _stub.baseUrl();
-        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+        seams.overrides = [base](ProviderContainer& container) {
+            container.overrideWithValue(apiConfigProvider, ApiConfig{base});
+            container.overrideWithValue(platformFactsProvider, std::shared_ptr<const PlatformFacts>(std::make_shared<WindowsFacts>()));
+        };
         _app = QCoro::waitFor(vlStartApp(seams));
         QVERIFY(_app && _app->app);
         window()->resize(1360, 860);
@@ -169,15 +216,100 @@ private slots:
 
     void historyList() {
         router().go(QStringLiteral("/history"));
-        QVERIFY(waitFor(QStringLiteral("record-s-demo-3")));
+        QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
         QVERIFY(waitFor(QStringLiteral("history-filters")));
-        QCOMPARE(textOf(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 3 / 共 3 条"));
         click(QStringLiteral("history-manage"));
-        QVERIFY(waitFor(QStringLiteral("record-actions-s-demo-3")));
-        click(QStringLiteral("record-archive-s-demo-3"));
+        QVERIFY(waitFor(QStringLiteral("record-actions-h-act-new")));
+        click(QStringLiteral("record-archive-h-act-new"));
         QVERIFY(waitFor(QStringLiteral("record-confirm-archive")));
         click(QStringLiteral("record-confirm-archive-cancel"));
         click(QStringLiteral("history-manage"));
+    }
+
+    // Untouched rows fold, an older active row of a mode is parked, a repeated id shows once, a
+    // narrowing filter without rows says so, and manage mode archives and deletes.
+    void historyFlows() {
+        router().go(QStringLiteral("/history"));
+        QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
+        QCOMPARE(waitFor(QStringLiteral("record-status-h-act-old"))->accessibleName(), QStringLiteral("收着"));
+        QCOMPARE(waitFor(QStringLiteral("record-status-h-act-new"))->accessibleName(), QStringLiteral("进行中"));
+        QCOMPARE(textOf(QStringLiteral("history-hidden-note-text")), QStringLiteral("另有 1 条没打过的（不计分 · 0 笔成交），点开看"));
+        QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("record-h-untouched-1")));
+        click(QStringLiteral("history-hidden-note"));
+        QVERIFY(waitFor(QStringLiteral("record-h-untouched-1")));
+        QCOMPARE(textOf(QStringLiteral("history-hidden-note-text")), QStringLiteral("收起没打过的（不计分 · 0 笔成交）"));
+
+        QCOMPARE(textOf(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 12 / 共 14 条"));
+        click(QStringLiteral("history-load-more"));
+        for (int i = 0; i < 100 && textOf(QStringLiteral("history-loaded-note")) != QStringLiteral("已加载 13 / 共 14 条"); ++i) settle(), QTest::qWait(5);
+        QCOMPARE(textOf(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 13 / 共 14 条"));
+        QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("record-h-dup")).size(), 1);
+
+        click(QStringLiteral("history-filter-scored"));
+        auto* modeButton = waitFor(QStringLiteral("history-mode"));
+        QVERIFY(modeButton);
+        trigger(modeButton->findChild<QMenu*>(QStringLiteral("history-mode-menu")), QStringLiteral("history-mode-etf"));
+        QCOMPARE(textOf(QStringLiteral("history-no-match")), QStringLiteral("没有符合「只看计分 · ETF 轮动」的记录 —— 换一个筛选，或点「全部」。"));
+        click(QStringLiteral("history-filter-all"));
+        trigger(waitFor(QStringLiteral("history-mode"))->findChild<QMenu*>(QStringLiteral("history-mode-menu")), QStringLiteral("history-mode-all"));
+
+        click(QStringLiteral("history-manage"));
+        snackbars()->clear();
+        click(QStringLiteral("record-archive-h-fin-1"));
+        click(QStringLiteral("record-confirm-archive-ok"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
+        QCOMPARE(textOf(QStringLiteral("record-archived-h-fin-1")), QStringLiteral("已收起"));
+        snackbars()->clear();
+        click(QStringLiteral("record-delete-h-fin-2"));
+        click(QStringLiteral("record-confirm-delete-ok"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
+        QVERIFY(gone(QStringLiteral("record-h-fin-2")));
+        click(QStringLiteral("history-manage"));
+        QVERIFY(gone(QStringLiteral("record-h-fin-1")));  // archived rows stay out of the normal list
+        QVERIFY(_stub.reset());
+    }
+
+    // "检查更新" from the more menu: a newer release opens the dialog, the same one says so, a failed
+    // fetch says that.
+    void checkForUpdatesFromTheMenu() {
+        checkForUpdates();
+        QVERIFY(waitFor(QStringLiteral("update-dialog")));
+        click(QStringLiteral("update-later"));
+        QVERIFY(_stub.command(QStringLiteral("app/release-variant"), Json{{"name", "equal"}}));
+        checkForUpdates();
+        QCOMPARE(waitForSnackbar(), QStringLiteral("已经是最新版本（0.3.24+30）"));
+        QVERIFY(_stub.command(QStringLiteral("app/release-variant"), Json{{"name", "fail"}}));
+        checkForUpdates();
+        QCOMPARE(waitForSnackbar(), QStringLiteral("检查更新失败，请稍后再试"));
+        QVERIFY(_stub.reset());
+        snackbars()->clear();
+    }
+
+    // The broken QR picture gives way to its fallback; the group number is copied.
+    void communitySheet() {
+        router().go(QStringLiteral("/practice"));
+        click(QStringLiteral("lobby-community"));
+        QVERIFY(waitFor(QStringLiteral("community-sheet")));
+        QVERIFY(waitFor(QStringLiteral("community-fallback-qq")));
+        QVERIFY(waitFor(QStringLiteral("community-qr-image-wechat")));
+        snackbars()->clear();
+        test::FakeClipboard clipboard;
+        auto* copyButton = waitFor<QAbstractButton>(QStringLiteral("community-qq-copy"));
+        QVERIFY(copyButton);
+        copyButton->click();  // it may sit below the sheet's scrolled view
+        settle(3);
+        QCOMPARE(clipboard.text(), QStringLiteral("736528190"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("群号已复制"));
+        closeSheet();
+        snackbars()->clear();
+    }
+
+    void downloadPageShowsThisDeviceFirst() {
+        router().go(QStringLiteral("/download"));
+        QWidget* manifest = waitFor(QStringLiteral("download-manifest"));
+        QVERIFY(manifest);
+        QWidget* first = manifest->layout()->itemAt(1)->widget();
+        QVERIFY(first && first->findChild<QWidget*>(QStringLiteral("download-windows")));
     }
 
     // An expiry while the lobby shows gives exactly one notice; a chosen sign-out none.
@@ -227,6 +359,16 @@ private slots:
                 click(QStringLiteral("history-manage"));
                 shoot(QStringLiteral("history-manage"));
                 click(QStringLiteral("history-manage"));
+                checkForUpdates();
+                QVERIFY(waitFor(QStringLiteral("update-dialog")));
+                shoot(QStringLiteral("update-dialog"));
+                closeSheet();
+                router().go(QStringLiteral("/download"));
+                shoot(QStringLiteral("download"));
+                router().go(QStringLiteral("/practice"));
+                click(QStringLiteral("lobby-community"));
+                shoot(QStringLiteral("community"));
+                closeSheet();
             }
         }
         window()->resize(1360, 860);

@@ -61,8 +61,8 @@ const QList<Call>& calls() {
              co_await r.createStrategySession("blind_a", true, "builtin-turtle");
          }},
         {"history and catalogue", [](TrainRepository& r) -> QCoro::Task<void> {
-             expect((co_await r.history()).size() == 3, "history");
-             expect((co_await r.historyPage("all", true, QStringLiteral("blind_a"), 0)).modes.size() == 2, "history modes");
+             expect((co_await r.history()).size() == 12, "history");
+             expect((co_await r.historyPage("all", true, QStringLiteral("blind_a"), 0)).modes.size() == 3, "history modes");
              expect((co_await r.suggestion()).has_value(), "suggestion");
              expect((co_await r.listModes()).size() == 6, "modes");
              expect((co_await r.listPatterns()).size() == 4, "patterns");

@@ -1,8 +1,46 @@
-// The application calls: the release manifest and the community groups, from fixtures.
+// The application calls: the release manifest, from a fixture or one of its variants, and the
+// community groups, whose QR images the stub serves itself (the QQ one is broken).
+// POST /__stub/app/release-variant {"name": …}: "equal" (the running version), "fail" (503),
+// "required" (min_supported above the running version); a reset goes back to the fixture.
 
 #include "stub_routes.h"
 
+#include <QFile>
+
+using vl::stub::Json;
+using vl::stub::Reply;
+using vl::stub::Request;
+
+namespace {
+
+QString releaseVariant;
+
+}  // namespace
+
 VL_STUB_ROUTES(app) {
-    server.fixture("GET", "/api/app/release", "app/release.json");
-    server.fixture("GET", "/api/app/community", "app/community.json");
+    server.onReset([] { releaseVariant.clear(); });
+    server.onControl(QStringLiteral("app/release-variant"), [](const Json& body) {
+        releaseVariant = QString::fromStdString(body.value("name", std::string()));
+        return Reply::ok();
+    });
+    server.get("/api/app/release", [&server](const Request&) {
+        if (releaseVariant == u"fail") return Reply::error(503, "发布清单暂时取不到");
+        Json data = server.loadFixture(QStringLiteral("app/release.json"));
+        if (releaseVariant == u"equal") data["latest"] = {{"version", "0.3.24"}, {"build", 30}};
+        if (releaseVariant == u"required") data["min_supported"] = "0.3.25";
+        return Reply::ok(data);
+    });
+    server.get("/api/app/community", [&server](const Request& request) {
+        Json data = server.loadFixture(QStringLiteral("app/community.json"));
+        const std::string host = "http://" + request.header("host").toStdString();
+        data["wechat"]["qr"] = host + "/static/qr/wechat-group.png";
+        data["qq"]["qr"] = host + "/static/qr/qq-group.png";
+        return Reply::ok(data);
+    });
+    server.get("/static/qr/:name", [&server](const Request& request) {
+        if (request.param("name") != u"wechat-group.png") return Reply{200, QByteArray("not a picture"), "image/png"};
+        QFile file(server.fixturesDir() + QStringLiteral("/app/qr-wechat.png"));
+        if (!file.open(QIODevice::ReadOnly)) return Reply::error(500, "missing QR fixture");
+        return Reply{200, file.readAll(), "image/png"};
+    });
 }

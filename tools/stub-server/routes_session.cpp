@@ -26,6 +26,8 @@ void loadCatalogue(const vl::stub::Routes& server) {
 
 }  // namespace
 
+vl::stub::SessionSim& vl::stub::sessionSimulator() { return sim; }
+
 VL_STUB_ROUTES(session) {
     server.onReset([] { sim.reset(); });
 

@@ -478,4 +478,23 @@ SimAnswer SessionSim::seek(const QString& id, int cursor) {
     return SimAnswer::ok(viewOf(id, s));
 }
 
+SimJson SessionSim::historyRows() const {
+    QList<QString> ids = _sessions.keys();
+    std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.mid(2).toInt() > b.mid(2).toInt(); });
+    SimJson rows = SimJson::array();
+    for (const QString& id : ids) {
+        const Session& s = _sessions[id];
+        const SimJson view = viewOf(id, s);
+        SimJson row{{"session_id", id.toStdString()}, {"mode", s.mode.toStdString()}, {"mode_label", s.modeLabel.toStdString()},
+                    {"status", view["status"]}, {"total_bars", kTotalBars}, {"cursor", s.cursor},
+                    {"created_at", "2026-12-14T08:00:00Z"}, {"counted", s.finished}, {"has_orders", !s.fills.empty()},
+                    {"archived", s.archived}, {"daily", s.daily}};
+        if (s.replayOf) row["replay_of"] = s.replayOf->toStdString();
+        for (const char* key : {"score", "ts_code", "display_name", "note"})
+            if (view.contains(key) && !view[key].is_null()) row[key] = view[key];
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace vl::stub

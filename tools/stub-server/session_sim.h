@@ -58,6 +58,9 @@ public:
     // Test verb: moves an active session's cursor (bars revealed without checking levels).
     SimAnswer seek(const QString& id, int cursor);
 
+    // One history row per session, newest first (the history area lists them with its own rows).
+    SimJson historyRows() const;
+
     // The close of session bar `row` (warm-up bars have negative rows).
     static double closeOf(int row);
 

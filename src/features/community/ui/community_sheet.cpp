@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
+#include "design/controls/vl_copy_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_selectable_text.h"
 #include "design/controls/vl_text_label.h"
@@ -14,8 +15,6 @@
 #include "features/community/state/community_provider.h"
 #include "features/community/ui/community_style.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -102,13 +101,13 @@ QWidget* CommunityGroupCard::numberRow() {
     auto* copy = new VlIconButton(QStringLiteral("content_copy"), st.copyIcon, QStringLiteral("复制群号"));
     copy->setObjectName(QStringLiteral("community-qq-copy"));
     connect(copy, &QAbstractButton::clicked, this, [this] {
-        QGuiApplication::clipboard()->setText(*_group.group);
-        if (!isVisible()) return;
-        VlSnackbarHost* host = VlSnackbarHost::of(this);
-        host->hideCurrent();
-        VlSnackBar bar;
-        bar.message = QStringLiteral("群号已复制");
-        host->show(bar);
+        vlCopyText(this, *_group.group, [this] {
+            VlSnackbarHost* host = VlSnackbarHost::of(this);
+            host->hideCurrent();
+            VlSnackBar bar;
+            bar.message = QStringLiteral("群号已复制");
+            host->show(bar);
+        });
     });
     layout->addWidget(copy);
     return row;

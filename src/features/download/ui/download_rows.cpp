@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/controls/vl_copy_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
 #include "design/controls/vl_selectable_text.h"
@@ -11,8 +12,6 @@
 #include "features/download/ui/download_style.h"
 #include "features/update/model/install_command.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -31,8 +30,7 @@ void showBar(QWidget* view, const QString& message) {
 }
 
 void copyCommand(QWidget* view, const QString& command) {
-    QGuiApplication::clipboard()->setText(command);
-    if (view && view->isVisible()) showBar(view, QStringLiteral("已复制，打开「终端」粘贴回车即可"));
+    vlCopyText(view, command, [view] { showBar(view, QStringLiteral("已复制，打开「终端」粘贴回车即可")); });
 }
 
 // Opens the entry's address; when the browser cannot take it, says where to go by hand.

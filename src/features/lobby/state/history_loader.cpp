@@ -71,12 +71,17 @@ void HistoryLoader::flipFold() {
 
 QCoro::Task<std::optional<QString>> HistoryLoader::setArchived(QString sessionId, bool archived) {
     const auto api = _container.read(lobbyApiProvider);
-    co_return co_await act([api, sessionId, archived] { return api->archive(sessionId, archived); });
+    // Named locals: a temporary holding the api must not live inside the co_await expression.
+    std::function<QCoro::Task<void>()> call = [api, sessionId, archived] { return api->archive(sessionId, archived); };
+    QCoro::Task<std::optional<QString>> running = act(std::move(call));
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<QString>> HistoryLoader::remove(QString sessionId) {
     const auto api = _container.read(lobbyApiProvider);
-    co_return co_await act([api, sessionId] { return api->remove(sessionId); });
+    std::function<QCoro::Task<void>()> call = [api, sessionId] { return api->remove(sessionId); };
+    QCoro::Task<std::optional<QString>> running = act(std::move(call));
+    co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<QString>> HistoryLoader::act(std::function<QCoro::Task<void>()> call) {

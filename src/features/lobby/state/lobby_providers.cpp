@@ -57,7 +57,9 @@ const FutureProvider<ModePools> modePoolsProvider(QStringLiteral("modePoolsProvi
     const auto client = ref.watch(apiClientProvider);
     const CancelToken cancel = ref.cancelToken();
     try {
-        const Json data = co_await client->get(QStringLiteral("/api/train/pool-facts"), {}, cancel);
+        const QString path = QStringLiteral("/api/train/pool-facts");
+        QCoro::Task<Json> request = client->get(path, {}, cancel);
+        const Json data = co_await std::move(request);
         co_return readModePools(data);
     } catch (...) {
         co_return ModePools{};

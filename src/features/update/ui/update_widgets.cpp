@@ -1,11 +1,10 @@
 #include "features/update/ui/update_widgets.h"
 
+#include "design/controls/vl_copy_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
 #include "design/controls/vl_selectable_text.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -26,8 +25,7 @@ CommandBox::CommandBox(const QString& command, QWidget* parent) : QWidget(parent
     auto* copy = new VlButton(VlButtonVariant::tertiary, QStringLiteral("复制命令"));
     copy->setObjectName(QStringLiteral("update-copy"));
     connect(copy, &QPushButton::clicked, this, [this, copy] {
-        QGuiApplication::clipboard()->setText(_command);
-        copy->setText(QStringLiteral("已复制"));
+        vlCopyText(this, _command, [copy] { copy->setText(QStringLiteral("已复制")); });
     });
     column->addWidget(copy, 0, Qt::AlignRight);
 }

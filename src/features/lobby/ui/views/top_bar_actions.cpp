@@ -28,7 +28,8 @@ QString quantPageUrl() { return QUrl(quantSiteBaseUrl()).resolved(QUrl(QStringLi
 
 QCoro::Task<void> openQuant(QPointer<QWidget> context) {
     const QString url = quantPageUrl();
-    const bool opened = co_await openExternal(url);
+    QCoro::Task<bool> opening = openExternal(url);
+    const bool opened = co_await std::move(opening);
     if (opened || !context) co_return;
     VlSnackBar bar;
     bar.message = QStringLiteral("打不开浏览器，请手动访问 ") + url;
