@@ -5,6 +5,7 @@
 //   POST /__stub/lobby/variant {"name": …}    "no-modes" (history answers without "modes"),
 //                                             "no-suggestion", "resume-suggestion", "no-week"
 
+#include "stub_routes.h"
 #include "stub_sessions.h"
 
 #include <QSet>

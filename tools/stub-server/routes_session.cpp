@@ -2,6 +2,7 @@
 // the short flag), and a test verb that moves a session's cursor.
 
 #include "session_sim.h"
+#include "stub_sessions.h"
 #include "stub_routes.h"
 
 using vl::stub::Json;
