@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
-#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/state/local_strategies.h"
@@ -14,6 +13,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "support/fake_transport.h"
+#include "support/test_api_client.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 
@@ -51,18 +51,6 @@ public:
     }
 };
 
-// The book comes from the training state's provider, over a repository on a scripted transport.
-std::shared_ptr<ApiClient> clientOver(std::shared_ptr<test::FakeTransport> transport) {
-    return std::make_shared<ApiClient>(ApiClient::Setup{
-        ApiConfig{QStringLiteral("http://api.test/vl")},
-        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
-        [] { return std::optional<QString>(QStringLiteral("token")); },
-        [] { return 1; },
-        []() -> QCoro::Task<bool> { co_return false; },
-        []() -> QCoro::Task<void> { co_return; },
-        std::move(transport),
-    });
-}
 
 const QString kBookPath = QStringLiteral("/api/train/strategies");
 
@@ -104,7 +92,7 @@ private slots:
         _container->overrideWithValue(strategyServerProvider, std::static_pointer_cast<StrategyServer>(_server));
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
         _transport = std::make_shared<test::FakeTransport>();
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(_transport)));
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(_transport)));
         _container->overrideWithValue(strategyCatalogueProvider,
                                       StrategyCatalogue{strategyBookProvider, strategyExamplesProvider,
                                                         strategyBlocksProvider, trainModesProvider, trainPatternsProvider});

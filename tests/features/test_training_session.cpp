@@ -15,6 +15,7 @@
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
+#include "support/test_api_client.h"
 
 using namespace vl;
 using namespace vl::test;
@@ -23,22 +24,7 @@ namespace {
 
 Json js(const char* text) { return parseJson(QByteArray(text)); }
 
-class FakeAuth : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-};
 
-std::shared_ptr<ApiClient> clientOver(std::shared_ptr<FakeTransport> transport) {
-    return std::make_shared<ApiClient>(ApiClient::Setup{
-        ApiConfig{QStringLiteral("http://api.test/vl")},
-        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
-        [] { return std::optional<QString>(QStringLiteral("token")); },
-        [] { return 1; },
-        []() -> QCoro::Task<bool> { co_return false; },
-        []() -> QCoro::Task<void> { co_return; },
-        std::move(transport),
-    });
-}
 
 // A session view with `bars` revealed bars; `extra` is merged in.
 Json view(const char* id, int bars, const Json& extra = Json::object()) {
@@ -102,8 +88,8 @@ private slots:
         _container = std::make_unique<ProviderContainer>();
         _transport = std::make_shared<FakeTransport>();
         _remembered.clear();
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(_transport)));
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
         _container->overrideWithValue(prefsProvider, _prefsFile->open());
         _container->overrideWithValue(rememberSessionLessonProvider,
                                       RememberSessionLesson([this](QString id, std::optional<QString> lesson) {

@@ -15,6 +15,7 @@
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
+#include "support/test_api_client.h"
 
 using namespace vl;
 using namespace vl::test;
@@ -23,23 +24,7 @@ namespace {
 
 Json js(const char* text) { return parseJson(QByteArray(text)); }
 
-class FakeAuth : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-    void set(AuthState next) { setState(std::move(next)); }
-};
 
-std::shared_ptr<ApiClient> clientOver(std::shared_ptr<FakeTransport> transport) {
-    return std::make_shared<ApiClient>(ApiClient::Setup{
-        ApiConfig{QStringLiteral("http://api.test/vl")},
-        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
-        [] { return std::optional<QString>(QStringLiteral("token")); },
-        [] { return 1; },
-        []() -> QCoro::Task<bool> { co_return false; },
-        []() -> QCoro::Task<void> { co_return; },
-        std::move(transport),
-    });
-}
 
 // A catalogue provider and the request it sends.
 struct Fetched {
@@ -88,7 +73,7 @@ class TrainingState : public QObject {
     std::shared_ptr<FakeTransport> _transport;
     std::unique_ptr<TempPrefs> _prefsFile;
 
-    FakeAuth& auth() { return static_cast<FakeAuth&>(_container->notifier(authControllerProvider)); }
+    SignedInAuth& auth() { return static_cast<SignedInAuth&>(_container->notifier(authControllerProvider)); }
     void changeAuth(AuthStatus status, int revision, std::optional<QString> message = std::nullopt) {
         auth().set({status, std::move(message), revision});
     }
@@ -101,8 +86,8 @@ private slots:
         _container = std::make_unique<ProviderContainer>();
         _transport = std::make_shared<FakeTransport>();
         _prefsFile = std::make_unique<TempPrefs>();
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(_transport)));
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
         _container->overrideWithValue(prefsProvider, _prefsFile->open());
     }
     void cleanup() {

@@ -4,8 +4,6 @@
 
 #include <QtTest>
 
-#include "core/auth/auth_controller.h"
-#include "core/network/api_client.h"
 #include "core/network/qt_http_transport.h"
 #include "core/storage/storage_providers.h"
 #include "features/training/data/train_repository.h"
@@ -13,6 +11,7 @@
 #include "features/training/state/train_providers.h"
 #include "support/stub_server.h"
 #include "support/temp_prefs.h"
+#include "support/test_api_client.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,11 +19,6 @@ using namespace vl;
 using namespace vl::test;
 
 namespace {
-
-class SignedIn : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-};
 
 QCoro::Task<void> nothing() { co_return; }
 
@@ -57,18 +51,10 @@ private slots:
     void initTestCase() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); }
     void init() {
         QVERIFY(_stub.reset());
-        _client = std::make_shared<ApiClient>(ApiClient::Setup{
-            ApiConfig{_stub.baseUrl()},
-            [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
-            [] { return std::optional<QString>(); },
-            [] { return 1; },
-            []() -> QCoro::Task<bool> { co_return false; },
-            []() -> QCoro::Task<void> { co_return; },
-            std::make_shared<QtHttpTransport>(),
-        });
+        _client = testApiClient(std::make_shared<QtHttpTransport>(), _stub.baseUrl());
         _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(_client));
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedIn>(); });
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
         _container->overrideWithValue(prefsProvider, _prefsFile.open());
         _container->overrideWithValue(rememberSessionLessonProvider,
                                       RememberSessionLesson([](QString, std::optional<QString>) { return nothing(); }));

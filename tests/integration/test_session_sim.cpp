@@ -2,11 +2,11 @@
 // server, so the pages and the session controller can be tested against it. Expected fill prices
 // come from the bars a finished session reveals (every session plays the same path).
 
-#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/qt_http_transport.h"
 #include "features/training/data/train_repository.h"
 #include "support/stub_server.h"
+#include "support/test_api_client.h"
 
 #include <QtTest>
 #include <cmath>
@@ -136,15 +136,7 @@ private slots:
     void initTestCase() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); }
     void init() {
         QVERIFY(_stub.reset());
-        _client = std::make_shared<ApiClient>(ApiClient::Setup{
-            ApiConfig{_stub.baseUrl()},
-            [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
-            [] { return std::optional<QString>(); },
-            [] { return 1; },
-            []() -> QCoro::Task<bool> { co_return false; },
-            []() -> QCoro::Task<void> { co_return; },
-            std::make_shared<QtHttpTransport>(),
-        });
+        _client = testApiClient(std::make_shared<QtHttpTransport>(), _stub.baseUrl());
         _repo = std::make_unique<TrainRepository>(_client);
     }
     void cleanup() {

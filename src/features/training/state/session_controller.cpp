@@ -154,7 +154,7 @@ QCoro::Task<void> SessionController::resume(QString sessionId, std::optional<QSt
 QCoro::Task<void> SessionController::step(int bars) {
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id, bars] { return doStep(id, bars); };
+    Action action = [this, id, bars] { return land(_repo->step(id, bars), ChartSync::bars); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -164,7 +164,9 @@ QCoro::Task<void> SessionController::order(std::optional<double> pct, QString si
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
     const FillSide fillSide = jr::enumFromWord(side, kFillSideWords, FillSide::other);
-    Action action = [this, id, fillSide, qty, pct, reason] { return doOrder(id, fillSide, qty, pct, reason); };
+    Action action = [this, id, fillSide, qty, pct, reason] {
+        return land(_repo->order(id, fillSide, qty, pct, reason), ChartSync::bars);
+    };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -172,7 +174,9 @@ QCoro::Task<void> SessionController::order(std::optional<double> pct, QString si
 QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, std::optional<double> takeProfit) {
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id, stopLoss, takeProfit] { return doBracket(id, stopLoss, takeProfit); };
+    Action action = [this, id, stopLoss, takeProfit] {
+        return land(_repo->setBracket(id, stopLoss, takeProfit), ChartSync::marks);
+    };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -180,13 +184,13 @@ QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, 
 QCoro::Task<void> SessionController::finish() {
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id] { return doFinish(id); };
+    Action action = [this, id] { return land(_repo->finish(id), ChartSync::reopened); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
 
 QCoro::Task<void> SessionController::replay(QString sessionId) {
-    Action action = [this, sessionId] { return doReplay(sessionId); };
+    Action action = [this, sessionId] { return land(_repo->replay(sessionId), ChartSync::reopened); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -278,58 +282,19 @@ QCoro::Task<std::optional<SessionView>> SessionController::doResume(QString sess
     co_return view;
 }
 
-QCoro::Task<std::optional<SessionView>> SessionController::doStep(QString sessionId, int bars) {
+// Awaits one server call and brings the chart in step with its answer.
+QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<SessionView> call, ChartSync sync) {
     const CancelToken life = disposeToken();
-    std::shared_ptr<TrainRepository> repo = _repo;
-    auto call = repo->step(sessionId, bars);
     SessionView view = co_await std::move(call);
     if (life->isCancelled()) co_return std::nullopt;
-    syncChart(view);
-    co_return view;
-}
-
-QCoro::Task<std::optional<SessionView>> SessionController::doOrder(QString sessionId, FillSide side,
-                                                                   std::optional<int> qty, std::optional<double> pct,
-                                                                   std::optional<QString> reason) {
-    const CancelToken life = disposeToken();
-    std::shared_ptr<TrainRepository> repo = _repo;
-    auto call = repo->order(sessionId, side, qty, pct, reason);
-    SessionView view = co_await std::move(call);
-    if (life->isCancelled()) co_return std::nullopt;
-    syncChart(view);
-    co_return view;
-}
-
-QCoro::Task<std::optional<SessionView>> SessionController::doBracket(QString sessionId, std::optional<double> stopLoss,
-                                                                     std::optional<double> takeProfit) {
-    const CancelToken life = disposeToken();
-    std::shared_ptr<TrainRepository> repo = _repo;
-    auto call = repo->setBracket(sessionId, stopLoss, takeProfit);
-    SessionView view = co_await std::move(call);
-    if (life->isCancelled()) co_return std::nullopt;
-    syncMarks(view);
-    co_return view;
-}
-
-QCoro::Task<std::optional<SessionView>> SessionController::doFinish(QString sessionId) {
-    const CancelToken life = disposeToken();
-    std::shared_ptr<TrainRepository> repo = _repo;
-    auto call = repo->finish(sessionId);
-    SessionView view = co_await std::move(call);
-    if (life->isCancelled()) co_return std::nullopt;
-    bumpRevision();
-    resetChart(view);
-    co_return view;
-}
-
-QCoro::Task<std::optional<SessionView>> SessionController::doReplay(QString sessionId) {
-    const CancelToken life = disposeToken();
-    std::shared_ptr<TrainRepository> repo = _repo;
-    auto call = repo->replay(sessionId);
-    SessionView view = co_await std::move(call);
-    if (life->isCancelled()) co_return std::nullopt;
-    bumpRevision();
-    resetChart(view);
+    switch (sync) {
+    case ChartSync::bars: syncChart(view); break;
+    case ChartSync::marks: syncMarks(view); break;
+    case ChartSync::reopened:
+        bumpRevision();
+        resetChart(view);
+        break;
+    }
     co_return view;
 }
 

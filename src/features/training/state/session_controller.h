@@ -89,13 +89,9 @@ private:
 
     QCoro::Task<std::optional<SessionView>> doStart(SessionStart request);
     QCoro::Task<std::optional<SessionView>> doResume(QString sessionId, std::optional<QString> lesson);
-    QCoro::Task<std::optional<SessionView>> doStep(QString sessionId, int bars);
-    QCoro::Task<std::optional<SessionView>> doOrder(QString sessionId, FillSide side, std::optional<int> qty,
-                                                    std::optional<double> pct, std::optional<QString> reason);
-    QCoro::Task<std::optional<SessionView>> doBracket(QString sessionId, std::optional<double> stopLoss,
-                                                      std::optional<double> takeProfit);
-    QCoro::Task<std::optional<SessionView>> doFinish(QString sessionId);
-    QCoro::Task<std::optional<SessionView>> doReplay(QString sessionId);
+    // What an answer changes on the chart: new bars, the marks only, or a session (re)opened.
+    enum class ChartSync { bars, marks, reopened };
+    QCoro::Task<std::optional<SessionView>> land(QCoro::Task<SessionView> call, ChartSync sync);
     QCoro::Task<void> settleIfPlayed();
 
     void stopPlayback();
