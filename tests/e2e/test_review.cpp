@@ -231,9 +231,13 @@ private slots:
     }
 
     void tailCaption() {
+        // a game settled six bars before its end, reviewed for the first time after the shape is set
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
+        await(repo->step(id, 53));
+        await(repo->finish(id));
         shape({{"tail", 6}});
-        appContainer().invalidate(reviewProvider(_played));
-        router().go(QStringLiteral("/review?session=") + _played);
+        router().go(QStringLiteral("/review?session=") + id);
         QVERIFY(shown(QStringLiteral("review-tail-caption")));
         QCOMPARE(textOf(QStringLiteral("review-tail-caption")),
                  QStringLiteral("虚线框住的是结算之后那 6 根（这就是结算之后的全部） —— 它只画在图里，不计入任何成绩。"));

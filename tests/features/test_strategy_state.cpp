@@ -13,7 +13,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "support/fake_transport.h"
-#include "support/test_api_client.h"
+#include "support/scripted_client.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 

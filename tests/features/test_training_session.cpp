@@ -15,7 +15,7 @@
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
-#include "support/test_api_client.h"
+#include "support/scripted_client.h"
 
 using namespace vl;
 using namespace vl::test;

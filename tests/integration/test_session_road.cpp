@@ -11,7 +11,7 @@
 #include "features/training/state/train_providers.h"
 #include "support/stub_server.h"
 #include "support/temp_prefs.h"
-#include "support/test_api_client.h"
+#include "support/scripted_client.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -6,7 +6,7 @@
 #include "core/network/qt_http_transport.h"
 #include "features/training/data/train_repository.h"
 #include "support/stub_server.h"
-#include "support/test_api_client.h"
+#include "support/scripted_client.h"
 
 #include <QtTest>
 #include <cmath>

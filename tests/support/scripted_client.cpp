@@ -1,4 +1,4 @@
-#include "support/test_api_client.h"
+#include "support/scripted_client.h"
 
 namespace vl::test {
 
