@@ -27,16 +27,33 @@ std::optional<int> statusOf(const std::exception_ptr& error) {
     }
 }
 
-const ApiException* apiFailure(const std::exception_ptr& error, std::optional<ApiException>& holder) {
-    if (!error) return nullptr;
+// The server's words of an ApiException, else `fallback`.
+QString messageOf(const std::exception_ptr& error, const QString& fallback) {
     try {
         std::rethrow_exception(error);
     } catch (const ApiException& e) {
-        holder = e;
-        return &*holder;
+        return e.message();
     } catch (...) {
-        return nullptr;
+        return fallback;
     }
+}
+
+// What a request came back with: its value, or the failure it raised.
+template <class T>
+struct Answer {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+
+template <class T>
+QCoro::Task<Answer<T>> settle(QCoro::Task<T> call) {
+    Answer<T> answer;
+    try {
+        answer.value = co_await call;
+    } catch (...) {
+        answer.error = std::current_exception();
+    }
+    co_return answer;
 }
 
 BacktestUiState freshState(std::optional<Json> lastRequest = std::nullopt) {
@@ -59,6 +76,13 @@ CancelToken BacktestController::renew() {
     _misses = 0;
     _inFlight.reset();
     return _generation.start();
+}
+
+std::shared_ptr<const BacktestJobs> BacktestController::jobs() { return ref().read(backtestJobsProvider); }
+
+int BacktestController::markInFlight() {
+    _inFlight = ++_seq;
+    return *_inFlight;
 }
 
 void BacktestController::end(int seq) {
@@ -91,30 +115,21 @@ QCoro::Task<void> BacktestController::start(Json request) {
         s.busy = true;
         return s;
     }());
-    const int seq = nextSeq();
-    _inFlight = seq;
-    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
-    std::optional<BacktestJob> job;
-    std::exception_ptr error;
-    try {
-        job = co_await jobs->start(request);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const int seq = markInFlight();
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->start(request));
+    Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     // An answer without a job id could never be followed: it counts as a failed start.
-    if (job && job->jobId.isEmpty()) error = std::make_exception_ptr(std::runtime_error("job without id"));
-    if (error) {
-        std::optional<ApiException> holder;
-        const ApiException* api = apiFailure(error, holder);
-        BacktestUiState failed = freshState(request);
-        failed.error = api ? api->message() : kStartFailed;
-        setState(std::move(failed));
-    } else {
+    if (answer.value && answer.value->jobId.isEmpty()) answer.value.reset();
+    if (answer.value) {
         BacktestUiState started = freshState(request);
-        started.job = job;
+        started.job = answer.value;
         setState(std::move(started));
-        absorb(job->jobId, *job);
+        absorb(answer.value->jobId, *answer.value);
+    } else {
+        BacktestUiState failed = freshState(request);
+        failed.error = answer.error ? messageOf(answer.error, kStartFailed) : kStartFailed;
+        setState(std::move(failed));
     }
     end(seq);
 }
@@ -127,20 +142,13 @@ QCoro::Task<void> BacktestController::poll() {
         co_return;
     }
     const CancelToken generation = _generation.token();
-    const int seq = nextSeq();
-    _inFlight = seq;
-    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
-    std::optional<BacktestJob> job;
-    std::exception_ptr error;
-    try {
-        job = co_await jobs->poll(jobId);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const int seq = markInFlight();
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId));
+    const Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
-    if (job) {
-        absorb(jobId, *job);
-    } else if (statusOf(error) == 404) {
+    if (answer.value) {
+        absorb(jobId, *answer.value);
+    } else if (statusOf(answer.error) == 404) {
         _timer.cancel();
         BacktestUiState gone = state();
         gone.error = kBacktestGone;
@@ -169,19 +177,12 @@ QCoro::Task<void> BacktestController::recover() {
     BacktestUiState asking = state();
     asking.recovering = true;
     setState(std::move(asking));
-    const int seq = nextSeq();
-    _inFlight = seq;
-    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
-    std::optional<BacktestJob> job;
-    std::exception_ptr error;
-    try {
-        job = co_await jobs->poll(jobId);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const int seq = markInFlight();
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId));
+    const Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
-    if (job) absorb(jobId, *job);
-    else recoverFailed(jobId, statusOf(error));
+    if (answer.value) absorb(jobId, *answer.value);
+    else recoverFailed(jobId, statusOf(answer.error));
     end(seq);
 }
 
@@ -213,27 +214,20 @@ QCoro::Task<void> BacktestController::resume(QString jobId) {
         s.busy = true;
         return s;
     }());
-    const int seq = nextSeq();
-    _inFlight = seq;
-    std::shared_ptr<const BacktestJobs> jobs = ref().read(backtestJobsProvider);
-    std::optional<BacktestJob> job;
-    std::exception_ptr error;
-    try {
-        job = co_await jobs->poll(jobId);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const int seq = markInFlight();
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId));
+    Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     // An answer about another job cannot be followed under this id: the resume failed.
-    if (job && job->jobId != jobId) job.reset();
-    if (job) {
+    if (answer.value && answer.value->jobId != jobId) answer.value.reset();
+    if (answer.value) {
         BacktestUiState resumed;
-        resumed.job = job;
+        resumed.job = answer.value;
         setState(std::move(resumed));
-        absorb(jobId, *job);
+        absorb(jobId, *answer.value);
     } else {
         BacktestUiState failed;
-        failed.error = statusOf(error) == 404 ? kBacktestGone : kBacktestStillUnknown;
+        failed.error = statusOf(answer.error) == 404 ? kBacktestGone : kBacktestStillUnknown;
         setState(std::move(failed));
     }
     end(seq);
@@ -253,30 +247,22 @@ QCoro::Task<void> BacktestController::saveCurrent() {
     saving.saveError.reset();
     saving.saveNeedsLogin = false;
     setState(std::move(saving));
-    const int seq = nextSeq();
-    _inFlight = seq;
+    const int seq = markInFlight();
     std::shared_ptr<BacktestRunsRepository> repository = ref().read(backtestRunsRepositoryProvider);
-    std::optional<SavedBacktestRunSummary> saved;
-    std::exception_ptr error;
-    try {
-        saved = co_await repository->save(jobId);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    QCoro::Task<Answer<SavedBacktestRunSummary>> asked = settle(repository->save(jobId));
+    const Answer<SavedBacktestRunSummary> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     if (state().jobId() == jobId) {
         BacktestUiState next = state();
-        if (saved) {
+        if (answer.value) {
             next.saveStatus = SaveRunStatus::saved;
-            next.savedRunId = saved->id;
+            next.savedRunId = answer.value->id;
             next.saveError.reset();
             next.saveNeedsLogin = false;
         } else {
-            std::optional<ApiException> holder;
-            const ApiException* api = apiFailure(error, holder);
             next.saveStatus = SaveRunStatus::failed;
-            next.saveError = api ? api->message() : kSaveFailed;
-            next.saveNeedsLogin = api && api->statusCode() == 401;
+            next.saveError = messageOf(answer.error, kSaveFailed);
+            next.saveNeedsLogin = statusOf(answer.error) == 401;
         }
         setState(std::move(next));
     }

@@ -14,6 +14,8 @@
 
 namespace vl {
 
+struct BacktestJobs;
+
 class BacktestController : public Notifier<BacktestUiState> {
 public:
     static constexpr int kPollMs = 1000;
@@ -41,7 +43,10 @@ private:
     QCoro::Task<void> poll();
     void miss(const QString& jobId);
     void recoverFailed(const QString& jobId, std::optional<int> status);
-    int nextSeq() { return ++_seq; }
+    std::shared_ptr<const BacktestJobs> jobs();
+    // Marks a request as the one in flight (no timer poll runs beside it); its sequence number.
+    int markInFlight();
+    // Clears the mark when it is still this request's.
     void end(int seq);
 
     TaskSlot _generation;  // answers of a superseded start, resume or reset are dropped

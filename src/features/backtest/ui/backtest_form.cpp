@@ -50,7 +50,7 @@ QWidget* formCard(const QString& title, const QString& key, const std::function<
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     auto* box = new BacktestBox(&BacktestStyle::surface, true, compact ? st.formPaddingNarrow : st.formPaddingWide);
     box->setObjectName(key);
-    box->column()->addWidget(btText(title, st.heading, &VlPalette::text));
+    box->column()->addWidget(vlText(title, st.heading, &VlPalette::text));
     box->column()->addSpacing(st.gapTitle);
     fill(box->column());
     return box;
@@ -180,7 +180,7 @@ void BacktestForm::rebuild() {
     _compact = compactWindow();
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     QWidget* next = btColumn([&](QVBoxLayout* column) {
-        column->addWidget(btText(QStringLiteral("把你练熟的形态跑遍历史，看它到底成不成立。"), st.f13, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("把你练熟的形态跑遍历史，看它到底成不成立。"), st.f13, &VlPalette::muted));
         column->addSpacing(st.gapLarge);
         column->addWidget(instrumentCard());
         column->addSpacing(st.gapLarge);
@@ -201,11 +201,11 @@ QWidget* BacktestForm::instrumentCard() {
         if (!ready.isEmpty())
             column->addWidget(controls.modePicker(ready, _state.mode, change([this](QString id) { _state.mode = id; })));
         else
-            column->addWidget(btText(_modesLoading ? QStringLiteral("正在取品类清单…") : QStringLiteral("没有可回测的品类"), st.f13,
+            column->addWidget(vlText(_modesLoading ? QStringLiteral("正在取品类清单…") : QStringLiteral("没有可回测的品类"), st.f13,
                                      &VlPalette::muted, QStringLiteral("bt-mode-empty")));
         for (const TrainMode& m : BacktestFormState::blocked(_modes)) {
             column->addSpacing(st.gapTiny);
-            column->addWidget(btText(m.label + QStringLiteral("：") + m.backtestBlockedReason(), st.f12, &VlPalette::faint,
+            column->addWidget(vlText(m.label + QStringLiteral("：") + m.backtestBlockedReason(), st.f12, &VlPalette::faint,
                                      QStringLiteral("bt-blocked-") + m.mode));
         }
         if (const std::optional<TrainMode> now = _state.current(_modes); now && now->allowShort) {
@@ -213,7 +213,7 @@ QWidget* BacktestForm::instrumentCard() {
             column->addWidget(controls.section(QStringLiteral("方向：做多还是做空")));
             column->addWidget(controls.directionPicker(_state.direction, change([this](QString d) { _state.direction = d; })));
             column->addSpacing(st.gapTiny);
-            column->addWidget(btText(QStringLiteral("这些形态原本是做多用的。反着做一遍能回答「这个形态失效时反手做空行不行」—— 不是把收益取个负号，止损、最大不利偏移、平不掉的那一根，方向都不一样。"),
+            column->addWidget(vlText(QStringLiteral("这些形态原本是做多用的。反着做一遍能回答「这个形态失效时反手做空行不行」—— 不是把收益取个负号，止损、最大不利偏移、平不掉的那一根，方向都不一样。"),
                                      st.f12, &VlPalette::muted));
         }
         column->addSpacing(st.gapLarge);
@@ -221,15 +221,15 @@ QWidget* BacktestForm::instrumentCard() {
         column->addWidget(chipsRow({100, 400, 1000}, _state.universe, QStringLiteral(" 只"), QStringLiteral("bt-universe-"),
                                    change([this](int n) { _state.universe = n; })));
         column->addSpacing(st.gapTiny);
-        column->addWidget(btText(QStringLiteral("标的按代码哈希确定性抽样 —— 同样的参数跑两次给同样的数，改一个参数看到的变化就是那个参数带来的。"), st.f12,
+        column->addWidget(vlText(QStringLiteral("标的按代码哈希确定性抽样 —— 同样的参数跑两次给同样的数，改一个参数看到的变化就是那个参数带来的。"), st.f12,
                                  &VlPalette::muted));
         column->addSpacing(st.gapMedium);
-        column->addWidget(btText(QStringLiteral("同时最多持有"), st.f13, &VlPalette::text));
+        column->addWidget(vlText(QStringLiteral("同时最多持有"), st.f13, &VlPalette::text));
         column->addSpacing(st.gapTiny);
         column->addWidget(chipsRow({5, 10, 20, 50}, _state.positions, QStringLiteral(" 笔"), QStringLiteral("bt-slots-"),
                                    change([this](int n) { _state.positions = n; })));
         column->addSpacing(st.gapTiny);
-        column->addWidget(btText(QStringLiteral("只影响下面那条资金曲线（模拟一个几槽位的账户），不影响上面的每笔统计 —— 后者是这个形态本身的性质，与仓位无关。"),
+        column->addWidget(vlText(QStringLiteral("只影响下面那条资金曲线（模拟一个几槽位的账户），不影响上面的每笔统计 —— 后者是这个形态本身的性质，与仓位无关。"),
                                  st.f12, &VlPalette::muted));
     }, _compact);
 }
@@ -245,7 +245,7 @@ QWidget* BacktestForm::strategyCard() {
                                                      change([this](std::optional<QString> id) { _state.entry = id; })));
         } else {
             column->addSpacing(st.gapMedium);
-            column->addWidget(btText(QStringLiteral("服务端没有给出任何买点形态 —— 清单接口回的是空的"), st.f13, &VlPalette::muted));
+            column->addWidget(vlText(QStringLiteral("服务端没有给出任何买点形态 —— 清单接口回的是空的"), st.f13, &VlPalette::muted));
             column->addSpacing(st.gapMedium);
         }
         column->addSpacing(st.gapLarge);
@@ -260,7 +260,7 @@ QWidget* BacktestForm::strategyCard() {
         const QList<TrainPattern> exits = BacktestFormState::exits(_patterns);
         if (!exits.isEmpty()) {
             column->addSpacing(st.gapSmall);
-            column->addWidget(btText(QStringLiteral("也可以让卖点形态来决定出场 —— 买点与卖点是成对的镜像，配对跑一遍才答得出「用它的镜像出场，比拿满 N 根强吗」。"),
+            column->addWidget(vlText(QStringLiteral("也可以让卖点形态来决定出场 —— 买点与卖点是成对的镜像，配对跑一遍才答得出「用它的镜像出场，比拿满 N 根强吗」。"),
                                      st.f12, &VlPalette::muted));
             column->addSpacing(st.gapTiny);
             column->addWidget(controls.patternPicker(QStringLiteral("bt-exit"), exits, _state.exit, true,
@@ -277,7 +277,7 @@ QWidget* BacktestForm::windowCard() {
         column->addWidget(controls.section(QStringLiteral("区间：从哪一年开始")));
         column->addWidget(controls.yearsRow(_state.yearFrom, currentYear, change([this](std::optional<int> y) { _state.yearFrom = y; })));
         column->addSpacing(st.gapLarge);
-        column->addWidget(btText(QStringLiteral("信号在收盘后成立，成交按「下一根」的收盘价算（含手续费与滑点）—— 同一根既算信号又成交是前视偏差，那个数字会骗人。"),
+        column->addWidget(vlText(QStringLiteral("信号在收盘后成立，成交按「下一根」的收盘价算（含手续费与滑点）—— 同一根既算信号又成交是前视偏差，那个数字会骗人。"),
                                  st.f12, &VlPalette::muted));
         column->addSpacing(st.gapSection);
         auto* run = new VlButton(VlButtonVariant::focus, QStringLiteral("开始回测"));
@@ -291,7 +291,7 @@ QWidget* BacktestForm::windowCard() {
         column->addWidget(run);
         if (blocked) {
             column->addSpacing(st.gapSmall);
-            auto* reason = btText(*blocked, st.f13, &VlPalette::muted, QStringLiteral("bt-run-blocked"));
+            auto* reason = vlText(*blocked, st.f13, &VlPalette::muted, QStringLiteral("bt-run-blocked"));
             reason->setAlignment(Qt::AlignHCenter);
             column->addWidget(reason);
         }

@@ -18,6 +18,7 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QProgressBar>
 #include <QSet>
 #include <QStackedWidget>
@@ -41,7 +42,7 @@ QWidget* errorBar(const QString& message) {
     const BacktestStyle& st = btStyle();
     auto* bar = new BacktestBox(&BacktestStyle::errorTint, false, st.barPadding);
     bar->setObjectName(QStringLiteral("bt-error"));
-    bar->column()->addWidget(btText(message, st.f13, &VlPalette::text, QStringLiteral("bt-error-text"), 4));
+    bar->column()->addWidget(vlText(message, st.f13, &VlPalette::text, QStringLiteral("bt-error-text"), 4));
     return bar;
 }
 
@@ -58,10 +59,10 @@ BacktestSaveBar::BacktestSaveBar(const BacktestUiState& s, Actions actions, QWid
     auto* row = new QHBoxLayout;
     row->setSpacing(st.gapMedium);
     row->addWidget(btColumn([&](QVBoxLayout* column) {
-                       column->addWidget(btText(saved ? QStringLiteral("已保存到回测报告") : QStringLiteral("把这份报告存下来"),
+                       column->addWidget(vlText(saved ? QStringLiteral("已保存到回测报告") : QStringLiteral("把这份报告存下来"),
                                                 saved ? st.f14Strong : st.f14Medium, &VlPalette::text, QStringLiteral("bt-save-title")));
                        column->addSpacing(st.gapHair);
-                       column->addWidget(btText(saved ? QStringLiteral("以后从「回测报告」能翻回来，含它的完整参数与数字")
+                       column->addWidget(vlText(saved ? QStringLiteral("以后从「回测报告」能翻回来，含它的完整参数与数字")
                                                       : QStringLiteral("存的是一份当时的报告，行情与样本没有冻结 —— 以后回看时要注意这一点"),
                                                 st.f12, &VlPalette::muted));
                    }),
@@ -94,7 +95,7 @@ BacktestSaveBar::BacktestSaveBar(const BacktestUiState& s, Actions actions, QWid
     box->column()->addLayout(row);
     if (s.saveStatus == SaveRunStatus::failed && s.saveError) {
         box->column()->addSpacing(st.gapSmall);
-        box->column()->addWidget(btText(*s.saveError, st.f13, &VlPalette::down, QStringLiteral("bt-save-error"), 4));
+        box->column()->addWidget(vlText(*s.saveError, st.f13, &VlPalette::down, QStringLiteral("bt-save-error"), 4));
     }
 }
 
@@ -106,7 +107,7 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
     auto* bar = new QHBoxLayout(appBar);
     bar->setContentsMargins(st.appBarPadding);
     bar->addWidget(new VlBackButton(QStringLiteral("/")));
-    bar->addWidget(btText(QStringLiteral("形态回测"), st.pageTitle, &VlPalette::text, QStringLiteral("bt-title"), 1), 1);
+    bar->addWidget(vlText(QStringLiteral("形态回测"), st.pageTitle, &VlPalette::text, QStringLiteral("bt-title"), 1), 1);
     _tweak = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改参数再跑"));
     _tweak->setObjectName(QStringLiteral("bt-tweak"));
     _tweak->setVisible(false);
@@ -254,11 +255,11 @@ QWidget* BacktestPage::progressView(const BacktestUiState& s) {
         }
         column->addWidget(bar, 0, Qt::AlignHCenter);
         column->addSpacing(st.gapMedium);
-        auto* phase = btText(s.job ? s.job->phase : QStringLiteral("正在发起…"), st.f15, &VlPalette::text, QStringLiteral("bt-phase"));
+        auto* phase = vlText(s.job ? s.job->phase : QStringLiteral("正在发起…"), st.f15, &VlPalette::text, QStringLiteral("bt-phase"));
         phase->setAlignment(Qt::AlignHCenter);
         column->addWidget(phase);
         column->addSpacing(st.gapTiny);
-        auto* note = btText(QStringLiteral("一次回测要扫十几年历史，通常几十秒"), st.f12, &VlPalette::muted);
+        auto* note = vlText(QStringLiteral("一次回测要扫十几年历史，通常几十秒"), st.f12, &VlPalette::muted);
         note->setAlignment(Qt::AlignHCenter);
         column->addWidget(note);
     }));
@@ -271,11 +272,11 @@ QWidget* BacktestPage::stalledView(const BacktestUiState& s) {
         icon->setColorRole(&VlPalette::muted);
         column->addWidget(icon, 0, Qt::AlignHCenter);
         column->addSpacing(st.gapMedium);
-        auto* message = btText(s.error.value_or(kBacktestStalled), st.f15, &VlPalette::text, QStringLiteral("bt-stalled-msg"));
+        auto* message = vlText(s.error.value_or(kBacktestStalled), st.f15, &VlPalette::text, QStringLiteral("bt-stalled-msg"));
         message->setAlignment(Qt::AlignHCenter);
         column->addWidget(message);
         column->addSpacing(st.gapTiny);
-        auto* note = btText(QStringLiteral("结果可能已经出来了 —— 重新查询一次就好"), st.f12, &VlPalette::muted);
+        auto* note = vlText(QStringLiteral("结果可能已经出来了 —— 重新查询一次就好"), st.f12, &VlPalette::muted);
         note->setAlignment(Qt::AlignHCenter);
         column->addWidget(note);
         column->addSpacing(st.gapLarge);
@@ -326,11 +327,7 @@ QWidget* BacktestPage::buildMain(const BacktestUiState& s) {
         }
         column->addStretch(1);
     });
-    QSizePolicy policy = list->sizePolicy();
-    policy.setHeightForWidth(true);
-    list->setSizePolicy(policy);
-    auto* scroll = vlTransparentScrollArea(list);
-    scroll->setObjectName(QStringLiteral("backtest-page-content"));
+    QScrollArea* scroll = btScrolling(list, QStringLiteral("backtest-page-content"));
     QWidget* page = btColumn([&](QVBoxLayout* column) {
         if (s.error) column->addWidget(errorBar(*s.error));
         column->addWidget(scroll, 1);

@@ -24,7 +24,7 @@ BacktestBox* card(const QString& title, BacktestBox::Fill fill = &BacktestStyle:
     const BacktestStyle& st = btStyle();
     auto* box = new BacktestBox(fill, true, st.cardPadding);
     if (!title.isEmpty()) {
-        box->column()->addWidget(btText(title, st.f13Strong, &VlPalette::text));
+        box->column()->addWidget(vlText(title, st.f13Strong, &VlPalette::text));
         box->column()->addSpacing(st.gapSmall);
     }
     return box;
@@ -33,9 +33,9 @@ BacktestBox* card(const QString& title, BacktestBox::Fill fill = &BacktestStyle:
 QWidget* figure(const QString& label, const QString& value, VlColorRole color, bool big, const QString& key = {}) {
     const BacktestStyle& st = btStyle();
     return btColumn([&](QVBoxLayout* column) {
-        column->addWidget(btText(label, st.f11, &VlPalette::muted));
+        column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
-        column->addWidget(btText(value, big ? st.figureBig : st.figure, color, key, 1));
+        column->addWidget(vlText(value, big ? st.figureBig : st.figure, color, key, 1));
     });
 }
 
@@ -48,17 +48,17 @@ QWidget* figuresRow(const QList<QWidget*>& figures) {
 QWidget* half(const QString& label, const BacktestSummary& s, bool runUp) {
     const BacktestStyle& st = btStyle();
     return btColumn([&](QVBoxLayout* column) {
-        column->addWidget(btText(label, st.f11, &VlPalette::muted));
+        column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
-        if (s.n < 1) column->addWidget(btText(QStringLiteral("没有样本"), st.figureHalf, &VlPalette::muted));
-        else column->addWidget(btText(pp(s.expectancy), st.figureHalf, btTrendRole(s.expectancy)));
+        if (s.n < 1) column->addWidget(vlText(QStringLiteral("没有样本"), st.figureHalf, &VlPalette::muted));
+        else column->addWidget(vlText(pp(s.expectancy), st.figureHalf, btTrendRole(s.expectancy)));
         if (runUp && s.n >= 1)
-            column->addWidget(btText(QStringLiteral("买在涨了 ") + fixed(s.runUp, 1) + QStringLiteral("% 之后"), st.f11,
+            column->addWidget(vlText(QStringLiteral("买在涨了 ") + fixed(s.runUp, 1) + QStringLiteral("% 之后"), st.f11,
                                      &VlPalette::faint, QStringLiteral("runup-") + label));
         const QString line = s.n < 1 ? QStringLiteral("—")
                                      : QString::number(s.n) + QStringLiteral(" 笔 · 胜率 ") + fixed(s.winRate, 0) +
                                            QStringLiteral("% · 盈亏比 ") + payoffText(s.payoff);
-        column->addWidget(btText(line, st.f11, &VlPalette::muted));
+        column->addWidget(vlText(line, st.f11, &VlPalette::muted));
     });
 }
 
@@ -74,7 +74,7 @@ QWidget* scopeCard(const BacktestScope& s) {
     BacktestBox* box = card(QStringLiteral("样本口径"));
     box->setObjectName(QStringLiteral("bt-scope"));
     const QString span = s.firstEntry && s.lastEntry ? year(s.firstEntry) + QStringLiteral("–") + year(s.lastEntry) : QStringLiteral("—");
-    box->column()->addWidget(btText(QStringLiteral("%1 只标的里 %2 只出过信号 · 共 %3 个信号 · 成交 %4 笔 · ")
+    box->column()->addWidget(vlText(QStringLiteral("%1 只标的里 %2 只出过信号 · 共 %3 个信号 · 成交 %4 笔 · ")
                                             .arg(s.symbols)
                                             .arg(s.symbolsWithSignal)
                                             .arg(s.signalCount)
@@ -83,7 +83,7 @@ QWidget* scopeCard(const BacktestScope& s) {
                                     st.f13, &VlPalette::text, QStringLiteral("scope-line")));
     auto note = [&](const QString& text, const QString& key) {
         box->column()->addSpacing(st.gapTiny);
-        box->column()->addWidget(btText(text, st.f12, &VlPalette::muted, key));
+        box->column()->addWidget(vlText(text, st.f12, &VlPalette::muted, key));
     };
     if (s.universeNote) note(*s.universeNote, QStringLiteral("scope-universe-note"));
     for (const auto& [label, codes] : {std::pair(QStringLiteral("换月复权修不了，整只跳过"), s.adjustSkipped),
@@ -98,7 +98,7 @@ QWidget* warningCard(const QStringList& warnings) {
     BacktestBox* box = card(QStringLiteral("读这份报告之前"), &BacktestStyle::warningTint);
     box->setObjectName(QStringLiteral("bt-warnings"));
     for (const QString& w : warnings) {
-        box->column()->addWidget(btText(QStringLiteral("· ") + w, st.f13, &VlPalette::text));
+        box->column()->addWidget(vlText(QStringLiteral("· ") + w, st.f13, &VlPalette::text));
         box->column()->addSpacing(st.gapTiny);
     }
     return box;
@@ -119,7 +119,7 @@ QWidget* headlineCard(const BacktestReport& r) {
                                         significant ? btTrendRole(edge) : &VlPalette::faint, true,
                                         QStringLiteral("bt-edge-headline")));
         box->column()->addSpacing(st.gapTiny);
-        box->column()->addWidget(btText(
+        box->column()->addWidget(vlText(
             significant ? QStringLiteral("同一批标的、同样多笔、同一条出场规则，只把入场点换成信号前后三个月里的另一天 —— 这个差才是形态自己的贡献。")
                         : QStringLiteral("这个样本量下跟随机入场量不出差别。不是「不赚不亏」，是「说不上话」。"),
             st.f12, &VlPalette::muted));
@@ -129,11 +129,11 @@ QWidget* headlineCard(const BacktestReport& r) {
                                          figure(QStringLiteral("胜率"), fixed(o.winRate, 0) + u'%', &VlPalette::text, false),
                                          figure(QStringLiteral("盈亏比"), payoffText(o.payoff), &VlPalette::text, false)}));
     box->column()->addSpacing(st.gapSmall);
-    box->column()->addWidget(btText(QStringLiteral("中位 ") + pp(o.medianRet) + QStringLiteral(" · 平均持有 ") + fixed(o.avgHold, 1) +
+    box->column()->addWidget(vlText(QStringLiteral("中位 ") + pp(o.medianRet) + QStringLiteral(" · 平均持有 ") + fixed(o.avgHold, 1) +
                                         QStringLiteral(" 根 · 最差一笔 ") + pp(o.maxDdOfTrade),
                                     st.f12, &VlPalette::muted));
     box->column()->addSpacing(st.gapHair);
-    box->column()->addWidget(btText(QStringLiteral("手续费与滑点吃掉 ") + fixed(o.costDrag, 2) + QStringLiteral(" 个百分点"), st.f12,
+    box->column()->addWidget(vlText(QStringLiteral("手续费与滑点吃掉 ") + fixed(o.costDrag, 2) + QStringLiteral(" 个百分点"), st.f12,
                                     &VlPalette::muted));
     return box;
 }
@@ -148,14 +148,14 @@ QWidget* baselineCard(const BacktestReport& r) {
     box->column()->addWidget(figuresRow(halves));
     box->column()->addSpacing(st.gapSmall);
     const BaselineVerdict verdict = baselineVerdict(r);
-    box->column()->addWidget(btText(verdict.text, verdict.warn ? st.f12Strong : st.f12,
+    box->column()->addWidget(vlText(verdict.text, verdict.warn ? st.f12Strong : st.f12,
                                     verdict.warn ? &VlPalette::down : &VlPalette::muted, QStringLiteral("bt-baseline-verdict")));
     if (local) {
         box->column()->addSpacing(st.gapTiny);
-        box->column()->addWidget(btText(timingLine(r), st.f12, &VlPalette::muted, QStringLiteral("bt-baseline-timing")));
+        box->column()->addWidget(vlText(timingLine(r), st.f12, &VlPalette::muted, QStringLiteral("bt-baseline-timing")));
     }
     box->column()->addSpacing(st.gapTiny);
-    box->column()->addWidget(btText(
+    box->column()->addWidget(vlText(
         QStringLiteral("对照组换的只有入场时机：同一批标的、每只票同样多笔、同一段时间、同一条出场规则、同一套费用。「同期另一天」取的是信号前后三个月里的一天 —— 它把行情本身的涨跌剥掉了。"),
         st.f11, &VlPalette::faint));
     return box;
@@ -168,7 +168,7 @@ QWidget* splitCard(const BacktestReport& r) {
     box->column()->addWidget(figuresRow({half(QStringLiteral("前 70%（调参段）"), r.inSample, false),
                                          half(QStringLiteral("后 30%（验证段）"), r.outOfSample, false)}));
     box->column()->addSpacing(st.gapSmall);
-    box->column()->addWidget(btText(QStringLiteral("样本内漂亮、样本外崩掉 = 参数是照着历史挑出来的。"), st.f12, &VlPalette::muted));
+    box->column()->addWidget(vlText(QStringLiteral("样本内漂亮、样本外崩掉 = 参数是照着历史挑出来的。"), st.f12, &VlPalette::muted));
     return box;
 }
 
@@ -176,15 +176,15 @@ QWidget* stopCard(const BacktestSummary& o) {
     const BacktestStyle& st = btStyle();
     BacktestBox* box = card(QStringLiteral("止损设多少 / 是不是走早了"));
     box->setObjectName(QStringLiteral("bt-stop"));
-    box->column()->addWidget(btText(QStringLiteral("赢的那些笔里，80% 中途最多回撤到 ") + fixed(o.winMaeP80, 1) + u'%', st.f14, &VlPalette::text));
+    box->column()->addWidget(vlText(QStringLiteral("赢的那些笔里，80% 中途最多回撤到 ") + fixed(o.winMaeP80, 1) + u'%', st.f14, &VlPalette::text));
     box->column()->addSpacing(st.gapHair);
-    box->column()->addWidget(btText(QStringLiteral("止损设得比它浅，就会把「本来能赢但中途难看过」的那批打掉。"), st.f12, &VlPalette::muted));
+    box->column()->addWidget(vlText(QStringLiteral("止损设得比它浅，就会把「本来能赢但中途难看过」的那批打掉。"), st.f12, &VlPalette::muted));
     box->column()->addSpacing(st.gapSmall);
-    box->column()->addWidget(btText(QStringLiteral("平均最大浮盈 ") + fixed(o.avgMfe, 1) + QStringLiteral("% · 平均最大浮亏 ") +
+    box->column()->addWidget(vlText(QStringLiteral("平均最大浮盈 ") + fixed(o.avgMfe, 1) + QStringLiteral("% · 平均最大浮亏 ") +
                                         fixed(o.avgMae, 1) + QStringLiteral("% · 留在桌上 ") + fixed(o.avgMfe - o.expectancy, 1) +
                                         QStringLiteral("pp"),
                                     st.f12, &VlPalette::muted, QStringLiteral("bt-left-on-table")));
-    box->column()->addWidget(btText(QStringLiteral("浮盈的最高点比最终收益高出的部分，就是留在桌上的钱。"), st.f12, &VlPalette::muted));
+    box->column()->addWidget(vlText(QStringLiteral("浮盈的最高点比最终收益高出的部分，就是留在桌上的钱。"), st.f12, &VlPalette::muted));
     return box;
 }
 
@@ -193,14 +193,14 @@ QWidget* curveCard(const BacktestCurve& c) {
     if (c.nav.size() < 2) {
         BacktestBox* box = card(QStringLiteral("资金曲线"));
         box->setObjectName(QStringLiteral("bt-curve"));
-        box->column()->addWidget(btText(QStringLiteral("平仓日太少，画不出曲线"), st.f13, &VlPalette::muted));
+        box->column()->addWidget(vlText(QStringLiteral("平仓日太少，画不出曲线"), st.f13, &VlPalette::muted));
         return box;
     }
     BacktestBox* box = card(QStringLiteral("按它做，账户会怎样"));
     box->setObjectName(QStringLiteral("bt-curve"));
     box->column()->addWidget(new NavChart(NavSeries{c.dates, c.nav}));
     box->column()->addSpacing(st.gapHair);
-    box->column()->addWidget(btText(QStringLiteral("红底是最大回撤那一段"), st.f11, &VlPalette::faint));
+    box->column()->addWidget(vlText(QStringLiteral("红底是最大回撤那一段"), st.f11, &VlPalette::faint));
     box->column()->addSpacing(st.gapSmall);
     box->column()->addWidget(figuresRow({figure(QStringLiteral("年化"), pp(c.annualReturn), btTrendRole(c.annualReturn), false),
                                          figure(QStringLiteral("最大回撤"), pp(c.maxDrawdown), &VlPalette::down, false),
@@ -209,9 +209,9 @@ QWidget* curveCard(const BacktestCurve& c) {
     box->column()->addSpacing(st.gapSmall);
     QString exposure = QStringLiteral("有仓位的时间占 ") + fixed(c.exposure, 0) + u'%';
     if (c.skipped >= 1) exposure += QStringLiteral(" · ") + QString::number(c.skipped) + QStringLiteral(" 个信号因并发上限没做成");
-    box->column()->addWidget(btText(exposure, st.f12, &VlPalette::muted, QStringLiteral("bt-exposure")));
+    box->column()->addWidget(vlText(exposure, st.f12, &VlPalette::muted, QStringLiteral("bt-exposure")));
     if (c.skipped > 0)
-        box->column()->addWidget(btText(QStringLiteral("跳过的多的话，这条曲线代表的是「这条战法的前几个信号」。"), st.f12, &VlPalette::muted));
+        box->column()->addWidget(vlText(QStringLiteral("跳过的多的话，这条曲线代表的是「这条战法的前几个信号」。"), st.f12, &VlPalette::muted));
     return box;
 }
 
@@ -219,7 +219,7 @@ QWidget* exitMixCard(const BacktestSummary& o) {
     const BacktestStyle& st = btStyle();
     BacktestBox* box = card(QStringLiteral("怎么走的"));
     box->setObjectName(QStringLiteral("bt-exit-mix"));
-    for (const QString& line : exitMixLines(o)) box->column()->addWidget(btText(line, st.f13, &VlPalette::text));
+    for (const QString& line : exitMixLines(o)) box->column()->addWidget(vlText(line, st.f13, &VlPalette::text));
     return box;
 }
 
@@ -227,7 +227,7 @@ QWidget* emptyCard() {
     const BacktestStyle& st = btStyle();
     BacktestBox* box = card(QString());
     box->setObjectName(QStringLiteral("bt-empty"));
-    box->column()->addWidget(btText(QStringLiteral("这组条件下一笔都没成交 —— 下面的数一个都算不出来。\n换个形态，或者把标的数调大试试。"),
+    box->column()->addWidget(vlText(QStringLiteral("这组条件下一笔都没成交 —— 下面的数一个都算不出来。\n换个形态，或者把标的数调大试试。"),
                                     st.f14, &VlPalette::text));
     return box;
 }

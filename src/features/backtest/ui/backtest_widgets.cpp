@@ -1,6 +1,9 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
+#include "design/layout/vl_scroll_fade.h"
+
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -23,28 +26,25 @@ void BacktestBox::paintEvent(QPaintEvent*) {
     if (_bordered) painter.strokePath(path, QPen(_st->border, _st->borderWidth));
 }
 
-VlTextLabel* btText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
-    auto* label = new VlTextLabel(text, font, color, maxLines);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
 QWidget* btColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing) {
     auto* holder = new QWidget;
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    fill(column);
+    fill(vlColumn(holder, spacing));
     return holder;
 }
 
 QWidget* btRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    fill(row);
+    fill(vlRow(holder, spacing));
     return holder;
+}
+
+QScrollArea* btScrolling(QWidget* column, const QString& key) {
+    QSizePolicy policy = column->sizePolicy();
+    policy.setHeightForWidth(true);
+    column->setSizePolicy(policy);
+    QScrollArea* scroll = vlTransparentScrollArea(column);
+    scroll->setObjectName(key);
+    return scroll;
 }
 
 void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next) {

@@ -3,6 +3,7 @@
 // plain columns and rows.
 
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_boxes.h"
 #include "design/theme/vl_palette.h"
 #include "features/backtest/ui/backtest_style.h"
 
@@ -13,6 +14,7 @@
 class QVBoxLayout;
 class QHBoxLayout;
 class QBoxLayout;
+class QScrollArea;
 
 namespace vl {
 
@@ -36,12 +38,12 @@ private:
 
 inline const BacktestStyle& btStyle() { return vlStyle<BacktestStyle>(); }
 
-// A text line in plain text; `key` becomes its objectName.
-VlTextLabel* btText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
-
 // A widget holding a column (or a row) without margins, filled by `fill`.
 QWidget* btColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
 QWidget* btRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
+
+// A transparent scroll area keyed `key` around a column whose height follows its width.
+QScrollArea* btScrolling(QWidget* column, const QString& key);
 
 // Puts `next` where `current` is in `layout` (or appends it when there is none yet); the old
 // widget leaves the widget tree at once and is deleted later, as it may be handling an event.

@@ -19,7 +19,7 @@ class NavCanvas : public QWidget {
 public:
     explicit NavCanvas(const QList<double>& values) : _values(values) {
         setObjectName(QStringLiteral("nav-chart-paint"));
-        _narrow = btText(QStringLiteral("太窄，画不下曲线"), _st->f12, &VlPalette::muted);
+        _narrow = vlText(QStringLiteral("太窄，画不下曲线"), _st->f12, &VlPalette::muted);
         _narrow->setAlignment(Qt::AlignHCenter);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +117,7 @@ NavChart::NavChart(NavSeries series, QWidget* parent) : QWidget(parent), _series
     layout->setContentsMargins(0, 0, 0, 0);
     setFixedHeight(st.navHeight);
     if (!_series.ok()) {
-        auto* note = btText(QStringLiteral("平仓日太少，画不出曲线"), st.f12, &VlPalette::muted);
+        auto* note = vlText(QStringLiteral("平仓日太少，画不出曲线"), st.f12, &VlPalette::muted);
         note->setAlignment(Qt::AlignHCenter);
         layout->addWidget(note, 0, Qt::AlignCenter);
         return;

@@ -185,7 +185,7 @@ QWidget* kvRow(const Kv& kv) {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     return btRow(
         [&](QHBoxLayout* row) {
-            auto* label = btText(kv.label, st.f12, &VlPalette::muted);
+            auto* label = vlText(kv.label, st.f12, &VlPalette::muted);
             label->setFixedWidth(qRound(st.kvLabelWidth));
             row->addWidget(label, 0, Qt::AlignTop);
             row->addSpacing(st.gapSmall);
@@ -212,7 +212,7 @@ QWidget* codesBlock(const QString& label, const std::optional<QStringList>& code
     if (!codes) return kvRow({label, QStringLiteral("未提供")});
     if (codes->isEmpty()) return kvRow({label, QStringLiteral("无")});
     return btColumn([&](QVBoxLayout* column) {
-        column->addWidget(btText(label + QStringLiteral("（") + QString::number(codes->size()) + QStringLiteral("）"), st.f12,
+        column->addWidget(vlText(label + QStringLiteral("（") + QString::number(codes->size()) + QStringLiteral("）"), st.f12,
                                  &VlPalette::muted));
         column->addSpacing(st.gapHair);
         auto* pills = new QWidget;
@@ -234,7 +234,7 @@ QWidget* section(const QString& title, const QString& key, const QList<QWidget*>
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     QWidget* box = btColumn([&](QVBoxLayout* column) {
         column->addSpacing(st.gapSmall);
-        column->addWidget(btText(title, st.f12Strong, &VlPalette::text));
+        column->addWidget(vlText(title, st.f12Strong, &VlPalette::text));
         column->addSpacing(st.gapHair);
         for (QWidget* row : rows) {
             column->addWidget(row);
@@ -256,13 +256,13 @@ RunManifestCard::RunManifestCard(RunManifest manifest, std::optional<QString> ma
     auto* box = new BacktestBox(&BacktestStyle::surface, true, st.cardPadding);
     outer->addWidget(box);
     if (!_manifest.supported) {
-        box->column()->addWidget(btText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text));
+        box->column()->addWidget(vlText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text));
         box->column()->addSpacing(st.gapTiny);
         const QString notice = _manifest.schemaVersion
                                    ? QStringLiteral("清单格式版本 ") + QString::number(*_manifest.schemaVersion) +
                                          QStringLiteral("，本界面未按当前格式解读 —— 报告其余部分不受影响。")
                                    : QStringLiteral("清单格式版本未知，本界面未按当前格式解读 —— 报告其余部分不受影响。");
-        box->column()->addWidget(btText(notice, st.f12, &VlPalette::muted, QStringLiteral("rm-unsupported")));
+        box->column()->addWidget(vlText(notice, st.f12, &VlPalette::muted, QStringLiteral("rm-unsupported")));
         return;
     }
     buildSupported(box->column());
@@ -296,8 +296,8 @@ void RunManifestCard::buildSupported(QVBoxLayout* column) {
     header->setMinimumHeight(st.toggleMinHeight);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(btText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text), 1);
-    _toggleText = btText(QString(), st.f12, &VlPalette::muted);
+    headerRow->addWidget(vlText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text), 1);
+    _toggleText = vlText(QString(), st.f12, &VlPalette::muted);
     headerRow->addWidget(_toggleText);
     headerRow->addSpacing(st.gapHair);
     _chevron = new VlIconView(QStringLiteral("expand_more"), st.chevronSize);
@@ -308,17 +308,17 @@ void RunManifestCard::buildSupported(QVBoxLayout* column) {
     QStringList head{entryDisplay(m).value_or(QStringLiteral("入场形态未知"))};
     head << direction(m.effective.strategy).value_or(QStringLiteral("未知"));
     if (_market && !_market->trimmed().isEmpty()) head << QStringLiteral("品类 ") + *_market;
-    column->addWidget(btText(head.join(QStringLiteral(" · ")), st.f13, &VlPalette::text, QStringLiteral("rm-summary-head")));
+    column->addWidget(vlText(head.join(QStringLiteral(" · ")), st.f13, &VlPalette::text, QStringLiteral("rm-summary-head")));
     const RunManifestCoverage& cov = m.coverage;
-    column->addWidget(btText(requestedRangeLabel(cov.requestedStart, cov.requestedEnd) + QStringLiteral(" · 行情 ") +
+    column->addWidget(vlText(requestedRangeLabel(cov.requestedStart, cov.requestedEnd) + QStringLiteral(" · 行情 ") +
                                  range(cov.loadedFirstDate, cov.loadedLastDate) + QStringLiteral("（") +
                                  count(cov.loadedBars) + QStringLiteral(" 根）"),
                              st.f12, &VlPalette::muted, QStringLiteral("rm-summary-range")));
     const RunManifestUniverse& u = m.universe;
-    column->addWidget(btText(QStringLiteral("扫描 %1 只 · 出现信号 %2 只 · 取到行情 %3 只 · 成交 %4 只")
+    column->addWidget(vlText(QStringLiteral("扫描 %1 只 · 出现信号 %2 只 · 取到行情 %3 只 · 成交 %4 只")
                                  .arg(count(u.scannedCount), count(u.signalCount), count(u.loadedCount), count(u.tradedCount)),
                              st.f12, &VlPalette::muted, QStringLiteral("rm-summary-counts")));
-    column->addWidget(btText(freezeNote(m.data.frozen), st.f12, &VlPalette::faint, QStringLiteral("rm-disclaimer")));
+    column->addWidget(vlText(freezeNote(m.data.frozen), st.f12, &VlPalette::faint, QStringLiteral("rm-disclaimer")));
     _details = details();
     column->addWidget(_details);
     _open = !_open;
@@ -461,7 +461,7 @@ QWidget* RunManifestCard::details() const {
         column->addWidget(section(QStringLiteral("运行时间与来源"), QStringLiteral("rm-times"), times));
         column->addWidget(section(QStringLiteral("数据与曲线"), QStringLiteral("rm-data"), data));
         if (d.note) {
-            column->addWidget(btText(*d.note, st.f12, &VlPalette::faint, QStringLiteral("rm-data-note")));
+            column->addWidget(vlText(*d.note, st.f12, &VlPalette::faint, QStringLiteral("rm-data-note")));
             column->addSpacing(st.gapSmall);
         }
         column->addWidget(section(QStringLiteral("条件指纹"), QStringLiteral("rm-hashes"), hashes));

@@ -14,6 +14,7 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -45,9 +46,9 @@ QWidget* missingView() {
     const BacktestStyle& st = btStyle();
     QWidget* view = btColumn([&](QVBoxLayout* column) {
         column->setContentsMargins(st.pagePadding);
-        column->addWidget(btText(QStringLiteral("这条记录不在（可能已被删掉，或者它不是你的）"), st.f15, &VlPalette::text));
+        column->addWidget(vlText(QStringLiteral("这条记录不在（可能已被删掉，或者它不是你的）"), st.f15, &VlPalette::text));
         column->addSpacing(st.gapSmall);
-        column->addWidget(btText(QStringLiteral("它可能被删掉了，也可能它属于另一个账号 —— 这两种情况服务端不区分。"), st.f12, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("它可能被删掉了，也可能它属于另一个账号 —— 这两种情况服务端不区分。"), st.f12, &VlPalette::muted));
         column->addSpacing(st.gapLarge);
         column->addWidget(listButton(VlButtonVariant::focus, QStringLiteral("回测报告"), QStringLiteral("saved-run-missing-back")), 0,
                           Qt::AlignLeft);
@@ -61,12 +62,12 @@ QWidget* header(const SavedBacktestRunSummary& run) {
     const BacktestStyle& st = btStyle();
     auto* box = new BacktestBox(&BacktestStyle::surface, true, st.cardPadding);
     box->setObjectName(QStringLiteral("saved-run-header"));
-    box->column()->addWidget(btText(run.title(), st.f15Strong, &VlPalette::text, QStringLiteral("saved-run-title")));
+    box->column()->addWidget(vlText(run.title(), st.f15Strong, &VlPalette::text, QStringLiteral("saved-run-title")));
     box->column()->addSpacing(st.gapTiny);
-    box->column()->addWidget(btText(QStringLiteral("保存于 ") + savedAtLabel(run.savedAt), st.f12, &VlPalette::muted,
+    box->column()->addWidget(vlText(QStringLiteral("保存于 ") + savedAtLabel(run.savedAt), st.f12, &VlPalette::muted,
                                     QStringLiteral("saved-run-saved-at")));
     box->column()->addSpacing(st.gapSmall);
-    box->column()->addWidget(btText(QStringLiteral("下面是保存当时的那份报告，行情与样本没有冻结：今天重跑一遍，数字可能与它不完全一样。"), st.f12,
+    box->column()->addWidget(vlText(QStringLiteral("下面是保存当时的那份报告，行情与样本没有冻结：今天重跑一遍，数字可能与它不完全一样。"), st.f12,
                                     &VlPalette::muted, QStringLiteral("saved-run-frozen-note")));
     return box;
 }
@@ -86,11 +87,7 @@ SavedRunDetailBody::SavedRunDetailBody(const SavedBacktestRunSummary& summary, c
                           Qt::AlignLeft);
         column->addStretch(1);
     });
-    QSizePolicy policy = list->sizePolicy();
-    policy.setHeightForWidth(true);
-    list->setSizePolicy(policy);
-    auto* scroll = vlTransparentScrollArea(list);
-    scroll->setObjectName(QStringLiteral("saved-run-detail-scroll"));
+    QScrollArea* scroll = btScrolling(list, QStringLiteral("saved-run-detail-scroll"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -106,7 +103,7 @@ SavedRunDetailPage::SavedRunDetailPage(const QString& runId, QWidget* parent) : 
             back->setAction([] { toList(); });
             bar->addWidget(back);
         }
-        bar->addWidget(btText(QStringLiteral("已保存的报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-run-page-title"), 1), 1);
+        bar->addWidget(vlText(QStringLiteral("已保存的报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-run-page-title"), 1), 1);
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

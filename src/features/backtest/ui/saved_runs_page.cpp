@@ -26,16 +26,6 @@ namespace vl {
 namespace {
 
 
-QString failureText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.message();
-    } catch (...) {
-        return QStringLiteral("出错了，请稍后重试");
-    }
-}
-
 SavedRunsController& controller() { return appContainer().notifier(savedRunsControllerProvider); }
 
 // A bordered card that opens its report when tapped.
@@ -59,9 +49,9 @@ QCoro::Task<bool> askDelete(QWidget* context) {
     const std::function<QWidget*(VlSheetRoute*)> builder = [](VlSheetRoute* route) -> QWidget* {
         const BacktestStyle& st = btStyle();
         QWidget* body = btColumn([&](QVBoxLayout* column) {
-            column->addWidget(btText(QStringLiteral("删掉这份报告？"), st.heading, &VlPalette::text));
+            column->addWidget(vlText(QStringLiteral("删掉这份报告？"), st.heading, &VlPalette::text));
             column->addSpacing(st.gapSmall);
-            column->addWidget(btText(QStringLiteral("删的是「我存下来的这一份」—— 报告里那些数字是当时那一次的产物，不会因为删了它而改变。\n这一下不可撤销。"),
+            column->addWidget(vlText(QStringLiteral("删的是「我存下来的这一份」—— 报告里那些数字是当时那一次的产物，不会因为删了它而改变。\n这一下不可撤销。"),
                                      st.f14, &VlPalette::muted));
         });
         body->setObjectName(QStringLiteral("saved-run-delete-confirm"));
@@ -87,9 +77,9 @@ QWidget* emptyView() {
     const BacktestStyle& st = btStyle();
     QWidget* view = btColumn([&](QVBoxLayout* column) {
         column->setContentsMargins(st.pagePadding);
-        column->addWidget(btText(QStringLiteral("还没有保存过报告"), st.f16, &VlPalette::text));
+        column->addWidget(vlText(QStringLiteral("还没有保存过报告"), st.f16, &VlPalette::text));
         column->addSpacing(st.gapSmall);
-        column->addWidget(btText(QStringLiteral("回测跑完之后，报告顶上有一颗「保存这份报告」—— 存下来的都在这里。"), st.f13, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("回测跑完之后，报告顶上有一颗「保存这份报告」—— 存下来的都在这里。"), st.f13, &VlPalette::muted));
         column->addSpacing(st.gapLarge);
         auto* go = new VlButton(VlButtonVariant::focus, QStringLiteral("去跑一次回测"));
         go->setObjectName(QStringLiteral("saved-runs-empty-go"));
@@ -123,7 +113,7 @@ SavedRunsPage::SavedRunsPage(QWidget* parent) : QWidget(parent) {
             back->setAction([] { vlRouter().pop(); });
             bar->addWidget(back);
         }
-        bar->addWidget(btText(QStringLiteral("回测报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-runs-title"), 1), 1);
+        bar->addWidget(vlText(QStringLiteral("回测报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-runs-title"), 1), 1);
     });
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("已保存的回测报告"));
@@ -165,7 +155,7 @@ QWidget* SavedRunsPage::rows(const SavedRunsState& s) {
         }
         column->addSpacing(st.gapMedium);
         if (s.moreError) {
-            column->addWidget(btText(failureText(s.moreError), st.f13, &VlPalette::down, QStringLiteral("saved-runs-more-error"), 3));
+            column->addWidget(vlText(vlFailureMessage(s.moreError), st.f13, &VlPalette::down, QStringLiteral("saved-runs-more-error"), 3));
             column->addSpacing(st.gapSmall);
         }
         if (s.canLoadMore() || s.loadingMore || s.moreError) {
@@ -177,20 +167,17 @@ QWidget* SavedRunsPage::rows(const SavedRunsState& s) {
         }
         column->addStretch(1);
     });
-    QSizePolicy policy = list->sizePolicy();
-    policy.setHeightForWidth(true);
-    list->setSizePolicy(policy);
-    return vlTransparentScrollArea(list);
+    return btScrolling(list, QStringLiteral("saved-runs-scroll"));
 }
 
 QWidget* SavedRunsPage::row(const SavedBacktestRunSummary& run) {
     const BacktestStyle& st = btStyle();
     auto* card = new RunRow(run.id);
     card->setObjectName(QStringLiteral("saved-run-") + run.id);
-    card->column()->addWidget(btText(run.title(), st.f14Medium, &VlPalette::text, QStringLiteral("saved-run-title-") + run.id, 1));
+    card->column()->addWidget(vlText(run.title(), st.f14Medium, &VlPalette::text, QStringLiteral("saved-run-title-") + run.id, 1));
     card->column()->addSpacing(st.gapTiny);
     card->column()->addWidget(btRow([&](QHBoxLayout* line) {
-        line->addWidget(btText(savedRunMeta(run), st.f12, &VlPalette::muted, QStringLiteral("saved-run-meta-") + run.id, 2), 1);
+        line->addWidget(vlText(savedRunMeta(run), st.f12, &VlPalette::muted, QStringLiteral("saved-run-meta-") + run.id, 2), 1);
         auto* remove = new VlButton(VlButtonVariant::chip, QStringLiteral("删除"));
         remove->setObjectName(QStringLiteral("saved-run-delete-") + run.id);
         connect(remove, &QPushButton::clicked, this,
@@ -217,7 +204,7 @@ QCoro::Task<void> SavedRunsPage::confirmDelete(QString id) {
     if (!error) controller().refresh();
     if (!host) co_return;
     VlSnackBar bar;
-    bar.message = error ? failureText(error) : QStringLiteral("删掉了");
+    bar.message = error ? vlFailureMessage(error) : QStringLiteral("删掉了");
     bar.durationMs = btStyle().snackMs;
     host->show(bar);
 }
