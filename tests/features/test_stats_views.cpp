@@ -1,7 +1,9 @@
 // The statistics page's texts: the trend's sentence, the bucket and cell lines, the matrix groups
 // and the skill facts. Numbers only where the report has them.
 
+#include "features/stats/ui/stats_page.h"
 #include "features/stats/ui/stats_views.h"
+#include "design/controls/vl_text_label.h"
 
 #include <QtTest>
 
@@ -59,6 +61,31 @@ private slots:
         for (const auto& group : grouped) order << group.first + QString::number(group.second.size());
         QCOMPARE(order, (QStringList{"b1", "a2", "x1"}));
         QCOMPARE(grouped[1].second[1].pattern, QStringLiteral("4"));
+    }
+
+    // The span starts on the weeks when there are any, else on the months, else on the weeks; a
+    // chip switches it, and the line joins only the buckets with numbers.
+    void trendSpan_data() {
+        QTest::addColumn<QString>("trend");
+        QTest::addColumn<bool>("weekly");
+        QTest::addColumn<QString>("say");
+        QTest::newRow("weeks") << R"({"weekly":[{"key":"W1","games":3,"excess_pp":1},{"key":"W2","games":1},{"key":"W3","games":3,"excess_pp":2}]})"
+                               << true << "折线只连有数的桶；表里只印局数的桶没有数，连上去就得插一个编出来的值。";
+        QTest::newRow("months only") << R"({"monthly":[{"key":"M1","games":3,"excess_pp":1}]})" << false
+                                     << "有数的桶还连不成一条折线，下面就逐桶看。";
+        QTest::newRow("neither") << R"({})" << true << "";
+    }
+    void trendSpan() {
+        QFETCH(QString, trend);
+        QFETCH(bool, weekly);
+        QFETCH(QString, say);
+        StatsTrend view(ReportTrend::fromJson(js(trend)));
+        QCOMPARE(view.weekly(), weekly);
+        auto* sayLabel = view.findChild<VlTextLabel*>(QStringLiteral("trend-say"));
+        QCOMPARE(sayLabel ? sayLabel->text() : QString(), say);
+        QCOMPARE(view.findChild<QWidget*>(QStringLiteral("trend-line")) != nullptr, weekly && !say.isEmpty());
+        view.setWeekly(!weekly);
+        QCOMPARE(view.weekly(), !weekly);
     }
 
     void skill() {

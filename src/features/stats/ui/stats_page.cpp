@@ -6,10 +6,10 @@
 #include "core/text/number_format.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
-#include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_boxes.h"
+#include "design/layout/vl_layout.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_wrap.h"
@@ -20,6 +20,7 @@
 #include "features/stats/ui/stats_style.h"
 #include "features/stats/ui/stats_views.h"
 
+#include <QPainter>
 #include <QScrollArea>
 
 namespace vl {
@@ -148,6 +149,42 @@ QWidget* appBar() {
 
 }  // namespace
 
+// --- StatsSpanChip ---
+
+StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), _selected(selected) {
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty("selected", selected);
+    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+}
+
+QSize StatsSpanChip::sizeHint() const {
+    const StatsStyle& s = StatsStyle::of();
+    const QFontMetrics metrics(_selected ? s.chipSelected : s.chip);
+    const int padY = VlLayout::of(this).narrow ? s.chipPadYNarrow : s.chipPadY;
+    return QSize(metrics.horizontalAdvance(text()) + 2 * s.chipPadX + 2, metrics.height() + 2 * padY + 2);
+}
+
+void StatsSpanChip::showEvent(QShowEvent* event) {
+    QAbstractButton::showEvent(event);
+    updateGeometry();
+}
+
+void StatsSpanChip::paintEvent(QPaintEvent*) {
+    const StatsStyle& s = StatsStyle::of();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(_selected ? s.accent : s.border, 1));
+    painter.setBrush(_selected ? QBrush(vlAlpha(s.accent, s.chipFillAlpha)) : Qt::NoBrush);
+    painter.drawRoundedRect(box, s.chipRadius, s.chipRadius);
+    painter.setFont(_selected ? s.chipSelected : s.chip);
+    painter.setPen(_selected ? s.accent : s.muted);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
 // --- StatsTrend ---
 
 StatsTrend::StatsTrend(ReportTrend trend, QWidget* parent)
@@ -173,9 +210,9 @@ void StatsTrend::rebuild() {
     QList<double> values;
     for (const TrendBucket& bucket : buckets)
         if (bucket.excessPp) values << *bucket.excessPp;
-    auto* week = new VlOptionChip(QStringLiteral("按周"), _weekly, [this] { setWeekly(true); });
+    auto* week = new StatsSpanChip(QStringLiteral("按周"), _weekly, [this] { setWeekly(true); });
     week->setObjectName(QStringLiteral("trend-weekly"));
-    auto* month = new VlOptionChip(QStringLiteral("按月"), !_weekly, [this] { setWeekly(false); });
+    auto* month = new StatsSpanChip(QStringLiteral("按月"), !_weekly, [this] { setWeekly(false); });
     month->setObjectName(QStringLiteral("trend-monthly"));
     QList<QWidget*> parts{wrapped({week, month}, s.s8, s.s4)};
     if (buckets.isEmpty()) {

@@ -6,7 +6,9 @@
 #include "core/state/provider_container.h"
 #include "features/stats/model/train_report.h"
 
+#include <QAbstractButton>
 #include <QWidget>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
@@ -14,6 +16,23 @@ class QVBoxLayout;
 namespace vl {
 
 class VlAsyncView;
+
+// A span of the trend ("按周", "按月"): filled lightly in the accent and framed in it when selected.
+class StatsSpanChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+    bool isSelected() const { return _selected; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The window decides the height, known only once the chip is in it.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool _selected;
+};
 
 // The trend card's body: chips for week and month, the line of the buckets with numbers, and one
 // line per bucket. The span is chosen once and then only by the chips.

@@ -8,6 +8,7 @@ StatsStyle StatsStyle::build(const VlStyleContext& c) {
     s.surface = p.surface;
     s.border = p.border;
     s.accent = p.accent;
+    s.muted = p.muted;
     s.radius = p.radius;
     s.title = c.text(VlTextRole::titleMedium).font;
     s.pageTitle = c.font(20, 600);
@@ -21,6 +22,13 @@ StatsStyle StatsStyle::build(const VlStyleContext& c) {
     s.s12 = 12;
     s.s16 = 16;
     s.s24 = 24;
+    s.chip = c.font(12);
+    s.chipSelected = c.font(12, 600);
+    s.chipRadius = c.theme.brSm();
+    s.chipFillAlpha = 0.14;
+    s.chipPadX = 12;
+    s.chipPadYNarrow = 13;
+    s.chipPadY = 4;
     s.sayMaxWidth = 720;
     s.emptyMaxWidth = 720;
     s.trendHeight = 72;

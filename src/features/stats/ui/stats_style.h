@@ -9,7 +9,7 @@
 namespace vl {
 
 struct StatsStyle {
-    QColor surface, border, accent;
+    QColor surface, border, accent, muted;
     qreal radius = 0;
     QFont title;       // the theme's medium title style
     QFont pageTitle;
@@ -18,6 +18,10 @@ struct StatsStyle {
     QFont metric;
     QFont group;
     int s2 = 0, s4 = 0, s8 = 0, s12 = 0, s16 = 0, s24 = 0;
+    // The trend's span chips.
+    QFont chip, chipSelected;
+    qreal chipRadius = 0, chipFillAlpha = 0;
+    int chipPadX = 0, chipPadYNarrow = 0, chipPadY = 0;
     int sayMaxWidth = 0;
     int emptyMaxWidth = 0;
     int trendHeight = 0;
