@@ -6,6 +6,8 @@
 #include "core/auth/auth_controller.h"
 #include "core/state/providers.h"
 #include "features/community/ui/community_sheet.h"
+#include "features/learn/state/learn_providers.h"
+#include "features/learn/ui/learn_link_views.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -23,6 +25,8 @@ QCoro::Task<QList<TrainMode>> modes(Ref& ref) { co_return co_await ref.watchFutu
 QCoro::Task<QList<TrainPattern>> patterns(Ref& ref) { co_return co_await ref.watchFuture(trainPatternsProvider); }
 QCoro::Task<QList<TrainGoal>> goals(Ref& ref) { co_return co_await ref.watchFuture(trainGoalsProvider); }
 QCoro::Task<StrategyBook> strategyBook(Ref& ref) { co_return co_await ref.watchFuture(strategyBookProvider); }
+
+QCoro::Task<LearnLinks> learnLinks(Ref& ref) { co_return co_await ref.watchFuture(learnLinksProvider); }
 
 QCoro::Task<std::optional<QString>> standingGoal(Ref& ref) {
     const StandingGoalSettings settings = co_await ref.watchFuture(standingGoalProvider);
@@ -62,6 +66,9 @@ void wireLobby(ProviderContainer& container) {
             .glossary = nullptr,
             .community = showCommunitySheet,
             .checkForUpdates = checkForUpdatesInteractive,
+            .lessonIcon = [](const QString& phrase, const LearnLessonRef& lesson) -> QWidget* {
+                return new LearnRefIcon(phrase, lesson);
+            },
         });
     });
     container.overrideWith(lobbySessionsRevisionProvider, [](Ref& ref) { return ref.watch(sessionsRevisionProvider); });
@@ -71,6 +78,7 @@ void wireLobby(ProviderContainer& container) {
     container.overrideWith(lobbyStandingGoalProvider, standingGoal);
     container.overrideWith(lobbyStrategyBookProvider, strategyBook);
     container.overrideWith(lobbyProfileProvider, profile);
+    container.overrideWith(lobbyLearnLinksProvider, learnLinks);
 }
 
 }  // namespace vl

@@ -164,6 +164,7 @@ private slots:
         // "futures" has no pool object, so it shows its fallback line.
         QCOMPARE(textOf(QStringLiteral("mode-pool-futures")).endsWith(QStringLiteral(" 可出题")), true);
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("mode-played-blind_a")));
+        QVERIFY(waitFor(QStringLiteral("pattern-learn-vol_break")));  // the lesson link of a pattern chip
         auto* cta = waitFor<QAbstractButton>(QStringLiteral("lobby-strategy-cta"));
         QVERIFY(cta);
         QCOMPARE(cta->text(), QStringLiteral("登录后挑一个战法练 →"));

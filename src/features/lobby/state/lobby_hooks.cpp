@@ -23,6 +23,7 @@ const FutureProvider<QList<TrainGoal>> lobbyGoalsProvider = hook<QList<TrainGoal
 const FutureProvider<std::optional<QString>> lobbyStandingGoalProvider =
     hook<std::optional<QString>>(QStringLiteral("lobbyStandingGoalProvider"));
 const FutureProvider<StrategyBook> lobbyStrategyBookProvider = hook<StrategyBook>(QStringLiteral("lobbyStrategyBookProvider"));
+const FutureProvider<LearnLinks> lobbyLearnLinksProvider = hook<LearnLinks>(QStringLiteral("lobbyLearnLinksProvider"));
 const FutureProvider<std::optional<TrainProfile>> lobbyProfileProvider =
     hook<std::optional<TrainProfile>>(QStringLiteral("lobbyProfileProvider"));
 

@@ -4,6 +4,7 @@
 // the strategy book, the trainee profile and two sheets of other features.
 
 #include "core/state/providers.h"
+#include "features/learn/model/learn_links.h"
 #include "features/lobby/model/history_feed.h"
 #include "features/lobby/model/train_suggestion.h"
 #include "features/profile/model/train_profile.h"
@@ -42,6 +43,8 @@ struct LobbySheets {
     std::function<QCoro::Task<void>(QWidget* context)> community;
     // The interactive release check of the menus.
     std::function<QCoro::Task<void>(QWidget* context)> checkForUpdates;
+    // The small icon that opens a lesson, named by what it explains ("这个形态"); none: no icons.
+    std::function<QWidget*(const QString& phrase, const LearnLessonRef& lesson)> lessonIcon;
 };
 
 extern const Provider<std::shared_ptr<const LobbyApi>> lobbyApiProvider;
@@ -55,6 +58,8 @@ extern const FutureProvider<QList<TrainGoal>> lobbyGoalsProvider;
 // The id of the goal every session carries, if any.
 extern const FutureProvider<std::optional<QString>> lobbyStandingGoalProvider;
 extern const FutureProvider<StrategyBook> lobbyStrategyBookProvider;
+// The lesson links of patterns and goals.
+extern const FutureProvider<LearnLinks> lobbyLearnLinksProvider;
 // The trainee profile; none for a guest.
 extern const FutureProvider<std::optional<TrainProfile>> lobbyProfileProvider;
 

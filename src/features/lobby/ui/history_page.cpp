@@ -62,11 +62,11 @@ QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
         const LobbyStyle& st = vlStyle<LobbyStyle>();
         auto* body = new QWidget;
         body->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
-        auto* column = lobbyColumn(body, st.s8);
-        column->addWidget(lobbyText(texts.title, st.titleMedium, &VlPalette::text));
-        column->addWidget(lobbyText(texts.body, st.body, &VlPalette::muted));
+        auto* column = vlColumn(body, st.s8);
+        column->addWidget(vlText(texts.title, st.titleMedium, &VlPalette::text));
+        column->addWidget(vlText(texts.body, st.body, &VlPalette::muted));
         auto* footer = new QWidget;
-        auto* row = lobbyRow(footer, st.s8);
+        auto* row = vlRow(footer, st.s8);
         row->addStretch(1);
         auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再想想"));
         cancel->setObjectName(QStringLiteral("record-confirm-") + texts.tag + QStringLiteral("-cancel"));
@@ -117,16 +117,16 @@ HistorySkeleton::HistorySkeleton(qreal width, QWidget* parent) : QWidget(parent)
         if (i == 0) block->setObjectName(QStringLiteral("sk-hist-row"));
         items << block;
     }
-    lobbyColumn(this)->addWidget(new VlSkeletonColumn(items, QMargins(0, st.s16, 0, st.s16)));
+    vlColumn(this)->addWidget(new VlSkeletonColumn(items, QMargins(0, st.s16, 0, st.s16)));
 }
 
 HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new HistoryLoader(appContainer(), this)) {
     setObjectName(QStringLiteral("history-page"));
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    auto* column = lobbyColumn(this);
+    auto* column = vlColumn(this);
     auto* bar = new QWidget;
     bar->setFixedHeight(st.topBarHeight);
-    auto* barRow = lobbyRow(bar, st.s8);
+    auto* barRow = vlRow(bar, st.s8);
     barRow->setContentsMargins(st.s8, 0, st.s8, 0);
     if (vlRouter().canPop()) {
         auto* back = new VlIconButton(QStringLiteral("arrow_back"), st.iconLarge, QStringLiteral("返回"));
@@ -134,7 +134,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
         connect(back, &QAbstractButton::clicked, back, [] { vlRouter().pop(); });
         barRow->addWidget(back);
     }
-    barRow->addWidget(lobbyText(QStringLiteral("训练记录"), st.pageTitle, &VlPalette::text, QStringLiteral("history-title"), 1), 1,
+    barRow->addWidget(vlText(QStringLiteral("训练记录"), st.pageTitle, &VlPalette::text, QStringLiteral("history-title"), 1), 1,
                       Qt::AlignVCenter);
     _manage = new VlIconButton(QStringLiteral("edit_note"), st.iconLarge, QStringLiteral("管理记录"));
     _manage->setObjectName(QStringLiteral("history-manage"));
@@ -149,7 +149,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     _view->setOnRetry([this] { fireAndForget(_loader->reload(), QStringLiteral("history retry")); });
     _view->setScrollable(true);
     auto* content = new QWidget;
-    auto* contentLayout = lobbyColumn(content);
+    auto* contentLayout = vlColumn(content);
     contentLayout->setContentsMargins(st.s16, 0, st.s16, 0);
     contentLayout->addWidget(_view);
     contentLayout->addStretch(1);
@@ -214,7 +214,7 @@ QWidget* HistoryPage::buildFilters() {
     auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("history-mode"));
     button->setToolTip(QStringLiteral("按品类筛选"));
-    button->setText(face);
+    button->setText(QString(face).replace(u'&', QStringLiteral("&&")));  // server text: no mnemonics
     button->setFont(st.small);
     button->setAutoRaise(true);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -225,7 +225,7 @@ QWidget* HistoryPage::buildFilters() {
     all->setObjectName(QStringLiteral("history-mode-all"));
     connect(all, &QAction::triggered, this, [this] { _loader->setMode(std::nullopt); });
     for (const auto& [key, label] : modes) {
-        QAction* action = menu->addAction(label);
+        QAction* action = menu->addAction(QString(label).replace(u'&', QStringLiteral("&&")));
         action->setObjectName(QStringLiteral("history-mode-") + key);
         const QString chosen = key;
         connect(action, &QAction::triggered, this, [this, chosen] { _loader->setMode(chosen); });
@@ -239,13 +239,13 @@ QWidget* HistoryPage::rowActions(const QString& sessionId, bool archived) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* actions = new QWidget;
     actions->setObjectName(QStringLiteral("record-actions-") + sessionId);
-    auto* outer = lobbyColumn(actions);
+    auto* outer = vlColumn(actions);
     outer->setContentsMargins(st.s12, st.s2, st.s12, 0);
     auto* box = new QWidget;
     auto* wrap = new VlWrap(st.s8, st.s2, box);
     wrap->setRunAlignment(VlWrap::Align::center);
     wrap->setCrossAlignment(VlWrap::Align::center);
-    if (archived) wrap->addWidget(lobbyText(QStringLiteral("已收起"), st.small, &VlPalette::faint, QStringLiteral("record-archived-") + sessionId));
+    if (archived) wrap->addWidget(vlText(QStringLiteral("已收起"), st.small, &VlPalette::faint, QStringLiteral("record-archived-") + sessionId));
     auto* archive = new VlButton(VlButtonVariant::chip, archived ? QStringLiteral("放回来") : QStringLiteral("收起"));
     archive->setObjectName(QStringLiteral("record-archive-") + sessionId);
     auto* remove = new VlButton(VlButtonVariant::chip, QStringLiteral("删除"));
@@ -266,11 +266,11 @@ QWidget* HistoryPage::buildList() {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("history-list"));
-    auto* column = lobbyColumn(list);
+    auto* column = vlColumn(list);
     column->setContentsMargins(0, st.s16, 0, st.s16);
     const QList<SessionRecord>& rows = _loader->rows();
     if (rows.isEmpty() && _loader->filter() == HistoryFilter::all && !_loader->mode()) {
-        auto* empty = lobbyText(QStringLiteral("还没有训练记录，回大厅挑一个品类开始吧"), st.body, &VlPalette::muted, QStringLiteral("history-empty"));
+        auto* empty = vlText(QStringLiteral("还没有训练记录，回大厅挑一个品类开始吧"), st.body, &VlPalette::muted, QStringLiteral("history-empty"));
         empty->setAlignment(Qt::AlignHCenter);
         column->setContentsMargins(st.s32, st.s32, st.s32, st.s32);
         column->addWidget(empty);
@@ -280,9 +280,9 @@ QWidget* HistoryPage::buildList() {
     column->addWidget(buildFilters());
     column->addSpacing(st.s16);
     if (view.noMatch) {
-        auto* note = lobbyText(*view.noMatch, st.body, &VlPalette::muted, QStringLiteral("history-no-match"));
+        auto* note = vlText(*view.noMatch, st.body, &VlPalette::muted, QStringLiteral("history-no-match"));
         auto* box = new QWidget;
-        auto* boxLayout = lobbyColumn(box);
+        auto* boxLayout = vlColumn(box);
         boxLayout->setContentsMargins(0, st.s16, 0, st.s16);
         boxLayout->addWidget(note);
         column->addWidget(box);
@@ -301,13 +301,13 @@ QWidget* HistoryPage::buildList() {
         fold->setFill(Qt::transparent);
         fold->setBorderColor(Qt::transparent);
         fold->setObjectName(QStringLiteral("history-hidden-note"));
-        auto* row = lobbyRow(fold, st.s4);
+        auto* row = vlRow(fold, st.s4);
         row->setContentsMargins(st.s12, st.s8, st.s12, st.s8);
         auto* icon = new VlIconView(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"), st.iconMedium);
         icon->setColorRole(&VlPalette::muted);
         icon->setObjectName(QStringLiteral("history-hidden-note-icon"));
         row->addWidget(icon);
-        row->addWidget(lobbyText(open ? QStringLiteral("收起没打过的（不计分 · 0 笔成交）")
+        row->addWidget(vlText(open ? QStringLiteral("收起没打过的（不计分 · 0 笔成交）")
                                       : QStringLiteral("另有 %1 条没打过的（不计分 · 0 笔成交），点开看").arg(view.foldable),
                                  st.small, &VlPalette::muted, QStringLiteral("history-hidden-note-text")));
         row->addStretch(1);
@@ -315,7 +315,7 @@ QWidget* HistoryPage::buildList() {
     }
     if (_loader->total() > 0) {
         column->addSpacing(st.s12);
-        column->addWidget(lobbyText(QStringLiteral("已加载 %1 / 共 %2 条").arg(rows.size()).arg(_loader->total()), st.small, &VlPalette::muted,
+        column->addWidget(vlText(QStringLiteral("已加载 %1 / 共 %2 条").arg(rows.size()).arg(_loader->total()), st.small, &VlPalette::muted,
                                     QStringLiteral("history-loaded-note")));
         if (rows.size() < _loader->total()) {
             column->addSpacing(st.s4);

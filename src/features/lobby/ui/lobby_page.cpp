@@ -50,10 +50,10 @@ QCoro::Task<void> refreshLobby() {
 QWidget* sectionHeader(const QString& title, const QString& note, QWidget* trailing = nullptr) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* header = new QWidget;
-    auto* row = lobbyRow(header, st.s8);
+    auto* row = vlRow(header, st.s8);
     row->setContentsMargins(st.s16, 0, st.s16, 0);
-    row->addWidget(lobbyText(title, st.titleMedium, &VlPalette::text), note.isEmpty() ? 1 : 0);
-    if (!note.isEmpty()) row->addWidget(lobbyText(note, st.small, &VlPalette::faint), 1, Qt::AlignVCenter);
+    row->addWidget(vlText(title, st.titleMedium, &VlPalette::text), note.isEmpty() ? 1 : 0);
+    if (!note.isEmpty()) row->addWidget(vlText(note, st.small, &VlPalette::faint), 1, Qt::AlignVCenter);
     if (trailing) row->addWidget(trailing);
     return header;
 }
@@ -70,7 +70,7 @@ void pushTraining(const Json& action) { vlRouter().push(locationOf(QStringLitera
 
 QWidget* skeletonSlot(const QString& key, int height, std::optional<qreal> radius, int padX) {
     auto* slot = new QWidget;
-    auto* column = lobbyColumn(slot);
+    auto* column = vlColumn(slot);
     column->setContentsMargins(padX, 0, padX, 0);
     auto* block = new VlSkeletonBlock(height, radius);
     block->setObjectName(key);
@@ -93,11 +93,11 @@ LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : 
     const qreal tileWidth = narrow ? width - 2 * st.s16 : (width - 32 - (columns - 1) * st.modeGap) / columns;
     auto* tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("sk-lobby-tiles"));
-    auto* tileColumn = lobbyColumn(tiles, st.modeGap);
+    auto* tileColumn = vlColumn(tiles, st.modeGap);
     constexpr int kTiles = 9;
     for (int first = 0; first < kTiles; first += columns) {
         auto* row = new QWidget;
-        auto* rowLayout = lobbyRow(row, st.modeGap);
+        auto* rowLayout = vlRow(row, st.modeGap);
         rowLayout->setContentsMargins(st.s16, 0, st.s16, 0);
         for (int i = first; i < std::min(kTiles, first + columns); ++i) {
             auto* block = new VlSkeletonBlock(tileHeight);
@@ -108,11 +108,11 @@ LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : 
         tileColumn->addWidget(row);
     }
     auto* pattern = new QWidget;
-    auto* patternColumn = lobbyColumn(pattern);
+    auto* patternColumn = vlColumn(pattern);
     patternColumn->addSpacing(st.s16);
     auto* head = new QWidget;
     head->setFixedHeight(st.skHeadRow);
-    auto* headRow = lobbyRow(head);
+    auto* headRow = vlRow(head);
     headRow->setContentsMargins(st.s16, 0, st.s16, 0);
     auto* bar = new VlSkeletonBar;
     bar->setObjectName(QStringLiteral("sk-lobby-phead"));
@@ -131,19 +131,19 @@ LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : 
         wrap->addWidget(block);
     }
     patternColumn->addWidget(chips);
-    auto* layout = lobbyColumn(this);
+    auto* layout = vlColumn(this);
     layout->addWidget(new VlSkeletonColumn({tiles, pattern}));
 }
 
 LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lobby-page"));
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    auto* column = lobbyColumn(this);
+    auto* column = vlColumn(this);
     _topBar = new QWidget;
     _topBar->setFixedHeight(st.topBarHeight);
-    auto* bar = lobbyRow(_topBar, st.s4);
+    auto* bar = vlRow(_topBar, st.s4);
     bar->setContentsMargins(st.s16, 0, 0, 0);
-    bar->addWidget(lobbyText(QStringLiteral("练习"), st.pageTitle, &VlPalette::text, QStringLiteral("lobby-title"), 1), 1, Qt::AlignVCenter);
+    bar->addWidget(vlText(QStringLiteral("练习"), st.pageTitle, &VlPalette::text, QStringLiteral("lobby-title"), 1), 1, Qt::AlignVCenter);
     column->addWidget(_topBar);
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
@@ -164,6 +164,7 @@ LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     _subscriptions.push_back(c.listen(lobbyPatternsProvider, poke));
     _subscriptions.push_back(c.listen(lobbyGoalsProvider, poke));
     _subscriptions.push_back(c.listen(lobbyStandingGoalProvider, poke));
+    _subscriptions.push_back(c.listen(lobbyLearnLinksProvider, poke));
     _subscriptions.push_back(c.listen(authControllerProvider, poke));
     _subscriptions.push_back(c.listen(historyProvider, [](const auto&) {}));
     const QPointer<LobbyPage> self(this);
@@ -197,7 +198,7 @@ void LobbyPage::rebuildTopBar() {
     if (_actions) _actions->deleteLater();
     _actions = new QWidget;
     _actions->setObjectName(QStringLiteral("lobby-actions"));
-    auto* row = lobbyRow(_actions, vlStyle<LobbyStyle>().s4);
+    auto* row = vlRow(_actions, vlStyle<LobbyStyle>().s4);
     for (QWidget* action : vlTopBarActions(this, true)) row->addWidget(action, 0, Qt::AlignVCenter);
     static_cast<QHBoxLayout*>(_topBar->layout())->addWidget(_actions);
 }
@@ -220,7 +221,7 @@ QWidget* LobbyPage::buildContent() {
     const qreal width = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : layout.width;
 
     auto* content = new QWidget;
-    auto* column = lobbyColumn(content);
+    auto* column = vlColumn(content);
     column->addSpacing(st.s8);
     if (modes.hasValue()) {
         const AsyncValue<std::optional<TrainSuggestion>> suggestionValue = c.read(suggestionProvider);
@@ -252,7 +253,7 @@ QWidget* LobbyPage::buildContent() {
     if (modes.hasValue() && !modes.hasError() && !modes.isLoading()) {
         const AsyncValue<ModePools> pools = c.read(modePoolsProvider);
         auto* area = new QWidget;
-        auto* areaLayout = lobbyColumn(area);
+        auto* areaLayout = vlColumn(area);
         areaLayout->setContentsMargins(st.s16, 0, st.s16, 0);
         areaLayout->addWidget(new ModeGrid(*list, gamesByMode(c.read(lobbyProfileProvider)), pools.hasValue() ? *pools.valueOrNull() : ModePools{},
                                            [](const TrainMode& mode) { pushTraining(Json{{"mode", toStd(mode.mode)}, {"new", true}}); }));
@@ -269,6 +270,9 @@ QWidget* LobbyPage::buildContent() {
     }
     column->addSpacing(st.s32);
 
+    const AsyncValue<LearnLinks> linksValue = c.read(lobbyLearnLinksProvider);
+    const LearnLinks links = linksValue.valueOrNull() ? *linksValue.valueOrNull() : LearnLinks{};
+    const LessonIconMaker lessonIcon = c.read(lobbySheetsProvider)->lessonIcon;
     column->addWidget(sectionHeader(QStringLiteral("练一个形态"), QStringLiteral("股票双盲 · 形态出现那一根就是开局最后一根")));
     column->addSpacing(st.s8);
     if (modes.hasValue()) {
@@ -276,7 +280,8 @@ QWidget* LobbyPage::buildContent() {
         if (patterns.hasValue() && !patterns.valueOrNull()->isEmpty())
             column->addWidget(new PatternRow(
                 *patterns.valueOrNull(), [](const QString& id) { pushTraining(Json{{"pattern", toStd(id)}}); },
-                [](const QString& id) { vlRouter().push(locationOf(QStringLiteral("/backtest"), backtestQuery(id))); }));
+                [](const QString& id) { vlRouter().push(locationOf(QStringLiteral("/backtest"), backtestQuery(id))); },
+                links.patterns, lessonIcon));
     }
     column->addSpacing(st.s32);
     column->addWidget(sectionHeader(QStringLiteral("带一个任务"), QStringLiteral("打完会告诉你做到没做到")));
@@ -287,7 +292,8 @@ QWidget* LobbyPage::buildContent() {
         const std::optional<QString> standingId = standing.valueOrNull() ? *standing.valueOrNull() : std::nullopt;
         if (goals.hasValue() && !goals.valueOrNull()->isEmpty())
             column->addWidget(new GoalRow(*goals.valueOrNull(), standingId,
-                                          [](const QString& id) { pushTraining(Json{{"goal", toStd(id)}}); }));
+                                          [](const QString& id) { pushTraining(Json{{"goal", toStd(id)}}); }, links.goals,
+                                          lessonIcon));
     }
     column->addSpacing(st.s32);
     column->addStretch(1);

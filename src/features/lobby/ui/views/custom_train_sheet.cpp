@@ -25,7 +25,7 @@ QWidget* chipWrap(const QList<QWidget*>& chips) {
 QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, const QString& key, std::function<void(bool)> onToggle) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* row = new QWidget;
-    auto* layout = lobbyRow(row, st.s8);
+    auto* layout = vlRow(row, st.s8);
     auto* box = new QCheckBox;
     box->setObjectName(key);
     box->setChecked(checked);
@@ -33,9 +33,9 @@ QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, c
     QObject::connect(box, &QCheckBox::toggled, box, [onToggle](bool on) { onToggle(on); });
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* texts = new QWidget;
-    auto* column = lobbyColumn(texts, st.s2);
-    column->addWidget(lobbyText(title, st.body, &VlPalette::text));
-    column->addWidget(lobbyText(subtitle, st.small, &VlPalette::muted));
+    auto* column = vlColumn(texts, st.s2);
+    column->addWidget(vlText(title, st.body, &VlPalette::text));
+    column->addWidget(vlText(subtitle, st.small, &VlPalette::muted));
     layout->addWidget(texts, 1);
     return row;
 }
@@ -45,7 +45,7 @@ QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, c
 CustomTrainSheet::CustomTrainSheet(QList<TrainMode> modes, int year, VlSheetRoute* route, QWidget* parent)
     : QWidget(parent), _state(std::move(modes)), _year(year), _route(route) {
     setObjectName(QStringLiteral("custom-train-sheet"));
-    lobbyColumn(this);
+    vlColumn(this);
     rebuild();
 }
 
@@ -54,7 +54,7 @@ void CustomTrainSheet::rebuild() {
     if (_body) _body->deleteLater();
     _body = new QWidget;
     layout()->addWidget(_body);
-    auto* column = lobbyColumn(_body);
+    auto* column = vlColumn(_body);
     const QPointer<CustomTrainSheet> self(this);
     // Every change rebuilds after the click that made it has returned.
     const auto change = [self](std::function<void(CustomTrainState&)> edit) {
@@ -67,9 +67,9 @@ void CustomTrainSheet::rebuild() {
         };
     };
 
-    column->addWidget(lobbyText(QStringLiteral("指定训练"), st.pageTitle, &VlPalette::text));
+    column->addWidget(vlText(QStringLiteral("指定训练"), st.pageTitle, &VlPalette::text));
     column->addSpacing(st.s16);
-    column->addWidget(lobbyText(QStringLiteral("品类"), st.small, &VlPalette::muted));
+    column->addWidget(vlText(QStringLiteral("品类"), st.small, &VlPalette::muted));
     column->addSpacing(st.s4);
     QList<QWidget*> modeChips;
     for (const TrainMode& mode : _state.ready()) {
@@ -82,11 +82,11 @@ void CustomTrainSheet::rebuild() {
 
     if (const auto note = _state.unsupportedNote()) {
         column->addSpacing(st.s12);
-        column->addWidget(lobbyText(*note, st.small, &VlPalette::faint, QStringLiteral("filters-unsupported")));
+        column->addWidget(vlText(*note, st.small, &VlPalette::faint, QStringLiteral("filters-unsupported")));
     }
     if (_state.allowYears()) {
         column->addSpacing(st.s12);
-        column->addWidget(lobbyText(QStringLiteral("市况（可不选）"), st.small, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("市况（可不选）"), st.small, &VlPalette::muted));
         column->addSpacing(st.s4);
         QList<QWidget*> presets;
         for (const CustomTrainPreset& preset : customTrainPresets(_year)) {
@@ -97,17 +97,17 @@ void CustomTrainSheet::rebuild() {
         }
         column->addWidget(chipWrap(presets));
         column->addSpacing(st.s4);
-        column->addWidget(lobbyText(QStringLiteral("选了近年，一局会自动收短 —— 得留出之后几个月的行情才走得完"), st.small, &VlPalette::faint,
+        column->addWidget(vlText(QStringLiteral("选了近年，一局会自动收短 —— 得留出之后几个月的行情才走得完"), st.small, &VlPalette::faint,
                                     QStringLiteral("preset-note-short")));
         column->addSpacing(st.s2);
-        column->addWidget(lobbyText(QStringLiteral("限定年代的局不计分 —— 知道这段是哪几年，双盲就没了"), st.small, &VlPalette::faint,
+        column->addWidget(vlText(QStringLiteral("限定年代的局不计分 —— 知道这段是哪几年，双盲就没了"), st.small, &VlPalette::faint,
                                     QStringLiteral("preset-note-unscored")));
     }
     if (_state.allowSetup()) {
         column->addSpacing(st.s12);
-        column->addWidget(lobbyText(QStringLiteral("开局走势（可不选）"), st.small, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("开局走势（可不选）"), st.small, &VlPalette::muted));
         column->addSpacing(st.s2);
-        column->addWidget(lobbyText(QStringLiteral("看的是开局就揭示的那 60 根，不是后面的走势"), st.small, &VlPalette::faint));
+        column->addWidget(vlText(QStringLiteral("看的是开局就揭示的那 60 根，不是后面的走势"), st.small, &VlPalette::faint));
         column->addSpacing(st.s4);
         QList<QWidget*> setups;
         for (const CustomTrainSetup& setup : customTrainSetups()) {
@@ -120,7 +120,7 @@ void CustomTrainSheet::rebuild() {
         for (const CustomTrainSetup& setup : customTrainSetups()) {
             if (_state.setup() != setup.key) continue;
             column->addSpacing(st.s4);
-            column->addWidget(lobbyText(setup.description, st.small, &VlPalette::muted, QStringLiteral("setup-description")));
+            column->addWidget(vlText(setup.description, st.small, &VlPalette::muted, QStringLiteral("setup-description")));
         }
     }
     column->addSpacing(st.s8);
@@ -146,7 +146,7 @@ void CustomTrainSheet::rebuild() {
     }
     column->addSpacing(st.s16);
     auto* footer = new QWidget;
-    auto* row = lobbyRow(footer, st.s8);
+    auto* row = vlRow(footer, st.s8);
     row->addStretch(1);
     auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("custom-cancel"));

@@ -18,7 +18,7 @@ namespace vl {
 namespace {
 
 QVBoxLayout* paddedBox(QWidget* owner, const QMargins& padding, QWidget* box) {
-    auto* outer = lobbyColumn(owner);
+    auto* outer = vlColumn(owner);
     outer->setContentsMargins(padding);
     outer->addWidget(box);
     return outer;
@@ -45,11 +45,11 @@ SuggestionCard::SuggestionCard(const std::optional<TrainSuggestion>& suggestion,
     auto* box = new LobbyBox(tap);
     box->setObjectName(QStringLiteral("suggestion-card"));
     paddedBox(this, padding, box);
-    auto* column = lobbyColumn(box);
+    auto* column = vlColumn(box);
     column->setContentsMargins(st.cardPadding, st.cardPadding, st.cardPadding, st.cardPadding);
     auto* header = new QWidget;
-    auto* headerRow = lobbyRow(header);
-    headerRow->addWidget(lobbyText(QStringLiteral("今天练什么"), st.small, &VlPalette::faint), 1);
+    auto* headerRow = vlRow(header);
+    headerRow->addWidget(vlText(QStringLiteral("今天练什么"), st.small, &VlPalette::faint), 1);
     if (tap) {
         auto* chevron = new VlIconView(QStringLiteral("chevron_right"), st.iconMedium);
         chevron->setColorRole(&VlPalette::faint);
@@ -58,12 +58,12 @@ SuggestionCard::SuggestionCard(const std::optional<TrainSuggestion>& suggestion,
     }
     column->addWidget(header);
     column->addSpacing(st.s4);
-    column->addWidget(lobbyText(suggestion->title, st.titleMedium, &VlPalette::text, QStringLiteral("suggestion-title")));
+    column->addWidget(vlText(suggestion->title, st.titleMedium, &VlPalette::text, QStringLiteral("suggestion-title")));
     column->addSpacing(st.s4);
-    column->addWidget(lobbyText(suggestion->reason, st.small, &VlPalette::faint));
+    column->addWidget(vlText(suggestion->reason, st.small, &VlPalette::faint));
     if (suggestion->todaySwapped > 0) {
         column->addSpacing(st.s4);
-        column->addWidget(lobbyText(QStringLiteral("今天已经换掉 %1 局").arg(suggestion->todaySwapped), st.small, &VlPalette::muted,
+        column->addWidget(vlText(QStringLiteral("今天已经换掉 %1 局").arg(suggestion->todaySwapped), st.small, &VlPalette::muted,
                                     QStringLiteral("suggestion-swapped")));
     }
 }
@@ -78,17 +78,17 @@ WeekCard::WeekCard(const std::optional<TrainWeek>& week, const QMargins& padding
     auto* box = new LobbyBox(nullptr);
     box->setObjectName(QStringLiteral("week-card"));
     paddedBox(this, padding, box);
-    auto* column = lobbyColumn(box);
+    auto* column = vlColumn(box);
     column->setContentsMargins(st.weekPadding, st.weekPadding, st.weekPadding, st.weekPadding);
-    column->addWidget(lobbyText(QStringLiteral("本周练什么"), st.small, &VlPalette::faint));
+    column->addWidget(vlText(QStringLiteral("本周练什么"), st.small, &VlPalette::faint));
     column->addSpacing(st.s4);
-    column->addWidget(lobbyText(theme.name, st.titleMedium, &VlPalette::text));
+    column->addWidget(vlText(theme.name, st.titleMedium, &VlPalette::text));
     if (!theme.hint.isEmpty()) {
         column->addSpacing(st.s4);
-        column->addWidget(lobbyText(theme.hint, st.small, &VlPalette::muted));
+        column->addWidget(vlText(theme.hint, st.small, &VlPalette::muted));
     }
     column->addSpacing(st.s8);
-    column->addWidget(lobbyText(patternPoolLabel(theme.poolSize, theme.unit) + QStringLiteral(" · 本周你打了 %1 局").arg(week->mine.played),
+    column->addWidget(vlText(patternPoolLabel(theme.poolSize, theme.unit) + QStringLiteral(" · 本周你打了 %1 局").arg(week->mine.played),
                                 st.small, &VlPalette::faint, QStringLiteral("week-mine")));
     column->addSpacing(st.s12);
     auto* cta = new VlButton(VlButtonVariant::focus, QStringLiteral("开一局这个形态 →"));
@@ -107,7 +107,7 @@ WeekCard::WeekCard(const std::optional<TrainWeek>& week, const QMargins& padding
         divider->setPalette(pal);
         column->addWidget(divider);
         column->addSpacing(st.s12);
-        column->addWidget(lobbyText(QStringLiteral("上周练的是「") + week->last->theme.name + QStringLiteral("」，你打了 %1 局").arg(week->last->mine.played),
+        column->addWidget(vlText(QStringLiteral("上周练的是「") + week->last->theme.name + QStringLiteral("」，你打了 %1 局").arg(week->last->mine.played),
                                     st.small, &VlPalette::faint, QStringLiteral("week-last")));
     }
 }
@@ -118,22 +118,22 @@ StrategyEntryCard::StrategyEntryCard(bool signedIn, std::optional<int> builtinCo
     auto* box = new LobbyBox(nullptr);
     box->setObjectName(QStringLiteral("strategy-card"));
     paddedBox(this, QMargins(st.s16, st.s8, st.s16, st.s16), box);
-    auto* column = lobbyColumn(box);
+    auto* column = vlColumn(box);
     column->setContentsMargins(st.cardPadding, st.cardPadding, st.cardPadding, st.cardPadding);
-    column->addWidget(lobbyText(QStringLiteral("按战法练"), st.small, &VlPalette::faint, QStringLiteral("lobby-strategy-card")));
+    column->addWidget(vlText(QStringLiteral("按战法练"), st.small, &VlPalette::faint, QStringLiteral("lobby-strategy-card")));
     column->addSpacing(st.s4);
-    column->addWidget(lobbyText(QStringLiteral("带一套规则进局，打完看你有没有照做"), st.titleMedium, &VlPalette::text));
+    column->addWidget(vlText(QStringLiteral("带一套规则进局，打完看你有没有照做"), st.titleMedium, &VlPalette::text));
     column->addSpacing(st.s4);
-    column->addWidget(lobbyText(QStringLiteral("进场认什么、亏多少走、拿几根走，规则写得清清楚楚；图上画出这条战法在等的价，战绩一条一条分得清。"),
+    column->addWidget(vlText(QStringLiteral("进场认什么、亏多少走、拿几根走，规则写得清清楚楚；图上画出这条战法在等的价，战绩一条一条分得清。"),
                                 st.small, &VlPalette::faint));
     if (builtinCount && *builtinCount > 0) {
         column->addSpacing(st.s4);
-        column->addWidget(lobbyText(QStringLiteral("%1 套内置名家战法，也可以自己写一套").arg(*builtinCount), st.small, &VlPalette::faint,
+        column->addWidget(vlText(QStringLiteral("%1 套内置名家战法，也可以自己写一套").arg(*builtinCount), st.small, &VlPalette::faint,
                                     QStringLiteral("lobby-strategy-count")));
     }
     column->addSpacing(st.s12);
     auto* buttons = new QWidget;
-    auto* row = lobbyRow(buttons, st.s8);
+    auto* row = vlRow(buttons, st.s8);
     auto* cta = new VlButton(VlButtonVariant::tonal, signedIn ? QStringLiteral("挑一个战法开一局 →") : QStringLiteral("登录后挑一个战法练 →"));
     cta->setObjectName(QStringLiteral("lobby-strategy-cta"));
     cta->setTapTarget(true);

@@ -9,26 +9,6 @@
 
 namespace vl {
 
-QVBoxLayout* lobbyColumn(QWidget* owner, int spacing) {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QHBoxLayout* lobbyRow(QWidget* owner, int spacing) {
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-VlTextLabel* lobbyText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
-    auto* label = new VlTextLabel(text, font, color, maxLines);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
 LobbyBox::LobbyBox(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     _fill = st.surface;

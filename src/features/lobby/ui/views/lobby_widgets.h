@@ -1,8 +1,7 @@
 #pragma once
-// Small building blocks of the lobby and history views: plain text, rows and columns, a tappable
-// box with a border, a badge.
+// Small building blocks of the lobby and history views: a tappable box with a border, a badge, a dot.
 
-#include "design/controls/vl_text_label.h"
+#include "design/layout/vl_boxes.h"
 #include "features/lobby/ui/lobby_style.h"
 
 #include <QAbstractButton>
@@ -11,10 +10,6 @@
 #include <functional>
 
 namespace vl {
-
-QVBoxLayout* lobbyColumn(QWidget* owner, int spacing = 0);
-QHBoxLayout* lobbyRow(QWidget* owner, int spacing = 0);
-VlTextLabel* lobbyText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
 
 // A box with a fill, a 1 px border and the small radius around its layout; taps run `onTap` (none:
 // not tappable). Content is drawn at `opacity`.

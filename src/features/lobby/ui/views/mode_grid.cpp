@@ -57,42 +57,42 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     auto* box = new LobbyBox(enabled ? onTap : nullptr);
     box->setFill(st.surface2);
     box->setObjectName(QStringLiteral("mode-card-") + mode.mode);
-    auto* outer = lobbyColumn(this);
+    auto* outer = vlColumn(this);
     outer->addWidget(box);
     auto* content = new QWidget;
-    auto* boxLayout = lobbyColumn(box);
+    auto* boxLayout = vlColumn(box);
     boxLayout->setContentsMargins(st.cardPadding + 1, st.cardPadding + 1, st.cardPadding + 1, st.cardPadding + 1);
     boxLayout->addWidget(content);
-    auto* column = lobbyColumn(content);
+    auto* column = vlColumn(content);
 
     auto* title = new QWidget;
-    auto* titleRow = lobbyRow(title, st.s8);
+    auto* titleRow = vlRow(title, st.s8);
     const QColor accent = modeAccent(mode.mode).value_or(st.muted);
     auto* dot = new LobbyDot(enabled ? vlReadableColor(accent, st.surface2) : st.border, st.modeDot);
     dot->setObjectName(QStringLiteral("mode-dot-") + mode.mode);
     titleRow->addWidget(dot, 0, Qt::AlignVCenter);
-    titleRow->addWidget(lobbyText(mode.label, st.labelBold, &VlPalette::text, {}, 1), 1);
+    titleRow->addWidget(vlText(mode.label, st.labelBold, &VlPalette::text, {}, 1), 1);
     column->addWidget(title);
     column->addSpacing(st.s8);
 
     auto* poolRow = new QWidget;
-    auto* poolLayout = lobbyRow(poolRow, 0);
+    auto* poolLayout = vlRow(poolRow, 0);
     if (enabled && games && *games > 0) {
-        poolLayout->addWidget(lobbyText(QStringLiteral("打过 %1 局").arg(*games), st.smallBold, &VlPalette::accent,
+        poolLayout->addWidget(vlText(QStringLiteral("打过 %1 局").arg(*games), st.smallBold, &VlPalette::accent,
                                         QStringLiteral("mode-played-") + mode.mode, 1));
-        poolLayout->addWidget(lobbyText(QStringLiteral(" · "), st.small, &VlPalette::faint));
+        poolLayout->addWidget(vlText(QStringLiteral(" · "), st.small, &VlPalette::faint));
     }
-    poolLayout->addWidget(lobbyText(poolLine(mode, pool), st.small, &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
+    poolLayout->addWidget(vlText(poolLine(mode, pool), st.small, &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
     column->addWidget(poolRow);
 
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
         column->addSpacing(st.s2);
-        column->addWidget(lobbyText(*coverage, st.small, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3));
+        column->addWidget(vlText(*coverage, st.small, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3));
     }
     column->addSpacing(st.s4);
     const QString blurb = modeCardBlurb(mode);
-    column->addWidget(lobbyText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2));
+    column->addWidget(vlText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2));
 
     const QStringList rules = modeRules(mode);
     if (!rules.isEmpty()) {
@@ -100,7 +100,7 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
         auto* tags = new QWidget;
         auto* wrap = new VlWrap(st.s8, st.s2, tags);
         for (const QString& tag : rules)
-            wrap->addWidget(lobbyText(tag, st.small, &VlPalette::faint, QStringLiteral("mode-rule-") + mode.mode + u'-' + tag, 1));
+            wrap->addWidget(vlText(tag, st.small, &VlPalette::faint, QStringLiteral("mode-rule-") + mode.mode + u'-' + tag, 1));
         column->addWidget(tags);
     }
     column->addStretch(1);

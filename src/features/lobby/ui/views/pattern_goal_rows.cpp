@@ -1,5 +1,6 @@
 #include "features/lobby/ui/views/pattern_goal_rows.h"
 
+#include "design/controls/vl_tooltip.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
 #include "features/lobby/model/mode_pool.h"
@@ -8,8 +9,19 @@
 namespace vl {
 namespace {
 
+// The chip's lesson icon at its right end, centred in its height, keyed `key`; nothing without a lesson.
+void addLessonIcon(QHBoxLayout* row, const QString& id, const LearnLinkTable& lessons, const LessonIconMaker& make,
+                   const QString& phrase, const QString& key) {
+    const std::optional<LearnLessonRef> lesson = lessons.find(id);
+    QWidget* icon = lesson && make ? make(phrase, *lesson) : nullptr;
+    if (!icon) return;
+    icon->setObjectName(key);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+}
+
 QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const QString&)>& onTap,
-                     const std::function<void(const QString&)>& onBacktest) {
+                     const std::function<void(const QString&)>& onBacktest, const LearnLinkTable& lessons,
+                     const LessonIconMaker& lessonIcon) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     const QString id = pattern.id;
     std::function<void()> tap;
@@ -20,34 +32,35 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
     auto* chip = new LobbyBox(tap);
     chip->setFill(Qt::transparent);
     chip->setObjectName(QStringLiteral("pattern-") + id);
-    chip->setToolTip(pattern.hint);
+    chip->setToolTip(vlPlainToolTip(pattern.hint));
     auto* content = new QWidget;
-    auto* outer = lobbyColumn(chip);
+    auto* outer = vlRow(chip, st.s4);
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
-    outer->addWidget(content);
-    auto* column = lobbyColumn(content, st.s2);
+    outer->addWidget(content, 1);
+    addLessonIcon(outer, id, lessons, lessonIcon, QStringLiteral("这个形态"), QStringLiteral("pattern-learn-") + id);
+    auto* column = vlColumn(content, st.s2);
     auto* first = new QWidget;
-    auto* firstRow = lobbyRow(first, st.s4);
+    auto* firstRow = vlRow(first, st.s4);
     if (pattern.isExit()) {
         auto* tag = new LobbyBadge(QStringLiteral("开局带仓"), st.accent, st.tagAlpha, st.tiny, st.tagPadX, 0);
         tag->setObjectName(QStringLiteral("pattern-hold-") + id);
         firstRow->addWidget(tag, 0, Qt::AlignVCenter);
     }
-    firstRow->addWidget(lobbyText(pattern.name, st.labelBold, &VlPalette::text, {}, 1));
+    firstRow->addWidget(vlText(pattern.name, st.labelBold, &VlPalette::text, {}, 1));
     firstRow->addStretch(1);
     column->addWidget(first);
     auto* second = new QWidget;
-    auto* secondRow = lobbyRow(second, st.s4);
+    auto* secondRow = vlRow(second, st.s4);
     if (!pattern.trainable)
-        secondRow->addWidget(lobbyText(QStringLiteral("只能回测 · 点开去跑"), st.smallBold, &VlPalette::accent, {}, 1));
+        secondRow->addWidget(vlText(QStringLiteral("只能回测 · 点开去跑"), st.smallBold, &VlPalette::accent, {}, 1));
     else if (pattern.ready)
-        secondRow->addWidget(lobbyText(patternPoolLabel(pattern.poolSize, pattern.unit), st.small, &VlPalette::faint, {}, 1));
+        secondRow->addWidget(vlText(patternPoolLabel(pattern.poolSize, pattern.unit), st.small, &VlPalette::faint, {}, 1));
     else
-        secondRow->addWidget(lobbyText(QStringLiteral("还没建池"), st.small, &VlPalette::faint, {}, 1));
+        secondRow->addWidget(vlText(QStringLiteral("还没建池"), st.small, &VlPalette::faint, {}, 1));
     if (pattern.verdict) {
         const int direction = pattern.verdict->direction();
         const VlColorRole role = direction > 0 ? &VlPalette::up : direction < 0 ? &VlPalette::down : &VlPalette::faint;
-        secondRow->addWidget(lobbyText(pattern.verdict->tagFor(pattern.isExit()), st.smallBold, role,
+        secondRow->addWidget(vlText(pattern.verdict->tagFor(pattern.isExit()), st.smallBold, role,
                                        QStringLiteral("pattern-verdict-") + id, 1));
     }
     secondRow->addStretch(1);
@@ -57,32 +70,37 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
     return chip;
 }
 
-QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void(const QString&)>& onTap) {
+QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void(const QString&)>& onTap,
+                  const LearnLinkTable& lessons, const LessonIconMaker& lessonIcon) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     const QString id = goal.id;
     auto* chip = new LobbyBox([onTap, id] { onTap(id); });
     chip->setFill(Qt::transparent);
     if (standing) chip->setBorderColor(st.accent);
     chip->setObjectName(QStringLiteral("goal-") + id);
-    chip->setToolTip(goal.why);
-    auto* column = lobbyColumn(chip, st.s2);
-    column->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
+    chip->setToolTip(vlPlainToolTip(goal.why));
+    auto* outer = vlRow(chip, st.s4);
+    outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
+    auto* content = new QWidget;
+    outer->addWidget(content, 1);
+    addLessonIcon(outer, id, lessons, lessonIcon, QStringLiteral("这个任务"), QStringLiteral("goal-learn-") + id);
+    auto* column = vlColumn(content, st.s2);
     auto* first = new QWidget;
-    auto* firstRow = lobbyRow(first, st.s4);
+    auto* firstRow = vlRow(first, st.s4);
     auto* flag = new VlIconView(standing ? QStringLiteral("flag") : QStringLiteral("outlined_flag"), st.iconSmall);
     flag->setColorRole(&VlPalette::accent);
     firstRow->addWidget(flag, 0, Qt::AlignVCenter);
-    firstRow->addWidget(lobbyText(goal.title, st.smallBold, &VlPalette::text, {}, 1));
+    firstRow->addWidget(vlText(goal.title, st.smallBold, &VlPalette::text, {}, 1));
     column->addWidget(first);
     if (standing)
-        column->addWidget(lobbyText(QStringLiteral("一直在练 · 每局自动带上"), st.small, &VlPalette::accent,
+        column->addWidget(vlText(QStringLiteral("一直在练 · 每局自动带上"), st.small, &VlPalette::accent,
                                     QStringLiteral("goal-standing-") + id));
     return chip;
 }
 
 QVBoxLayout* wrapRow(QWidget* owner, VlWrap*& wrap) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    auto* column = lobbyColumn(owner);
+    auto* column = vlColumn(owner);
     column->setContentsMargins(st.s16, 0, st.s16, 0);
     auto* box = new QWidget;
     wrap = new VlWrap(st.s8, st.s8, box);
@@ -102,21 +120,22 @@ QList<TrainPattern> patternsEntryFirst(const QList<TrainPattern>& patterns) {
 }
 
 PatternRow::PatternRow(const QList<TrainPattern>& patterns, std::function<void(const QString&)> onTap,
-                       std::function<void(const QString&)> onBacktest, QWidget* parent)
+                       std::function<void(const QString&)> onBacktest, const LearnLinkTable& lessons,
+                       const LessonIconMaker& lessonIcon, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("lobby-patterns"));
     VlWrap* wrap = nullptr;
     wrapRow(this, wrap);
-    for (const TrainPattern& pattern : patternsEntryFirst(patterns)) wrap->addWidget(patternChip(pattern, onTap, onBacktest));
+    for (const TrainPattern& pattern : patternsEntryFirst(patterns)) wrap->addWidget(patternChip(pattern, onTap, onBacktest, lessons, lessonIcon));
 }
 
 GoalRow::GoalRow(const QList<TrainGoal>& goals, const std::optional<QString>& standingGoal, std::function<void(const QString&)> onTap,
-                 QWidget* parent)
+                 const LearnLinkTable& lessons, const LessonIconMaker& lessonIcon, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("lobby-goals"));
     VlWrap* wrap = nullptr;
     wrapRow(this, wrap);
-    for (const TrainGoal& goal : goals) wrap->addWidget(goalChip(goal, standingGoal && *standingGoal == goal.id, onTap));
+    for (const TrainGoal& goal : goals) wrap->addWidget(goalChip(goal, standingGoal && *standingGoal == goal.id, onTap, lessons, lessonIcon));
 }
 
 }  // namespace vl

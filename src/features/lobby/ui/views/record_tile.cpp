@@ -37,7 +37,7 @@ QWidget* cell(QWidget* content, int width, const QString& key) {
     auto* box = new QWidget;
     box->setObjectName(key);
     if (width > 0) box->setFixedWidth(width);
-    auto* layout = lobbyColumn(box);
+    auto* layout = vlColumn(box);
     if (content) layout->addWidget(content);
     return box;
 }
@@ -84,7 +84,7 @@ private:
 RecordTile::RecordTile(const SessionRecord& record, std::function<void()> onTap, bool parked, bool expanded, QWidget* parent)
     : QWidget(parent), _record(record), _onTap(std::move(onTap)), _parked(parked), _expanded(expanded) {
     setObjectName(QStringLiteral("record-") + record.sessionId);
-    lobbyColumn(this);
+    vlColumn(this);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -111,11 +111,11 @@ void RecordTile::rebuild() {
     box->setObjectName(QStringLiteral("record-box-") + r.sessionId);
     layout()->addWidget(box);
     auto* content = new QWidget;
-    auto* outer = lobbyColumn(box);
+    auto* outer = vlColumn(box);
     outer->setContentsMargins(st.rowPadX, st.rowPadY, st.rowPadX, st.rowPadY);
     outer->addWidget(content);
     box->setMinimumHeight(st.rowMinHeight);
-    auto* column = lobbyColumn(content);
+    auto* column = vlColumn(content);
 
     // Disclosure.
     QWidget* disclosure;
@@ -143,20 +143,20 @@ void RecordTile::rebuild() {
     auto* nameLine = new QWidget;
     auto* wrap = new VlWrap(st.s4, st.s2, nameLine);
     wrap->setCrossAlignment(VlWrap::Align::center);
-    wrap->addWidget(lobbyText(r.modeLabel, st.labelBold, &VlPalette::text));
-    if (r.patternName) wrap->addWidget(lobbyText(*r.patternName, st.small, &VlPalette::accent));
+    wrap->addWidget(vlText(r.modeLabel, st.labelBold, &VlPalette::text));
+    if (r.patternName) wrap->addWidget(vlText(*r.patternName, st.small, &VlPalette::accent));
     wrap->addWidget(_desktop ? badge(recordEditionTag(r)) : badge(recordStatusChip(r, _parked), QStringLiteral("record-status-") + r.sessionId));
-    wrap->addWidget(lobbyText(recordPositionLine(r), st.small, &VlPalette::faint, QStringLiteral("record-position-") + r.sessionId));
+    wrap->addWidget(vlText(recordPositionLine(r), st.small, &VlPalette::faint, QStringLiteral("record-position-") + r.sessionId));
     const std::optional<QString> comparison = recordComparison(r);
-    if (_desktop && comparison) wrap->addWidget(lobbyText(*comparison, st.small, &VlPalette::faint));
+    if (_desktop && comparison) wrap->addWidget(vlText(*comparison, st.small, &VlPalette::faint));
     auto* name = new QWidget;
-    auto* nameRow = lobbyRow(name, st.s4);
+    auto* nameRow = vlRow(name, st.s4);
     nameRow->addWidget(disclosure, 0, Qt::AlignTop);
     nameRow->addWidget(nameLine, 1);
 
     // Result cell.
     auto* result = new QWidget;
-    auto* resultRow = lobbyRow(result, st.s2);
+    auto* resultRow = vlRow(result, st.s2);
     resultRow->addStretch(1);
     VlIconView* icon = nullptr;
     if (_onTap) {
@@ -170,16 +170,16 @@ void RecordTile::rebuild() {
         if (beat) role = *beat ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
         const int room = (_desktop ? st.resultWide : st.resultNarrow) - (icon ? st.iconMedium : 0);
-        resultRow->addWidget(lobbyText(*headline, fittedFont(st.headline, *headline, room), role, QStringLiteral("record-headline-") + r.sessionId, 1));
+        resultRow->addWidget(vlText(*headline, fittedFont(st.headline, *headline, room), role, QStringLiteral("record-headline-") + r.sessionId, 1));
     } else if (icon && r.isActive()) {
-        resultRow->addWidget(lobbyText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
+        resultRow->addWidget(vlText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
     }
     if (icon) resultRow->addWidget(icon, 0, Qt::AlignVCenter);
 
-    auto* date = lobbyText(dateLabel(r), st.small, &VlPalette::faint);
+    auto* date = vlText(dateLabel(r), st.small, &VlPalette::faint);
     if (_desktop) {
         auto* row = new QWidget;
-        auto* rowLayout = lobbyRow(row, st.s12);
+        auto* rowLayout = vlRow(row, st.s12);
         rowLayout->addWidget(cell(date, st.dateWide, QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
         rowLayout->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1, Qt::AlignVCenter);
         auto* score = new QWidget;
@@ -196,20 +196,20 @@ void RecordTile::rebuild() {
         column->addWidget(row);
     } else {
         auto* first = new QWidget;
-        auto* firstRow = lobbyRow(first, st.s8);
+        auto* firstRow = vlRow(first, st.s8);
         firstRow->addWidget(cell(date, st.dateNarrow, QStringLiteral("hrow-date")), 0, Qt::AlignTop);
         firstRow->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1);
         column->addWidget(first);
         column->addSpacing(st.s2);
         auto* second = new QWidget;
-        auto* secondRow = lobbyRow(second, 0);
+        auto* secondRow = vlRow(second, 0);
         auto* lead = new QWidget;
         lead->setFixedWidth(st.leadWidth);
-        lobbyColumn(lead)->addWidget(badge(recordEditionTag(r)), 0, Qt::AlignLeft);
+        vlColumn(lead)->addWidget(badge(recordEditionTag(r)), 0, Qt::AlignLeft);
         secondRow->addWidget(lead);
         secondRow->addWidget(cell(result, st.resultNarrow, QStringLiteral("hrow-pp")));
         secondRow->addSpacing(st.s8);
-        if (comparison) secondRow->addWidget(lobbyText(*comparison, st.small, &VlPalette::faint), 1);
+        if (comparison) secondRow->addWidget(vlText(*comparison, st.small, &VlPalette::faint), 1);
         else secondRow->addStretch(1);
         column->addWidget(second);
     }
@@ -220,11 +220,11 @@ void RecordTile::rebuild() {
         if (r.note && !r.note->isEmpty()) {
             column->addSpacing(st.s8);
             auto* noteRow = new QWidget;
-            auto* noteLayout = lobbyRow(noteRow, st.s2);
+            auto* noteLayout = vlRow(noteRow, st.s2);
             auto* pen = new VlIconView(QStringLiteral("edit_note"), st.iconSmall - 1);
             pen->setColorRole(&VlPalette::accent);
             noteLayout->addWidget(pen, 0, Qt::AlignTop);
-            noteLayout->addWidget(lobbyText(*r.note, st.small, &VlPalette::text, QStringLiteral("record-note-") + r.sessionId), 1);
+            noteLayout->addWidget(vlText(*r.note, st.small, &VlPalette::text, QStringLiteral("record-note-") + r.sessionId), 1);
             column->addWidget(noteRow);
         }
     }
