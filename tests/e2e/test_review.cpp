@@ -24,6 +24,7 @@
 #include "features/training/ui/views/reveal_sheet.h"
 #include "features/training/ui/views/review_body.h"
 #include "features/training/ui/views/review_chart.h"
+#include "features/training/ui/views/review_lines.h"
 #include "kline/chart/chart_controller.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
@@ -231,18 +232,15 @@ private slots:
     }
 
     void tailCaption() {
-        // a game settled six bars before its end, reviewed for the first time after the shape is set
-        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
-        const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
-        await(repo->step(id, 53));
-        await(repo->finish(id));
-        shape({{"tail", 6}});
-        router().go(QStringLiteral("/review?session=") + id);
+        // The game was settled before its last bar: the review carries the bars after it.
+        router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-tail-caption")));
+        const AsyncValue<SessionReview> review = appContainer().read(reviewProvider(_played));
+        QVERIFY(review.hasValue() && !review.value().tailBars.isEmpty());
         QCOMPARE(textOf(QStringLiteral("review-tail-caption")),
-                 QStringLiteral("虚线框住的是结算之后那 6 根（这就是结算之后的全部） —— 它只画在图里，不计入任何成绩。"));
-        shape({{"tail", -1}});
-        appContainer().invalidate(reviewProvider(_played));
+                 QStringLiteral("虚线框住的是结算之后那 %1 根").arg(review.value().tailBars.size()) + afterQuitTotalNote(review.value()) +
+                     QStringLiteral(" —— 它只画在图里，不计入任何成绩。"));
+        QCOMPARE(chart()->controller().revealedCount(), int(review.value().tailBars.size() + appContainer().read(reviewSessionProvider(_played)).value().bars.size()));
     }
 
     void drillAndNextGamePushTraining() {
@@ -342,8 +340,6 @@ private slots:
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
         const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
-        shape({{"tail", 6}});
-        appContainer().invalidate(reviewProvider(_played));
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);
         for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
             QCoro::waitFor(mode.set(theme));

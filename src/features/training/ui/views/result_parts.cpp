@@ -1,12 +1,9 @@
 #include "features/training/ui/views/result_parts.h"
 
-#include "design/layout/vl_layout.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/views/review_widgets.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -15,55 +12,6 @@ namespace vl {
 namespace {
 
 const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
-
-// The three curves over a baseline at 1.0; the trainee's drawn last, on top.
-class CurvesView : public QWidget {
-public:
-    struct Series {
-        QList<double> values;
-        VlColorRole color;
-        qreal stroke;
-        bool dashed;
-    };
-    explicit CurvesView(QList<Series> series) : _series(std::move(series)) {
-        VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        const bool compact = VlLayout::of(this).sizeClass == VlSizeClass::compact;
-        return QSize(200, int(compact ? _st->curveHeightCompact : _st->curveHeight));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const VlPalette& palette = VlTheme::of(this).palette();
-        double lo = 1, hi = 1;
-        for (const Series& s : _series)
-            for (double v : s.values) lo = std::min(lo, v), hi = std::max(hi, v);
-        if (hi - lo < 1e-9) hi = lo + 1e-3;
-        const QRectF area = QRectF(rect()).adjusted(2, 4, -2, -4);
-        auto y = [&](double v) { return area.bottom() - (v - lo) / (hi - lo) * area.height(); };
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(palette.faint, 1, Qt::DotLine));
-        p.drawLine(QPointF(area.left(), y(1)), QPointF(area.right(), y(1)));
-        for (const Series& s : _series) {
-            QPainterPath path;
-            const qsizetype n = s.values.size();
-            for (qsizetype i = 0; i < n; ++i) {
-                const QPointF at(area.left() + area.width() * double(i) / double(std::max<qsizetype>(n - 1, 1)), y(s.values[i]));
-                if (i == 0) path.moveTo(at);
-                else path.lineTo(at);
-            }
-            p.setPen(QPen(palette.*s.color, s.stroke, s.dashed ? Qt::DashLine : Qt::SolidLine));
-            p.drawPath(path);
-        }
-    }
-
-private:
-    VlStyleRef<ReviewStyle> _st{this};
-    QList<Series> _series;
-};
 
 // A legend entry: a sample of the line, the label and the signed percentage.
 QWidget* legendKey(VlColorRole color, const QString& label, double pct, bool dashed) {
@@ -105,11 +53,16 @@ QWidget* sessionVerdict(const Scorecard& score) {
     return card;
 }
 
+MiniLineData equityCurveData(const QList<double>& mine, const QList<double>& hold, const QList<double>& rule) {
+    MiniLineData data{{MiniSeries{hold, MiniInk{&VlPalette::muted}, 1.2}}, 1, MiniInk{&VlPalette::faint}};
+    if (ruleCurveShown(mine, rule)) data.series << MiniSeries{rule, MiniInk{&VlPalette::faint}, 1.2, 3};
+    data.series << MiniSeries{mine, MiniInk{&VlPalette::accent}, 2};
+    return data;
+}
+
 QWidget* equityCurve(const QList<double>& mine, const QList<double>& hold, const QList<double>& rule,
-                     const std::optional<Scorecard>& score) {
-    if (mine.size() < 2 || hold.size() != mine.size()) return nullptr;
-    for (const QList<double>* list : {&mine, &hold})
-        if (std::any_of(list->begin(), list->end(), [](double v) { return !std::isfinite(v); })) return nullptr;
+                     const std::optional<Scorecard>& score, MiniLineChart* chart) {
+    if (!MiniLineChart::ok(equityCurveData(mine, hold, rule).series)) return nullptr;
     const ReviewStyle& st = rs();
     const bool showRule = ruleCurveShown(mine, rule);
     const CurvePcts pcts = curvePcts(mine, hold, rule, score);
@@ -120,13 +73,10 @@ QWidget* equityCurve(const QList<double>& mine, const QList<double>& hold, const
         if (pcts.rule) keys << legendKey(&VlPalette::faint, QStringLiteral("照规则"), *pcts.rule, true);
         column->addWidget(reviewWrap(keys, st.gapBox, st.gapTiny));
         column->addSpacing(st.gapRow);
-        QList<CurvesView::Series> series{{hold, &VlPalette::muted, 1.2, false}};
-        if (showRule) series << CurvesView::Series{rule, &VlPalette::faint, 1.2, true};
-        series << CurvesView::Series{mine, &VlPalette::accent, 2, false};
-        auto* chart = new CurvesView(series);
         chart->setObjectName(QStringLiteral("equity-chart"));
         chart->setAccessibleName(QStringLiteral("资金曲线（三条线）：") + curveText(pcts));
         column->addWidget(chart);
+        chart->show();
         column->addSpacing(st.gapRow);
         column->addWidget(reviewText(curveVerdict(pcts), st.note, &VlPalette::muted, QStringLiteral("equity-verdict")));
         if (showRule)

@@ -2,7 +2,9 @@
 
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
+#include "design/controls/mini_line_chart.h"
 #include "design/feedback/vl_spinner.h"
+#include "design/layout/vl_layout.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
@@ -74,10 +76,11 @@ ReviewBody::ReviewBody(const QString& sessionId, const Options& options, QWidget
 }
 
 void ReviewBody::show() {
-    // The chart keeps its state across rebuilds: take it out of the blocks about to go.
-    if (_chart) {
-        _chart->setParent(this);
-        _chart->hide();
+    // The charts keep their state across rebuilds: take them out of the blocks about to go.
+    for (QWidget* kept : {static_cast<QWidget*>(_chart), static_cast<QWidget*>(_curves)}) {
+        if (!kept) continue;
+        kept->setParent(this);
+        kept->hide();
     }
     QWidget* next;
     if (const SessionReview* review = _review.valueOrNull()) {
@@ -151,7 +154,11 @@ QWidget* ReviewBody::curvesCard(const SessionReview& review, const std::optional
             column->addSpacing(st.gapSmall);
         }
         if (curves) {
-            if (QWidget* chart = equityCurve(review.equityCurve, review.holdCurve, review.ruleCurve, view ? view->score : std::nullopt))
+            const MiniLineData data = equityCurveData(review.equityCurve, review.holdCurve, review.ruleCurve);
+            const bool compact = VlLayout::of(this).sizeClass == VlSizeClass::compact;
+            if (!_curves) _curves = new MiniLineChart(data, compact ? st.curveHeightCompact : st.curveHeight, this);
+            else _curves->setData(data);
+            if (QWidget* chart = equityCurve(review.equityCurve, review.holdCurve, review.ruleCurve, view ? view->score : std::nullopt, _curves))
                 column->addWidget(chart);
         }
         if (!_chart) return;

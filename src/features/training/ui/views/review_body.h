@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace vl {
 
+class MiniLineChart;
 class VlAsyncView;
 
 class ReviewBody : public QWidget {
@@ -42,6 +43,7 @@ private:
     QString _sessionId;
     Options _options;
     QPointer<QWidget> _chart;
+    QPointer<MiniLineChart> _curves;  // kept across rebuilds: it repaints only when its data changes
     QVBoxLayout* _layout;
     QPointer<QWidget> _current;
     AsyncValue<SessionView> _session = AsyncValue<SessionView>::loading();

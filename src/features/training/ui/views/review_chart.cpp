@@ -9,6 +9,10 @@
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
+#include "core/async/fire_and_forget.h"
+#include "features/training/ui/chart_legend.h"
+#include "features/training/ui/indicator_bar.h"
+#include "features/training/ui/ref_line_tools.h"
 #include "features/training/ui/views/review_lines.h"
 #include "features/training/ui/views/review_widgets.h"
 #include "kline/chart/candle_chart.h"
@@ -220,18 +224,7 @@ void ReviewChart::show() {
     QList<VlStrategyMark> marks;
     for (const StrategyLevel& level : sessionStrategyLevels(*view, _book ? &*_book : nullptr)) marks << VlStrategyMark{level.price, level.label};
     const std::optional<SessionReview> review = _review.hasValue() ? std::optional(_review.value()) : std::nullopt;
-    if (!_chart) {
-        if (_box) _box->deleteLater();
-        auto* box = new QWidget;
-        auto* column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        _chart = new VlCandleChart(*_controller, view->extraMetric);
-        _chart->setObjectName(QStringLiteral("review-candles"));
-        column->addWidget(_chart, 1);
-        _box = box;
-        _layout->insertWidget(0, box);
-    }
+    if (!_chart) buildBox(*view);
     load(*view, review, marks);
     _controller->applyTheme(VlTheme::of(this));
     if (_banner) _banner->deleteLater();
@@ -243,6 +236,60 @@ void ReviewChart::show() {
     if (_notes) _notes->deleteLater();
     _notes = reviewChartNotes(review, *view, _hindsight);
     if (_notes) _layout->addWidget(_notes);
+}
+
+void ReviewChart::buildBox(const SessionView& view) {
+    const ReviewStyle& st = rs();
+    if (_box) _box->deleteLater();
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ChartLegend(_controller.get(), view.extraMetric, true));
+    column->addSpacing(st.gapTiny);
+    _chart = new VlCandleChart(*_controller, view.extraMetric);
+    _chart->setObjectName(QStringLiteral("review-candles"));
+    auto* tools = new RefLineToolsOverlay(_controller.get(), 4, view.extraMetric, _chart);
+    tools->setCurrentPrice(view.lastClose);
+    column->addWidget(_chart, 1);
+    auto* divider = new ReviewBox({&VlPalette::border, std::nullopt, 0, 0, {}});
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+    _bar = new IndicatorBar(barInputs());
+    _bar->setObjectName(QStringLiteral("review-indicator-bar"));
+    column->addWidget(_bar);
+    // The bar follows the room the chart gives its panels; a hover also bumps the chart's data, so
+    // only a change of that room rebuilds it.
+    connect(_controller.get(), &VlChartController::dataChanges, _bar, [this] {
+        const std::pair<int, bool> room{_controller->hiddenSubCount(), _controller->volumeHiddenForRoom()};
+        if (room == _barRoom) return;
+        _barRoom = room;
+        _bar->setInputs(barInputs());
+    });
+    _box = box;
+    _layout->insertWidget(0, box);
+}
+
+IndicatorBarInputs ReviewChart::barInputs() const {
+    const IndicatorPrefs prefs = appContainer().read(indicatorPrefsProvider);
+    const QList<VlPeriod> periods = _view ? _view->periods() : vlDailyPeriods();
+    IndicatorBarInputs in;
+    in.maxHeight = boxHeight();
+    in.period = prefs.periodFor(periods);
+    in.periods = periods;
+    in.hasBenchmark = _view && _view->hasBenchmark;
+    if (_view && _view->extraMetric) in.extraLabel = _view->extraMetric->label;
+    in.overlays = prefs.overlays;
+    in.subs = prefs.subs;
+    in.hiddenSubCount = _controller->hiddenSubCount();
+    in.volumeHidden = _controller->volumeHiddenForRoom();
+    // No settings button here: the review chart only switches what the bar offers.
+    in.onPeriod = [](VlPeriod period) { fireAndForget(appContainer().notifier(indicatorPrefsProvider).setPeriod(period), QStringLiteral("review period")); };
+    in.onSub = [](VlSubIndicator sub) { fireAndForget(appContainer().notifier(indicatorPrefsProvider).setSub(sub), QStringLiteral("review sub")); };
+    in.onOverlays = [](QList<VlOverlay> overlays) {
+        fireAndForget(appContainer().notifier(indicatorPrefsProvider).setOverlays(std::move(overlays)), QStringLiteral("review overlays"));
+    };
+    return in;
 }
 
 void ReviewChart::load(const SessionView& view, const std::optional<SessionReview>& review, const QList<VlStrategyMark>& marks) {
@@ -268,6 +315,7 @@ void ReviewChart::applyPrefs(const IndicatorPrefs& prefs) {
     chart.subs = QSet<VlSubIndicator>(prefs.subs.begin(), prefs.subs.end());
     _controller->applyPrefs(chart);
     _controller->setStrategyMarks(prefs.showStrategyLevels ? _marks : QList<VlStrategyMark>());
+    if (_bar) _bar->setInputs(barInputs());
 }
 
 std::optional<int> ReviewChart::frameEndRow() const {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ namespace vl {
 
 class VlChartController;
 class VlCandleChart;
+class IndicatorBar;
+struct IndicatorBarInputs;
 struct IndicatorPrefs;
 
 // Fills `controller` for a review; in hindsight (`hindsight` set) only the bars up to that one, its
@@ -46,6 +49,8 @@ public:
 
 private:
     void show();
+    void buildBox(const SessionView& view);
+    IndicatorBarInputs barInputs() const;
     void load(const SessionView& view, const std::optional<SessionReview>& review, const QList<VlStrategyMark>& marks);
     void applyPrefs(const IndicatorPrefs& prefs);
     std::optional<int> frameEndRow() const;
@@ -57,6 +62,8 @@ private:
     QVBoxLayout* _layout;
     QPointer<QWidget> _box;
     QPointer<VlCandleChart> _chart;
+    QPointer<IndicatorBar> _bar;
+    std::pair<int, bool> _barRoom{0, false};  // hidden oscillator panels, volume hidden
     QPointer<QWidget> _banner;
     QPointer<QWidget> _notes;
     std::optional<QString> _key;
