@@ -192,6 +192,15 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                                 {"beat_benchmark", ret > holdReturn},
                                 {"open_count", int(s.fills.size())},
                                 {"played_bars", s.cursor}};
+        // What the finish answer brings for the reveal: the trainee's standing and the game before.
+        view["novelty"] = s.replayOf ? "seen" : "unseen";
+        view["counted"] = !s.replayOf;
+        view["elapsed_sec"] = 60 + 7 * s.cursor;
+        view["note_max"] = 60;
+        view["tier_change"] = SimJson{{"from", {{"label", "青铜"}}}, {"to", {{"label", "白银"}}}, {"direction", "up"}};
+        view["wallet_change"] = SimJson{{"delta", 12}, {"balance", 340}};
+        view["new_achievements"] = SimJson::array({{{"key", "first_beat"}, {"icon", "trophy"}, {"title", "第一次跑赢"}}});
+        view["prev"] = SimJson{{"return_pct", -2.5}, {"open_count", 3}, {"max_drawdown_pct", -9.0}, {"played_bars", s.cursor}, {"note", "别追高"}};
     }
     return view;
 }
