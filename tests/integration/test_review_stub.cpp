@@ -37,7 +37,8 @@ QCoro::Task<Reviewed> playAndReview(TrainRepository& r) {
     QCoro::Task<SessionView> finish = r.finish(id);
     co_await finish;
     QCoro::Task<SessionReview> review = r.review(id);
-    Reviewed out{co_await review, {}};
+    Reviewed out;
+    out.review = co_await review;
     QCoro::Task<DataRecipeView> recipe = r.dataRecipe(id);
     out.recipe = co_await recipe;
     co_return out;
