@@ -128,6 +128,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field);
     }
 
+    void twoOpenSheetsLetEachOtherKeepTheFocus() {
+        auto w = window(900, 700);
+        auto* first = VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(50), footerButton(), 0.8); });
+        auto* second = VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(50), footerButton(), 0.8); });
+        auto* inFirst = first->content()->findChild<QPushButton*>();
+        QVERIFY(inFirst);
+        inFirst->setFocus(Qt::TabFocusReason);  // neither sheet pulls it back into itself for ever
+        QCOMPARE(QApplication::focusWidget(), inFirst);
+        second->dismiss();
+        first->dismiss();
+    }
+
     void tallBodyScrollsUnderAFadeWhileTheFooterStays() {
         auto w = window(900, 600);
         auto* route = VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(2000), footerButton(), 0.8); });

@@ -175,6 +175,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
         QVERIFY(settle([&] { return signedIn->done; }));
+        // Whatever the start-up opened (an update offer) is closed: these tests open their own sheets.
+        settle([&] { return openSheets() > 0; });
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
         _played = playGame();
         QVERIFY(!_played.isEmpty());
     }
@@ -278,6 +282,7 @@ private slots:
 
     void revealSheet() {
         router().go(QStringLiteral("/history"));
+
         auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
         QVERIFY(shown(QStringLiteral("reveal-sheet")));
         QVERIFY(find(QStringLiteral("reveal-tier-change")));

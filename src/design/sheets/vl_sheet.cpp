@@ -102,8 +102,10 @@ VlSheetFocusGuard::~VlSheetFocusGuard() {
 bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
+        // Focus going into another open sheet is that sheet's to keep: two guards pulling it back
+        // and forth would never end.
         if (widget->window() == _content->window() && !_content->isAncestorOf(widget) && widget != _content &&
-            !qobject_cast<VlSheetRoute*>(widget)) {
+            !qobject_cast<VlSheetRoute*>(widget) && !VlSheetRoute::of(widget)) {
             _content->setFocus(Qt::TabFocusReason);  // a sheet keeps the keyboard to itself
         }
     }
