@@ -26,6 +26,7 @@ void wireFeatures(ProviderContainer& container) {
     wireBacktest(container);
     wireLobby(container);
     wireHome(container);
+    wireProfile(container);
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         return [repository] { return repository->adoptGuestSessions(); };

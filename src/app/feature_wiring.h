@@ -20,6 +20,8 @@ void wireBacktest(ProviderContainer& container);
 void wireLobby(ProviderContainer& container);
 // The home page's hooks (app/wiring_home.cpp).
 void wireHome(ProviderContainer& container);
+// The profile page's hooks (app/wiring_profile).
+void wireProfile(ProviderContainer& container);
 // Process-wide hooks of the design layer (the sign-in dialog); idempotent.
 void wireSignInPrompts();
 

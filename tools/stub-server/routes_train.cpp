@@ -22,8 +22,6 @@ VL_STUB_ROUTES(train) {
     server.put("/api/train/settings/standing-goal", [](const Request& request) {
         return Reply::ok({{"standing_goal", request.json().value("goal", Json())}});
     });
-    server.fixture("GET", "/api/train/notes", "train/notes.json");
-    server.fixture("GET", "/api/train/profile", "train/profile.json");
     server.fixture("GET", "/api/train/report", "train/report.json");
 
     // Home

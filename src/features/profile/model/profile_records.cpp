@@ -1,5 +1,8 @@
 #include "features/profile/model/profile_records.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 namespace vl {
 
 ProfileFamily ProfileFamily::fromJson(const Json& json) {
@@ -53,7 +56,17 @@ QList<OpsCard> OpsCard::listFrom(const Json& value) {
     return out;
 }
 
-QString TrainNote::day() const { return at && at->size() >= 10 ? at->left(10) : QString(); }
+QString TrainNote::day() const {
+    if (!at) return {};
+    static const QRegularExpression dateOnly(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
+    if (dateOnly.match(*at).hasMatch()) return *at;
+    // A stamp without a zone is UTC; the trainee reads the day of their own clock.
+    QString stamp = *at;
+    if (!zone.match(stamp).hasMatch()) stamp += QLatin1Char('Z');
+    const QDateTime parsed = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    return parsed.isValid() ? parsed.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 TrainNote TrainNote::fromJson(const Json& json) {
     TrainNote n;

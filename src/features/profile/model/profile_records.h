@@ -47,7 +47,7 @@ struct TrainNote {
     std::optional<bool> beatBenchmark;
     std::optional<QString> at;
 
-    // The date part of "at", or "".
+    // The local calendar day of "at" (a stamp without a zone is UTC), or "" when it does not read.
     QString day() const;
 
     static TrainNote fromJson(const Json& json);

@@ -2,6 +2,7 @@
 
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_win_rate_bar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_theme.h"
 #include "features/strategy/model/strategy_texts.h"
@@ -46,25 +47,6 @@ QList<QWidget*> detailCells(const StrategyStats& s) {
 
 }  // namespace
 
-void StrategyWinRateBarPainter::paint(QPainter& painter, const QRectF& box) const {
-    const StrategyWinRateGeometry g = StrategyWinRateBar::geometry(rate, low, high, box.width());
-    const StrategyStyle& st = vlStyle<StrategyStyle>();
-    const qreal h = box.height(), top = box.top() + h / 4, bottom = box.top() + 3 * h / 4;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(track);
-    painter.drawRoundedRect(QRectF(box.left(), top, box.width(), bottom - top), h / 2, h / 2);
-    painter.setBrush(band);
-    painter.drawRoundedRect(QRectF(box.left() + g.bandLeft, top, g.bandRight - g.bandLeft, bottom - top), h / 2, h / 2);
-    const qreal middle = box.left() + box.width() / 2;
-    painter.setPen(QPen(this->middle, st.winMiddleStroke));
-    painter.drawLine(QPointF(middle, top), QPointF(middle, bottom));
-    painter.setPen(QPen(point, st.winPointStroke));
-    painter.drawLine(QPointF(box.left() + g.point, box.top()), QPointF(box.left() + g.point, box.bottom()));
-    painter.restore();
-}
-
 StrategyWinRateBar::StrategyWinRateBar(qreal rate, qreal low, qreal high, QWidget* parent)
     : QWidget(parent), _rate(rate), _low(low), _high(high) {
     setFixedSize(_st->winBarSize);
@@ -72,15 +54,10 @@ StrategyWinRateBar::StrategyWinRateBar(qreal rate, qreal low, qreal high, QWidge
                       QStringLiteral(" 到 ") + fractionPct(high));
 }
 
-StrategyWinRateGeometry StrategyWinRateBar::geometry(qreal rate, qreal low, qreal high, qreal width) {
-    auto at = [width](qreal v) { return qBound<qreal>(0, v, 1) * width; };
-    return {at(low), at(high), at(rate)};
-}
-
 void StrategyWinRateBar::paintEvent(QPaintEvent*) {
     const VlPalette& p = VlTheme::of(this).palette();
     QPainter painter(this);
-    StrategyWinRateBarPainter{_rate, _low, _high, p.border, vlAlpha(p.muted, _st->winBandOpacity), p.text, p.faint}.paint(
+    VlWinRateBarPainter{_rate, _low, _high, p.border, vlAlpha(p.muted, _st->winBandOpacity), p.text, p.faint}.paint(
         painter, QRectF(rect()));
 }
 

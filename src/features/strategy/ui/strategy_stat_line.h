@@ -6,38 +6,17 @@
 #include "features/strategy/model/strategy_records.h"
 #include "features/strategy/ui/strategy_style.h"
 
-#include <QColor>
-#include <QRectF>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QPainter;
-
 namespace vl {
-
-struct StrategyWinRateGeometry {
-    qreal bandLeft = 0;
-    qreal bandRight = 0;
-    qreal point = 0;
-};
-
-// Paints a win rate and its interval on a track; also used by the profile's rate figure.
-struct StrategyWinRateBarPainter {
-    qreal rate = 0, low = 0, high = 0;
-    QColor track, band, point, middle;
-
-    void paint(QPainter& painter, const QRectF& box) const;
-    bool operator==(const StrategyWinRateBarPainter&) const = default;
-};
 
 class StrategyWinRateBar : public QWidget {
     Q_OBJECT
 public:
     StrategyWinRateBar(qreal rate, qreal low, qreal high, QWidget* parent = nullptr);
 
-    // Each value clamped to 0..1, times the width.
-    static StrategyWinRateGeometry geometry(qreal rate, qreal low, qreal high, qreal width);
     QSize sizeHint() const override { return _st->winBarSize; }
 
 protected:

@@ -61,8 +61,6 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.markerDot = 7;
     s.winBarSize = QSize(64, 8);
     s.winBandOpacity = 0.45;
-    s.winPointStroke = 2;
-    s.winMiddleStroke = 1;
 
     s.formLabelWidth = 88 * c.textScale;
     s.formValueWidth = 56 * c.textScale;

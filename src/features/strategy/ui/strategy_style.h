@@ -53,8 +53,6 @@ struct StrategyStyle {
     qreal markerDot = 0;
     QSize winBarSize;
     qreal winBandOpacity = 0;
-    qreal winPointStroke = 0;
-    qreal winMiddleStroke = 0;
 
     // Rule controls
     qreal formLabelWidth = 0;

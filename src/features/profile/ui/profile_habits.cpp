@@ -1,0 +1,422 @@
+// The habit verdict sections and the statistics tables of the habits section.
+
+#include "design/layout/vl_tile_grid.h"
+#include "design/layout/vl_layout.h"
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_styles.h"
+#include "features/profile/state/profile_texts.h"
+#include "features/profile/ui/evidence_figures.h"
+#include "features/profile/ui/profile_sections.h"
+#include "features/profile/ui/profile_style.h"
+
+#include <QPushButton>
+#include <variant>
+
+namespace vl {
+namespace {
+
+QString num(qsizetype n) { return QString::number(n); }
+
+QWidget* tileGrid(const QList<QWidget*>& tiles) {
+    const ProfileStyle& s = ProfileStyle::of();
+    return new VlTileGrid(tiles, s.tileMin, s.tileMax, s.tileColumns, s.tileSpacing);
+}
+
+VlIconView* verdictIcon(const QString& verdict) {
+    const ProfileVerdictLook look = profileVerdictStyle(verdict);
+    auto* icon = new VlIconView(look.icon, ProfileStyle::of().icon18);
+    icon->setColorRole(look.color);
+    return icon;
+}
+
+// An icon, 2 px lower than the row's top, beside a column that takes the rest.
+QWidget* iconRow(QWidget* icon, QWidget* content) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* row = new QWidget;
+    auto* layout = profileRow(row, s.s8);
+    auto* iconHolder = new QWidget;
+    auto* iconColumn = profileColumn(iconHolder);
+    iconColumn->setContentsMargins(0, s.s2, 0, 0);
+    iconColumn->addWidget(icon);
+    iconColumn->addStretch(1);
+    layout->addWidget(iconHolder, 0, Qt::AlignTop);
+    layout->addWidget(content, 1);
+    return row;
+}
+
+// The box of a habit tile: second surface, twice the base radius, 12 px inside, 8 px below.
+QWidget* tileBox(const QString& key, QWidget* content) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* holder = new QWidget;
+    auto* column = profileColumn(holder);
+    column->setContentsMargins(0, 0, 0, s.s8);
+    auto* box = new ProfileBox(&VlPalette::surface2, std::nullopt, ProfileBox::Radius::medium, s.s12);
+    box->setObjectName(key);
+    box->column()->addWidget(content);
+    column->addWidget(box);
+    return holder;
+}
+
+QPushButton* textButton(const QString& key, const QString& text, ProfileFit fit) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* button = new QPushButton(text);
+    button->setObjectName(key);
+    button->setFlat(true);
+    button->setFont(s.small);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setMinimumSize(s.minTapWidth, fit.narrow ? s.tapMin : 0);
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; border: none; }"));
+    return button;
+}
+
+QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<ProfileMemory>& memory) {
+    const ProfileStyle& s = ProfileStyle::of();
+    const QString verdict = profileVerdictName(int(habit.verdict));
+    auto* content = new QWidget;
+    auto* column = profileColumn(content);
+    auto* head = new QWidget;
+    auto* headRow = profileRow(head, s.s8);
+    headRow->addWidget(profileText(habit.title, s.bodyBold, verdict == u"thin" ? &VlPalette::muted : &VlPalette::text), 1);
+    headRow->addWidget(profileText(num(habit.sample) + QLatin1Char(' ') + habit.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
+    column->addWidget(head);
+    if (habit.headline) {
+        column->addSpacing(s.s2);
+        column->addWidget(profileText(*habit.headline, s.body, &VlPalette::text, QStringLiteral("habit-headline-") + habit.id));
+    }
+    if (habit.evidence) {
+        column->addSpacing(s.s8);
+        QWidget* figure = habitEvidenceFigure(*habit.evidence);
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("evidence-") + habit.id);
+        profileColumn(holder)->addWidget(figure);
+        column->addWidget(holder);
+        column->addSpacing(s.s8);
+    } else {
+        column->addSpacing(s.s3);
+    }
+    if (habit.drill) {
+        column->addWidget(profileDrillChip(QStringLiteral("habit-") + habit.id, habit.drill->title, habit.drill->action, true, fit.narrow));
+        column->addSpacing(s.s2);
+    }
+    auto* detail = profileText(habit.detail, s.small, &VlPalette::muted, QStringLiteral("habit-detail-") + habit.id);
+    column->addWidget(detail);
+    QWidget* why = nullptr;
+    if (habit.drill && !habit.drill->why.isEmpty()) {
+        column->addSpacing(s.s2);
+        why = profileText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
+                          QStringLiteral("habit-drill-why-") + habit.id);
+        column->addWidget(why);
+    }
+    if (habit.headline) {
+        QPushButton* more = textButton(QStringLiteral("habit-more-") + habit.id, QString(), fit);
+        const QString id = habit.id;
+        const auto show = [more, detail, why](bool expanded) {
+            more->setText(expanded ? QStringLiteral("收起") : QStringLiteral("展开说明"));
+            detail->setVisible(expanded);
+            if (why) why->setVisible(expanded);
+        };
+        QObject::connect(more, &QPushButton::clicked, more, [memory, id, show] {
+            const bool expanded = !memory->expandedHabits.contains(id);
+            if (expanded) memory->expandedHabits.insert(id);
+            else memory->expandedHabits.remove(id);
+            show(expanded);
+        });
+        column->addWidget(more, 0, Qt::AlignLeft);
+        show(memory->expandedHabits.contains(id));
+    }
+    return tileBox(QStringLiteral("habit-") + habit.title, iconRow(verdictIcon(verdict), content));
+}
+
+QWidget* thinGroupTile(const QList<Habit>& members) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* content = new QWidget;
+    auto* column = profileColumn(content);
+    column->addWidget(profileText(QStringLiteral("这 ") + num(members.size()) + QStringLiteral(" 条差的局数一样"), s.bodyBold, &VlPalette::muted));
+    column->addSpacing(s.s8);
+    column->addWidget(habitEvidenceFigure(*members.first().evidence));
+    column->addSpacing(s.s8);
+    QStringList titles;
+    for (const Habit& h : members) titles << h.title;
+    column->addWidget(profileText(titles.join(QStringLiteral(" · ")), s.small, &VlPalette::muted));
+    return tileBox(QStringLiteral("habit-thin-group"), iconRow(verdictIcon(QStringLiteral("thin")), content));
+}
+
+QWidget* habitSectionTitle(const QString& label, qsizetype count) {
+    return profileReading(profileText(label + QLatin1Char(' ') + num(count), ProfileStyle::of().habitTitle, &VlPalette::muted));
+}
+
+QWidget* subHeading(const QString& key, const QString& label, qsizetype count, const QString& hint) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* line = new QWidget;
+    line->setObjectName(key);
+    auto* row = profileRow(line, s.s8);
+    row->addWidget(profileText(label + QLatin1Char(' ') + num(count), s.bodyBold, &VlPalette::muted), 0, Qt::AlignTop);
+    auto* hintLabel = profileText(hint, s.small, &VlPalette::faint);
+    hintLabel->setContentsMargins(0, s.s2, 0, 0);
+    row->addWidget(hintLabel, 1, Qt::AlignTop);
+    auto* holder = new QWidget;
+    auto* column = profileColumn(holder);
+    column->setContentsMargins(0, 0, 0, s.s4);
+    column->addWidget(profileReading(line));
+    return holder;
+}
+
+QWidget* statTile(const QString& verdict, QWidget* body, int below) {
+    auto* holder = new QWidget;
+    auto* column = profileColumn(holder);
+    column->setContentsMargins(0, 0, 0, below);
+    column->addWidget(iconRow(verdictIcon(verdict), body));
+    return holder;
+}
+
+QWidget* reasonBody(const QString& reason, const std::optional<QString>& figure, const QString& figureKey, const QString& detail,
+                    const QString& detailKey, const std::optional<QString>& drillTitle, const std::optional<Json>& drillAction,
+                    const QString& id, ProfileFit fit) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* body = new QWidget;
+    auto* column = profileColumn(body);
+    QList<QWidget*> head{profileText(reason, s.body, &VlPalette::text)};
+    if (figure) head << profileText(*figure, s.small, &VlPalette::muted, figureKey);
+    column->addWidget(profileFlow(head, s.s8, 0, true));
+    column->addWidget(profileText(detail, s.small, &VlPalette::faint, detailKey));
+    if (drillAction && drillTitle) column->addWidget(profileDrillChip(id, *drillTitle, *drillAction, false, fit.narrow));
+    return body;
+}
+
+}  // namespace
+
+QList<ProfileHabitSection> profileHabitSections(const QList<Habit>& habits, ProfileFit fit,
+                                                const std::shared_ptr<ProfileMemory>& memory) {
+    const ProfileStyle& s = ProfileStyle::of();
+    QList<Habit> warn, good, info, thin;
+    for (const Habit& h : habits) {
+        switch (h.verdict) {
+        case HabitVerdict::warn: warn << h; break;
+        case HabitVerdict::good: good << h; break;
+        case HabitVerdict::info: info << h; break;
+        case HabitVerdict::thin: thin << h; break;
+        }
+    }
+    QList<ProfileHabitSection> sections;
+    const auto verdictSection = [&](const QList<Habit>& list, const QString& anchor, const QString& label) {
+        if (list.isEmpty()) return;
+        QList<QWidget*> tiles;
+        for (const Habit& h : list) tiles << habitTile(h, fit, memory);
+        sections.append(ProfileHabitSection{anchor, profileSection(QStringLiteral("sec-") + anchor, ProfileMark::strong, habitSectionTitle(label, list.size()),
+                                                {ProfileChild::view(tileGrid(tiles))}, fit.wide)});
+    };
+    verdictSection(warn, QStringLiteral("warn"), QStringLiteral("要改的"));
+    verdictSection(good, QStringLiteral("good"), QStringLiteral("做得好的"));
+    if (info.isEmpty() && thin.isEmpty()) return sections;
+    ProfileChildren children;
+    if (!info.isEmpty()) {
+        children << ProfileChild::view(subHeading(QStringLiteral("sub-unsure"), QStringLiteral("测过了，还说不准"), info.size(),
+                                                  QStringLiteral("局数够了，但差距还在运气范围里 —— 不是「没差别」，是还说不上话")));
+        QList<QWidget*> tiles;
+        for (const Habit& h : info) tiles << habitTile(h, fit, memory);
+        children << ProfileChild::view(tileGrid(tiles));
+    }
+    if (!info.isEmpty() && !thin.isEmpty()) children << ProfileChild::space(s.s12);
+    if (!thin.isEmpty()) {
+        children << ProfileChild::view(subHeading(QStringLiteral("sub-thin"), QStringLiteral("再练几局就看得出"), thin.size(),
+                                                  QStringLiteral("下面的条是还差几局")));
+        QList<QWidget*> tiles;
+        for (const QList<int>& group : profileThinGroups(thin)) {
+            if (group.size() == 1) {
+                tiles << habitTile(thin[group.first()], fit, memory);
+                continue;
+            }
+            QList<Habit> members;
+            for (int i : group) members << thin[i];
+            tiles << thinGroupTile(members);
+        }
+        children << ProfileChild::view(tileGrid(tiles));
+    }
+    sections.append(ProfileHabitSection{QStringLiteral("unclear"),
+                     profileSection(QStringLiteral("sec-unclear"), ProfileMark::hatch,
+                                    habitSectionTitle(QStringLiteral("还看不出"), info.size() + thin.size()), children, fit.wide)});
+    return sections;
+}
+
+QWidget* profileReasonGrid(const QList<ReasonStat>& rows, ProfileFit fit) {
+    QList<QWidget*> tiles;
+    for (const ReasonStat& r : rows) {
+        std::optional<QString> figure;
+        if (r.winRate) figure = profileRateWithRange(*r.winRate, r.winRateLo, r.winRateHi);
+        tiles << statTile(profileVerdictName(int(r.verdictKind())),
+                          reasonBody(r.reason, figure, {}, r.detail, {}, r.drillTitle, r.drillAction, r.id, fit), ProfileStyle::of().s8);
+    }
+    return tileGrid(tiles);
+}
+
+QWidget* profileExitReasonGrid(const QList<ExitReasonStat>& rows, ProfileFit fit) {
+    QList<QWidget*> tiles;
+    for (const ExitReasonStat& r : rows) {
+        std::optional<QString> figure;
+        if (r.earlyRate) figure = QStringLiteral("走早 ") + profileRateWithRange(*r.earlyRate, r.lo, r.hi);
+        tiles << statTile(profileVerdictName(int(r.verdictKind())),
+                          reasonBody(r.reason, figure, QStringLiteral("exit-reason-rate-") + r.id, r.detail,
+                                     QStringLiteral("exit-reason-detail-") + r.id, r.drillTitle, r.drillAction, r.id, fit),
+                          ProfileStyle::of().s8);
+    }
+    return tileGrid(tiles);
+}
+
+QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
+    const ProfileStyle& s = ProfileStyle::of();
+    QList<QWidget*> tiles;
+    for (const GoalStat& g : rows) {
+        auto* tile = new QWidget;
+        auto* column = profileColumn(tile);
+        column->setContentsMargins(0, 0, 0, s.s12);
+        auto* title = new QWidget;
+        auto* titleRow = profileRow(title, s.s2);
+        auto* flag = new VlIconView(QStringLiteral("outlined_flag"), s.icon14);
+        flag->setColorRole(&VlPalette::accent);
+        titleRow->addWidget(flag, 0, Qt::AlignVCenter);
+        titleRow->addWidget(profileText(g.title, s.body, &VlPalette::text, {}, 2));
+        QWidget* tally = g.judged < 1 ? profileText(QStringLiteral("还没判得出的局"), s.smallBold, &VlPalette::faint)
+                                      : profileText(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
+                                                        QStringLiteral(" 局"),
+                                                    s.smallBold, &VlPalette::text);
+        column->addWidget(profileFlow({title, tally}, s.s8, s.s2, true));
+        column->addSpacing(s.s4);
+        auto* dotsLine = new QWidget;
+        auto* row = profileRow(dotsLine, s.s8);
+        auto* dots = new QWidget;
+        auto* dotRow = profileRow(dots, s.s3);
+        for (const std::optional<bool>& r : g.recent) {
+            auto* icon = new VlIconView(!r ? QStringLiteral("remove_circle_outline") : *r ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
+                                        s.icon13);
+            icon->setColorRole(!r ? &VlPalette::faint : *r ? &VlPalette::up : &VlPalette::down);
+            dotRow->addWidget(icon);
+        }
+        row->addWidget(dots, 0, Qt::AlignVCenter);
+        if (g.unjudged > 0)
+            row->addWidget(profileText(QStringLiteral("另有 ") + num(g.unjudged) + QStringLiteral(" 局未计入（那一局没动手）"), s.small, &VlPalette::faint), 1);
+        else
+            row->addStretch(1);
+        column->addWidget(dotsLine);
+        tiles << tile;
+    }
+    return tileGrid(tiles);
+}
+
+namespace {
+
+QWidget* excessCell(std::optional<double> excess, const QString& note, const QString& key) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* cell = new QWidget;
+    auto* column = profileColumn(cell);
+    auto* line = profileText(profileExcessLine(excess), s.small, excess && *excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
+    line->setAlignment(Qt::AlignRight);
+    column->addWidget(line);
+    if (!note.isEmpty()) {
+        auto* noteLabel = profileText(note, s.small, &VlPalette::faint, key);
+        noteLabel->setAlignment(Qt::AlignRight);
+        column->addWidget(noteLabel);
+    }
+    return cell;
+}
+
+QWidget* tableRows(const QList<QWidget*>& rows) {
+    auto* table = new QWidget;
+    auto* column = profileColumn(table, ProfileStyle::of().s4);
+    for (QWidget* row : rows) column->addWidget(row);
+    return table;
+}
+
+}  // namespace
+
+QWidget* profileModeTable(const QList<ModeStat>& rows) {
+    const ProfileStyle& s = ProfileStyle::of();
+    QList<QWidget*> lines;
+    for (const ModeStat& m : rows) {
+        const QString ret = m.avgReturnPct ? profilePct(m.avgReturnPct) : QStringLiteral("—");
+        const VlColorRole retColor = m.avgReturnPct && *m.avgReturnPct > 0 ? &VlPalette::up
+                                     : m.avgReturnPct && *m.avgReturnPct < 0 ? &VlPalette::down
+                                                                              : &VlPalette::muted;
+        lines << new ProfileTableRow(profileText(m.label, s.small, &VlPalette::text),
+                                     {{52, profileText(num(m.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                                      {84, profileText(ret, s.small, retColor)}},
+                                     excessCell(m.avgExcessPct, excessNote(m.games, m.excessT, m.avgExcessPct.has_value()),
+                                                QStringLiteral("excess-note-") + m.mode));
+    }
+    return tableRows(lines);
+}
+
+QWidget* profilePatternTable(const QList<PatternStat>& rows) {
+    const ProfileStyle& s = ProfileStyle::of();
+    QList<QWidget*> lines;
+    for (const PatternStat& p : rows) {
+        const QString rate = p.winRate ? profileRateWithRange(*p.winRate, p.winRateLo, p.winRateHi) : QStringLiteral("—");
+        lines << new ProfileTableRow(profileText(p.name, s.small, &VlPalette::text),
+                                     {{48, profileText(num(p.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                                      {104, profileText(rate, s.small, &VlPalette::muted)}},
+                                     excessCell(p.avgExcessPct, excessNote(p.games, p.excessT, p.avgExcessPct.has_value()),
+                                                QStringLiteral("excess-note-") + p.pattern));
+    }
+    return tableRows(lines);
+}
+
+// --- ProfileTableRow ---
+
+ProfileTableRow::ProfileTableRow(QWidget* label, const QList<QPair<int, QWidget*>>& cells, QWidget* excess, QWidget* parent)
+    : QWidget(parent), _label(label), _cells(cells), _excess(excess) {
+    _label->setParent(this);
+    for (const auto& cell : _cells) cell.second->setParent(this);
+    _excess->setParent(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+bool ProfileTableRow::stacked(int width) const { return width < 336 * vlTextScale(this); }
+
+int ProfileTableRow::heightForWidth(int width) const { return place(width, false); }
+QSize ProfileTableRow::sizeHint() const { return QSize(ProfileStyle::of().readingWidth, place(ProfileStyle::of().readingWidth, false)); }
+QSize ProfileTableRow::minimumSizeHint() const { return QSize(0, 0); }
+void ProfileTableRow::resizeEvent(QResizeEvent*) { place(width(), true); }
+
+int ProfileTableRow::place(int width, bool apply) const {
+    const qreal scale = vlTextScale(this);
+    int fixed = 0;
+    for (const auto& cell : _cells) fixed += int(cell.first * scale);
+    if (!stacked(width)) {
+        const int share = std::max(0, (width - fixed) / 2);
+        const int height = std::max({vlWantedHeight(_label, share), vlWantedHeight(_excess, share), 0});
+        int cellsHeight = 0;
+        for (const auto& cell : _cells) cellsHeight = std::max(cellsHeight, vlWantedHeight(cell.second, int(cell.first * scale)));
+        const int rowHeight = std::max(height, cellsHeight);
+        if (apply) {
+            int x = 0;
+            _label->setGeometry(x, 0, share, rowHeight);
+            x += share;
+            for (const auto& cell : _cells) {
+                const int w = int(cell.first * scale);
+                cell.second->setGeometry(x, 0, w, rowHeight);
+                x += w;
+            }
+            _excess->setGeometry(x, 0, width - x, rowHeight);
+        }
+        return rowHeight;
+    }
+    int y = 0;
+    const int labelHeight = vlWantedHeight(_label, width);
+    if (apply) _label->setGeometry(0, y, width, labelHeight);
+    y += labelHeight;
+    int cellsHeight = 0, x = 0;
+    for (const auto& cell : _cells) {
+        const int w = int(cell.first * scale);
+        const int h = vlWantedHeight(cell.second, w);
+        if (apply) cell.second->setGeometry(x, y, w, h);
+        cellsHeight = std::max(cellsHeight, h);
+        x += w;
+    }
+    y += cellsHeight;
+    const int excessHeight = vlWantedHeight(_excess, width);
+    if (apply) _excess->setGeometry(0, y, width, excessHeight);
+    return y + excessHeight;
+}
+
+}  // namespace vl
