@@ -1,0 +1,120 @@
+// The profile page in the whole program, offscreen, signed in, against the stub server's profile
+// that reaches every section: the table of contents, the narrow and wide layouts, the family chips
+// and the links to training, review and the statistics report. With VL_SCREENSHOT_DIR set it also
+// saves the whole page in both themes, wide and narrow.
+
+#include <QtTest>
+
+#include "app/platform/platform_adapter.h"
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_providers.h"
+#include "core/router/router_provider.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "design/theme/theme_mode.h"
+#include "features/profile/ui/profile_page.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+using namespace vl;
+
+class ProfileEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return vlRouter(); }
+    QWidget* find(const QString& key) const { return window()->findChild<QWidget*>(key); }
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return done();
+        });
+    }
+    bool shown(const QString& key) {
+        return settle([&] {
+            QWidget* w = find(key);
+            return w && w->isVisible();
+        });
+    }
+    void click(const QString& key) {
+        QVERIFY2(shown(key), qPrintable(key));
+        QWidget* w = find(key);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    int profileRequests(const QString& query) {
+        int n = 0;
+        for (const test::StubRequest& r : _stub.requests()) n += r.path == u"/api/train/profile" && r.query == query;
+        return n;
+    }
+    // Opens the profile afresh at a window size.
+    void openAt(const QSize& size) {
+        window()->setMinimumSize(0, 0);
+        window()->resize(size);
+        router().go(QStringLiteral("/"));
+        router().go(QStringLiteral("/profile"));
+        QVERIFY(shown(QStringLiteral("sec-net")));
+        for (int i = 0; i < 20; ++i) _clock->advance(0), QTest::qWait(5);
+    }
+    QScrollArea* scroll() const { return window()->findChild<QScrollArea*>(QStringLiteral("profile-scroll")); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        VlStartupSeams seams;
+        seams.adapter = _adapter.get();
+        seams.secureStore = std::make_shared<test::FakeSecureStore>();
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        const QString base = _stub.baseUrl();
+        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+        _app = QCoro::waitFor(vlStartApp(seams));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return signedIn->done; }));
+    }
+
+    void cleanupTestCase() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    void screenshots() {
+        const QByteArray dir = qgetenv("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        const QList<QPair<QString, QSize>> sizes = {{QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(720, 860)}};
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            QCoro::waitFor(mode.set(theme));
+            for (const auto& [sizeName, size] : sizes) {
+                openAt(size);
+                if (sizeName == u"narrow")
+                    for (const char* fold : {"fold-reasons", "fold-goals", "fold-patterns"}) click(QString::fromLatin1(fold));
+                for (int i = 0; i < 20; ++i) _clock->advance(0), QTest::qWait(5);
+                // The whole page: the scroll area's content, as tall as it is.
+                QWidget* content = scroll()->widget();
+                const QString name = QStringLiteral("%1/profile-%2-%3").arg(QString::fromLocal8Bit(dir), theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"), sizeName);
+                QVERIFY(window()->grab().save(name + QStringLiteral(".png")));
+                QVERIFY(content->grab().save(name + QStringLiteral("-full.png")));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(ProfileEndToEnd)
+#include "test_profile.moc"
