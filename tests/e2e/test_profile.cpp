@@ -94,6 +94,73 @@ private slots:
         _clock.reset();
     }
 
+    void tocJumps() {
+        openAt(QSize(1360, 860));
+        click(QStringLiteral("toc-good"));
+        QScrollBar* bar = scroll()->verticalScrollBar();
+        QWidget* good = find(QStringLiteral("sec-good-card"));
+        const int top = std::min(good->mapTo(scroll()->widget(), QPoint()).y(), bar->maximum());
+        QVERIFY(top > 0);
+        QVERIFY(settle([&] { return bar->value() == top; }));
+    }
+
+    void layoutByWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("folded");
+        QTest::addColumn<bool>("side");
+        QTest::newRow("760") << 760 << true << false;
+        QTest::newRow("761") << 761 << false << false;
+        QTest::newRow("1100") << 1100 << false << false;
+        QTest::newRow("1101") << 1101 << false << true;
+    }
+    void layoutByWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, folded);
+        QFETCH(bool, side);
+        openAt(QSize(width, 860));
+        QWidget* fold = find(QStringLiteral("fold-reasons"));
+        QCOMPARE(fold && fold->isVisible(), folded);
+        QCOMPARE(scroll()->isAncestorOf(find(QStringLiteral("profile-tocwrap"))), !folded);
+        QWidget* ability = find(QStringLiteral("profile-ability"));
+        QCOMPARE(ability->parentWidget()->objectName() == u"profile-side", side);
+    }
+
+    void familyChipsFetchTheirProfile() {
+        openAt(QSize(1360, 860));
+        const int before = profileRequests(QStringLiteral("family=a_share"));
+        click(QStringLiteral("profile-family-a_share"));
+        QVERIFY(settle([&] { return profileRequests(QStringLiteral("family=a_share")) == before + 1; }));
+        QVERIFY(shown(QStringLiteral("sec-net")));
+        click(QStringLiteral("profile-family-futures"));
+        QVERIFY(shown(QStringLiteral("profile-family-closed")));
+        click(QStringLiteral("profile-family-fund"));
+        QVERIFY(shown(QStringLiteral("profile-family-empty")));
+        click(QStringLiteral("profile-family-all"));
+        QVERIFY(shown(QStringLiteral("sec-next")));
+    }
+
+    void links_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("drill") << "drill-habit-chase_high" << "/training?mode=blind_a&pat=long_upper_shadow";
+        QTest::newRow("next step") << "next-cta" << "/training?pat=long_upper_shadow";
+        QTest::newRow("note") << "note-s-demo-1" << "/review?session=s-demo-1";
+        QTest::newRow("statistics") << "profile-to-stats" << "/stats";
+    }
+    void links() {
+        QFETCH(QString, key);
+        QFETCH(QString, location);
+        openAt(QSize(1360, 860));
+        QVERIFY(shown(key));
+        scroll()->ensureWidgetVisible(find(key));
+        for (int i = 0; i < 5; ++i) _clock->advance(0), QTest::qWait(5);
+        click(key);
+        QVERIFY(settle([&] { return router().currentLocation() == location; }));
+        // Pushed on top: going back returns to the profile.
+        QVERIFY(router().pop());
+        QVERIFY(settle([&] { return router().currentLocation() == u"/profile"; }));
+    }
+
     void screenshots() {
         const QByteArray dir = qgetenv("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");

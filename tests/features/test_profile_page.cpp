@@ -1,15 +1,18 @@
 // The profile page on its own window, its data answered by the test: which sections exist and in
 // which order, the table of contents, the narrow and wide layouts, the family filter and its cards,
-// and the open flags that a new family resets.
+// the open flags that a new family resets, and a family's profile read again for a new sign-in.
 
 #include <QtTest>
 
+#include "core/auth/auth_controller.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/theme/vl_theme.h"
 #include "features/profile/state/profile_sources.h"
 #include "features/profile/ui/profile_page.h"
 #include "support/fake_scheduler.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +29,12 @@ Json fixture(const QString& name) {
 
 QCoro::Task<TrainProfile> answer(TrainProfile profile) { co_return profile; }
 
+class FakeAuth : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+    void set(AuthState next) { setState(std::move(next)); }
+};
+
 }  // namespace
 
 class ProfilePageTest : public QObject {
@@ -38,28 +47,59 @@ class ProfilePageTest : public QObject {
     QStringList _familyReads;
     Json _whole;
 
-    void start(const QSize& size) {
+    void overrideSources() {
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
         _container->overrideWith(profileSourceProvider, [this](Ref&) { return answer(TrainProfile::fromJson(_whole)); });
         _container->overrideFamily(profileFamilySourceProvider, [this](Ref&, const QString& family) {
             _familyReads << family;
             return answer(TrainProfile::fromJson(fixture(family == u"fund" ? QStringLiteral("fund.json") : QStringLiteral("a_share.json"))));
         });
         _container->overrideWith(profileNotesSourceProvider, [](Ref&) -> QCoro::Task<QList<TrainNote>> { co_return QList<TrainNote>{}; });
+    }
+    void start(int width) {
+        overrideSources();
         _page = std::make_unique<ProfilePage>();
-        _page->resize(size);
+        _page->resize(width, 860);
         _page->show();
         settle();
     }
+    void resize(int width) {
+        _page->resize(width, 860);
+        settle();
+    }
     void settle() {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             _clock->advance(0);
             QCoreApplication::processEvents();
         }
     }
     QWidget* find(const QString& key) const { return _page->findChild<QWidget*>(key); }
+    bool visible(const QString& key) const {
+        QWidget* w = find(key);
+        return w && w->isVisibleTo(_page.get());
+    }
+    void click(const QString& key) {
+        auto* button = qobject_cast<QAbstractButton*>(find(key));
+        QVERIFY2(button, qPrintable(key));
+        button->click();
+        settle();
+    }
+    QScrollArea* scroll() const { return _page->findChild<QScrollArea*>(QStringLiteral("profile-scroll")); }
+    // The section header keys in the order they stand on the page.
+    QStringList sectionOrder() const {
+        QList<QPair<int, QString>> found;
+        for (QWidget* w : _page->findChildren<QWidget*>())
+            if (w->objectName().startsWith(u"sec-") && !w->objectName().endsWith(u"-card"))
+                found.append({w->mapTo(_page.get(), QPoint()).y(), w->objectName()});
+        std::sort(found.begin(), found.end());
+        QStringList keys;
+        for (const auto& f : found) keys << f.second;
+        return keys;
+    }
 
 private slots:
     void init() {
+        VlThemeController::instance().setAnimationsEnabled(false);
         _clock = std::make_unique<test::ScopedFakeScheduler>();
         _container = std::make_unique<ProviderContainer>();
         _scope = std::make_unique<AppContainerScope>(*_container);
@@ -71,32 +111,140 @@ private slots:
         _scope.reset();
         _container.reset();
         _clock.reset();
+        VlThemeController::instance().setAnimationsEnabled(true);
     }
 
-    void parses() {
-        for (const char* name : {"whole.json", "a_share.json", "fund.json"}) {
-            qWarning() << name;
-            const TrainProfile p = TrainProfile::fromJson(fixture(QString::fromLatin1(name)));
-            qWarning() << p.games;
-        }
+    void sectionsInOrder() {
+        start(1360);
+        QCOMPARE(sectionOrder(), (QStringList{"sec-next", "sec-net", "sec-progress", "sec-warn", "sec-good", "sec-unclear", "sec-ops", "sec-skill",
+                                              "sec-habits"}));
+        QVERIFY(visible(QStringLiteral("profile-family-bar")));
+        QVERIFY(visible(QStringLiteral("habit-thin-group")));
+        QCOMPARE(_page->findChild<VlTextLabel*>(QStringLiteral("fold-summary-reasons")), nullptr);
     }
 
-    void renders() {
-        start(QSize(1360, 860));
-        auto v = _container->read(profileSourceProvider);
-        qWarning() << "has" << v.hasValue() << v.hasError() << v.isLoading();
-        if (v.hasError()) try { std::rethrow_exception(v.error()); } catch (const std::exception& e) { qWarning() << e.what(); }
-        QVERIFY(find(QStringLiteral("sec-net")));
-        for (const char* key : {"sec-next-card", "sec-net-card", "sec-habits-card", "profile-body"}) {
-            QWidget* w = find(QString::fromLatin1(key));
-            qWarning() << key << (w ? w->hasHeightForWidth() : false) << (w ? w->heightForWidth(1200) : -2) << (w ? w->heightForWidth(900) : -2) << (w ? w->sizeHint() : QSize());
-        }
-        QWidget* c = _page->findChild<QScrollArea*>(QStringLiteral("profile-scroll"))->widget();
-        qWarning() << "content" << c->hasHeightForWidth() << c->heightForWidth(1200) << c->heightForWidth(900) << c->size();
-        for (QWidget* w : _page->findChildren<QWidget*>())
-            if (w->width() > 5000) qWarning() << w->metaObject()->className() << w->objectName() << w->geometry();
-        const QByteArray dir = qgetenv("VL_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) _page->findChild<QScrollArea*>(QStringLiteral("profile-scroll"))->widget()->grab().save(QString::fromLocal8Bit(dir) + "/unit-wide.png");
+    // Only the result and the habits stand without the optional parts, and the chips of missing
+    // sections do nothing.
+    void bareProfile() {
+        _whole = Json::parse(R"({"games": 3, "enough": false, "min_games": 5})");
+        start(1360);
+        QCOMPARE(sectionOrder(), (QStringList{"sec-net", "sec-habits"}));
+        QVERIFY(!find(QStringLiteral("profile-family-bar")));
+        QVERIFY(visible(QStringLiteral("profile-not-enough")));
+        const int before = scroll()->verticalScrollBar()->value();
+        click(QStringLiteral("toc-warn"));
+        QCOMPARE(scroll()->verticalScrollBar()->value(), before);
+    }
+
+    void tocJumps() {
+        start(1360);
+        click(QStringLiteral("toc-habits"));
+        QScrollBar* bar = scroll()->verticalScrollBar();
+        const int top = find(QStringLiteral("sec-habits-card"))->mapTo(scroll()->widget(), QPoint()).y();
+        QCOMPARE(bar->value(), std::min(top, bar->maximum()));
+        click(QStringLiteral("toc-net"));
+        QCOMPARE(bar->value(), find(QStringLiteral("sec-net-card"))->mapTo(scroll()->widget(), QPoint()).y());
+    }
+
+    void narrowFolds_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("folds");
+        QTest::newRow("760 folds") << 760 << true;
+        QTest::newRow("761 does not") << 761 << false;
+    }
+    void narrowFolds() {
+        QFETCH(int, width);
+        QFETCH(bool, folds);
+        start(width);
+        QCOMPARE(visible(QStringLiteral("fold-reasons")), folds);
+        QWidget* toc = find(QStringLiteral("profile-tocwrap"));
+        QCOMPARE(scroll()->isAncestorOf(toc), !folds);
+        if (!folds) return;
+        QCOMPARE(_page->findChild<VlTextLabel*>(QStringLiteral("fold-summary-reasons"))->text(), QStringLiteral("3 种理由 · 1 种要改"));
+        QCOMPARE(_page->findChild<VlTextLabel*>(QStringLiteral("fold-summary-goals"))->text(), QStringLiteral("2 条任务"));
+        QVERIFY(!visible(QStringLiteral("excess-note-vol_break")));
+        click(QStringLiteral("fold-patterns"));
+        QVERIFY(visible(QStringLiteral("excess-note-pullback_ma20")));
+    }
+
+    void sideColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("side");
+        QTest::newRow("1100 has none") << 1100 << false;
+        QTest::newRow("1101 has one") << 1101 << true;
+    }
+    void sideColumn() {
+        QFETCH(int, width);
+        QFETCH(bool, side);
+        start(width);
+        QWidget* ability = find(QStringLiteral("profile-ability"));
+        QVERIFY(ability);
+        const QList<QWidget*> columns = _page->findChildren<QWidget*>(QStringLiteral("profile-side"));
+        const bool inSide = std::any_of(columns.begin(), columns.end(), [ability](QWidget* c) { return c->isAncestorOf(ability); });
+        QCOMPARE(inSide, side);
+        if (side) QCOMPARE(ability->parentWidget()->width(), 560);
+    }
+
+    // The layout follows the window; what was opened stays open.
+    void resizeKeepsOpenFlags() {
+        start(700);
+        click(QStringLiteral("fold-goals"));
+        click(QStringLiteral("habit-more-chase_high"));
+        QVERIFY(visible(QStringLiteral("habit-detail-chase_high")));
+        resize(1360);
+        QVERIFY(!find(QStringLiteral("fold-goals")));
+        resize(700);
+        QVERIFY(visible(QStringLiteral("habit-detail-chase_high")));
+        QVERIFY(visible(QStringLiteral("fold-block-goals")));
+        QVERIFY(find(QStringLiteral("fold-goals")));
+    }
+
+    void families() {
+        start(700);
+        click(QStringLiteral("fold-reasons"));
+        click(QStringLiteral("profile-family-futures"));
+        QVERIFY(visible(QStringLiteral("profile-family-closed")));
+        QCOMPARE(_page->findChild<VlTextLabel*>(QStringLiteral("profile-family-closed-body"))->text(),
+                 QStringLiteral("期货训练在准备数据，开放之后会在这里出现"));
+        QVERIFY(_familyReads.isEmpty());
+        click(QStringLiteral("profile-family-fund"));
+        QVERIFY(visible(QStringLiteral("profile-family-empty")));
+        QCOMPARE(_familyReads, QStringList{"fund"});
+        click(QStringLiteral("profile-family-a_share"));
+        QVERIFY(visible(QStringLiteral("sec-net")));
+        QVERIFY(!visible(QStringLiteral("sec-next")));
+        // A new body: the block opened on the whole profile starts folded again.
+        click(QStringLiteral("profile-family-all"));
+        QVERIFY(visible(QStringLiteral("sec-next")));
+        QVERIFY(!find(QStringLiteral("fold-block-reasons"))->findChild<QWidget*>(QStringLiteral("profile-side")));
+        QVERIFY(!visible(QStringLiteral("exit-reason-detail-stop")));
+    }
+
+    void opsFoldOnNarrow() {
+        start(700);
+        QVERIFY(visible(QStringLiteral("ops-opens")));
+        QVERIFY(!find(QStringLiteral("ops-hold")));
+        auto* more = qobject_cast<QAbstractButton*>(find(QStringLiteral("ops-more")));
+        QCOMPARE(more->text(), QStringLiteral("还有 2 张：持仓长度 · 止损执行"));
+        click(QStringLiteral("ops-more"));
+        QVERIFY(visible(QStringLiteral("ops-hold")));
+        QCOMPARE(more->text(), QStringLiteral("收起后 2 张"));
+        resize(1360);
+        QVERIFY(!find(QStringLiteral("ops-more")));
+        QVERIFY(visible(QStringLiteral("ops-stops")));
+    }
+
+    // A family's profile belongs to the identity that read it.
+    void familyReadAgainForNewSignIn() {
+        overrideSources();
+        Subscription family = _container->listen(profileFamilyProvider(QStringLiteral("a_share")), [](const AsyncValue<TrainProfile>&) {}, true);
+        settle();
+        QCOMPARE(_familyReads, QStringList{"a_share"});
+        auto& auth = static_cast<FakeAuth&>(_container->notifier(authControllerProvider));
+        auth.set({AuthStatus::authenticated, std::nullopt, 2});
+        settle();
+        QCOMPARE(_familyReads, (QStringList{"a_share", "a_share"}));
+        QVERIFY(_container->read(profileFamilyProvider(QStringLiteral("a_share"))).hasValue());
     }
 };
 

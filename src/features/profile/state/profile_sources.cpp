@@ -52,9 +52,6 @@ const Provider<ProfileVerdictText> profileVerdictTextProvider(
     QStringLiteral("profileVerdictTextProvider"),
     [](Ref&) -> ProfileVerdictText { return [](const TrainProfile&) { return std::optional<QString>(); }; });
 
-const Provider<ProfileTrendChart> profileTrendChartProvider(QStringLiteral("profileTrendChartProvider"),
-                                                             [](Ref&) { return ProfileTrendChart(); });
-
 const Provider<ProfileCheckUpdates> profileCheckUpdatesProvider(QStringLiteral("profileCheckUpdatesProvider"),
                                                                  [](Ref&) { return ProfileCheckUpdates([](QWidget*) {}); });
 

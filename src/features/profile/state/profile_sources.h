@@ -34,11 +34,6 @@ extern const Provider<ProfileReload> profileReloadProvider;
 using ProfileVerdictText = std::function<std::optional<QString>(const TrainProfile&)>;
 extern const Provider<ProfileVerdictText> profileVerdictTextProvider;
 
-// The small line chart of the training screen over the trend points (accent line 2 px wide, the
-// zero line faint, 72 px high); none until the application supplies it.
-using ProfileTrendChart = std::function<QWidget*(const QList<double>& points)>;
-extern const Provider<ProfileTrendChart> profileTrendChartProvider;
-
 // "检查更新" of the page's app bar; does nothing until the application supplies it.
 using ProfileCheckUpdates = std::function<void(QWidget* context)>;
 extern const Provider<ProfileCheckUpdates> profileCheckUpdatesProvider;

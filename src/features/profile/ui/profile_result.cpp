@@ -3,6 +3,7 @@
 #include "core/router/locations.h"
 #include "core/state/providers.h"
 #include "core/text/number_format.h"
+#include "design/controls/mini_line_chart.h"
 #include "design/feedback/vl_skeleton.h"
 #include "design/layout/vl_tile_grid.h"
 #include "design/theme/vl_icons.h"
@@ -91,12 +92,16 @@ QWidget* profileTrend(const QList<double>& trend) {
                                       QStringLiteral(" 局累加，跑赢 +1、跑输 −1。向上 = 最近赢得多，横着 = 一半一半。不看幅度 —— 一只翻倍股能给出几百个百分点的超额，把幅度加起来量的还是抽到什么票。"),
                                   s.small, &VlPalette::faint));
     const QString text = profileTrendText(trend);
-    if (const ProfileTrendChart chart = appContainer().read(profileTrendChartProvider)) {
-        if (QWidget* drawn = chart(trend)) {
-            column->addSpacing(s.s8);
-            drawn->setAccessibleName(text);
-            column->addWidget(drawn);
-        }
+    MiniLineData data;
+    data.series = {MiniSeries{trend, MiniInk{&VlPalette::accent}, s.trendStroke}};
+    data.baseline = 0;
+    data.baselineColor = MiniInk{&VlPalette::faint};
+    if (MiniLineChart::ok(data.series)) {
+        auto* chart = new MiniLineChart(data, s.trendHeight);
+        chart->setObjectName(QStringLiteral("trend-chart"));
+        chart->setAccessibleName(text);
+        column->addSpacing(s.s8);
+        column->addWidget(chart);
     }
     column->addSpacing(s.s4);
     column->addWidget(profileText(text, s.small, &VlPalette::faint, QStringLiteral("trend-text")));

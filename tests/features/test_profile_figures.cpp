@@ -1,0 +1,204 @@
+// The profile's figures: where an evidence bar fills, the progress pill, the split strip's
+// segments, the histogram's bins and its selection across new records, and the ability radar's
+// runs, weakest axes, name placement and what it refuses to draw.
+
+#include <QtTest>
+
+#include "design/controls/vl_text_label.h"
+#include "features/profile/ui/ability_radar.h"
+#include "features/profile/ui/evidence_figures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <limits>
+
+using namespace vl;
+
+namespace {
+
+Json js(const char* text) { return Json::parse(text); }
+
+HistEvidence hist(int bins) {
+    HistEvidence e;
+    e.series = {QStringLiteral("你"), QStringLiteral("别人")};
+    for (int i = 0; i < bins; ++i) {
+        e.bins.append({i, bins - i, QStringLiteral("第 %1 格").arg(i)});
+        if (i > 0) e.edges << QString::number(i);
+    }
+    return e;
+}
+
+QList<AbilityItem> axes(const QList<std::optional<double>>& scores) {
+    QList<AbilityItem> items;
+    for (int i = 0; i < scores.size(); ++i) {
+        AbilityItem item;
+        item.key = QString::number(i);
+        item.name = QStringLiteral("轴%1").arg(i);
+        item.measured = true;
+        item.score = scores[i];
+        items << item;
+    }
+    return items;
+}
+
+const AbilityRadarColors kColors{Qt::gray, Qt::lightGray, Qt::darkGray, Qt::gray, Qt::blue, Qt::darkGray, Qt::gray, Qt::black, Qt::white};
+
+// The number of pixels that differ from the blank canvas.
+int inked(const QList<AbilityItem>& items, const QSize& size) {
+    QImage image(size.isEmpty() ? QSize(1, 1) : size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    AbilityRadarPainter(&items, kColors).paint(p, QSizeF(size));
+    p.end();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) != qRgb(255, 255, 255);
+    return n;
+}
+
+}  // namespace
+
+class ProfileFigures : public QObject {
+    Q_OBJECT
+
+private slots:
+    void barSpan_data() {
+        QTest::addColumn<bool>("isSigned");
+        QTest::addColumn<qreal>("fraction");
+        QTest::addColumn<qreal>("start");
+        QTest::addColumn<qreal>("end");
+        QTest::newRow("signed positive") << true << 0.5 << 100.0 << 150.0;
+        QTest::newRow("signed negative grows left") << true << -0.5 << 50.0 << 100.0;
+        QTest::newRow("signed beyond one clamps") << true << -3.0 << 0.0 << 100.0;
+        QTest::newRow("unsigned uses the size") << false << -0.25 << 0.0 << 50.0;
+        QTest::newRow("zero fills nothing") << false << 0.0 << 0.0 << 0.0;
+    }
+    void barSpan() {
+        QFETCH(bool, isSigned);
+        QFETCH(qreal, fraction);
+        QFETCH(qreal, start);
+        QFETCH(qreal, end);
+        const auto [s, e] = EvidenceBarPainter::span(isSigned, fraction, 200);
+        QCOMPARE(s, start);
+        QCOMPARE(e, end);
+    }
+
+    // Reached part solid, the rest hatched: a full pill is filled end to end, an empty one is not.
+    void progressPill() {
+        const auto middle = [](qreal fraction) {
+            QImage image(100, 8, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            ProgressPainter{fraction, Qt::red, Qt::blue}.paint(p, QRectF(0, 0, 100, 8));
+            p.end();
+            int red = 0;
+            for (int x = 4; x < 96; ++x) red += image.pixelColor(x, 4) == QColor(Qt::red);
+            return red;
+        };
+        QCOMPARE(middle(1.5), 92);
+        QCOMPARE(middle(0), 0);
+        QVERIFY(middle(0.5) > 40 && middle(0.5) < 52);
+    }
+
+    void splitSegments() {
+        const auto split = SplitEvidence::fromJson(js(R"({"unit": "局", "parts": [{"label": "多", "n": 3, "tone": "good"},
+            {"label": "观望", "n": 0}, {"label": "空", "n": 1, "tone": "bad"}]})"));
+        std::unique_ptr<QWidget> figure(habitEvidenceFigure(split));
+        QCOMPARE(figure->objectName(), QStringLiteral("evidence-split"));
+        QVERIFY(figure->findChild<QWidget*>(QStringLiteral("split-seg-0")));
+        QVERIFY(figure->findChild<QWidget*>(QStringLiteral("split-seg-1")));
+        QVERIFY(!figure->findChild<QWidget*>(QStringLiteral("split-seg-2")));
+        QStringList legend;
+        for (auto* label : figure->findChildren<VlTextLabel*>()) legend << label->text();
+        QCOMPARE(legend, (QStringList{"多 3 局", "观望 0 局", "空 1 局"}));
+    }
+
+    void binAt_data() {
+        QTest::addColumn<qreal>("x");
+        QTest::addColumn<int>("bin");
+        QTest::newRow("left edge") << 0.0 << 0;
+        QTest::newRow("inside the second") << 30.0 << 1;
+        QTest::newRow("right edge") << 100.0 << 3;
+        QTest::newRow("beyond the right") << 500.0 << 3;
+        QTest::newRow("before the left") << -20.0 << 0;
+    }
+    void binAt() {
+        QFETCH(qreal, x);
+        QFETCH(int, bin);
+        QCOMPARE(OpsHistFigure::binAt(x, 100, 4), bin);
+    }
+
+    // A bin picked on the old record that the new one does not have is let go; one that it has
+    // stays picked.
+    void histSelectionAcrossRecords() {
+        OpsHistFigure figure(hist(6));
+        figure.resize(300, 140);
+        figure.show();
+        QWidget* chart = figure.findChild<QWidget*>(QStringLiteral("hist-chart"));
+        QVERIFY(chart);
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(chart->width() - 2, 50));
+        QCOMPARE(figure.selected(), std::optional<int>(5));
+        QVERIFY(figure.findChild<QWidget*>(QStringLiteral("hist-readout"))->isVisible());
+        figure.setEvidence(hist(3));
+        QCOMPARE(figure.selected(), std::optional<int>());
+        QVERIFY(!figure.findChild<QWidget*>(QStringLiteral("hist-readout"))->isVisible());
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(1, 50));
+        figure.setEvidence(hist(4));
+        QCOMPARE(figure.selected(), std::optional<int>(0));
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(1, 50));
+        QCOMPARE(figure.selected(), std::optional<int>());
+    }
+
+    void radarRuns_data() {
+        QTest::addColumn<QList<std::optional<double>>>("scores");
+        QTest::addColumn<QString>("runs");
+        const std::optional<double> none;
+        QTest::newRow("every axis") << QList<std::optional<double>>{1, 2, 3, 4} << "0123";
+        QTest::newRow("wraps through axis 0") << QList<std::optional<double>>{1, 2, none, 4, 5, 6} << "34501";
+        QTest::newRow("two runs") << QList<std::optional<double>>{none, 2, 3, none, 5, none} << "12 4";
+        QTest::newRow("non-finite is no score") << QList<std::optional<double>>{1, std::numeric_limits<double>::quiet_NaN(), 3}
+                                                << "20";
+    }
+    void radarRuns() {
+        QFETCH(QList<std::optional<double>>, scores);
+        QFETCH(QString, runs);
+        const QList<AbilityItem> items = axes(scores);
+        QStringList text;
+        for (const QList<int>& run : AbilityRadarPainter(&items, kColors).scoreRuns()) {
+            QString digits;
+            for (int i : run) digits += QString::number(i);
+            text << digits;
+        }
+        QCOMPARE(text.join(QLatin1Char(' ')), runs);
+    }
+
+    void weakest() {
+        const QList<AbilityItem> items = axes({3.0, 3.0, 5.0, 2.0});
+        QCOMPARE(AbilityRadarPainter(&items, kColors).weakestAxes(), (QList<int>{3, 0, 1}));
+        QList<AbilityItem> uncounted = axes({1.0, 5.0, 6.0, 7.0});
+        uncounted[0].counted = false;
+        QCOMPARE(AbilityRadarPainter(&uncounted, kColors).weakestAxes(), (QList<int>{1, 2, 3}));
+    }
+
+    void radarRefuses() {
+        QCOMPARE(inked(axes({5.0, 5.0}), QSize(200, 200)), 0);
+        QCOMPARE(inked(axes({5.0, 5.0, 5.0}), QSize(0, 200)), 0);
+        QVERIFY(inked(axes({5.0, 5.0, 5.0}), QSize(200, 200)) > 0);
+        // Values beyond the scale and non-finite ones draw without failing.
+        QVERIFY(inked(axes({12.0, -3.0, std::numeric_limits<double>::infinity()}), QSize(200, 200)) > 0);
+    }
+
+    // Names that would overlap are moved apart and stay inside the canvas.
+    void namesApart() {
+        QList<AbilityItem> items = axes({5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0, 5.0});
+        for (AbilityItem& item : items) item.name = QStringLiteral("很长很长的名字");
+        const QSizeF size(160, 160);
+        const QList<QRectF> rects = AbilityRadarPainter(&items, kColors).nameRects(size);
+        QCOMPARE(rects.size(), items.size());
+        for (const QRectF& r : rects) QVERIFY(r.top() >= 1.5 - 1e-9 && r.bottom() <= size.height() - 1.5 + 1e-9);
+    }
+};
+
+QTEST_MAIN(ProfileFigures)
+#include "test_profile_figures.moc"
