@@ -177,7 +177,10 @@ private slots:
                 QWidget* content = scroll()->widget();
                 const QString name = QStringLiteral("%1/profile-%2-%3").arg(QString::fromLocal8Bit(dir), theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"), sizeName);
                 QVERIFY(window()->grab().save(name + QStringLiteral(".png")));
-                QVERIFY(content->grab().save(name + QStringLiteral("-full.png")));
+                // The whole page, in slices a viewer can read.
+                const QImage whole = content->grab().toImage();
+                for (int top = 0, i = 0; top < whole.height(); top += 1200, ++i)
+                    QVERIFY(whole.copy(0, top, whole.width(), std::min(1200, whole.height() - top)).save(name + QStringLiteral("-full-%1.png").arg(i)));
             }
         }
     }
