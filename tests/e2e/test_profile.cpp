@@ -87,6 +87,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
         QVERIFY(settle([&] { return signedIn->done; }));
+        QVERIFY(_stub.useHomeVariant(QStringLiteral("profile"), QStringLiteral("full")));
     }
 
     void cleanupTestCase() {

@@ -78,7 +78,7 @@ const QList<Call>& calls() {
          }},
         {"profile and report", [](TrainRepository& r) -> QCoro::Task<void> {
              const TrainProfile p = co_await r.profile();
-             expect(p.habits.size() == 8 && p.ability && p.families.size() == 3 && p.ops.size() == 4, "profile parts");
+             expect(p.habits.size() == 3 && p.ability && p.families.size() == 3 && p.ops.size() == 2, "profile parts");
              for (const Habit& h : p.habits) expect(h.evidence.has_value(), "every habit has evidence");
              expect(p.ops[0].evidence && p.ops[1].evidence, "ops evidence");
              co_await r.profileOf("a_share");

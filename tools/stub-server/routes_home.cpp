@@ -2,10 +2,13 @@
 // profile of a trainee with no games, too few games or enough, and achievements whose earned nodes
 // carry session ids (one of them without). Tests pick a variant with
 //   POST /api/stub/home/daily {"variant": "start" | "crowd" | "ranked" | "none"}
-//   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough"}
+//   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough" | "full"}
+// ("full" reaches every section of the profile page; a "family" query answers that family's
+// profile, see routes_profile.cpp)
 //   POST /api/stub/home/report {"variant": "empty" | "full"}
 // and a reset goes back to "start", "enough" and "full".
 
+#include "routes_profile.h"
 #include "stub_routes.h"
 
 #include <QString>
@@ -50,6 +53,7 @@ Json profile(const Routes& server) {
     if (variant == u"zero") return {{"games", 0}, {"enough", false}, {"min_games", 5}};
     if (variant == u"not_enough")
         return {{"games", 3}, {"enough", false}, {"min_games", 5}, {"overall", {{"avg_excess_pct", -1.234}, {"excess_games", 3}}}};
+    if (variant == u"full") return server.loadFixture(QStringLiteral("profile/whole.json"));
     return server.loadFixture(QStringLiteral("train/profile.json"));
 }
 
@@ -79,14 +83,17 @@ Reply choose(const Request& request, QString& slot, std::initializer_list<const 
 VL_STUB_ROUTES(home) {
     server.onReset([] { variants() = HomeVariants{}; });
     server.get("/api/train/daily", [&server](const Request&) { return Reply::ok(daily(server)); });
-    server.get("/api/train/profile", [&server](const Request&) { return Reply::ok(profile(server)); });
+    server.get("/api/train/profile", [&server](const Request& request) {
+        if (request.query.hasQueryItem(QStringLiteral("family"))) return familyProfile(server, request);
+        return Reply::ok(profile(server));
+    });
     server.get("/api/train/report", [&server](const Request&) { return Reply::ok(report(server)); });
     server.fixture("GET", "/api/train/achievements", "home/achievements.json");
     server.post("/api/stub/home/daily", [](const Request& request) {
         return choose(request, variants().daily, {"start", "crowd", "ranked", "none"});
     });
     server.post("/api/stub/home/profile", [](const Request& request) {
-        return choose(request, variants().profile, {"zero", "not_enough", "enough"});
+        return choose(request, variants().profile, {"zero", "not_enough", "enough", "full"});
     });
     server.post("/api/stub/home/report", [](const Request& request) { return choose(request, variants().report, {"empty", "full"}); });
 }

@@ -1,20 +1,17 @@
-// The trainee profile: the whole profile reaching every section, a family's profile for "family"
-// (an open family with games, an open family without, 404 for any other), and the notes.
+// The profile page's answers: a family's profile, and the trainee's notes. The whole profile that
+// reaches every section is the home area's profile variant "full".
 
-#include "stub_routes.h"
+#include "routes_profile.h"
 
-using vl::stub::Json;
 using vl::stub::Reply;
 using vl::stub::Request;
 using vl::stub::Routes;
 
-VL_STUB_ROUTES(profile) {
-    server.get("/api/train/profile", [&server](const Request& request) {
-        const QString family = request.query.queryItemValue(QStringLiteral("family"), QUrl::FullyDecoded);
-        if (family.isEmpty()) return Reply::ok(server.loadFixture(QStringLiteral("profile/whole.json")));
-        if (family == u"a_share") return Reply::ok(server.loadFixture(QStringLiteral("profile/a_share.json")));
-        if (family == u"fund") return Reply::ok(server.loadFixture(QStringLiteral("profile/fund.json")));
-        return Reply::error(404, "没有这个品类");
-    });
-    server.fixture("GET", "/api/train/notes", "profile/notes.json");
+Reply familyProfile(const Routes& server, const Request& request) {
+    const QString family = request.query.queryItemValue(QStringLiteral("family"), QUrl::FullyDecoded);
+    if (family == u"a_share") return Reply::ok(server.loadFixture(QStringLiteral("profile/a_share.json")));
+    if (family == u"fund") return Reply::ok(server.loadFixture(QStringLiteral("profile/fund.json")));
+    return Reply::error(404, "没有这个品类");
 }
+
+VL_STUB_ROUTES(profile) { server.fixture("GET", "/api/train/notes", "profile/notes.json"); }

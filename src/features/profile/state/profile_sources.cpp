@@ -48,10 +48,6 @@ const Provider<ProfileReload> profileReloadProvider(QStringLiteral("profileReloa
     };
 });
 
-const Provider<ProfileVerdictText> profileVerdictTextProvider(
-    QStringLiteral("profileVerdictTextProvider"),
-    [](Ref&) -> ProfileVerdictText { return [](const TrainProfile&) { return std::optional<QString>(); }; });
-
 const Provider<ProfileCheckUpdates> profileCheckUpdatesProvider(QStringLiteral("profileCheckUpdatesProvider"),
                                                                  [](Ref&) { return ProfileCheckUpdates([](QWidget*) {}); });
 

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 namespace vl {
 
@@ -28,11 +27,6 @@ struct ProfileReload {
     std::function<void(ProviderContainer&, const QString& family)> family;
 };
 extern const Provider<ProfileReload> profileReloadProvider;
-
-// The one-line verdict over a profile's overall result, as the home page words it; none until the
-// application supplies it.
-using ProfileVerdictText = std::function<std::optional<QString>(const TrainProfile&)>;
-extern const Provider<ProfileVerdictText> profileVerdictTextProvider;
 
 // "检查更新" of the page's app bar; does nothing until the application supplies it.
 using ProfileCheckUpdates = std::function<void(QWidget* context)>;

@@ -9,6 +9,7 @@
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_theme.h"
+#include "features/home/model/home_report.h"
 #include "features/profile/state/profile_sources.h"
 #include "features/profile/state/profile_texts.h"
 #include "features/profile/ui/profile_sections.h"
@@ -200,8 +201,7 @@ QWidget* ProfileBody::resultSection() {
     ProfileChildren children;
     if (!p.enough) children << ProfileChild::view(reading(profileNotEnough(p)));
     if (p.trend.size() >= p.minTrendGames) children << ProfileChild::view(reading(profileTrend(p.trend))) << ProfileChild::space(s.s16);
-    const std::optional<QString> verdict = appContainer().read(profileVerdictTextProvider)(p);
-    children << ProfileChild::view(profileOverall(p, verdict));
+    children << ProfileChild::view(profileOverall(p, HomeVerdict::of(p).text));
     if (p.ability) children << ProfileChild::space(s.s16) << ProfileChild::sideView(profileAbility(*p.ability));
     children << ProfileChild::space(s.s16)
              << ProfileChild::view(reading(profileText(

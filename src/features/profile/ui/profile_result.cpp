@@ -108,15 +108,15 @@ QWidget* profileTrend(const QList<double>& trend) {
     return view;
 }
 
-QWidget* profileOverall(const TrainProfile& p, const std::optional<QString>& verdict) {
+QWidget* profileOverall(const TrainProfile& p, const QString& verdict) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-overall"));
     auto* column = profileColumn(view);
     column->addWidget(profileText(num(p.games) + QStringLiteral(" 局"), s.games, &VlPalette::text, QStringLiteral("profile-games")));
-    if (p.enough && verdict) {
+    if (p.enough) {
         column->addSpacing(s.s4);
-        column->addWidget(profileReading(profileText(*verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line"))));
+        column->addWidget(profileReading(profileText(verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line"))));
     }
     for (const Habit& h : p.habits) {
         if (h.verdict != HabitVerdict::warn) continue;

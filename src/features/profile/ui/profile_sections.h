@@ -54,7 +54,7 @@ private:
 // The result block of "你的成绩" and the notes at the end of "你的操作习惯".
 QWidget* profileNotEnough(const TrainProfile& profile);
 QWidget* profileTrend(const QList<double>& trend);
-QWidget* profileOverall(const TrainProfile& profile, const std::optional<QString>& verdict);
+QWidget* profileOverall(const TrainProfile& profile, const QString& verdict);
 QWidget* profileRedraws(const TrainRedraws& redraws);
 QWidget* profileQuestionSplit(const QuestionSplit& split);
 QWidget* profileStatsLink(ProfileFit fit);
