@@ -1,6 +1,7 @@
 #include "features/strategy/ui/strategy_widgets.h"
 
 #include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_wrap.h"
 #include "design/theme/vl_theme.h"
 
 #include <QMouseEvent>
@@ -61,52 +62,9 @@ void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-StrategyFlow::StrategyFlow(int spacing, int runSpacing, QWidget* parent)
-    : QLayout(parent), _spacing(spacing), _runSpacing(runSpacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-StrategyFlow::~StrategyFlow() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void StrategyFlow::addItem(QLayoutItem* item) { _items.append(item); }
-
-QLayoutItem* StrategyFlow::takeAt(int index) {
-    return index >= 0 && index < _items.size() ? _items.takeAt(index) : nullptr;
-}
-
-QSize StrategyFlow::minimumSize() const {
-    QSize size;
-    for (const QLayoutItem* item : _items) size = size.expandedTo(item->minimumSize());
-    return size;
-}
-
-void StrategyFlow::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    place(rect, true);
-}
-
-int StrategyFlow::place(const QRect& rect, bool apply) const {
-    int x = rect.x(), y = rect.y(), runHeight = 0;
-    for (QLayoutItem* item : _items) {
-        if (item->isEmpty()) continue;
-        const QSize hint = item->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
-        if (x > rect.x() && x + hint.width() > rect.right() + 1) {
-            x = rect.x();
-            y += runHeight + _runSpacing;
-            runHeight = 0;
-        }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + _spacing;
-        runHeight = qMax(runHeight, hint.height());
-    }
-    return y + runHeight - rect.y();
-}
-
 QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing) {
     auto* holder = new QWidget;
-    auto* flow = new StrategyFlow(spacing, runSpacing, holder);
+    auto* flow = new VlWrap(spacing, runSpacing, holder);
     for (QWidget* child : children) flow->addWidget(child);
     strategyHeightForWidth(holder);
     return holder;

@@ -6,7 +6,6 @@
 #include "design/theme/vl_palette.h"
 #include "features/strategy/ui/strategy_style.h"
 
-#include <QLayout>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -42,31 +41,6 @@ private:
     Radius _radius;
     bool _selected = false;
     std::function<void()> _onTap;
-};
-
-// Lays its items left to right and wraps them into runs.
-class StrategyFlow : public QLayout {
-public:
-    StrategyFlow(int spacing, int runSpacing, QWidget* parent = nullptr);
-    ~StrategyFlow() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override { return static_cast<int>(_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return _items.value(index); }
-    QLayoutItem* takeAt(int index) override;
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    void setGeometry(const QRect& rect) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-
-private:
-    int place(const QRect& rect, bool apply) const;
-
-    QList<QLayoutItem*> _items;
-    int _spacing;
-    int _runSpacing;
 };
 
 // A widget holding a flow of the given widgets.
