@@ -46,6 +46,7 @@ ChartCrosshairStyle crosshairStyle(const VlPalette& p, qreal scale) {
     c.label.radius = 2;
     c.label.gap = 5;
     c.labelInset = 3;
+    c.highlight = {7, p.accent, solid(p.bg)};
     return c;
 }
 

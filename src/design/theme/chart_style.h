@@ -96,6 +96,7 @@ struct ChartCrosshairStyle {
     ChartLineStyle line;
     ChartLabelStyle label;
     qreal labelInset = 3;  // value labels keep this far from their panel's edges and neighbours' labels
+    ChartHandleStyle highlight;  // the dots on the values a graph highlights at the crosshair's row
 };
 
 struct ChartSplitterStyle {
@@ -135,6 +136,7 @@ struct ChartInputStyle {
     qreal dragThreshold = 3;
     qreal minRowWidth = 2;
     qreal maxRowWidth = 100;
+    qreal axisDragZoom = 4;  // a drag along a value axis as long as its panel scales the values this much
 };
 
 struct ChartStyle {

@@ -48,7 +48,7 @@ inline double lowestOf(Values values, std::size_t from, std::size_t to) {
 // on each other's addition.
 class MovingAverageStep {
 public:
-    explicit MovingAverageStep(int period) : _n(period) {}
+    explicit MovingAverageStep(int period) : _n(period), _perRow(1.0 / period) {}
 
     double next(Values values, std::size_t row) { return average(nextSum(values, row)); }
 
@@ -65,10 +65,11 @@ public:
         _sum = sum;
         return row + 1 >= n ? sum : kNaN;
     }
-    double average(double sum) const { return sum / _n; }
+    double average(double sum) const { return sum * _perRow; }
 
 private:
     int _n;
+    double _perRow;
     double _sum = 0;        // of the window ending at the previous row
     double _sumBefore = 0;  // of the window ending the row before that
 };
@@ -397,9 +398,10 @@ public:
 
     double next(Values closes, std::size_t row) { return ofAverage(closes[row], _average.next(closes, row)); }
 
+    // Without branches on the average, so the list function runs it several rows at a time.
     static double ofAverage(double close, double average) {
-        if (std::isnan(average) || std::abs(average) < kZero) return kNaN;
-        return (close - average) / average * 100;
+        const double percent = (close - average) / average * 100;  // NaN with a NaN average
+        return std::abs(average) < kZero ? kNaN : percent;
     }
 
 private:

@@ -12,13 +12,21 @@ namespace {
 
 int pixel(double v) { return int(std::lround(v)); }
 
+bool holds(const QRectF& a, QPointF p) {
+    return a.left() <= p.x() && p.x() < a.right() && a.top() <= p.y() && p.y() < a.bottom();
+}
+
 }  // namespace
 
 const VlPanelLayout* VlChartLayout::panelAt(QPointF p) const {
-    for (const VlPanelLayout& panel : panels) {
-        const QRectF& a = panel.graphArea;
-        if (a.left() <= p.x() && p.x() < a.right() && a.top() <= p.y() && p.y() < a.bottom()) return &panel;
-    }
+    for (const VlPanelLayout& panel : panels)
+        if (holds(panel.graphArea, p)) return &panel;
+    return nullptr;
+}
+
+const VlPanelLayout* VlChartLayout::valueAxisAt(QPointF p) const {
+    for (const VlPanelLayout& panel : panels)
+        if (holds(panel.valueAxisArea, p)) return &panel;
     return nullptr;
 }
 

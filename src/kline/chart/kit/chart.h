@@ -41,6 +41,8 @@ struct VlChartLayout {
     // The panel whose graph area holds the position (left and top edges in, right and bottom out).
     const VlPanelLayout* panelAt(QPointF position) const;
     const VlPanelLayout* panelOf(const VlPanel* panel) const;
+    // The panel whose value axis area holds the position (edges as for panelAt).
+    const VlPanelLayout* valueAxisAt(QPointF position) const;
 };
 
 // A marker found under the pointer.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <cmath>
 
 #include "kline/chart/kit/chart.h"
@@ -115,7 +116,8 @@ QRegion vlCrosshairRegion(const VlChart& chart, QPointF pointer) {
     const VlChartLayout& layout = chart.layout();
     if (layout.panels.isEmpty()) return {};
     const ChartCrosshairStyle& st = chart.style().crosshair;
-    const int reach = int(std::ceil(st.line.width)) + 1;
+    // The line, or the highlight dots on it, whichever is wider.
+    const int reach = int(std::ceil(std::max(st.line.width, st.highlight.size / 2 + st.highlight.outline.width))) + 1;
     const int labelHeight = int(std::ceil(chartLabelHeight(st.label))) + 1;
     const int width = int(std::ceil(layout.size.width()));
     const int height = int(std::ceil(layout.size.height()));

@@ -7,6 +7,7 @@
 
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_painter.h"
+#include "kline/chart/kit/value_viewport.h"
 
 namespace vl {
 
@@ -80,12 +81,17 @@ void VlChartView::mouseMoveEvent(QMouseEvent* event) {
         _chart->repaintOverlay();
         return;
     }
+    if (_scaledPanel && (event->buttons() & Qt::LeftButton)) {
+        scaleValues(position.y());
+        return;
+    }
     if (_panFrom && (event->buttons() & Qt::LeftButton)) {
         const auto& panels = _chart->layout().panels;
         if (!panels.isEmpty()) _chart->pointViewport().pan(position.x() - _panFrom->x(), panels.front().graphArea.width());
         _panFrom = position;
     } else {
         hoverMarker(position);
+        setCursor(_chart->layout().valueAxisAt(position) ? Qt::SizeVerCursor : Qt::ArrowCursor);
     }
     const bool mouse = event->pointingDevice() == nullptr ||
                        event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
@@ -115,6 +121,11 @@ void VlChartView::mousePressEvent(QMouseEvent* event) {
     const QPointF position = event->position();
     _pressAt = position;
     if (startMarkerDrag(position)) return;
+    if (const VlPanelLayout* axis = _chart->layout().valueAxisAt(position)) {
+        _scaledPanel = axis->panel;
+        _scaleFromY = position.y();
+        return;
+    }
     if (_chart->layout().panelAt(position)) _panFrom = position;
     emit pressed(position);
 }
@@ -127,11 +138,36 @@ void VlChartView::mouseReleaseEvent(QMouseEvent* event) {
         _markerDrag.reset();
         drag.end();
         _chart->setActiveMarker(_chart->activeMarker(), false);
-    } else if (_pressAt && QLineF(*_pressAt, position).length() <= _chart->style().input.dragThreshold) {
+    } else if (!_scaledPanel && _pressAt &&
+               QLineF(*_pressAt, position).length() <= _chart->style().input.dragThreshold) {
         emit clicked(position);
     }
     _pressAt.reset();
     _panFrom.reset();
+    _scaledPanel = nullptr;
+}
+
+// Down makes the values' range taller (the candles shorter), up makes it shorter, about the middle.
+void VlChartView::scaleValues(double y) {
+    const VlPanelLayout* panel = _chart->layout().panelOf(_scaledPanel);
+    if (!panel || panel->graphArea.height() <= 0) return;
+    const double per = std::log(_chart->style().input.axisDragZoom) / panel->graphArea.height();
+    const double factor = std::exp((_scaleFromY - y) * per);
+    _scaleFromY = y;
+    for (const auto& values : _scaledPanel->valueViewports()) values->zoom(factor, 0.5);
+}
+
+void VlChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!_chart || event->button() != Qt::LeftButton) return;
+    const VlPanelLayout* axis = _chart->layout().valueAxisAt(event->position());
+    if (!axis) {
+        // Qt sends a double click in place of the second press.
+        mousePressEvent(event);
+        return;
+    }
+    for (const auto& values : axis->panel->valueViewports()) values->setAutoScale(true);
+    _chart->rescaleValues();
+    _chart->repaint();
 }
 
 void VlChartView::wheelEvent(QWheelEvent* event) {

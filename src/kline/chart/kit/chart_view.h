@@ -1,6 +1,7 @@
 #pragma once
 // The thin widget over a chart: it owns the input (crosshair, wheel zoom, drag to pan, dragging a
-// marker through its handler) and the cached picture of the base layer. A pointer move repaints
+// marker through its handler, a vertical drag on a value axis to scale that panel's values and a
+// double click there to give the scaling back to the data) and the cached picture of the base layer. A pointer move repaints
 // only the overlay, and only where the crosshair was and now is.
 
 #include <QImage>
@@ -13,6 +14,7 @@
 namespace vl {
 
 class VlChart;
+class VlPanel;
 class VlPointViewport;
 
 class VlChartView : public QWidget {
@@ -41,6 +43,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -49,6 +52,7 @@ private:
     void overlayChanged();
     void movePointer(std::optional<QPointF> position, bool mouse);
     bool startMarkerDrag(QPointF position);
+    void scaleValues(double y);
     void hoverMarker(QPointF position);
     void rebuildBase();
 
@@ -59,6 +63,8 @@ private:
     std::optional<VlDragCallbacks> _markerDrag;
     std::optional<QPointF> _pressAt;
     std::optional<QPointF> _panFrom;
+    VlPanel* _scaledPanel = nullptr;  // the panel whose value axis is being dragged
+    double _scaleFromY = 0;
 };
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_data.h"
+#include "kline/chart/kit/graphs.h"
 #include "kline/chart/kit/painters.h"
 
 namespace vl {
@@ -24,6 +25,8 @@ void VlCrosshairRender::paint(QPainter& painter, const VlChart& chart, const VlC
         if (area.top() <= pointer.y() && pointer.y() < area.bottom())
             vlPaintHLine(painter, pointer.y(), area.left(), area.right(), st.line);
     }
+    if (row >= 0)
+        for (const VlPanelLayout& panel : layout.panels) paintHighlights(painter, chart, panel, x + 0.5, row);
     for (const VlPanelLayout& panel : layout.panels) {
         beginPanel(panel, chart.style());
         paintValueLabels(painter, chart, panel, pointer.y());
@@ -50,6 +53,21 @@ void VlCrosshairRender::paintValueLabels(QPainter& painter, const VlChart& chart
         const double centre = valueLabelCenter(axisArea, style, text, y);
         vlPaintLabel(painter, QRectF(axisArea.left() + style.gap, centre - size.height() / 2, size.width(), size.height()),
                      style, text);
+    }
+}
+
+void VlCrosshairRender::paintHighlights(QPainter& painter, const VlChart& chart, const VlPanelLayout& panel,
+                                        double x, int row) {
+    const ChartHandleStyle& dot = chart.style().crosshair.highlight;
+    for (const auto& graph : panel.panel->graphs()) {
+        const auto* candles = dynamic_cast<const VlOhlcGraph*>(graph.get());
+        if (!candles || !candles->visible() || candles->highlightKeys().isEmpty()) continue;
+        const VlViewport viewport = chart.viewportOf(panel, candles->valueViewportId());
+        for (const QString& key : candles->highlightKeys()) {
+            const double y = viewport.yOf(vlValueAt(chart.data().series(key), row));
+            if (std::isfinite(y) && panel.graphArea.top() <= y && y <= panel.graphArea.bottom())
+                vlPaintDot(painter, QPointF(x, y), dot);
+        }
     }
 }
 

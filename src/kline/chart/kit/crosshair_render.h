@@ -1,7 +1,7 @@
 #pragma once
 // Draws the crosshair: a line down every shown panel at the row under the pointer, a line across
-// the panel under it, the value on each value axis of that panel and the row's label on the point
-// axis. Subclasses may move the value labels (for example to keep them clear of axis labels).
+// the panel under it, a dot on each value the row's candle graphs highlight (their highlight keys),
+// the value on each value axis of that panel and the row's label on the point axis. Subclasses may move the value labels (for example to keep them clear of axis labels).
 
 #include <QPointF>
 #include <QRectF>
@@ -36,6 +36,7 @@ protected:
 
 private:
     void paintValueLabels(QPainter& painter, const VlChart& chart, const VlPanelLayout& panel, double y);
+    void paintHighlights(QPainter& painter, const VlChart& chart, const VlPanelLayout& panel, double x, int row);
     void paintPointLabel(QPainter& painter, const VlChart& chart, const VlChartLayout& layout, double x, int row);
 };
 

@@ -20,11 +20,19 @@ constexpr qreal kThinLine = 1.5;
 // Rectangles of one colour, filled together.
 using Rects = QVarLengthArray<QRect, 512>;
 
+// Qt's raster engine hands a blend of 96 or more pixel rows at once to its thread pool, which costs
+// far more than it saves on a chart's bars; rects no taller than this stay on the painting thread.
+constexpr int kRowsPerFill = 64;
+
 void fillAll(QPainter& painter, const Rects& rects, const QColor& color) {
     if (rects.isEmpty() || color.alpha() == 0) return;
+    Rects pieces;
+    for (const QRect& rect : rects)
+        for (int top = rect.top(); top <= rect.bottom(); top += kRowsPerFill)
+            pieces.append(QRect(rect.left(), top, rect.width(), std::min(kRowsPerFill, rect.bottom() + 1 - top)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawRects(rects.constData(), int(rects.size()));
+    painter.drawRects(pieces.constData(), int(pieces.size()));
 }
 
 int px(double v) { return int(std::lround(v)); }
@@ -303,12 +311,15 @@ void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMar
 void vlPaintHandles(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& fallback,
                     const VlMarker& marker) {
     const ChartHandleStyle& handle = (marker.style ? *marker.style : fallback).handle;
+    for (const QPointF& point : vlMarkerAnchors(marker, viewport)) vlPaintDot(painter, point, handle);
+}
+
+void vlPaintDot(QPainter& painter, QPointF centre, const ChartHandleStyle& style) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(vlPen(handle.outline));
-    painter.setBrush(handle.fill);
-    for (const QPointF& point : vlMarkerAnchors(marker, viewport))
-        painter.drawEllipse(point, handle.size / 2, handle.size / 2);
+    painter.setPen(vlPen(style.outline));
+    painter.setBrush(style.fill);
+    painter.drawEllipse(centre, style.size / 2, style.size / 2);
     painter.restore();
 }
 

@@ -58,6 +58,8 @@ void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMar
 // The control handles at the marker's anchors.
 void vlPaintHandles(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& fallback,
                     const VlMarker& marker);
+// A round handle or highlight dot centred on `centre`.
+void vlPaintDot(QPainter& painter, QPointF centre, const ChartHandleStyle& style);
 // The box a label marker is drawn in (after its style's sideways shift).
 QRectF vlMarkerLabelBox(const VlViewport& viewport, const ChartMarkerStyle& fallback, const VlMarker& marker);
 
