@@ -161,7 +161,7 @@ void VlChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!_chart || event->button() != Qt::LeftButton) return;
     const VlPanelLayout* axis = _chart->layout().valueAxisAt(event->position());
     if (!axis) {
-        // Qt sends a double click in place of the second press.
+        // Elsewhere a double click is one more press, as QWidget has it by default.
         mousePressEvent(event);
         return;
     }
