@@ -3,9 +3,9 @@
 
 #include "app/feature_wiring.h"
 
-#include "core/auth/auth_controller.h"
 #include "core/state/providers.h"
 #include "features/community/ui/community_sheet.h"
+#include "features/home/state/home_profile.h"
 #include "features/learn/state/learn_providers.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/lobby/state/lobby_hooks.h"
@@ -15,11 +15,6 @@
 
 namespace vl {
 namespace {
-
-bool signedIn(Ref& ref) {
-    return ref.watch(authControllerProvider.select(
-        [](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
-}
 
 QCoro::Task<QList<TrainMode>> modes(Ref& ref) { co_return co_await ref.watchFuture(trainModesProvider); }
 QCoro::Task<QList<TrainPattern>> patterns(Ref& ref) { co_return co_await ref.watchFuture(trainPatternsProvider); }
@@ -33,10 +28,7 @@ QCoro::Task<std::optional<QString>> standingGoal(Ref& ref) {
     co_return settings.id;
 }
 
-QCoro::Task<std::optional<TrainProfile>> profile(Ref& ref) {
-    if (!signedIn(ref)) co_return std::nullopt;
-    co_return co_await ref.watchFuture(trainProfileProvider);
-}
+QCoro::Task<std::optional<TrainProfile>> profile(Ref& ref) { co_return co_await ref.watchFuture(homeProfileProvider); }
 
 }  // namespace
 

@@ -99,13 +99,7 @@ WeekCard::WeekCard(const std::optional<TrainWeek>& week, const QMargins& padding
     column->addWidget(cta, 0, Qt::AlignLeft);
     if (week->last) {
         column->addSpacing(st.s12);
-        auto* divider = new QWidget;
-        divider->setFixedHeight(1);
-        divider->setAutoFillBackground(true);
-        QPalette pal = divider->palette();
-        pal.setColor(QPalette::Window, st.border);
-        divider->setPalette(pal);
-        column->addWidget(divider);
+        column->addWidget(new LobbyRule);
         column->addSpacing(st.s12);
         column->addWidget(vlText(QStringLiteral("上周练的是「") + week->last->theme.name + QStringLiteral("」，你打了 %1 局").arg(week->last->mine.played),
                                     st.small, &VlPalette::faint, QStringLiteral("week-last")));

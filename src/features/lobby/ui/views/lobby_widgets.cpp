@@ -76,6 +76,10 @@ void LobbyDot::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(rect()));
 }
 
+LobbyRule::LobbyRule(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+void LobbyRule::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), vlStyle<LobbyStyle>().border); }
+
 void lobbySetOpacity(QWidget* content, qreal opacity) {
     if (opacity >= 1) return;
     auto* effect = new QGraphicsOpacityEffect(content);

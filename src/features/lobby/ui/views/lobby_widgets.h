@@ -68,6 +68,16 @@ private:
     QColor _color;
 };
 
+// A 1 px line in the border colour, as wide as it is given.
+class LobbyRule : public QWidget {
+    Q_OBJECT
+public:
+    explicit LobbyRule(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // Lays `content` out at `opacity` (1: untouched).
 void lobbySetOpacity(QWidget* content, qreal opacity);
 

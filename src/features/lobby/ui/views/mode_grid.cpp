@@ -73,7 +73,11 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     titleRow->addWidget(dot, 0, Qt::AlignVCenter);
     titleRow->addWidget(vlText(mode.label, st.labelBold, &VlPalette::text, {}, 1), 1);
     column->addWidget(title);
-    column->addSpacing(st.s8);
+    const auto gap = [column, inList](int size) {
+        column->addSpacing(size);
+        if (!inList) column->addStretch(1);  // the grid spreads the parts over the tile
+    };
+    gap(st.s8);
 
     auto* poolRow = new QWidget;
     auto* poolLayout = vlRow(poolRow, 0);
@@ -87,23 +91,23 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
 
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
-        column->addSpacing(st.s2);
+        gap(st.s2);
         column->addWidget(vlText(*coverage, st.small, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3));
     }
-    column->addSpacing(st.s4);
+    gap(st.s4);
     const QString blurb = modeCardBlurb(mode);
     column->addWidget(vlText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2));
 
     const QStringList rules = modeRules(mode);
     if (!rules.isEmpty()) {
-        column->addSpacing(inList ? st.s4 : st.s2);
+        gap(inList ? st.s4 : st.s2);
         auto* tags = new QWidget;
         auto* wrap = new VlWrap(st.s8, st.s2, tags);
         for (const QString& tag : rules)
             wrap->addWidget(vlText(tag, st.small, &VlPalette::faint, QStringLiteral("mode-rule-") + mode.mode + u'-' + tag, 1));
         column->addWidget(tags);
     }
-    column->addStretch(1);
+    if (inList) column->addStretch(1);
     lobbySetOpacity(content, enabled ? 1.0 : st.dimmed);
 
     QStringList spoken{mode.label};
