@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 #include "design/theme/vl_theme.h"
 #include "kline/chart/kit/chart.h"
@@ -226,7 +227,7 @@ private slots:
     }
 
     // Under the crosshair the candle graph's highlight keys (high and low) get a dot on the row's
-    // wick; a hidden graph gets none.
+    // wick; a hidden graph, or one without a candle on that row, gets none.
     void crosshairDotsTheHighlightedValues() {
         ChartUnderTest t;
         const VlViewport v = t.chart.viewportOf(t.chart.layout().panels[0]);
@@ -242,6 +243,13 @@ private slots:
         QCOMPARE(pixelAt(t.table.series(QStringLiteral("l"))[row]), dot);
 
         t.price.graph(QStringLiteral("candle"))->setVisible(false);
+        t.chart.repaint();
+        QVERIFY(pixelAt(t.table.series(QStringLiteral("h"))[row]) != dot);
+
+        t.price.graph(QStringLiteral("candle"))->setVisible(true);
+        std::vector<double> opens(t.table.series(QStringLiteral("o")).begin(), t.table.series(QStringLiteral("o")).end());
+        opens[row] = std::numeric_limits<double>::quiet_NaN();
+        t.table.set(QStringLiteral("o"), opens);
         t.chart.repaint();
         QVERIFY(pixelAt(t.table.series(QStringLiteral("h"))[row]) != dot);
     }

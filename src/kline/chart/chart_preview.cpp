@@ -65,6 +65,7 @@ void addPricePanel(VlPreviewChart& p, const VlTheme& theme, const VlPreviewOptio
         auto& candles = panel.addGraph(std::make_unique<VlOhlcGraph>(
             QLatin1String(g.id), QStringLiteral("price"), QStringList{k + "o", k + "h", k + "l", k + "c"}));
         candles.setStyle(candleTheme(theme, o.hollow, g.trend));
+        candles.setHighlightKeys({QStringLiteral("h"), QStringLiteral("l")});
     }
     addLines(panel, QStringLiteral("price"), QStringLiteral("ma-"), {"ma5", "ma10", "ma20"},
              p.chart->style().series.ma, theme, o.scale);

@@ -61,7 +61,9 @@ void VlCrosshairRender::paintHighlights(QPainter& painter, const VlChart& chart,
     const ChartHandleStyle& dot = chart.style().crosshair.highlight;
     for (const auto& graph : panel.panel->graphs()) {
         const auto* candles = dynamic_cast<const VlOhlcGraph*>(graph.get());
-        if (!candles || !candles->visible() || candles->highlightKeys().isEmpty()) continue;
+        if (!candles || !candles->visible() || candles->highlightKeys().isEmpty() ||
+            !candles->hasCandleAt(chart.data(), row))
+            continue;
         const VlViewport viewport = chart.viewportOf(panel, candles->valueViewportId());
         for (const QString& key : candles->highlightKeys()) {
             const double y = viewport.yOf(vlValueAt(chart.data().series(key), row));

@@ -1,5 +1,7 @@
 #include "kline/chart/kit/graphs.h"
 
+#include <cmath>
+
 #include "kline/chart/kit/chart_data.h"
 #include "kline/chart/kit/painters.h"
 #include "kline/chart/kit/tickers.h"
@@ -28,6 +30,13 @@ void VlOhlcGraph::paint(QPainter& painter, const VlPaintContext& c) const {
     const VlOhlcColumns columns{c.data.series(_keys[0]), c.data.series(_keys[1]), c.data.series(_keys[2]),
                                 c.data.series(_keys[3])};
     vlPaintCandles(painter, c.viewport, _style ? *_style : c.style.ohlc, columns, c.rows);
+}
+
+bool VlOhlcGraph::hasCandleAt(const VlChartData& data, int row) const {
+    if (_keys.size() < 4) return false;
+    for (const QString& key : _keys)
+        if (!std::isfinite(vlValueAt(data.series(key), row))) return false;
+    return true;
 }
 
 VlLineGraph::VlLineGraph(QString id, QString valueViewportId, QString key)

@@ -70,9 +70,12 @@ public:
 
     void setStyle(std::optional<ChartOhlcStyle> style) { _style = std::move(style); }
     const std::optional<ChartOhlcStyle>& style() const { return _style; }
-    // The series the crosshair highlights on this graph (for example the high and the low).
+    // The series the crosshair highlights on this graph (for example the high and the low), on rows
+    // where the graph draws a candle.
     void setHighlightKeys(QStringList keys) { _highlightKeys = std::move(keys); }
     const QStringList& highlightKeys() const { return _highlightKeys; }
+    // Whether all four series have a value at the row.
+    bool hasCandleAt(const VlChartData& data, int row) const;
 
 private:
     QStringList _keys;
