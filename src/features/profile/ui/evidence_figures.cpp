@@ -18,13 +18,13 @@ namespace {
 QString num(int n) { return QString::number(n); }
 
 QWidget* caption(const QString& text, VlColorRole color = &VlPalette::muted, const QString& key = {}) {
-    return profileText(text, ProfileStyle::of().small, color, key);
+    return vlText(text, ProfileStyle::of().small, color, key);
 }
 
 QWidget* figureColumn(const QString& key, QVBoxLayout** column) {
     auto* figure = new QWidget;
     figure->setObjectName(key);
-    *column = profileColumn(figure);
+    *column = vlColumn(figure);
     return figure;
 }
 
@@ -52,7 +52,7 @@ QWidget* rateFigure(const RateEvidence& e) {
     QVBoxLayout* column = nullptr;
     QWidget* figure = figureColumn(QStringLiteral("evidence-rate"), &column);
     auto* head = new QWidget;
-    auto* row = profileRow(head, s.s8);
+    auto* row = vlRow(head, s.s8);
     row->addWidget(caption(headline, &VlPalette::text), 1);
     row->addWidget(caption(range), 0, Qt::AlignTop);
     column->addWidget(head);
@@ -66,7 +66,7 @@ QWidget* rateFigure(const RateEvidence& e) {
     bar->setAccessibleName(headline + QStringLiteral("，") + range);
     column->addWidget(bar);
     auto* scale = new QWidget;
-    auto* ticks = profileRow(scale);
+    auto* ticks = vlRow(scale);
     ticks->addWidget(caption(QStringLiteral("0"), &VlPalette::faint));
     ticks->addStretch(1);
     ticks->addWidget(caption(QStringLiteral("五成"), &VlPalette::faint));
@@ -92,9 +92,9 @@ QWidget* barsFigure(const BarsEvidence& e) {
         VlColorRole fill = &VlPalette::muted;
         if (isSigned) valueColor = fill = item.value > 0 ? &VlPalette::up : item.value < 0 ? &VlPalette::down : &VlPalette::muted;
         auto* head = new QWidget;
-        auto* row = profileRow(head, s.s8);
+        auto* row = vlRow(head, s.s8);
         row->addWidget(caption(item.label), 1);
-        row->addWidget(profileText(item.text, s.small, valueColor), 0, Qt::AlignTop);
+        row->addWidget(vlText(item.text, s.small, valueColor), 0, Qt::AlignTop);
         column->addWidget(head);
         column->addSpacing(s.s2);
         const qreal fraction = m == 0 ? 0 : item.value / m;
@@ -114,7 +114,7 @@ public:
     explicit SplitStrip(const SplitEvidence& e) {
         const ProfileStyle& s = ProfileStyle::of();
         setFixedHeight(s.splitBar);
-        auto* row = profileRow(this);
+        auto* row = vlRow(this);
         _empty = e.total() <= 0;
         int drawn = 0;
         for (const EvidencePart& part : e.parts) {
@@ -163,7 +163,7 @@ QWidget* splitFigure(const SplitEvidence& e) {
         const QString legend = part.label + QLatin1Char(' ') + num(part.n) + QLatin1Char(' ') + e.unit;
         legends << legend;
         auto* item = new QWidget;
-        auto* row = profileRow(item, s.s2);
+        auto* row = vlRow(item, s.s2);
         const VlColorRole tone = evidenceToneColor(part.tone);
         auto* dot = new ProfilePainted(s.legendDot, [tone](QPainter& p, const QRectF& box, const VlTheme& theme) {
             p.fillRect(box, theme.palette().*tone);
@@ -351,14 +351,14 @@ void OpsHistFigure::Chart::paintEvent(QPaintEvent*) {
 OpsHistFigure::OpsHistFigure(const HistEvidence& evidence, QWidget* parent) : QWidget(parent), _evidence(evidence) {
     const ProfileStyle& s = ProfileStyle::of();
     setObjectName(QStringLiteral("evidence-hist"));
-    auto* column = profileColumn(this);
+    auto* column = vlColumn(this);
     auto* legend = new QWidget;
-    auto* row = profileRow(legend, s.s2);
+    auto* row = vlRow(legend, s.s2);
     row->addWidget(swatch(true, &VlPalette::text), 0, Qt::AlignVCenter);
-    row->addWidget(profileText(evidence.series.first, s.small, &VlPalette::faint));
+    row->addWidget(vlText(evidence.series.first, s.small, &VlPalette::faint));
     row->addSpacing(s.s12 - s.s2);
     row->addWidget(swatch(false, &VlPalette::muted), 0, Qt::AlignVCenter);
-    row->addWidget(profileText(evidence.series.second, s.small, &VlPalette::faint));
+    row->addWidget(vlText(evidence.series.second, s.small, &VlPalette::faint));
     row->addStretch(1);
     column->addWidget(legend);
     column->addSpacing(s.s4);
@@ -368,7 +368,7 @@ OpsHistFigure::OpsHistFigure(const HistEvidence& evidence, QWidget* parent) : QW
     _readout->column()->setContentsMargins(s.s8, s.s2, s.s8, s.s2);
     _readout->setObjectName(QStringLiteral("hist-readout"));
     _readout->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _readoutText = profileText(QString(), s.small, &VlPalette::text);
+    _readoutText = vlText(QString(), s.small, &VlPalette::text);
     _readout->column()->addWidget(_readoutText);
     _readout->hide();
 }

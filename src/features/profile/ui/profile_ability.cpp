@@ -98,26 +98,26 @@ private:
 QWidget* legendMark(AbilityLegendKind kind, VlColorRole color, bool seriesColor, const QString& label) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* mark = new QWidget;
-    auto* row = profileRow(mark, s.s4);
+    auto* row = vlRow(mark, s.s4);
     auto* swatch = new ProfilePainted(s.legendHeight, [kind, color, seriesColor](QPainter& p, const QRectF& box, const VlTheme& theme) {
         paintAbilityLegendMark(p, kind, seriesColor ? theme.ma5() : theme.palette().*color, box.size());
     });
     swatch->setFixedWidth(s.legendWidth);
     row->addWidget(swatch, 0, Qt::AlignVCenter);
-    row->addWidget(profileText(label, s.small, &VlPalette::muted));
+    row->addWidget(vlText(label, s.small, &VlPalette::muted));
     return mark;
 }
 
 QWidget* axisLabel(int index, const AbilityItem& item) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* entry = new QWidget;
-    auto* row = profileRow(entry, s.s4);
+    auto* row = vlRow(entry, s.s4);
     const bool scored = item.measured && item.counted;
     const VlColorRole color = scored ? &VlPalette::muted : &VlPalette::faint;
     const QString key = QStringLiteral("ability-axis-") + QString::number(index);
-    row->addWidget(profileText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key), 1);
+    row->addWidget(vlText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key), 1);
     const QString value = scored ? abilityScore(item.score) : item.measured ? QStringLiteral("覆盖") : QStringLiteral("未测");
-    row->addWidget(profileText(value, s.small, color, key + QStringLiteral("-value")), 0, Qt::AlignTop);
+    row->addWidget(vlText(value, s.small, color, key + QStringLiteral("-value")), 0, Qt::AlignTop);
     return entry;
 }
 
@@ -142,11 +142,11 @@ QWidget* scoreCard(const QString& key, const QString& label, std::optional<doubl
     const ProfileStyle& s = ProfileStyle::of();
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("ability-") + key);
-    auto* column = profileColumn(card);
-    column->addWidget(profileText(label, s.small, &VlPalette::muted));
+    auto* column = vlColumn(card);
+    column->addWidget(vlText(label, s.small, &VlPalette::muted));
     const VlColorRole color = !score ? &VlPalette::faint : threshold && *score >= *threshold ? &VlPalette::accent : &VlPalette::text;
-    column->addWidget(profileText(abilityScore(score), s.score, color, QStringLiteral("ability-") + key + QStringLiteral("-value")));
-    if (const QString sub = abilityScoreSub(weight, threshold); !sub.isEmpty()) column->addWidget(profileText(sub, s.small, &VlPalette::faint));
+    column->addWidget(vlText(abilityScore(score), s.score, color, QStringLiteral("ability-") + key + QStringLiteral("-value")));
+    if (const QString sub = abilityScoreSub(weight, threshold); !sub.isEmpty()) column->addWidget(vlText(sub, s.small, &VlPalette::faint));
     return card;
 }
 
@@ -169,17 +169,17 @@ QWidget* verdictRows(const TrainAbility& ability) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* rows = new QWidget;
     rows->setObjectName(QStringLiteral("ability-verdicts"));
-    auto* column = profileColumn(rows);
+    auto* column = vlColumn(rows);
     for (int i = 0; i < ability.verdicts.size(); ++i) {
         const AbilityVerdict& v = ability.verdicts[i];
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("ability-verdict-") + QString::number(i));
-        auto* row = profileRow(line, s.s8);
+        auto* row = vlRow(line, s.s8);
         const bool warn = v.levelKind() == HabitVerdict::warn;
         auto* icon = new VlIconView(warn ? QStringLiteral("error_outline") : QStringLiteral("more_horiz"), s.icon16);
         icon->setColorRole(warn ? &VlPalette::accent : &VlPalette::faint);
         row->addWidget(icon, 0, Qt::AlignTop);
-        row->addWidget(profileText(v.text, s.body, &VlPalette::text), 1);
+        row->addWidget(vlText(v.text, s.body, &VlPalette::text), 1);
         column->addWidget(line);
     }
     return rows;
@@ -191,7 +191,7 @@ QWidget* profileAbility(const TrainAbility& ability) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-ability"));
-    auto* column = profileColumn(view);
+    auto* column = vlColumn(view);
     column->addWidget(new RadarView(ability.items));
     column->addSpacing(s.s8);
     QWidget* legend = profileFlow({legendMark(AbilityLegendKind::dot, nullptr, true, QStringLiteral("你现在的分")),
@@ -201,7 +201,7 @@ QWidget* profileAbility(const TrainAbility& ability) {
     legend->setObjectName(QStringLiteral("ability-legend"));
     column->addWidget(legend);
     if (!ability.items.isEmpty()) {
-        column->addWidget(profileText(QStringLiteral("名字就印在图上：从正上方起顺时针，与下面这排同序，墨最重的三项就是最弱的。刻度：圆心是 0 分，最外圈是 10 分。"),
+        column->addWidget(vlText(QStringLiteral("名字就印在图上：从正上方起顺时针，与下面这排同序，墨最重的三项就是最弱的。刻度：圆心是 0 分，最外圈是 10 分。"),
                                       s.small, &VlPalette::faint, QStringLiteral("ability-caption")));
         column->addSpacing(s.s8);
         column->addWidget(axisList(ability));
@@ -209,18 +209,18 @@ QWidget* profileAbility(const TrainAbility& ability) {
     column->addSpacing(s.s12);
     column->addWidget(scoreCards(ability));
     if (const QStringList targets = abilityThresholds(ability); !targets.isEmpty())
-        column->addWidget(profileText(QStringLiteral("训练参考目标：") + targets.join(QStringLiteral(" · ")), s.small, &VlPalette::faint,
+        column->addWidget(vlText(QStringLiteral("训练参考目标：") + targets.join(QStringLiteral(" · ")), s.small, &VlPalette::faint,
                                       QStringLiteral("ability-thresholds")));
     if (const auto coverage = abilityCoverageLine(ability)) {
-        column->addWidget(profileText(*coverage, s.small, &VlPalette::faint, QStringLiteral("ability-coverage")));
+        column->addWidget(vlText(*coverage, s.small, &VlPalette::faint, QStringLiteral("ability-coverage")));
         if (!ability.coverage->note.isEmpty())
-            column->addWidget(profileText(ability.coverage->note, s.small, &VlPalette::faint, QStringLiteral("ability-coverage-note")));
+            column->addWidget(vlText(ability.coverage->note, s.small, &VlPalette::faint, QStringLiteral("ability-coverage-note")));
     }
     if (const auto tally = abilityGoalTally(ability))
-        column->addWidget(profileText(*tally, s.small, &VlPalette::faint, QStringLiteral("ability-goal-tally")));
+        column->addWidget(vlText(*tally, s.small, &VlPalette::faint, QStringLiteral("ability-goal-tally")));
     if (!ability.verdicts.isEmpty()) {
         column->addSpacing(s.s12);
-        column->addWidget(profileText(QStringLiteral("诊断"), s.bodyBold, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("诊断"), s.bodyBold, &VlPalette::muted));
         column->addSpacing(s.s4);
         column->addWidget(verdictRows(ability));
     }
@@ -232,11 +232,11 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-ability-items"));
     if (ability.items.isEmpty()) return view;
-    auto* column = profileColumn(view);
+    auto* column = vlColumn(view);
     auto* head = new QWidget;
-    auto* row = profileRow(head, s.s8);
-    row->addWidget(profileText(QStringLiteral("每一项为什么是这个分"), s.bodyBold, &VlPalette::muted));
-    row->addWidget(profileText(abilityItemsSummary(ability), s.small, &VlPalette::faint, QStringLiteral("ability-items-summary")), 1,
+    auto* row = vlRow(head, s.s8);
+    row->addWidget(vlText(QStringLiteral("每一项为什么是这个分"), s.bodyBold, &VlPalette::muted));
+    row->addWidget(vlText(abilityItemsSummary(ability), s.small, &VlPalette::faint, QStringLiteral("ability-items-summary")), 1,
                    Qt::AlignVCenter);
     auto* chevron = new VlIconView(QString(), s.icon20);
     chevron->setColorRole(&VlPalette::faint);
@@ -248,17 +248,17 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
 
     auto* list = new QWidget;
     list->setObjectName(QStringLiteral("ability-items"));
-    auto* items = profileColumn(list, s.s8);
+    auto* items = vlColumn(list, s.s8);
     for (const AbilityItem& item : ability.items) {
         auto* block = new QWidget;
-        auto* b = profileColumn(block);
+        auto* b = vlColumn(block);
         const bool scored = item.measured && item.counted;
         const QString value = scored ? abilityScore(item.score) : item.measured ? QStringLiteral("覆盖") : QStringLiteral("未测");
-        b->addWidget(profileText(item.name + QLatin1Char(' ') + value, s.smallBold, scored ? &VlPalette::text : &VlPalette::faint));
-        if (!item.measures.isEmpty()) b->addWidget(profileText(item.measures, s.small, &VlPalette::faint));
-        b->addWidget(profileText(item.why, s.small, &VlPalette::muted));
+        b->addWidget(vlText(item.name + QLatin1Char(' ') + value, s.smallBold, scored ? &VlPalette::text : &VlPalette::faint));
+        if (!item.measures.isEmpty()) b->addWidget(vlText(item.measures, s.small, &VlPalette::faint));
+        b->addWidget(vlText(item.why, s.small, &VlPalette::muted));
         for (const AbilityFacet& facet : item.facets)
-            b->addWidget(profileText(QStringLiteral("· ") + facet.label + QStringLiteral("：") + facet.text, s.small,
+            b->addWidget(vlText(QStringLiteral("· ") + facet.label + QStringLiteral("：") + facet.text, s.small,
                                      facet.measured ? &VlPalette::muted : &VlPalette::faint,
                                      QStringLiteral("ability-facet-") + item.key + QLatin1Char('-') + facet.key));
         items->addWidget(block);

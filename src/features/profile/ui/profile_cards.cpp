@@ -37,11 +37,11 @@ QWidget* progressNotEnough(const Improvement& improvement) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* line = new QWidget;
     line->setObjectName(QStringLiteral("progress-not-enough"));
-    auto* row = profileRow(line, s.s8);
+    auto* row = vlRow(line, s.s8);
     auto* icon = new VlIconView(QStringLiteral("more_horiz"), s.icon18);
     icon->setColorRole(&VlPalette::faint);
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(profileText(profileProgressShort(improvement), s.body, &VlPalette::muted), 1);
+    row->addWidget(vlText(profileProgressShort(improvement), s.body, &VlPalette::muted), 1);
     return line;
 }
 
@@ -50,15 +50,15 @@ QWidget* progressDelta(const Improvement& improvement) {
     const ProfileStyle& s = ProfileStyle::of();
     const double delta = *improvement.delta;
     auto* view = new QWidget;
-    auto* column = profileColumn(view);
-    column->addWidget(profileFlow({profileText(profileDeltaHeadline(delta), s.delta, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
+    auto* column = vlColumn(view);
+    column->addWidget(profileFlow({vlText(profileDeltaHeadline(delta), s.delta, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
                                                QStringLiteral("progress-delta")),
-                                   profileText(QStringLiteral("最近 ") + num(improvement.lastN) + QStringLiteral(" 局 vs 最早 ") +
+                                   vlText(QStringLiteral("最近 ") + num(improvement.lastN) + QStringLiteral(" 局 vs 最早 ") +
                                                    num(improvement.firstN) + QStringLiteral(" 局"),
                                                s.small, &VlPalette::faint, QStringLiteral("progress-window"))},
                                   s.s8, 0, true));
     column->addSpacing(s.s4);
-    column->addWidget(profileText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"), s.small,
+    column->addWidget(vlText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"), s.small,
                                   &VlPalette::faint));
     return view;
 }
@@ -68,13 +68,13 @@ QWidget* nextLink(const NextStep& next, ProfileFit fit) {
     Json action = Json::object();
     action["pattern"] = next.pattern.toStdString();
     const QString location = locationOf(QStringLiteral("/training"), trainingQuery(action));
-    auto* label = profileText(QStringLiteral("练这个形态 →"), s.smallBold, &VlPalette::accent);
+    auto* label = vlText(QStringLiteral("练这个形态 →"), s.smallBold, &VlPalette::accent);
     auto* tap = new ProfileTap(label, [location] { profilePush(location); }, QMargins(), VlTheme::of(nullptr).brSm());
     tap->setObjectName(QStringLiteral("next-cta"));
     tap->setAccessibleName(QStringLiteral("练这个形态"));
     if (fit.narrow) tap->setMinimumTap(s.tapMin, s.tapMin);
     auto* holder = new QWidget;
-    profileRow(holder)->addWidget(tap, 0, Qt::AlignLeft);
+    vlRow(holder)->addWidget(tap, 0, Qt::AlignLeft);
     return holder;
 }
 
@@ -83,13 +83,13 @@ QWidget* nextLink(const NextStep& next, ProfileFit fit) {
 QWidget* profileNext(const NextStep& next, ProfileFit fit) {
     const ProfileStyle& s = ProfileStyle::of();
     ProfileBox* card = card2(QStringLiteral("profile-next-card"));
-    QList<QWidget*> head{profileText(next.name, s.bodyBold, &VlPalette::text)};
+    QList<QWidget*> head{vlText(next.name, s.bodyBold, &VlPalette::text)};
     if (next.excess)
-        head << profileText(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess), s.small, &VlPalette::muted,
+        head << vlText(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess), s.small, &VlPalette::muted,
                             QStringLiteral("next-excess"));
     card->column()->addWidget(profileFlow(head, s.s8, 0, true));
     card->column()->addSpacing(s.s4);
-    card->column()->addWidget(profileText(next.why, s.small, &VlPalette::faint));
+    card->column()->addWidget(vlText(next.why, s.small, &VlPalette::faint));
     card->column()->addSpacing(s.s4);
     card->column()->addWidget(nextLink(next, fit));
     return card;
@@ -105,16 +105,16 @@ QWidget* profileProgress(const ProfileImprovement& improvement, const QHash<QStr
     if (rows.isEmpty() && !rest) return card;
     column->addSpacing(s.s12);
     if (!rows.isEmpty()) {
-        column->addWidget(profileText(QStringLiteral("按形态"), s.small, &VlPalette::muted));
+        column->addWidget(vlText(QStringLiteral("按形态"), s.small, &VlPalette::muted));
         column->addSpacing(s.s4);
     }
     for (const auto& [key, i] : rows) {
         const double delta = i.delta.value_or(0);
-        QWidget* line = profileFlow({profileText(names.value(key, key), s.small, &VlPalette::text, QStringLiteral("progress-pattern-") + key),
-                                     profileText(QStringLiteral("最近 ") + num(i.lastN) + QStringLiteral(" / 最早 ") + num(i.firstN) +
+        QWidget* line = profileFlow({vlText(names.value(key, key), s.small, &VlPalette::text, QStringLiteral("progress-pattern-") + key),
+                                     vlText(QStringLiteral("最近 ") + num(i.lastN) + QStringLiteral(" / 最早 ") + num(i.firstN) +
                                                      QStringLiteral(" 局"),
                                                  s.small, &VlPalette::faint),
-                                     profileText(pp(delta), s.smallBold, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
+                                     vlText(pp(delta), s.smallBold, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
                                                  QStringLiteral("progress-pattern-delta-") + key)},
                                     s.s8, 0, true);
         line->setContentsMargins(0, 0, 0, s.s2);
@@ -122,7 +122,7 @@ QWidget* profileProgress(const ProfileImprovement& improvement, const QHash<QStr
     }
     if (rest) {
         if (!rows.isEmpty()) column->addSpacing(s.s4);
-        column->addWidget(profileText(*rest, s.small, &VlPalette::faint, QStringLiteral("progress-unreliable")));
+        column->addWidget(vlText(*rest, s.small, &VlPalette::faint, QStringLiteral("progress-unreliable")));
     }
     return card;
 }
@@ -131,7 +131,7 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
     const ProfileStyle& s = ProfileStyle::of();
     ProfileBox* card = card2(QStringLiteral("profile-skill-card"));
     QVBoxLayout* column = card->column();
-    column->addWidget(profileText(QStringLiteral("超额 = 自己 − 同一只标的买入持有。") +
+    column->addWidget(vlText(QStringLiteral("超额 = 自己 − 同一只标的买入持有。") +
                                       (minimum ? QStringLiteral("每行至少 ") + num(*minimum) + QStringLiteral(" 局才算得出数；") : QString()) +
                                       QStringLiteral("更深的回撤那一格是这一组里最扎手的一次，不是平均。"),
                                   s.small, &VlPalette::faint));
@@ -139,26 +139,26 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
     for (const SkillRow& row : profileSkillSorted(rows)) {
         auto* line = new QWidget;
         line->setObjectName(QStringLiteral("skill-row-") + row.name);
-        auto* rowColumn = profileColumn(line);
+        auto* rowColumn = vlColumn(line);
         rowColumn->setContentsMargins(0, 0, 0, s.s2);
-        rowColumn->addWidget(profileFlow({profileText(row.name, s.body, &VlPalette::text),
-                                          profileText(num(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+        rowColumn->addWidget(profileFlow({vlText(row.name, s.body, &VlPalette::text),
+                                          vlText(num(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
                                          s.s8, 0, true));
         rowColumn->addSpacing(s.s2);
         if (!row.reliable) {
-            rowColumn->addWidget(profileText(profileSkillShortfall(row.n, minimum), s.small, &VlPalette::muted, QStringLiteral("skill-short")));
+            rowColumn->addWidget(vlText(profileSkillShortfall(row.n, minimum), s.small, &VlPalette::muted, QStringLiteral("skill-short")));
         } else {
             const auto found = stats.constFind(row.key);
             QList<QWidget*> cells;
             const auto cell = [&](const QString& label, const QString& value, VlColorRole color) {
-                cells << profileText(label + QLatin1Char(' ') + value, s.small, color);
+                cells << vlText(label + QLatin1Char(' ') + value, s.small, color);
             };
             if (const auto rate = profileSkillWinRate(row, found == stats.cend() ? nullptr : &*found))
                 cell(QStringLiteral("胜率"), *rate, &VlPalette::muted);
             if (row.excess) cell(QStringLiteral("超额"), pp(*row.excess), *row.excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
             if (row.holdDays) cell(QStringLiteral("平均持有"), formatFixed(*row.holdDays, 1) + QStringLiteral(" 根"), &VlPalette::muted);
             if (row.maxDrawdown) cell(QStringLiteral("最深回撤"), formatFixed(*row.maxDrawdown, 1) + QLatin1Char('%'), &VlPalette::muted);
-            if (cells.isEmpty()) rowColumn->addWidget(profileText(QStringLiteral("这一组取不到收益数据"), s.small, &VlPalette::faint));
+            if (cells.isEmpty()) rowColumn->addWidget(vlText(QStringLiteral("这一组取不到收益数据"), s.small, &VlPalette::faint));
             else rowColumn->addWidget(profileFlow(cells, s.s12, 0));
         }
         column->addWidget(line);
@@ -171,25 +171,25 @@ QWidget* profileOpsCard(const OpsCard& c) {
     ProfileBox* card = card2(QStringLiteral("ops-") + c.id);
     QVBoxLayout* column = card->column();
     auto* head = new QWidget;
-    auto* row = profileRow(head, s.s8);
-    row->addWidget(profileText(c.title, s.bodyBold, &VlPalette::text), 1);
-    row->addWidget(profileText(num(c.n) + QLatin1Char(' ') + c.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
+    auto* row = vlRow(head, s.s8);
+    row->addWidget(vlText(c.title, s.bodyBold, &VlPalette::text), 1);
+    row->addWidget(vlText(num(c.n) + QLatin1Char(' ') + c.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
     column->addWidget(head);
     if (c.headline) {
         column->addSpacing(s.s2);
-        column->addWidget(profileText(*c.headline, s.body, &VlPalette::text, QStringLiteral("ops-headline-") + c.id));
+        column->addWidget(vlText(*c.headline, s.body, &VlPalette::text, QStringLiteral("ops-headline-") + c.id));
     }
     if (c.evidence) {
         column->addSpacing(s.s8);
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("ops-figure-") + c.id);
-        profileColumn(holder)->addWidget(habitEvidenceFigure(*c.evidence));
+        vlColumn(holder)->addWidget(habitEvidenceFigure(*c.evidence));
         column->addWidget(holder);
     }
     column->addSpacing(s.s8);
     for (const QString& line : c.lines) {
         column->addSpacing(s.s2);
-        column->addWidget(profileText(line, s.small, &VlPalette::muted));
+        column->addWidget(vlText(line, s.small, &VlPalette::muted));
     }
     column->addStretch(1);
     return card;
@@ -199,7 +199,7 @@ QWidget* profileOpsCards(const QList<OpsCard>& cards, ProfileFit fit, const std:
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-ops"));
-    auto* column = profileColumn(view);
+    auto* column = vlColumn(view);
     const bool fold = fit.narrow && cards.size() > 2;
     const auto grid = [cards](qsizetype shown) {
         const ProfileStyle& st = ProfileStyle::of();
@@ -212,7 +212,7 @@ QWidget* profileOpsCards(const QList<OpsCard>& cards, ProfileFit fit, const std:
         return view;
     }
     auto* holder = new QWidget;
-    auto* holderColumn = profileColumn(holder);
+    auto* holderColumn = vlColumn(holder);
     column->addWidget(holder);
     auto* more = new QPushButton;
     more->setObjectName(QStringLiteral("ops-more"));
@@ -244,7 +244,7 @@ namespace {
 QWidget* familyBarOf(const QList<QWidget*>& chips, QWidget* note) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* bar = new QWidget;
-    auto* column = profileColumn(bar);
+    auto* column = vlColumn(bar);
     column->setContentsMargins(0, s.s8, 0, 0);
     column->addWidget(profileFlow(chips, s.s8, s.s2));
     column->addSpacing(s.s2);
@@ -259,13 +259,13 @@ QWidget* familyCard(const QString& key, const QString& title, const QString& bod
     box->setMaximumWidth(s.readingWidth);
     box->column()->addWidget(profileSectionTitle(title));
     box->column()->addSpacing(s.s8);
-    box->column()->addWidget(profileText(body, s.body, &VlPalette::muted, key + QStringLiteral("-body")));
+    box->column()->addWidget(vlText(body, s.body, &VlPalette::muted, key + QStringLiteral("-body")));
     if (button) {
         box->column()->addSpacing(s.s12);
         box->column()->addWidget(button, 0, Qt::AlignLeft);
     }
     auto* content = new QWidget;
-    auto* column = profileColumn(content);
+    auto* column = vlColumn(content);
     column->setContentsMargins(0, s.s16, 0, s.s16);
     column->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addStretch(1);
@@ -320,7 +320,7 @@ QWidget* profileFamilyBarSkeleton() {
     const QString blank = QStringLiteral("\u3000\u3000");
     QList<QWidget*> chips;
     for (int i = 0; i < 4; ++i) chips << new VlOptionChip(blank, false, nullptr);
-    auto* note = profileText(QStringLiteral("\u3000"), ProfileStyle::of().small, &VlPalette::faint);
+    auto* note = vlText(QStringLiteral("\u3000"), ProfileStyle::of().small, &VlPalette::faint);
     QWidget* bar = familyBarOf(chips, note);
     bar->setObjectName(QStringLiteral("profile-family-bar-skeleton"));
     auto* dim = new QGraphicsOpacityEffect(bar);

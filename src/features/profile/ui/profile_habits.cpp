@@ -33,9 +33,9 @@ VlIconView* verdictIcon(const QString& verdict) {
 QWidget* iconRow(QWidget* icon, QWidget* content) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* row = new QWidget;
-    auto* layout = profileRow(row, s.s8);
+    auto* layout = vlRow(row, s.s8);
     auto* iconHolder = new QWidget;
-    auto* iconColumn = profileColumn(iconHolder);
+    auto* iconColumn = vlColumn(iconHolder);
     iconColumn->setContentsMargins(0, s.s2, 0, 0);
     iconColumn->addWidget(icon);
     iconColumn->addStretch(1);
@@ -48,7 +48,7 @@ QWidget* iconRow(QWidget* icon, QWidget* content) {
 QWidget* tileBox(const QString& key, QWidget* content) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* holder = new QWidget;
-    auto* column = profileColumn(holder);
+    auto* column = vlColumn(holder);
     column->setContentsMargins(0, 0, 0, s.s8);
     auto* box = new ProfileBox(&VlPalette::surface2, std::nullopt, ProfileBox::Radius::medium, s.s12);
     box->setObjectName(key);
@@ -73,22 +73,22 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
     const ProfileStyle& s = ProfileStyle::of();
     const QString verdict = profileVerdictName(int(habit.verdict));
     auto* content = new QWidget;
-    auto* column = profileColumn(content);
+    auto* column = vlColumn(content);
     auto* head = new QWidget;
-    auto* headRow = profileRow(head, s.s8);
-    headRow->addWidget(profileText(habit.title, s.bodyBold, verdict == u"thin" ? &VlPalette::muted : &VlPalette::text), 1);
-    headRow->addWidget(profileText(num(habit.sample) + QLatin1Char(' ') + habit.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
+    auto* headRow = vlRow(head, s.s8);
+    headRow->addWidget(vlText(habit.title, s.bodyBold, verdict == u"thin" ? &VlPalette::muted : &VlPalette::text), 1);
+    headRow->addWidget(vlText(num(habit.sample) + QLatin1Char(' ') + habit.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
     column->addWidget(head);
     if (habit.headline) {
         column->addSpacing(s.s2);
-        column->addWidget(profileText(*habit.headline, s.body, &VlPalette::text, QStringLiteral("habit-headline-") + habit.id));
+        column->addWidget(vlText(*habit.headline, s.body, &VlPalette::text, QStringLiteral("habit-headline-") + habit.id));
     }
     if (habit.evidence) {
         column->addSpacing(s.s8);
         QWidget* figure = habitEvidenceFigure(*habit.evidence);
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("evidence-") + habit.id);
-        profileColumn(holder)->addWidget(figure);
+        vlColumn(holder)->addWidget(figure);
         column->addWidget(holder);
         column->addSpacing(s.s8);
     } else {
@@ -98,12 +98,12 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
         column->addWidget(profileDrillChip(QStringLiteral("habit-") + habit.id, habit.drill->title, habit.drill->action, true, fit.narrow));
         column->addSpacing(s.s2);
     }
-    auto* detail = profileText(habit.detail, s.small, &VlPalette::muted, QStringLiteral("habit-detail-") + habit.id);
+    auto* detail = vlText(habit.detail, s.small, &VlPalette::muted, QStringLiteral("habit-detail-") + habit.id);
     column->addWidget(detail);
     QWidget* why = nullptr;
     if (habit.drill && !habit.drill->why.isEmpty()) {
         column->addSpacing(s.s2);
-        why = profileText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
+        why = vlText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
                           QStringLiteral("habit-drill-why-") + habit.id);
         column->addWidget(why);
     }
@@ -130,32 +130,32 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
 QWidget* thinGroupTile(const QList<Habit>& members) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* content = new QWidget;
-    auto* column = profileColumn(content);
-    column->addWidget(profileText(QStringLiteral("这 ") + num(members.size()) + QStringLiteral(" 条差的局数一样"), s.bodyBold, &VlPalette::muted));
+    auto* column = vlColumn(content);
+    column->addWidget(vlText(QStringLiteral("这 ") + num(members.size()) + QStringLiteral(" 条差的局数一样"), s.bodyBold, &VlPalette::muted));
     column->addSpacing(s.s8);
     column->addWidget(habitEvidenceFigure(*members.first().evidence));
     column->addSpacing(s.s8);
     QStringList titles;
     for (const Habit& h : members) titles << h.title;
-    column->addWidget(profileText(titles.join(QStringLiteral(" · ")), s.small, &VlPalette::muted));
+    column->addWidget(vlText(titles.join(QStringLiteral(" · ")), s.small, &VlPalette::muted));
     return tileBox(QStringLiteral("habit-thin-group"), iconRow(verdictIcon(QStringLiteral("thin")), content));
 }
 
 QWidget* habitSectionTitle(const QString& label, qsizetype count) {
-    return profileReading(profileText(label + QLatin1Char(' ') + num(count), ProfileStyle::of().habitTitle, &VlPalette::muted));
+    return profileReading(vlText(label + QLatin1Char(' ') + num(count), ProfileStyle::of().habitTitle, &VlPalette::muted));
 }
 
 QWidget* subHeading(const QString& key, const QString& label, qsizetype count, const QString& hint) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* line = new QWidget;
     line->setObjectName(key);
-    auto* row = profileRow(line, s.s8);
-    row->addWidget(profileText(label + QLatin1Char(' ') + num(count), s.bodyBold, &VlPalette::muted), 0, Qt::AlignTop);
-    auto* hintLabel = profileText(hint, s.small, &VlPalette::faint);
+    auto* row = vlRow(line, s.s8);
+    row->addWidget(vlText(label + QLatin1Char(' ') + num(count), s.bodyBold, &VlPalette::muted), 0, Qt::AlignTop);
+    auto* hintLabel = vlText(hint, s.small, &VlPalette::faint);
     hintLabel->setContentsMargins(0, s.s2, 0, 0);
     row->addWidget(hintLabel, 1, Qt::AlignTop);
     auto* holder = new QWidget;
-    auto* column = profileColumn(holder);
+    auto* column = vlColumn(holder);
     column->setContentsMargins(0, 0, 0, s.s4);
     column->addWidget(profileReading(line));
     return holder;
@@ -163,7 +163,7 @@ QWidget* subHeading(const QString& key, const QString& label, qsizetype count, c
 
 QWidget* statTile(const QString& verdict, QWidget* body, int below) {
     auto* holder = new QWidget;
-    auto* column = profileColumn(holder);
+    auto* column = vlColumn(holder);
     column->setContentsMargins(0, 0, 0, below);
     column->addWidget(iconRow(verdictIcon(verdict), body));
     return holder;
@@ -174,11 +174,11 @@ QWidget* reasonBody(const QString& reason, const std::optional<QString>& figure,
                     const QString& id, ProfileFit fit) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* body = new QWidget;
-    auto* column = profileColumn(body);
-    QList<QWidget*> head{profileText(reason, s.body, &VlPalette::text)};
-    if (figure) head << profileText(*figure, s.small, &VlPalette::muted, figureKey);
+    auto* column = vlColumn(body);
+    QList<QWidget*> head{vlText(reason, s.body, &VlPalette::text)};
+    if (figure) head << vlText(*figure, s.small, &VlPalette::muted, figureKey);
     column->addWidget(profileFlow(head, s.s8, 0, true));
-    column->addWidget(profileText(detail, s.small, &VlPalette::faint, detailKey));
+    column->addWidget(vlText(detail, s.small, &VlPalette::faint, detailKey));
     if (drillAction && drillTitle) column->addWidget(profileDrillChip(id, *drillTitle, *drillAction, false, fit.narrow));
     return body;
 }
@@ -267,24 +267,24 @@ QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
     QList<QWidget*> tiles;
     for (const GoalStat& g : rows) {
         auto* tile = new QWidget;
-        auto* column = profileColumn(tile);
+        auto* column = vlColumn(tile);
         column->setContentsMargins(0, 0, 0, s.s12);
         auto* title = new QWidget;
-        auto* titleRow = profileRow(title, s.s2);
+        auto* titleRow = vlRow(title, s.s2);
         auto* flag = new VlIconView(QStringLiteral("outlined_flag"), s.icon14);
         flag->setColorRole(&VlPalette::accent);
         titleRow->addWidget(flag, 0, Qt::AlignVCenter);
-        titleRow->addWidget(profileText(g.title, s.body, &VlPalette::text, {}, 2));
-        QWidget* tally = g.judged < 1 ? profileText(QStringLiteral("还没判得出的局"), s.smallBold, &VlPalette::faint)
-                                      : profileText(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
+        titleRow->addWidget(vlText(g.title, s.body, &VlPalette::text, {}, 2));
+        QWidget* tally = g.judged < 1 ? vlText(QStringLiteral("还没判得出的局"), s.smallBold, &VlPalette::faint)
+                                      : vlText(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
                                                         QStringLiteral(" 局"),
                                                     s.smallBold, &VlPalette::text);
         column->addWidget(profileFlow({title, tally}, s.s8, s.s2, true));
         column->addSpacing(s.s4);
         auto* dotsLine = new QWidget;
-        auto* row = profileRow(dotsLine, s.s8);
+        auto* row = vlRow(dotsLine, s.s8);
         auto* dots = new QWidget;
-        auto* dotRow = profileRow(dots, s.s3);
+        auto* dotRow = vlRow(dots, s.s3);
         for (const std::optional<bool>& r : g.recent) {
             auto* icon = new VlIconView(!r ? QStringLiteral("remove_circle_outline") : *r ? QStringLiteral("check_circle") : QStringLiteral("cancel"),
                                         s.icon13);
@@ -293,7 +293,7 @@ QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
         }
         row->addWidget(dots, 0, Qt::AlignVCenter);
         if (g.unjudged > 0)
-            row->addWidget(profileText(QStringLiteral("另有 ") + num(g.unjudged) + QStringLiteral(" 局未计入（那一局没动手）"), s.small, &VlPalette::faint), 1);
+            row->addWidget(vlText(QStringLiteral("另有 ") + num(g.unjudged) + QStringLiteral(" 局未计入（那一局没动手）"), s.small, &VlPalette::faint), 1);
         else
             row->addStretch(1);
         column->addWidget(dotsLine);
@@ -307,12 +307,12 @@ namespace {
 QWidget* excessCell(std::optional<double> excess, const QString& note, const QString& key) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* cell = new QWidget;
-    auto* column = profileColumn(cell);
-    auto* line = profileText(profileExcessLine(excess), s.small, excess && *excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
+    auto* column = vlColumn(cell);
+    auto* line = vlText(profileExcessLine(excess), s.small, excess && *excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
     line->setAlignment(Qt::AlignRight);
     column->addWidget(line);
     if (!note.isEmpty()) {
-        auto* noteLabel = profileText(note, s.small, &VlPalette::faint, key);
+        auto* noteLabel = vlText(note, s.small, &VlPalette::faint, key);
         noteLabel->setAlignment(Qt::AlignRight);
         column->addWidget(noteLabel);
     }
@@ -321,7 +321,7 @@ QWidget* excessCell(std::optional<double> excess, const QString& note, const QSt
 
 QWidget* tableRows(const QList<QWidget*>& rows) {
     auto* table = new QWidget;
-    auto* column = profileColumn(table, ProfileStyle::of().s4);
+    auto* column = vlColumn(table, ProfileStyle::of().s4);
     for (QWidget* row : rows) column->addWidget(row);
     return table;
 }
@@ -336,9 +336,9 @@ QWidget* profileModeTable(const QList<ModeStat>& rows) {
         const VlColorRole retColor = m.avgReturnPct && *m.avgReturnPct > 0 ? &VlPalette::up
                                      : m.avgReturnPct && *m.avgReturnPct < 0 ? &VlPalette::down
                                                                               : &VlPalette::muted;
-        lines << new ProfileTableRow(profileText(m.label, s.small, &VlPalette::text),
-                                     {{52, profileText(num(m.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                      {84, profileText(ret, s.small, retColor)}},
+        lines << new ProfileTableRow(vlText(m.label, s.small, &VlPalette::text),
+                                     {{52, vlText(num(m.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                                      {84, vlText(ret, s.small, retColor)}},
                                      excessCell(m.avgExcessPct, excessNote(m.games, m.excessT, m.avgExcessPct.has_value()),
                                                 QStringLiteral("excess-note-") + m.mode));
     }
@@ -350,9 +350,9 @@ QWidget* profilePatternTable(const QList<PatternStat>& rows) {
     QList<QWidget*> lines;
     for (const PatternStat& p : rows) {
         const QString rate = p.winRate ? profileRateWithRange(*p.winRate, p.winRateLo, p.winRateHi) : QStringLiteral("—");
-        lines << new ProfileTableRow(profileText(p.name, s.small, &VlPalette::text),
-                                     {{48, profileText(num(p.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                      {104, profileText(rate, s.small, &VlPalette::muted)}},
+        lines << new ProfileTableRow(vlText(p.name, s.small, &VlPalette::text),
+                                     {{48, vlText(num(p.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                                      {104, vlText(rate, s.small, &VlPalette::muted)}},
                                      excessCell(p.avgExcessPct, excessNote(p.games, p.excessT, p.avgExcessPct.has_value()),
                                                 QStringLiteral("excess-note-") + p.pattern));
     }

@@ -66,22 +66,22 @@ ProfileColumns profileSplitColumns(const ProfileChildren& children) {
 QWidget* profileSectionBody(const ProfileChildren& children, bool wide) {
     auto* body = new QWidget;
     if (!wide) {
-        addChildren(profileColumn(body), children);
+        addChildren(vlColumn(body), children);
         return body;
     }
     const ProfileColumns columns = profileSplitColumns(children);
     if (columns.side.isEmpty()) {
-        addChildren(profileColumn(body), columns.main);
+        addChildren(vlColumn(body), columns.main);
         return body;
     }
     const ProfileStyle& s = ProfileStyle::of();
-    auto* row = profileRow(body, s.s16);
+    auto* row = vlRow(body, s.s16);
     auto* main = new QWidget;
-    addChildren(profileColumn(main), columns.main);
+    addChildren(vlColumn(main), columns.main);
     auto* side = new QWidget;
     side->setObjectName(QStringLiteral("profile-side"));
     side->setFixedWidth(s.sideWidth);
-    auto* sideColumn = profileColumn(side);
+    auto* sideColumn = vlColumn(side);
     for (QWidget* w : columns.side) sideColumn->addWidget(w);
     sideColumn->addStretch(1);
     row->addWidget(main, 1, Qt::AlignTop);
@@ -90,7 +90,7 @@ QWidget* profileSectionBody(const ProfileChildren& children, bool wide) {
 }
 
 QWidget* profileSectionTitle(const QString& text) {
-    return profileText(text, ProfileStyle::of().sectionTitle, &VlPalette::text);
+    return vlText(text, ProfileStyle::of().sectionTitle, &VlPalette::text);
 }
 
 QWidget* profileSection(const QString& key, ProfileMark mark, QWidget* title, const ProfileChildren& children, bool wide) {
@@ -99,7 +99,7 @@ QWidget* profileSection(const QString& key, ProfileMark mark, QWidget* title, co
     card->setObjectName(key + QStringLiteral("-card"));
     auto* header = new QWidget;
     header->setObjectName(key);
-    auto* row = profileRow(header, s.s8);
+    auto* row = vlRow(header, s.s8);
     row->addWidget(new ProfileMarkBox(mark), 0, Qt::AlignVCenter);
     row->addWidget(title, 1);
     card->column()->addWidget(header);
@@ -113,7 +113,7 @@ QWidget* profileFoldBlock(const QString& id, const QString& title, const QString
     const ProfileStyle& s = ProfileStyle::of();
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("fold-block-") + id);
-    auto* column = profileColumn(block);
+    auto* column = vlColumn(block);
     QWidget* body = profileSectionBody(children, fit.wide);
     if (!fit.narrow) {
         column->addWidget(profileReading(profileSectionTitle(title)));
@@ -122,9 +122,9 @@ QWidget* profileFoldBlock(const QString& id, const QString& title, const QString
         return block;
     }
     auto* head = new QWidget;
-    auto* row = profileRow(head, s.s8);
+    auto* row = vlRow(head, s.s8);
     row->addWidget(profileSectionTitle(title));
-    row->addWidget(profileText(summary, s.small, &VlPalette::faint, QStringLiteral("fold-summary-") + id), 1, Qt::AlignVCenter);
+    row->addWidget(vlText(summary, s.small, &VlPalette::faint, QStringLiteral("fold-summary-") + id), 1, Qt::AlignVCenter);
     auto* chevron = new VlIconView(QString(), s.icon20);
     chevron->setColorRole(&VlPalette::faint);
     row->addWidget(chevron, 0, Qt::AlignVCenter);

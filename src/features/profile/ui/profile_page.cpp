@@ -62,9 +62,9 @@ QCoro::Task<void> refreshProfile(QString family) {
 ProfileBody::ProfileBody(const QString& key, TrainProfile profile, std::function<QCoro::Task<void>()> refresh, QWidget* parent)
     : QWidget(parent), _key(key), _profile(std::move(profile)) {
     setObjectName(QStringLiteral("profile-body"));
-    _outer = profileColumn(this);
+    _outer = vlColumn(this);
     auto* content = new QWidget;
-    _content = profileColumn(content);
+    _content = vlColumn(content);
     const ProfileStyle& s = ProfileStyle::of();
     _content->setContentsMargins(0, s.s16, 0, s.s16);
     _scroll = vlFittedScrollArea(content);
@@ -102,7 +102,7 @@ void ProfileBody::rebuild() {
     delete _pinnedToc.data();
     _anchors.clear();
     _built = new QWidget;
-    auto* column = profileColumn(_built, s.s16);
+    auto* column = vlColumn(_built, s.s16);
     if (_fit.narrow) {
         _pinnedToc = toc();
         _outer->insertWidget(0, _pinnedToc);
@@ -118,9 +118,9 @@ QWidget* ProfileBody::toc() {
     const ProfileStyle& s = ProfileStyle::of();
     auto* strip = new TocStrip;
     strip->setObjectName(QStringLiteral("profile-tocwrap"));
-    auto* column = profileColumn(strip);
+    auto* column = vlColumn(strip);
     column->setContentsMargins(0, s.s8, 0, s.s8 + s.s1);
-    QList<QWidget*> items{profileText(QStringLiteral("跳到"), s.small, &VlPalette::faint)};
+    QList<QWidget*> items{vlText(QStringLiteral("跳到"), s.small, &VlPalette::faint)};
     const QList<std::array<QString, 3>> chips{{QStringLiteral("成绩"), QStringLiteral("toc-net"), QStringLiteral("net")},
                                               {QStringLiteral("要改的"), QStringLiteral("toc-warn"), QStringLiteral("warn")},
                                               {QStringLiteral("做得好的"), QStringLiteral("toc-good"), QStringLiteral("good")},
@@ -128,7 +128,7 @@ QWidget* ProfileBody::toc() {
                                               {QStringLiteral("操作习惯"), QStringLiteral("toc-habits"), QStringLiteral("habits")}};
     const int padY = _fit.narrow ? s.s14 : s.s2;
     for (const auto& [label, key, anchor] : chips) {
-        auto* chip = new ProfileTap(profileText(label, s.small, &VlPalette::muted), [this, anchor = anchor] { jump(anchor); },
+        auto* chip = new ProfileTap(vlText(label, s.small, &VlPalette::muted), [this, anchor = anchor] { jump(anchor); },
                                     QMargins(s.s8, padY, s.s8, padY), VlTheme::of(this).brSm());
         chip->setBordered(true);
         chip->setObjectName(key);
@@ -204,7 +204,7 @@ QWidget* ProfileBody::resultSection() {
     children << ProfileChild::view(profileOverall(p, HomeVerdict::of(p).text));
     if (p.ability) children << ProfileChild::space(s.s16) << ProfileChild::sideView(profileAbility(*p.ability));
     children << ProfileChild::space(s.s16)
-             << ProfileChild::view(reading(profileText(
+             << ProfileChild::view(reading(vlText(
                     QStringLiteral("每条都标了这条结论用了多少样本（局或笔）—— 样本少的时候，结论只是「目前看起来」"), s.small,
                     &VlPalette::faint, QStringLiteral("profile-sample-note"))));
     if (p.redraws && p.redraws->total > 0) children << ProfileChild::space(s.s16) << ProfileChild::view(reading(profileRedraws(*p.redraws)));
@@ -221,7 +221,7 @@ QWidget* ProfileBody::habitsSection() {
     ProfileChildren blocks;
     const auto note = [&s](const QString& text) {
         ProfileChildren side;
-        side << ProfileChild::sideView(reading(profileText(text, s.small, &VlPalette::faint))) << ProfileChild::space(s.s8);
+        side << ProfileChild::sideView(reading(vlText(text, s.small, &VlPalette::faint))) << ProfileChild::space(s.s8);
         return side;
     };
     const auto block = [&](const QString& id, const QString& title, const QString& summary, ProfileChildren children) {
@@ -269,11 +269,11 @@ QWidget* ProfileBody::habitsSection() {
 ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(parent), _family(family) {
     setObjectName(QStringLiteral("profile-page"));
     const ProfileStyle& s = ProfileStyle::of();
-    auto* outer = profileColumn(this);
+    auto* outer = vlColumn(this);
     auto* bar = new QWidget;
-    auto* barRow = profileRow(bar, s.s8);
+    auto* barRow = vlRow(bar, s.s8);
     barRow->setContentsMargins(s.s16, s.appBarPadding, s.s8, s.appBarPadding);
-    barRow->addWidget(profileText(QStringLiteral("训练画像"), s.appBarTitle, &VlPalette::text, QStringLiteral("profile-title"), 1), 1,
+    barRow->addWidget(vlText(QStringLiteral("训练画像"), s.appBarTitle, &VlPalette::text, QStringLiteral("profile-title"), 1), 1,
                       Qt::AlignVCenter);
     auto* update = new VlIconButton(QStringLiteral("system_update"), s.icon20,
                                     QStringLiteral("检查更新（当前 ") + runningVersionLabel() + QStringLiteral("）"));
@@ -283,12 +283,12 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
     outer->addWidget(bar);
 
     auto* column = new QWidget;
-    auto* stack = profileColumn(column);
+    auto* stack = vlColumn(column);
     auto* barHolder = new QWidget;
-    _barSlot = profileColumn(barHolder);
+    _barSlot = vlColumn(barHolder);
     stack->addWidget(barHolder);
     auto* contentHolder = new QWidget;
-    _contentSlot = profileColumn(contentHolder);
+    _contentSlot = vlColumn(contentHolder);
     stack->addWidget(contentHolder, 1);
     outer->addWidget(new VlPageFrame(column), 1);
 

@@ -28,13 +28,13 @@ VlColorRole signColor(std::optional<double> x) {
 QWidget* stat(const QString& label, const QString& value, std::optional<QString> note, std::optional<double> tone, bool toned) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* cell = new QWidget;
-    auto* column = profileColumn(cell);
-    column->addWidget(profileText(label, s.small, &VlPalette::muted));
+    auto* column = vlColumn(cell);
+    column->addWidget(vlText(label, s.small, &VlPalette::muted));
     column->addSpacing(s.s2);
-    column->addWidget(profileText(value, s.bodyBold, toned ? signColor(tone) : &VlPalette::text));
+    column->addWidget(vlText(value, s.bodyBold, toned ? signColor(tone) : &VlPalette::text));
     if (note) {
         column->addSpacing(s.s1);
-        column->addWidget(profileText(*note, s.small, &VlPalette::faint));
+        column->addWidget(vlText(*note, s.small, &VlPalette::faint));
     }
     column->addStretch(1);
     return cell;
@@ -44,13 +44,13 @@ QWidget* topProblem(const Habit& habit) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("top-problem"));
-    auto* layout = profileRow(row, s.s8);
+    auto* layout = vlRow(row, s.s8);
     const ProfileVerdictLook look = profileVerdictStyle(profileVerdictName(int(habit.verdict)));
     auto* icon = new VlIconView(look.icon, s.icon18);
     icon->setColorRole(look.color);
     icon->setContentsMargins(0, s.s2, 0, 0);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(profileReading(profileText(QStringLiteral("最大的问题：") + habit.headline.value_or(habit.title), s.body,
+    layout->addWidget(profileReading(vlText(QStringLiteral("最大的问题：") + habit.headline.value_or(habit.title), s.body,
                                                  &VlPalette::text, QStringLiteral("top-problem-line"))),
                       1);
     return row;
@@ -61,17 +61,17 @@ QWidget* topProblem(const Habit& habit) {
 QWidget* profileNotEnough(const TrainProfile& profile) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* holder = new QWidget;
-    auto* column = profileColumn(holder);
+    auto* column = vlColumn(holder);
     column->setContentsMargins(0, 0, 0, s.s16);
     auto* box = new ProfileBox(&VlPalette::surface, &VlPalette::border, ProfileBox::Radius::fixed, s.s12);
     box->setFixedRadius(s.noteRadius);
     box->setObjectName(QStringLiteral("profile-not-enough"));
     auto* line = new QWidget;
-    auto* row = profileRow(line, s.s8);
+    auto* row = vlRow(line, s.s8);
     auto* icon = new VlIconView(QStringLiteral("info_outline"), s.icon18);
     icon->setColorRole(&VlPalette::muted);
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(profileText(profileNotEnoughText(profile.games, profile.minGames), s.small, &VlPalette::muted), 1);
+    row->addWidget(vlText(profileNotEnoughText(profile.games, profile.minGames), s.small, &VlPalette::muted), 1);
     box->column()->addWidget(line);
     column->addWidget(box);
     return holder;
@@ -81,14 +81,14 @@ QWidget* profileTrend(const QList<double>& trend) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-trend"));
-    auto* column = profileColumn(view);
+    auto* column = vlColumn(view);
     const double last = trend.isEmpty() ? 0 : trend.last();
     column->addWidget(profileFlow({profileSectionTitle(QStringLiteral("跑赢「一直拿着」的净胜局")),
-                                   profileText(formatSigned(last, 0) + QStringLiteral(" 局"), s.smallHeavy,
+                                   vlText(formatSigned(last, 0) + QStringLiteral(" 局"), s.smallHeavy,
                                                last > 0 ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("trend-end"))},
                                   s.s8, s.s2, true));
     column->addSpacing(s.s4);
-    column->addWidget(profileText(num(double(trend.size())) +
+    column->addWidget(vlText(num(double(trend.size())) +
                                       QStringLiteral(" 局累加，跑赢 +1、跑输 −1。向上 = 最近赢得多，横着 = 一半一半。不看幅度 —— 一只翻倍股能给出几百个百分点的超额，把幅度加起来量的还是抽到什么票。"),
                                   s.small, &VlPalette::faint));
     const QString text = profileTrendText(trend);
@@ -104,7 +104,7 @@ QWidget* profileTrend(const QList<double>& trend) {
         column->addWidget(chart);
     }
     column->addSpacing(s.s4);
-    column->addWidget(profileText(text, s.small, &VlPalette::faint, QStringLiteral("trend-text")));
+    column->addWidget(vlText(text, s.small, &VlPalette::faint, QStringLiteral("trend-text")));
     return view;
 }
 
@@ -112,11 +112,11 @@ QWidget* profileOverall(const TrainProfile& p, const QString& verdict) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-overall"));
-    auto* column = profileColumn(view);
-    column->addWidget(profileText(num(p.games) + QStringLiteral(" 局"), s.games, &VlPalette::text, QStringLiteral("profile-games")));
+    auto* column = vlColumn(view);
+    column->addWidget(vlText(num(p.games) + QStringLiteral(" 局"), s.games, &VlPalette::text, QStringLiteral("profile-games")));
     if (p.enough) {
         column->addSpacing(s.s4);
-        column->addWidget(profileReading(profileText(verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line"))));
+        column->addWidget(profileReading(vlText(verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line"))));
     }
     for (const Habit& h : p.habits) {
         if (h.verdict != HabitVerdict::warn) continue;
@@ -146,7 +146,7 @@ QWidget* profileOverall(const TrainProfile& p, const QString& verdict) {
     column->addWidget(grid);
     if (profilePpBelow(p)) {
         column->addSpacing(s.s8);
-        column->addWidget(profileReading(profileText(
+        column->addWidget(profileReading(vlText(
             QStringLiteral("下面表格里的 pp = 百分点，两个收益率相减的差：你 +3%、一直拿着 +2%，就是你多赚 1pp。"), s.small, &VlPalette::faint,
             QStringLiteral("profile-pp-note"))));
     }
@@ -157,14 +157,14 @@ QWidget* profileRedraws(const TrainRedraws& r) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-redraws"));
-    auto* column = profileColumn(view);
-    column->addWidget(profileText(profileRedrawFact(r), s.body, &VlPalette::muted, QStringLiteral("redraw-fact")));
+    auto* column = vlColumn(view);
+    column->addWidget(vlText(profileRedrawFact(r), s.body, &VlPalette::muted, QStringLiteral("redraw-fact")));
     if (const auto fast = profileRedrawFast(r)) {
         column->addSpacing(s.s2);
-        column->addWidget(profileText(*fast, s.small, &VlPalette::muted, QStringLiteral("redraw-fast")));
+        column->addWidget(vlText(*fast, s.small, &VlPalette::muted, QStringLiteral("redraw-fast")));
     }
     column->addSpacing(s.s2);
-    column->addWidget(profileText(QStringLiteral("一局开局会先给看盘段，所以题是可以自己挑的 —— 自己挑的题，和「今日一题」（全网同一道）不是一回事。"),
+    column->addWidget(vlText(QStringLiteral("一局开局会先给看盘段，所以题是可以自己挑的 —— 自己挑的题，和「今日一题」（全网同一道）不是一回事。"),
                                   s.small, &VlPalette::faint, QStringLiteral("redraw-note")));
     return view;
 }
@@ -173,15 +173,15 @@ QWidget* profileQuestionSplit(const QuestionSplit& split) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-question-split"));
-    auto* column = profileColumn(view);
-    column->addWidget(profileFlow({profileText(profileSplitLine(QStringLiteral("同题局（今日一题）"), split.same.games, split.same.net), s.body,
+    auto* column = vlColumn(view);
+    column->addWidget(profileFlow({vlText(profileSplitLine(QStringLiteral("同题局（今日一题）"), split.same.games, split.same.net), s.body,
                                                &VlPalette::muted, QStringLiteral("split-same")),
-                                   profileText(profileSplitLine(QStringLiteral("自选题"), split.self.games, split.self.net), s.body,
+                                   vlText(profileSplitLine(QStringLiteral("自选题"), split.self.games, split.self.net), s.body,
                                                &VlPalette::muted, QStringLiteral("split-self"))},
                                   s.s16, s.s2));
     if (split.same.games == 0) {
         column->addSpacing(s.s4);
-        column->addWidget(profileText(QStringLiteral("今天的一题是全网同一道 —— 打过之后这里才会出数"), s.small, &VlPalette::faint,
+        column->addWidget(vlText(QStringLiteral("今天的一题是全网同一道 —— 打过之后这里才会出数"), s.small, &VlPalette::faint,
                                       QStringLiteral("split-same-empty")));
     }
     return view;
@@ -190,27 +190,27 @@ QWidget* profileQuestionSplit(const QuestionSplit& split) {
 QWidget* profileStatsLink(ProfileFit fit) {
     const ProfileStyle& s = ProfileStyle::of();
     const int padY = fit.narrow ? s.s14 : s.s4;
-    auto* tap = new ProfileTap(profileText(QStringLiteral("看数据报表 →"), s.smallBold, &VlPalette::accent),
+    auto* tap = new ProfileTap(vlText(QStringLiteral("看数据报表 →"), s.smallBold, &VlPalette::accent),
                                [] { profilePush(QStringLiteral("/stats")); }, QMargins(s.s8, padY, s.s8, padY),
                                VlTheme::of(nullptr).brSm());
     tap->setObjectName(QStringLiteral("profile-to-stats"));
     tap->setAccessibleName(QStringLiteral("看数据报表"));
     auto* holder = new QWidget;
-    profileRow(holder)->addWidget(tap, 0, Qt::AlignLeft);
+    vlRow(holder)->addWidget(tap, 0, Qt::AlignLeft);
     return holder;
 }
 
 QWidget* profileNoteTile(const TrainNote& note) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* content = new QWidget;
-    auto* column = profileColumn(content);
-    column->addWidget(profileText(note.note, s.body, &VlPalette::text));
+    auto* column = vlColumn(content);
+    column->addWidget(vlText(note.note, s.body, &VlPalette::text));
     column->addSpacing(s.s4);
     auto* facts = new QWidget;
-    auto* row = profileRow(facts, s.s8);
-    row->addWidget(profileText(profileNoteFacts(note), s.small, &VlPalette::faint), 1);
+    auto* row = vlRow(facts, s.s8);
+    row->addWidget(vlText(profileNoteFacts(note), s.small, &VlPalette::faint), 1);
     if (const auto result = profileNoteResult(note))
-        row->addWidget(profileText(*result, s.smallBold, signColor(note.returnPct), QStringLiteral("note-result")), 0, Qt::AlignTop);
+        row->addWidget(vlText(*result, s.smallBold, signColor(note.returnPct), QStringLiteral("note-result")), 0, Qt::AlignTop);
     column->addWidget(facts);
     const QString location = locationOf(QStringLiteral("/review"), reviewQuery(note.sessionId));
     auto* card = new ProfileBox(&VlPalette::surface, &VlPalette::border, ProfileBox::Radius::small, 0);
@@ -219,7 +219,7 @@ QWidget* profileNoteTile(const TrainNote& note) {
     tap->setAccessibleName(note.note);
     card->column()->addWidget(tap);
     auto* holder = new QWidget;
-    auto* outer = profileColumn(holder);
+    auto* outer = vlColumn(holder);
     outer->setContentsMargins(0, 0, 0, s.s8);
     outer->addWidget(card);
     return holder;
@@ -232,7 +232,7 @@ class NoteList : public QWidget {
 public:
     NoteList() {
         setObjectName(QStringLiteral("profile-notes"));
-        _column = profileColumn(this);
+        _column = vlColumn(this);
         _notes = appContainer().listen(profileNotesSourceProvider,
                                        [this](const AsyncValue<QList<TrainNote>>& value) { show(value); }, true);
     }
@@ -246,12 +246,12 @@ private:
         if (!notes || notes->isEmpty()) return;
         const ProfileStyle& s = ProfileStyle::of();
         _content = new QWidget;
-        auto* column = profileColumn(_content);
+        auto* column = vlColumn(_content);
         column->addSpacing(s.s24);
         auto* head = new QWidget;
-        auto* row = profileRow(head, s.s8);
+        auto* row = vlRow(head, s.s8);
         row->addWidget(profileSectionTitle(QStringLiteral("你记下的")));
-        row->addWidget(profileText(QStringLiteral("点一条回到那一局"), s.small, &VlPalette::faint), 1, Qt::AlignVCenter);
+        row->addWidget(vlText(QStringLiteral("点一条回到那一局"), s.small, &VlPalette::faint), 1, Qt::AlignVCenter);
         column->addWidget(head);
         column->addSpacing(s.s8);
         for (const TrainNote& note : *notes) column->addWidget(profileNoteTile(note));
@@ -281,7 +281,7 @@ QWidget* profileSkeleton(ProfileFit fit) {
     }
     auto* toc = new QWidget;
     toc->setObjectName(QStringLiteral("sk-prof-toc"));
-    auto* tocColumn = profileColumn(toc);
+    auto* tocColumn = vlColumn(toc);
     tocColumn->setContentsMargins(0, s.s8, 0, s.s8);
     tocColumn->addWidget(profileFlow(chips, s.s8, s.s2, true), 0, Qt::AlignHCenter);
     const int* heights = fit.wide ? s.skCardWide : s.skCardNarrow;

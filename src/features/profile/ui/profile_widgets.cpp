@@ -13,26 +13,6 @@
 
 namespace vl {
 
-VlTextLabel* profileText(const QString& text, const QFont& font, VlColorRole color, const QString& key, int maxLines) {
-    auto* label = new VlTextLabel(text, font, color, maxLines);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
-QVBoxLayout* profileColumn(QWidget* owner, int spacing) {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-QHBoxLayout* profileRow(QWidget* owner, int spacing) {
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred) {
     auto* holder = new QWidget;
     auto* flow = new VlWrap(spacing, runSpacing, holder);
@@ -43,7 +23,7 @@ QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacin
 
 QWidget* profileReading(QWidget* child) {
     auto* holder = new QWidget;
-    auto* row = profileRow(holder);
+    auto* row = vlRow(holder);
     child->setMaximumWidth(ProfileStyle::of().readingWidth);
     row->addWidget(child, 1);
     row->addStretch(0);
@@ -54,7 +34,7 @@ QWidget* profileReading(QWidget* child) {
 
 ProfileBox::ProfileBox(VlColorRole fill, std::optional<VlColorRole> border, Radius radius, int padding, QWidget* parent)
     : QWidget(parent), _fill(fill), _border(border), _radius(radius) {
-    _column = profileColumn(this);
+    _column = vlColumn(this);
     _column->setContentsMargins(padding, padding, padding, padding);
 }
 
@@ -75,7 +55,7 @@ void ProfileBox::paintEvent(QPaintEvent*) {
 
 ProfileTap::ProfileTap(QWidget* child, std::function<void()> onTap, const QMargins& padding, qreal radius, QWidget* parent)
     : QAbstractButton(parent), _child(child), _radius(radius) {
-    auto* column = profileColumn(this);
+    auto* column = vlColumn(this);
     column->setContentsMargins(padding);
     column->addWidget(child);
     setCursor(Qt::PointingHandCursor);
@@ -138,9 +118,9 @@ void profilePush(const QString& location) { vlRouter().push(location); }
 QWidget* profileDrillChip(const QString& keySuffix, const QString& title, const Json& action, bool flush, bool narrow) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* holder = new QWidget;
-    auto* column = profileColumn(holder);
+    auto* column = vlColumn(holder);
     column->setContentsMargins(0, s.s4, 0, 0);
-    auto* label = profileText(title + QStringLiteral(" →"), s.smallBold, &VlPalette::accent);
+    auto* label = vlText(title + QStringLiteral(" →"), s.smallBold, &VlPalette::accent);
     const QString location = locationOf(QStringLiteral("/training"), trainingQuery(action));
     const int padX = flush ? 0 : s.s8;
     const int padY = narrow ? s.s14 : s.s3;

@@ -5,6 +5,7 @@
 
 #include "core/json/json_reader.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_boxes.h"
 #include "design/theme/vl_palette.h"
 
 #include <QAbstractButton>
@@ -15,11 +16,6 @@
 
 namespace vl {
 
-// Plain, wrapping text at a font in a palette colour; `key` becomes its objectName.
-VlTextLabel* profileText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
-// A column or row without margins, `spacing` apart.
-QVBoxLayout* profileColumn(QWidget* owner, int spacing = 0);
-QHBoxLayout* profileRow(QWidget* owner, int spacing = 0);
 // A widget holding a flow of `children`.
 QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred = false);
 // Holds `child` at most the reading width wide, at the left.
