@@ -166,6 +166,7 @@ QWidget* statTile(const QString& verdict, QWidget* body, int below) {
     auto* column = vlColumn(holder);
     column->setContentsMargins(0, 0, 0, below);
     column->addWidget(iconRow(verdictIcon(verdict), body));
+    column->addStretch(1);
     return holder;
 }
 
@@ -180,6 +181,7 @@ QWidget* reasonBody(const QString& reason, const std::optional<QString>& figure,
     column->addWidget(profileFlow(head, s.s8, 0, true));
     column->addWidget(vlText(detail, s.small, &VlPalette::faint, detailKey));
     if (drillAction && drillTitle) column->addWidget(profileDrillChip(id, *drillTitle, *drillAction, false, fit.narrow));
+    column->addStretch(1);
     return body;
 }
 
