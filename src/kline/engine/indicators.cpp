@@ -4,13 +4,12 @@ namespace vl {
 
 namespace {
 
-// Runs `rowValue(row)` over every row into one list. The list is reserved once and appended to, so
-// it is written only once (a sized list would be zeroed first).
+// Runs `rowValue(row)` over every row into one list, written in place (no per-row growth checks).
 template <class Result = double, class RowValue>
 std::vector<Result> eachRow(std::size_t rows, RowValue rowValue) {
-    std::vector<Result> out;
-    out.reserve(rows);
-    for (std::size_t row = 0; row < rows; ++row) out.push_back(rowValue(row));
+    std::vector<Result> out(rows);
+    Result* o = out.data();
+    for (std::size_t row = 0; row < rows; ++row) o[row] = rowValue(row);
     return out;
 }
 
