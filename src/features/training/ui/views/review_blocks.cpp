@@ -185,64 +185,47 @@ QWidget* repeatToggle(bool expanded, int count, std::function<void()> onTap) {
 }
 
 // "看训练画像 →" when signed in, else the sign-in offer; follows the sign-in state.
-class ProfileLink : public QWidget {
+class ProfileLink : public ReviewSlot {
 public:
     ProfileLink() {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        _watch = appContainer().listen(
+        watches.push_back(appContainer().listen(
             authControllerProvider.select([](const AuthState& s) { return s.status == AuthStatus::authenticated; }),
-            [this](bool signedIn) { show(signedIn); }, true);
+            [this](bool signedIn) {
+                if (signedIn) return set(reviewLink(QStringLiteral("看训练画像 →"), QStringLiteral("to-profile"),
+                                                    [] { vlRouter().push(QStringLiteral("/profile")); }));
+                set(reviewLink(QStringLiteral("登录后看训练画像（这一局会并进你的账号）"), QStringLiteral("to-profile-login"),
+                               [this] { fireAndForget(vlShowSignIn(this), QStringLiteral("sign-in from the review")); }, 2));
+            },
+            true));
     }
-
-private:
-    void show(bool signedIn) {
-        if (_current) _current->deleteLater();
-        if (signedIn) {
-            _current = reviewLink(QStringLiteral("看训练画像 →"), QStringLiteral("to-profile"), [] { vlRouter().push(QStringLiteral("/profile")); });
-        } else {
-            _current = reviewLink(QStringLiteral("登录后看训练画像（这一局会并进你的账号）"), QStringLiteral("to-profile-login"),
-                                  [this] { fireAndForget(vlShowSignIn(this), QStringLiteral("sign-in from the review")); }, 2);
-        }
-        layout()->addWidget(_current);
-    }
-    QPointer<QWidget> _current;
-    Subscription _watch;
 };
 
-// Follows the pattern list hook; shows the verdict once a pattern with one is there.
-class VerdictLine : public QWidget {
+// Follows the pattern list; shows the verdict once a pattern with one is there.
+class VerdictLine : public ReviewSlot {
 public:
     explicit VerdictLine(const QString& patternId) : _patternId(patternId) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        _watch = appContainer().listen(
-            trainPatternsProvider, [this](const AsyncValue<QList<TrainPattern>>& list) { show(list.valueOrNull()); }, true);
+        watches.push_back(appContainer().listen(
+            trainPatternsProvider, [this](const AsyncValue<QList<TrainPattern>>& list) { show(list.valueOrNull()); }, true));
     }
 
 private:
     void show(const QList<TrainPattern>* list) {
-        if (_current) _current->deleteLater();
-        _current = nullptr;
-        if (!list) return;
+        if (!list) return set(nullptr);
         const auto it = std::find_if(list->begin(), list->end(), [&](const TrainPattern& p) { return p.id == _patternId; });
-        if (it == list->end() || !it->verdict) return;
+        if (it == list->end() || !it->verdict) return set(nullptr);
         const ReviewStyle& st = rs();
         const bool isExit = it->side == PatternSide::exit;
         const int direction = it->verdict->direction();
         const VlColorRole colour = direction > 0 ? &VlPalette::up : direction < 0 ? &VlPalette::down : &VlPalette::faint;
-        _current = reviewColumn([&](QVBoxLayout* column) {
+        set(reviewColumn([&](QVBoxLayout* column) {
             column->parentWidget()->setObjectName(QStringLiteral("review-verdict"));
             column->addWidget(reviewText(it->verdict->lineFor(isExit), st.noteSemi, colour, QStringLiteral("verdict-line")));
             column->addSpacing(st.gapTiny);
             column->addWidget(reviewText(it->verdict->rulerLine(), st.note, &VlPalette::faint, QStringLiteral("verdict-ruler")));
             column->addSpacing(st.gapSmall);
-        });
-        layout()->addWidget(_current);
+        }));
     }
     QString _patternId;
-    QPointer<QWidget> _current;
-    Subscription _watch;
 };
 
 // The recipe card: follows the recipe fetch of the session.
