@@ -11,6 +11,7 @@
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "features/training/state/review_providers.h"
+#include "features/training/state/train_providers.h"
 #include "features/training/ui/views/note_field.h"
 #include "features/training/ui/views/review_body.h"
 #include "features/training/ui/views/review_chart.h"
@@ -313,6 +314,7 @@ QCoro::Task<void> ReviewExits::run(bool replay, QString mode) {
         host->show(bar);
         co_return;
     }
+    appContainer().notifier(sessionsRevisionProvider).bump();  // lists that show sessions refetch
     vlRouter().push(locationOf(QStringLiteral("/training"), {{QStringLiteral("session"), *opened}}));
 }
 

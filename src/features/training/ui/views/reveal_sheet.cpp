@@ -270,6 +270,7 @@ QCoro::Task<bool> openGame(bool replay, QString key) {
         opened.reset();
     }
     if (!opened || opened->isEmpty()) co_return false;
+    appContainer().notifier(sessionsRevisionProvider).bump();  // lists that show sessions refetch
     vlRouter().go(locationOf(QStringLiteral("/training"), {{QStringLiteral("session"), *opened}}));
     co_return true;
 }
