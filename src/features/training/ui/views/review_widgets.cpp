@@ -4,6 +4,7 @@
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,6 +137,11 @@ ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole col
     _row->addWidget(reviewIcon(icon, st.iconChip, color));
     _row->addWidget(reviewText(text, st.noteBold, color, {}, 1));
     column()->addWidget(holder);
+    // One line high, whatever width it is given.
+    const int line = qMax(qCeil(QFontMetricsF(st.noteBold).height()), st.iconChip);
+    setFixedHeight(line + st.chipPadding.top() + st.chipPadding.bottom() + 2 * qCeil(st.border));
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    setSizePolicy(policy);
 }
 
 ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString& trailing, const QString& key,
