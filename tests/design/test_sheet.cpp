@@ -1,5 +1,6 @@
 // Sheets: dialog or bottom sheet by window width, their size limits, closing with a value or
-// without one, and the fading body under a fixed footer.
+// without one, the fading body under a fixed footer, focus among several open sheets and clicks
+// at the bottom of a body.
 
 #include "design/layout/vl_scroll_fade.h"
 #include "design/sheets/vl_sheet.h"
@@ -26,6 +27,22 @@ QWidget* footerButton() {
     auto* button = new QPushButton(QStringLiteral("保存"));
     button->setObjectName(QStringLiteral("sheet-save"));
     return button;
+}
+
+// A body of `height` with a button at its very bottom.
+QWidget* bodyWithBottomButton(int height, QPushButton*& button) {
+    auto* w = new QWidget();
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addSpacing(height);
+    button = new QPushButton(QStringLiteral("确定"));
+    layout->addWidget(button);
+    return w;
+}
+
+bool focusIsIn(const VlSheetRoute* route) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == route->content() || route->content()->isAncestorOf(focus));
 }
 
 }  // namespace
@@ -138,6 +155,102 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), inFirst);
         second->dismiss();
         first->dismiss();
+    }
+
+    void twoOpenSheetsShareTheFocus_data() {
+        QTest::addColumn<bool>("upperClosesFirst");
+        QTest::newRow("upper sheet closes first") << true;
+        QTest::newRow("lower sheet closes first") << false;
+    }
+    void twoOpenSheetsShareTheFocus() {
+        QFETCH(bool, upperClosesFirst);
+        auto w = window(900, 700);
+        auto* field = new QPushButton(QStringLiteral("页面按钮"), w.get());
+        field->show();
+        field->setFocus();
+        QPushButton* lowerButton = nullptr;
+        auto* lower = VlSheetRoute::open(
+            w.get(), [&](VlSheetRoute*) { return new VlSheet(bodyWithBottomButton(40, lowerButton), nullptr, 0.8); });
+        QPushButton* upperButton = nullptr;
+        auto* upper = VlSheetRoute::open(
+            w.get(), [&](VlSheetRoute*) { return new VlSheet(bodyWithBottomButton(40, upperButton), nullptr, 0.8); });
+        QVERIFY(focusIsIn(upper));
+
+        lowerButton->setFocus(Qt::TabFocusReason);  // into another open sheet: left there
+        QCOMPARE(QApplication::focusWidget(), lowerButton);
+        upperButton->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), upperButton);
+        field->setFocus(Qt::TabFocusReason);  // out of every sheet: pulled into the upper one
+        QVERIFY(focusIsIn(upper));
+
+        VlSheetRoute* first = upperClosesFirst ? upper : lower;
+        VlSheetRoute* second = upperClosesFirst ? lower : upper;
+        first->dismiss();
+        QVERIFY(focusIsIn(second));
+        field->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusIsIn(second));
+        second->dismiss();
+        QCOMPARE(QApplication::focusWidget(), field);
+        field->setFocus(Qt::TabFocusReason);  // no guard is left to pull it anywhere
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
+    void hostWindowDeletedWithSheetsOpen() {
+        auto other = window(400, 300);
+        auto* otherField = new QPushButton(QStringLiteral("另一个窗口"), other.get());
+        otherField->show();
+        auto w = window(900, 700);
+        QPushButton* button = nullptr;
+        VlSheetRoute::open(w.get(), [&](VlSheetRoute*) { return new VlSheet(bodyWithBottomButton(40, button), nullptr, 0.8); });
+        VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(50), footerButton(), 0.8); });
+        button->setFocus(Qt::TabFocusReason);
+        w.reset();
+        QApplication::setActiveWindow(other.get());
+        otherField->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), otherField);
+    }
+
+    void buttonAtTheBottomOfTheBodyTakesClicks_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("bodyHeight");
+        QTest::newRow("dialog, short body") << 900 << 60;
+        QTest::newRow("dialog, tall body") << 900 << 1500;
+        QTest::newRow("bottom sheet, short body") << 500 << 60;
+        QTest::newRow("bottom sheet, tall body") << 500 << 1500;
+        QTest::newRow("dialog, body grows once open") << 900 << -120;
+        QTest::newRow("bottom sheet, body grows once open") << 500 << -120;
+    }
+    void buttonAtTheBottomOfTheBodyTakesClicks() {
+        QFETCH(int, windowWidth);
+        QFETCH(int, bodyHeight);
+        auto w = window(windowWidth, 700);
+        QPushButton* button = nullptr;
+        QWidget* body = nullptr;
+        auto* route = VlSheetRoute::open(w.get(), [&](VlSheetRoute*) {
+            body = bodyWithBottomButton(qAbs(bodyHeight), button);
+            return new VlSheet(body, nullptr, 0.8);
+        });
+        auto* sheet = static_cast<VlSheet*>(route->content());
+        if (bodyHeight < 0) {  // the body's last row arrives after the sheet has opened
+            button = new QPushButton(QStringLiteral("稍后"));
+            body->layout()->addWidget(button);
+            button->show();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        QScrollBar* bar = sheet->scrollArea()->verticalScrollBar();
+        if (qAbs(bodyHeight) > 500) bar->setValue(bar->maximum());
+        else QCOMPARE(bar->maximum(), 0);  // a short body fits without scrolling
+        const QRect viewport(sheet->scrollArea()->viewport()->mapTo(w.get(), QPoint(0, 0)),
+                             sheet->scrollArea()->viewport()->size());
+        const QRect onWindow(button->mapTo(w.get(), QPoint(0, 0)), button->size());
+        QVERIFY2(viewport.contains(onWindow), "the button lies fully inside the visible body");
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(clicked.count(), 1);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() - 3));
+        QCOMPARE(clicked.count(), 2);
+        route->dismiss();
     }
 
     void tallBodyScrollsUnderAFadeWhileTheFooterStays() {

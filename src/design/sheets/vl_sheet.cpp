@@ -31,12 +31,13 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(0);
 
-    auto* bodyContent = new QWidget();
-    auto* bodyLayout = new QVBoxLayout(bodyContent);
+    _bodyContent = new QWidget();
+    auto* bodyLayout = new QVBoxLayout(_bodyContent);
     bodyLayout->setContentsMargins(_padding.toMargins());
     bodyLayout->addWidget(child);
+    _bodyContent->installEventFilter(this);
 
-    _scroll = vlTransparentScrollArea(bodyContent);
+    _scroll = vlTransparentScrollArea(_bodyContent);
     QScroller::grabGesture(_scroll->viewport(), QScroller::LeftMouseButtonGesture);  // drag to scroll
     _fade = new VlScrollFade(_scroll, &VlPalette::bg);
     layout->addWidget(_fade, 1);
@@ -88,27 +89,64 @@ void VlSheet::paintEvent(QPaintEvent*) {
     painter.drawPath(path);
 }
 
+bool VlSheet::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    return handled;
+}
+
+bool VlSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _bodyContent && event->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
 // ---- focus guard ----
 
-VlSheetFocusGuard::VlSheetFocusGuard(QWidget* content)
-    : QObject(content), _content(content), _previousFocus(QApplication::focusWidget()) {
+namespace {
+
+// The open sheets' guards, lowest first.
+QList<VlSheetFocusGuard*>& openGuards() {
+    static QList<VlSheetFocusGuard*> guards;
+    return guards;
+}
+
+}  // namespace
+
+VlSheetFocusGuard::VlSheetFocusGuard(QWidget* content, QObject* parent)
+    : QObject(parent), _content(content), _previousFocus(QApplication::focusWidget()) {
+    openGuards().append(this);
     qApp->installEventFilter(this);
 }
 
 VlSheetFocusGuard::~VlSheetFocusGuard() {
-    if (_previousFocus) _previousFocus->setFocus(Qt::OtherFocusReason);
+    const QPointer<QWidget> previous = _previousFocus;
+    release();
+    if (previous) previous->setFocus(Qt::OtherFocusReason);
+}
+
+void VlSheetFocusGuard::release() {
+    openGuards().removeAll(this);
+    qApp->removeEventFilter(this);
+    // A sheet opened over this one goes back to where focus was before this one opened.
+    for (VlSheetFocusGuard* guard : std::as_const(openGuards()))
+        if (guard->_previousFocus && holds(guard->_previousFocus)) guard->_previousFocus = _previousFocus;
+    _previousFocus = nullptr;
+}
+
+bool VlSheetFocusGuard::holds(const QWidget* widget) const {
+    return _content && (widget == _content || _content->isAncestorOf(widget));
 }
 
 bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        // Focus going into another open sheet is that sheet's to keep: two guards pulling it back
-        // and forth would never end.
-        if (widget->window() == _content->window() && !_content->isAncestorOf(widget) && widget != _content &&
-            !qobject_cast<VlSheetRoute*>(widget) && !VlSheetRoute::of(widget)) {
-            _content->setFocus(Qt::TabFocusReason);  // a sheet keeps the keyboard to itself
-        }
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType() || !_content) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != _content->window() || qobject_cast<VlSheetRoute*>(widget)) return false;
+    VlSheetFocusGuard* uppermost = nullptr;
+    for (VlSheetFocusGuard* guard : std::as_const(openGuards())) {
+        if (guard->holds(widget)) return false;  // inside an open sheet: it stays there
+        if (guard->_content && guard->_content->window() == widget->window()) uppermost = guard;
     }
+    if (uppermost == this) _content->setFocus(Qt::TabFocusReason);  // the sheets keep the keyboard
     return false;
 }
 
@@ -118,7 +156,9 @@ VlSheetRoute::~VlSheetRoute() {
     if (_finished) return;
     _finished = true;
     // The window went away with the sheet open: it counts as dismissed, and its waiter hears of it
-    // directly, as a queued call to this object would be dropped.
+    // directly, as a queued call to this object would be dropped. Focus stays where the window
+    // puts it.
+    if (_guard) _guard->release();
     delete _guard;
     emit finished(std::nullopt);
     _result.fulfil(std::nullopt);
@@ -139,7 +179,7 @@ VlSheetRoute* VlSheetRoute::open(QWidget* context, const std::function<QWidget*(
     route->place();
     route->show();
     route->raise();
-    route->_guard = new VlSheetFocusGuard(route->_content);
+    route->_guard = new VlSheetFocusGuard(route->_content, route);
     route->_content->setFocus(Qt::OtherFocusReason);
     return route;
 }
@@ -175,7 +215,6 @@ void VlSheetRoute::finish(std::optional<QVariant> result) {
     if (_finished) return;
     _finished = true;
     delete _guard;  // gives focus back
-    _guard = nullptr;
     hide();
     emit finished(result);
     deleteLater();
@@ -215,6 +254,11 @@ void VlSheetRoute::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool VlSheetRoute::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) place();  // the content wants another size
+    return QWidget::event(event);
 }
 
 bool VlSheetRoute::eventFilter(QObject* watched, QEvent* event) {

@@ -48,6 +48,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A body or footer that changes its size asks the route to place the sheet again.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int contentHeight(int panelWidth) const;
@@ -58,6 +61,7 @@ private:
     QWidget* _child;
     QWidget* _footer;
     QWidget* _footerBox;
+    QWidget* _bodyContent;
     QScrollArea* _scroll;
     VlScrollFade* _fade;
     qreal _heightFactor;
@@ -65,18 +69,25 @@ private:
     QMarginsF _padding;
 };
 
-// Keeps keyboard focus inside a sheet while it is open and gives it back when the sheet closes.
+// Keeps keyboard focus inside the open sheets of a window and gives it back when a sheet closes.
+// Focus may move freely between open sheets; when it leaves to anywhere outside all of them, the
+// window's uppermost sheet takes it back.
 class VlSheetFocusGuard : public QObject {
     Q_OBJECT
 public:
-    explicit VlSheetFocusGuard(QWidget* content);
+    explicit VlSheetFocusGuard(QWidget* content, QObject* parent = nullptr);
+    // Gives focus back to where it was before the sheet opened.
     ~VlSheetFocusGuard() override;
+    // Lets go without moving focus (the window is going away).
+    void release();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* _content;
+    bool holds(const QWidget* widget) const;
+
+    QPointer<QWidget> _content;
     QPointer<QWidget> _previousFocus;
 };
 
@@ -120,6 +131,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,7 +142,7 @@ private:
     VlStyleRef<VlSheetStyle> _st{this};
     Kind _kind;
     QWidget* _content = nullptr;
-    VlSheetFocusGuard* _guard = nullptr;
+    QPointer<VlSheetFocusGuard> _guard;
     bool _finished = false;
     Promise<std::optional<QVariant>> _result;
     bool _dismissible = true;
