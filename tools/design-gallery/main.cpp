@@ -299,15 +299,19 @@ QWidget* footer(VlSheetRoute* route) {
     return row;
 }
 
-void renderSheet(int width, int lines, const QString& name) {
+// With `buttonsInBody` the buttons close the body instead of sitting in the footer.
+void renderSheet(int width, int lines, const QString& name, bool buttonsInBody = false) {
     Board b = board(width, 760);
     b.column->addWidget(heading(QStringLiteral("页面内容")));
     b.column->addWidget(new VlSkeletonCard({0.5, 0.8, 0.6}));
     b.column->addStretch(1);
     b.window->show();
     settle(20);
-    VlSheetRoute::open(b.window, [lines](VlSheetRoute* route) {
-        return new VlSheet(longText(lines), footer(route), 0.86);
+    VlSheetRoute::open(b.window, [lines, buttonsInBody](VlSheetRoute* route) {
+        QWidget* body = longText(lines);
+        if (!buttonsInBody) return new VlSheet(body, footer(route), 0.86);
+        body->layout()->addWidget(footer(route));
+        return new VlSheet(body, nullptr, 0.86);
     });
     save(b.window, name);
 }
@@ -382,6 +386,7 @@ int main(int argc, char** argv) {
         renderAsync();
         renderSheet(900, 8, "sheet-dialog");
         renderSheet(520, 30, "sheet-bottom");
+        renderSheet(900, 3, "sheet-body-buttons", true);
         renderSnackAndRefresh();
         renderLayout();
     }
