@@ -25,6 +25,7 @@
 #include "support/task_probe.h"
 #include "support/token_maker.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -195,6 +196,26 @@ private slots:
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
         QVERIFY(shown(QStringLiteral("strategy-examples")));
         QVERIFY(!find(QStringLiteral("strategy-ruler-card")));
+    }
+
+    // The lesson link names a built-in strategy "这类战法" and one's own "自建战法", and opens the lesson.
+    void lessonLinkOpensLesson_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("built in") << QStringLiteral("builtin-turtle") << QStringLiteral("这类战法");
+        QTest::newRow("own, the user-strategy lesson") << QStringLiteral("s-demo-7") << QStringLiteral("自建战法");
+    }
+    void lessonLinkOpensLesson() {
+        QFETCH(QString, id);
+        QFETCH(QString, phrase);
+        router().go(QStringLiteral("/strategy/") + id);
+        QVERIFY(shown(QStringLiteral("strategy-learn")));
+        auto* link = qobject_cast<QAbstractButton*>(find(QStringLiteral("strategy-learn")));
+        QVERIFY(link);
+        QVERIFY2(link->text().startsWith(phrase + QStringLiteral("在学习路线第 4 课讲过")), qPrintable(link->text()));
+        click(QStringLiteral("strategy-learn"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/learn/vol-break"));
+        QVERIFY(router().pop());
     }
 
     void pickerLeadsToTraining() {

@@ -5,13 +5,11 @@
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
-#include "design/feedback/vl_pull_to_refresh.h"
-#include "design/layout/vl_page_frame.h"
-#include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_heading.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/state/local_strategies.h"
+#include "features/strategy/state/strategy_lesson_link.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_page.h"
 #include "features/strategy/ui/strategy_ruler.h"
@@ -19,21 +17,10 @@
 #include "features/strategy/ui/strategy_widgets.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vl {
 namespace {
-
-QCoro::Task<void> refetchExamples(QString id) {
-    const auto examples = strategyCatalogue(appContainer()).examples(id);
-    appContainer().invalidate(examples);
-    try {
-        co_await appContainer().future(examples);
-    } catch (...) {
-        // the page shows the failure itself
-    }
-}
 
 QWidget* card(const QString& title, const QString& key, QWidget* child) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
@@ -101,6 +88,18 @@ QWidget* playbookSections(const QList<StrategyPlaybookSection>& sections) {
     });
 }
 
+// The lesson about this strategy, or nullptr when lessons are not wired.
+QWidget* lessonLink(const TrainStrategy& strategy) {
+    const StrategyLessonLink make = appContainer().read(strategyLessonLinkProvider);
+    if (!make) return nullptr;
+    const std::optional<QString> sameAsId = strategy.sameAs ? std::optional(strategy.sameAs->id) : std::nullopt;
+    const bool likeBuiltin = strategy.isBuiltin() || sameAsId.has_value();
+    return make({.strategyId = strategy.id,
+                 .sameAsId = sameAsId,
+                 .phrase = likeBuiltin ? QStringLiteral("这类战法") : QStringLiteral("自建战法"),
+                 .key = QStringLiteral("strategy-learn")});
+}
+
 QWidget* backtestNumbers(const StrategyBacktest& b) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     return columnOf([&](QVBoxLayout* column) {
@@ -151,15 +150,8 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("这个战法的历史例子"));
     _view->setOnRetry([id = strategyId] { appContainer().invalidate(strategyCatalogue(appContainer()).examples(id)); });
-    auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
-    strategyHeightForWidth(frame);
-    auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), [id = strategyId] { return refetchExamples(id); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar);
-    layout->addWidget(pull, 1);
+    layOutStrategyPage(this, appBar, _view,
+                       [id = strategyId] { return refetchStrategyData(strategyCatalogue(appContainer()).examples(id)); });
 
     _bookWatch = appContainer().listen(
         strategyCatalogue(appContainer()).book,
@@ -242,6 +234,10 @@ QWidget* StrategyDetailPage::buildBody(const StrategyExamples& examples) {
                 add(QStringLiteral("操作方式"), QStringLiteral("strategy-playbook"), playbookSections(strategy->playbook));
             if (strategy->backtest)
                 add(QStringLiteral("这套规则的回测"), QStringLiteral("strategy-backtest"), backtestNumbers(*strategy->backtest));
+            if (QWidget* link = lessonLink(*strategy)) {
+                column->addWidget(link, 0, Qt::AlignLeft);
+                column->addSpacing(st.gapSection);
+            }
         }
         column->addSpacing(st.gapEnd - st.gapSection);
     });

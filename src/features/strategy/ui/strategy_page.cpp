@@ -24,16 +24,6 @@
 namespace vl {
 namespace {
 
-QCoro::Task<void> refetchBook() {
-    const auto book = strategyCatalogue(appContainer()).book;
-    appContainer().invalidate(book);
-    try {
-        co_await appContainer().future(book);
-    } catch (...) {
-        // the page shows the failure itself
-    }
-}
-
 VlButton* actionButton(VlButtonVariant variant, const QString& text, const QString& key, std::function<void()> onPress) {
     auto* button = new VlButton(variant, text);
     button->setObjectName(key);
@@ -93,6 +83,17 @@ StrategySay strategySayFor(QWidget* context) {
     };
 }
 
+void layOutStrategyPage(QWidget* page, QWidget* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
+    auto* frame = new VlPageFrame(view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
+    strategyHeightForWidth(frame);
+    auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), std::move(refetch));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(appBar);
+    layout->addWidget(pull, 1);
+}
+
 void openStrategyDetail(const QString& id) { vlRouter().go(strategyDetailLocation(id)); }
 
 QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, StrategySay say) {
@@ -138,16 +139,7 @@ StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("战法"));
     _view->setOnRetry([] { appContainer().invalidate(strategyCatalogue(appContainer()).book); });
-    auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
-    strategyHeightForWidth(frame);
-    auto* scroll = vlTransparentScrollArea(frame);
-    auto* pull = new VlPullToRefresh(scroll, [] { return refetchBook(); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(appBar);
-    layout->addWidget(pull, 1);
+    layOutStrategyPage(this, appBar, _view, [] { return refetchStrategyData(strategyCatalogue(appContainer()).book); });
 
     _bookWatch = appContainer().listen(
         strategyCatalogue(appContainer()).book,

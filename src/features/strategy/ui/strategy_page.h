@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -24,6 +25,20 @@ QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, Strateg
 void openStrategyDetail(const QString& id);
 // A `say` that shows the text while `context` is still on screen.
 StrategySay strategySayFor(QWidget* context);
+// Lays `page` out as a strategy page: `appBar` over `view`, which sits in a page frame that
+// scrolls and calls `refetch` when pulled.
+void layOutStrategyPage(QWidget* page, QWidget* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch);
+
+// Loads `provider` again; the page shows a failure itself.
+template <class Provider>
+QCoro::Task<void> refetchStrategyData(Provider provider) {
+    appContainer().invalidate(provider);
+    try {
+        co_await appContainer().future(provider);
+    } catch (...) {
+        // the page shows the failure itself
+    }
+}
 
 // The app bar's "写一个战法": its own busy flag, which the tiles' flag does not block.
 class StrategyNewAction : public QWidget {
