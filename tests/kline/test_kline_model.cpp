@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include <QDirIterator>
+#include <QFile>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "kline/model/chart_marks.h"
 #include "kline/model/chart_options.h"
@@ -17,6 +20,47 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 
 Json json(const char* text) { return parseJson(QByteArray(text)); }
+
+// A bar read member by member through the reader kit: what the one-pass bar reader must match.
+KlineBar barByMembers(const Json& json) {
+    KlineBar bar;
+    bar.index = jstrict::integer(json, "i");
+    bar.open = jstrict::num(json, "o");
+    bar.high = jstrict::num(json, "h");
+    bar.low = jstrict::num(json, "l");
+    bar.close = jstrict::num(json, "c");
+    bar.volume = jr::num(json, "v");
+    bar.amount = jr::num(json, "a");
+    bar.date = jr::optStr(json, "d");
+    bar.benchmark = jr::optNum(json, "x");
+    bar.groups = jr::integer(json, "g");
+    bar.extra = jr::optNum(json, "e");
+    return bar;
+}
+
+// The bar, or the message of the error it throws.
+using BarOutcome = std::variant<KlineBar, std::string>;
+template <class Read>
+BarOutcome outcome(Read read, const Json& json) {
+    try {
+        return read(json);
+    } catch (const JsonReadError& e) {
+        return std::string(e.what());
+    }
+}
+
+void compareOutcomes(const Json& json) {
+    const BarOutcome fast = outcome(KlineBar::fromJson, json);
+    const BarOutcome reference = outcome(barByMembers, json);
+    if (fast != reference) QFAIL(qPrintable(QStringLiteral("bar read differs: ") + QString::fromUtf8(dumpJson(json))));
+}
+
+// Every object holding "o" and "c" anywhere inside `json`.
+void collectBars(const Json& json, QList<Json>& out) {
+    if (json.is_object() && json.contains("o") && json.contains("c")) out.push_back(json);
+    if (json.is_structured())
+        for (const Json& child : json) collectBars(child, out);
+}
 
 const QString kDefaultParams = QStringLiteral("5,10,20,5,10,20,20,6,12,9,14,14,14,6,12,24,12,26,9");
 
@@ -62,6 +106,57 @@ private slots:
     void barRejectsBadJson() {
         QFETCH(QString, text);
         QVERIFY_THROWS_EXCEPTION(JsonReadError, KlineBar::fromJson(parseJson(text.toUtf8())));
+    }
+
+    // The one-pass reader gives the same bar, or the same error, as reading member by member.
+    void barReaderMatchesMemberReads_data() {
+        QTest::addColumn<QString>("text");
+        const char* rows[][2] = {
+            {"every member", R"({"i":7,"o":1.5,"h":2.5,"l":1.25,"c":2,"v":300,"a":4500.5,"d":"2020-01-02","x":1.02,"g":5,"e":-3})"},
+            {"members in another order", R"({"e":1,"c":2,"g":1,"x":0.5,"d":"2020-01-03","a":2,"v":1,"l":1,"h":3,"o":2,"i":4})"},
+            {"only the required", R"({"i":0,"o":1,"h":1,"l":1,"c":1})"},
+            {"nulls for optional", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"v":null,"a":null,"d":null,"x":null,"g":null,"e":null})"},
+            {"unknown and long keys", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"oo":"x","z":[1,{"a":2}],"":3})"},
+            {"real index truncates", R"({"i":-3.9,"o":1,"h":1,"l":1,"c":1,"g":2.5})"},
+            {"huge index saturates", R"({"i":1e300,"o":1,"h":1,"l":1,"c":1,"g":-1e300})"},
+            {"huge unsigned index", R"({"i":18446744073709551615,"o":1,"h":1,"l":1,"c":1})"},
+            {"huge and tiny prices", R"({"i":0,"o":1e308,"h":-1e308,"l":5e-324,"c":-0.0,"v":-1e-300})"},
+            {"missing index", R"({"o":1,"h":1,"l":1,"c":1})"},
+            {"null index", R"({"i":null,"o":1,"h":1,"l":1,"c":1})"},
+            {"missing low", R"({"i":0,"o":1,"h":1,"c":1})"},
+            {"null close", R"({"i":0,"o":1,"h":1,"l":1,"c":null})"},
+            {"text open", R"({"i":0,"o":"1","h":1,"l":1,"c":1})"},
+            {"NaN as text", R"({"i":0,"o":"NaN","h":1,"l":1,"c":1})"},
+            {"boolean high", R"({"i":0,"o":1,"h":true,"l":1,"c":1})"},
+            {"text index", R"({"i":"0","o":1,"h":1,"l":1,"c":1})"},
+            {"text volume", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"v":"9"})"},
+            {"number date", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"d":20200101})"},
+            {"array benchmark", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"x":[1]})"},
+            {"object groups", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"g":{"w":1}})"},
+            {"nested extra", R"({"i":0,"o":1,"h":1,"l":1,"c":1,"e":[[[1]]]})"},
+            {"two faults, first wins", R"({"i":0,"o":"x","h":1,"l":1,"c":1,"d":7})"},
+            {"not an object", R"([1,2,3])"},
+            {"a number", R"(4)"},
+            {"null", R"(null)"},
+        };
+        for (const auto& [name, text] : rows) QTest::newRow(name) << QString::fromUtf8(text);
+    }
+    void barReaderMatchesMemberReads() {
+        QFETCH(QString, text);
+        compareOutcomes(parseJson(text.toUtf8()));
+    }
+
+    void barReaderMatchesMemberReadsOverFixtures() {
+        QList<Json> bars;
+        QDirIterator files(QStringLiteral(VL_STUB_FIXTURES_DIR), {QStringLiteral("*.json")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            collectBars(parseJson(file.readAll()), bars);
+        }
+        QVERIFY(!bars.isEmpty());
+        for (const Json& bar : bars) compareOutcomes(bar);
     }
 
     void barEqualityCoversEveryField() {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/json/json_plain_parser.h"
+
 namespace vl {
 
 namespace {
@@ -37,6 +39,8 @@ bool nestsDeeperThan(const QByteArray& text, int limit) {
 }  // namespace
 
 Json parseJson(const QByteArray& text) {
+    if (std::optional<Json> plain = parsePlainJson(std::string_view(text.constData(), size_t(text.size()))))
+        return std::move(*plain);
     if (nestsDeeperThan(text, kMaxJsonDepth)) throw JsonReadError("JSON 嵌套太深");
     try {
         return Json::parse(text.constData(), text.constData() + text.size());

@@ -73,7 +73,8 @@ std::optional<QString> errorReason(const std::optional<Json>& body) {
     return toQString(*reason);
 }
 
-Json envelopeData(const std::optional<Json>& body, int status) {
+// Takes the data out of `body`: a long answer is not copied.
+Json envelopeData(std::optional<Json>& body, int status) {
     if (!body || !body->is_object()) throw ApiException(QStringLiteral("服务返回了非预期内容"), status);
     const auto success = body->find("success");
     if (success != body->end() && success->is_boolean() && !success->get<bool>()) {
@@ -83,7 +84,7 @@ Json envelopeData(const std::optional<Json>& body, int status) {
     }
     const auto data = body->find("data");
     if (data == body->end() || !data->is_object()) return Json::object();
-    return *data;
+    return std::move(*data);
 }
 
 bool isRelativePath(const QString& path) {
@@ -241,7 +242,7 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
             fireAndForget(shared->setup.onUnauthorized(), QStringLiteral("登录过期处理失败"));
     }
 
-    const std::optional<Json> body = parseBody(response.body);
+    std::optional<Json> body = parseBody(response.body);
     if (status > 399) {
         throw ApiException(errorDetail(body).value_or(QStringLiteral("请求失败（%1）").arg(status)), status,
                            errorReason(body));

@@ -1,6 +1,9 @@
 #include "kline/model/kline_bar.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace vl {
 
@@ -19,19 +22,63 @@ KlineBar::KlineBar(int index, double open, double high, double low, double close
       groups(groups),
       extra(extra) {}
 
+namespace {
+
+// The members of one bar in a single walk over the object, instead of a search per key: a long
+// session reads thousands of bars per answer. A null member counts as missing, as for the readers.
+constexpr std::string_view kBarKeys = "iohlcvadxge";
+
+struct BarMembers {
+    const Json* slot[11] = {};
+
+    explicit BarMembers(const Json& json) {
+        if (!json.is_object()) throw JsonReadError("字段 i 所在的值不是对象");
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            const std::string& key = it.key();
+            if (key.size() != 1 || it->is_null()) continue;
+            const std::size_t at = kBarKeys.find(key[0]);
+            if (at != std::string_view::npos) slot[at] = &*it;
+        }
+    }
+    const Json* operator[](char key) const { return slot[kBarKeys.find(key)]; }
+};
+
+const Json& required(const BarMembers& m, char key) {
+    const Json* v = m[key];
+    if (!v) throw JsonReadError("字段 " + std::string(1, key) + " 缺失");
+    return *v;
+}
+
+double requiredNumber(const BarMembers& m, char key) { return jr::toNum(required(m, key), std::string_view(&key, 1)); }
+
+std::optional<double> optionalMember(const BarMembers& m, char key) {
+    const Json* v = m[key];
+    if (!v) return std::nullopt;
+    return jr::toNum(*v, std::string_view(&key, 1));
+}
+
+int saturatedInt(const Json& v, char key) {
+    const std::int64_t wide = jr::toInt64(v, std::string_view(&key, 1));
+    return static_cast<int>(std::clamp<std::int64_t>(wide, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 KlineBar KlineBar::fromJson(const Json& json) {
+    const BarMembers m(json);
     KlineBar bar;
-    bar.index = jstrict::integer(json, "i");
-    bar.open = jstrict::num(json, "o");
-    bar.high = jstrict::num(json, "h");
-    bar.low = jstrict::num(json, "l");
-    bar.close = jstrict::num(json, "c");
-    bar.volume = jr::num(json, "v");
-    bar.amount = jr::num(json, "a");
-    bar.date = jr::optStr(json, "d");
-    bar.benchmark = jr::optNum(json, "x");
-    bar.groups = jr::integer(json, "g");
-    bar.extra = jr::optNum(json, "e");
+    bar.index = saturatedInt(required(m, 'i'), 'i');
+    bar.open = requiredNumber(m, 'o');
+    bar.high = requiredNumber(m, 'h');
+    bar.low = requiredNumber(m, 'l');
+    bar.close = requiredNumber(m, 'c');
+    bar.volume = optionalMember(m, 'v').value_or(0);
+    bar.amount = optionalMember(m, 'a').value_or(0);
+    if (const Json* d = m['d']) bar.date = jr::toStr(*d, "d");
+    bar.benchmark = optionalMember(m, 'x');
+    if (const Json* g = m['g']) bar.groups = saturatedInt(*g, 'g');
+    bar.extra = optionalMember(m, 'e');
     return bar;
 }
 

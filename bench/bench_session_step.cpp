@@ -1,0 +1,76 @@
+// One step of a long session through the real controller: the answer (250 warm-up + 5,000 revealed
+// bars, then one more) comes back at once from a scripted transport, is read into a SessionView,
+// published as the controller's state and revealed on the chart.
+// Target, Release build: BM_StepToChart/5000 under 8 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "core/auth/auth_controller.h"
+#include "core/state/provider_container.h"
+#include "core/storage/storage_providers.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/session_controller.h"
+#include "features/training/state/train_providers.h"
+#include "session_view_json.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
+#include "support/task_probe.h"
+#include "support/temp_prefs.h"
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+QCoro::Task<void> noop() { co_return; }
+
+void BM_StepToChart(benchmark::State& state) {
+    const int bars = static_cast<int>(state.range(0));
+    ScopedFakeScheduler clock;
+    TempPrefs prefsFile;
+    auto transport = std::make_shared<FakeTransport>();
+    ProviderContainer container;
+    container.overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(transport)));
+    container.overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
+    container.overrideWithValue(prefsProvider, prefsFile.open());
+    container.overrideWithValue(rememberSessionLessonProvider,
+                                RememberSessionLesson([](QString, std::optional<QString>) { return noop(); }));
+    transport->on("GET", "/api/train/strategies", FakeAnswer::data(Json{{"items", Json::array()}}));
+    const Json opened = bench::sessionViewJson(bars);
+    transport->on("POST", "/api/train/sessions", FakeAnswer::data(opened));
+    transport->on("POST", "/api/train/sessions/bench/step", FakeAnswer::data(bench::sessionViewJson(bars + 1)));
+    const Subscription keep = container.listen(sessionControllerProvider, [](const SessionUiState&) {});
+    SessionController& controller = container.notifier(sessionControllerProvider);
+    VlChartController& chart = *container.read(chartControllerProvider);
+    const QList<KlineBar> shown = SessionView::fromJson(opened).bars;
+
+    probe(controller.start(SessionStart{.mode = QStringLiteral("blind_a")}));
+    clock.advance(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        chart.reset(shown);
+        state.ResumeTiming();
+        auto stepped = probe(controller.step());
+        clock.advance(0);
+        if (!stepped->done || chart.revealedCount() != bars + 1) {
+            state.SkipWithError("the step did not reach the chart");
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_StepToChart)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
