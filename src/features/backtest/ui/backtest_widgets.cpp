@@ -49,7 +49,7 @@ QScrollArea* btScrolling(QWidget* column, const QString& key) {
 
 void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next) {
     if (current) {
-        layout->replaceWidget(current, next);
+        delete layout->replaceWidget(current, next);  // the old widget's layout item is ours to free
         current->hide();
         current->setParent(nullptr);
         current->deleteLater();

@@ -7,11 +7,17 @@ namespace vl {
 
 HistoryLoader::HistoryLoader(ProviderContainer& container, QObject* parent) : QObject(parent), _container(container) {}
 
-QCoro::Task<void> HistoryLoader::reload() { co_await load(false); }
+// Named locals throughout: a task held by a temporary inside a co_await expression can be destroyed
+// twice by this compiler, freeing what its frame holds (the api) once too often.
+QCoro::Task<void> HistoryLoader::reload() {
+    QCoro::Task<void> loading = load(false);
+    co_await std::move(loading);
+}
 
 QCoro::Task<void> HistoryLoader::loadMore() {
     if (_loading || _loadingMore || _rows.size() >= _total) co_return;
-    co_await load(true);
+    QCoro::Task<void> loading = load(true);
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> HistoryLoader::load(bool more) {
@@ -71,7 +77,6 @@ void HistoryLoader::flipFold() {
 
 QCoro::Task<std::optional<QString>> HistoryLoader::setArchived(QString sessionId, bool archived) {
     const auto api = _container.read(lobbyApiProvider);
-    // Named locals: a temporary holding the api must not live inside the co_await expression.
     std::function<QCoro::Task<void>()> call = [api, sessionId, archived] { return api->archive(sessionId, archived); };
     QCoro::Task<std::optional<QString>> running = act(std::move(call));
     co_return co_await std::move(running);

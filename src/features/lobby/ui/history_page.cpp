@@ -99,7 +99,9 @@ QCoro::Task<void> runAction(QPointer<HistoryPage> page, QString sessionId, bool 
 }
 
 QCoro::Task<void> reloadHistory(QPointer<HistoryLoader> loader) {
-    if (loader) co_await loader->reload();
+    if (!loader) co_return;
+    QCoro::Task<void> loading = loader->reload();
+    co_await std::move(loading);
 }
 
 }  // namespace

@@ -396,9 +396,11 @@ TrainStrategy strategyOf(const Json& data) {
 }
 }  // namespace
 
-QCoro::Task<StrategyBook> TrainRepository::listStrategies() {
+QCoro::Task<StrategyBook> TrainRepository::listStrategies(CancelToken cancel) {
     auto client = _client;
-    co_return StrategyBook::fromJson(co_await client->get(kTrain + QStringLiteral("/strategies")));
+    QCoro::Task<Json> request = client->get(kTrain + QStringLiteral("/strategies"), {}, std::move(cancel));
+    const Json data = co_await std::move(request);
+    co_return StrategyBook::fromJson(data);
 }
 
 QCoro::Task<TrainStrategy> TrainRepository::createStrategy(StrategyDraft draft) {

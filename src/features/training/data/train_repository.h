@@ -123,7 +123,7 @@ public:
     QCoro::Task<LearnLinks> fetchLearnLinks();
 
     // Strategies and backtests
-    QCoro::Task<StrategyBook> listStrategies();
+    QCoro::Task<StrategyBook> listStrategies(CancelToken cancel = {});
     QCoro::Task<TrainStrategy> createStrategy(StrategyDraft draft);
     QCoro::Task<TrainStrategy> updateStrategy(QString id, QString memo, QString name, StrategySpec spec);
     QCoro::Task<Json> archiveStrategy(QString id);

@@ -138,7 +138,8 @@ const FutureProvider<StrategyBook> strategyBookProvider(
     QStringLiteral("strategyBookProvider"), [](Ref& ref) -> QCoro::Task<StrategyBook> {
         if (!watchWholeSignIn(ref)) co_return StrategyBook::empty();
         auto repository = repositoryOf(ref);
-        co_return co_await repository->listStrategies();
+        // Aborted with the build, so a book nobody waits for any more does not keep the client alive.
+        co_return co_await repository->listStrategies(ref.cancelToken());
     });
 
 const FutureProviderFamily<StrategyExamples, QString> strategyExamplesProvider(

@@ -155,7 +155,7 @@ private:
             column->addWidget(reviewRow({range, side, impact}, st.gapSmall, 1));
         }
         QBoxLayout* outer = this->column();
-        outer->replaceWidget(_line, fresh);
+        delete outer->replaceWidget(_line, fresh);  // the old line's layout item is ours to free
         _line->deleteLater();
         _line = fresh;
     }
