@@ -3,6 +3,7 @@
 // session came from, or the lesson that fits the session.
 
 #include "app/feature_wiring.h"
+#include "app/lesson_link_slot.h"
 
 #include "core/state/providers.h"
 #include "features/learn/state/learn_providers.h"
@@ -10,33 +11,24 @@
 #include "features/learn/ui/learn_link_views.h"
 #include "features/training/state/review_providers.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
 
 namespace vl {
 namespace {
 
-class ReviewLessonLink : public QWidget {
+class ReviewLessonLink : public LessonLinkSlot {
 public:
-    explicit ReviewLessonLink(ReviewLessonAsk ask) : _ask(std::move(ask)), _layout(new QVBoxLayout(this)) {
-        _layout->setContentsMargins(0, 0, 0, 0);
+    explicit ReviewLessonLink(ReviewLessonAsk ask) : _ask(std::move(ask)) {
         if (_ask.remembered && (!_ask.lesson || _ask.lesson->isEmpty()))
             _ask.lesson = appContainer().read(sessionLessonMemoryProvider)->lessonOf(_ask.sessionId);
         if (_ask.lesson)
-            _courseWatch = appContainer().listen(learnCourseProvider, [this](const AsyncValue<LearnCourse>&) { show(); }, true);
+            _courseWatch = appContainer().listen(learnCourseProvider, [this](const AsyncValue<LearnCourse>&) { refresh(); }, true);
         if (_ask.fallback)
-            _linksWatch = appContainer().listen(learnLinksProvider, [this](const AsyncValue<LearnLinks>&) { show(); }, true);
-        show();
+            _linksWatch = appContainer().listen(learnLinksProvider, [this](const AsyncValue<LearnLinks>&) { refresh(); }, true);
+        refresh();
     }
 
 private:
-    void show() {
-        if (_current) _current->deleteLater();
-        _current = build();
-        setVisible(_current != nullptr);
-        if (_current) _layout->addWidget(_current, 0, Qt::AlignLeft);
-    }
-    QWidget* build() {
+    QWidget* build() override {
         if (_ask.lesson) {
             const AsyncValue<LearnCourse> course = appContainer().read(learnCourseProvider);
             if (const LearnCourse* value = course.valueOrNull())
@@ -54,8 +46,6 @@ private:
     }
 
     ReviewLessonAsk _ask;
-    QVBoxLayout* _layout;
-    QPointer<QWidget> _current;
     Subscription _courseWatch, _linksWatch;
 };
 

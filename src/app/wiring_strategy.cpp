@@ -1,4 +1,5 @@
 #include "app/feature_wiring.h"
+#include "app/lesson_link_slot.h"
 
 #include "core/state/provider_container.h"
 #include "features/learn/state/learn_providers.h"
@@ -8,28 +9,19 @@
 #include "features/strategy/ui/rule_controls.h"
 #include "features/strategy/ui/strategy_picker_sheet.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
 
 namespace vl {
 namespace {
 
 // Follows the lesson links and shows the lesson about one strategy once they have loaded.
-class StrategyLessonView : public QWidget {
+class StrategyLessonView : public LessonLinkSlot {
 public:
-    explicit StrategyLessonView(StrategyLessonAsk ask) : _ask(std::move(ask)), _layout(new QVBoxLayout(this)) {
-        _layout->setContentsMargins(0, 0, 0, 0);
-        _linksWatch = appContainer().listen(learnLinksProvider, [this](const AsyncValue<LearnLinks>&) { show(); }, true);
+    explicit StrategyLessonView(StrategyLessonAsk ask) : _ask(std::move(ask)) {
+        _linksWatch = appContainer().listen(learnLinksProvider, [this](const AsyncValue<LearnLinks>&) { refresh(); }, true);
     }
 
 private:
-    void show() {
-        if (_current) _current->deleteLater();
-        _current = build();
-        setVisible(_current != nullptr);
-        if (_current) _layout->addWidget(_current, 0, Qt::AlignLeft);
-    }
-    QWidget* build() const {
+    QWidget* build() override {
         const AsyncValue<LearnLinks> links = appContainer().read(learnLinksProvider);
         const LearnLinks* value = links.valueOrNull();
         const std::optional<LearnLessonRef> lesson = value ? value->forStrategy(_ask.strategyId, _ask.sameAsId) : std::nullopt;
@@ -40,8 +32,6 @@ private:
     }
 
     StrategyLessonAsk _ask;
-    QVBoxLayout* _layout;
-    QPointer<QWidget> _current;
     Subscription _linksWatch;
 };
 
