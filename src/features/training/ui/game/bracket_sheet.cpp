@@ -1,0 +1,194 @@
+#include "features/training/ui/game/bracket_sheet.h"
+
+#include "core/text/number_format.h"
+#include "design/controls/vl_button.h"
+#include "design/layout/vl_wrap.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/training/ui/game/training_widgets.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+namespace vl {
+
+double BracketMath::at(bool takeSide, double fraction) const {
+    return takeSide == isLong() ? base() * (1 + fraction) : base() * (1 - fraction);
+}
+
+bool BracketMath::onRightSide(bool takeSide, double price) const {
+    if (!std::isfinite(price)) return false;
+    return takeSide == isLong() ? price > _view.lastClose : price < _view.lastClose;
+}
+
+QString BracketMath::sideError(bool takeSide) const {
+    return (takeSide ? QStringLiteral("止盈") : QStringLiteral("止损")) + QStringLiteral("要挂在现价 ") +
+           formatFixed(_view.lastClose, 2) + QStringLiteral(" 之") +
+           (takeSide == isLong() ? QStringLiteral("上") : QStringLiteral("下"));
+}
+
+bool BracketMath::showStopSuggestion() const {
+    return !_view.takeProfit && !_view.stopLoss && _view.qty >= 1 && onRightSide(false, at(false, 0.05));
+}
+
+namespace {
+
+// Empty text: no level. Otherwise a finite price above 0, else the message.
+std::variant<std::optional<double>, QString> readPrice(const QString& text, const QString& name) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::optional<double>();
+    bool ok = false;
+    const double price = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(price)) return name + QStringLiteral("填的不是数字");
+    if (price <= 0) return name + QStringLiteral("要大于 0");
+    return std::optional<double>(price);
+}
+
+}  // namespace
+
+std::variant<BracketChoice, QString> BracketMath::submit(const QString& takeText, const QString& stopText) const {
+    const auto take = readPrice(takeText, QStringLiteral("止盈价"));
+    const auto stop = readPrice(stopText, QStringLiteral("止损价"));
+    // Unreadable texts first, take profit before stop, then the sides.
+    for (const auto* read : {&take, &stop})
+        if (const QString* error = std::get_if<QString>(read); error && error->endsWith(QStringLiteral("不是数字"))) return *error;
+    for (const auto* read : {&take, &stop})
+        if (const QString* error = std::get_if<QString>(read)) return *error;
+    const std::optional<double> takePrice = std::get<std::optional<double>>(take);
+    const std::optional<double> stopPrice = std::get<std::optional<double>>(stop);
+    if (takePrice && !onRightSide(true, *takePrice)) return sideError(true);
+    if (stopPrice && !onRightSide(false, *stopPrice)) return sideError(false);
+    return BracketChoice{stopPrice, takePrice};
+}
+
+namespace {
+
+class BracketDialog : public QWidget {
+public:
+    BracketDialog(const SessionView& view, VlSheetRoute* route) : _view(view), _math(_view), _route(route) {
+        const TrainingStyle& st = trStyle();
+        setObjectName(QStringLiteral("bracket-sheet"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(trText(QStringLiteral("止盈 / 止损"), st.title, &VlPalette::text));
+        column->addSpacing(st.gapMedium);
+        QString head = QStringLiteral("成本 ") + formatFixed(_math.base(), 2) + QStringLiteral(" · 现价 ") + formatFixed(_view.lastClose, 2);
+        if (!_math.isLong()) head += QStringLiteral("（持空，方向相反）");
+        column->addWidget(trText(head, st.f12, &VlPalette::muted, QStringLiteral("bracket-head")));
+        column->addSpacing(st.gapMedium);
+        _take = field(column, true, QStringLiteral("止盈价"), &VlPalette::up, {0.03, 0.05, 0.08, 0.15}, QStringLiteral("bracket-note-profit"));
+        column->addSpacing(st.gapMedium);
+        _stop = field(column, false, QStringLiteral("止损价"), &VlPalette::down, {0.02, 0.03, 0.05, 0.08}, QStringLiteral("bracket-note-stop"));
+        if (_math.showStopSuggestion()) {
+            column->addSpacing(st.gapTiny);
+            column->addWidget(trRow([&](QHBoxLayout* row) {
+                auto* suggest = new VlButton(VlButtonVariant::tertiary, QStringLiteral("用 −5%"));
+                suggest->setObjectName(QStringLiteral("bracket-suggest-stop"));
+                connect(suggest, &QPushButton::clicked, this, [this] { apply(false, 0.05); });
+                row->addWidget(suggest);
+                row->addWidget(trText(QStringLiteral("回测里赢家最多也就浮亏到 −4.9% —— 这一档能把大亏截住"), st.f12, &VlPalette::muted), 1);
+            }, st.gapTiny));
+        }
+        _error = trText(QString(), st.f12, &VlPalette::down, QStringLiteral("bracket-error"));
+        _error->setVisible(false);
+        column->addSpacing(st.gapSmall);
+        column->addWidget(_error);
+        column->addSpacing(st.gapSmall);
+        column->addWidget(trText(QStringLiteral("触发按盘中最不利价判；跳空穿过时按开盘价成交。同一根里两个都碰到，按止损算。"), st.f12,
+                                 &VlPalette::muted));
+    }
+
+    QWidget* footer() {
+        return trRow([&](QHBoxLayout* row) {
+            auto* clear = new VlButton(VlButtonVariant::tertiary, QStringLiteral("撤单"));
+            clear->setObjectName(QStringLiteral("bracket-clear"));
+            clear->setEnabled(_view.takeProfit || _view.stopLoss);
+            connect(clear, &QPushButton::clicked, this, [this] { _route->close(QVariant::fromValue(BracketChoice{})); });
+            auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"));
+            cancel->setObjectName(QStringLiteral("bracket-cancel"));
+            connect(cancel, &QPushButton::clicked, this, [this] { _route->dismiss(); });
+            auto* ok = new VlButton(VlButtonVariant::focus, QStringLiteral("确定"));
+            ok->setObjectName(QStringLiteral("bracket-ok"));
+            connect(ok, &QPushButton::clicked, this, [this] { submit(); });
+            row->addWidget(clear);
+            row->addStretch(1);
+            row->addWidget(cancel);
+            row->addWidget(ok);
+        }, trStyle().gapSmall);
+    }
+
+private:
+    QLineEdit* field(QVBoxLayout* column, bool takeSide, const QString& label, VlColorRole color, const QList<double>& presets,
+                     const QString& noteKey) {
+        const TrainingStyle& st = trStyle();
+        column->addWidget(trText(label, st.f12Strong, color));
+        column->addSpacing(st.gapHair);
+        auto* edit = new QLineEdit(formatOptional(takeSide ? _view.takeProfit : _view.stopLoss));
+        edit->setObjectName(takeSide ? QStringLiteral("bracket-take") : QStringLiteral("bracket-stop"));
+        edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
+        edit->setFont(st.figures12);
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+        column->addWidget(edit);
+        column->addSpacing(st.gapTiny);
+        auto* holder = new QWidget;
+        auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, holder);
+        bool anyOff = false;
+        for (double f : presets) {
+            const double price = _math.at(takeSide, f);
+            const bool usable = _math.onRightSide(takeSide, price);
+            anyOff = anyOff || !usable;
+            auto* chip = new VlButton(VlButtonVariant::chip, formatFixed(f * 100, 0) + QStringLiteral("% · ") + formatFixed(price, 2));
+            chip->setObjectName(QStringLiteral("bracket-preset-%1-%2").arg(takeSide ? QStringLiteral("take") : QStringLiteral("stop"),
+                                                                            formatFixed(f * 100, 0)));
+            chip->setEnabled(usable);
+            connect(chip, &QPushButton::clicked, this, [this, takeSide, f] { apply(takeSide, f); });
+            wrap->addWidget(chip);
+        }
+        column->addWidget(holder);
+        if (anyOff) {
+            column->addSpacing(st.gapHair);
+            column->addWidget(trText(QStringLiteral("现价 ") + formatFixed(_view.lastClose, 2) + QStringLiteral(" 已经过了灰掉的这几档 —— ") +
+                                         _math.sideError(takeSide),
+                                     st.f12, &VlPalette::faint, noteKey));
+        }
+        return edit;
+    }
+
+    static QString formatOptional(const std::optional<double>& price) { return price ? formatFixed(*price, 2) : QString(); }
+
+    void apply(bool takeSide, double fraction) {
+        (takeSide ? _take : _stop)->setText(formatFixed(_math.at(takeSide, fraction), 2));
+        _error->setVisible(false);
+    }
+
+    void submit() {
+        const auto result = _math.submit(_take->text(), _stop->text());
+        if (const QString* error = std::get_if<QString>(&result)) {
+            _error->setText(*error);
+            _error->setVisible(true);
+            return;
+        }
+        _route->close(QVariant::fromValue(std::get<BracketChoice>(result)));
+    }
+
+    SessionView _view;
+    BracketMath _math;
+    VlSheetRoute* _route;
+    QLineEdit* _take = nullptr;
+    QLineEdit* _stop = nullptr;
+    VlTextLabel* _error = nullptr;
+};
+
+}  // namespace
+
+QCoro::Task<std::optional<BracketChoice>> showBracketSheet(QWidget* context, SessionView view) {
+    const std::function<QWidget*(VlSheetRoute*)> builder = [view](VlSheetRoute* route) -> QWidget* {
+        auto* dialog = new BracketDialog(view, route);
+        return new VlSheet(dialog, dialog->footer(), 0.86, 460.0);
+    };
+    QCoro::Task<std::optional<BracketChoice>> shown = showVlSheet<BracketChoice>(context, builder);
+    co_return co_await shown;
+}
+
+}  // namespace vl

@@ -1,0 +1,276 @@
+#include "features/training/ui/game/game_body.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/router/router_provider.h"
+#include "design/layout/vl_layout.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_styles.h"
+#include "features/training/state/indicator_prefs.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/chart_settings_sheet.h"
+#include "features/training/ui/game/game_host.h"
+#include "features/training/ui/game/training_widgets.h"
+#include "features/training/ui/indicator_bar.h"
+#include "kline/chart/candle_chart.h"
+#include "kline/chart/chart_controller.h"
+
+#include <QScrollArea>
+#include <algorithm>
+
+namespace vl {
+
+QStringList howToPlayLines(int barsToPlay) {
+    return {QStringLiteral("真实历史行情，隐去了名字和日期。"), QStringLiteral("点「观望 →」往前走一根，看好就买入。"),
+            QStringLiteral("走完 %1 根自动揭晓，看你跑没跑赢「一直拿着」。").arg(barsToPlay)};
+}
+
+QList<VlPeriod> sessionPeriods(const SessionView& view) { return view.periods(); }
+
+void pushPrefsToChart(VlChartController& chart, const QList<VlPeriod>& periods) {
+    const IndicatorPrefs prefs = appContainer().read(indicatorPrefsProvider);
+    VlChartPrefs p;
+    p.candleStyle = prefs.candleStyle;
+    p.mode = prefs.mode;
+    p.overlays = QSet<VlOverlay>(prefs.overlays.begin(), prefs.overlays.end());
+    p.params = prefs.params;
+    p.period = prefs.periodFor(periods);
+    p.priceAxis = prefs.priceAxis;
+    p.subs = QSet<VlSubIndicator>(prefs.subs.begin(), prefs.subs.end());
+    chart.setPeriods(periods);
+    chart.applyPrefs(p);
+}
+
+namespace {
+
+QWidget* loggedOutBanner() {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("logged-out-banner"));
+    box->setColors(st.riseTint, st.riseTint);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    auto* lock = new VlIconView(QStringLiteral("lock"), st.iconMedium);
+    lock->setColorRole(&VlPalette::up);
+    row->addWidget(lock);
+    row->addWidget(trText(QStringLiteral("登录已失效 —— 这一局还在，但走一步、下单都会被拒"), st.f12, &VlPalette::up, {}, 2), 1);
+    auto* login = new VlButton(VlButtonVariant::tertiary, QStringLiteral("去登录"));
+    login->setObjectName(QStringLiteral("logged-out-login"));
+    QObject::connect(login, &QPushButton::clicked, login, [] { vlRouter().go(QStringLiteral("/login")); });
+    row->addWidget(login);
+    return box;
+}
+
+QWidget* howToPlayStrip(int bars, std::function<void()> onDismiss) {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("how-to-play"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    row->addWidget(trText(QStringLiteral("怎么玩 · "), st.f12Strong, &VlPalette::text), 0, Qt::AlignTop);
+    row->addWidget(trText(howToPlayLines(bars).join(QString()), st.f12, &VlPalette::text), 1);
+    auto* close = new VlIconButton(QStringLiteral("close"), st.iconMedium, QStringLiteral("知道了"));
+    close->setObjectName(QStringLiteral("how-to-play-start"));
+    QObject::connect(close, &QAbstractButton::clicked, close, [onDismiss] {
+        if (onDismiss) onDismiss();
+    });
+    row->addWidget(close, 0, Qt::AlignTop);
+    return box;
+}
+
+}  // namespace
+
+GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks, QWidget* parent)
+    : QWidget(parent), _host(host), _commands(commands), _hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("game-body"));
+    const TrainingStyle& st = trStyle();
+    _outer = new QVBoxLayout(this);
+    _outer->setContentsMargins(0, 0, 0, 0);
+    _outer->setSpacing(0);
+
+    _frame = new TrBox(false);
+    _frame->setObjectName(QStringLiteral("chart-frame"));
+    auto* frameColumn = new QVBoxLayout(_frame);
+    frameColumn->setContentsMargins(1, 1, 1, 1);
+    frameColumn->setSpacing(0);
+    _drillHint = trText(QString(), st.f12, &VlPalette::muted, QStringLiteral("drill-span-hint"), 1);
+    _drillHint->setVisible(false);
+    frameColumn->addWidget(_drillHint);
+    _chart = new VlCandleChart(host.chart(), std::nullopt, _hooks.openIntraday, [this](int row) { drillToDay(row); });
+    _chart->setObjectName(QStringLiteral("training-chart"));
+    frameColumn->addWidget(_chart, 1);
+    _barSlot = new QVBoxLayout;
+    frameColumn->addLayout(_barSlot);
+
+    _panel = new OrderPanel(commands, _hooks);
+    _scroll = new QScrollArea;
+    _scroll->setObjectName(QStringLiteral("order-scroll"));
+    _scroll->setWidget(_panel);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    _side = new QWidget;
+    auto* sideColumn = new QVBoxLayout(_side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    sideColumn->setSpacing(st.tierGap);
+    sideColumn->addWidget(_scroll, 1);
+    _pinnedSlot = new QVBoxLayout;
+    sideColumn->addLayout(_pinnedSlot);
+
+    _main = new QWidget;
+    _mainLayout = new QBoxLayout(QBoxLayout::LeftToRight, _main);
+    _mainLayout->setContentsMargins(st.gapMedium, st.gapMedium, st.gapMedium, st.gapMedium);
+    _mainLayout->setSpacing(st.gapMedium);
+    _mainLayout->addWidget(_frame, 1);
+    _mainLayout->addWidget(_side);
+    _outer->addWidget(_main, 1);
+
+    connect(&host.chart(), &VlChartController::dataChanges, this, [this] { rebuildIndicatorBar(); });
+    connect(&host.chart(), &VlChartController::drillHintChanged, this, [this] {
+        const std::optional<QString>& hint = _host.chart().drillHint();
+        _drillHint->setText(hint.value_or(QString()));
+        _drillHint->setVisible(hint.has_value());
+    });
+    _prefsWatch = appContainer().listen(indicatorPrefsProvider, [this](const IndicatorPrefs&) {
+        if (!_view) return;
+        pushPrefsToChart(_host.chart(), sessionPeriods(*_view));
+        rebuildIndicatorBar();
+        arrange();
+    });
+}
+
+void GameBody::setGame(const SessionView& view, GameBodyInputs inputs) {
+    const bool sessionChanged = !_view || _view->sessionId != view.sessionId;
+    _view = view;
+    _inputs = std::move(inputs);
+    if (sessionChanged) _chart->setExtraMetric(view.extraMetric);
+    rebuildTop();
+    arrange();
+    if (sessionChanged || !_bar) rebuildIndicatorBar();
+}
+
+void GameBody::refresh() {
+    if (!_view) return;
+    _panel->refresh();
+    arrange();
+}
+
+void GameBody::rebuildTop() {
+    QWidget* next = nullptr;
+    if (_inputs.showLoggedOut || _inputs.stripBars) {
+        next = trColumn([&](QVBoxLayout* column) {
+            if (_inputs.showLoggedOut) column->addWidget(loggedOutBanner());
+            if (_inputs.stripBars) column->addWidget(howToPlayStrip(*_inputs.stripBars, _inputs.dismissStrip));
+        }, trStyle().gapTiny);
+        next->setContentsMargins(trStyle().gapMedium, trStyle().gapSmall, trStyle().gapMedium, 0);
+    }
+    if (_top) {
+        _top->hide();
+        _top->deleteLater();
+    }
+    _top = next;
+    if (_top) _outer->insertWidget(0, _top);
+}
+
+void GameBody::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void GameBody::arrange() {
+    if (!_view) return;
+    const TrainingStyle& st = trStyle();
+    const VlLayout layout = VlLayout::of(this);
+    const int h = _main->height() > 0 ? _main->height() : height();
+    const bool pinned = h >= 500;
+    const bool finished = _view->isFinished();
+    _wide = layout.wide;
+    _mainLayout->setDirection(_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (_wide) {
+        _side->setFixedWidth(st.sideWidth);
+        _frame->setMinimumHeight(0);
+        _frame->setMaximumHeight(QWIDGETSIZE_MAX);
+        _mainLayout->setStretch(0, 1);
+        _mainLayout->setStretch(1, 0);
+    } else {
+        _side->setMinimumWidth(0);
+        _side->setMaximumWidth(QWIDGETSIZE_MAX);
+        const bool withSubs = !appContainer().read(indicatorPrefsProvider).subs.isEmpty();
+        const double k = withSubs ? 0.58 : 0.45;
+        const int lo = withSubs ? 330 : 240, hi = withSubs ? 520 : 420;
+        _frame->setFixedHeight(std::clamp(int(k * h), lo, hi));
+        _mainLayout->setStretch(0, 0);
+        _mainLayout->setStretch(1, 1);
+    }
+    _panel->setGame(*_view, _inputs.busy, pinned, !_wide);
+    QWidget* nextPinned = pinned && !finished ? buildPinnedTier(_commands, _hooks, *_view, _inputs.busy) : nullptr;
+    if (_pinned) {
+        _pinned->hide();
+        _pinned->deleteLater();
+    }
+    _pinned = nextPinned;
+    if (_pinned) _pinnedSlot->addWidget(_pinned);
+}
+
+void GameBody::rebuildIndicatorBar() {
+    if (!_view) return;
+    const IndicatorPrefs prefs = appContainer().read(indicatorPrefsProvider);
+    const QList<VlPeriod> periods = sessionPeriods(*_view);
+    IndicatorBarInputs in;
+    in.maxHeight = _frame->height();
+    in.period = prefs.periodFor(periods);
+    in.periods = periods;
+    in.overlays = prefs.overlays;
+    in.subs = prefs.subs;
+    in.hasBenchmark = _view->hasBenchmark;
+    if (_view->extraMetric) in.extraLabel = _view->extraMetric->label;
+    in.hiddenSubCount = _host.chart().hiddenSubCount();
+    in.volumeHidden = _host.chart().volumeHiddenForRoom();
+    in.onPeriod = [](VlPeriod p) { fireAndForget(appContainer().notifier(indicatorPrefsProvider).setPeriod(p), QStringLiteral("周期")); };
+    in.onOverlays = [](QList<VlOverlay> o) {
+        fireAndForget(appContainer().notifier(indicatorPrefsProvider).setOverlays(std::move(o)), QStringLiteral("主图指标"));
+    };
+    in.onSub = [](VlSubIndicator s) { fireAndForget(appContainer().notifier(indicatorPrefsProvider).setSub(s), QStringLiteral("副图指标")); };
+    in.onSettings = [this] { openSettings(); };
+    if (_bar) {
+        _bar->setInputs(std::move(in));
+        return;
+    }
+    _bar = new IndicatorBar(std::move(in));
+    _barSlot->addWidget(_bar);
+}
+
+void GameBody::openSettings() {
+    if (!_view) return;
+    _commands.desk().stopPlay();
+    const IndicatorPrefs prefs = appContainer().read(indicatorPrefsProvider);
+    ChartSettingsInputs in;
+    in.axis = prefs.priceAxis;
+    in.choices = _view->indicatorChoices();
+    if (_view->extraMetric) in.extraLabel = _view->extraMetric->label;
+    in.hasBenchmark = _view->hasBenchmark;
+    in.canStratLevels = _view->strategy.has_value() && !_inputs.noHint;
+    in.mode = prefs.mode;
+    in.overlays = prefs.overlays;
+    in.params = prefs.params;
+    in.stratLevels = prefs.showStrategyLevels;
+    in.style = prefs.candleStyle;
+    in.subs = prefs.subs;
+    fireAndForget(runSettings(QPointer<QWidget>(window()), std::move(in)), QStringLiteral("图表设置"));
+}
+
+QCoro::Task<void> GameBody::runSettings(QPointer<QWidget> context, ChartSettingsInputs in) {
+    if (!context) co_return;
+    QCoro::Task<std::optional<ChartSettings>> shown = showChartSettingsSheet(context, std::move(in));
+    const std::optional<ChartSettings> result = co_await shown;
+    if (!result) co_return;
+    co_await applyChartSettings(appContainer().notifier(indicatorPrefsProvider), *result);
+}
+
+void GameBody::drillToDay(int row) {
+    _host.chart().setDrillSpan(row);
+    fireAndForget(appContainer().notifier(indicatorPrefsProvider).setPeriod(VlPeriod::day), QStringLiteral("看日线"));
+}
+
+}  // namespace vl

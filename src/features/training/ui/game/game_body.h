@@ -1,0 +1,87 @@
+#pragma once
+// The game on screen: the chart frame (drill hint, candle chart, indicator bar) and the order
+// panel, side by side in a wide window and stacked otherwise, with the signed-out banner and the
+// how-to-play strip above them.
+
+#include "core/state/provider_container.h"
+#include "features/training/model/session_view.h"
+#include "features/training/ui/game/order_panel.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+#include <optional>
+
+class QScrollArea;
+class QVBoxLayout;
+class QBoxLayout;
+
+namespace vl {
+
+class GameHost;
+class GameCommands;
+class IndicatorBar;
+class VlCandleChart;
+class VlTextLabel;
+struct ChartSettingsInputs;
+
+// "真实历史行情，…", "点「观望 →」…", "走完 N 根自动揭晓，…"
+QStringList howToPlayLines(int barsToPlay);
+// The period family of a session: minutes for a minute session, else day, week, month.
+QList<VlPeriod> sessionPeriods(const SessionView& view);
+// Pushes the stored chart preferences to a chart, for the given period family.
+void pushPrefsToChart(VlChartController& chart, const QList<VlPeriod>& periods);
+
+struct GameBodyInputs {
+    bool busy = false;
+    bool noHint = false;
+    bool showLoggedOut = false;
+    std::optional<int> stripBars;  // the how-to-play strip, with the bars to play
+    std::function<void()> dismissStrip;
+};
+
+class GameBody : public QWidget {
+    Q_OBJECT
+public:
+    GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks, QWidget* parent = nullptr);
+
+    void setGame(const SessionView& view, GameBodyInputs inputs);
+    OrderPanel* panel() const { return _panel; }
+    // The same from the last game, after autoplay or a preference changed.
+    void refresh();
+    void drillToDay(int row);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void arrange();
+    void rebuildIndicatorBar();
+    void rebuildTop();
+    void openSettings();
+    static QCoro::Task<void> runSettings(QPointer<QWidget> context, ChartSettingsInputs in);
+
+    GameHost& _host;
+    GameCommands& _commands;
+    OrderPanelHooks _hooks;
+    std::optional<SessionView> _view;
+    GameBodyInputs _inputs;
+    QVBoxLayout* _outer;
+    QWidget* _top = nullptr;
+    QWidget* _main;
+    QBoxLayout* _mainLayout;
+    QWidget* _frame;
+    VlTextLabel* _drillHint;
+    VlCandleChart* _chart;
+    QVBoxLayout* _barSlot;
+    IndicatorBar* _bar = nullptr;
+    QWidget* _side;
+    QScrollArea* _scroll;
+    OrderPanel* _panel;
+    QVBoxLayout* _pinnedSlot;
+    QWidget* _pinned = nullptr;
+    bool _wide = false;
+    Subscription _prefsWatch;
+};
+
+}  // namespace vl

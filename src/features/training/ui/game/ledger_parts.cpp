@@ -1,0 +1,336 @@
+#include "features/training/ui/game/ledger_parts.h"
+
+#include "core/text/number_format.h"
+#include "design/controls/vl_button.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
+#include "design/theme/vl_icons.h"
+#include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/game/training_widgets.h"
+
+#include <QGridLayout>
+#include <QMouseEvent>
+#include <QSlider>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+QString qtyText(qint64 qty, const QString& unit) { return QString::number(qty) + QLatin1Char(' ') + unit; }
+
+// A widget whose every click runs `onTap`.
+class Tappable : public QObject {
+public:
+    Tappable(QWidget* target, std::function<void()> onTap) : QObject(target), _onTap(std::move(onTap)) {
+        target->installEventFilter(this);
+        target->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        _onTap();
+        return true;
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+QWidget* valueLine(const QString& label, const QString& value, VlColorRole valueRole) {
+    const TrainingStyle& st = trStyle();
+    return trRow([&](QHBoxLayout* row) {
+        row->addWidget(trText(label + QLatin1Char(' '), st.f12, &VlPalette::faint));
+        row->addWidget(trText(value, st.figures12, valueRole));
+    });
+}
+
+}  // namespace
+
+QList<QtyItem> qtyPreview(const SessionView& view, double fraction) {
+    QList<QtyItem> items;
+    const bool isShort = view.qty < 0;
+    const bool canOpen = !isShort || view.allowShort;
+    const qint64 a = view.qtyFor(true, fraction);
+    const qint64 b = view.qtyFor(false, fraction);
+    if (canOpen && view.maxBuyQty > 0)
+        items.append({QStringLiteral("qty-open"), isShort ? QStringLiteral("加空") : QStringLiteral("买"),
+                      a > 0 ? qtyText(a, view.unit) : QStringLiteral("不足 1 手"), a < 1});
+    if (view.qty != 0) {
+        QString text;
+        if (view.tPlusOne && view.qty >= 1 && view.sellable <= 0) text = QStringLiteral("当日买入，明天才能卖");
+        else if (view.closeRoundedUp(fraction)) text = qtyText(view.closeQtyFor(fraction), view.unit) + QStringLiteral("（最少一手）");
+        else if (b > 0) text = qtyText(b, view.unit);
+        else text = QStringLiteral("不足 1 手");
+        items.append({QStringLiteral("qty-close"), isShort ? QStringLiteral("平空") : QStringLiteral("卖"), text,
+                      b == 0 && !view.closeRoundedUp(fraction)});
+    }
+    return items;
+}
+
+std::optional<HoldCompare> holdCompare(const SessionView& view) {
+    const double h = view.holdReturnPct;
+    const double x = view.excessPct();
+    if (std::abs(h) < 0.05 && std::abs(x) < 0.05) return std::nullopt;
+    HoldCompare c;
+    c.text = QStringLiteral("一直拿着 ") + formatSigned(h, 2) + QStringLiteral("% · ");
+    if (x > 0.05) {
+        c.verdict = QStringLiteral("领先 ") + formatFixed(x, 2) + QLatin1Char('%');
+        c.tone = HoldCompare::Tone::lead;
+    } else if (x >= -0.05) {
+        c.verdict = QStringLiteral("打平");
+    } else {
+        c.verdict = QStringLiteral("落后 ") + formatFixed(std::abs(x), 2) + QLatin1Char('%');
+        c.tone = HoldCompare::Tone::behind;
+    }
+    return c;
+}
+
+bool suggestsQuickStop(const SessionView& view) {
+    return view.qty >= 1 && view.avgCost > 0 && view.avgCost * 0.95 < view.lastClose;
+}
+
+double quickStopPrice(double avgCost) { return formatFixed(avgCost * 0.95, 2).toDouble(); }
+
+QString fillFooter(int fills, bool showAll) {
+    if (showAll) return QStringLiteral("收起，只看最近 6 笔");
+    if (fills <= 6) return {};
+    return QStringLiteral("上面还有 %1 笔 —— 点开看全部 %2 笔").arg(fills - 6).arg(fills);
+}
+
+QWidget* pnlCard(const SessionView& view) {
+    const TrainingStyle& st = trStyle();
+    return trColumn([&](QVBoxLayout* column) {
+        column->addWidget(trText(QStringLiteral("本局盈亏"), st.f12, &VlPalette::muted));
+        column->addWidget(trText(formatSigned(view.pnl(), 0), st.figureBig, trTrendRole(view.pnl()), QStringLiteral("pnl-value")));
+        column->addWidget(trText(formatSignedPercent(view.pnlPct(), 2), st.figures12, trTrendRole(view.pnlPct()),
+                                 QStringLiteral("pnl-pct")));
+        if (view.qty != 0) {
+            const double floating = (view.lastClose - view.avgCost) * static_cast<double>(view.qty);
+            column->addWidget(trText(QStringLiteral("成本 ") + formatFixed(view.avgCost, 2) + QStringLiteral(" → 现价 ") +
+                                         formatFixed(view.lastClose, 2) + QStringLiteral(" · 浮动盈亏 ") + formatSigned(floating, 0),
+                                     st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized")));
+        }
+        if (const std::optional<HoldCompare> c = holdCompare(view)) {
+            QWidget* line = trRow([&](QHBoxLayout* row) {
+                row->addWidget(trText(c->text, st.figures12, &VlPalette::muted));
+                row->addWidget(trText(c->verdict, st.f12Strong,
+                                      c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted));
+                row->addStretch(1);
+            });
+            line->setObjectName(QStringLiteral("hold-compare"));
+            column->addWidget(line);
+        }
+        if (view.seededEntry && view.qty >= 1) {
+            const SeededEntry& seed = *view.seededEntry;
+            column->addWidget(trText(QStringLiteral("开局就持有 · 第 %1 根接手 %2 %3 @%4")
+                                         .arg(seed.barIndex + 1)
+                                         .arg(seed.qty)
+                                         .arg(view.unit, formatFixed(seed.price, 2)),
+                                     st.f12, &VlPalette::accent, QStringLiteral("seeded-note")));
+        }
+    }, st.gapHair);
+}
+
+QWidget* liquidationBar(const SessionView& view) {
+    const TrainingStyle& st = trStyle();
+    const double d = view.liquidationDistance().value_or(1.0);
+    const bool warn = d <= 0.1;
+    const VlColorRole side = view.qty < 0 ? &VlPalette::up : &VlPalette::down;
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("liquidation-bar"));
+    if (warn) {
+        const QColor c = view.qty < 0 ? st.rise : st.fall;
+        box->setColors(vlAlpha(c, 0.08), c);
+    }
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    row->addWidget(trText(warn ? QStringLiteral("逼近强平") : QStringLiteral("强平价"), warn ? st.f12Strong : st.f12,
+                          warn ? side : &VlPalette::muted));
+    row->addWidget(trText(formatFixed(view.liquidationPrice.value_or(0), 2), st.f12Strong, warn ? side : &VlPalette::muted));
+    row->addStretch(1);
+    row->addWidget(trText(QStringLiteral("距现价 ") + formatFixed(d * 100, 1) + QLatin1Char('%'), st.figures12,
+                          warn ? side : &VlPalette::muted));
+    return box;
+}
+
+QWidget* statGrid(const SessionView& view) {
+    const TrainingStyle& st = trStyle();
+    const bool leveraged = view.maxLeverage > 1;
+    const QList<std::pair<QString, QString>> cells = {
+        {QStringLiteral("持仓"), qtyText(view.qty, view.unit)},
+        {QStringLiteral("可用"), formatFixed(view.available.value_or(view.cash), 0)},
+        {leveraged ? QStringLiteral("占用") : QStringLiteral("可卖"),
+         leveraged ? formatFixed(view.marginUsed, 0) : qtyText(view.sellable, view.unit)},
+        {QStringLiteral("剩余"), QString::number(view.remaining()) + QStringLiteral(" 根")},
+    };
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("stat-grid"));
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(st.gapTiny + st.gapHair);
+    for (int i = 0; i < cells.size(); ++i) {
+        auto* cell = new TrBox(false);
+        auto* column = new QVBoxLayout(cell);
+        column->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
+        column->setSpacing(0);
+        column->addWidget(trText(cells[i].first, st.f11, &VlPalette::muted));
+        column->addWidget(trText(cells[i].second, st.figures15, &VlPalette::text, {}, 1));
+        layout->addWidget(cell, i / 2, i % 2);
+    }
+    return grid;
+}
+
+QWidget* dayStrip(const SessionView& view) {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("day-strip"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    const auto item = [&](const QString& label, int value, const QString& unit, VlColorRole valueRole) {
+        row->addWidget(trRow([&](QHBoxLayout* r) {
+            r->addWidget(trText(label + QLatin1Char(' '), st.f12, &VlPalette::muted));
+            r->addWidget(trText(QString::number(value), st.f12Strong, valueRole));
+            r->addWidget(trText(QLatin1Char(' ') + unit, st.f12, &VlPalette::muted));
+        }), 1, Qt::AlignCenter);
+    };
+    item(QStringLiteral("观望"), view.lookDays, view.barUnit, &VlPalette::muted);
+    item(QStringLiteral("持仓"), view.holdingDays, view.barUnit, &VlPalette::text);
+    item(QStringLiteral("重仓"), view.heavyDays, view.barUnit, view.heavyDays >= 1 ? &VlPalette::accent : &VlPalette::muted);
+    item(QStringLiteral("开仓"), view.openCount, QStringLiteral("次"), &VlPalette::muted);
+    return box;
+}
+
+QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<void()> onToggle) {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("fill-list"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(st.chipPadding);
+    column->setSpacing(st.gapTiny);
+    const int shown = showAll ? int(fills.size()) : std::min<int>(6, int(fills.size()));
+    for (int i = 0; i < shown; ++i) {
+        const TrainFill& fill = fills.at(fills.size() - 1 - i);
+        const VlColorRole role = fill.forced ? &VlPalette::accent : fill.isBuySide() ? &VlPalette::up : &VlPalette::down;
+        column->addWidget(trRow([&](QHBoxLayout* row) {
+            row->addWidget(trText(QStringLiteral("#%1").arg(fill.barIndex + 1), st.figures12, &VlPalette::muted));
+            row->addWidget(trText(fill.sideLabel(), st.f12Strong, role, QStringLiteral("fill-side-%1").arg(fill.barIndex)));
+            row->addStretch(1);
+            row->addWidget(trText(QStringLiteral("%1 @ %2").arg(fill.qty).arg(formatFixed(fill.price, 2)), st.figures12,
+                                  &VlPalette::text));
+        }, st.gapSmall));
+    }
+    const QString footer = fillFooter(int(fills.size()), showAll);
+    if (!footer.isEmpty()) {
+        VlTextLabel* more = trText(footer, st.f12, &VlPalette::accent, QStringLiteral("fill-more"));
+        new Tappable(more, std::move(onToggle));
+        column->addWidget(more);
+    }
+    return box;
+}
+
+QWidget* positionSlider(const SessionView& view, double fraction, std::function<void(double)> onChanged) {
+    const TrainingStyle& st = trStyle();
+    return trColumn([&](QVBoxLayout* column) {
+        column->addWidget(trRow([&](QHBoxLayout* row) {
+            row->addWidget(trText(QStringLiteral("下单比例"), st.f12, &VlPalette::muted));
+            if (kHasHardwareKeyboard) row->addWidget(trText(QStringLiteral("1234 快速切"), st.f11, &VlPalette::faint));
+            row->addStretch(1);
+            row->addWidget(trText(formatFixed(fraction * 100, 0) + QLatin1Char('%'), st.figures12, &VlPalette::text,
+                                  QStringLiteral("order-pct")));
+        }, st.gapSmall));
+        const QList<QtyItem> items = qtyPreview(view, fraction);
+        if (!items.isEmpty()) {
+            auto* holder = new QWidget;
+            auto* wrap = new VlWrap(st.gapMedium, st.gapTiny, holder);
+            for (const QtyItem& item : items) {
+                QWidget* line = valueLine(item.label, item.text, item.bad ? &VlPalette::down : &VlPalette::text);
+                line->setObjectName(item.key);
+                wrap->addWidget(line);
+            }
+            column->addWidget(holder);
+        }
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setObjectName(QStringLiteral("order-pct-slider"));
+        slider->setRange(1, 10);
+        slider->setPageStep(1);
+        slider->setValue(std::clamp(int(std::lround(fraction * 10)), 1, 10));
+        slider->setEnabled(bool(onChanged));
+        if (VlLayout::of(slider).sizeClass == VlSizeClass::compact) slider->setMinimumHeight(st.tapTarget);
+        if (onChanged)
+            QObject::connect(slider, &QSlider::valueChanged, slider, [onChanged](int v) { onChanged(v / 10.0); });
+        column->addWidget(slider);
+    }, st.gapTiny);
+}
+
+QWidget* reasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick,
+                   std::function<void(const TrainReason&)> onToggle, bool hasPosition, bool enabled, bool loading) {
+    const TrainingStyle& st = trStyle();
+    QList<TrainReason> shown;
+    for (const TrainReason& r : reasons)
+        if (hasPosition || r.forOpen()) shown.append(r);
+    if (shown.isEmpty()) {
+        auto* keep = new QWidget;
+        keep->setObjectName(QStringLiteral("reason-row"));
+        if (loading) keep->setFixedHeight(QFontMetrics(st.f12).height() + 2 * st.gapTiny + 2 + st.gapSmall);
+        else keep->setFixedHeight(0);
+        return keep;
+    }
+    QWidget* row = trRow([&](QHBoxLayout* r) {
+        r->addWidget(trText(QStringLiteral("为什么"), st.f12, &VlPalette::faint), 0, Qt::AlignTop);
+        auto* holder = new QWidget;
+        auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, holder);
+        for (const TrainReason& reason : shown) {
+            const bool selected = (reason.forOpen() && pick.openId == reason.id) || (reason.forClose() && pick.closeId == reason.id);
+            auto* chip = new VlButton(VlButtonVariant::chip, reason.label);
+            chip->setObjectName(QStringLiteral("reason-") + reason.id);
+            chip->setCheckable(true);
+            chip->setChecked(selected);
+            chip->setEnabled(enabled);
+            chip->setToolTip(reason.hint);
+            QObject::connect(chip, &QPushButton::clicked, chip, [onToggle, reason] { onToggle(reason); });
+            wrap->addWidget(chip);
+        }
+        r->addWidget(holder, 1);
+    }, st.gapSmall);
+    row->setObjectName(QStringLiteral("reason-row"));
+    return row;
+}
+
+QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop) {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("bracket-row"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    row->setSpacing(st.gapSmall);
+    row->addWidget(trText(QStringLiteral("止盈止损"), st.f12, &VlPalette::muted));
+    const bool suggest = suggestsQuickStop(view);
+    if (!view.takeProfit && !view.stopLoss) {
+        row->addWidget(trText(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12,
+                              &VlPalette::faint, QStringLiteral("bracket-row-hint"), 1), 1);
+        if (suggest && !locked) {
+            auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
+            quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
+            quick->setTapTarget(true);
+            QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
+            row->addWidget(quick);
+        }
+    } else {
+        row->addStretch(1);
+        const auto level = [&](const QString& label, const std::optional<double>& value, VlColorRole role) {
+            row->addWidget(valueLine(label, value ? formatFixed(*value, 2) : QStringLiteral("—"), value ? role : &VlPalette::muted));
+        };
+        level(QStringLiteral("盈"), view.takeProfit, &VlPalette::up);
+        level(QStringLiteral("损"), view.stopLoss, &VlPalette::down);
+    }
+    auto* gear = new VlIconView(QStringLiteral("settings"), st.iconMedium);
+    gear->setColorRole(&VlPalette::muted);
+    row->addWidget(gear);
+    if (!locked) new Tappable(box, std::move(onOpen));
+    return box;
+}
+
+}  // namespace vl

@@ -1,0 +1,55 @@
+#pragma once
+// The read-only cards of the ledger (result, liquidation distance, counts, days, fills) and the
+// rows of the order size, the reason and the bracket. The texts they show are computed by the free
+// functions here, so they can be checked without a window.
+
+#include "features/training/model/catalogue.h"
+#include "features/training/model/reason_pick.h"
+#include "features/training/model/session_view.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace vl {
+
+struct QtyItem {
+    QString key;    // "qty-open" / "qty-close"
+    QString label;  // "买", "加空", "卖", "平空"
+    QString text;
+    bool bad = false;
+};
+// What a buy and a close would move at the fraction.
+QList<QtyItem> qtyPreview(const SessionView& view, double fraction);
+
+// "领先 …%" etc. after "一直拿着 …% · "; none when both numbers are within 0.05 of 0.
+struct HoldCompare {
+    QString text;
+    QString verdict;
+    enum class Tone { lead, even, behind } tone = Tone::even;
+};
+std::optional<HoldCompare> holdCompare(const SessionView& view);
+
+// The 5 % stop under the average cost is worth suggesting: long, flat bracket, below the last close.
+bool suggestsQuickStop(const SessionView& view);
+// The average cost less 5 %, to the cent.
+double quickStopPrice(double avgCost);
+
+// "上面还有 1 笔 —— 点开看全部 7 笔" / "收起，只看最近 6 笔"; empty when every fill shows.
+QString fillFooter(int fills, bool showAll);
+
+QWidget* pnlCard(const SessionView& view);
+QWidget* liquidationBar(const SessionView& view);
+QWidget* statGrid(const SessionView& view);
+QWidget* dayStrip(const SessionView& view);
+QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<void()> onToggle);
+
+// Disabled when onChanged is empty.
+QWidget* positionSlider(const SessionView& view, double fraction, std::function<void(double)> onChanged);
+QWidget* reasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick,
+                   std::function<void(const TrainReason&)> onToggle, bool hasPosition, bool enabled, bool loading);
+QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop);
+
+}  // namespace vl

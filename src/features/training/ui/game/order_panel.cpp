@@ -1,0 +1,379 @@
+#include "features/training/ui/game/order_panel.h"
+
+#include "core/async/fire_and_forget.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
+#include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_icons.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/bracket_sheet.h"
+#include "features/training/ui/game/game_commands.h"
+#include "features/training/ui/game/ledger_parts.h"
+#include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/game/training_widgets.h"
+#include "kline/chart/chart_controller.h"
+
+#include <QPointer>
+
+namespace vl {
+
+namespace {
+
+std::optional<QString> keyCap(const QString& label, bool show) {
+    return show ? std::optional<QString>(label) : std::nullopt;
+}
+
+QCoro::Task<bool> confirmSettle(QWidget* context, int remaining) {
+    const std::function<QWidget*(VlSheetRoute*)> builder = [remaining](VlSheetRoute* route) -> QWidget* {
+        const TrainingStyle& st = trStyle();
+        QWidget* body = trColumn([&](QVBoxLayout* column) {
+            column->addWidget(trText(QStringLiteral("现在结算？"), st.title, &VlPalette::text));
+            column->addWidget(trText(QStringLiteral("还有 %1 根没走。结算后这一局就定了，马上看揭晓和复盘。").arg(remaining), st.f14,
+                                     &VlPalette::muted));
+        }, st.gapMedium);
+        body->setObjectName(QStringLiteral("settle-early-dialog"));
+        QWidget* footer = trRow([&](QHBoxLayout* row) {
+            row->addStretch();
+            auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("继续打"));
+            cancel->setObjectName(QStringLiteral("settle-early-cancel"));
+            QObject::connect(cancel, &QPushButton::clicked, route, [route] { route->close(false); });
+            auto* ok = new VlButton(VlButtonVariant::focus, QStringLiteral("结算"));
+            ok->setObjectName(QStringLiteral("settle-early-confirm"));
+            QObject::connect(ok, &QPushButton::clicked, route, [route] { route->close(true); });
+            row->addWidget(cancel);
+            row->addWidget(ok);
+        }, trStyle().gapSmall);
+        return new VlSheet(body, footer, 0.6, 420.0);
+    };
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    const std::optional<bool> answer = co_await shown;
+    co_return answer.value_or(false);
+}
+
+// Settles after the trainee confirms, but only while the same game is still on and unfinished.
+QCoro::Task<void> settleEarly(QPointer<QWidget> context, GameCommands* commands) {
+    const GameMoment before = commands->moment();
+    if (!before.view || !context) co_return;
+    const QString id = before.view->sessionId;
+    commands->desk().stopPlay();
+    const bool yes = co_await confirmSettle(context, before.view->totalBars - before.view->cursor);
+    if (!yes || !context) co_return;
+    const GameMoment now = commands->moment();
+    if (!now.view || now.view->sessionId != id || now.locked()) co_return;
+    co_await commands->settle();
+}
+
+QCoro::Task<void> editBracket(QPointer<QWidget> context, GameCommands* commands) {
+    const GameMoment before = commands->moment();
+    if (!before.view || !context) co_return;
+    const SessionView view = *before.view;
+    commands->desk().stopPlay();
+    QCoro::Task<std::optional<BracketChoice>> shown = showBracketSheet(context, view);
+    const std::optional<BracketChoice> choice = co_await shown;
+    if (!choice || !context) co_return;
+    // The answer was given for that position: drop it when the game moved on underneath.
+    const GameMoment now = commands->moment();
+    if (!now.view || now.view->sessionId != view.sessionId || now.locked()) co_return;
+    if ((now.view->qty > 0) != (view.qty > 0) || (now.view->qty < 0) != (view.qty < 0)) co_return;
+    co_await commands->setBracket(choice->stopLoss, choice->takeProfit);
+}
+
+QWidget* orderActions(GameCommands& commands, const SessionView& view, bool busy) {
+    const TrainingStyle& st = trStyle();
+    const GameMoment m{&view, busy};
+    return trColumn([&](QVBoxLayout* column) {
+        const AsyncValue<std::optional<TrainFocus>> focus = appContainer().read(focusProvider);
+        if (const auto* f = focus.valueOrNull(); f && *f && !(*f)->note.isEmpty()) {
+            column->addWidget(trRow([&](QHBoxLayout* row) {
+                auto* pin = new VlIconView(QStringLiteral("push_pin"), st.iconMedium);
+                pin->setColorRole(&VlPalette::accent);
+                row->addWidget(pin, 0, Qt::AlignTop);
+                row->addWidget(trText((*f)->note, st.f12, &VlPalette::accent, QStringLiteral("focus-line"), 2), 1);
+            }, st.gapTiny));
+        }
+        const bool narrow = VlLayout::of(column->parentWidget()).narrow;
+        column->addWidget(trRow([&](QHBoxLayout* row) {
+            auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
+                                           QStringLiteral("order-buy"));
+            buy->setEnabled(m.canBuy());
+            QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
+            row->addWidget(buy, 1);
+            auto* sell = new TrActionButton(view.qty < 0 ? QStringLiteral("平空") : QStringLiteral("卖出"), &VlPalette::down,
+                                            false, keyCap(QStringLiteral("S"), true), QStringLiteral("order-sell"));
+            sell->setEnabled(m.canClose());
+            QObject::connect(sell, &QPushButton::clicked, sell, [&commands] { commands.close(); });
+            row->addWidget(sell, 1);
+            if (view.allowShort) {
+                auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true),
+                                                       QStringLiteral("order-short"));
+                shortButton->setEnabled(m.canShort());
+                QObject::connect(shortButton, &QPushButton::clicked, shortButton, [&commands] { commands.shortSell(); });
+                row->addWidget(shortButton, 1);
+            }
+        }, narrow ? st.gapMedium : st.gapSmall));
+    }, st.gapSmall);
+}
+
+QWidget* intradayEntry(const OrderPanelHooks& hooks) {
+    VlChartController* chart = hooks.chart ? hooks.chart() : nullptr;
+    const std::optional<int> row = chart ? chart->drillRow() : std::nullopt;
+    if (!row || !chart->hasIntradayAt(*row)) return nullptr;
+    const std::optional<int> bar = chart->sessionRowOf(*row);
+    auto* entry = new VlButton(VlButtonVariant::secondary,
+                               QStringLiteral("看分时 #") + (bar ? QString::number(*bar + 1) : QStringLiteral("?")));
+    entry->setObjectName(QStringLiteral("btn-intraday"));
+    entry->setIconName(QStringLiteral("show_chart"));
+    QObject::connect(entry, &QPushButton::clicked, entry, [open = hooks.openIntraday, r = *row] {
+        if (open) open(r);
+    });
+    return entry;
+}
+
+QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
+    const TrainingStyle& st = trStyle();
+    const GameMoment m{&view, busy};
+    return trColumn([&](QVBoxLayout* column) {
+        QWidget* buttons = trRow([&](QHBoxLayout* row) {
+            const QString label = m.atEnd() ? QStringLiteral("结算 →")
+                                  : view.qty != 0 ? QStringLiteral("持有 →")
+                                                  : QStringLiteral("观望 →");
+            auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()),
+                                            QStringLiteral("btn-next-bar"));
+            next->setEnabled(!m.locked());
+            QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
+            row->addWidget(next, 2);
+            auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
+                                            QStringLiteral("btn-step5"));
+            five->setEnabled(m.canStep());
+            QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
+            row->addWidget(five, 1);
+            if (!m.atEnd() && view.playedBars >= 1) {
+                auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
+                                                  QStringLiteral("btn-settle-early"));
+                settle->setEnabled(!m.locked());
+                QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
+                    fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands), QStringLiteral("提前结算"));
+                });
+                row->addWidget(settle, 1);
+            }
+            if (QWidget* entry = intradayEntry(hooks)) row->addWidget(entry);
+            auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
+                                               QStringLiteral("btn-new-game"));
+            another->setEnabled(!busy);
+            QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
+            row->addWidget(another, 1);
+        }, st.gapTiny + st.gapHair);
+        column->addWidget(buttons);
+        if (m.atEnd() || view.playedBars >= 1)
+            column->addWidget(trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11, &VlPalette::faint,
+                                     QStringLiteral("order-acthint")));
+    }, st.gapTiny);
+}
+
+QWidget* playbackRow(GameCommands& commands, bool busy) {
+    const TrainingStyle& st = trStyle();
+    const bool playing = commands.desk().playing();
+    return trRow([&](QHBoxLayout* row) {
+        auto* button = new TrActionButton(playing ? QStringLiteral("‖ 暂停") : QStringLiteral("▶ 自动"), std::nullopt, !playing,
+                                          keyCap(QStringLiteral("A"), true), QStringLiteral("btn-autoplay"));
+        button->setFixedWidth(st.autoplayWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        button->setEnabled(!busy || playing);
+        QObject::connect(button, &QPushButton::clicked, button, [&commands] { commands.toggleAutoplay(); });
+        row->addWidget(button, 0, Qt::AlignTop);
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("speed-chips"));
+        auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, holder);
+        const PlaySpeedChoice current = commands.desk().speed();
+        for (const PlaySpeedChoice& speed : commands.desk().speeds()) {
+            auto* chip = new VlOptionChip(speed.label, speed.id == current.id, [&commands, id = speed.id] {
+                commands.desk().setSpeed(id);
+            });
+            chip->setObjectName(QStringLiteral("speed-") + speed.id);
+            wrap->addWidget(chip);
+        }
+        row->addWidget(holder, 1);
+    }, st.gapSmall);
+}
+
+}  // namespace
+
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
+    const TrainingStyle& st = trStyle();
+    return trColumn([&](QVBoxLayout* column) {
+        column->addWidget(orderActions(commands, view, busy));
+        column->addWidget(advanceRow(commands, hooks, view, busy));
+    }, st.gapSmall);
+}
+
+QWidget* buildPinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
+    auto* tier = new OrderTier(1, QStringLiteral("现在能做"), buildTierOneContent(commands, hooks, view, busy), false,
+                               reasonTierHint(appContainer().read(reasonPickProvider)));
+    tier->setObjectName(QStringLiteral("pinned-tier"));
+    return tier;
+}
+
+OrderPanel::OrderPanel(GameCommands& commands, OrderPanelHooks hooks, QWidget* parent)
+    : QWidget(parent), _commands(commands), _hooks(std::move(hooks)) {
+    setObjectName(QStringLiteral("order-panel"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _pctWatch = appContainer().listen(orderPctProvider, [this](double) { refresh(); });
+    _pickWatch = appContainer().listen(reasonPickProvider, [this](const ReasonPick&) { refresh(); });
+}
+
+void OrderPanel::setGame(const SessionView& view, bool busy, bool pinned, bool paramsFirst) {
+    if (!_view || _view->sessionId != view.sessionId) {
+        _showAllFills = false;
+        _finishedError.reset();
+    }
+    if (!_reasonsWatch.active() || _reasonsShort != view.allowShort) {
+        _reasonsShort = view.allowShort;
+        _reasonsWatch = appContainer().listen(reasonsProvider(view.allowShort),
+                                              [this](const AsyncValue<QList<TrainReason>>&) { refresh(); });
+    }
+    _view = view;
+    _busy = busy;
+    _pinned = pinned;
+    _paramsFirst = paramsFirst;
+    rebuild();
+}
+
+void OrderPanel::refresh() {
+    if (_view) rebuild();
+}
+
+void OrderPanel::rebuild() {
+    const TrainingStyle& st = trStyle();
+    const bool finished = _view->isFinished();
+    QWidget* next = trColumn([&](QVBoxLayout* column) {
+        if (_paramsFirst && !finished) column->addWidget(tierTwo());
+        column->addWidget(tierThree());
+        if (!_paramsFirst && !finished) column->addWidget(tierTwo());
+        if (!_pinned || finished) {
+            QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, *_view, _busy);
+            column->addWidget(new OrderTier(1, QStringLiteral("现在能做"), content, false,
+                                            reasonTierHint(appContainer().read(reasonPickProvider))));
+        }
+        column->addStretch(1);
+    }, st.tierGap);
+    if (_content) {
+        _column->replaceWidget(_content, next);
+        _content->hide();
+        _content->deleteLater();
+    } else {
+        _column->addWidget(next);
+    }
+    _content = next;
+}
+
+QWidget* OrderPanel::tierTwo() {
+    const GameMoment m{&*_view, _busy};
+    const double fraction = appContainer().read(orderPctProvider);
+    const AsyncValue<QList<TrainReason>> reasons = appContainer().read(reasonsProvider(_view->allowShort));
+    QWidget* slider = positionSlider(*_view, fraction,
+                                     m.locked() ? std::function<void(double)>() : [this](double f) { _commands.setOrderPct(f); });
+    QWidget* why = reasonRow(reasonsOrEmpty(reasons), appContainer().read(reasonPickProvider),
+                             [](const TrainReason& reason) { appContainer().notifier(reasonPickProvider).toggle(reason); },
+                             _view->qty != 0, !m.blocked(), reasons.isLoading());
+    QWidget* content = trColumn([&](QVBoxLayout* column) {
+        column->addWidget(_paramsFirst ? why : slider);
+        column->addWidget(_paramsFirst ? slider : why);
+    }, trStyle().gapSmall);
+    return new OrderTier(2, QStringLiteral("定参数"), content, false,
+                         kHasHardwareKeyboard ? std::optional<QString>(QStringLiteral("按 1–4 直接设仓位")) : std::nullopt);
+}
+
+QWidget* OrderPanel::tierThree() {
+    const TrainingStyle& st = trStyle();
+    const SessionView& view = *_view;
+    const GameMoment m{&view, _busy};
+    const auto fold = [this](const QString& key, const QString& title, QWidget* child, QWidget* summary) {
+        auto* f = new TrFold(title, child, summary, _openFolds.contains(key), [this, key](bool open) {
+            if (open) _openFolds.insert(key);
+            else _openFolds.remove(key);
+        });
+        f->setObjectName(key);
+        return f;
+    };
+    QWidget* content = trColumn([&](QVBoxLayout* column) {
+        column->addWidget(pnlCard(view));
+        if (view.liquidationPrice) column->addWidget(liquidationBar(view));
+        column->addWidget(statGrid(view));
+        column->addWidget(dayStrip(view));
+        if (!view.fills.isEmpty())
+            column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
+                                   fillList(view.fills, _showAllFills, [this] {
+                                       _showAllFills = !_showAllFills;
+                                       QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+                                   }),
+                                   nullptr));
+        if (!m.atEnd() && !m.finished()) {
+            VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
+                                          QStringLiteral("playback-summary"));
+            column->addWidget(fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"), playbackRow(_commands, _busy),
+                                   summary));
+        }
+        if (view.qty != 0 && !m.finished()) {
+            QPointer<QWidget> self(this);
+            column->addWidget(bracketRow(
+                view, m.locked(),
+                [this, self] { fireAndForget(editBracket(QPointer<QWidget>(window()), &_commands), QStringLiteral("止盈止损")); },
+                [this, cost = view.avgCost] {
+                    fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
+                }));
+        }
+    }, st.gapSmall);
+    return new OrderTier(3, QStringLiteral("这一局的账本"), content, true, QStringLiteral("折叠不丢"));
+}
+
+QWidget* OrderPanel::finishedActions() {
+    const TrainingStyle& st = trStyle();
+    const SessionView& view = *_view;
+    const bool off = _finishedRunning || _busy;
+    return trColumn([&](QVBoxLayout* column) {
+        column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
+        if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, &VlPalette::down, QStringLiteral("finished-error")));
+        column->addWidget(trRow([&](QHBoxLayout* row) {
+            const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
+                auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);
+                button->setEnabled(!off);
+                QObject::connect(button, &QPushButton::clicked, button, std::move(act));
+                row->addWidget(button, 1);
+            };
+            add(QStringLiteral("看复盘"), QStringLiteral("btn-finished-review"), [this, id = view.sessionId] {
+                if (_hooks.openReview) _hooks.openReview(id);
+            });
+            add(QStringLiteral("重打这一局"), QStringLiteral("btn-finished-replay"), [this, id = view.sessionId] {
+                runFinished(_commands.desk().replay(id));
+            });
+            add(QStringLiteral("换一局"), QStringLiteral("btn-finished-new"), [this, mode = view.mode] {
+                runFinished(_commands.desk().newGame(mode));
+            });
+        }, st.gapTiny + st.gapHair));
+    }, st.gapSmall);
+}
+
+void OrderPanel::runFinished(QCoro::Task<void> action) {
+    if (_finishedRunning) return;
+    _finishedRunning = true;
+    _finishedError.reset();
+    refresh();
+    fireAndForget(awaitFinished(QPointer<OrderPanel>(this), std::move(action)), QStringLiteral("结束后的操作"));
+}
+
+QCoro::Task<void> OrderPanel::awaitFinished(QPointer<OrderPanel> self, QCoro::Task<void> action) {
+    bool failed = false;
+    try {
+        co_await std::move(action);
+    } catch (...) {
+        failed = true;
+    }
+    if (!self) co_return;
+    self->_finishedRunning = false;
+    if (failed) self->_finishedError = QStringLiteral("没成功，再试一次");
+    self->refresh();
+}
+
+}  // namespace vl

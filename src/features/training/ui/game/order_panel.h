@@ -1,0 +1,66 @@
+#pragma once
+// The trainee's desk beside or below the chart: tier 1 "现在能做" (order and stepping buttons, or
+// the exits of a finished game), tier 2 "定参数" (order size and reason) and tier 3 "这一局的账本"
+// (result, position, counts, fills, autoplay and the bracket). Every action goes through the
+// game commands, the same path the keyboard takes.
+
+#include "core/state/provider_container.h"
+#include "features/training/model/session_view.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+namespace vl {
+
+class GameCommands;
+class VlChartController;
+
+// What the panel needs of the page beyond the commands.
+struct OrderPanelHooks {
+    std::function<void(const QString& sessionId)> openReview;
+    std::function<VlChartController*()> chart;  // for the minute-bar entry; may give null
+    std::function<void(int row)> openIntraday;
+};
+
+// Tier 1's content for a running game: the focus line, the order buttons, the advance row.
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy);
+// The pinned tier 1 the game layout places under the scrolled panel.
+QWidget* buildPinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy);
+
+class OrderPanel : public QWidget {
+    Q_OBJECT
+public:
+    OrderPanel(GameCommands& commands, OrderPanelHooks hooks, QWidget* parent = nullptr);
+
+    void setGame(const SessionView& view, bool busy, bool pinned, bool paramsFirst);
+    // Rebuilds from the last game (after a change of the order size, pick, reasons or autoplay).
+    void refresh();
+
+private:
+    void rebuild();
+    QWidget* tierTwo();
+    QWidget* tierThree();
+    QWidget* finishedActions();
+    void runFinished(QCoro::Task<void> action);
+    static QCoro::Task<void> awaitFinished(QPointer<OrderPanel> self, QCoro::Task<void> action);
+
+    GameCommands& _commands;
+    OrderPanelHooks _hooks;
+    std::optional<SessionView> _view;
+    bool _busy = false, _pinned = false, _paramsFirst = false;
+    QSet<QString> _openFolds;
+    bool _showAllFills = false;
+    bool _finishedRunning = false;
+    std::optional<QString> _finishedError;
+    QVBoxLayout* _column;
+    QWidget* _content = nullptr;
+    Subscription _pctWatch, _pickWatch, _reasonsWatch;
+    bool _reasonsShort = false;
+};
+
+}  // namespace vl

@@ -1,0 +1,218 @@
+#include "features/training/ui/game/training_header.h"
+
+#include "core/async/fire_and_forget.h"
+#include "core/router/router_provider.h"
+#include "core/router/vl_location.h"
+#include "core/text/number_format.h"
+#include "design/layout/vl_layout.h"
+#include "design/nav/vl_back_button.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/theme/vl_icons.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/help_sheets.h"
+#include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/game/training_widgets.h"
+
+#include <QMouseEvent>
+
+namespace vl {
+
+std::optional<PrevText> prevText(const TrainPrev& prev) {
+    if (!prev.hasAnything()) return std::nullopt;
+    PrevText t;
+    if (prev.returnPct) {
+        t.result = QStringLiteral("上次 ") + formatSignedPercent(*prev.returnPct, 2);
+        t.value = *prev.returnPct;
+    }
+    const QString note = prev.note.value_or(QString()).trimmed();
+    if (!note.isEmpty()) t.detail = note;
+    else if (prev.openCount) t.detail = QStringLiteral("开仓 %1 次").arg(*prev.openCount);
+    else if (prev.maxDrawdownPct) t.detail = QStringLiteral("最大回撤 ") + formatFixed(*prev.maxDrawdownPct, 2) + QLatin1Char('%');
+    if (!t.result && t.detail.isEmpty()) return std::nullopt;
+    return t;
+}
+
+namespace {
+
+// The daily question's push location, for a question not played yet.
+QString dailyLocation(const DailyQuestion& question) {
+    return locationOf(QStringLiteral("/training"), {{QStringLiteral("mode"), question.mode}, {QStringLiteral("daily"), QStringLiteral("1")}});
+}
+
+class TapPill : public TrPill {
+public:
+    TapPill(const QString& text, std::function<void()> onTap) : TrPill(text, &VlPalette::muted, &VlPalette::muted, false), _onTap(std::move(onTap)) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _onTap();
+    }
+
+private:
+    std::function<void()> _onTap;
+};
+
+class PatternChip : public TrPill {
+public:
+    PatternChip(const QString& name, std::optional<PatternFacts> facts)
+        : TrPill(name, &VlPalette::accent, &VlPalette::accent, false), _name(name), _facts(std::move(facts)) {
+        if (hasFacts()) {
+            setCursor(Qt::PointingHandCursor);
+            setToolTip(QStringLiteral("凭什么算这个形态"));
+        }
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (!hasFacts() || event->button() != Qt::LeftButton) return;
+        fireAndForget(showPatternFactsSheet(window(), *_facts, _name), QStringLiteral("形态依据"));
+    }
+
+private:
+    bool hasFacts() const { return _facts && !_facts->facts.isEmpty(); }
+    QString _name;
+    std::optional<PatternFacts> _facts;
+};
+
+QWidget* goalLine(const SessionView& view, int maxLines) {
+    const TrainingStyle& st = trStyle();
+    return trRow([&](QHBoxLayout* row) {
+        auto* flag = new VlIconView(QStringLiteral("flag"), st.iconSmall);
+        flag->setColorRole(&VlPalette::accent);
+        row->addWidget(flag, 0, Qt::AlignTop);
+        row->addWidget(trText(QStringLiteral("这一局：") + *view.goalTitle, st.f12, &VlPalette::accent, QStringLiteral("goal-line"), maxLines), 1);
+        if (view.goalProgress) {
+            const VlColorRole role = !view.goalOnTrack ? &VlPalette::muted : *view.goalOnTrack ? &VlPalette::accent : &VlPalette::down;
+            row->addWidget(trText(*view.goalProgress, st.f12Strong, role, QStringLiteral("goal-progress")));
+        }
+    }, st.gapHair);
+}
+
+QWidget* prevLine(const PrevText& prev) {
+    const TrainingStyle& st = trStyle();
+    QWidget* line = trRow([&](QHBoxLayout* row) {
+        auto* replay = new VlIconView(QStringLiteral("replay"), st.iconSmall);
+        replay->setColorRole(&VlPalette::muted);
+        row->addWidget(replay);
+        if (prev.result) {
+            row->addWidget(trText(*prev.result, st.f12Strong, trTrendRole(prev.value), QStringLiteral("prev-result")));
+            if (!prev.detail.isEmpty()) row->addWidget(trText(QStringLiteral(" · "), st.f12, &VlPalette::faint));
+        }
+        row->addWidget(trText(prev.detail, st.f12, &VlPalette::muted, QStringLiteral("prev-detail"), 1), 1);
+    }, st.gapHair);
+    line->setObjectName(QStringLiteral("prev-line"));
+    return line;
+}
+
+}  // namespace
+
+TrainingHeader::TrainingHeader(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("training-header"));
+    _column = new QVBoxLayout(this);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _daily = appContainer().listen(dailyQuestionProvider, [this](const auto&) { rebuild(); });
+    rebuild();
+}
+
+void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint) {
+    _view = view;
+    _noHint = noHint;
+    rebuild();
+}
+
+void TrainingHeader::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool expanded = VlLayout::of(this).sizeClass == VlSizeClass::expanded;
+    if (expanded != _expanded) {
+        _expanded = expanded;
+        rebuild();
+    }
+}
+
+void TrainingHeader::rebuild() {
+    const TrainingStyle& st = trStyle();
+    const SessionView* v = _view ? &*_view : nullptr;
+    const std::optional<PrevText> prev = v && !v->goalTitle && v->prev ? prevText(*v->prev) : std::nullopt;
+    QWidget* next = trColumn([&](QVBoxLayout* column) {
+        QWidget* row = trRow([&](QHBoxLayout* r) {
+            r->addWidget(new VlBackButton(QStringLiteral("/"), _expanded ? std::optional<int>(20) : std::nullopt));
+            VlTextLabel* title = trText(v ? v->modeLabel : QStringLiteral("训练"), st.title, &VlPalette::text, QStringLiteral("training-title"), 1);
+            r->addWidget(title, _expanded ? 0 : 1);
+            if (_expanded) {
+                r->addSpacing(st.gapLarge);
+                if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1);
+                else if (prev) r->addWidget(prevLine(*prev), 1);
+                else r->addStretch(1);
+                r->addSpacing(st.gapLarge);
+            }
+            if (v && v->custom) {
+                auto* custom = new TrPill(v->replayOf ? QStringLiteral("重打 · 不计分") : QStringLiteral("指定 · 不计分"), &VlPalette::muted,
+                                          &VlPalette::border, false);
+                custom->setObjectName(QStringLiteral("custom-chip"));
+                r->addWidget(custom);
+            }
+            if (v && v->daily) {
+                auto* today = new TrPill(QStringLiteral("今日"), &VlPalette::muted, &VlPalette::muted, false);
+                today->setObjectName(QStringLiteral("training-daily-chip"));
+                r->addWidget(today);
+            } else if (const auto* q = appContainer().read(dailyQuestionProvider).valueOrNull(); q && *q && !(*q)->played) {
+                auto* todo = new TapPill(QStringLiteral("今天的一题 →"), [location = dailyLocation(**q)] { vlRouter().push(location); });
+                todo->setObjectName(QStringLiteral("training-daily-todo"));
+                r->addWidget(todo);
+            }
+            if (v && v->patternName) {
+                auto* chip = new PatternChip(*v->patternName, v->patternFacts);
+                chip->setObjectName(QStringLiteral("pattern-chip"));
+                chip->setMaximumWidth(_expanded ? 240 : 104);
+                r->addWidget(chip);
+            } else if (v && v->signalName && !_noHint) {
+                auto* chip = new PatternChip(*v->signalName, std::nullopt);
+                chip->setObjectName(QStringLiteral("hint-signal-chip"));
+                chip->setMaximumWidth(_expanded ? 240 : 104);
+                r->addWidget(chip);
+            }
+            if (v) {
+                auto* progress = new TrPill(QStringLiteral("%1 / %2").arg(v->cursor).arg(v->totalBars), &VlPalette::muted, &VlPalette::border, true);
+                progress->setObjectName(QStringLiteral("progress-chip"));
+                r->addWidget(progress);
+            }
+            auto* help = new VlIconButton(QStringLiteral("help_outline"), 20, QStringLiteral("名词解释"));
+            help->setObjectName(QStringLiteral("training-help"));
+            connect(help, &QAbstractButton::clicked, help, [help, this] {
+                fireAndForget(showGlossarySheet(help->window(), _expanded ? std::nullopt : std::optional<QString>(QStringLiteral("blind"))),
+                              QStringLiteral("名词解释"));
+            });
+            r->addWidget(help);
+            if (kHasHardwareKeyboard && _expanded) {
+                auto* keys = new VlIconButton(QStringLiteral("keyboard"), 20, QStringLiteral("快捷键"));
+                keys->setObjectName(QStringLiteral("training-hotkeys"));
+                connect(keys, &QAbstractButton::clicked, keys, [keys] { fireAndForget(showHotkeySheet(keys->window()), QStringLiteral("快捷键")); });
+                r->addWidget(keys);
+            }
+        }, st.gapSmall);
+        row->setObjectName(QStringLiteral("training-header-row"));
+        row->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
+        column->addWidget(row);
+        if (!_expanded && v) {
+            QWidget* strip = nullptr;
+            if (v->goalTitle) strip = goalLine(*v, 2);
+            else if (prev) strip = prevLine(*prev);
+            if (strip) {
+                strip->setContentsMargins(st.gapLarge, 0, st.gapLarge, st.gapSmall);
+                column->addWidget(strip);
+            }
+        }
+    });
+    if (_content) {
+        _column->replaceWidget(_content, next);
+        _content->hide();
+        _content->deleteLater();
+    } else {
+        _column->addWidget(next);
+    }
+    _content = next;
+}
+
+}  // namespace vl

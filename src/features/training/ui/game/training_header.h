@@ -1,0 +1,45 @@
+#pragma once
+// The row above the training page: back, the game's title, its goal or the previous game on the
+// same stock, and small chips (custom game, today's question, pattern or signal, progress); in a
+// wide window also the glossary and key-list buttons. In a smaller window the goal or previous game
+// moves to a strip under the row.
+
+#include "core/state/provider_container.h"
+#include "features/training/model/session_view.h"
+
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace vl {
+
+// "上次 +1.23%" and the detail after it; none when the previous game has nothing to show.
+struct PrevText {
+    std::optional<QString> result;  // "上次 -1.23%"
+    double value = 0;                // the return, for its colour
+    QString detail;
+};
+std::optional<PrevText> prevText(const TrainPrev& prev);
+
+class TrainingHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrainingHeader(QWidget* parent = nullptr);
+    void setGame(const std::optional<SessionView>& view, bool noHint);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+
+    std::optional<SessionView> _view;
+    bool _noHint = false;
+    bool _expanded = false;
+    QVBoxLayout* _column;
+    QWidget* _content = nullptr;
+    Subscription _daily;
+};
+
+}  // namespace vl

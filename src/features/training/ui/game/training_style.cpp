@@ -1,0 +1,78 @@
+#include "features/training/ui/game/training_style.h"
+
+namespace vl {
+
+namespace {
+
+// The UI fonts draw their digits at one width already; the hint keeps the family for figures.
+QFont tabular(QFont font) {
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+}  // namespace
+
+TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
+    TrainingStyle s;
+    s.f11 = c.font(11);
+    s.f12 = c.font(12);
+    s.f13 = c.font(13);
+    s.f14 = c.font(14);
+    s.f15 = c.font(15);
+    s.f12Strong = c.font(12, 600);
+    s.f14Strong = c.font(14, 600);
+    s.f15Strong = c.font(15, 600);
+    s.title = c.text(VlTextRole::titleMedium).font;
+    s.figures12 = tabular(c.font(12));
+    s.figures15 = tabular(c.font(15, 600));
+    s.figureBig = tabular(c.font(26, 600));
+    s.keycap = c.font(9, 600);
+    s.mono12 = c.font(12);
+    s.mono12.setStyleHint(QFont::Monospace);
+    s.mono12.setFamilies({QStringLiteral("monospace")});
+
+    s.radius = c.theme.brSm();
+    s.radiusMd = c.theme.brMd();
+    s.tierPadding = QMargins(12, 10, 12, 12);
+    s.cardPadding = QMargins(16, 16, 16, 16);
+    s.chipPadding = QMargins(8, 4, 8, 4);
+    s.pillPadding = QMargins(8, 2, 8, 2);
+    s.pagePadding = QMargins(24, 24, 24, 24);
+    s.tierGap = 10;
+    s.gapHair = 2;
+    s.gapTiny = 4;
+    s.gapSmall = 8;
+    s.gapMedium = 12;
+    s.gapLarge = 16;
+    s.gapSection = 24;
+
+    s.actionHeight = 46;
+    s.autoplayWidth = 84;
+    s.sideWidth = qRound(328 * c.textScale);
+    s.prepColumn = 420;
+    s.prepGuideFrom = 880;
+    s.foldHeadNarrow = 44;
+    s.tapTarget = 44;
+    s.iconSmall = 13;
+    s.iconMedium = 16;
+    s.iconLarge = 32;
+    s.termWidth = qRound(76 * c.textScale);
+    s.hotkeyWidth = qRound(96 * c.textScale);
+    s.snackMs = 1920;
+
+    s.surface = c.palette.surface;
+    s.tile = c.palette.surface2;
+    s.border0 = c.palette.border;
+    s.ink = c.palette.text;
+    s.muted = c.palette.muted;
+    s.faint = c.palette.faint;
+    s.accent = c.palette.accent;
+    s.rise = c.palette.up;
+    s.fall = c.palette.down;
+    s.accentTint = vlAlpha(c.palette.accent, 0.14);
+    s.riseTint = vlAlpha(c.palette.up, 0.12);
+    s.keycapOnFill = vlAlpha(c.palette.onTrend, 0.7);
+    return s;
+}
+
+}  // namespace vl

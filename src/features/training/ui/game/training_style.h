@@ -1,0 +1,57 @@
+#pragma once
+// The look of the training screen: the page frame, the prep screen, the header, the order panel
+// with its tiers, rows and cards, and the small sheets, built per theme through vlStyle.
+
+#include "design/theme/vl_style.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+
+namespace vl {
+
+struct TrainingStyle {
+    // Text
+    QFont f11, f12, f13, f14, f15;
+    QFont f12Strong, f14Strong, f15Strong;
+    QFont title;        // the page and header title
+    QFont figures12;    // tabular figures
+    QFont figures15;    // stat values
+    QFont figureBig;    // the result of the game
+    QFont keycap;       // the key label on a button
+    QFont mono12;       // pattern conditions
+
+    // Boxes
+    qreal border = 1;
+    qreal radius = 0, radiusMd = 0;
+    QMargins tierPadding;
+    QMargins cardPadding;
+    QMargins chipPadding;
+    QMargins pillPadding;
+    QMargins pagePadding;
+    int tierGap = 0;
+    int gapHair = 0, gapTiny = 0, gapSmall = 0, gapMedium = 0, gapLarge = 0, gapSection = 0;
+
+    // Sizes
+    int actionHeight = 0;       // tier-1 buttons
+    int autoplayWidth = 0;      // the autoplay button
+    int sideWidth = 0;          // the order column of the wide layout, scaled
+    int prepColumn = 0;         // prep screen main column
+    int prepGuideFrom = 0;      // width from which the guide shows
+    int foldHeadNarrow = 0;     // minimum fold head height on narrow windows
+    int tapTarget = 0;          // 44
+    int iconSmall = 0, iconMedium = 0, iconLarge = 0;
+    int termWidth = 0;          // the glossary's title column, scaled
+    int hotkeyWidth = 0;        // the hotkey sheet's key column, scaled
+    int snackMs = 0;
+
+    // Colours
+    QColor surface, tile, border0, ink, muted, faint, accent, rise, fall;
+    QColor accentTint;   // selected speed chip
+    QColor riseTint;     // signed-out banner
+    QColor keycapOnFill; // key cap on a filled button
+
+    static TrainingStyle build(const VlStyleContext& c);
+};
+
+}  // namespace vl

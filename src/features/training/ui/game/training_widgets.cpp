@@ -1,0 +1,177 @@
+#include "features/training/ui/game/training_widgets.h"
+
+#include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
+#include "features/training/ui/game/training_keys.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace vl {
+
+VlTextLabel* trText(const QString& text, const QFont& font, VlColorRole role, const QString& key, int maxLines) {
+    auto* label = new VlTextLabel(text, font, role, maxLines);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+VlColorRole trTrendRole(double value) {
+    if (value > 0) return &VlPalette::up;
+    if (value < 0) return &VlPalette::down;
+    return &VlPalette::muted;
+}
+
+QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing) {
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    fill(column);
+    return box;
+}
+
+QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    fill(row);
+    return box;
+}
+
+TrBox::TrBox(bool shaded, QWidget* parent) : QFrame(parent), _shaded(shaded) {}
+
+void TrBox::setColors(std::optional<QColor> fill, std::optional<QColor> border) {
+    _fill = std::move(fill);
+    _border = std::move(border);
+    update();
+}
+
+void TrBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = _st->border / 2;
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
+    p.fillPath(path, _fill.value_or(_shaded ? _st->tile : _st->surface));
+    p.setPen(QPen(_border.value_or(_st->border0), _st->border));
+    p.drawPath(path);
+}
+
+OrderTier::OrderTier(int number, const QString& title, QWidget* child, bool shaded, const std::optional<QString>& hint,
+                     QWidget* parent)
+    : TrBox(shaded, parent) {
+    const TrainingStyle& st = trStyle();
+    setObjectName(QStringLiteral("order-tier-%1").arg(number));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(st.tierPadding);
+    column->setSpacing(st.gapSmall);
+    QWidget* head = trRow([&](QHBoxLayout* row) {
+        row->addWidget(trText(QString::number(number), st.f12Strong, &VlPalette::accent));
+        row->addWidget(trText(title, st.f13, &VlPalette::text));
+        if (hint) {
+            VlTextLabel* h = trText(*hint, st.f11, &VlPalette::faint, QStringLiteral("tier-hint-%1").arg(number), 1);
+            h->setAlignment(Qt::AlignRight);
+            row->addWidget(h, 1);
+        } else {
+            row->addStretch(1);
+        }
+    }, st.gapTiny + st.gapHair);
+    head->setObjectName(QStringLiteral("tier-head-%1").arg(number));
+    column->addWidget(head);
+    column->addWidget(child);
+}
+
+TrFold::TrFold(const QString& title, QWidget* child, QWidget* summary, bool expanded, std::function<void(bool)> onToggle,
+               QWidget* parent)
+    : QWidget(parent), _child(child), _summary(summary), _expanded(expanded), _onToggle(std::move(onToggle)) {
+    const TrainingStyle& st = trStyle();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(st.gapTiny);
+    _arrow = new VlIconView(expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), st.iconMedium);
+    _arrow->setColorRole(&VlPalette::muted);
+    _head = trRow([&](QHBoxLayout* row) {
+        row->addWidget(_arrow);
+        row->addWidget(trText(title, st.f12, &VlPalette::muted));
+        row->addStretch(1);
+        if (summary) row->addWidget(summary);
+    }, st.gapTiny);
+    _head->setObjectName(objectName() + QStringLiteral("-head"));
+    _head->setCursor(Qt::PointingHandCursor);
+    _head->installEventFilter(this);
+    column->addWidget(_head);
+    column->addWidget(child);
+    child->setVisible(expanded);
+    if (summary) summary->setVisible(!expanded);
+}
+
+bool TrFold::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _head && event->type() == QEvent::MouseButtonRelease) {
+        _expanded = !_expanded;
+        _child->setVisible(_expanded);
+        if (_summary) _summary->setVisible(!_expanded);
+        _arrow->setName(_expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"));
+        if (_onToggle) _onToggle(_expanded);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> fill, bool secondary,
+                               const std::optional<QString>& keyLabel, const QString& key, QWidget* parent)
+    : VlButton(secondary ? VlButtonVariant::secondary : VlButtonVariant::primary, label, parent), _keyLabel(keyLabel) {
+    if (!key.isEmpty()) setObjectName(key);
+    if (!secondary) setPrimaryRole(fill.value_or(&VlPalette::accent));
+    if (_keyLabel && kHasHardwareKeyboard) setToolTip(QStringLiteral("快捷键 ") + *_keyLabel);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _st->actionHeight}; }
+QSize TrActionButton::minimumSizeHint() const { return {_st->tapTarget, _st->actionHeight}; }
+
+void TrActionButton::paintEvent(QPaintEvent* event) {
+    VlButton::paintEvent(event);
+    if (!_keyLabel || !kHasHardwareKeyboard) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor cap = variant() == VlButtonVariant::secondary ? _st->faint : _st->keycapOnFill;
+    const QFontMetricsF fm(_st->keycap);
+    const QSizeF size(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
+    const QRectF box(QPointF(width() - size.width() - _st->gapTiny, _st->gapTiny), size);
+    p.setPen(QPen(vlAlpha(cap, 0.55), _st->border));
+    p.drawRoundedRect(box, _st->radius / 2, _st->radius / 2);
+    p.setFont(_st->keycap);
+    p.setPen(isEnabled() ? cap : vlAlpha(cap, 0.5));
+    p.drawText(box, Qt::AlignCenter, *_keyLabel);
+}
+
+TrPill::TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent)
+    : QWidget(parent), _text(text), _textRole(textRole), _borderRole(borderRole), _surface(surface) {}
+
+QSize TrPill::sizeHint() const {
+    const QFontMetrics fm(_st->figures12);
+    return {fm.horizontalAdvance(_text) + _st->pillPadding.left() + _st->pillPadding.right(),
+            fm.height() + _st->pillPadding.top() + _st->pillPadding.bottom()};
+}
+
+void TrPill::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const VlPalette& palette = VlTheme::of(this).palette();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal r = box.height() / 2;
+    if (_surface) {
+        QPainterPath path;
+        path.addRoundedRect(box, r, r);
+        p.fillPath(path, _st->surface);
+    }
+    p.setPen(QPen(palette.*_borderRole, _st->border));
+    p.drawRoundedRect(box, r, r);
+    p.setFont(_st->figures12);
+    p.setPen(palette.*_textRole);
+    p.drawText(rect(), Qt::AlignCenter, _text);
+}
+
+}  // namespace vl

@@ -1,0 +1,182 @@
+// The one path from hand to session: the order and stepping commands the buttons and the keys
+// share, with their checks, the picked reason, the one-lot round-up, and when keys reach the game.
+
+#include <QtTest>
+
+#include "core/storage/storage_providers.h"
+#include "design/sheets/vl_sheet.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/game_commands.h"
+#include "features/training/ui/game/training_keys.h"
+#include "support/fake_scheduler.h"
+#include "support/temp_prefs.h"
+#include "fake_game_host.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace vl;
+using namespace vl::test;
+
+Q_DECLARE_METATYPE(VlHotkey)
+
+class TrainingGame : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScopedFakeScheduler> _clock;
+    std::unique_ptr<TempPrefs> _prefs;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<AppContainerScope> _scope;
+    std::unique_ptr<FakeGameHost> _host;
+    std::unique_ptr<GameCommands> _commands;
+
+    void setPct(double pct) {
+        _commands->setOrderPct(pct);
+        _clock->advance(0);
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<ScopedFakeScheduler>();
+        _prefs = std::make_unique<TempPrefs>();
+        _container = std::make_unique<ProviderContainer>();
+        _container->overrideWithValue(prefsProvider, _prefs->open());
+        _scope = std::make_unique<AppContainerScope>(*_container);
+        _host = std::make_unique<FakeGameHost>();
+        _commands = std::make_unique<GameCommands>(*_container, *_host, [this] {
+            const GameUiState& s = _host->state();
+            return GameMoment{s.view ? &*s.view : nullptr, s.busy};
+        });
+    }
+    void cleanup() {
+        _commands.reset();
+        _host.reset();
+        _scope.reset();
+        _container.reset();
+        _prefs.reset();
+        _clock.reset();
+    }
+
+    void keysTakeTheButtonsChecks_data() {
+        QTest::addColumn<VlHotkey>("hotkey");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<double>("pct");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<QString>("call");
+        const QString flat = QStringLiteral("{}");
+        const QString long300 = QStringLiteral(R"({"qty":300,"sellable":300,"avg_cost":10})");
+        QTest::newRow("step one") << VlHotkey::advance << flat << false << 0.5 << true << "step 1";
+        QTest::newRow("step five") << VlHotkey::advance5 << flat << false << 0.5 << true << "step 5";
+        QTest::newRow("no step at the end") << VlHotkey::advance << R"({"cursor":60})" << false << 0.5 << false << "";
+        QTest::newRow("buy with the fraction") << VlHotkey::buy << flat << false << 0.5 << true << "order buy pct=0.5 qty=- reason=-";
+        QTest::newRow("no buy while busy") << VlHotkey::buy << flat << true << 0.5 << false << "";
+        QTest::newRow("no buy on a short") << VlHotkey::buy << R"({"qty":-200,"allow_short":true})" << false << 0.5 << false << "";
+        QTest::newRow("sell rounds up to a lot") << VlHotkey::sell << long300 << false << 0.25 << true << "order sell pct=- qty=100 reason=-";
+        QTest::newRow("sell with the fraction") << VlHotkey::sell << long300 << false << 0.5 << true << "order sell pct=0.5 qty=- reason=-";
+        QTest::newRow("no sell at the end, as the button")
+            << VlHotkey::sell << R"({"qty":300,"sellable":300,"cursor":60})" << false << 0.5 << false << "";
+        QTest::newRow("no sell bought today") << VlHotkey::sell << R"({"qty":300,"sellable":0})" << false << 0.5 << false << "";
+        QTest::newRow("cover a short") << VlHotkey::sell << R"({"qty":-200,"allow_short":true})" << false << 1.0 << true
+                                       << "order cover pct=1 qty=- reason=-";
+        QTest::newRow("short where allowed") << VlHotkey::shortSell << R"({"allow_short":true})" << false << 0.5 << true
+                                             << "order short pct=0.5 qty=- reason=-";
+        QTest::newRow("no short in a long-only mode") << VlHotkey::shortSell << flat << false << 0.5 << false << "";
+        QTest::newRow("no short on a long") << VlHotkey::shortSell << R"({"qty":100,"allow_short":true})" << false << 0.5 << false << "";
+        QTest::newRow("nothing once finished") << VlHotkey::advance << R"({"status":"finished"})" << false << 0.5 << false << "";
+    }
+    void keysTakeTheButtonsChecks() {
+        QFETCH(VlHotkey, hotkey);
+        QFETCH(QString, view);
+        QFETCH(bool, busy);
+        QFETCH(double, pct);
+        QFETCH(bool, handled);
+        QFETCH(QString, call);
+        setPct(pct);
+        _host->publishView(sessionOf(view.toUtf8().constData()), busy);
+        QWidget game;
+        TrainingShortcuts keys(&game, *_commands, {});
+        QCOMPARE(keys.run(hotkey), handled);
+        _clock->advance(0);
+        QCOMPARE(_host->calls, call.isEmpty() ? QStringList() : QStringList{call});
+    }
+
+    void anOrderSendsItsSidesReasonAndEmptiesThePick_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("sell");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("buy sends the open reason") << "{}" << false << "order buy pct=0.5 qty=- reason=breakout";
+        QTest::newRow("sell sends the close reason") << R"({"qty":500,"sellable":500})" << true << "order sell pct=0.5 qty=- reason=target";
+    }
+    void anOrderSendsItsSidesReasonAndEmptiesThePick() {
+        QFETCH(QString, view);
+        QFETCH(bool, sell);
+        QFETCH(QString, call);
+        _host->publishView(sessionOf(view.toUtf8().constData()));
+        auto& pick = _container->notifier(reasonPickProvider);
+        pick.toggle(TrainReason{QStringLiteral("breakout"), QStringLiteral("突破"), {}, ReasonSide::open});
+        pick.toggle(TrainReason{QStringLiteral("target"), QStringLiteral("到位"), {}, ReasonSide::close});
+        QVERIFY(sell ? _commands->close() : _commands->buy());
+        _clock->advance(0);
+        QCOMPARE(_host->calls, QStringList{call});
+        QVERIFY(_container->read(reasonPickProvider).isEmpty());
+    }
+
+    void autoplayKeyStopsEvenWhileAStepIsInFlight() {
+        _host->publishView(sessionOf(), true);
+        _host->playingNow = true;
+        QWidget game;
+        TrainingShortcuts keys(&game, *_commands, {});
+        QVERIFY(keys.run(VlHotkey::autoPlay));
+        QVERIFY(!_host->playingNow);
+        // Stopped and busy: a start waits until stepping is allowed again.
+        QVERIFY(!keys.run(VlHotkey::autoPlay));
+        _host->publishView(sessionOf());
+        QVERIFY(keys.run(VlHotkey::autoPlay));
+        QVERIFY(_host->playingNow);
+    }
+
+    void ordersAndStepsStopAutoplayFirst() {
+        _host->publishView(sessionOf());
+        _host->playingNow = true;
+        QVERIFY(_commands->buy());
+        _clock->advance(0);
+        QCOMPARE(_host->calls.first(), QStringLiteral("stopPlay"));
+    }
+
+    void keysReachTheGameOnlyWhenNothingElseHoldsThem() {
+        _host->publishView(sessionOf());
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* game = new QWidget;
+        auto* note = new QLineEdit;
+        column->addWidget(game);
+        column->addWidget(note);
+        TrainingShortcuts keys(game, *_commands, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+
+        note->setFocus();
+        QTest::keyClick(note, Qt::Key_B);
+        _clock->advance(0);
+        QCOMPARE(note->text(), QStringLiteral("b"));
+        QVERIFY(_host->calls.isEmpty());
+
+        note->clearFocus();
+        window.setFocus();
+        QTest::keyClick(&window, Qt::Key_B);
+        _clock->advance(0);
+        QCOMPARE(_host->calls, QStringList{QStringLiteral("order buy pct=0.5 qty=- reason=-")});
+
+        _host->calls.clear();
+        auto* sheet = VlSheetRoute::open(&window, [](VlSheetRoute*) { return new QWidget; });
+        QTest::keyClick(&window, Qt::Key_Space);
+        _clock->advance(0);
+        QVERIFY(_host->calls.isEmpty());
+        sheet->dismiss();
+    }
+};
+
+QTEST_MAIN(TrainingGame)
+#include "test_training_game.moc"

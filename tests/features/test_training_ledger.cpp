@@ -1,0 +1,122 @@
+// The texts of the order size preview, the comparison with holding, the fills footer and the quick
+// stop, and the bracket dialog's checks.
+
+#include <QtTest>
+
+#include "features/training/ui/game/bracket_sheet.h"
+#include "features/training/ui/game/ledger_parts.h"
+#include "fake_game_host.h"
+
+using namespace vl;
+using namespace vl::test;
+
+class TrainingLedger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void qtyPreviewTexts_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<QStringList>("items");  // "key label text [bad]"
+        QTest::newRow("half of 1000") << R"({"max_buy_qty":1000})" << 0.5 << QStringList{"qty-open 买 500 股"};
+        QTest::newRow("half of 250") << R"({"max_buy_qty":250})" << 0.5 << QStringList{"qty-open 买 100 股"};
+        QTest::newRow("half of 150 is under a lot") << R"({"max_buy_qty":150})" << 0.5 << QStringList{"qty-open 买 不足 1 手 bad"};
+        QTest::newRow("bought today") << R"({"max_buy_qty":0,"qty":300,"sellable":0})" << 0.5
+                                      << QStringList{"qty-close 卖 当日买入，明天才能卖 bad"};
+        QTest::newRow("a quarter of 300 rounds up") << R"({"max_buy_qty":0,"qty":300,"sellable":300})" << 0.25
+                                                   << QStringList{"qty-close 卖 100 股（最少一手）"};
+        QTest::newRow("short adds and covers") << R"({"max_buy_qty":400,"qty":-400,"allow_short":true})" << 0.5
+                                               << QStringList{"qty-open 加空 200 股", "qty-close 平空 200 股"};
+        QTest::newRow("short without shorting") << R"({"max_buy_qty":400,"qty":-400})" << 0.5 << QStringList{"qty-close 平空 200 股"};
+    }
+    void qtyPreviewTexts() {
+        QFETCH(QString, view);
+        QFETCH(double, fraction);
+        QFETCH(QStringList, items);
+        QStringList got;
+        for (const QtyItem& item : qtyPreview(sessionOf(view.toUtf8().constData()), fraction))
+            got << QStringList{item.key, item.label, item.text}.join(QLatin1Char(' ')) + (item.bad ? QStringLiteral(" bad") : QString());
+        QCOMPARE(got, items);
+    }
+
+    void holdComparison_data() {
+        QTest::addColumn<double>("hold");
+        QTest::addColumn<double>("equity");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("both tiny: hidden") << 0.03 << 99990.0 << "";
+        QTest::newRow("exactly 0.05 ahead is even") << -0.05 << 100000.0 << "一直拿着 -0.05% · 打平";
+        QTest::newRow("ahead") << 1.0 << 102000.0 << "一直拿着 +1.00% · 领先 1.00%";
+        QTest::newRow("behind") << 3.0 << 101000.0 << "一直拿着 +3.00% · 落后 2.00%";
+    }
+    void holdComparison() {
+        QFETCH(double, hold);
+        QFETCH(double, equity);
+        QFETCH(QString, line);
+        const QByteArray json = QStringLiteral(R"({"hold_return_pct":%1,"equity":%2})").arg(hold).arg(equity).toUtf8();
+        const std::optional<HoldCompare> c = holdCompare(sessionOf(json.constData()));
+        QCOMPARE(c ? c->text + c->verdict : QString(), line);
+    }
+
+    void fillsFooterAndQuickStop() {
+        QCOMPARE(fillFooter(6, false), QString());
+        QCOMPARE(fillFooter(7, false), QStringLiteral("上面还有 1 笔 —— 点开看全部 7 笔"));
+        QCOMPARE(fillFooter(7, true), QStringLiteral("收起，只看最近 6 笔"));
+        QCOMPARE(quickStopPrice(12.34), 11.72);
+        QCOMPARE(quickStopPrice(10.0), 9.5);
+        QVERIFY(!suggestsQuickStop(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":9.4})")));
+        QVERIFY(suggestsQuickStop(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":9.6})")));
+    }
+
+    void bracketSubmit_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("take");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<QString>("result");  // the message, or "stop/take"
+        const QString longPos = QStringLiteral(R"({"qty":100,"avg_cost":10,"last_close":11})");
+        const QString shortPos = QStringLiteral(R"({"qty":-100,"avg_cost":10,"last_close":9})");
+        QTest::newRow("both empty clear both") << longPos << "" << "" << "-/-";
+        QTest::newRow("long levels") << longPos << "12.5" << "10.45" << "10.45/12.5";
+        QTest::newRow("take not a number") << longPos << "1.2.3" << "" << "止盈价填的不是数字";
+        QTest::newRow("stop not a number") << longPos << "" << "1.2.3" << "止损价填的不是数字";
+        QTest::newRow("unreadable comes before a wrong side") << longPos << "5" << "." << "止损价填的不是数字";
+        QTest::newRow("take at the last close") << longPos << "11" << "" << "止盈要挂在现价 11.00 之上";
+        QTest::newRow("stop above the close") << longPos << "" << "11.5" << "止损要挂在现价 11.00 之下";
+        QTest::newRow("zero stop is no price") << longPos << "" << "0" << "止损价要大于 0";
+        QTest::newRow("infinite take is no price") << longPos << std::string(400, '9').c_str() << "" << "止盈价填的不是数字";
+        QTest::newRow("short sides swap") << shortPos << "8" << "9.5" << "9.5/8";
+        QTest::newRow("short take above is refused") << shortPos << "9.5" << "" << "止盈要挂在现价 9.00 之下";
+    }
+    void bracketSubmit() {
+        QFETCH(QString, view);
+        QFETCH(QString, take);
+        QFETCH(QString, stop);
+        QFETCH(QString, result);
+        const SessionView v = sessionOf(view.toUtf8().constData());
+        const auto answer = BracketMath(v).submit(take, stop);
+        QString got;
+        if (const QString* error = std::get_if<QString>(&answer)) got = *error;
+        else {
+            const BracketChoice& c = std::get<BracketChoice>(answer);
+            got = (c.stopLoss ? QString::number(*c.stopLoss) : QStringLiteral("-")) + QLatin1Char('/') +
+                  (c.takeProfit ? QString::number(*c.takeProfit) : QStringLiteral("-"));
+        }
+        QCOMPARE(got, result);
+    }
+
+    void bracketPresetsAndSuggestion() {
+        const SessionView longPos = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11})");
+        const BracketMath m(longPos);
+        QCOMPARE(m.at(true, 0.05), 10.5);
+        QVERIFY(!m.onRightSide(true, m.at(true, 0.08)));
+        QVERIFY(m.onRightSide(true, m.at(true, 0.15)));
+        QVERIFY(m.showStopSuggestion());
+        const SessionView zeroCost = sessionOf(R"({"qty":100,"avg_cost":0,"last_close":8})");
+        QCOMPARE(BracketMath(zeroCost).base(), 8.0);
+        const SessionView shortPos = sessionOf(R"({"qty":-100,"avg_cost":10,"last_close":9})");
+        QVERIFY(!BracketMath(shortPos).showStopSuggestion());
+        QCOMPARE(BracketMath(shortPos).at(true, 0.1), 9.0);
+    }
+};
+
+QTEST_MAIN(TrainingLedger)
+#include "test_training_ledger.moc"
