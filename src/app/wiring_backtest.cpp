@@ -18,8 +18,12 @@ void wireBacktest(ProviderContainer& container) {
     container.overrideWith(backtestJobsProvider, [](Ref& ref) -> std::shared_ptr<const BacktestJobs> {
         std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
         return std::make_shared<const BacktestJobs>(BacktestJobs{
-            .start = [repository](Json request) { return repository->startBacktest(std::move(request)); },
-            .poll = [repository](QString jobId) { return repository->pollBacktest(std::move(jobId)); },
+            .start = [repository](Json request, CancelToken cancel) {
+                return repository->startBacktest(std::move(request), std::move(cancel));
+            },
+            .poll = [repository](QString jobId, CancelToken cancel) {
+                return repository->pollBacktest(std::move(jobId), std::move(cancel));
+            },
         });
     });
     container.overrideWith(backtestModesProvider, trainModes);

@@ -70,8 +70,8 @@ private slots:
         auto client = test::clientOver(_transport);
         auto repository = std::make_shared<TrainRepository>(client);
         _container->overrideWithValue(backtestJobsProvider, std::make_shared<const BacktestJobs>(BacktestJobs{
-                                                                .start = [repository](Json r) { return repository->startBacktest(r); },
-                                                                .poll = [repository](QString id) { return repository->pollBacktest(id); },
+                                                                .start = [repository](Json r, CancelToken c) { return repository->startBacktest(r, c); },
+                                                                .poll = [repository](QString id, CancelToken c) { return repository->pollBacktest(id, c); },
                                                             }));
         _container->overrideWithValue(backtestRunsRepositoryProvider, std::make_shared<BacktestRunsRepository>(client));
         _keep = _container->listen(backtestControllerProvider, [](const BacktestUiState&) {});

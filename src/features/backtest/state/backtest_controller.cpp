@@ -116,7 +116,7 @@ QCoro::Task<void> BacktestController::start(Json request) {
         return s;
     }());
     const int seq = markInFlight();
-    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->start(request));
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->start(request, generation));
     Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     // An answer without a job id could never be followed: it counts as a failed start.
@@ -143,7 +143,7 @@ QCoro::Task<void> BacktestController::poll() {
     }
     const CancelToken generation = _generation.token();
     const int seq = markInFlight();
-    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId));
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId, generation));
     const Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     if (answer.value) {
@@ -178,7 +178,7 @@ QCoro::Task<void> BacktestController::recover() {
     asking.recovering = true;
     setState(std::move(asking));
     const int seq = markInFlight();
-    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId));
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId, generation));
     const Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     if (answer.value) absorb(jobId, *answer.value);
@@ -215,7 +215,7 @@ QCoro::Task<void> BacktestController::resume(QString jobId) {
         return s;
     }());
     const int seq = markInFlight();
-    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId));
+    QCoro::Task<Answer<BacktestJob>> asked = settle(jobs()->poll(jobId, generation));
     Answer<BacktestJob> answer = co_await asked;
     if (generation->isCancelled()) co_return;
     // An answer about another job cannot be followed under this id: the resume failed.

@@ -3,6 +3,7 @@
 // modes and patterns the form offers. The application fills these hooks from the training
 // providers; tests fill them with fakes.
 
+#include "core/async/cancel_token.h"
 #include "core/state/providers.h"
 #include "features/backtest/model/backtest_job.h"
 #include "features/training/model/train_mode.h"
@@ -16,9 +17,10 @@
 namespace vl {
 
 struct BacktestJobs {
-    // POST the request map as it is; the job the server answers with.
-    std::function<QCoro::Task<BacktestJob>(Json request)> start;
-    std::function<QCoro::Task<BacktestJob>(QString jobId)> poll;
+    // POST the request map as it is; the job the server answers with. A cancelled token aborts the
+    // request, so a controller that goes away leaves nothing waiting.
+    std::function<QCoro::Task<BacktestJob>(Json request, CancelToken cancel)> start;
+    std::function<QCoro::Task<BacktestJob>(QString jobId, CancelToken cancel)> poll;
 };
 
 inline const auto backtestJobsProvider =

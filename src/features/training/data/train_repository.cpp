@@ -437,15 +437,19 @@ QCoro::Task<StrategyBlocks> TrainRepository::strategyBlocks() {
     co_return StrategyBlocks::fromJson(co_await client->get(kTrain + QStringLiteral("/strategy-blocks")));
 }
 
-QCoro::Task<BacktestJob> TrainRepository::startBacktest(Json form) {
+QCoro::Task<BacktestJob> TrainRepository::startBacktest(Json form, CancelToken cancel) {
     auto client = _client;
-    co_return BacktestJob::fromJson(co_await client->post(kTrain + QStringLiteral("/backtest"), form));
+    QCoro::Task<Json> request = client->post(kTrain + QStringLiteral("/backtest"), form, std::move(cancel));
+    const Json data = co_await std::move(request);
+    co_return BacktestJob::fromJson(data);
 }
 
-QCoro::Task<BacktestJob> TrainRepository::pollBacktest(QString jobId) {
+QCoro::Task<BacktestJob> TrainRepository::pollBacktest(QString jobId, CancelToken cancel) {
     auto client = _client;
     const QString path = kTrain + QStringLiteral("/backtest/") + segment(jobId, "没有这个回测任务");
-    co_return BacktestJob::fromJson(co_await client->get(path));
+    QCoro::Task<Json> request = client->get(path, {}, std::move(cancel));
+    const Json data = co_await std::move(request);
+    co_return BacktestJob::fromJson(data);
 }
 
 // Home and application ----------------------------------------------------------------------------

@@ -131,8 +131,8 @@ public:
     QCoro::Task<StrategyPractice> strategyPractice(QString mode, std::optional<QString> pattern, QString strategyId);
     QCoro::Task<StrategyBlocks> strategyBlocks();
     // The form object goes out exactly as the backtest form built it.
-    QCoro::Task<BacktestJob> startBacktest(Json form);
-    QCoro::Task<BacktestJob> pollBacktest(QString jobId);
+    QCoro::Task<BacktestJob> startBacktest(Json form, CancelToken cancel = {});
+    QCoro::Task<BacktestJob> pollBacktest(QString jobId, CancelToken cancel = {});
 
     // Home and application
     QCoro::Task<WalletSummary> wallet();
