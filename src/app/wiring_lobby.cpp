@@ -3,6 +3,7 @@
 
 #include "app/feature_wiring.h"
 
+#include "core/async/fire_and_forget.h"
 #include "core/state/providers.h"
 #include "features/community/ui/community_sheet.h"
 #include "features/home/state/home_profile.h"
@@ -11,6 +12,7 @@
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/game/help_sheets.h"
 #include "features/update/ui/check_for_updates.h"
 
 namespace vl {
@@ -55,7 +57,7 @@ void wireLobby(ProviderContainer& container) {
     });
     container.overrideWith(lobbySheetsProvider, [](Ref&) -> std::shared_ptr<const LobbySheets> {
         return std::make_shared<const LobbySheets>(LobbySheets{
-            .glossary = nullptr,
+            .glossary = [](QWidget* context) { fireAndForget(showGlossarySheet(context), QStringLiteral("名词解释")); },
             .community = showCommunitySheet,
             .checkForUpdates = checkForUpdatesInteractive,
             .lessonIcon = [](const QString& phrase, const LearnLessonRef& lesson) -> QWidget* {

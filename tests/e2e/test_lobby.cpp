@@ -305,6 +305,16 @@ private slots:
         snackbars()->clear();
     }
 
+    void glossaryFromTheMenu() {
+        router().go(QStringLiteral("/practice"));
+        auto* more = waitFor<VlMoreMenu>(QStringLiteral("lobby-more"));
+        QVERIFY(more);
+        std::unique_ptr<QMenu> menu(more->buildMenu());
+        trigger(menu.get(), QStringLiteral("more-glossary"));
+        QVERIFY(waitFor(QStringLiteral("glossary-sheet")));
+        closeSheet();
+    }
+
     void downloadPageShowsThisDeviceFirst() {
         router().go(QStringLiteral("/download"));
         QWidget* manifest = waitFor(QStringLiteral("download-manifest"));
