@@ -8,6 +8,7 @@
 
 #include "app/platform/platform_adapter.h"
 #include "app/startup.h"
+#include "e2e/app_start.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
@@ -101,14 +102,7 @@ private slots:
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
         QVERIFY(_settings.isValid());
         _clock = std::make_unique<test::ScopedFakeScheduler>();
-        VlStartupSeams seams;
-        seams.adapter = _adapter.get();
-        seams.secureStore = std::make_shared<test::FakeSecureStore>();
-        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
-        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
-        const QString base = _stub.baseUrl();
-        seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
-        _app = QCoro::waitFor(vlStartApp(seams));
+        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
         QVERIFY(_app && _app->app);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         signIn();
