@@ -64,7 +64,7 @@ const QList<Call>& calls() {
              expect((co_await r.history()).size() == 12, "history");
              expect((co_await r.historyPage("all", true, QStringLiteral("blind_a"), 0)).modes.size() == 3, "history modes");
              expect((co_await r.suggestion()).has_value(), "suggestion");
-             expect((co_await r.listModes()).size() == 6, "modes");
+             expect((co_await r.listModes()).size() == 8, "modes");
              expect((co_await r.listPatterns()).size() == 4, "patterns");
              expect((co_await r.listGoals()).size() == 3, "goals");
              expect((co_await r.listReasons(false)).size() == 5, "reasons");

@@ -100,7 +100,9 @@ private slots:
         const int revision = _container->read(sessionsRevisionProvider);
         await(controller().finish());
         QVERIFY(view().isFinished() && view().score);
-        QCOMPARE(chart.revealedCount(), view().totalBars);
+        // Settled before the end: only the bars played are shown.
+        QVERIFY(view().cursor + 1 < view().totalBars);
+        QCOMPARE(chart.revealedCount(), view().cursor + 1);
         QCOMPARE(_container->read(sessionsRevisionProvider), revision + 1);
 
         await(controller().replay(id));

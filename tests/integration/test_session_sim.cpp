@@ -1,7 +1,9 @@
 // The stub's session simulator through the real repository over loopback: it must play like the
 // server, so the pages and the session controller can be tested against it. Expected fill prices
-// come from the bars a finished session reveals (every session plays the same path).
+// come from the bars a session played to the end reveals (every session of a bar frequency plays
+// the same path).
 
+#include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/qt_http_transport.h"
 #include "features/training/data/train_repository.h"
@@ -47,6 +49,27 @@ SessionView must(QCoro::Task<SessionView> task) {
 }
 
 double round2(double v) { return std::round(v * 100) / 100; }
+
+template <class T>
+QCoro::Task<std::optional<int>> statusOf(QCoro::Task<T> task) {
+    try {
+        static_cast<void>(co_await std::move(task));
+    } catch (const ApiException& e) {
+        co_return e.statusCode();
+    }
+    co_return std::nullopt;
+}
+
+// The status of a call that fails on the server, or none when it succeeds.
+template <class T>
+std::optional<int> failureStatus(QCoro::Task<T> task) { return QCoro::waitFor(statusOf(std::move(task))); }
+
+// The first bar after `entry` whose range reaches `level` against a position of that side.
+std::optional<int> firstReach(const QList<KlineBar>& bars, int entry, double level, bool isLong) {
+    for (int k = entry + 1; k < bars.size(); ++k)
+        if (isLong ? bars[k].low <= level : bars[k].high >= level) return k;
+    return std::nullopt;
+}
 
 // Which level a bracket case sets, and what the bar after the entry must look like for it.
 enum class Case { stopInside, takeInside, gapThroughStop, bothInOneBar };
@@ -118,8 +141,10 @@ class TestSessionSim : public QObject {
     std::unique_ptr<TrainRepository> _repo;
 
     TrainRepository& repo() { return *_repo; }
-    // Every bar of the path, from a session finished at once.
-    QList<KlineBar> allBars() { return must(repo().finish(must(repo().createSession("blind_a", false)).sessionId)).bars; }
+    // Every bar of the path, from a session of `mode` played to its end.
+    QList<KlineBar> allBars(const QString& mode = QStringLiteral("blind_a")) {
+        return must(repo().step(must(repo().createSession(mode, false)).sessionId, 5000)).bars;
+    }
     SessionView seek(const QString& id, int cursor) {
         QNetworkAccessManager network;
         QNetworkRequest request(_stub.url(QStringLiteral("/api/stub/sessions/%1/seek").arg(id)));
@@ -281,6 +306,174 @@ private slots:
         };
         QVERIFY(ids(longs).contains("breakout") && !ids(longs).contains("breakdown"));
         QVERIFY(ids(shorts).contains("breakdown") && !ids(shorts).contains("breakout"));
+    }
+
+    // Today's question: a finished daily game marks the question played with its id, counts only
+    // with an order or when played to the last bar, and ranks the trainee only when it counted; a
+    // second start goes back to the unfinished game.
+    void dailyGames_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<std::optional<bool>>("counted");
+        QTest::addColumn<bool>("played");
+        QTest::addColumn<bool>("ranked");
+        QTest::newRow("an order, then settled") << "order,finish" << std::optional(true) << true << true;
+        QTest::newRow("settled untouched") << "finish" << std::optional(false) << true << false;
+        QTest::newRow("played to the last bar") << "end,finish" << std::optional(true) << true << true;
+        QTest::newRow("started again before the end") << "step,again" << std::optional<bool>() << false << false;
+    }
+    void dailyGames() {
+        QFETCH(QString, script);
+        const SessionView opened = must(repo().createDailySession("blind_a"));
+        QVERIFY(opened.daily);
+        QVERIFY(!QCoro::waitFor(repo().daily()).played);
+        SessionView last = opened;
+        for (const QString& action : script.split(u',')) {
+            if (action == u"order") last = must(repo().order(opened.sessionId, FillSide::buy, std::nullopt, 0.5));
+            if (action == u"step") last = must(repo().step(opened.sessionId, 3));
+            if (action == u"end") last = must(repo().step(opened.sessionId, 5000));
+            if (action == u"finish") last = must(repo().finish(opened.sessionId));
+            if (action == u"again") last = must(repo().createDailySession("blind_a"));
+        }
+        QCOMPARE(last.sessionId, opened.sessionId);
+        QVERIFY(last.daily);
+        QTEST(last.counted, "counted");
+        const DailyQuestion question = QCoro::waitFor(repo().daily());
+        QTEST(question.played, "played");
+        QFETCH(bool, played);
+        QCOMPARE(question.sessionId, played ? std::optional<QString>(opened.sessionId) : std::optional<QString>());
+        QTEST(question.myRank.has_value(), "ranked");
+        QCOMPARE(question.streak && question.streak->playedToday, played);
+    }
+
+    // A replay of today's game is an ordinary game that never counts; other games never resume it.
+    void dailyReplayAndOtherGames() {
+        const SessionView daily = must(repo().createDailySession("blind_a"));
+        const SessionView other = must(repo().createSession("blind_a", true));
+        QVERIFY(other.sessionId != daily.sessionId && !other.daily);
+        must(repo().order(daily.sessionId, FillSide::buy, std::nullopt, 0.5));
+        must(repo().finish(daily.sessionId));
+        const SessionView replayed = must(repo().replay(daily.sessionId));
+        QVERIFY(!replayed.daily);
+        QCOMPARE(must(repo().finish(replayed.sessionId)).counted, std::optional(false));
+        QCOMPARE(QCoro::waitFor(repo().daily()).sessionId, std::optional(daily.sessionId));
+    }
+
+    // A mode of one-minute bars: four trading days after one warm-up day, days marked where they
+    // start, the morning and the afternoon session, no minute view of a day, and T+0.
+    void minuteBars() {
+        const TrainMode mode = [&] {
+            for (const TrainMode& m : QCoro::waitFor(repo().listModes()))
+                if (m.barFreq == BarFreq::minute && m.ready) return m;
+            return TrainMode{};
+        }();
+        QVERIFY2(!mode.mode.isEmpty(), "the catalogue has a ready minute mode");
+        QVERIFY(!mode.tPlusOne);
+        const SessionView opened = must(repo().createSession(mode.mode, false));
+        QVERIFY(opened.isMinute());
+        QCOMPARE(opened.periods().first(), VlPeriod::min1);
+        QCOMPARE(opened.totalBars, 960);
+        QCOMPARE(opened.warmup.size(), opened.warmupBars);
+        QVERIFY(!opened.minuteDays);
+        const SessionView day = must(repo().step(opened.sessionId, 240));
+        QCOMPARE(day.bars.size(), 241);
+        const QList<KlineBar>& bars = day.bars;
+        QVERIFY(bars[0].startsDay() && bars[240].startsDay());
+        QVERIFY(!bars[1].startsDay() && !bars[239].startsDay());
+        QVERIFY(bars[0].date->endsWith(u" 09:31") && bars[119].date->endsWith(u" 11:30"));
+        QVERIFY(bars[120].date->endsWith(u" 13:01") && bars[239].date->endsWith(u" 15:00"));
+        QVERIFY(bars[239].date->left(10) < bars[240].date->left(10));
+        QVERIFY(!QCoro::waitFor(repo().fetchIntraday(opened.sessionId, 3)).available);
+        const SessionView bought = must(repo().order(opened.sessionId, FillSide::buy, std::nullopt, 0.5));
+        QCOMPARE(bought.sellable, bought.qty);
+        QCOMPARE(must(repo().order(opened.sessionId, FillSide::sell)).qty, 0);
+    }
+
+    // On margin a position that loses its margin is closed at the liquidation price by a forced
+    // "liq" fill; the view shows that price only while the position is open.
+    void liquidation_data() {
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("long") << true;
+        QTest::newRow("short") << false;
+    }
+    void liquidation() {
+        QFETCH(bool, isLong);
+        const QString mode = QStringLiteral("futures_lev");
+        const QList<KlineBar> bars = allBars(mode);
+        const SessionView probe = must(repo().createSession(mode, false));
+        const double leverage = probe.maxLeverage;
+        QVERIFY(leverage > 1);
+        QVERIFY(!probe.liquidationPrice);
+        int entry = 0;
+        std::optional<int> hit;
+        double level = 0;
+        for (; entry < bars.size() - 1 && !hit; ++entry) {
+            level = round2(bars[entry].close * (isLong ? 1 - 1 / leverage : 1 + 1 / leverage));
+            hit = firstReach(bars, entry, level, isLong);
+        }
+        --entry;
+        QVERIFY2(hit, "the path liquidates a position of this side");
+
+        const QString id = probe.sessionId;
+        seek(id, entry);
+        const SessionView opened = must(repo().order(id, isLong ? FillSide::buy : FillSide::openShort, std::nullopt, 1.0));
+        QCOMPARE(opened.liquidationPrice, std::optional(level));
+        QCOMPARE(opened.marginUsed, round2(std::llabs(opened.qty) * opened.avgCost / leverage));
+        QVERIFY(opened.available && *opened.available < opened.equity);
+        if (*hit > entry + 1) QCOMPARE(must(repo().step(id, *hit - entry - 1)).liquidationPrice, std::optional(level));
+        const SessionView after = must(repo().step(id, 1));
+        QCOMPARE(after.qty, 0);
+        QVERIFY(!after.liquidationPrice);
+        const TrainFill& fill = after.fills.last();
+        QCOMPARE(fill.kind, FillKind::liquidation);
+        QVERIFY(fill.forced);
+        QCOMPARE(fill.price, level);
+        QCOMPARE(fill.barIndex, *hit);
+        QCOMPARE(fill.side, isLong ? FillSide::sell : FillSide::cover);
+        QCOMPARE(must(repo().finish(id)).score->liquidationCount, 1);
+        const SessionReview review = QCoro::waitFor(repo().review(id));
+        QCOMPARE(review.trips.last().exit, QStringLiteral("liq"));
+    }
+
+    // The control verb makes the next n session calls answer 401; other calls pass and do not use
+    // them up, and then sessions answer as before.
+    void unauthorizedOnDemand() {
+        const QString id = must(repo().createSession("blind_a", false)).sessionId;
+        QVERIFY(_stub.command(QStringLiteral("session/unauthorized"), Json{{"times", 2}}));
+        QVERIFY(!QCoro::waitFor(repo().listModes()).isEmpty());
+        QCOMPARE(call(repo().step(id, 1)).status, std::optional(401));
+        QCOMPARE(failureStatus(repo().review(id)), std::optional(401));
+        QCOMPARE(must(repo().step(id, 1)).cursor, 1);
+        QVERIFY(!_stub.command(QStringLiteral("session/unauthorized"), Json{{"times", 0}}));
+    }
+
+    // A game settled early shows only the bars played; the review's tail carries the bars of the
+    // path that came after, and its after-quit stretch covers the rest of the game.
+    void settledEarly_data() {
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("tail");
+        QTest::newRow("at the first bar") << 0 << 12;
+        QTest::newRow("halfway") << 30 << 12;
+        QTest::newRow("four bars before the end") << 55 << 4;
+        QTest::newRow("at the end") << 60 << 0;
+    }
+    void settledEarly() {
+        QFETCH(int, cursor);
+        QFETCH(int, tail);
+        const QList<KlineBar> path = allBars();
+        const QString id = must(repo().createSession("blind_a", false)).sessionId;
+        if (cursor > 0) must(repo().step(id, cursor));
+        const SessionView settled = must(repo().finish(id));
+        const int shown = std::min(cursor + 1, int(path.size()));
+        QCOMPARE(settled.bars.size(), shown);
+        QCOMPARE(settled.minuteDays->size(), shown);
+        QCOMPARE(settled.bars.last(), path[shown - 1]);
+        QCOMPARE(must(repo().getSession(id)).bars.size(), shown);
+        if (shown < path.size()) QCOMPARE(failureStatus(repo().fetchIntraday(id, shown)), std::optional(422));
+        const SessionReview review = QCoro::waitFor(repo().review(id));
+        QCOMPARE(review.tailBars.size(), tail);
+        for (int k = 0; k < tail; ++k) QCOMPARE(review.tailBars[k].close, path[shown + k].close);
+        QCOMPARE(review.afterQuitBars, int(path.size()) - shown);
+        QCOMPARE(review.afterQuitPct.has_value(), tail > 0);
     }
 
     void intradayDays() {

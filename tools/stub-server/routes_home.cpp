@@ -1,6 +1,6 @@
-// The home page's answers: today's question as not played, played or ranked (or none), the
-// profile of a trainee with no games, too few games or enough, and achievements whose earned nodes
-// carry session ids (one of them without). Tests pick a variant with
+// The home page's answers: today's question as not played (until the trainee finishes a daily game),
+// played or ranked (or none), the profile of a trainee with no games, too few games or enough, and
+// achievements whose earned nodes carry session ids (one of them without). Tests pick a variant with
 //   POST /api/stub/home/daily {"variant": "start" | "crowd" | "ranked" | "none"}
 //   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough" | "full"}
 // ("full" reaches every section of the profile page; a "family" query answers that family's
@@ -10,6 +10,7 @@
 
 #include "routes_profile.h"
 #include "stub_routes.h"
+#include "stub_sessions.h"
 
 #include <QString>
 
@@ -31,20 +32,28 @@ HomeVariants& variants() {
     return v;
 }
 
+void markPlayed(Json& question, const std::string& sessionId) {
+    question["played"] = true;
+    question["session_id"] = sessionId;
+    question["streak"] = {{"days", question["streak"].value("days", 0) + 1}, {"played_today", true}};
+}
+
+void rankMe(Json& question) {
+    question["my_rank"] = 2;
+    question["board"][1]["is_me"] = true;
+    question["board"][1]["nickname"] = "我";
+}
+
+// Under "start" the question follows the trainee's own daily game: played once it is finished, and
+// ranked when it counted.
 Json daily(const Routes& server) {
     Json question = server.loadFixture(QStringLiteral("train/daily.json"));
     const QString& variant = variants().daily;
     if (variant == u"none") return Json::object();
-    if (variant == u"crowd" || variant == u"ranked") {
-        question["played"] = true;
-        question["session_id"] = "s-daily-1";
-        question["streak"] = {{"days", 4}, {"played_today", true}};
-    }
-    if (variant == u"ranked") {
-        question["my_rank"] = 2;
-        question["board"][1]["is_me"] = true;
-        question["board"][1]["nickname"] = "我";
-    }
+    const std::optional<vl::stub::DailyPlay> own = variant == u"start" ? vl::stub::sessionSimulator().dailyPlay() : std::nullopt;
+    if (variant == u"crowd" || variant == u"ranked") markPlayed(question, "s-daily-1");
+    if (own) markPlayed(question, own->sessionId.toStdString());
+    if (variant == u"ranked" || (own && own->counted)) rankMe(question);
     return question;
 }
 

@@ -7,6 +7,7 @@
 // "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
 
 #include "stub_routes.h"
+#include "stub_sessions.h"
 
 #include <QList>
 #include <algorithm>
@@ -61,8 +62,7 @@ std::optional<Played> sessionOf(const Routes& server, const QString& id) {
 
 std::string exitOf(const Json& fill) {
     const std::string kind = fill.value("kind", std::string());
-    if (kind == "stop" || kind == "take" || kind == "forced") return kind;
-    if (kind == "liquidation") return "liq";
+    if (kind == "stop" || kind == "take" || kind == "forced" || kind == "liq") return kind;
     return "manual";
 }
 
@@ -222,17 +222,10 @@ Json waveOf(const QList<double>& closes, const QList<bool>& mine, bool rise) {
     return Json{{"from_i", bestFrom}, {"to_i", bestTo}, {"pct", round2(best)}, {"held_bars", held}};
 }
 
+// The bars of the session's own path that came after the settled one.
 Json tailOf(const Played& p, int count) {
-    Json tail = Json::array();
-    double close = p.closes.isEmpty() ? 10 : p.closes.last();
-    const int first = int(p.closes.size());
-    for (int k = 0; k < count; ++k) {
-        const double open = close;
-        close = round2(close * (1 + 0.012 * std::sin((first + k) / 3.0)));
-        tail.push_back(Json{{"i", first + k}, {"o", open}, {"h", round2(std::max(open, close) * 1.01)},
-                            {"l", round2(std::min(open, close) * 0.99)}, {"c", close}, {"v", 100000}});
-    }
-    return tail;
+    const QString id = QString::fromStdString(p.view.value("session_id", std::string()));
+    return vl::stub::sessionSimulator().barsAfterShown(id, count);
 }
 
 Json usualOf(int trips) {

@@ -1,5 +1,7 @@
 // The training session endpoints over the deterministic simulator, the order reasons (which follow
-// the short flag), and a test verb that moves a session's cursor.
+// the short flag), a test verb that moves a session's cursor, and a control verb that makes the next
+// session calls answer 401, as when the sign-in has run out:
+//   POST /__stub/session/unauthorized {"times": n}   the next n requests under /api/train/sessions
 
 #include "session_sim.h"
 #include "stub_sessions.h"
@@ -14,6 +16,17 @@ using vl::stub::SimAnswer;
 namespace {
 
 SessionSim sim;
+int unauthorizedLeft = 0;
+
+bool isSessionCall(const QString& path) {
+    return path == u"/api/train/sessions" || path.startsWith(QStringLiteral("/api/train/sessions/"));
+}
+
+std::optional<Reply> unauthorized(const Request& request) {
+    if (unauthorizedLeft <= 0 || !isSessionCall(request.path)) return std::nullopt;
+    --unauthorizedLeft;
+    return Reply::error(401, "登录已失效，请重新登录");
+}
 
 Reply replyOf(const SimAnswer& answer) {
     return answer.status == 200 ? Reply::ok(answer.body) : Reply::error(answer.status, answer.body);
@@ -30,7 +43,17 @@ void loadCatalogue(const vl::stub::Routes& server) {
 vl::stub::SessionSim& vl::stub::sessionSimulator() { return sim; }
 
 VL_STUB_ROUTES(session) {
-    server.onReset([] { sim.reset(); });
+    server.onReset([] {
+        sim.reset();
+        unauthorizedLeft = 0;
+    });
+    server.onIntercept(unauthorized);
+    server.onControl(QStringLiteral("session/unauthorized"), [](const Json& body) {
+        const Json times = body.value("times", Json(1));
+        if (!times.is_number_integer() || times.get<int>() < 1) return Reply::error(422, "times 要是正整数");
+        unauthorizedLeft = times.get<int>();
+        return Reply::ok({{"times", unauthorizedLeft}});
+    });
 
     server.post("/api/train/sessions", [&server](const Request& request) {
         loadCatalogue(server);

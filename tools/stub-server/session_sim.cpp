@@ -26,6 +26,9 @@ SimAnswer missing() { return SimAnswer::refused(404, "没有这一局"); }
 // A slow wave on a gentle trend with a faster wobble; index 0 is the first warm-up bar.
 double pathClose(int k) { return 20.0 * (1 + 0.12 * std::sin(k / 9.0)) * (1 + 0.0015 * k) + 0.3 * std::sin(k * 1.7); }
 double benchmarkAt(int k) { return 3000.0 * (1 + 0.05 * std::sin(k / 15.0)) * (1 + 0.0004 * k); }
+// The minute path: smaller swings over the day, the same idea.
+double minuteClose(int m) { return 20.0 * (1 + 0.04 * std::sin(m / 70.0)) * (1 + 0.00004 * m) + 0.04 * std::sin(m * 1.7); }
+double minuteBenchmarkAt(int m) { return 3000.0 * (1 + 0.01 * std::sin(m / 90.0)); }
 
 // The trading day of path index k: weekdays from 2021-01-04 on.
 QDate dayOf(int k) {
@@ -37,35 +40,33 @@ QDate dayOf(int k) {
     return day;
 }
 
-struct Bar {
-    double open, high, low, close, volume;
-};
-
-Bar barOf(int k) {
-    const double close = round2(pathClose(k)), open = round2(pathClose(k - 1) * (1 + 0.004 * std::sin(k * 2.3)));
-    const double volume = std::round(120000 + 40000 * std::fabs(std::sin(k * 0.7)));
-    return Bar{open, round2(std::max(open, close) * 1.012), round2(std::min(open, close) * 0.988), close, volume};
-}
-
-int pathIndex(int row) { return SessionSim::kWarmupBars + row; }
-
-SimJson barJson(int row) {
-    const int k = pathIndex(row);
-    const Bar bar = barOf(k);
+// Week and month bits of trading day k.
+int calendarBits(int k) {
     const QDate day = dayOf(k), before = dayOf(k - 1);
     int groups = 0;
     if (k == 0 || day.weekNumber() != before.weekNumber()) groups |= 1;
     if (k == 0 || day.month() != before.month()) groups |= 2;
-    return SimJson{{"i", row},
-                   {"o", bar.open},
-                   {"h", bar.high},
-                   {"l", bar.low},
-                   {"c", bar.close},
-                   {"v", bar.volume},
-                   {"a", std::round(bar.volume * bar.close)},
-                   {"d", text(day.toString(Qt::ISODate))},
-                   {"x", std::round(benchmarkAt(k) / benchmarkAt(pathIndex(0)) * 10000) / 10000},
-                   {"g", groups}};
+    return groups;
+}
+
+SimBar barFrom(double open, double close, double volume, double spread) {
+    return SimBar{open, round2(std::max(open, close) * (1 + spread)), round2(std::min(open, close) * (1 - spread)), close, volume};
+}
+
+SimBar dayBar(int k) {
+    const double close = round2(pathClose(k)), open = round2(pathClose(k - 1) * (1 + 0.004 * std::sin(k * 2.3)));
+    return barFrom(open, close, std::round(120000 + 40000 * std::fabs(std::sin(k * 0.7))), 0.012);
+}
+
+SimBar minuteBar(int m) {
+    const double close = round2(minuteClose(m)), open = round2(minuteClose(m - 1) * (1 + 0.0008 * std::sin(m * 2.3)));
+    return barFrom(open, close, std::round(8000 + 3000 * std::fabs(std::sin(m * 0.7))), 0.001);
+}
+
+// "09:31" … "11:30", then "13:01" … "15:00".
+QString minuteTime(int minuteOfDay) {
+    const int clock = minuteOfDay < 120 ? 571 + minuteOfDay : 781 + (minuteOfDay - 120);
+    return QStringLiteral("%1:%2").arg(clock / 60, 2, 10, QLatin1Char('0')).arg(clock % 60, 2, 10, QLatin1Char('0'));
 }
 
 // Every seventh day has no minute bars; the fifth row of each eleven has one bar only.
@@ -73,7 +74,38 @@ bool hasMinutes(int row) { return row % 7 != 3; }
 
 }  // namespace
 
-double SessionSim::closeOf(int row) { return barOf(pathIndex(row)).close; }
+SimBar PriceTrack::bar(int row) const {
+    const int k = warmup() + row;
+    return minute ? minuteBar(k) : dayBar(k);
+}
+
+SimJson PriceTrack::json(int row) const {
+    const int k = warmup() + row;
+    const SimBar b = bar(row);
+    QString date;
+    int groups = 0;
+    double benchmark = 0;
+    if (minute) {
+        const int day = k / kMinutesPerDay, at = k % kMinutesPerDay;
+        date = dayOf(day).toString(Qt::ISODate) + u' ' + minuteTime(at);
+        if (at == 0) groups = 4 | calendarBits(day);
+        benchmark = minuteBenchmarkAt(k) / minuteBenchmarkAt(warmup());
+    } else {
+        date = dayOf(k).toString(Qt::ISODate);
+        groups = calendarBits(k);
+        benchmark = benchmarkAt(k) / benchmarkAt(warmup());
+    }
+    return SimJson{{"i", row},
+                   {"o", b.open},
+                   {"h", b.high},
+                   {"l", b.low},
+                   {"c", b.close},
+                   {"v", b.volume},
+                   {"a", std::round(b.volume * b.close)},
+                   {"d", text(date)},
+                   {"x", std::round(benchmark * 10000) / 10000},
+                   {"g", groups}};
+}
 
 void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, const SimJson& patterns,
                               const SimJson& goals) {
@@ -85,6 +117,11 @@ void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, c
         mode.ready = m.value("ready", true);
         mode.reason = optText(m, "reason");
         mode.allowShort = m.value("allow_short", false);
+        // Modes that say nothing trade like shares (T+1, lots of 100) or, when they short, like futures.
+        mode.tPlusOne = m.value("t_plus_one", !mode.allowShort);
+        mode.lotSize = m.value("lot_size", mode.allowShort ? qint64(1) : qint64(100));
+        mode.maxLeverage = std::max(1.0, m.value("max_leverage", 1.0));
+        mode.minute = m.value("bar_freq", std::string("daily")) == "minute";
         _modes.append(mode);
     }
     _strategies = strategies.value("items", SimJson::array());
@@ -106,17 +143,42 @@ const SimMode* SessionSim::modeOf(const QString& mode) const {
 
 QString SessionSim::newId() { return QStringLiteral("s-%1").arg(_next++); }
 
-int SessionSim::lastRow(const Session& s) { return std::min(s.cursor, kTotalBars - 1); }
+int SessionSim::lastRow(const Session& s) { return std::min(s.cursor, s.track.total() - 1); }
+
+int SessionSim::shownBars(const Session& s) { return std::min(s.cursor + 1, s.track.total()); }
+
+double SessionSim::equityOf(const Session& s) { return s.cash + double(s.qty) * s.track.close(lastRow(s)); }
+
+double SessionSim::marginUsed(const Session& s) {
+    return leveraged(s) ? double(std::llabs(s.qty)) * s.avgCost / s.rules.maxLeverage : 0;
+}
+
+std::optional<double> SessionSim::liquidationPrice(const Session& s) {
+    if (!leveraged(s) || s.qty == 0) return std::nullopt;
+    const double margin = 1 / s.rules.maxLeverage;
+    return round2(s.avgCost * (s.qty > 0 ? 1 - margin : 1 + margin));
+}
+
+bool SessionSim::counts(const Session& s) {
+    if (s.replayOf) return false;
+    if (!s.daily) return true;
+    const bool ordered = std::any_of(s.fills.begin(), s.fills.end(), [](const SimJson& f) { return f.value("kind", std::string()) == "manual"; });
+    return ordered || s.cursor >= s.track.total() - 1;
+}
 
 qint64 SessionSim::sellable(const Session& s) const {
     if (s.qty <= 0) return 0;
-    return tPlusOne(s) ? s.qty - s.boughtThisBar : s.qty;
+    return s.rules.tPlusOne ? s.qty - s.boughtThisBar : s.qty;
 }
 
+// On margin the free equity times the leverage; otherwise the cash (a short's proceeds stay
+// pledged against buying it back).
 qint64 SessionSim::maxOpenQty(const Session& s) const {
-    const double price = closeOf(lastRow(s));
-    const qint64 lot = lotSize(s);
-    const double budget = s.qty < 0 ? s.cash + double(s.qty) * price * 2 : s.cash;
+    const double price = s.track.close(lastRow(s));
+    const qint64 lot = s.rules.lotSize;
+    const double budget = leveraged(s)   ? (equityOf(s) - marginUsed(s)) * s.rules.maxLeverage
+                          : s.qty < 0    ? s.cash + double(s.qty) * price * 2
+                                         : s.cash;
     return std::max<qint64>(0, qint64(budget / price / double(lot)) * lot);
 }
 
@@ -131,25 +193,37 @@ SimJson SessionSim::strategyOf(const QString& id) const {
     return SimJson{{"id", text(id)}, {"name", name.is_string() ? name : SimJson("我的战法")}};
 }
 
+SimJson SessionSim::scoreOf(const Session& s, double equity, double holdReturn) const {
+    const double ret = (equity / s.startEquity - 1) * 100;
+    const auto liquidations = std::count_if(s.fills.begin(), s.fills.end(), [](const SimJson& f) { return f.value("kind", std::string()) == "liq"; });
+    return SimJson{{"return_pct", round2(ret)},
+                   {"benchmark_return_pct", round2(holdReturn)},
+                   {"beat_benchmark", ret > holdReturn},
+                   {"open_count", int(s.fills.size())},
+                   {"played_bars", s.cursor},
+                   {"liquidation_count", int(liquidations)}};
+}
+
 SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
-    const int shown = s.finished ? kTotalBars : std::min(s.cursor + 1, kTotalBars);
+    const PriceTrack& track = s.track;
+    const int shown = shownBars(s);
     SimJson warmup = SimJson::array(), bars = SimJson::array(), minuteDays = SimJson::array();
-    for (int row = -kWarmupBars; row < 0; ++row) warmup.push_back(barJson(row));
+    for (int row = -track.warmup(); row < 0; ++row) warmup.push_back(track.json(row));
     for (int row = 0; row < shown; ++row) {
-        bars.push_back(barJson(row));
+        bars.push_back(track.json(row));
         minuteDays.push_back(hasMinutes(row));
     }
-    const double last = closeOf(lastRow(s));
-    const double equity = s.cash + double(s.qty) * last;
-    const double holdReturn = (last / closeOf(0) - 1) * 100;
+    const double last = track.close(lastRow(s));
+    const double equity = equityOf(s);
+    const double holdReturn = (last / track.close(0) - 1) * 100;
     SimJson view{{"session_id", text(id)},
                  {"daily", s.daily},
-                 {"mode", text(s.mode)},
-                 {"mode_label", text(s.modeLabel)},
+                 {"mode", text(s.rules.mode)},
+                 {"mode_label", text(s.rules.label)},
                  {"status", s.finished ? "finished" : "active"},
                  {"cursor", s.cursor},
-                 {"total_bars", kTotalBars},
-                 {"warmup_bars", kWarmupBars},
+                 {"total_bars", track.total()},
+                 {"warmup_bars", track.warmup()},
                  {"initial_cash", kInitialCash},
                  {"start_equity", round2(s.startEquity)},
                  {"cash", round2(s.cash)},
@@ -157,14 +231,15 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"avg_cost", round2(s.avgCost)},
                  {"sellable", sellable(s)},
                  {"max_buy_qty", s.finished ? 0 : maxOpenQty(s)},
-                 {"lot_size", lotSize(s)},
+                 {"lot_size", s.rules.lotSize},
                  {"equity", round2(equity)},
                  {"last_close", last},
-                 {"unit", s.allowShort ? "手" : "股"},
-                 {"bar_unit", "天"},
-                 {"bar_freq", "daily"},
-                 {"allow_short", s.allowShort},
-                 {"t_plus_one", tPlusOne(s)},
+                 {"unit", s.rules.allowShort ? "手" : "股"},
+                 {"bar_unit", track.minute ? "分钟" : "天"},
+                 {"bar_freq", track.minute ? "minute" : "daily"},
+                 {"allow_short", s.rules.allowShort},
+                 {"t_plus_one", s.rules.tPlusOne},
+                 {"max_leverage", s.rules.maxLeverage},
                  {"played_bars", s.cursor},
                  {"hold_return_pct", round2(holdReturn)},
                  {"has_benchmark", true},
@@ -178,23 +253,24 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"replay_of", orNull(s.replayOf)},
                  {"redraws", s.redraws ? SimJson(*s.redraws) : SimJson()},
                  {"seeded_entry", s.seededEntry},
-                 {"minute_days", minuteDays},
                  {"warmup", warmup},
                  {"bars", bars},
                  {"fills", s.fills}};
+    // Minute bars of a day exist only for daily bars.
+    if (!track.minute) view["minute_days"] = minuteDays;
+    if (leveraged(s)) {
+        view["margin_used"] = round2(marginUsed(s));
+        view["available"] = round2(equity - marginUsed(s));
+        view["liquidation_price"] = orNull(liquidationPrice(s));
+    }
     if (s.strategyId) view["strategy"] = strategyOf(*s.strategyId);
     if (s.finished) {
-        const double ret = (equity / s.startEquity - 1) * 100;
         view["ts_code"] = "600036.SH";
         view["display_name"] = "招商银行";
-        view["score"] = SimJson{{"return_pct", round2(ret)},
-                                {"benchmark_return_pct", round2(holdReturn)},
-                                {"beat_benchmark", ret > holdReturn},
-                                {"open_count", int(s.fills.size())},
-                                {"played_bars", s.cursor}};
+        view["score"] = scoreOf(s, equity, holdReturn);
         // What the finish answer brings for the reveal: the trainee's standing and the game before.
         view["novelty"] = s.replayOf ? "seen" : "unseen";
-        view["counted"] = !s.replayOf;
+        view["counted"] = counts(s);
         view["elapsed_sec"] = 60 + 7 * s.cursor;
         view["note_max"] = 60;
         view["tier_change"] = SimJson{{"from", {{"label", "青铜"}}}, {"to", {{"label", "白银"}}}, {"direction", "up"}};
@@ -207,9 +283,8 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
 
 SessionSim::Session SessionSim::fresh(const SimMode& mode, const SimJson& body) {
     Session s;
-    s.mode = mode.mode;
-    s.modeLabel = mode.label;
-    s.allowShort = mode.allowShort;
+    s.rules = mode;
+    s.track.minute = mode.minute;
     s.daily = flag(body, "daily");
     s.pattern = optText(body, "pattern");
     s.goal = optText(body, "goal");
@@ -224,13 +299,14 @@ void SessionSim::seed(Session& s, const SimJson& body) const {
     if (!flag(body, "hold")) return;
     const std::optional<QString> pnl = optText(body, "hold_pnl");
     const double factor = pnl == QStringLiteral("loss") ? 1.08 : pnl == QStringLiteral("profit") ? 0.92 : 1.0;
-    const double price = round2(closeOf(0) * factor);
-    const qint64 lot = lotSize(s);
+    const double first = s.track.close(0);
+    const double price = round2(first * factor);
+    const qint64 lot = s.rules.lotSize;
     const qint64 qty = qint64(kInitialCash / 2 / price / double(lot)) * lot;
     s.qty = qty;
     s.avgCost = price;
     s.cash = kInitialCash - price * double(qty);
-    s.startEquity = s.cash + double(qty) * closeOf(0);
+    s.startEquity = s.cash + double(qty) * first;
     s.seededEntry = SimJson{{"bar_index", 0}, {"price", price}, {"qty", qty}};
     addFill(s, 0, "buy", qty, price, "seeded", true);
 }
@@ -240,10 +316,14 @@ SimAnswer SessionSim::open(const SimJson& body) {
     const SimMode* mode = modeOf(qtext(body["mode"]));
     if (!mode) return SimAnswer::refused(422, rule("没有这个模式", "unknown_mode"));
     if (!mode->ready) return SimAnswer::refused(422, rule(mode->reason ? text(*mode->reason).c_str() : "这个模式还没开放", "mode_not_ready"));
-    if (flag(body, "resume_active") && !flag(body, "redraw")) {
-        const std::optional<QString> active = newestActive(mode->mode);
-        if (active) return SimAnswer::ok(viewOf(*active, _sessions[*active]));
-    }
+    const bool daily = flag(body, "daily");
+    // A day has one question: starting it again goes back to today's unfinished game.
+    std::optional<QString> resumed;
+    if (daily)
+        resumed = newest([](const Session& s) { return s.daily && !s.finished && !s.archived; });
+    else if (flag(body, "resume_active") && !flag(body, "redraw"))
+        resumed = newest([&](const Session& s) { return !s.daily && !s.finished && !s.archived && s.rules.mode == mode->mode; });
+    if (resumed) return SimAnswer::ok(viewOf(*resumed, _sessions[*resumed]));
     Session s = fresh(*mode, body);
     seed(s, body);
     if (flag(body, "redraw")) s.redraws = ++_redraws;
@@ -261,13 +341,16 @@ SimAnswer SessionSim::remove(const QString& id) { return _sessions.remove(id) ? 
 SimAnswer SessionSim::step(const QString& id, const SimJson& body) {
     if (!_sessions.contains(id)) return missing();
     Session& s = _sessions[id];
+    const int total = s.track.total();
     if (s.finished) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
-    if (s.cursor >= kTotalBars) return SimAnswer::refused(422, rule("已经是最后一根", "at_end"));
+    if (s.cursor >= total) return SimAnswer::refused(422, rule("已经是最后一根", "at_end"));
     const int steps = std::max(1, body.is_object() ? body.value("steps", 1) : 1);
-    for (int i = 0; i < steps && s.cursor < kTotalBars; ++i) {
+    for (int i = 0; i < steps && s.cursor < total; ++i) {
         ++s.cursor;
         s.boughtThisBar = 0;
-        if (s.cursor < kTotalBars) checkLevels(s, s.cursor);
+        if (s.cursor >= total) break;
+        checkLevels(s, s.cursor);
+        checkLiquidation(s, s.cursor);
     }
     return SimAnswer::ok(viewOf(id, s));
 }
@@ -302,12 +385,21 @@ void SessionSim::trade(Session& s, const char* side, qint64 qty, double price) c
     if (s.qty == 0) s.avgCost = 0;
 }
 
+void SessionSim::forceClose(Session& s, int row, double price, const char* kind) const {
+    const qint64 qty = std::llabs(s.qty);
+    const char* side = s.qty > 0 ? "sell" : "cover";
+    trade(s, side, qty, price);
+    addFill(s, row, side, qty, price, kind, true);
+    s.stopLoss.reset();
+    s.takeProfit.reset();
+}
+
 // The worst price inside the bar decides: a long stop trips when the low reaches it, a take when the
 // high does (mirrored for a short). A bar that opens beyond the level fills at its open; when both
 // levels are inside one bar the stop wins.
 void SessionSim::checkLevels(Session& s, int row) const {
     if (s.qty == 0 || (!s.stopLoss && !s.takeProfit)) return;
-    const Bar bar = barOf(pathIndex(row));
+    const SimBar bar = s.track.bar(row);
     const bool isLong = s.qty > 0;
     std::optional<double> price;
     const char* kind = "";
@@ -323,29 +415,32 @@ void SessionSim::checkLevels(Session& s, int row) const {
         if (!isLong && bar.low <= take) price = std::min(bar.open, take);
         kind = "take";
     }
-    if (!price) return;
-    const qint64 qty = std::llabs(s.qty);
-    const char* side = isLong ? "sell" : "cover";
-    trade(s, side, qty, *price);
-    addFill(s, row, side, qty, *price, kind, true);
-    s.stopLoss.reset();
-    s.takeProfit.reset();
+    if (price) forceClose(s, row, *price, kind);
+}
+
+// A position still open after its levels whose bar reaches the liquidation price is closed there:
+// the loss stops at the margin put up.
+void SessionSim::checkLiquidation(Session& s, int row) const {
+    const std::optional<double> liquidation = liquidationPrice(s);
+    if (!liquidation) return;
+    const SimBar bar = s.track.bar(row);
+    if (s.qty > 0 ? bar.low <= *liquidation : bar.high >= *liquidation) forceClose(s, row, *liquidation, "liq");
 }
 
 SimAnswer SessionSim::order(const QString& id, const SimJson& body) {
     if (!_sessions.contains(id)) return missing();
     Session& s = _sessions[id];
     if (s.finished) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
-    if (s.cursor >= kTotalBars) return SimAnswer::refused(422, rule("已经是最后一根，不能再下单", "at_end"));
+    if (s.cursor >= s.track.total()) return SimAnswer::refused(422, rule("已经是最后一根，不能再下单", "at_end"));
     const std::string side = body.is_object() ? body.value("side", std::string()) : std::string();
-    const double price = closeOf(lastRow(s));
-    const qint64 lot = lotSize(s);
+    const double price = s.track.close(lastRow(s));
+    const qint64 lot = s.rules.lotSize;
     const double pct = std::clamp(body.is_object() ? body.value("pct", 1.0) : 1.0, 0.0, 1.0);
     const bool hasQty = body.is_object() && body.contains("qty") && body["qty"].is_number();
     auto sized = [&](qint64 base) { return hasQty ? body["qty"].get<qint64>() : qint64(double(base) * pct / double(lot)) * lot; };
     qint64 qty = 0;
     if (side == "buy" || side == "short") {
-        if (side == "short" && !s.allowShort) return SimAnswer::refused(422, rule("这个模式不能做空", "no_short"));
+        if (side == "short" && !s.rules.allowShort) return SimAnswer::refused(422, rule("这个模式不能做空", "no_short"));
         if (side == "buy" && s.qty < 0) return SimAnswer::refused(422, rule("先平掉空单再买入", "opposite_position"));
         if (side == "short" && s.qty > 0) return SimAnswer::refused(422, rule("先卖出多单再做空", "opposite_position"));
         qty = sized(maxOpenQty(s));
@@ -381,7 +476,7 @@ SimAnswer SessionSim::bracket(const QString& id, const SimJson& body) {
     };
     const std::optional<double> take = level("take_profit"), stop = level("stop_loss");
     if ((take || stop) && s.qty == 0) return SimAnswer::refused(422, rule("没有持仓，不能设置止盈止损", "no_position"));
-    const double price = closeOf(lastRow(s));
+    const double price = s.track.close(lastRow(s));
     const bool isLong = s.qty > 0;
     if (stop && (isLong ? *stop >= price : *stop <= price))
         return SimAnswer::refused(422, rule("止损价要在现价的亏损一侧", "bracket"));
@@ -398,13 +493,15 @@ SimAnswer SessionSim::finish(const QString& id) {
     return SimAnswer::ok(viewOf(id, _sessions[id]));
 }
 
+// A replay is a fresh game on the same stretch; it is never today's question again.
 SimAnswer SessionSim::replay(const QString& id) {
     if (!_sessions.contains(id)) return missing();
     const Session& original = _sessions[id];
-    const SimMode* mode = modeOf(original.mode);
+    const SimMode* mode = modeOf(original.rules.mode);
     if (!mode) return missing();
     Session s = fresh(*mode, original.openBody);
     seed(s, original.openBody);
+    s.daily = false;
     s.replayOf = id;
     const QString replayId = newId();
     _sessions.insert(replayId, s);
@@ -433,10 +530,9 @@ SimAnswer SessionSim::archive(const QString& id, bool archived) {
 SimAnswer SessionSim::intraday(const QString& id, int row) const {
     if (!_sessions.contains(id)) return missing();
     const Session& s = _sessions[id];
-    const int shown = s.finished ? kTotalBars : std::min(s.cursor + 1, kTotalBars);
-    if (row < 0 || row >= shown) return SimAnswer::refused(422, rule("这一天还没揭晓", "row"));
-    if (!hasMinutes(row)) return SimAnswer::ok(SimJson{{"available", false}, {"reason", "这一天没有分钟数据"}});
-    const Bar bar = barOf(pathIndex(row));
+    if (row < 0 || row >= shownBars(s)) return SimAnswer::refused(422, rule("这一天还没揭晓", "row"));
+    if (s.track.minute || !hasMinutes(row)) return SimAnswer::ok(SimJson{{"available", false}, {"reason", "这一天没有分钟数据"}});
+    const SimBar bar = s.track.bar(row);
     const int points = row % 11 == 5 ? 1 : 48;
     SimJson bars = SimJson::array();
     double turnover = 0, volume = 0;
@@ -457,32 +553,32 @@ SimAnswer SessionSim::intraday(const QString& id, int row) const {
         ticks.push_back({{"at", points / 2}, {"label", "11:30"}});
         ticks.push_back({{"at", points - 1}, {"label", "15:00"}});
     }
-    return SimAnswer::ok(SimJson{{"available", true}, {"scale_label", "5 分钟"}, {"prev_close", closeOf(row - 1)},
+    return SimAnswer::ok(SimJson{{"available", true}, {"scale_label", "5 分钟"}, {"prev_close", s.track.close(row - 1)},
                                  {"bar_index", row}, {"ticks", ticks}, {"bars", bars}});
 }
 
-std::optional<QString> SessionSim::newestActive(const std::optional<QString>& mode) const {
+std::optional<QString> SessionSim::newest(const std::function<bool(const Session&)>& wanted) const {
     for (int n = _next - 1; n >= 1; --n) {
         const QString id = QStringLiteral("s-%1").arg(n);
         const auto it = _sessions.constFind(id);
-        if (it != _sessions.cend() && !it->finished && !it->archived && (!mode || it->mode == *mode)) return id;
+        if (it != _sessions.cend() && wanted(*it)) return id;
     }
     return std::nullopt;
 }
 
 SimAnswer SessionSim::activeSession() const {
-    const std::optional<QString> id = newestActive(std::nullopt);
+    const std::optional<QString> id = newest([](const Session& s) { return !s.finished && !s.archived; });
     if (!id) return SimAnswer::ok(SimJson{{"session", nullptr}});
     const Session& s = _sessions[*id];
-    return SimAnswer::ok(SimJson{{"session", {{"session_id", text(*id)}, {"mode", text(s.mode)},
-                                              {"mode_label", text(s.modeLabel)}, {"cursor", s.cursor},
-                                              {"total_bars", kTotalBars}}}});
+    return SimAnswer::ok(SimJson{{"session", {{"session_id", text(*id)}, {"mode", text(s.rules.mode)},
+                                              {"mode_label", text(s.rules.label)}, {"cursor", s.cursor},
+                                              {"total_bars", s.track.total()}}}});
 }
 
 SimAnswer SessionSim::seek(const QString& id, int cursor) {
     if (!_sessions.contains(id)) return missing();
     Session& s = _sessions[id];
-    s.cursor = std::clamp(cursor, 0, kTotalBars);
+    s.cursor = std::clamp(cursor, 0, s.track.total());
     s.boughtThisBar = 0;
     return SimAnswer::ok(viewOf(id, s));
 }
@@ -494,9 +590,9 @@ SimJson SessionSim::historyRows() const {
     for (const QString& id : ids) {
         const Session& s = _sessions[id];
         const SimJson view = viewOf(id, s);
-        SimJson row{{"session_id", id.toStdString()}, {"mode", s.mode.toStdString()}, {"mode_label", s.modeLabel.toStdString()},
-                    {"status", view["status"]}, {"total_bars", kTotalBars}, {"cursor", s.cursor},
-                    {"created_at", "2026-12-14T08:00:00Z"}, {"counted", s.finished}, {"has_orders", !s.fills.empty()},
+        SimJson row{{"session_id", id.toStdString()}, {"mode", s.rules.mode.toStdString()}, {"mode_label", s.rules.label.toStdString()},
+                    {"status", view["status"]}, {"total_bars", s.track.total()}, {"cursor", s.cursor},
+                    {"created_at", "2026-12-14T08:00:00Z"}, {"counted", s.finished && counts(s)}, {"has_orders", !s.fills.empty()},
                     {"archived", s.archived}, {"daily", s.daily}};
         if (s.replayOf) row["replay_of"] = s.replayOf->toStdString();
         for (const char* key : {"score", "ts_code", "display_name", "note"})
@@ -504,6 +600,21 @@ SimJson SessionSim::historyRows() const {
         rows.push_back(row);
     }
     return rows;
+}
+
+std::optional<DailyPlay> SessionSim::dailyPlay() const {
+    const std::optional<QString> id = newest([](const Session& s) { return s.daily && s.finished; });
+    if (!id) return std::nullopt;
+    return DailyPlay{*id, counts(_sessions[*id])};
+}
+
+SimJson SessionSim::barsAfterShown(const QString& id, int count) const {
+    SimJson bars = SimJson::array();
+    const auto it = _sessions.constFind(id);
+    if (it == _sessions.cend()) return bars;
+    const int first = shownBars(*it);
+    for (int row = first; row < first + count; ++row) bars.push_back(it->track.json(row));
+    return bars;
 }
 
 }  // namespace vl::stub

@@ -1,12 +1,14 @@
 #pragma once
 // A deterministic training session that plays like the real server: one price path for every
-// session, mode rules (short selling, T+1, lot size) from the modes catalogue, stop and take levels
-// checked on every revealed bar, rule breaks refused with 422 and a reason, seeded starts, redraws
-// and replays, minute views of a day. The same calls always give the same fills, so tests can
-// assert exact prices.
+// session of a bar frequency (days, or one-minute bars), mode rules (short selling, T+1, lot size,
+// leverage) from the modes catalogue, stop, take and liquidation levels checked on every revealed
+// bar, rule breaks refused with 422 and a reason, seeded starts, redraws and replays, daily-question
+// games, minute views of a day. The same calls always give the same fills, so tests can assert
+// exact prices.
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -29,12 +31,43 @@ struct SimMode {
     bool ready = true;
     std::optional<QString> reason;
     bool allowShort = false;
+    bool tPlusOne = true;
+    qint64 lotSize = 100;
+    double maxLeverage = 1;  // above 1 the mode trades on margin and positions can be liquidated
+    bool minute = false;     // one-minute bars instead of days
+};
+
+// One bar of a price path.
+struct SimBar {
+    double open, high, low, close, volume;
+};
+
+// The bars a session plays: 60 days after 80 warm-up days, or four trading days of one-minute bars
+// after one warm-up day. Row 0 is the first session bar; warm-up rows are negative.
+struct PriceTrack {
+    static constexpr int kDays = 60;
+    static constexpr int kWarmupDays = 80;
+    static constexpr int kMinutesPerDay = 240;
+    static constexpr int kMinuteDays = 4;
+
+    bool minute = false;
+
+    int total() const { return minute ? kMinuteDays * kMinutesPerDay : kDays; }
+    int warmup() const { return minute ? kMinutesPerDay : kWarmupDays; }
+    SimBar bar(int row) const;
+    double close(int row) const { return bar(row).close; }
+    // The bar as the session view sends it: "i", prices, volume, amount, "d", benchmark "x", bits "g".
+    SimJson json(int row) const;
+};
+
+// A finished daily-question game.
+struct DailyPlay {
+    QString sessionId;
+    bool counted = false;
 };
 
 class SessionSim {
 public:
-    static constexpr int kTotalBars = 60;
-    static constexpr int kWarmupBars = 80;
     static constexpr double kInitialCash = 100000.0;
 
     // The modes catalogue ({"modes": [...]}) decides which modes exist and how they trade;
@@ -60,15 +93,16 @@ public:
 
     // One history row per session, newest first (the history area lists them with its own rows).
     SimJson historyRows() const;
-
-    // The close of session bar `row` (warm-up bars have negative rows).
-    static double closeOf(int row);
+    // The newest finished daily-question game, if any.
+    std::optional<DailyPlay> dailyPlay() const;
+    // `count` bars of the session's path right after its shown bars (what came after settling);
+    // empty for an unknown session.
+    SimJson barsAfterShown(const QString& id, int count) const;
 
 private:
     struct Session {
-        QString mode;
-        QString modeLabel;
-        bool allowShort = false;
+        SimMode rules;
+        PriceTrack track;
         int cursor = 0;
         bool finished = false;
         double cash = kInitialCash;
@@ -93,23 +127,35 @@ private:
 
     const SimMode* modeOf(const QString& mode) const;
     SimJson viewOf(const QString& id, const Session& s) const;
+    SimJson scoreOf(const Session& s, double equity, double holdReturn) const;
     SimJson strategyOf(const QString& id) const;
     SimJson namedItem(const SimJson& list, const QString& id, const char* nameKey) const;
     QString newId();
-    // The newest unfinished, unarchived session (of `mode` when given).
-    std::optional<QString> newestActive(const std::optional<QString>& mode) const;
+    // The newest session that `wanted` accepts.
+    std::optional<QString> newest(const std::function<bool(const Session&)>& wanted) const;
     Session fresh(const SimMode& mode, const SimJson& body);
     void seed(Session& s, const SimJson& body) const;
     // The bar at the cursor: orders fill at its close.
     static int lastRow(const Session& s);
-    bool tPlusOne(const Session& s) const { return !s.allowShort; }
-    qint64 lotSize(const Session& s) const { return s.allowShort ? 1 : 100; }
+    // The bars a view shows: up to the cursor, also once the session is finished.
+    static int shownBars(const Session& s);
+    static bool leveraged(const Session& s) { return s.rules.maxLeverage > 1; }
+    static double equityOf(const Session& s);
+    static double marginUsed(const Session& s);
+    // Where an open leveraged position has lost its whole margin.
+    static std::optional<double> liquidationPrice(const Session& s);
+    // Whether a finished game counts: a replay never does; a daily game only with an order placed or
+    // played to its last bar.
+    static bool counts(const Session& s);
     qint64 sellable(const Session& s) const;
     qint64 maxOpenQty(const Session& s) const;
     void addFill(Session& s, int row, const char* side, qint64 qty, double price, const char* kind, bool forced) const;
     void trade(Session& s, const char* side, qint64 qty, double price) const;
-    // Stop and take levels against one newly revealed bar.
+    // Closes the whole position at `price` with a forced fill of `kind` and drops the levels.
+    void forceClose(Session& s, int row, double price, const char* kind) const;
+    // Stop and take levels, then the liquidation price, against one newly revealed bar.
     void checkLevels(Session& s, int row) const;
+    void checkLiquidation(Session& s, int row) const;
 
     QHash<QString, Session> _sessions;
     QList<SimMode> _modes;

@@ -65,6 +65,12 @@ std::optional<Reply> Routes::control(const QString& action, const Json& body) co
     return it.value()(body);
 }
 
+std::optional<Reply> Routes::intercept(const Request& request) const {
+    for (const auto& hook : _intercepts)
+        if (std::optional<Reply> reply = hook(request)) return reply;
+    return std::nullopt;
+}
+
 void Routes::reset() const {
     for (const auto& hook : _resetHooks) hook();
 }

@@ -81,6 +81,11 @@ public:
     void onReset(std::function<void()> hook) { _resetHooks.push_back(std::move(hook)); }
     void reset() const;
 
+    // Asked before any route for every request (control calls aside), so an area can answer some
+    // requests on its own, such as a scripted 401 for a run of calls; the first answer given wins.
+    void onIntercept(std::function<std::optional<Reply>(const Request&)> hook) { _intercepts.push_back(std::move(hook)); }
+    std::optional<Reply> intercept(const Request& request) const;
+
     // A domain verb of an area's control surface: POST /__stub/<action> with a JSON body.
     void onControl(const QString& action, std::function<Reply(const Json& body)> handler) {
         _controls[action] = std::move(handler);
@@ -105,6 +110,7 @@ private:
     QString _fixturesDir;
     std::vector<Route> _routes;
     std::vector<std::function<void()>> _resetHooks;
+    std::vector<std::function<std::optional<Reply>(const Request&)>> _intercepts;
     QHash<QString, std::function<Reply(const Json&)>> _controls;
 };
 

@@ -94,8 +94,9 @@ bool StubServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* s
         return true;
     }
     _log.push_back(logEntry(request));
-    const std::optional<Reply> failure = takeFailure(request);
-    const Reply reply = failure ? *failure : _routes.dispatch(request);
+    std::optional<Reply> early = takeFailure(request);
+    if (!early) early = _routes.intercept(request);
+    const Reply reply = early ? *early : _routes.dispatch(request);
     respond(incoming, socket, reply, takeDelay(request));
     return true;
 }
