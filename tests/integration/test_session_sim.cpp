@@ -389,28 +389,36 @@ private slots:
     }
 
     // On margin a position that loses its margin is closed at the liquidation price by a forced
-    // "liq" fill; the view shows that price only while the position is open.
+    // "liq" fill; the view shows that price only while the position is open. A stop beyond that
+    // price is never reached, even when the bar goes past it.
     void liquidation_data() {
         QTest::addColumn<bool>("isLong");
-        QTest::newRow("long") << true;
-        QTest::newRow("short") << false;
+        QTest::addColumn<bool>("farStop");
+        QTest::newRow("long") << true << false;
+        QTest::newRow("short") << false << false;
+        QTest::newRow("long with a stop beyond it") << true << true;
+        QTest::newRow("short with a stop beyond it") << false << true;
     }
     void liquidation() {
         QFETCH(bool, isLong);
+        QFETCH(bool, farStop);
         const QString mode = QStringLiteral("futures_lev");
         const QList<KlineBar> bars = allBars(mode);
         const SessionView probe = must(repo().createSession(mode, false));
         const double leverage = probe.maxLeverage;
         QVERIFY(leverage > 1);
         QVERIFY(!probe.liquidationPrice);
+        // The first entry whose position the path liquidates (with a bar going past the level when
+        // a stop is to sit beyond it).
+        const auto worstOf = [&](int k) { return isLong ? bars[k].low : bars[k].high; };
         int entry = 0;
         std::optional<int> hit;
         double level = 0;
-        for (; entry < bars.size() - 1 && !hit; ++entry) {
+        for (; entry < bars.size() - 1; ++entry) {
             level = round2(bars[entry].close * (isLong ? 1 - 1 / leverage : 1 + 1 / leverage));
             hit = firstReach(bars, entry, level, isLong);
+            if (hit && (!farStop || worstOf(*hit) != level)) break;
         }
-        --entry;
         QVERIFY2(hit, "the path liquidates a position of this side");
 
         const QString id = probe.sessionId;
@@ -419,6 +427,7 @@ private slots:
         QCOMPARE(opened.liquidationPrice, std::optional(level));
         QCOMPARE(opened.marginUsed, round2(std::llabs(opened.qty) * opened.avgCost / leverage));
         QVERIFY(opened.available && *opened.available < opened.equity);
+        if (farStop) QCOMPARE(must(repo().setBracket(id, worstOf(*hit), std::nullopt)).stopLoss, std::optional(worstOf(*hit)));
         if (*hit > entry + 1) QCOMPARE(must(repo().step(id, *hit - entry - 1)).liquidationPrice, std::optional(level));
         const SessionView after = must(repo().step(id, 1));
         QCOMPARE(after.qty, 0);

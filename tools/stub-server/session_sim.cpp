@@ -396,14 +396,18 @@ void SessionSim::forceClose(Session& s, int row, double price, const char* kind)
 
 // The worst price inside the bar decides: a long stop trips when the low reaches it, a take when the
 // high does (mirrored for a short). A bar that opens beyond the level fills at its open; when both
-// levels are inside one bar the stop wins.
+// levels are inside one bar the stop wins. A stop beyond the liquidation price is never reached:
+// the position is liquidated on the way there.
 void SessionSim::checkLevels(Session& s, int row) const {
     if (s.qty == 0 || (!s.stopLoss && !s.takeProfit)) return;
     const SimBar bar = s.track.bar(row);
     const bool isLong = s.qty > 0;
+    const std::optional<double> liquidation = liquidationPrice(s);
+    const bool stopBeyondLiquidation =
+        s.stopLoss && liquidation && (isLong ? *s.stopLoss < *liquidation : *s.stopLoss > *liquidation);
     std::optional<double> price;
     const char* kind = "";
-    if (s.stopLoss) {
+    if (s.stopLoss && !stopBeyondLiquidation) {
         const double stop = *s.stopLoss;
         if (isLong && bar.low <= stop) price = std::min(bar.open, stop);
         if (!isLong && bar.high >= stop) price = std::max(bar.open, stop);
