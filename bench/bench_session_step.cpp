@@ -42,9 +42,9 @@ void BM_StepToChart(benchmark::State& state) {
     const Json opened = bench::sessionViewJson(bars);
     transport->on("POST", "/api/train/sessions", FakeAnswer::data(opened));
     transport->on("POST", "/api/train/sessions/bench/step", FakeAnswer::data(bench::sessionViewJson(bars + 1)));
-    const Subscription keep = container.listen(sessionControllerProvider, [](const SessionUiState&) {});
-    SessionController& controller = container.notifier(sessionControllerProvider);
-    VlChartController& chart = *container.read(chartControllerProvider);
+    const Subscription keep = container.listen(sessionControllerProvider(1), [](const SessionUiState&) {});
+    SessionController& controller = container.notifier(sessionControllerProvider(1));
+    VlChartController& chart = *container.read(chartControllerProvider(1));
     const QList<KlineBar> shown = SessionView::fromJson(opened).bars;
 
     probe(controller.start(SessionStart{.mode = QStringLiteral("blind_a")}));

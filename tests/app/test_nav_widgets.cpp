@@ -1,10 +1,9 @@
-// The back button, the not-found page and the placeholders of pages still to come.
+// The back button and the not-found page.
 
 #include "app/shell/vl_not_found_page.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_text_label.h"
 #include "design/nav/vl_back_button.h"
-#include "features/training/ui/training_page.h"
 #include "support/find_by_key.h"
 
 #include <QtTest>
@@ -47,12 +46,6 @@ private slots:
                  QStringLiteral("这个地址不对，或者这一页已经不在了。"));
         QTest::mouseClick(test::findByKey(&page, "not-found-home"), Qt::LeftButton);
         QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/"));
-    }
-
-    void placeholdersShowTitleAndArguments() {
-        TrainingPage training(TrainingArgs::fromQuery({{"mode", "limit_up"}, {"nohint", "1"}}));
-        const QString args = test::findByKey<VlTextLabel>(&training, "placeholder-args")->text();
-        QVERIFY2(args.contains("mode = \"limit_up\"") && args.contains("nohint = 是"), qPrintable(args));
     }
 };
 

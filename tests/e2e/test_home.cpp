@@ -20,6 +20,7 @@
 #include "design/theme/theme_mode.h"
 #include "features/stats/ui/stats_page.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/training_page.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/stub_server.h"
@@ -99,6 +100,18 @@ class HomeEndToEnd : public QObject {
         QVERIFY2(_stub.useHomeVariant(part, name), qPrintable(_stub.errorString()));
     }
 
+    // The training page opened for a new game with these parameters (it writes its session into
+    // the address once the game is drawn, so the address is read by parameter).
+    bool openedNewTraining(const QList<std::pair<QString, QString>>& params) {
+        auto* page = window()->findChild<TrainingPage*>();
+        if (!page || !page->isVisible() || !page->trainingArgs().isNew) return false;
+        const VlLocation at = VlLocation::parse(router().currentLocation());
+        if (at.path != u"/training") return false;
+        for (const auto& [key, value] : params)
+            if (at.param(key) != value) return false;
+        return true;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
@@ -127,7 +140,7 @@ private slots:
         QCOMPARE(textOf(QStringLiteral("home-streak-line")), QStringLiteral("今天还没打 · 打了就是第 4 天"));
         QVERIFY(!find(QStringLiteral("home-verdict-card")));
         click(QStringLiteral("home-mode-etf"));
-        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=etf&new=1"));
+        QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("etf")}}));
     }
 
     void layoutFollowsTheWidth_data() {
@@ -253,7 +266,7 @@ private slots:
         QVERIFY(find(QStringLiteral("ach-node-beat-b1")) && !find(QStringLiteral("ach-node-beat-b1"))->isEnabled());  // earned, no session
         QCOMPARE(textOf(QStringLiteral("ach-node-when")), QStringLiteral("拿到于 2026-12-11"));
         click(QStringLiteral("train-patience"));
-        QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=blind_a&goal=hold_winner&new=1"));
+        QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("blind_a")}, {QStringLiteral("goal"), QStringLiteral("hold_winner")}}));
         QVERIFY(window()->findChildren<VlSheetRoute*>().isEmpty() || !find(QStringLiteral("achievement-sheet")));
     }
 

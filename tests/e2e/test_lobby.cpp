@@ -230,6 +230,7 @@ private slots:
     // Untouched rows fold, an older active row of a mode is parked, a repeated id shows once, a
     // narrowing filter without rows says so, and manage mode archives and deletes.
     void historyFlows() {
+        QVERIFY(_stub.reset());  // the training page opened before drew a game of its own
         router().go(QStringLiteral("/history"));
         QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
         QCOMPARE(waitFor(QStringLiteral("record-status-h-act-old"))->accessibleName(), QStringLiteral("收着"));

@@ -29,19 +29,19 @@ public:
     QString speedId = QStringLiteral("x05");
     VlChartController chartController;
 
-    const GameUiState& state() const override { return _state; }
+    const SessionUiState& state() const override { return _state; }
     void setListener(Listener listener) override { _listener = std::move(listener); }
     void setPlaybackListener(std::function<void()> listener) override { _playback = std::move(listener); }
     VlChartController& chart() override { return chartController; }
 
-    void publish(GameUiState next) {
-        std::optional<GameUiState> previous = _published ? std::optional<GameUiState>(_state) : std::nullopt;
+    void publish(SessionUiState next) {
+        std::optional<SessionUiState> previous = _published ? std::optional<SessionUiState>(_state) : std::nullopt;
         _state = std::move(next);
         _published = true;
         if (_listener) _listener(previous, _state);
     }
     void publishView(const SessionView& view, bool busy = false) {
-        GameUiState s;
+        SessionUiState s;
         s.view = view;
         s.busy = busy;
         publish(s);
@@ -82,7 +82,7 @@ public:
         return speeds().first();
     }
     void setSpeed(const QString& id) override { speedId = id; }
-    QCoro::Task<void> start(GameStart request) override {
+    QCoro::Task<void> start(SessionStart request) override {
         return record(QStringLiteral("start %1 resume=%2 daily=%3").arg(request.mode).arg(request.resumeActive).arg(request.daily));
     }
     QCoro::Task<void> resume(QString sessionId, std::optional<QString>) override { return record(QStringLiteral("resume ") + sessionId); }
@@ -95,7 +95,7 @@ private:
         co_return;
     }
 
-    GameUiState _state;
+    SessionUiState _state;
     bool _published = false;
     Listener _listener;
     std::function<void()> _playback;

@@ -44,7 +44,7 @@ private slots:
         _scope = std::make_unique<AppContainerScope>(*_container);
         _host = std::make_unique<FakeGameHost>();
         _commands = std::make_unique<GameCommands>(*_container, *_host, [this] {
-            const GameUiState& s = _host->state();
+            const SessionUiState& s = _host->state();
             return GameMoment{s.view ? &*s.view : nullptr, s.busy};
         });
     }

@@ -12,15 +12,20 @@
 using namespace vl;
 using namespace vl::test;
 
+namespace {
+constexpr int kScope = 1;
+}
+
 class TrainingPlayback : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ScopedFakeScheduler> _clock;
     std::unique_ptr<TempPrefs> _prefsFile;
     std::unique_ptr<ProviderContainer> _container;
+    std::optional<Subscription> _keep;  // a game's autoplay lives while its page listens
     QList<qint64> _ticks;
 
-    PlaybackController& playback() { return _container->notifier(playbackProvider); }
+    PlaybackController& playback() { return _container->notifier(playbackProvider(kScope)); }
     PlaybackController::Tick tick() {
         return [this]() -> QCoro::Task<void> {
             _ticks << _clock->nowMs() - FakeScheduler::kDefaultStartMs;
@@ -29,8 +34,10 @@ class TrainingPlayback : public QObject {
     }
     static QCoro::Task<void> ready() { co_return; }
     void open() {
+        _keep.reset();
         _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(prefsProvider, _prefsFile->open());
+        _keep.emplace(_container->listen(playbackProvider(kScope), [](const PlaybackState&) {}));
     }
 
 private slots:
@@ -41,6 +48,7 @@ private slots:
         open();
     }
     void cleanup() {
+        _keep.reset();
         _container.reset();
         _prefsFile.reset();
         _clock.reset();
@@ -59,7 +67,7 @@ private slots:
         QFETCH(int, intervalMs);
         if (!stored.isEmpty()) QCoro::waitFor(_prefsFile->open()->setString(QStringLiteral("vl.play_speed"), stored));
         open();
-        const PlaybackState state = _container->read(playbackProvider);
+        const PlaybackState state = _container->read(playbackProvider(kScope));
         QVERIFY(!state.playing);
         QCOMPARE(playSpeedIntervalMs(state.speed), intervalMs);
     }
@@ -72,10 +80,10 @@ private slots:
         _clock->advance(1000);
         QCOMPARE(_ticks, (QList<qint64>{800, 1300}));
         playback().stop();
-        QVERIFY(!_container->read(playbackProvider).playing);
+        QVERIFY(!_container->read(playbackProvider(kScope)).playing);
         QCOMPARE(_clock->pendingCount(), 0);
         int changes = 0;
-        auto sub = _container->listen(playbackProvider, [&](const PlaybackState&) { ++changes; });
+        auto sub = _container->listen(playbackProvider(kScope), [&](const PlaybackState&) { ++changes; });
         playback().stop();
         QCOMPARE(changes, 0);
     }
@@ -99,7 +107,7 @@ private slots:
     void speedChangeWhileStopped() {
         probe(playback().setSpeed(PlaySpeed::x2));
         QCOMPARE(_clock->pendingCount(), 0);
-        QCOMPARE(_container->read(playbackProvider), (PlaybackState{false, PlaySpeed::x2}));
+        QCOMPARE(_container->read(playbackProvider(kScope)), (PlaybackState{false, PlaySpeed::x2}));
     }
 
     // The controller the tick steps went with its page: the next firing stops instead of stepping.
@@ -110,7 +118,7 @@ private slots:
         owner->cancel();
         _clock->advance(5000);
         QCOMPARE(_ticks, QList<qint64>{500});
-        QVERIFY(!_container->read(playbackProvider).playing);
+        QVERIFY(!_container->read(playbackProvider(kScope)).playing);
         QCOMPARE(_clock->pendingCount(), 0);
     }
 

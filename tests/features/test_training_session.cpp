@@ -11,6 +11,7 @@
 #include "features/training/state/playback.h"
 #include "features/training/state/session_controller.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/game/session_game_host.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
@@ -21,6 +22,9 @@ using namespace vl;
 using namespace vl::test;
 
 namespace {
+
+// One game, as one training page plays it.
+constexpr int kScope = 1;
 
 Json js(const char* text) { return parseJson(QByteArray(text)); }
 
@@ -49,7 +53,7 @@ class TrainingSession : public QObject {
     std::unique_ptr<TempPrefs> _prefsFile;
     std::unique_ptr<ProviderContainer> _container;
     std::shared_ptr<FakeTransport> _transport;
-    std::optional<Subscription> _keep;
+    std::optional<Subscription> _keep, _keepPlayback;
     QStringList _remembered;
 
     Json _book = js(R"({"items": []})");
@@ -58,12 +62,13 @@ class TrainingSession : public QObject {
     SessionController& controller() {
         if (!_keep) {
             _transport->on("GET", "/api/train/strategies", FakeAnswer::data(_book));
-            _keep.emplace(_container->listen(sessionControllerProvider, [](const SessionUiState&) {}));
+            _keep.emplace(_container->listen(sessionControllerProvider(kScope), [](const SessionUiState&) {}));
+            _keepPlayback.emplace(_container->listen(playbackProvider(kScope), [](const PlaybackState&) {}));
         }
-        return _container->notifier(sessionControllerProvider);
+        return _container->notifier(sessionControllerProvider(kScope));
     }
-    SessionUiState state() { return _container->read(sessionControllerProvider); }
-    VlChartController& chart() { return *_container->read(chartControllerProvider); }
+    SessionUiState state() { return _container->read(sessionControllerProvider(kScope)); }
+    VlChartController& chart() { return *_container->read(chartControllerProvider(kScope)); }
     int revision() { return _container->read(sessionsRevisionProvider); }
     void settle(int ms = 0) { _clock->advance(ms); }
     void answer(const char* method, const QString& path, const Json& data, int delayMs = 0) {
@@ -99,6 +104,7 @@ private slots:
         _book = js(R"({"items": []})");
     }
     void cleanup() {
+        _keepPlayback.reset();
         _keep.reset();
         _container.reset();
         _transport.reset();
@@ -249,7 +255,7 @@ private slots:
         QFETCH(int, finishes);
         open(3, Json{{"played_bars", played}, {"status", status.toStdString()}}, {view("s2", 1)});
         const int revisionBefore = revision();
-        auto& playback = _container->notifier(playbackProvider);
+        auto& playback = _container->notifier(playbackProvider(kScope));
         playback.start([] { return noop(); }, nullptr);
         if (finishStatus == 200) {
             answer("POST", kSessions + "/s1/finish", view("s1", 3, Json{{"status", "finished"}}), 50);
@@ -258,7 +264,7 @@ private slots:
         }
         auto done = probe(controller().newGame(QStringLiteral("blind_a")));
         QVERIFY(state().busy);
-        QVERIFY(!_container->read(playbackProvider).playing);
+        QVERIFY(!_container->read(playbackProvider(kScope)).playing);
         auto pressedAgain = probe(controller().newGame(QStringLiteral("blind_a")));
         auto stepped = probe(controller().step());
         QVERIFY(pressedAgain->done && stepped->done);
@@ -341,7 +347,7 @@ private slots:
     void autoplaySkipsWhileBusy() {
         open(3);
         answer("POST", kSessions + "/s1/step", view("s1", 4), 700);
-        auto& playback = _container->notifier(playbackProvider);
+        auto& playback = _container->notifier(playbackProvider(kScope));
         SessionController* target = &controller();
         playback.start([target] { return target->step(); }, controller().disposeToken());
         settle(500);
@@ -360,6 +366,48 @@ private slots:
         open(3);
         settle();
         QVERIFY(_transport->count("GET", "/api/train/active-session") >= 2);
+    }
+
+    // Each training page plays its own game: a page pushed over another one (the daily question)
+    // must leave the covered game, its chart and its autoplay as they were.
+    void gameHostsPlayApart() {
+        answer("POST", kSessions, view("s1", 3));
+        answer("POST", kSessions, view("d1", 5));
+        SessionGameHost covered(*_container);
+        probe(covered.start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        settle();
+        auto pushed = std::make_unique<SessionGameHost>(*_container);
+        probe(pushed->start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
+        settle();
+        answer("POST", kSessions + "/d1/step", view("d1", 6));
+        probe(pushed->step(1));
+        settle();
+        QCOMPARE(pushed->state().view->sessionId, QStringLiteral("d1"));
+        QCOMPARE(pushed->chart().revealedCount(), 6);
+        QCOMPARE(covered.state().view->sessionId, QStringLiteral("s1"));
+        QCOMPARE(covered.chart().revealedCount(), 3);
+        pushed.reset();
+        answer("POST", kSessions + "/s1/step", view("s1", 4));
+        probe(covered.step(1));
+        settle();
+        QCOMPARE(covered.chart().revealedCount(), 4);
+    }
+
+    // Autoplay belongs to its page: the page gone, no tick reaches the server any more.
+    void aHostGoneStopsItsAutoplayAtOnce() {
+        answer("POST", kSessions, view("s1", 3));
+        auto host = std::make_unique<SessionGameHost>(*_container);
+        probe(host->start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        settle();
+        answer("POST", kSessions + "/s1/step", view("s1", 4));
+        host->play();
+        QVERIFY(host->playing());
+        const int interval = playSpeedIntervalMs(*playSpeedNamed(host->speed().id));
+        settle(interval);
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 1);
+        host.reset();
+        settle(10 * interval);
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 1);
     }
 };
 

@@ -20,6 +20,9 @@ using namespace vl::test;
 
 namespace {
 
+// One game, as one training page plays it.
+constexpr int kScope = 1;
+
 QCoro::Task<void> nothing() { co_return; }
 
 int countOf(const QList<StubRequest>& requests, const QString& method, const QString& path) {
@@ -38,8 +41,8 @@ class TestSessionRoad : public QObject {
     std::unique_ptr<ProviderContainer> _container;
     std::optional<Subscription> _keep;
 
-    SessionController& controller() { return _container->notifier(sessionControllerProvider); }
-    SessionUiState state() { return _container->read(sessionControllerProvider); }
+    SessionController& controller() { return _container->notifier(sessionControllerProvider(kScope)); }
+    SessionUiState state() { return _container->read(sessionControllerProvider(kScope)); }
     SessionView view() { return *state().view; }
     void await(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
     void open() {
@@ -58,7 +61,7 @@ private slots:
         _container->overrideWithValue(prefsProvider, _prefsFile.open());
         _container->overrideWithValue(rememberSessionLessonProvider,
                                       RememberSessionLesson([](QString, std::optional<QString>) { return nothing(); }));
-        _keep.emplace(_container->listen(sessionControllerProvider, [](const SessionUiState&) {}));
+        _keep.emplace(_container->listen(sessionControllerProvider(kScope), [](const SessionUiState&) {}));
     }
     void cleanup() {
         _keep.reset();
@@ -70,7 +73,7 @@ private slots:
     void wholeRoad() {
         open();
         const QString id = view().sessionId;
-        const VlChartController& chart = *_container->read(chartControllerProvider);
+        const VlChartController& chart = *_container->read(chartControllerProvider(kScope));
         QCOMPARE(chart.revealedCount(), 1);
 
         await(controller().step(3));

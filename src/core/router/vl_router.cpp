@@ -48,6 +48,14 @@ void VlRouter::replace(const QString& location) {
     emit changed();
 }
 
+void VlRouter::rewrite(const QString& location) {
+    const VlRouteState before = _stack.last();
+    _stack.last() = resolve(location);
+    // A redirect elsewhere is a new page after all.
+    if (_stack.last().parsed.path == before.parsed.path) _stack.last().id = before.id;
+    emit changed();
+}
+
 bool VlRouter::pop() {
     if (!canPop()) return false;
     _stack.removeLast();

@@ -50,6 +50,9 @@ public:
     void go(const QString& location);
     void push(const QString& location);
     void replace(const QString& location);
+    // Like replace, but the entry stays the same one, so the page shown for it is kept: a page
+    // writing its own state into its address. A redirect to another path makes a new entry.
+    void rewrite(const QString& location);
     bool pop();
     bool canPop() const { return _stack.size() > 1; }
 

@@ -107,6 +107,7 @@ void PlaybackController::fire() {
     fireAndForget(_tick(), QStringLiteral("autoplay step"));
 }
 
-const NotifierProvider<PlaybackController> playbackProvider(QStringLiteral("playbackProvider"));
+const NotifierProviderFamily<PlaybackController, int> playbackProvider =
+    NotifierProviderFamily<PlaybackController, int>(QStringLiteral("playbackProvider")).autoDispose();
 
 }  // namespace vl

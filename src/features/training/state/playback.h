@@ -1,8 +1,9 @@
 #pragma once
 // Autoplay: while it plays, a periodic timer steps the session through a tick the training screen
-// supplies. The speed is kept in the preferences; the controller lives for the program, so speed
-// and play state outlive the page. A tick belongs to an owner (the session controller): once the
-// owner is gone, a firing stops autoplay instead of calling the tick.
+// supplies. The speed is kept in the preferences, so every game starts at the last speed chosen;
+// play state belongs to one game (one per training page, keyed by its game scope). A tick belongs
+// to an owner (the session controller): once the owner is gone, a firing stops autoplay instead of
+// calling the tick.
 
 #include "core/async/cancel_token.h"
 #include "core/async/scheduler.h"
@@ -36,7 +37,8 @@ class PlaybackController : public Notifier<PlaybackState> {
 public:
     using Tick = std::function<QCoro::Task<void>()>;
 
-    PlaybackController() = default;
+    // One per game scope; the scope only tells the games apart.
+    explicit PlaybackController(int /*gameScope*/) {}
     ~PlaybackController() override;
 
     PlaybackState build(Ref& ref) override;
@@ -57,6 +59,7 @@ private:
     CancelToken _owner;
 };
 
-extern const NotifierProvider<PlaybackController> playbackProvider;
+// One per game scope (see session_controller.h), gone with the page that plays.
+extern const NotifierProviderFamily<PlaybackController, int> playbackProvider;
 
 }  // namespace vl

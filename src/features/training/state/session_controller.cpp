@@ -65,24 +65,29 @@ VlPositionMarks sessionPositionMarks(const SessionView& view) {
 const Provider<RememberSessionLesson> rememberSessionLessonProvider =
     Provider<RememberSessionLesson>::mustOverride(QStringLiteral("rememberSessionLessonProvider"));
 
-const Provider<std::shared_ptr<VlChartController>> chartControllerProvider =
-    Provider<std::shared_ptr<VlChartController>>(QStringLiteral("chartControllerProvider"),
-                                                 [](Ref& ref) {
-                                                     auto chart = std::make_shared<VlChartController>();
-                                                     chart->applyPrefs(chartPrefsOf(ref.read(indicatorPrefsProvider)));
-                                                     ref.onDispose([chart] { chart->dispose(); });
-                                                     return chart;
-                                                 })
+int newGameScope() {
+    static int last = 0;
+    return ++last;
+}
+
+const ProviderFamilyOf<std::shared_ptr<VlChartController>, int> chartControllerProvider =
+    ProviderFamilyOf<std::shared_ptr<VlChartController>, int>(QStringLiteral("chartControllerProvider"),
+                                                              [](Ref& ref, const int&) {
+                                                                  auto chart = std::make_shared<VlChartController>();
+                                                                  chart->applyPrefs(chartPrefsOf(ref.read(indicatorPrefsProvider)));
+                                                                  ref.onDispose([chart] { chart->dispose(); });
+                                                                  return chart;
+                                                              })
         .autoDispose();
 
-const NotifierProvider<SessionController> sessionControllerProvider =
-    NotifierProvider<SessionController>(QStringLiteral("sessionControllerProvider")).autoDispose();
+const NotifierProviderFamily<SessionController, int> sessionControllerProvider =
+    NotifierProviderFamily<SessionController, int>(QStringLiteral("sessionControllerProvider")).autoDispose();
 
 // --- build and the action frame ----------------------------------------------------------------
 
 SessionUiState SessionController::build(Ref& ref) {
     _repo = ref.watch(trainRepositoryProvider);
-    _chart = ref.watch(chartControllerProvider);
+    _chart = ref.watch(chartControllerProvider(_scope));
     ref.listen(indicatorPrefsProvider, [this](const IndicatorPrefs&) {
         if (state().view) applyStrategyMarks();
     });
@@ -314,7 +319,7 @@ QCoro::Task<void> SessionController::settleIfPlayed() {
 // --- keeping the chart in step -----------------------------------------------------------------
 
 void SessionController::stopPlayback() {
-    if (ref().exists(playbackProvider)) ref().notifier(playbackProvider).stop();
+    if (ref().exists(playbackProvider(_scope))) ref().notifier(playbackProvider(_scope)).stop();
 }
 
 void SessionController::bumpRevision() { ref().notifier(sessionsRevisionProvider).bump(); }

@@ -62,6 +62,7 @@ extern const Provider<RememberSessionLesson> rememberSessionLessonProvider;
 
 class SessionController : public Notifier<SessionUiState> {
 public:
+    explicit SessionController(int gameScope) : _scope(gameScope) {}
     SessionUiState build(Ref& ref) override;
 
     QCoro::Task<void> start(SessionStart request);
@@ -105,6 +106,7 @@ private:
     void applyStrategyMarks();
     void refreshPointerIfStale(const SessionView& view);
 
+    const int _scope;
     std::shared_ptr<TrainRepository> _repo;
     std::shared_ptr<VlChartController> _chart;
     std::optional<TrainFilters> _filters;
@@ -118,10 +120,15 @@ private:
     std::optional<Subscription> _pointerSub;
 };
 
-// The session's chart controller, disposed with the page; set up with the stored chart
-// preferences when made.
-extern const Provider<std::shared_ptr<VlChartController>> chartControllerProvider;
-extern const NotifierProvider<SessionController> sessionControllerProvider;
+// A game scope keeps one game apart from another: each training page takes a scope of its own, so
+// a page pushed over a game (the daily question) plays its own session on its own chart and "back"
+// finds the covered game as it was. The session, its chart and its autoplay are keyed by the scope
+// and disposed with the last listener (the page).
+int newGameScope();
+
+// The session's chart controller, set up with the stored chart preferences when made.
+extern const ProviderFamilyOf<std::shared_ptr<VlChartController>, int> chartControllerProvider;
+extern const NotifierProviderFamily<SessionController, int> sessionControllerProvider;
 
 // The chart settings of the preferences, as the chart controller takes them.
 VlChartPrefs chartPrefsOf(const IndicatorPrefs& prefs);

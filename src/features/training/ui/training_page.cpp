@@ -1,37 +1,523 @@
 #include "features/training/ui/training_page.h"
 
+#include "core/async/fire_and_forget.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_exception.h"
+#include "core/router/router_provider.h"
+#include "core/storage/prefs_store.h"
+#include "core/storage/storage_providers.h"
+#include "design/controls/vl_button.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/feedback/vl_spinner.h"
+#include "design/layout/vl_layout.h"
+#include "design/theme/vl_icons.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/indicator_prefs.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/game_body.h"
+#include "features/training/ui/game/game_commands.h"
+#include "features/training/ui/game/training_header.h"
+#include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/game/training_prep.h"
+#include "features/training/ui/game/training_widgets.h"
+#include "features/training/ui/intraday_panel.h"
+#include "features/training/ui/views/reveal_sheet.h"
+#include "features/training/ui/views/review_body.h"
+#include "kline/chart/chart_controller.h"
+
+#include <QVBoxLayout>
+
 namespace vl {
+
 namespace {
 
-QString flag(bool on) {
-    return on ? QStringLiteral("是") : QStringLiteral("否");
-}
+const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
 
-VlPlaceholderPage::Args argsOf(const TrainingArgs& a) {
-    const auto filters = trainFiltersToQuery(a.filters);
-    QStringList filterText;
-    for (const auto& [key, value] : filters) filterText << key + QLatin1Char('=') + value;
-    QStringList chartText;
-    for (const auto& [key, value] : a.chartOverrides.value_or(VlQuery())) chartText << key + QLatin1Char('=') + value;
-    return {
-        {QStringLiteral("mode"), vlArgText(a.mode)},
-        {QStringLiteral("session"), vlArgText(a.session)},
-        {QStringLiteral("filters"), filterText.isEmpty() ? QStringLiteral("（无）") : filterText.join(QLatin1Char(' '))},
-        {QStringLiteral("pattern"), vlArgText(a.pattern)},
-        {QStringLiteral("goal"), vlArgText(a.goal)},
-        {QStringLiteral("strategy"), vlArgText(a.strategy)},
-        {QStringLiteral("lesson"), vlArgText(a.lesson)},
-        {QStringLiteral("chart"), chartText.isEmpty() ? QStringLiteral("（无）") : chartText.join(QLatin1Char(' '))},
-        {QStringLiteral("nohint"), flag(a.noHint)},
-        {QStringLiteral("new"), flag(a.isNew)},
-        {QStringLiteral("daily"), flag(a.daily)},
-        {QStringLiteral("needsPrep"), flag(a.needsPrep)},
-    };
-}
+std::pair<int, QString> sessionKey(const SessionView& view) { return {view.redraws.value_or(0), view.sessionId}; }
+
 
 }  // namespace
 
+bool howToPlaySeen() {
+    try {
+        const std::shared_ptr<PrefsStore> prefs = appContainer().read(prefsProvider);
+        return prefs->getBool(kHowToPlaySeen).value_or(false);
+    } catch (...) {
+        return true;
+    }
+}
+
+void markHowToPlaySeen() {
+    try {
+        const std::shared_ptr<PrefsStore> prefs = appContainer().read(prefsProvider);
+        fireAndForget(prefs->setBool(kHowToPlaySeen, true), QStringLiteral("记下玩法已读"));
+    } catch (...) {
+    }
+}
+
 TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
-    : VlPlaceholderPage(QStringLiteral("/training"), argsOf(args), parent), _trainingArgs(args) {}
+    : QWidget(parent), _args(args), _host(appContainer().read(gameHostFactoryProvider)()) {
+    setObjectName(QStringLiteral("training-route"));
+    _noHint = args.noHint;
+    _commands = std::make_unique<GameCommands>(appContainer(), *_host, [this] {
+        const SessionUiState& s = _host->state();
+        return GameMoment{s.view ? &*s.view : nullptr, s.busy};
+    });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _header = new TrainingHeader;
+    column->addWidget(_header);
+    _body = new QVBoxLayout;
+    column->addLayout(_body, 1);
+
+    _host->setListener([this](const std::optional<SessionUiState>& previous, const SessionUiState& next) { onSession(previous, next); });
+    _host->setPlaybackListener([this] {
+        if (_game) _game->refresh();
+    });
+    render();
+    // After the first frame: the blind-practice choice first, so it reaches the controller before
+    // the first session view can arrive.
+    _afterFrame.startAfter(0, [this] {
+        _host->setNoHint(_noHint);
+        startCurrentMode();
+    });
+}
+
+TrainingPage::~TrainingPage() {
+    _host->setListener({});
+    _host->setPlaybackListener({});
+    _host->stopPlay();
+    // The views hold the host's chart: they go before the host does.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TrainingPage::hideEvent(QHideEvent* event) {
+    // A page pushed over the game, or the window going away, stops autoplay.
+    _host->stopPlay();
+    QWidget::hideEvent(event);
+}
+
+void TrainingPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Changes of the session while covered were left for now.
+    render();
+}
+
+// --- starting --------------------------------------------------------------------------------------
+
+void TrainingPage::startCurrentMode() {
+    applyEntryChartParams();
+    if (_args.needsPrep) {
+        if (!_prep) {
+            _prep = true;
+            render();
+        }
+        return;
+    }
+    if (_prep) {
+        _prep = false;
+        render();
+    }
+    if (_args.session && !_args.session->isEmpty()) {
+        runStart([host = _host.get(), id = *_args.session, lesson = _args.lesson] { return host->resume(id, lesson); });
+        return;
+    }
+    const bool narrowed = _args.filters.yearFrom || _args.filters.yearTo || _args.filters.setup;
+    openNewSession(!_args.isNew && !narrowed && !_args.pattern && !_args.goal);
+}
+
+void TrainingPage::openNewSession(bool resumeActive) {
+    SessionStart request;
+    request.filters = _args.filters.isEmpty() ? std::nullopt : std::optional<TrainFilters>(_args.filters);
+    request.goal = _args.goal;
+    request.lesson = _args.lesson;
+    request.mode = _args.mode;
+    request.pattern = _args.pattern;
+    request.resumeActive = resumeActive;
+    request.strategyId = strategyId();
+    request.parkActive = true;
+    request.daily = _args.daily;
+    runStart([host = _host.get(), request] { return host->start(request); });
+}
+
+// A start asked for while the session core is busy runs once it is free; the latest one wins.
+void TrainingPage::runStart(std::function<QCoro::Task<void>()> start) {
+    if (_host->state().busy) {
+        _pendingStart = std::move(start);
+        return;
+    }
+    _pendingStart = {};
+    fireAndForget(start(), QStringLiteral("开局"));
+}
+
+void TrainingPage::beginFromPrep() {
+    _prep = false;
+    render();
+    openNewSession(false);
+}
+
+void TrainingPage::resumeFromPrep(const QString& sessionId) {
+    _prep = false;
+    render();
+    runStart([host = _host.get(), sessionId, lesson = _args.lesson] { return host->resume(sessionId, lesson); });
+}
+
+std::optional<QString> TrainingPage::strategyId() const {
+    if (_pickedStrategy) return _pickedStrategy->id;
+    if (_strategyChosen) return std::nullopt;
+    return _args.strategy;
+}
+
+std::optional<TrainStrategy> TrainingPage::entryStrategy() const {
+    if (_strategyChosen || !_args.strategy || _args.strategy->isEmpty()) return std::nullopt;
+    const AsyncValue<StrategyBook> book = appContainer().read(strategyBookProvider);
+    if (const StrategyBook* b = book.valueOrNull())
+        for (const TrainStrategy& s : b->items)
+            if (s.id == *_args.strategy) return s;
+    return std::nullopt;
+}
+
+void TrainingPage::pickNoHint(bool value) {
+    if (value == _noHint) return;
+    _noHint = value;
+    render();
+    _host->setNoHint(_noHint);
+    writeNoHintUrl(value);
+}
+
+void TrainingPage::writeNoHintUrl(bool value) {
+    VlRouter& router = vlRouter();
+    const VlLocation current = VlLocation::parse(router.currentLocation());
+    if (current.path != u"/training" || !isVisible()) return;
+    VlQuery query;
+    for (const auto& [key, v] : current.query)
+        if (key != u"nohint") query.push_back({key, v});
+    if (value) query.push_back({QStringLiteral("nohint"), QStringLiteral("1")});
+    router.rewrite(locationOf(current.path, query));
+}
+
+// --- chart parameters of the address ---------------------------------------------------------------
+
+void TrainingPage::applyEntryChartParams() {
+    const ChartUrlParams params = _args.chartOverrides ? ChartUrlParams::fromQuery(*_args.chartOverrides) : ChartUrlParams{};
+    appContainer().notifier(indicatorPrefsProvider).applyTransient(params);
+    _entryParamsKey.reset();
+    _pushedKey.reset();
+    _entryParamsPending = params.isNotEmpty();
+}
+
+void TrainingPage::bindChartParams(const SessionView& view) {
+    IndicatorPrefsController& prefs = appContainer().notifier(indicatorPrefsProvider);
+    fireAndForget(prefs.alignToWarmup(view.warmupBars), QStringLiteral("预热段指标"));
+    const auto key = sessionKey(view);
+    if (_entryParamsPending) {
+        _entryParamsKey = key;
+        _entryParamsPending = false;
+    } else if (_entryParamsKey && *_entryParamsKey != key) {
+        _entryParamsKey.reset();
+        prefs.clearTransient();
+    }
+    if (_pushedKey != key) {
+        _pushedKey = key;
+        pushPrefsToChart(_host->chart(), sessionPeriods(view));
+    }
+}
+
+void TrainingPage::writeSessionUrl(const QString& sessionId) {
+    if (sessionId == _urlSessionId || _args.daily || sessionId == _args.session) return;
+    _urlSessionId = sessionId;
+    _urlSlot.startAfter(0, [this, sessionId] {
+        // Only while this page is the one in front, and only its own address.
+        VlRouter& router = vlRouter();
+        if (!isVisible() || VlLocation::parse(router.currentLocation()).path != u"/training") return;
+        router.rewrite(trainingSessionLocation(_args.filters, _args.goal, _args.lesson, _args.mode, _noHint, _args.pattern, sessionId,
+                                               _args.strategy));
+        _args.session = sessionId;
+    });
+}
+
+// --- the session's changes -------------------------------------------------------------------------
+
+void TrainingPage::onSession(const std::optional<SessionUiState>& previous, const SessionUiState& next) {
+    // A covered page shows its changes when it comes back (showEvent).
+    if (isHidden()) return;
+    const SessionView* view = next.view ? &*next.view : nullptr;
+    const SessionView* before = previous && previous->view ? &*previous->view : nullptr;
+    if (view && !view->sessionId.isEmpty()) {
+        bindChartParams(*view);
+        writeSessionUrl(view->sessionId);
+    }
+    if (next.error || (view && (view->cursor >= view->totalBars || view->isFinished()))) _host->stopPlay();
+    if (view) {
+        const qsizetype seen = before && before->sessionId == view->sessionId ? before->fills.size() : 0;
+        for (qsizetype i = seen; i < view->fills.size(); ++i)
+            if (view->fills.at(i).isAuto()) {
+                _host->stopPlay();
+                toast(view->fills.at(i).sideLabel() + QStringLiteral("成交，已暂停"));
+                break;
+            }
+    }
+    if (next.errorNeedsLogin && !view && !_loginRetried && !(_args.session && !_args.session->isEmpty()) &&
+        appContainer().read(authControllerProvider).status != AuthStatus::authenticated) {
+        _loginRetried = true;
+        _retrySlot.startAfter(0, [this] { startCurrentMode(); });
+    }
+    if (next.error && (!previous || previous->error != next.error) && view) {
+        VlSnackbarHost* snacks = VlSnackbarHost::of(this);
+        snacks->clear();
+        if (next.errorNeedsLogin)
+            snacks->show({.message = *next.error, .durationMs = 24 * 3600 * 1000, .actionLabel = QStringLiteral("去登录"),
+                          .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack")});
+        else toast(*next.error);
+    }
+    if (next.ruleHint && (!previous || previous->ruleHint != next.ruleHint)) {
+        toast(*next.ruleHint);
+        _host->clearHint();
+    }
+    if (view && view->tsCode && view->sessionId != _revealedId) {
+        _revealedId = view->sessionId;
+        _host->stopPlay();
+        fireAndForget(showRevealSheet(window(), *view, _args.lesson), QStringLiteral("揭晓"));
+    }
+    if (view && !view->isFinished() && view->cursor >= view->totalBars && before && before->sessionId == view->sessionId &&
+        before->cursor < before->totalBars && _finishedId != view->sessionId) {
+        _finishedId = view->sessionId;
+        fireAndForget(_host->finish(), QStringLiteral("自动结算"));
+    }
+    if (!before && view && !view->isFinished()) maybeShowHowToPlay(view->playedBars);
+    if (_howToPlayShown && view && (view->playedBars >= 1 || view->isFinished())) dismissHowToPlay();
+    if (!next.busy && _pendingStart) {
+        auto start = std::move(_pendingStart);
+        _pendingStart = {};
+        _retrySlot.startAfter(0, [this, start] { runStart(start); });
+    }
+    render();
+}
+
+void TrainingPage::toast(const QString& text) {
+    VlSnackbarHost* snacks = VlSnackbarHost::of(this);
+    snacks->clear();
+    VlSnackBar bar;
+    bar.message = text;
+    bar.durationMs = trStyle().snackMs;
+    bar.key = QStringLiteral("training-snack");
+    snacks->show(bar);
+}
+
+void TrainingPage::maybeShowHowToPlay(int playedBars) {
+    if (_howToPlayAsked || playedBars >= 1 || howToPlaySeen()) return;
+    _howToPlayAsked = true;
+    _howToPlayShown = true;
+}
+
+void TrainingPage::dismissHowToPlay() {
+    if (!_howToPlayShown) return;
+    markHowToPlaySeen();
+    _howToPlayShown = false;
+    render();
+}
+
+// --- minute bars of a day --------------------------------------------------------------------------
+
+void TrainingPage::openIntraday(int row) {
+    const int generation = ++_intradayGen;
+    const SessionUiState& s = _host->state();
+    if (!s.view) return;
+    const std::optional<int> bar = _host->chart().sessionRowOf(row);
+    if (!bar) return;
+    _host->stopPlay();
+    fireAndForget(fetchIntraday(QPointer<TrainingPage>(this), generation, s.view->sessionId, *bar), QStringLiteral("分时"));
+}
+
+QCoro::Task<void> TrainingPage::fetchIntraday(QPointer<TrainingPage> self, int generation, QString sessionId, int bar) {
+    std::optional<IntradayView> answer;
+    QString failure;
+    try {
+        QCoro::Task<IntradayView> fetch = appContainer().read(trainRepositoryProvider)->fetchIntraday(sessionId, bar);
+        answer = co_await fetch;
+    } catch (const ApiException& e) {
+        failure = e.message();
+    } catch (...) {
+        failure = QStringLiteral("出错了，请稍后重试");
+    }
+    if (!self || self->_intradayGen != generation) co_return;
+    if (!answer) {
+        self->toast(failure);
+        co_return;
+    }
+    if (!answer->available) {
+        self->toast(answer->reason.value_or(QStringLiteral("这一天的分钟线看不了")));
+        co_return;
+    }
+    if (answer->bars.size() < 2) {
+        self->toast(QStringLiteral("这一天的分钟线取回来是空的"));
+        co_return;
+    }
+    if (self->_intradayPanel) self->_intradayPanel->deleteLater();
+    if (!self->_game) co_return;
+    auto* panel = new IntradayPanel(*answer, [page = QPointer<TrainingPage>(self)] {
+        if (page && page->_intradayPanel) {
+            page->_intradayPanel->deleteLater();
+            page->_intradayPanel = nullptr;
+        }
+    }, self->_game);
+    panel->setObjectName(QStringLiteral("intraday-panel"));
+    panel->setGeometry(self->_game->rect());
+    panel->show();
+    panel->raise();
+    self->_intradayPanel = panel;
+}
+
+// --- the page's states -----------------------------------------------------------------------------
+
+void TrainingPage::render() {
+    const SessionUiState& s = _host->state();
+    _header->setGame(s.view, _noHint);
+    View view = View::game;
+    if (!s.view && s.errorIsNotFound) view = View::notFound;
+    else if (!s.view && s.error) view = View::error;
+    else if (_prep) view = View::prep;
+    else if (!s.view) view = View::loading;
+
+    if (view == View::prep) {
+        prepView();
+        return;
+    }
+    if (view == View::game) {
+        GameBody* body = gameBody();
+        GameBodyInputs in;
+        in.busy = s.busy;
+        in.noHint = _noHint;
+        in.showLoggedOut = s.errorNeedsLogin;
+        if (_howToPlayShown) in.stripBars = s.view->totalBars - s.view->contextBars;
+        in.dismissStrip = [this] { dismissHowToPlay(); };
+        body->setGame(*s.view, std::move(in));
+        return;
+    }
+    setContent(view, stateView(view));
+}
+
+void TrainingPage::setContent(View view, QWidget* widget) {
+    if (_content) {
+        _body->removeWidget(_content);
+        _content->hide();
+        _content->deleteLater();
+    }
+    if (_view == View::game) {
+        _game = nullptr;
+        _shortcuts = nullptr;
+        _intradayPanel = nullptr;
+    }
+    _content = widget;
+    _view = view;
+    _body->addWidget(widget, 1);
+}
+
+PrepView* TrainingPage::prepView() {
+    PrepInputs in;
+    in.mode = _args.mode;
+    in.pattern = _args.pattern;
+    in.strategy = _pickedStrategy ? _pickedStrategy : entryStrategy();
+    in.noHint = _noHint;
+    in.onPickStrategy = [this](std::optional<TrainStrategy> s) {
+        _pickedStrategy = std::move(s);
+        _strategyChosen = true;
+        render();
+    };
+    in.onPickNoHint = [this](bool v) { pickNoHint(v); };
+    in.onBegin = [this] { beginFromPrep(); };
+    in.onResume = [this](const QString& id) { resumeFromPrep(id); };
+    if (_view == View::prep) {
+        auto* prep = static_cast<PrepView*>(_content);
+        prep->setInputs(std::move(in));
+        return prep;
+    }
+    if (_args.strategy && !_bookWatch.active())
+        _bookWatch = appContainer().listen(strategyBookProvider, [this](const auto&) {
+            if (_view == View::prep) render();
+        });
+    auto* prep = new PrepView(std::move(in));
+    setContent(View::prep, prep);
+    return prep;
+}
+
+GameBody* TrainingPage::gameBody() {
+    if (_view == View::game) return _game;
+    OrderPanelHooks hooks;
+    hooks.openReview = [this](const QString& id) {
+        _host->stopPlay();
+        fireAndForget(showReviewSheet(window(), id), QStringLiteral("复盘"));
+    };
+    hooks.chart = [this] { return &_host->chart(); };
+    hooks.openIntraday = [this](int row) { openIntraday(row); };
+    auto* body = new GameBody(*_host, *_commands, hooks);
+    setContent(View::game, body);
+    _game = body;
+    _shortcuts = new TrainingShortcuts(body, *_commands, {[this] { return &_host->chart(); }, [this](int row) { openIntraday(row); }});
+    return body;
+}
+
+QWidget* TrainingPage::stateView(View view) {
+    const TrainingStyle& st = trStyle();
+    const SessionUiState& s = _host->state();
+    QWidget* box = trColumn([&](QVBoxLayout* column) {
+        column->addStretch(1);
+        if (view == View::loading) {
+            auto* spinner = new VlSpinner;
+            column->addWidget(spinner, 0, Qt::AlignHCenter);
+            column->addSpacing(st.gapLarge);
+            VlTextLabel* text = trText(QStringLiteral("正在从 16 年历史里抽一段行情…"), st.f14, &VlPalette::muted, QStringLiteral("training-loading"));
+            text->setAlignment(Qt::AlignHCenter);
+            column->addWidget(text);
+        } else {
+            const bool notFound = view == View::notFound;
+            auto* icon = new VlIconView(notFound ? QStringLiteral("search_off") : s.errorNeedsLogin ? QStringLiteral("lock") : QStringLiteral("cloud_off"),
+                                        st.iconLarge);
+            icon->setColorRole(&VlPalette::faint);
+            column->addWidget(icon, 0, Qt::AlignHCenter);
+            column->addSpacing(st.gapMedium);
+            VlTextLabel* title = trText(notFound ? QStringLiteral("这一局找不到了") : s.error.value_or(QString()), st.f15, &VlPalette::text,
+                                        notFound ? QStringLiteral("session-not-found-title") : QStringLiteral("training-error"), 4);
+            title->setAlignment(Qt::AlignHCenter);
+            column->addWidget(title);
+            column->addSpacing(st.gapSmall);
+            if (notFound) {
+                VlTextLabel* sub = trText(QStringLiteral("它可能已经被删掉，或者链接里的编号不对。"), st.f14, &VlPalette::muted, {}, 2);
+                sub->setAlignment(Qt::AlignHCenter);
+                column->addWidget(sub);
+                column->addSpacing(st.gapMedium);
+            }
+            column->addWidget(trRow([&](QHBoxLayout* row) {
+                row->addStretch(1);
+                if (notFound) {
+                    auto* fresh = new VlButton(VlButtonVariant::focus, QStringLiteral("开新的一局"));
+                    fresh->setObjectName(QStringLiteral("session-not-found-new"));
+                    fresh->setTapTarget(true);
+                    connect(fresh, &QPushButton::clicked, this, [this] { openNewSession(false); });
+                    auto* home = new VlButton(VlButtonVariant::secondary, QStringLiteral("回首页"));
+                    home->setObjectName(QStringLiteral("session-not-found-home"));
+                    connect(home, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/")); });
+                    row->addWidget(fresh);
+                    row->addWidget(home);
+                } else if (s.errorNeedsLogin) {
+                    auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
+                    login->setObjectName(QStringLiteral("training-login"));
+                    connect(login, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/login")); });
+                    row->addWidget(login);
+                } else {
+                    auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重试"));
+                    retry->setObjectName(QStringLiteral("training-retry"));
+                    connect(retry, &QPushButton::clicked, this, [this] { startCurrentMode(); });
+                    row->addWidget(retry);
+                }
+                row->addStretch(1);
+            }, st.gapMedium));
+        }
+        column->addStretch(1);
+    });
+    if (view == View::notFound) box->setObjectName(QStringLiteral("session-not-found"));
+    return box;
+}
 
 }  // namespace vl

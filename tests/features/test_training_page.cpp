@@ -1,0 +1,198 @@
+// The training page over a scripted session core: prep or start by the address, the side effects
+// of session changes (one finish, notices for automatic fills, a start asked for while busy), the
+// address write that keeps the page, and the layouts by window size.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
+#include "core/router/router_provider.h"
+#include "core/storage/storage_providers.h"
+#include "design/feedback/vl_snackbar.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/ui/game/game_body.h"
+#include "features/training/ui/training_page.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/find_by_key.h"
+#include "support/temp_prefs.h"
+#include "fake_game_host.h"
+
+#include <QAbstractButton>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+class SignedIn : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+};
+
+std::shared_ptr<ApiClient> clientOver(std::shared_ptr<FakeTransport> transport) {
+    return std::make_shared<ApiClient>(ApiClient::Setup{
+        ApiConfig{QStringLiteral("http://api.test/vl")},
+        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+        [] { return std::optional<QString>(QStringLiteral("token")); },
+        [] { return 1; },
+        []() -> QCoro::Task<bool> { co_return false; },
+        []() -> QCoro::Task<void> { co_return; },
+        std::move(transport),
+    });
+}
+
+TrainingArgs argsOf(const QString& location) { return TrainingArgs::fromQuery(VlLocation::parse(location).query); }
+
+}  // namespace
+
+class TrainingPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScopedFakeScheduler> _clock;
+    std::unique_ptr<TempPrefs> _prefs;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<AppContainerScope> _scope;
+    FakeGameHost* _host = nullptr;
+    std::unique_ptr<QWidget> _window;
+
+    TrainingPage* open(const QString& location, QSize size = {1360, 860}) {
+        vlRouter().go(location);
+        _window = std::make_unique<QWidget>();
+        _window->resize(size);
+        auto* page = new TrainingPage(argsOf(location), _window.get());
+        page->resize(size);
+        _window->show();
+        settle();
+        return page;
+    }
+    void settle() {
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        _clock->advance(0);
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<ScopedFakeScheduler>();
+        _prefs = std::make_unique<TempPrefs>();
+        _container = std::make_unique<ProviderContainer>();
+        _container->overrideWithValue(prefsProvider, _prefs->open());
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedIn>(); });
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(std::make_shared<FakeTransport>())));
+        _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
+            auto host = std::make_unique<FakeGameHost>();
+            _host = host.get();
+            return std::unique_ptr<GameHost>(std::move(host));
+        }));
+        _scope = std::make_unique<AppContainerScope>(*_container);
+    }
+    void cleanup() {
+        _window.reset();
+        _host = nullptr;
+        _scope.reset();
+        _container.reset();
+        _prefs.reset();
+        _clock.reset();
+    }
+
+    void addressDecidesPrepOrStart_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("prep");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("plain mode link: prep") << "/training" << true << "";
+        QTest::newRow("pattern only: prep") << "/training?mode=blind_a&pat=hammer" << true << "";
+        QTest::newRow("empty session: prep") << "/training?session=" << true << "";
+        QTest::newRow("daily starts") << "/training?mode=blind_a&daily=1" << false << "start blind_a resume=1 daily=1";
+        QTest::newRow("new skips resuming") << "/training?mode=blind_b&new=1" << false << "start blind_b resume=0 daily=0";
+        QTest::newRow("empty goal still starts") << "/training?goal=" << false << "start blind_a resume=0 daily=0";
+        QTest::newRow("session resumes") << "/training?session=abc" << false << "resume abc";
+    }
+    void addressDecidesPrepOrStart() {
+        QFETCH(QString, location);
+        QFETCH(bool, prep);
+        QFETCH(QString, call);
+        TrainingPage* page = open(location);
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("prep-view")) != nullptr, prep);
+        QStringList calls = _host->calls.filter(QRegularExpression(QStringLiteral("^(start|resume)")));
+        QCOMPARE(calls, call.isEmpty() ? QStringList() : QStringList{call});
+        if (prep) {
+            findByKey<QAbstractButton>(page, QStringLiteral("prep-start"))->click();
+            settle();
+            QCOMPARE(_host->calls.filter(QStringLiteral("start")), QStringList{QStringLiteral("start blind_a resume=0 daily=0")});
+            QVERIFY(page->findChild<QWidget*>(QStringLiteral("training-loading")));
+        }
+    }
+
+    void reachingTheLastBarFinishesOnce() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":58})"));
+        _host->publishView(sessionOf(R"({"cursor":60})"));
+        _host->publishView(sessionOf(R"({"cursor":60})"), true);
+        settle();
+        QCOMPARE(_host->calls.count(QStringLiteral("finish")), 1);
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("game-body")));
+    }
+
+    void aSessionOpenedAtItsEndIsNotFinishedByThePage() {
+        open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":60})"));
+        settle();
+        QCOMPARE(_host->calls.count(QStringLiteral("finish")), 0);
+    }
+
+    void anAutomaticFillPausesWithItsLabel() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"qty":100,"sellable":100,"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10}]})"));
+        _host->playingNow = true;
+        _host->publishView(sessionOf(R"({"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10},{"bar_index":2,"side":"sell","qty":100,"price":9.5,"kind":"stop"}]})"));
+        QVERIFY(!_host->playingNow);
+        QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), QStringLiteral("止损成交，已暂停"));
+    }
+
+    void aStartAskedForWhileBusyRunsWhenFree() {
+        TrainingPage* page = open(QStringLiteral("/training"));
+        SessionUiState busy;
+        busy.busy = true;
+        _host->publish(busy);
+        findByKey<QAbstractButton>(page, QStringLiteral("prep-start"))->click();
+        settle();
+        QVERIFY(_host->calls.filter(QStringLiteral("start")).isEmpty());
+        _host->publish(SessionUiState{});
+        settle();
+        QCOMPARE(_host->calls.filter(QStringLiteral("start")).size(), 1);
+    }
+
+    void theSessionGoesIntoTheAddressKeepingThePage() {
+        open(QStringLiteral("/training?mode=blind_a&new=1"));
+        const quint64 entry = vlRouter().current().id;
+        _host->publishView(sessionOf());
+        settle();
+        QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/training?session=s1&mode=blind_a"));
+        QCOMPARE(vlRouter().current().id, entry);
+    }
+
+    void layoutByWindowSize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("1101 wide: side column") << QSize(1101, 860) << true << true;
+        QTest::newRow("1100 wide: stacked") << QSize(1100, 860) << false << true;
+        QTest::newRow("short window: no pinned tier") << QSize(900, 540) << false << false;
+    }
+    void layoutByWindowSize() {
+        QFETCH(QSize, size);
+        QFETCH(bool, sideBySide);
+        QFETCH(bool, pinned);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf());
+        settle();
+        auto* frame = findByKey<QWidget>(page, QStringLiteral("chart-frame"));
+        auto* scroll = findByKey<QWidget>(page, QStringLiteral("order-scroll"));
+        QCOMPARE(scroll->mapTo(page, QPoint()).x() > frame->mapTo(page, QPoint()).x(), sideBySide);
+        QCOMPARE(page->findChild<QWidget*>(QStringLiteral("pinned-tier")) != nullptr, pinned);
+    }
+};
+
+QTEST_MAIN(TrainingPageTest)
+#include "test_training_page.moc"
