@@ -8,10 +8,12 @@
 #include "design/theme/vl_styles.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_settings_sheet.h"
 #include "features/training/ui/game/game_host.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
+#include "features/training/ui/ref_line_tools.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
 
@@ -96,9 +98,14 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _drillHint = trText(QString(), st.f12, &VlPalette::muted, QStringLiteral("drill-span-hint"), 1);
     _drillHint->setVisible(false);
     frameColumn->addWidget(_drillHint);
+    _inlineLegendSlot = new QVBoxLayout;
+    _inlineLegendSlot->setContentsMargins(0, st.gapTiny, 0, st.gapHair);
+    frameColumn->addLayout(_inlineLegendSlot);
     _chart = new VlCandleChart(host.chart(), std::nullopt, _hooks.openIntraday, [this](int row) { drillToDay(row); });
     _chart->setObjectName(QStringLiteral("training-chart"));
+    _chart->installEventFilter(this);
     frameColumn->addWidget(_chart, 1);
+    frameColumn->addWidget(new TrDivider);
     _barSlot = new QVBoxLayout;
     frameColumn->addLayout(_barSlot);
 
@@ -147,6 +154,7 @@ void GameBody::setGame(const SessionView& view, GameBodyInputs inputs) {
     if (sessionChanged) _chart->setExtraMetric(view.extraMetric);
     rebuildTop();
     arrange();
+    arrangeChartChrome(sessionChanged);
     if (sessionChanged || !_bar) rebuildIndicatorBar();
 }
 
@@ -176,6 +184,50 @@ void GameBody::rebuildTop() {
 void GameBody::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     arrange();
+    arrangeChartChrome(false);
+}
+
+bool GameBody::eventFilter(QObject* watched, QEvent* event) {
+    const bool chartResized = watched == _chart && event->type() == QEvent::Resize;
+    const bool legendGrew = _legend && watched == _legend && event->type() == QEvent::LayoutRequest;
+    if (chartResized || legendGrew) placeLegendBox();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The legend and the drawing tools follow the frame's width: a narrow frame has the legend as a
+// line above the chart and the tools' home row at the top; a wide one lays the legend over the
+// chart and keeps the tools' row below it. Both are made again for a new session (its metric).
+void GameBody::arrangeChartChrome(bool sessionChanged) {
+    if (!_view) return;
+    const TrainingStyle& st = trStyle();
+    const bool compact = _frame->width() < st.chartCompactBelow;
+    if (_tools) _tools->setCurrentPrice(_view->lastClose);
+    if (!sessionChanged && _compactChart == compact) return;
+    _compactChart = compact;
+    delete _legend;
+    delete _tools;
+    if (compact) {
+        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true);
+        _inlineLegendSlot->addWidget(_legend);
+    } else {
+        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, false, _chart);
+        _legend->installEventFilter(this);
+        _legend->show();
+    }
+    _tools = new RefLineToolsOverlay(&_host.chart(), compact ? st.toolsHomeTopCompact : st.toolsHomeTop, _view->extraMetric, _chart);
+    _tools->setCurrentPrice(_view->lastClose);
+    _tools->show();
+    placeLegendBox();
+}
+
+void GameBody::placeLegendBox() {
+    if (!_legend || _compactChart.value_or(true)) return;
+    const TrainingStyle& st = trStyle();
+    const int width = std::max(0, _chart->width() - st.gapSmall - st.legendRightInset);
+    const int height = _legend->hasHeightForWidth() ? _legend->heightForWidth(width) : _legend->sizeHint().height();
+    _legend->setGeometry(st.gapSmall, st.gapTiny, width, height);
+    _legend->raise();
+    if (_tools) _tools->raise();
 }
 
 void GameBody::arrange() {

@@ -1,5 +1,6 @@
 #pragma once
-// The game on screen: the chart frame (drill hint, candle chart, indicator bar) and the order
+// The game on screen: the chart frame (drill hint, legend, candle chart with the drawing tools,
+// indicator bar) and the order
 // panel, side by side in a wide window and stacked otherwise, with the signed-out banner and the
 // how-to-play strip above them.
 
@@ -20,7 +21,9 @@ namespace vl {
 
 class GameHost;
 class GameCommands;
+class ChartLegend;
 class IndicatorBar;
+class RefLineToolsOverlay;
 class VlCandleChart;
 class VlTextLabel;
 struct ChartSettingsInputs;
@@ -53,9 +56,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void arrange();
+    void arrangeChartChrome(bool sessionChanged);
+    void placeLegendBox();
     void rebuildIndicatorBar();
     void rebuildTop();
     void openSettings();
@@ -72,7 +78,11 @@ private:
     QBoxLayout* _mainLayout;
     QWidget* _frame;
     VlTextLabel* _drillHint;
+    QVBoxLayout* _inlineLegendSlot;
     VlCandleChart* _chart;
+    ChartLegend* _legend = nullptr;
+    RefLineToolsOverlay* _tools = nullptr;
+    std::optional<bool> _compactChart;
     QVBoxLayout* _barSlot;
     IndicatorBar* _bar = nullptr;
     QWidget* _side;

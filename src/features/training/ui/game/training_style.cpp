@@ -49,6 +49,10 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.actionHeight = 46;
     s.autoplayWidth = 84;
     s.sideWidth = qRound(328 * c.textScale);
+    s.chartCompactBelow = 700;
+    s.legendRightInset = 70;
+    s.toolsHomeTop = 24;
+    s.toolsHomeTopCompact = 4;
     s.prepColumn = 420;
     s.prepGuideFrom = 880;
     s.foldHeadNarrow = 44;

@@ -44,6 +44,11 @@ struct TrainingStyle {
     int termWidth = 0;          // the glossary's title column, scaled
     int hotkeyWidth = 0;        // the hotkey sheet's key column, scaled
     int snackMs = 0;
+    // The chart frame: below this width the legend is an inline line above the chart, otherwise a
+    // box over the chart's top left, clear of the value axis by `legendRightInset`.
+    int chartCompactBelow = 0;
+    int legendRightInset = 0;
+    int toolsHomeTop = 0, toolsHomeTopCompact = 0;
 
     // Colours
     QColor surface, tile, border0, ink, muted, faint, accent, rise, fall;

@@ -59,6 +59,10 @@ void TrBox::paintEvent(QPaintEvent*) {
     p.drawPath(path);
 }
 
+TrDivider::TrDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+void TrDivider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), _st->border0); }
+
 OrderTier::OrderTier(int number, const QString& title, QWidget* child, bool shaded, const std::optional<QString>& hint,
                      QWidget* parent)
     : TrBox(shaded, parent) {

@@ -42,6 +42,18 @@ private:
     std::optional<QColor> _fill, _border;
 };
 
+// A one-pixel line in the border colour.
+class TrDivider : public QWidget {
+public:
+    explicit TrDivider(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    VlStyleRef<TrainingStyle> _st{this};
+};
+
 // One numbered tier of the order panel: a head with number, title and an optional hint, then the
 // content stretched to the width.
 class OrderTier : public TrBox {
