@@ -1,7 +1,8 @@
 // Cost of every indicator list function over 1,000,000 bars, each printed after the run as its speed
 // against the memory floor measured in the same run: the time to copy the closes into a fresh
-// std::vector<double>. Targets (part of the floor's speed): moving average, true range, bias 0.40;
-// EMA 0.22; boll 0.09; RSI, ATR, SAR 0.08; Williams %R 0.05; CCI 0.03.
+// std::vector<double>. Each function's target (a part of the floor's speed) is printed beside it.
+// On a busy machine run it pinned with repetitions (--benchmark_repetitions=5): the ratios take each
+// benchmark's best repetition, the one least disturbed by other work.
 //
 // The heap is held steady (freed blocks are kept for reuse, as in a program that has been running),
 // so that every function and the floor alike write into memory the process already has: otherwise
@@ -53,21 +54,40 @@ void run(benchmark::State& state, Compute compute) {
     state.SetItemsProcessed(state.iterations() * kBars);
 }
 
-// Prints the usual table, then each function's speed as a part of the floor's.
+// The speed each function should reach, as a part of the floor's; absent: no slower than before.
+const std::map<std::string, double>& targets() {
+    static const std::map<std::string, double> t{
+        {"BM_movingAverage", 0.40}, {"BM_trueRange", 0.40}, {"BM_bias", 0.40}, {"BM_exponentialMovingAverage", 0.22},
+        {"BM_boll", 0.09},          {"BM_rsi", 0.08},       {"BM_atr", 0.08},  {"BM_parabolicSar", 0.08},
+        {"BM_williamsR", 0.05},     {"BM_cci", 0.03},
+    };
+    return t;
+}
+
+// Prints the usual table, then each function's speed as a part of the floor's beside its target.
 class FloorReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0) _seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const double seconds = run.cpu_accumulated_time / double(run.iterations);
+            const auto [at, added] = _seconds.emplace(run.run_name.function_name, seconds);
+            if (!added) at->second = std::min(at->second, seconds);
+        }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         const auto floor = _seconds.find("BM_floor");
         if (floor == _seconds.end()) return;
-        std::printf("\nspeed as a part of the floor's (floor %.3f ms):\n", floor->second * 1e3);
-        for (const auto& [name, seconds] : _seconds)
-            std::printf("  %-32s %8.3f ms  %.2f\n", name.c_str(), seconds * 1e3, floor->second / seconds);
+        std::printf("\nspeed as a part of the floor's, best repetition (floor %.3f ms):\n", floor->second * 1e3);
+        for (const auto& [name, seconds] : _seconds) {
+            const double ratio = floor->second / seconds;
+            std::printf("  %-32s %8.3f ms  %.3f", name.c_str(), seconds * 1e3, ratio);
+            if (const auto target = targets().find(name); target != targets().end())
+                std::printf("  target %.2f %s", target->second, ratio >= target->second ? "met" : "MISSED");
+            std::printf("\n");
+        }
     }
 
 private:

@@ -1,9 +1,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
+#include "kline/engine/indicator_steps.h"
 #include "kline/engine/indicators.h"
 
 using namespace vl;
@@ -60,6 +62,36 @@ int firstDefined(const Series& s) {
     for (size_t i = 0; i < s.size(); ++i)
         if (!std::isnan(s[i])) return static_cast<int>(i);
     return -1;
+}
+
+// The same double bit for bit, the sign of a zero included; any NaN equals any NaN.
+bool sameBits(double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// A random walk of `count` values around `level`, from a fixed seed.
+Series walk(int count, double level, std::uint32_t seed) {
+    Series out;
+    double v = level;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        v += (double(seed >> 8 & 0xFFFF) / 65535.0 - 0.5) * 0.02 * level;
+        out.push_back(v);
+    }
+    return out;
+}
+
+// The commodity channel index of one window, summed the plain way: for checking the fast form.
+double plainCci(const Series& typical, size_t last, int n) {
+    const size_t from = last + 1 - size_t(n);
+    double sum = 0;
+    for (size_t i = from; i <= last; ++i) sum += typical[i];
+    const double mean = sum / n;
+    double deviation = 0;
+    for (size_t i = from; i <= last; ++i) deviation += std::abs(typical[i] - mean);
+    deviation /= n;
+    return deviation < 1e-12 ? 0 : (typical[last] - mean) / (0.015 * deviation);
 }
 
 }  // namespace
@@ -247,6 +279,105 @@ private slots:
             QCOMPARE(ma[j], sum / 3);
         }
         QVERIFY(sameSeries(boll(values, 3).middle, ma));
+    }
+
+    // The sliding highest and lowest give, row by row, exactly what a scan of the whole window gives.
+    void windowExtremesEqualAFullScan_data() {
+        QTest::addColumn<Series>("values");
+        QTest::addColumn<int>("period");
+        QTest::newRow("random walk") << walk(300, 3000, 9) << 14;
+        QTest::newRow("random walk, period 1") << walk(40, 50, 3) << 1;
+        QTest::newRow("random walk, long period") << walk(300, 10, 5) << 60;
+        QTest::newRow("flat") << Series(30, 12.5) << 5;
+        QTest::newRow("rising") << Series{1, 2, 3, 4, 5, 6, 7, 8, 9} << 4;
+        QTest::newRow("falling") << Series{9, 8, 7, 6, 5, 4, 3, 2, 1} << 4;
+        QTest::newRow("plateaus of equal extremes") << Series{1, 3, 3, 2, 3, 1, 1, 3, 1, 1, 1, 2} << 3;
+        QTest::newRow("signed zeros") << Series{0.0, -0.0, 0.0, -0.0, -0.0, 0.0, 0.0} << 3;
+        QTest::newRow("fewer rows than the period") << Series{4, 2, 5} << 6;
+        QTest::newRow("rows equal the period") << Series{4, 2, 5, 1} << 4;
+        QTest::newRow("NaN inside and at window starts")
+            << Series{5, NaN, 7, 2, NaN, NaN, 1, 9, 3, NaN, 4} << 3;
+        QTest::newRow("NaN first") << Series{NaN, 1, 2, 3, 2, 1} << 2;
+    }
+    void windowExtremesEqualAFullScan() {
+        QFETCH(Series, values);
+        QFETCH(int, period);
+        steps::WindowHighest highest(period);
+        steps::WindowLowest lowest(period);
+        for (size_t row = 0; row < values.size(); ++row) {
+            const size_t from = row + 1 >= size_t(period) ? row + 1 - size_t(period) : 0;
+            const double high = highest.next(values, row);
+            const double low = lowest.next(values, row);
+            QVERIFY2(sameBits(high, steps::highestOf(values, from, row)), qPrintable(QString::number(row)));
+            QVERIFY2(sameBits(low, steps::lowestOf(values, from, row)), qPrintable(QString::number(row)));
+        }
+    }
+
+    // The list functions built on the sliding extremes agree with the window scanned row by row.
+    void williamsRAndKdjFollowTheWindowExtremes() {
+        const Series closes = walk(200, 3000, 21);
+        Series highs, lows;
+        for (double c : closes) {
+            highs.push_back(c * 1.01);
+            lows.push_back(c * 0.985);
+        }
+        const int n = 9;
+        const Series wr = williamsR(highs, lows, closes, n);
+        const KdjLines lines = kdj(highs, lows, closes, n);
+        double k = 50;
+        for (size_t row = n - 1; row < closes.size(); ++row) {
+            const double high = steps::highestOf(highs, row + 1 - n, row);
+            const double low = steps::lowestOf(lows, row + 1 - n, row);
+            QCOMPARE(wr[row], -(high - closes[row]) / (high - low) * 100);
+            k = (2 * k + (closes[row] - low) / (high - low) * 100) * (1.0 / 3);
+            QCOMPARE(lines.k[row], k);
+        }
+    }
+
+    // The commodity channel index of every window equals the plainly summed one, up to rounding.
+    void cciEqualsThePlainSums_data() {
+        QTest::addColumn<Series>("typical");
+        QTest::addColumn<int>("period");
+        QTest::newRow("random walk") << walk(200, 3000, 17) << 14;
+        QTest::newRow("period not a multiple of four") << walk(60, 25, 4) << 7;
+        QTest::newRow("period 4") << walk(60, 25, 8) << 4;
+        QTest::newRow("high prices") << walk(80, 1e7, 2) << 20;
+        QTest::newRow("rows equal the period") << walk(14, 3000, 6) << 14;
+        QTest::newRow("fewer rows than the period") << walk(5, 3000, 6) << 14;
+        QTest::newRow("period 1") << walk(10, 3000, 6) << 1;
+    }
+    void cciEqualsThePlainSums() {
+        QFETCH(Series, typical);
+        QFETCH(int, period);
+        // Equal high, low and close make the typical price the value itself.
+        const Series actual = cci(typical, typical, typical, period);
+        QCOMPARE(actual.size(), typical.size());
+        for (size_t row = 0; row < typical.size(); ++row) {
+            if (row + 1 < size_t(period)) {
+                QVERIFY(std::isnan(actual[row]));
+                continue;
+            }
+            const double expected = plainCci(typical, row, period);
+            QVERIFY2(std::abs(actual[row] - expected) <= 1e-9 * std::max(1.0, std::abs(expected)),
+                     qPrintable(QStringLiteral("row %1: %2 != %3")
+                                    .arg(row)
+                                    .arg(actual[row], 0, 'g', 17)
+                                    .arg(expected, 0, 'g', 17)));
+        }
+    }
+
+    // A window of equal typical prices reads exactly 0 at any price, after moves and after a NaN.
+    void cciIsZeroOnAFlatWindow_data() {
+        QTest::addColumn<Series>("typical");
+        QTest::newRow("after a move") << Series{3000.1, 2999.7, 3000.3, 3000.3, 3000.3, 3000.3, 3000.3};
+        QTest::newRow("high prices") << Series{1e9 + 0.7, 1e9 + 0.3, 1e9 + 0.1, 1e9 + 0.1,
+                                               1e9 + 0.1, 1e9 + 0.1, 1e9 + 0.1};
+        QTest::newRow("after a NaN") << Series{5, NaN, 7.1, 7.1, 7.1, 7.1, 7.1};
+    }
+    void cciIsZeroOnAFlatWindow() {
+        QFETCH(Series, typical);
+        const Series line = cci(typical, typical, typical, 5);
+        QCOMPARE(line.back(), 0.0);
     }
 };
 

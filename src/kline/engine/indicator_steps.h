@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <span>
 #include <vector>
@@ -43,6 +44,64 @@ inline double lowestOf(Values values, std::size_t from, std::size_t to) {
     return best;
 }
 
+// The highest (Beats = std::greater) or lowest (std::less) value of the window of n rows ending at
+// each row, in O(1) a row without branches on the values. The rows fall into blocks of n, so a window
+// is the tail of one block and the head of the next: its extreme is that of the earlier block's tail
+// (kept for every start row when a block closes) against the running extreme of the current block.
+// Gives exactly what highestOf / lowestOf give over the same window: the earliest of equal extremes,
+// NaN values skipped, and NaN when the window's first value is NaN.
+template <class Beats>
+class WindowExtreme {
+public:
+    explicit WindowExtreme(int period)
+        : _n(period > 0 ? static_cast<std::size_t>(period) : 0), _tails(_n + 1, kNone) {}
+
+    // The extreme of the window ending at `row` (of the rows so far while they are fewer than n).
+    double next(Values values, std::size_t row) {
+        if (_n == 0) return kNaN;
+        _head = pick(_head, values[row]);
+        const double extreme = pick(_tails[_inBlock + 1], _head);
+        const std::size_t from = row + 1 >= _n ? row + 1 - _n : 0;
+        if (++_inBlock == _n) closeBlock(values, row);
+        return std::isnan(values[from]) ? kNaN : extreme;
+    }
+
+private:
+    // Beaten by every value: the extreme of no values. A NaN never beats anything, so it is skipped.
+    static constexpr double kNone = Beats{}(0.0, 1.0) ? std::numeric_limits<double>::infinity()
+                                                      : -std::numeric_limits<double>::infinity();
+
+    // The earlier of two candidates unless the later one beats it (one min or max instruction).
+    static double pick(double earlier, double later) { return Beats{}(later, earlier) ? later : earlier; }
+
+    void closeBlock(Values values, std::size_t last) {
+        const std::size_t first = last + 1 - _n;
+        double tail = kNone;
+        for (std::size_t i = _n; i-- > 0;) _tails[i] = tail = pick(values[first + i], tail);
+        _head = kNone;
+        _inBlock = 0;
+    }
+
+    std::size_t _n;
+    std::vector<double> _tails;  // [i]: extreme of the last closed block from its row i on; [n] none
+    double _head = kNone;        // extreme of the current block so far
+    std::size_t _inBlock = 0;    // rows of the current block so far
+};
+
+using WindowHighest = WindowExtreme<std::greater<double>>;
+using WindowLowest = WindowExtreme<std::less<double>>;
+
+// Σ term(values[i]) for i < count, in four sums side by side so that the additions overlap.
+template <class Term>
+double sumOf(const double* values, std::size_t count, Term term) {
+    double sums[4] = {0, 0, 0, 0};
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (std::size_t lane = 0; lane < 4; ++lane) sums[lane] += term(values[i + lane]);
+    for (; i < count; ++i) sums[0] += term(values[i]);
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
 // Simple moving average over running sums carried from row to row (never re-summed per window).
 // Two sums run side by side, each advanced by two rows at a time, so consecutive rows do not wait
 // on each other's addition.
@@ -50,24 +109,40 @@ class MovingAverageStep {
 public:
     explicit MovingAverageStep(int period) : _n(period), _perRow(1.0 / period) {}
 
-    double next(Values values, std::size_t row) { return average(nextSum(values, row)); }
-
-    // The sum of the window ending at `row` (NaN before the first full window); average() of it is
-    // the row's value. The list function takes the two apart so its divisions run in one batch.
-    double nextSum(Values values, std::size_t row) {
+    double next(Values values, std::size_t row) {
         if (_n <= 0) return kNaN;
         const auto n = static_cast<std::size_t>(_n);
         double sum;
         if (row < n) sum = _sum + values[row];
         else if (row == n) sum = _sum + (values[row] - values[0]);
-        else sum = _sumBefore + ((values[row] - values[row - n]) + (values[row - 1] - values[row - 1 - n]));
+        else sum = steadySum(values, row);
         _sumBefore = _sum;
         _sum = sum;
-        return row + 1 >= n ? sum : kNaN;
+        return row + 1 >= n ? sum * _perRow : kNaN;
     }
-    double average(double sum) const { return sum * _perRow; }
+
+    // next() over every row of `values` from the first, handing each row's average to
+    // `take(row, average)`. Past the first window the rows run through one loop without checks.
+    template <class Take>
+    void run(Values values, Take take) {
+        const std::size_t rows = values.size();
+        const std::size_t warm = _n > 0 ? std::min(rows, static_cast<std::size_t>(_n) + 1) : rows;
+        std::size_t row = 0;
+        for (; row < warm; ++row) take(row, next(values, row));
+        for (; row < rows; ++row) {
+            const double sum = steadySum(values, row);
+            _sumBefore = _sum;
+            _sum = sum;
+            take(row, sum * _perRow);
+        }
+    }
 
 private:
+    double steadySum(Values values, std::size_t row) const {
+        const auto n = static_cast<std::size_t>(_n);
+        return _sumBefore + ((values[row] - values[row - n]) + (values[row - 1] - values[row - 1 - n]));
+    }
+
     int _n;
     double _perRow;
     double _sum = 0;        // of the window ending at the previous row
@@ -224,13 +299,12 @@ class KdjStep {
     static constexpr double kThird = 1.0 / 3;
 
 public:
-    explicit KdjStep(int period) : _n(period) {}
+    explicit KdjStep(int period) : _n(period), _highest(period), _lowest(period) {}
 
     KdjRow next(Values highs, Values lows, Values closes, std::size_t row) {
+        const double highest = _highest.next(highs, row);
+        const double lowest = _lowest.next(lows, row);
         if (!windowReady(_n, row)) return {};
-        const std::size_t from = windowStart(_n, row);
-        const double highest = highestOf(highs, from, row);
-        const double lowest = lowestOf(lows, from, row);
         const double range = highest - lowest;
         const double rsv = std::abs(range) < kZero ? _k : (closes[row] - lowest) / range * 100;
         _k = (2 * _k + rsv) * kThird;
@@ -240,6 +314,8 @@ public:
 
 private:
     int _n;
+    WindowHighest _highest;
+    WindowLowest _lowest;
     double _k = 50;
     double _d = 50;
 };
@@ -369,26 +445,55 @@ private:
     double _last = kNaN;
 };
 
-// Commodity channel index over the typical price (high + low + close) / 3.
-class CciStep {
-public:
-    explicit CciStep(int period) : _n(period), _average(period) {}
+inline double typicalPriceAt(Values highs, Values lows, Values closes, std::size_t row) {
+    constexpr double kThird = 1.0 / 3;
+    return (highs[row] + lows[row] + closes[row]) * kThird;
+}
 
-    double next(Values highs, Values lows, Values closes, std::size_t row) {
-        _typical.push_back((highs[row] + lows[row] + closes[row]) / 3);
-        const double average = _average.next(_typical, row);
-        if (!windowReady(_n, row)) return kNaN;
-        double deviation = 0;
-        for (std::size_t i = windowStart(_n, row); i <= row; ++i) deviation += std::abs(_typical[i] - average);
-        deviation /= _n;
+// Commodity channel index of one window of n typical prices (oldest first), its mean and mean
+// deviation taken afresh. The sums run over distances to the window's oldest price: they stay small
+// at any price level, and a window of equal prices has a deviation of exactly 0.
+class CciWindow {
+public:
+    explicit CciWindow(int period) : _n(period > 0 ? static_cast<std::size_t>(period) : 0), _perRow(1.0 / period) {}
+
+    std::size_t size() const { return _n; }
+
+    double of(const double* window) const {
+        const double oldest = window[0];
+        const double mean = sumOf(window, _n, [oldest](double v) { return v - oldest; }) * _perRow;
+        const double deviation =
+            sumOf(window, _n, [oldest, mean](double v) { return std::abs((v - oldest) - mean); }) * _perRow;
         if (deviation < kZero) return 0;
-        return (_typical[row] - average) / (0.015 * deviation);
+        return ((window[_n - 1] - oldest) - mean) / (0.015 * deviation);
     }
 
 private:
-    int _n;
-    MovingAverageStep _average;
+    std::size_t _n;
+    double _perRow;
+};
+
+// Commodity channel index row by row. The last n typical prices are written twice into a ring of 2n,
+// so the window is always one run of memory, oldest first.
+class CciStep {
+public:
+    explicit CciStep(int period) : _window(period), _typical(2 * _window.size()) {}
+
+    double next(Values highs, Values lows, Values closes, std::size_t row) {
+        const std::size_t n = _window.size();
+        if (n == 0) return kNaN;
+        const double typical = typicalPriceAt(highs, lows, closes, row);
+        _typical[_slot] = typical;
+        _typical[_slot + n] = typical;
+        _slot = _slot + 1 == n ? 0 : _slot + 1;
+        if (row + 1 < n) return kNaN;
+        return _window.of(&_typical[_slot]);
+    }
+
+private:
+    CciWindow _window;
     std::vector<double> _typical;
+    std::size_t _slot = 0;  // where the next typical price goes
 };
 
 // Distance of the close from its moving average in percent; NaN where the average is (near) zero.
@@ -411,13 +516,12 @@ private:
 // Williams %R from −100 to 0; a flat window reads −50.
 class WilliamsRStep {
 public:
-    explicit WilliamsRStep(int period) : _n(period) {}
+    explicit WilliamsRStep(int period) : _n(period), _highest(period), _lowest(period) {}
 
-    double next(Values highs, Values lows, Values closes, std::size_t row) const {
+    double next(Values highs, Values lows, Values closes, std::size_t row) {
+        const double highest = _highest.next(highs, row);
+        const double lowest = _lowest.next(lows, row);
         if (!windowReady(_n, row)) return kNaN;
-        const std::size_t from = windowStart(_n, row);
-        const double highest = highestOf(highs, from, row);
-        const double lowest = lowestOf(lows, from, row);
         const double range = highest - lowest;
         if (std::abs(range) < kZero) return -50;
         return -(highest - closes[row]) / range * 100;
@@ -425,6 +529,8 @@ public:
 
 private:
     int _n;
+    WindowHighest _highest;
+    WindowLowest _lowest;
 };
 
 // Running volume-weighted average price from row `start`; the plain mean of the closes while no volume

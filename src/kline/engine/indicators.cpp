@@ -13,18 +13,12 @@ std::vector<Result> eachRow(std::size_t rows, RowValue rowValue) {
     return out;
 }
 
-// The window sums first, then the averages in one pass the compiler can run several at a time.
-Series averages(SeriesView values, steps::MovingAverageStep& step) {
-    Series out = eachRow(values.size(), [&](std::size_t row) { return step.nextSum(values, row); });
-    for (double& v : out) v = step.average(v);
-    return out;
-}
-
 }  // namespace
 
 Series movingAverage(SeriesView values, int period) {
-    steps::MovingAverageStep step(period);
-    return averages(values, step);
+    Series out(values.size());
+    steps::MovingAverageStep(period).run(values, [&out](std::size_t row, double average) { out[row] = average; });
+    return out;
 }
 
 Series exponentialMovingAverage(SeriesView values, int period) {
@@ -92,15 +86,24 @@ Series atr(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
 }
 
+// The same windows as the step's, read from one list of every typical price: the step's ring has
+// each new price stored just before the window is read, which stalls the read.
 Series cci(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
-    steps::CciStep step(period);
-    return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
+    const steps::CciWindow window(period);
+    const std::size_t n = window.size();
+    if (n == 0) return Series(closes.size(), steps::kNaN);
+    const Series typical =
+        eachRow(closes.size(), [&](std::size_t row) { return steps::typicalPriceAt(highs, lows, closes, row); });
+    return eachRow(closes.size(), [&](std::size_t row) {
+        return row + 1 < n ? steps::kNaN : window.of(&typical[row + 1 - n]);
+    });
 }
 
 Series bias(SeriesView closes, int period) {
-    steps::MovingAverageStep average(period);
-    Series out = averages(closes, average);
-    for (std::size_t row = 0; row < out.size(); ++row) out[row] = steps::BiasStep::ofAverage(closes[row], out[row]);
+    Series out(closes.size());
+    steps::MovingAverageStep(period).run(closes, [&](std::size_t row, double average) {
+        out[row] = steps::BiasStep::ofAverage(closes[row], average);
+    });
     return out;
 }
 
