@@ -10,7 +10,10 @@
 #include "core/storage/storage_providers.h"
 #include "design/feedback/vl_snackbar.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/ui/chart_legend.h"
 #include "features/training/ui/game/game_body.h"
+#include "features/training/ui/indicator_bar.h"
+#include "kline/chart/cursor_readout.h"
 #include "features/training/ui/training_page.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
@@ -40,6 +43,19 @@ std::shared_ptr<ApiClient> clientOver(std::shared_ptr<FakeTransport> transport) 
         []() -> QCoro::Task<void> { co_return; },
         std::move(transport),
     });
+}
+
+// The page's widgets but those that show the chart's readout (the indicator bar, the legend and the
+// card beside the pointer).
+QSet<QWidget*> widgetsBesideTheReadouts(QWidget* root) {
+    QSet<QWidget*> found;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        bool readout = false;
+        for (QWidget* p = w; p && p != root && !readout; p = p->parentWidget())
+            readout = qobject_cast<IndicatorBar*>(p) || qobject_cast<ChartLegend*>(p) || qobject_cast<VlReadoutCard*>(p);
+        if (!readout) found.insert(w);
+    }
+    return found;
 }
 
 TrainingArgs argsOf(const QString& location) { return TrainingArgs::fromQuery(VlLocation::parse(location).query); }
@@ -170,6 +186,31 @@ private slots:
         settle();
         QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/training?session=s1&mode=blind_a"));
         QCOMPARE(vlRouter().current().id, entry);
+    }
+
+    // A pointer moving over the chart changes its data many times a second: nothing of the page
+    // but the readouts may be made again for it.
+    void chartDataChangesRebuildNothingElse() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        const SessionView view = sessionOf("{}", 30);
+        _host->chartController.reset(view.bars);
+        _host->publishView(view);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QSet<QWidget*> before = widgetsBesideTheReadouts(page);
+        QVERIFY(before.size() > 20);
+        for (int row = 0; row < 30; ++row) {
+            _host->chartController.setHoverRow(row);
+            _host->chartController.setPointerPosition(QPointF(10 + row, 40));
+            settle();
+        }
+        _host->chartController.setHoverRow(std::nullopt);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QSet<QWidget*> after = widgetsBesideTheReadouts(page);
+        QStringList made;
+        for (QWidget* w : after - before) made << QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName();
+        QVERIFY2(after == before, qPrintable(made.join(u' ')));
     }
 
     void layoutByWindowSize_data() {

@@ -57,6 +57,10 @@ void FakeTransport::on(const QByteArray& method, const QString& path, FakeAnswer
     _script[keyOf(method, path)].append(std::move(answer));
 }
 
+void FakeTransport::replace(const QByteArray& method, const QString& path, FakeAnswer answer) {
+    _script[keyOf(method, path)] = {std::move(answer)};
+}
+
 int FakeTransport::count(const QByteArray& method, const QString& path) const {
     int n = 0;
     for (const RecordedRequest& request : _requests)

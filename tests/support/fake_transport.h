@@ -74,6 +74,8 @@ public:
     explicit FakeTransport(QString basePath = QStringLiteral("/vl"));
 
     void on(const QByteArray& method, const QString& path, FakeAnswer answer);
+    // Drops what was scripted for the request: from now on it gets this answer.
+    void replace(const QByteArray& method, const QString& path, FakeAnswer answer);
     // Runs when a request arrives, before its answer is chosen.
     std::function<void(const RecordedRequest&)> onRequest;
 

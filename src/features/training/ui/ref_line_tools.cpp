@@ -310,10 +310,19 @@ bool RefLineToolsOverlay::frozen() const {
     return _hovering && !(_chart && _chart->hoverRow());
 }
 
+void RefLineToolsOverlay::restyle() {
+    _offer.reset();
+    rebuild();
+}
+
 void RefLineToolsOverlay::rebuild() {
     _placement = _placer.update(scene(), frozen());
-    replaceContent(layout(), _tools, compact() ? grain() : homeRow());
-    adjustSize();
+    const std::tuple<bool, bool, bool> offer{compact(), _chart && _chart->refLineCount() > 0, _price > 0};
+    if (offer != _offer) {
+        _offer = offer;
+        replaceContent(layout(), _tools, compact() ? grain() : homeRow());
+        adjustSize();
+    }
     const RefToolsStyle& st = *_st;
     const double areaWidth = parentWidget() ? parentWidget()->width() : width();
     const double left = _placement.left.value_or(areaWidth - st.rightInset - width());

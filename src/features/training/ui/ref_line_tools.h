@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <tuple>
 
 class QMenu;
 
@@ -120,14 +121,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Places the tools for the pointer; their buttons are made again only when what they offer
+    // changes (or the theme does), not on every move of the pointer.
     void rebuild();
+    void restyle();
     bool frozen() const;
     RefToolsScene scene() const;
     QWidget* homeRow();
     QWidget* grain();
     void openMenu(QWidget* anchor, bool withRowActions);
 
-    VlStyleRef<RefToolsStyle> _st{this, [this] { rebuild(); }};
+    VlStyleRef<RefToolsStyle> _st{this, [this] { restyle(); }};
     QPointer<VlChartController> _chart;
     double _homeTop;
     std::optional<VlExtraMetric> _metric;
@@ -136,6 +140,8 @@ private:
     RefToolsPlacer _placer;
     RefToolsPlacement _placement;
     QWidget* _tools = nullptr;
+    // compact, drawn lines to undo, a price to draw at
+    std::optional<std::tuple<bool, bool, bool>> _offer;
     QPointer<QMenu> _menu;
     QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
