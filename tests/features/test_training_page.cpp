@@ -9,6 +9,7 @@
 #include "core/router/router_provider.h"
 #include "core/storage/storage_providers.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/sheets/vl_sheet.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/game/game_body.h"
@@ -164,6 +165,17 @@ private slots:
         _host->publishView(sessionOf(R"({"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10},{"bar_index":2,"side":"sell","qty":100,"price":9.5,"kind":"stop"}]})"));
         QVERIFY(!_host->playingNow);
         QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), QStringLiteral("止损成交，已暂停"));
+    }
+
+    // The header's glossary, key list and pattern facts open sheets the page does not open itself:
+    // any sheet over the window pauses the game.
+    void aSheetOverTheWindowPausesAutoplay() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf());
+        _host->playingNow = true;
+        VlSheetRoute::open(page, [](VlSheetRoute*) { return new QWidget; });
+        settle();
+        QVERIFY(!_host->playingNow);
     }
 
     void aStartAskedForWhileBusyRunsWhenFree() {

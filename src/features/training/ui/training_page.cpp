@@ -10,6 +10,7 @@
 #include "design/feedback/vl_snackbar.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
+#include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/indicator_prefs.h"
@@ -100,8 +101,22 @@ void TrainingPage::hideEvent(QHideEvent* event) {
 
 void TrainingPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (window() != _watchedWindow) {
+        if (_watchedWindow) _watchedWindow->removeEventFilter(this);
+        _watchedWindow = window();
+        _watchedWindow->installEventFilter(this);
+    }
     // Changes of the session while covered were left for now.
     render();
+}
+
+// Any sheet or dialog opening over the window (settle early, bracket, chart settings, glossary,
+// key list, pattern facts, the reveal) stops autoplay first: the game must not run on unseen.
+bool TrainingPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _watchedWindow && event->type() == QEvent::ChildPolished &&
+        qobject_cast<VlSheetRoute*>(static_cast<QChildEvent*>(event)->child()))
+        _host->stopPlay();
+    return QWidget::eventFilter(watched, event);
 }
 
 // --- starting --------------------------------------------------------------------------------------

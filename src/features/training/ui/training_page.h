@@ -43,6 +43,7 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class View { none, notFound, error, prep, loading, game };
@@ -82,6 +83,7 @@ private:
     GameBody* _game = nullptr;
     TrainingShortcuts* _shortcuts = nullptr;
     QWidget* _intradayPanel = nullptr;
+    QPointer<QWidget> _watchedWindow;
 
     bool _prep = false;
     bool _noHint = false;
