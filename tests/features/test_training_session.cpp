@@ -296,6 +296,22 @@ private slots:
         QVERIFY(!chart().positionMarks().cost);
     }
 
+    // Flags that come only for the bars shown so far: a day revealed by a step offers its minutes.
+    void stepBringsTheNewDaysMinuteFlags() {
+        open(2, Json{{"minute_days", Json::array({true, false})}});
+        answer("POST", kSessions + "/s1/step", view("s1", 4, Json{{"minute_days", Json::array({true, false, false, true})}}));
+        probe(controller().step(2));
+        settle();
+        const int rows = chart().revealedRows();
+        QVERIFY(chart().hasIntradayAt(rows - 1));
+        QVERIFY(!chart().hasIntradayAt(rows - 2));
+        // a view without flags leaves the ones shown
+        answer("POST", kSessions + "/s1/order", view("s1", 4, Json{{"qty", 100}}));
+        probe(controller().order(0.5, QStringLiteral("buy")));
+        settle();
+        QVERIFY(chart().hasIntradayAt(rows - 1));
+    }
+
     void bracketRedrawsMarksOnly() {
         open(3);
         answer("POST", kSessions + "/s1/bracket", view("s1", 3, Json{{"stop_loss", 9.5}, {"take_profit", 14.0}}));

@@ -345,6 +345,8 @@ void SessionController::syncChart(const SessionView& view) {
     } else if (shown > total) {
         _chart->reset(view.bars);
     }
+    // A server may flag only the bars it has shown: the newly revealed days get their flags too.
+    if (view.minuteDays) _chart->setMinuteDays(*view.minuteDays);
 }
 
 void SessionController::syncMarks(const SessionView& view) { _chart->setPositionMarks(sessionPositionMarks(view)); }

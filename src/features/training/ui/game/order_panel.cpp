@@ -207,11 +207,26 @@ QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hook
     }, st.gapSmall);
 }
 
+namespace {
+
+// Pinned below the panel, tier 1 is not rebuilt with it: its hint follows the reason pick itself.
+class PinnedTier : public OrderTier {
+public:
+    explicit PinnedTier(QWidget* content)
+        : OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider))) {
+        setObjectName(QStringLiteral("pinned-tier"));
+        VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
+        _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
+    }
+
+private:
+    Subscription _pickWatch;
+};
+
+}  // namespace
+
 QWidget* buildPinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
-    auto* tier = new OrderTier(1, QStringLiteral("现在能做"), buildTierOneContent(commands, hooks, view, busy), false,
-                               reasonTierHint(appContainer().read(reasonPickProvider)));
-    tier->setObjectName(QStringLiteral("pinned-tier"));
-    return tier;
+    return new PinnedTier(buildTierOneContent(commands, hooks, view, busy));
 }
 
 OrderPanel::OrderPanel(GameCommands& commands, OrderPanelHooks hooks, QWidget* parent)

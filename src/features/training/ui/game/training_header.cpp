@@ -2,12 +2,12 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
-#include "core/router/vl_location.h"
 #include "core/text/number_format.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_icons.h"
+#include "features/home/model/daily_card.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/help_sheets.h"
 #include "features/training/ui/game/training_keys.h"
@@ -33,11 +33,6 @@ std::optional<PrevText> prevText(const TrainPrev& prev) {
 }
 
 namespace {
-
-// The daily question's push location, for a question not played yet.
-QString dailyLocation(const DailyQuestion& question) {
-    return locationOf(QStringLiteral("/training"), {{QStringLiteral("mode"), question.mode}, {QStringLiteral("daily"), QStringLiteral("1")}});
-}
 
 class TapPill : public TrPill {
 public:
@@ -157,8 +152,10 @@ void TrainingHeader::rebuild() {
                 auto* today = new TrPill(QStringLiteral("今日"), &VlPalette::muted, &VlPalette::muted, false);
                 today->setObjectName(QStringLiteral("training-daily-chip"));
                 r->addWidget(today);
-            } else if (const auto* q = appContainer().read(dailyQuestionProvider).valueOrNull(); q && *q && !(*q)->played) {
-                auto* todo = new TapPill(QStringLiteral("今天的一题 →"), [location = dailyLocation(**q)] { vlRouter().push(location); });
+            } else if (const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(dailyQuestionProvider);
+                       daily.valueOrNull() && *daily.valueOrNull() && !(*daily.valueOrNull())->played) {
+                auto* todo = new TapPill(QStringLiteral("今天的一题 →"),
+                                         [location = dailyCtaRoute(**daily.valueOrNull())] { vlRouter().push(location); });
                 todo->setObjectName(QStringLiteral("training-daily-todo"));
                 r->addWidget(todo);
             }

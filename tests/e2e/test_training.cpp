@@ -1,0 +1,675 @@
+// The training page in the whole program, offscreen, against the stub server's simulated sessions:
+// the prep screen, a started game whose id goes into the address, stepping and trading by keys with
+// the buttons' checks, autoplay paused by a stop-loss fill, keys held back by a text field or a
+// dialog, settling early, the automatic finish and the reveal once, the minute bars of a day and a
+// week drilled to its days, the layout by window size, the daily question pushed over a game and
+// back, the one sign-in retry and a leveraged game's liquidation. With VL_SCREENSHOT_DIR set it
+// also saves the prep screen, a game with a position and its bracket, autoplay and the finished
+// game with its reveal, in both themes, wide, narrow and short.
+
+#include <QtTest>
+
+#include "app/platform/platform_adapter.h"
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
+#include "core/network/api_providers.h"
+#include "core/router/router_provider.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/sheets/vl_sheet.h"
+#include "design/theme/theme_mode.h"
+#include "e2e/app_start.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/indicator_prefs.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/game_host.h"
+#include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/intraday_panel.h"
+#include "features/training/ui/training_page.h"
+#include "kline/chart/candle_chart.h"
+#include "kline/chart/chart_controller.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
+#include "support/fake_scheduler.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+using namespace vl;
+
+class TrainingEndToEnd : public QObject {
+    Q_OBJECT
+
+    test::StubServer _stub;
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return vlRouter(); }
+    // The one on screen: a rebuilt panel leaves its old copy hidden until it is deleted.
+    QWidget* find(const QString& key) const {
+        const QList<QWidget*> all = window()->findChildren<QWidget*>(key);
+        for (QWidget* w : all)
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    TrainingPage* page() const {
+        for (TrainingPage* p : window()->findChildren<TrainingPage*>())
+            if (p->isVisible()) return p;
+        return nullptr;
+    }
+    const SessionUiState& state() const { return page()->host().state(); }
+    const SessionView& view() const { return *state().view; }
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return done();
+        });
+    }
+    void turn() {
+        for (int i = 0; i < 20; ++i) {
+            _clock->advance(0);
+            QTest::qWait(5);
+        }
+    }
+    bool shown(const QString& key) { return settle([&] { return find(key) != nullptr; }); }
+    void click(const QString& key) {
+        QVERIFY2(shown(key), qPrintable(key));
+        QWidget* w = find(key);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    QString textOf(const QString& key) {
+        auto* label = qobject_cast<VlTextLabel*>(find(key));
+        return label ? label->text() : QString();
+    }
+    bool idle() {
+        return settle([&] { return page() && !state().busy; });
+    }
+    void key(Qt::Key k) {
+        QTest::keyClick(window(), k);
+        QVERIFY(idle());
+    }
+    QList<test::StubRequest> requestsTo(const QString& method, const QString& suffix) {
+        QList<test::StubRequest> found;
+        for (const test::StubRequest& r : _stub.requests())
+            if (r.method == method && r.path.endsWith(suffix)) found.append(r);
+        return found;
+    }
+    int countOf(const QString& method, const QString& suffix) { return int(requestsTo(method, suffix).size()); }
+    Json lastOrder() {
+        const QList<test::StubRequest> orders = requestsTo(QStringLiteral("POST"), QStringLiteral("/order"));
+        return orders.isEmpty() ? Json() : orders.last().json();
+    }
+    QString snack() const { return VlSnackbarHost::of(window())->currentMessage(); }
+    QList<VlSheetRoute*> sheets() const {
+        QList<VlSheetRoute*> open;
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>())
+            if (route->isVisible()) open.append(route);
+        return open;
+    }
+    void closeSheets() {
+        for (VlSheetRoute* route : sheets()) route->dismiss();
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
+    }
+    template <class T>
+    T await(QCoro::Task<T> task) {
+        auto probe = test::probe(std::move(task));
+        [&] { QVERIFY(settle([&] { return probe->done; })); }();
+        return *probe->value;
+    }
+    void awaitVoid(QCoro::Task<void> task) {
+        auto probe = test::probe(std::move(task));
+        QVERIFY(settle([&] { return probe->done; }));
+    }
+    // A fresh game of `mode`, started at once (no prep screen), on a page of its own.
+    void openGame(const QString& mode = QStringLiteral("blind_a")) {
+        TrainingPage* before = page();
+        const QString oldId = before && before->host().state().view ? before->host().state().view->sessionId : QString();
+        router().go(QStringLiteral("/training?mode=") + mode + QStringLiteral("&new=1"));
+        QVERIFY(settle([&] {
+            TrainingPage* p = page();
+            return p && p->host().state().view && p->host().state().view->sessionId != oldId && !p->host().state().busy &&
+                   find(QStringLiteral("game-body"));
+        }));
+        turn();
+    }
+    // The stub moves the session on its own (the page learns of it with its next call).
+    void seek(int cursor) {
+        auto client = appContainer().read(apiClientProvider);
+        await(client->post(QStringLiteral("/api/stub/sessions/") + view().sessionId + QStringLiteral("/seek"), Json{{"cursor", cursor}}));
+    }
+    void setOrderPct(double fraction) { awaitVoid(appContainer().notifier(orderPctProvider).set(fraction)); }
+    void setPeriod(VlPeriod period) { awaitVoid(appContainer().notifier(indicatorPrefsProvider).setPeriod(period)); }
+    VlCandleChart* chart() const { return qobject_cast<VlCandleChart*>(find(QStringLiteral("training-chart"))); }
+    // Two presses in quick succession on the chart at the middle of `row`.
+    void doublePress(int row) {
+        VlCandleChart* c = chart();
+        QVERIFY(c);
+        QWidget* target = c->chartView();
+        const VlChartController& controller = page()->host().chart();
+        std::optional<QPointF> at;
+        for (int x = 0; x < target->width() && !at; ++x) {
+            const QPointF p(x, target->height() / 3.0);
+            if (controller.rowAtPosition(p) == row) at = p;
+        }
+        QVERIFY2(at, qPrintable(QStringLiteral("no x for row %1").arg(row)));
+        const QPointF global = target->mapToGlobal(*at);
+        for (ulong t : {ulong(1000000), ulong(1000080)}) {
+            QMouseEvent press(QEvent::MouseButtonPress, *at, global, Qt::LeftButton, Qt::LeftButton, {});
+            press.setTimestamp(t);
+            QApplication::sendEvent(target, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, *at, global, Qt::LeftButton, Qt::NoButton, {});
+            release.setTimestamp(t + 20);
+            QApplication::sendEvent(target, &release);
+        }
+    }
+    IntradayPanel* intraday() const { return qobject_cast<IntradayPanel*>(find(QStringLiteral("intraday-panel"))); }
+    QString intradayPath() const { return QStringLiteral("/api/train/sessions/") + view().sessionId + QStringLiteral("/intraday"); }
+    // The chart row of a session bar that has minute data of its own.
+    int rowOfBar(int bar) const { return int(page()->host().chart().revealedRows()) - 1 - (view().cursor - bar); }
+    void signInAgain() {
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return signedIn->done; }));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        signInAgain();
+        settle([&] { return !sheets().isEmpty(); });
+        closeSheets();
+        // The how-to-play strip is its own matter; these games start without it.
+        QVERIFY(_app->app);
+        markHowToPlaySeen();
+    }
+
+    void cleanupTestCase() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    void init() {
+        window()->setMinimumSize(QSize(0, 0));
+        window()->resize(1360, 860);
+        awaitVoid(appContainer().notifier(orderPctProvider).set(0.5));
+        turn();
+    }
+
+    void cleanup() {
+        if (TrainingPage* p = page()) p->host().stopPlay();
+        closeSheets();
+        VlSnackbarHost::of(window())->clear();
+        if (appContainer().read(authControllerProvider).status != AuthStatus::authenticated) signInAgain();
+    }
+
+    void prepThenStartPutsTheSessionIntoTheAddress() {
+        const int opened = countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions"));
+        router().go(QStringLiteral("/training"));
+        QVERIFY(shown(QStringLiteral("prep-start")));
+        QVERIFY(shown(QStringLiteral("prep-conditions")));
+        QVERIFY(!find(QStringLiteral("game-body")));
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions")), opened);
+
+        TrainingPage* prepPage = page();
+        click(QStringLiteral("prep-start"));
+        QVERIFY(shown(QStringLiteral("game-body")));
+        QVERIFY(idle());
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions")), opened + 1);
+        const QString id = view().sessionId;
+        QVERIFY(settle([&] { return router().currentLocation().contains(QStringLiteral("session=") + id); }));
+        QVERIFY2(router().currentLocation().contains(QStringLiteral("mode=blind_a")), qPrintable(router().currentLocation()));
+        turn();
+        QCOMPARE(page(), prepPage);  // the address write kept the page and its game
+        QCOMPARE(view().sessionId, id);
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions")), opened + 1);
+    }
+
+    void keysStep_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("bars");
+        QTest::newRow("H") << int(Qt::Key_H) << 1;
+        QTest::newRow("space") << int(Qt::Key_Space) << 1;
+        QTest::newRow("N") << int(Qt::Key_N) << 5;
+        QTest::newRow("right arrow") << int(Qt::Key_Right) << 5;
+    }
+    void keysStep() {
+        QFETCH(int, key);
+        QFETCH(int, bars);
+        openGame();
+        const int from = view().cursor;
+        const int revealed = page()->host().chart().revealedRows();
+        this->key(Qt::Key(key));
+        QCOMPARE(view().cursor, from + bars);
+        QCOMPARE(page()->host().chart().revealedRows(), revealed + bars);
+        const Json body = requestsTo(QStringLiteral("POST"), QStringLiteral("/step")).last().json();
+        QCOMPARE(body.value("steps", 1), bars);
+    }
+
+    void aPickedReasonGoesWithTheBuyAndThePickEmpties() {
+        openGame();
+        click(QStringLiteral("reason-breakout"));
+        QVERIFY(settle([&] { return appContainer().read(reasonPickProvider).openId == QStringLiteral("breakout"); }));
+        QCOMPARE(textOf(QStringLiteral("tier-hint-1")), QStringLiteral("已记下 —— 会进复盘与画像"));
+        key(Qt::Key_B);
+        const Json order = lastOrder();
+        QCOMPARE(order.value("side", std::string()), std::string("buy"));
+        QCOMPARE(order.value("reason", std::string()), std::string("breakout"));
+        QVERIFY(settle([&] { return appContainer().read(reasonPickProvider).isEmpty(); }));
+        QVERIFY(view().qty > 0);
+        QVERIFY(settle([&] { return textOf(QStringLiteral("tier-hint-1")) == QStringLiteral("选个理由，或者直接买"); }));
+    }
+
+    // 300 held at 0.25 rounds down to no lot: the key sells one lot, as the button does.
+    void aSellKeyBelowOneLotSellsOneLot() {
+        openGame();
+        setOrderPct(0.08);
+        key(Qt::Key_B);
+        QCOMPARE(view().qty, 300);
+        key(Qt::Key_H);  // bought today, sellable tomorrow
+        QCOMPARE(view().sellable, 300);
+        QTest::keyClick(window(), Qt::Key_1);
+        QVERIFY(settle([&] { return appContainer().read(orderPctProvider) == 0.25; }));
+        key(Qt::Key_S);
+        const Json order = lastOrder();
+        QCOMPARE(order.value("side", std::string()), std::string("sell"));
+        QCOMPARE(order.value("qty", 0), 100);
+        QVERIFY(!order.contains("pct"));
+        QCOMPARE(view().qty, 200);
+    }
+
+    void futuresShortAndCoverByKeys() {
+        openGame(QStringLiteral("futures"));
+        QVERIFY(shown(QStringLiteral("order-short")));
+        key(Qt::Key_D);
+        QCOMPARE(lastOrder().value("side", std::string()), std::string("short"));
+        QVERIFY(view().qty < 0);
+        QVERIFY(settle([&] { return qobject_cast<QAbstractButton*>(find(QStringLiteral("order-sell"))) &&
+                                    qobject_cast<QAbstractButton*>(find(QStringLiteral("order-sell")))->text().contains(QStringLiteral("平空")); }));
+        const int orders = countOf(QStringLiteral("POST"), QStringLiteral("/order"));
+        key(Qt::Key_B);  // no buying over a short position
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/order")), orders);
+        setOrderPct(1.0);
+        key(Qt::Key_S);
+        QCOMPARE(lastOrder().value("side", std::string()), std::string("cover"));
+        QCOMPARE(view().qty, 0);
+    }
+
+    // A stop set in the bracket sheet trips while autoplay runs: play pauses with the fill's label.
+    void autoplayPausesOnAStopLossFill() {
+        openGame();
+        key(Qt::Key_B);
+        QVERIFY(view().qty > 0);
+        click(QStringLiteral("bracket-row"));
+        QVERIFY(shown(QStringLiteral("bracket-stop")));
+        qobject_cast<QLineEdit*>(find(QStringLiteral("bracket-stop")))->setText(QStringLiteral("23.00"));
+        click(QStringLiteral("bracket-ok"));
+        QVERIFY(settle([&] { return sheets().isEmpty() && view().stopLoss == 23.0; }));
+        QVERIFY(idle());
+        const Json bracket = requestsTo(QStringLiteral("POST"), QStringLiteral("/bracket")).last().json();
+        QCOMPARE(bracket.value("stop_loss", 0.0), 23.0);
+        QVERIFY(bracket.contains("take_profit") && bracket["take_profit"].is_null());
+
+        const int from = view().cursor;
+        key(Qt::Key_A);
+        QVERIFY(page()->host().playing());
+        for (int tick = 0; tick < 20 && page()->host().playing(); ++tick) {
+            _clock->advance(2000);
+            QVERIFY(idle());
+        }
+        QVERIFY(!page()->host().playing());
+        QVERIFY(view().cursor > from + 1);  // it did play
+        QCOMPARE(view().fills.last().kind, FillKind::stop);
+        QCOMPARE(view().qty, 0);
+        QCOMPARE(snack(), QStringLiteral("止损成交，已暂停"));
+        // paused for good: time alone moves nothing
+        const int at = view().cursor;
+        _clock->advance(5000);
+        QVERIFY(idle());
+        QCOMPARE(view().cursor, at);
+    }
+
+    void keysDoNothingWhileATextFieldOrADialogHoldsThem() {
+        openGame();
+        key(Qt::Key_H);
+        const int steps = countOf(QStringLiteral("POST"), QStringLiteral("/step"));
+        const int orders = countOf(QStringLiteral("POST"), QStringLiteral("/order"));
+
+        auto* note = new QLineEdit(find(QStringLiteral("game-body")));
+        note->setObjectName(QStringLiteral("test-note"));
+        note->show();
+        note->setFocus();
+        QVERIFY(settle([&] { return note->hasFocus(); }));
+        QTest::keyClick(note, 'b');
+        QTest::keyClick(note, ' ');
+        QTest::keyClick(note, 'n');
+        turn();
+        QCOMPARE(note->text(), QStringLiteral("b n"));
+        delete note;
+
+        click(QStringLiteral("btn-settle-early"));
+        QVERIFY(shown(QStringLiteral("settle-early-dialog")));
+        QTest::keyClick(window(), Qt::Key_H);
+        QTest::keyClick(window(), Qt::Key_B);
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/step")), steps);
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/order")), orders);
+        click(QStringLiteral("settle-early-cancel"));
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
+        key(Qt::Key_H);  // and back in the game they work again
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/step")), steps + 1);
+    }
+
+    void settleEarlyAsksFirst() {
+        openGame();
+        QVERIFY(!find(QStringLiteral("btn-settle-early")));  // nothing played yet
+        key(Qt::Key_N);
+        const int finishes = countOf(QStringLiteral("POST"), QStringLiteral("/finish"));
+        click(QStringLiteral("btn-settle-early"));
+        QVERIFY(shown(QStringLiteral("settle-early-dialog")));
+        QVERIFY(find(QStringLiteral("settle-early-dialog"))->findChildren<VlTextLabel*>().size() >= 2);
+        bool namesTheRest = false;
+        for (VlTextLabel* label : find(QStringLiteral("settle-early-dialog"))->findChildren<VlTextLabel*>())
+            namesTheRest |= label->text() == QStringLiteral("还有 %1 根没走。结算后这一局就定了，马上看揭晓和复盘。").arg(view().totalBars - view().cursor);
+        QVERIFY(namesTheRest);
+        click(QStringLiteral("settle-early-cancel"));
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/finish")), finishes);
+        QVERIFY(!view().isFinished());
+
+        click(QStringLiteral("btn-settle-early"));
+        click(QStringLiteral("settle-early-confirm"));
+        QVERIFY(settle([&] { return state().view->isFinished(); }));
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/finish")), finishes + 1);
+        QVERIFY(shown(QStringLiteral("reveal-new-game")));  // revealed
+    }
+
+    // Stepping onto the last bar settles once; the reveal opens once, also when the finished game
+    // arrives again.
+    void theLastBarFinishesOnceAndRevealsOnce() {
+        openGame();
+        const QString id = view().sessionId;
+        seek(view().totalBars - 3);
+        const int finishes = countOf(QStringLiteral("POST"), QStringLiteral("/finish"));
+        key(Qt::Key_N);
+        QVERIFY(settle([&] { return state().view->isFinished() && !state().busy; }));
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/finish")), finishes + 1);
+        QVERIFY(settle([&] { return sheets().size() == 1 && find(QStringLiteral("reveal-new-game")); }));
+        turn();
+        QCOMPARE(sheets().size(), 1);
+        closeSheets();
+        QVERIFY(shown(QStringLiteral("btn-finished-review")));
+        QVERIFY(!find(QStringLiteral("pinned-tier")));
+
+        awaitVoid(page()->host().resume(id, std::nullopt));
+        QVERIFY(idle());
+        turn();
+        QVERIFY(sheets().isEmpty());
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/finish")), finishes + 1);
+        // no key reaches a finished game
+        const int steps = countOf(QStringLiteral("POST"), QStringLiteral("/step"));
+        QTest::keyClick(window(), Qt::Key_H);
+        QTest::keyClick(window(), Qt::Key_A);
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/step")), steps);
+        QVERIFY(!page()->host().playing());
+    }
+
+    void minuteBarsOfADay() {
+        openGame();
+        setPeriod(VlPeriod::day);
+        seek(11);
+        key(Qt::Key_H);  // cursor 12: the last bar has minutes
+        QCOMPARE(view().cursor, 12);
+        QTest::keyClick(window(), Qt::Key_T);
+        QVERIFY(settle([&] { return intraday() != nullptr; }));
+        QVERIFY(requestsTo(QStringLiteral("GET"), QStringLiteral("/intraday")).last().query.contains(QStringLiteral("row=12")));
+        click(QStringLiteral("intraday-back"));
+        QVERIFY(settle([&] { return intraday() == nullptr; }));
+
+        // a double click on a bar opens that day
+        doublePress(rowOfBar(9));
+        QVERIFY(settle([&] { return intraday() != nullptr; }));
+        QVERIFY(requestsTo(QStringLiteral("GET"), QStringLiteral("/intraday")).last().query.contains(QStringLiteral("row=9")));
+        const QString day9 = intraday()->readoutText();
+        click(QStringLiteral("intraday-back"));
+        QVERIFY(settle([&] { return intraday() == nullptr; }));
+
+        // a day without minutes and a day that came back empty say so, and open nothing
+        doublePress(rowOfBar(10));
+        QVERIFY(settle([&] { return snack() == QStringLiteral("这一天没有分钟数据"); }));
+        doublePress(rowOfBar(5));
+        QVERIFY(settle([&] { return snack() == QStringLiteral("这一天的分钟线取回来是空的"); }));
+        QVERIFY(!intraday());
+
+        // the answer to an older ask arrives last and is dropped
+        QVERIFY(_stub.delayNext(400, intradayPath()));
+        doublePress(rowOfBar(9));
+        QVERIFY(settle([&] { return countOf(QStringLiteral("GET"), QStringLiteral("/intraday")) > 0 &&
+                                    requestsTo(QStringLiteral("GET"), QStringLiteral("/intraday")).last().query.contains(QStringLiteral("row=9")); }));
+        page()->host().chart().selectBar(rowOfBar(12));
+        QTest::keyClick(window(), Qt::Key_T);
+        QVERIFY(settle([&] { return intraday() != nullptr; }));
+        QPointer<IntradayPanel> panel = intraday();
+        const QString day12 = panel->readoutText();
+        QVERIFY(day12 != day9);
+        // an ask sent after the stale one, as slow: once it is back, so is the stale one
+        QVERIFY(_stub.delayNext(400, intradayPath()));
+        auto later = test::probe(appContainer().read(trainRepositoryProvider)->fetchIntraday(view().sessionId, 9));
+        QVERIFY(settle([&] { return later->done; }));
+        turn();
+        QVERIFY(panel);
+        QCOMPARE(intraday(), panel.data());
+        QCOMPARE(intraday()->readoutText(), day12);
+        click(QStringLiteral("intraday-back"));
+    }
+
+    void aWeekDoubleClickDrillsToTheDays() {
+        openGame();
+        seek(30);
+        key(Qt::Key_H);
+        setPeriod(VlPeriod::week);
+        QVERIFY(settle([&] { return page()->host().chart().period() == VlPeriod::week; }));
+        turn();
+        const int weeks = page()->host().chart().revealedRows();
+        QVERIFY(weeks > 4);
+        doublePress(weeks - 3);
+        QVERIFY(settle([&] { return page()->host().chart().period() == VlPeriod::day; }));
+        QVERIFY(shown(QStringLiteral("drill-span-hint")));
+        QVERIFY(!textOf(QStringLiteral("drill-span-hint")).isEmpty());
+        QVERIFY(page()->host().chart().drillSpan().has_value());
+        QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(view().periods()), VlPeriod::day);
+        QVERIFY(!intraday());  // a drill is not a minute panel
+    }
+
+    void layoutByWindowSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("mainHeight");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("1101 wide") << 1101 << 600 << true << true;
+        QTest::newRow("1100 wide") << 1100 << 600 << false << true;
+        QTest::newRow("500 high") << 1360 << 500 << true << true;
+        QTest::newRow("499 high") << 1360 << 499 << true << false;
+    }
+    void layoutByWindowSize() {
+        QFETCH(int, width);
+        QFETCH(int, mainHeight);
+        QFETCH(bool, sideBySide);
+        QFETCH(bool, pinned);
+        openGame();
+        QWidget* frame = find(QStringLiteral("chart-frame"));
+        QVERIFY(frame);
+        QWidget* main = frame->parentWidget();
+        window()->resize(width, 860);
+        turn();
+        // As a hand drags the edge: the layout's least height follows the chart's, step by step.
+        for (int step = 0; step < 12 && main->height() != mainHeight; ++step) {
+            window()->resize(width, window()->height() + mainHeight - main->height());
+            turn();
+        }
+        QCOMPARE(main->height(), mainHeight);
+        turn();
+        QWidget* scroll = find(QStringLiteral("order-scroll"));
+        QVERIFY(scroll);
+        const QRect f(frame->mapTo(window(), QPoint()), frame->size());
+        const QRect s(scroll->mapTo(window(), QPoint()), scroll->size());
+        QCOMPARE(f.right() < s.left(), sideBySide);
+        QCOMPARE(f.bottom() < s.top(), !sideBySide);
+        QCOMPARE(find(QStringLiteral("pinned-tier")) != nullptr, pinned);
+        // tier 1 stands somewhere: pinned below the panel, or inside it
+        QVERIFY(find(QStringLiteral("order-buy")));
+        QVERIFY(find(QStringLiteral("btn-next-bar")));
+    }
+
+    // The daily question pushed over a game plays on a page of its own; back finds the game as it was.
+    void theDailyChipPushesAndBackKeepsTheGame() {
+        QVERIFY(_stub.useHomeVariant(QStringLiteral("daily"), QStringLiteral("start")));
+        openGame();
+        key(Qt::Key_N);
+        key(Qt::Key_B);
+        TrainingPage* covered = page();
+        const QString id = view().sessionId;
+        const int cursor = view().cursor;
+        const int rows = covered->host().chart().revealedRows();
+        QVERIFY(settle([&] { return router().currentLocation().contains(QStringLiteral("session=") + id); }));
+        const QString location = router().currentLocation();
+        key(Qt::Key_A);
+        QVERIFY(covered->host().playing());
+
+        click(QStringLiteral("training-daily-todo"));
+        QVERIFY(settle([&] { return page() && page() != covered && page()->host().state().view && !page()->host().state().busy; }));
+        QVERIFY(page()->host().state().view->daily);
+        QVERIFY(shown(QStringLiteral("training-daily-chip")));
+        QVERIFY(!covered->host().playing());  // covered: autoplay stopped
+        const int rowsNow = covered->host().chart().revealedRows();
+        _clock->advance(3000);
+        turn();
+        QCOMPARE(covered->host().state().view->cursor, cursor);
+        QCOMPARE(covered->host().chart().revealedRows(), rowsNow);
+
+        QVERIFY(router().pop());
+        QVERIFY(settle([&] { return page() == covered; }));
+        QCOMPARE(view().sessionId, id);
+        QCOMPARE(view().cursor, cursor);
+        QCOMPARE(covered->host().chart().revealedRows(), rows);
+        QCOMPARE(router().currentLocation(), location);
+        QVERIFY(find(QStringLiteral("game-body")));
+        key(Qt::Key_H);  // and it plays on
+        QCOMPARE(view().cursor, cursor + 1);
+        QCOMPARE(view().sessionId, id);
+    }
+
+    // A guest whose start is refused with 401 is retried once; a second refusal shows the error.
+    void aSignInFailureRetriesTheStartOnce_data() {
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("once: the retry plays") << 1 << true;
+        QTest::newRow("twice: the error stays") << 2 << false;
+    }
+    void aSignInFailureRetriesTheStartOnce() {
+        QFETCH(int, refusals);
+        QFETCH(bool, playing);
+        router().go(QStringLiteral("/"));
+        turn();
+        awaitVoid(appContainer().notifier(authControllerProvider).signOut());
+        QVERIFY(_stub.command(QStringLiteral("session/unauthorized"), Json{{"times", refusals}}));
+        const int opens = countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions"));
+        router().go(QStringLiteral("/training?mode=blind_a&new=1"));
+        if (playing) {
+            QVERIFY(settle([&] { return page() && page()->host().state().view && !page()->host().state().busy; }));
+            QVERIFY(shown(QStringLiteral("game-body")));
+        } else {
+            QVERIFY(shown(QStringLiteral("training-login")));
+        }
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions")), opens + 2);
+    }
+
+    void aLeveragedGameIsLiquidated() {
+        openGame(QStringLiteral("futures_lev"));
+        key(Qt::Key_B);
+        QVERIFY(view().qty > 0);
+        QVERIFY(view().liquidationPrice.has_value());
+        QVERIFY(shown(QStringLiteral("liquidation-bar")));
+        key(Qt::Key_A);
+        for (int tick = 0; tick < 20 && page()->host().playing(); ++tick) {
+            _clock->advance(2000);
+            QVERIFY(idle());
+        }
+        QVERIFY(!page()->host().playing());
+        const TrainFill& fill = view().fills.last();
+        QCOMPARE(fill.kind, FillKind::liquidation);
+        QVERIFY(fill.forced);
+        QCOMPARE(view().qty, 0);
+        QCOMPARE(snack(), QStringLiteral("强平成交，已暂停"));
+        QVERIFY(!find(QStringLiteral("liquidation-bar")));
+    }
+
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        const QList<QPair<QString, QSize>> sizes = {
+            {QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(960, 760)}, {QStringLiteral("short"), QSize(1360, 600)}};
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        const auto save = [&](const QString& name, const QString& theme, const QString& size) {
+            turn();
+            QVERIFY(window()->grab().save(QStringLiteral("%1/training-%2-%3-%4.png").arg(dir, name, theme, size)));
+        };
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            awaitVoid(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const auto& [sizeName, size] : sizes) {
+                window()->resize(size);
+                router().go(QStringLiteral("/training?mode=futures"));
+                QVERIFY(shown(QStringLiteral("prep-start")));
+                save(QStringLiteral("prep"), themeName, sizeName);
+                click(QStringLiteral("prep-start"));
+                QVERIFY(shown(QStringLiteral("game-body")));
+                QVERIFY(idle());
+                key(Qt::Key_N);
+                key(Qt::Key_N);
+                key(Qt::Key_B);
+                key(Qt::Key_N);
+                key(Qt::Key_S);
+                key(Qt::Key_H);
+                key(Qt::Key_B);
+                key(Qt::Key_H);
+                awaitVoid(page()->commands().setBracket(view().lastClose * 0.93, view().lastClose * 1.2));
+                QVERIFY(idle());
+                page()->host().chart().selectBar(page()->host().chart().revealedRows() - 4);
+                save(QStringLiteral("game"), themeName, sizeName);
+                key(Qt::Key_A);
+                _clock->advance(500);
+                QVERIFY(idle());
+                save(QStringLiteral("autoplay"), themeName, sizeName);
+                key(Qt::Key_A);
+                seek(view().totalBars - 1);
+                key(Qt::Key_H);
+                QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
+                save(QStringLiteral("reveal"), themeName, sizeName);
+                closeSheets();
+                save(QStringLiteral("finished"), themeName, sizeName);
+            }
+        }
+        awaitVoid(mode.set(ThemeMode::light));
+        window()->resize(1360, 860);
+    }
+};
+
+QTEST_MAIN(TrainingEndToEnd)
+#include "test_training.moc"
