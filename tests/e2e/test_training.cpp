@@ -351,6 +351,8 @@ private slots:
         auto* note = new QLineEdit(find(QStringLiteral("game-body")));
         note->setObjectName(QStringLiteral("test-note"));
         note->show();
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         note->setFocus();
         QVERIFY(settle([&] { return note->hasFocus(); }));
         QTest::keyClick(note, 'b');
