@@ -129,12 +129,15 @@ public:
         const std::size_t warm = _n > 0 ? std::min(rows, static_cast<std::size_t>(_n) + 1) : rows;
         std::size_t row = 0;
         for (; row < warm; ++row) take(row, next(values, row));
-        for (; row < rows; ++row) {
-            const double sum = steadySum(values, row);
-            _sumBefore = _sum;
-            _sum = sum;
-            take(row, sum * _perRow);
-        }
+        for (; row < rows; ++row) take(row, steadyNext(values, row));
+    }
+
+    // next() for a row past the first n + 1, without the checks.
+    double steadyNext(Values values, std::size_t row) {
+        const double sum = steadySum(values, row);
+        _sumBefore = _sum;
+        _sum = sum;
+        return sum * _perRow;
     }
 
 private:
@@ -195,41 +198,52 @@ public:
     BollStep(int period, double multiplier) : _n(period), _k(multiplier), _perRow(1.0 / period), _middle(period) {}
 
     BollRow next(Values values, std::size_t row) {
-        const Spread s = nextSpread(values, row);
-        return bands(s.middle, s.variance);
-    }
-
-    // The middle band and the variance of the window; bands() turns them into the row. The list
-    // function takes the two apart so its square roots run in one batch.
-    struct Spread {
-        double middle = kNaN;
-        double variance = kNaN;
-    };
-    Spread nextSpread(Values values, std::size_t row) {
         const double middle = _middle.next(values, row);
         if (_n <= 0) return {};
         _run = row > 0 && values[row] == values[row - 1] ? _run + 1 : 1;
-        const auto n = static_cast<std::size_t>(_n);
+        advance(values, row, row >= static_cast<std::size_t>(_n));
+        if (row + 1 < static_cast<std::size_t>(_n)) return {};
+        return bands(middle);
+    }
+
+    // next() over every row of `values` from the first, handing each row to `take(row, bands)`. Past
+    // the first window the rows run through one loop without checks.
+    template <class Take>
+    void run(Values values, Take take) {
+        const std::size_t rows = values.size();
+        const std::size_t warm = _n > 0 ? std::min(rows, static_cast<std::size_t>(_n) + 1) : rows;
+        std::size_t row = 0;
+        for (; row < warm; ++row) take(row, next(values, row));
+        for (; row < rows; ++row) {
+            const double middle = _middle.steadyNext(values, row);
+            _run = values[row] == values[row - 1] ? _run + 1 : 1;
+            advance(values, row, true);
+            take(row, bands(middle));
+        }
+    }
+
+private:
+    // The sums over the window ending at `row`; `full`: a row left the window.
+    void advance(Values values, std::size_t row, bool full) {
         if (_untilAnchor == 0 || !std::isfinite(_squares)) {
             reanchor(values, row);
-            _untilAnchor = n;
+            _untilAnchor = static_cast<std::size_t>(_n);
         } else {
             const double in = values[row] - _anchor;
-            const double out = row >= n ? values[row - n] - _anchor : 0;
+            const double out = full ? values[row - static_cast<std::size_t>(_n)] - _anchor : 0;
             _sum += in - out;
             _squares += in * in - out * out;
         }
         --_untilAnchor;
-        if (row + 1 < n) return {};
-        if (_run >= n) return {middle, 0};
-        return {middle, std::max((_squares - _sum * _sum * _perRow) * _perRow, 0.0)};
     }
-    BollRow bands(double middle, double variance) const {
+
+    BollRow bands(double middle) const {
+        const bool flat = _run >= static_cast<std::size_t>(_n);
+        const double variance = flat ? 0 : std::max((_squares - _sum * _sum * _perRow) * _perRow, 0.0);
         const double sd = std::sqrt(variance);
         return {middle - _k * sd, middle, middle + _k * sd};
     }
 
-private:
     void reanchor(Values values, std::size_t row) {
         _anchor = values[row];
         _sum = 0;
@@ -411,11 +425,14 @@ private:
     double _acceleration = kStep;
 };
 
+// The row's span widened to the previous close; the largest of the three, the first of equals.
+inline double trueRangeAfter(double high, double low, double previousClose) {
+    return std::max(std::max(high - low, std::abs(high - previousClose)), std::abs(low - previousClose));
+}
+
 inline double trueRangeAt(Values highs, Values lows, Values closes, std::size_t row) {
-    const double span = highs[row] - lows[row];
-    if (row == 0) return span;
-    const double previousClose = closes[row - 1];
-    return std::max({span, std::abs(highs[row] - previousClose), std::abs(lows[row] - previousClose)});
+    if (row == 0) return highs[row] - lows[row];
+    return trueRangeAfter(highs[row], lows[row], closes[row - 1]);
 }
 
 // Average true range: the plain mean of the first n true ranges, then Wilder smoothing.

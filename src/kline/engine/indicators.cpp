@@ -27,19 +27,12 @@ Series exponentialMovingAverage(SeriesView values, int period) {
 }
 
 BollLines boll(SeriesView values, int period, double multiplier) {
-    steps::BollStep step(period, multiplier);
     BollLines lines{Series(values.size()), Series(values.size()), Series(values.size())};
-    // The middle and the variance first (kept in the upper band), then every band in one pass.
-    for (std::size_t row = 0; row < values.size(); ++row) {
-        const steps::BollStep::Spread s = step.nextSpread(values, row);
-        lines.middle[row] = s.middle;
-        lines.upper[row] = s.variance;
-    }
-    for (std::size_t row = 0; row < values.size(); ++row) {
-        const steps::BollRow r = step.bands(lines.middle[row], lines.upper[row]);
+    steps::BollStep(period, multiplier).run(values, [&lines](std::size_t row, const steps::BollRow& r) {
         lines.lower[row] = r.lower;
+        lines.middle[row] = r.middle;
         lines.upper[row] = r.upper;
-    }
+    });
     return lines;
 }
 
@@ -77,8 +70,14 @@ std::vector<SarPoint> parabolicSar(SeriesView highs, SeriesView lows) {
     return eachRow<SarPoint>(highs.size(), [&](std::size_t row) { return step.next(highs, lows, row); });
 }
 
+// Row 0 apart, so the rest runs several rows at a time.
 Series trueRange(SeriesView highs, SeriesView lows, SeriesView closes) {
-    return eachRow(highs.size(), [&](std::size_t row) { return steps::trueRangeAt(highs, lows, closes, row); });
+    Series out(highs.size());
+    if (out.empty()) return out;
+    out[0] = steps::trueRangeAt(highs, lows, closes, 0);
+    for (std::size_t row = 1; row < out.size(); ++row)
+        out[row] = steps::trueRangeAfter(highs[row], lows[row], closes[row - 1]);
+    return out;
 }
 
 Series atr(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
