@@ -57,8 +57,10 @@ void run(benchmark::State& state, Compute compute) {
 // The speed each function should reach, as a part of the floor's; absent: no slower than before.
 const std::map<std::string, double>& targets() {
     static const std::map<std::string, double> t{
-        {"BM_movingAverage", 0.40}, {"BM_trueRange", 0.40}, {"BM_bias", 0.40}, {"BM_exponentialMovingAverage", 0.22},
-        {"BM_boll", 0.09},          {"BM_rsi", 0.08},       {"BM_atr", 0.08},  {"BM_parabolicSar", 0.08},
+        {"BM_movingAverage", 0.40}, {"BM_trueRange", 0.40},
+        {"BM_bias", 0.40},          {"BM_exponentialMovingAverage", 0.22},
+        {"BM_boll", 0.09},          {"BM_rsi", 0.08},
+        {"BM_atr", 0.08},           {"BM_parabolicSar", 0.08},
         {"BM_williamsR", 0.05},     {"BM_cci", 0.03},
     };
     return t;
@@ -80,7 +82,8 @@ public:
         ConsoleReporter::Finalize();
         const auto floor = _seconds.find("BM_floor");
         if (floor == _seconds.end()) return;
-        std::printf("\nspeed as a part of the floor's, best repetition (floor %.3f ms):\n", floor->second * 1e3);
+        std::printf("\nspeed as a part of the floor's, best repetition (floor %.3f ms):\n",
+                    floor->second * 1e3);
         for (const auto& [name, seconds] : _seconds) {
             const double ratio = floor->second / seconds;
             std::printf("  %-32s %8.3f ms  %.3f", name.c_str(), seconds * 1e3, ratio);

@@ -281,6 +281,81 @@ private slots:
         QVERIFY(sameSeries(boll(values, 3).middle, ma));
     }
 
+    // A list function gives, bit for bit, what its step gives fed one row at a time (the data source
+    // extends its lines that way), over more rows than the list functions take at once and through a
+    // flat stretch.
+    void listEqualsItsStepRowByRow_data() {
+        QTest::addColumn<Line>("list");
+        QTest::addColumn<Line>("stepped");
+        QTest::addColumn<int>("period");
+        const auto byRow = [](auto makeStep, auto value) {
+            return Line([makeStep, value](const Rows& r, int n) {
+                auto step = makeStep(n);
+                Series out;
+                for (size_t row = 0; row < r.closes.size(); ++row) out.push_back(value(step, r, row));
+                return out;
+            });
+        };
+        const Line ma = [](const Rows& r, int n) { return movingAverage(r.closes, n); };
+        const Line maStep = byRow([](int n) { return steps::MovingAverageStep(n); },
+                                  [](auto& s, const Rows& r, size_t row) { return s.next(r.closes, row); });
+        const Line biasLine = [](const Rows& r, int n) { return bias(r.closes, n); };
+        const Line biasStep = byRow([](int n) { return steps::BiasStep(n); },
+                                    [](auto& s, const Rows& r, size_t row) { return s.next(r.closes, row); });
+        const Line bollUpper = [](const Rows& r, int n) { return boll(r.closes, n).upper; };
+        const Line bollStep =
+            byRow([](int n) { return steps::BollStep(n, 2); },
+                  [](auto& s, const Rows& r, size_t row) { return s.next(r.closes, row).upper; });
+        const Line cciLine = [](const Rows& r, int n) { return cci(r.highs, r.lows, r.closes, n); };
+        const Line cciStep =
+            byRow([](int n) { return steps::CciStep(n); },
+                  [](auto& s, const Rows& r, size_t row) { return s.next(r.highs, r.lows, r.closes, row); });
+        const Line wr = [](const Rows& r, int n) { return williamsR(r.highs, r.lows, r.closes, n); };
+        const Line wrStep =
+            byRow([](int n) { return steps::WilliamsRStep(n); },
+                  [](auto& s, const Rows& r, size_t row) { return s.next(r.highs, r.lows, r.closes, row); });
+        const Line kdjK = [](const Rows& r, int n) { return kdj(r.highs, r.lows, r.closes, n).k; };
+        const Line kdjStep = byRow(
+            [](int n) { return steps::KdjStep(n); },
+            [](auto& s, const Rows& r, size_t row) { return s.next(r.highs, r.lows, r.closes, row).k; });
+        const Line tr = [](const Rows& r, int) { return trueRange(r.highs, r.lows, r.closes); };
+        const Line trStep = byRow([](int) { return 0; },
+                                  [](int, const Rows& r, size_t row) {
+                                      return steps::trueRangeAt(r.highs, r.lows, r.closes, row);
+                                  });
+        for (int n : {1, 3, 4, 7, 14, 20}) {
+            const QByteArray at = " " + QByteArray::number(n);
+            QTest::newRow("ma" + at) << ma << maStep << n;
+            QTest::newRow("bias" + at) << biasLine << biasStep << n;
+            QTest::newRow("boll" + at) << bollUpper << bollStep << n;
+            QTest::newRow("cci" + at) << cciLine << cciStep << n;
+            QTest::newRow("williams" + at) << wr << wrStep << n;
+            QTest::newRow("kdj" + at) << kdjK << kdjStep << n;
+        }
+        QTest::newRow("true range") << tr << trStep << 0;
+    }
+    void listEqualsItsStepRowByRow() {
+        QFETCH(Line, list);
+        QFETCH(Line, stepped);
+        QFETCH(int, period);
+        Rows rows;
+        rows.closes = walk(300, 3000, 13);
+        std::fill(rows.closes.begin() + 100, rows.closes.begin() + 130, 3001.5);
+        for (size_t i = 0; i < rows.closes.size(); ++i) {
+            const bool flat = i >= 100 && i < 130;
+            rows.highs.push_back(flat ? rows.closes[i] : rows.closes[i] * 1.01);
+            rows.lows.push_back(flat ? rows.closes[i] : rows.closes[i] * 0.985);
+        }
+        const Series expected = stepped(rows, period);
+        const Series actual = list(rows, period);
+        QCOMPARE(actual.size(), expected.size());
+        for (size_t row = 0; row < expected.size(); ++row)
+            QVERIFY2(sameBits(actual[row], expected[row]), qPrintable(QStringLiteral("row %1: %2 != %3")
+                                                                          .arg(row)
+                                                                          .arg(actual[row], 0, 'g', 17)
+                                                                          .arg(expected[row], 0, 'g', 17)));
+    }
+
     // The sliding highest and lowest give, row by row, exactly what a scan of the whole window gives.
     void windowExtremesEqualAFullScan_data() {
         QTest::addColumn<Series>("values");

@@ -28,6 +28,19 @@ inline bool windowReady(int n, std::size_t row) { return n > 0 && row + 1 >= sta
 
 inline std::size_t windowStart(int n, std::size_t row) { return row + 1 - static_cast<std::size_t>(n); }
 
+// How many values in a row, up to this one, are equal: a window of n equal values is flat, which
+// running sums need not show exactly.
+class EqualRun {
+public:
+    std::size_t next(Values values, std::size_t row) {
+        _run = row > 0 && values[row] == values[row - 1] ? _run + 1 : 1;
+        return _run;
+    }
+
+private:
+    std::size_t _run = 0;
+};
+
 // The highest value of rows from … to, starting from the first; only a strictly higher value replaces
 // it, so an equal or a NaN value never does.
 inline double highestOf(Values values, std::size_t from, std::size_t to) {
@@ -90,17 +103,6 @@ private:
 
 using WindowHighest = WindowExtreme<std::greater<double>>;
 using WindowLowest = WindowExtreme<std::less<double>>;
-
-// Σ term(values[i]) for i < count, in four sums side by side so that the additions overlap.
-template <class Term>
-double sumOf(const double* values, std::size_t count, Term term) {
-    double sums[4] = {0, 0, 0, 0};
-    std::size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (std::size_t lane = 0; lane < 4; ++lane) sums[lane] += term(values[i + lane]);
-    for (; i < count; ++i) sums[0] += term(values[i]);
-    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
-}
 
 // Simple moving average over running sums carried from row to row (never re-summed per window).
 // Two sums run side by side, each advanced by two rows at a time, so consecutive rows do not wait
@@ -200,7 +202,7 @@ public:
     BollRow next(Values values, std::size_t row) {
         const double middle = _middle.next(values, row);
         if (_n <= 0) return {};
-        _run = row > 0 && values[row] == values[row - 1] ? _run + 1 : 1;
+        _run = _equal.next(values, row);
         advance(values, row, row >= static_cast<std::size_t>(_n));
         if (row + 1 < static_cast<std::size_t>(_n)) return {};
         return bands(middle);
@@ -216,7 +218,7 @@ public:
         for (; row < warm; ++row) take(row, next(values, row));
         for (; row < rows; ++row) {
             const double middle = _middle.steadyNext(values, row);
-            _run = values[row] == values[row - 1] ? _run + 1 : 1;
+            _run = _equal.next(values, row);
             advance(values, row, true);
             take(row, bands(middle));
         }
@@ -260,10 +262,11 @@ private:
     double _k;
     double _perRow;
     MovingAverageStep _middle;
+    EqualRun _equal;
     double _anchor = 0;
     double _sum = 0;               // of distances to the anchor over the window
     double _squares = 0;           // of squared distances
-    std::size_t _run = 0;          // rows up to this one that equal their predecessor, plus one
+    std::size_t _run = 0;          // equal values in a row up to this one
     std::size_t _untilAnchor = 0;  // rows until the anchor moves again
 };
 
@@ -467,50 +470,67 @@ inline double typicalPriceAt(Values highs, Values lows, Values closes, std::size
     return (highs[row] + lows[row] + closes[row]) * kThird;
 }
 
-// Commodity channel index of one window of n typical prices (oldest first), its mean and mean
-// deviation taken afresh. The sums run over distances to the window's oldest price: they stay small
-// at any price level, and a window of equal prices has a deviation of exactly 0.
+// Commodity channel index of windows of n typical prices (oldest first) around their means.
 class CciWindow {
 public:
-    explicit CciWindow(int period) : _n(period > 0 ? static_cast<std::size_t>(period) : 0), _perRow(1.0 / period) {}
+    explicit CciWindow(int period)
+        : _n(period > 0 ? static_cast<std::size_t>(period) : 0), _perRow(1.0 / period) {}
 
     std::size_t size() const { return _n; }
 
-    double of(const double* window) const {
-        const double oldest = window[0];
-        const double mean = sumOf(window, _n, [oldest](double v) { return v - oldest; }) * _perRow;
-        const double deviation =
-            sumOf(window, _n, [oldest, mean](double v) { return std::abs((v - oldest) - mean); }) * _perRow;
-        if (deviation < kZero) return 0;
-        return ((window[_n - 1] - oldest) - mean) / (0.015 * deviation);
+    // The index of `count` windows in a row: window k is typical[k … k + n − 1], its mean means[k],
+    // its index out[k]. `out` may be `means`.
+    void of(const double* typical, const double* means, std::size_t count, double* out) const {
+        for (std::size_t done = 0; done < count; done += kBlock)
+            ofBlock(typical + done, means + done, std::min(kBlock, count - done), out + done);
     }
 
 private:
+    static constexpr std::size_t kBlock = 64;
+
+    // Each window's mean deviation is four running sums, its element i going to sum i mod 4 (the ones
+    // past the last multiple of four to sum 0), added up as (s0 + s1) + (s2 + s3): one order of
+    // additions however many windows are taken together. The windows run side by side.
+    void ofBlock(const double* t, const double* means, std::size_t count, double* out) const {
+        double sums[4][kBlock] = {};
+        const std::size_t whole = _n / 4 * 4;
+        for (std::size_t i = 0; i < _n; ++i) {
+            double* sum = sums[i < whole ? i % 4 : 0];
+            for (std::size_t k = 0; k < count; ++k) sum[k] += std::abs(t[k + i] - means[k]);
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            const double deviation = ((sums[0][k] + sums[1][k]) + (sums[2][k] + sums[3][k])) * _perRow;
+            const double index = (t[k + _n - 1] - means[k]) / (0.015 * deviation);
+            out[k] = deviation < kZero ? 0 : index;
+        }
+    }
+
     std::size_t _n;
     double _perRow;
 };
 
-// Commodity channel index row by row. The last n typical prices are written twice into a ring of 2n,
-// so the window is always one run of memory, oldest first.
+// Commodity channel index row by row, over every typical price so far.
 class CciStep {
 public:
-    explicit CciStep(int period) : _window(period), _typical(2 * _window.size()) {}
+    explicit CciStep(int period) : _window(period), _average(period) {}
 
     double next(Values highs, Values lows, Values closes, std::size_t row) {
+        _typical.push_back(typicalPriceAt(highs, lows, closes, row));
+        const double mean = _average.next(_typical, row);
+        const std::size_t run = _equal.next(_typical, row);
         const std::size_t n = _window.size();
-        if (n == 0) return kNaN;
-        const double typical = typicalPriceAt(highs, lows, closes, row);
-        _typical[_slot] = typical;
-        _typical[_slot + n] = typical;
-        _slot = _slot + 1 == n ? 0 : _slot + 1;
-        if (row + 1 < n) return kNaN;
-        return _window.of(&_typical[_slot]);
+        if (n == 0 || row + 1 < n) return kNaN;
+        if (run >= n) return 0;  // a flat window
+        double index;
+        _window.of(&_typical[row + 1 - n], &mean, 1, &index);
+        return index;
     }
 
 private:
     CciWindow _window;
+    MovingAverageStep _average;
+    EqualRun _equal;
     std::vector<double> _typical;
-    std::size_t _slot = 0;  // where the next typical price goes
 };
 
 // Distance of the close from its moving average in percent; NaN where the average is (near) zero.

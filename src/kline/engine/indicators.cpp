@@ -17,7 +17,8 @@ std::vector<Result> eachRow(std::size_t rows, RowValue rowValue) {
 
 Series movingAverage(SeriesView values, int period) {
     Series out(values.size());
-    steps::MovingAverageStep(period).run(values, [&out](std::size_t row, double average) { out[row] = average; });
+    steps::MovingAverageStep(period).run(values,
+                                         [&out](std::size_t row, double average) { out[row] = average; });
     return out;
 }
 
@@ -85,17 +86,19 @@ Series atr(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
 }
 
-// The same windows as the step's, read from one list of every typical price: the step's ring has
-// each new price stored just before the window is read, which stalls the read.
+// The same windows as the step's, read from one list of every typical price and taken many at a time.
 Series cci(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     const steps::CciWindow window(period);
     const std::size_t n = window.size();
-    if (n == 0) return Series(closes.size(), steps::kNaN);
-    const Series typical =
-        eachRow(closes.size(), [&](std::size_t row) { return steps::typicalPriceAt(highs, lows, closes, row); });
-    return eachRow(closes.size(), [&](std::size_t row) {
-        return row + 1 < n ? steps::kNaN : window.of(&typical[row + 1 - n]);
-    });
+    if (n == 0 || closes.size() < n) return Series(closes.size(), steps::kNaN);
+    const Series typical = eachRow(
+        closes.size(), [&](std::size_t row) { return steps::typicalPriceAt(highs, lows, closes, row); });
+    Series out = movingAverage(typical, period);
+    window.of(typical.data(), out.data() + n - 1, closes.size() + 1 - n, out.data() + n - 1);
+    steps::EqualRun equal;
+    for (std::size_t row = 0; row < out.size(); ++row)
+        if (equal.next(typical, row) >= n) out[row] = 0;
+    return out;
 }
 
 Series bias(SeriesView closes, int period) {
