@@ -1,6 +1,7 @@
 // The review reaches the learning feature through its lesson-link hook: a small view that follows
 // the course (and, on the review page, the lesson links) and shows the link back to the lesson the
-// session came from, or the lesson that fits the session.
+// session came from, or the lesson that fits the session. It reaches the strategy feature for the
+// short view of a strategy's own record.
 
 #include "app/feature_wiring.h"
 #include "app/lesson_link_slot.h"
@@ -9,6 +10,7 @@
 #include "features/learn/state/learn_providers.h"
 #include "features/learn/state/session_lesson_memory.h"
 #include "features/learn/ui/learn_link_views.h"
+#include "features/strategy/ui/strategy_stat_line.h"
 #include "features/training/state/review_providers.h"
 
 
@@ -55,6 +57,9 @@ void wireReview(ProviderContainer& container) {
     container.overrideWith(reviewLessonLinksProvider, [](Ref&) -> ReviewLessonLinks {
         return [](const ReviewLessonAsk& ask) -> QWidget* { return new ReviewLessonLink(ask); };
     });
+    container.overrideWithValue(strategyRecordLineProvider, StrategyRecordLine([](const TrainStrategy& strategy, std::optional<int> minimum) -> QWidget* {
+                                    return new StrategyStatLine(strategy, minimum, false);
+                                }));
 }
 
 }  // namespace vl

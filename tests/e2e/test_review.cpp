@@ -86,19 +86,27 @@ class ReviewEndToEnd : public QObject {
         [&] { QVERIFY(settle([&] { return probe->done; })); }();
         return *probe->value;
     }
-    // Buys, steps, sells and buys again, then settles the game before its last bar.
+    // Buys with a stop that the slide two bars later takes out, buys the low and sells the rise by
+    // hand, buys once more and settles the game before its last bar with that lot still open.
     QString playGame() {
         std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
         const SessionView opened = await(repo->createSession(QStringLiteral("blind_a"), false, true));
         const QString id = opened.sessionId;
         await(repo->step(id, 6));
         await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        await(repo->setBracket(id, 21.5, std::nullopt));
         await(repo->step(id, 9));
-        await(repo->order(id, FillSide::sell));
         await(repo->step(id, 8));
         await(repo->order(id, FillSide::buy, std::nullopt, 0.8));
-        await(repo->step(id, 12));
-        await(repo->finish(id));
+        await(repo->step(id, 8));
+        await(repo->order(id, FillSide::sell));
+        await(repo->step(id, 4));
+        await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        const SessionView settled = await(repo->finish(id));
+        [&] {
+            QCOMPARE(settled.fills.size(), 5);
+            QCOMPARE(settled.fills[1].kind, FillKind::stop);
+        }();
         return id;
     }
 
@@ -322,6 +330,33 @@ private slots:
         QVERIFY(settle([&] { return openSheets() == 0; }));
     }
 
+    // The strategy line carries the strategy's own record from the book, judged against the book's
+    // minimum of 5 games; a strategy the book does not hold gets no record.
+    void strategyRecord_data() {
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("reliable and long enough") << "builtin-turtle" << QStringList{QStringLiteral("练了 12 局"), QStringLiteral("赢 7 局"), QStringLiteral("每局比一直拿着多赚 1.3 个百分点")};
+        QTest::newRow("short of the minimum") << "builtin-boll" << QStringList{QStringLiteral("练了 3 局"), QStringLiteral("再练 2 局，就能看出它适不适合你")};
+        QTest::newRow("never played") << "s-demo-7" << QStringList{QStringLiteral("练 5 局，就能看出它适不适合你")};
+        QTest::newRow("not in the book") << "s-gone" << QStringList{};
+    }
+    void strategyRecord() {
+        QFETCH(QString, strategy);
+        QFETCH(QStringList, texts);
+        QVERIFY(settle([] { return appContainer().read(strategyBookProvider).hasValue(); }));
+        SessionView view = settledView();
+        view.strategy = SessionStrategy{strategy, QStringLiteral("某个战法")};
+        auto sheet = test::probe(showRevealSheet(window(), view, std::nullopt));
+        QVERIFY(shown(QStringLiteral("reveal-strategy")));
+        QWidget* record = inSheet(QStringLiteral("reveal-strategy-record"));
+        QStringList shownTexts;
+        if (record)
+            for (const VlTextLabel* label : record->findChildren<VlTextLabel*>()) shownTexts << label->text();
+        QCOMPARE(shownTexts, texts);
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return sheet->done; }));
+    }
+
     void guestSeesTheNotice() {
         auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
         QVERIFY(settle([&] { return out->done; }));
@@ -361,7 +396,9 @@ private slots:
                 auto* content = find(QStringLiteral("review-page-content"));
                 QVERIFY(content);
                 grab(QStringLiteral("review-full"), content);
-                auto reveal = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+                SessionView revealed = settledView();
+                revealed.strategy = SessionStrategy{QStringLiteral("builtin-turtle"), QStringLiteral("放量突破")};
+                auto reveal = test::probe(showRevealSheet(window(), revealed, std::nullopt));
                 QVERIFY(shown(QStringLiteral("score-grid")));
                 grab(QStringLiteral("reveal"));
                 grab(QStringLiteral("reveal-body"), inSheet(QStringLiteral("reveal-body")));

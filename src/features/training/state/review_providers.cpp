@@ -37,6 +37,9 @@ const FutureProviderFamily<DataRecipeView, QString> dataRecipeProvider =
 const Provider<ReviewLessonLinks> reviewLessonLinksProvider(
     QStringLiteral("reviewLessonLinksProvider"), [](Ref&) { return ReviewLessonLinks(); });
 
+const Provider<StrategyRecordLine> strategyRecordLineProvider(
+    QStringLiteral("strategyRecordLineProvider"), [](Ref&) { return StrategyRecordLine(); });
+
 namespace {
 
 QCoro::Task<QString> replayThrough(std::shared_ptr<TrainRepository> repository, QString sessionId) {

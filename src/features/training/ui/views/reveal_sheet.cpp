@@ -105,6 +105,7 @@ private:
         const QList<ExecutionLine> lines = sessionExecutionLines(_view, _book ? &*_book : nullptr);
         set(reviewColumn([&](QVBoxLayout* column) {
             column->addWidget(reviewText(QStringLiteral("战法 · ") + _view.strategy->name, st.bodySemi, &VlPalette::text, QStringLiteral("reveal-strategy")));
+            if (QWidget* record = recordLine()) column->addWidget(record);
             if (!lines.isEmpty()) column->addSpacing(st.gapRow);
             for (int i = 0; i < lines.size(); ++i) {
                 if (i > 0) column->addSpacing(st.gapTiny);
@@ -113,6 +114,16 @@ private:
             if (QWidget* rule = ruleTradeLine(_byRule)) column->addWidget(rule);
         }));
     }
+    // The strategy's own record once the book holds it.
+    QWidget* recordLine() const {
+        const TrainStrategy* strategy = _book ? _book->findById(_view.strategy->id) : nullptr;
+        const StrategyRecordLine line = appContainer().read(strategyRecordLineProvider);
+        if (!strategy || !line) return nullptr;
+        QWidget* record = line(*strategy, _book->strategyMinN);
+        if (record) record->setObjectName(QStringLiteral("reveal-strategy-record"));
+        return record;
+    }
+
     SessionView _view;
     std::optional<StrategyBook> _book;
     std::optional<ReviewByRule> _byRule;

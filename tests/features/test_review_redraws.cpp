@@ -1,0 +1,214 @@
+// What a review redraws when it is rebuilt: the review chart reloads its bars only when one of the
+// values it is keyed by changes (a reload would also wipe the trainee's drawings and selection),
+// and the small line chart of the equity curve repaints only when it is handed new data.
+
+#include <QtTest>
+
+#include "core/storage/storage_providers.h"
+#include "design/controls/mini_line_chart.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/indicator_prefs.h"
+#include "features/training/state/review_providers.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/views/review_chart.h"
+#include "kline/chart/chart_controller.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
+#include "support/task_probe.h"
+#include "support/temp_prefs.h"
+
+#include <functional>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QString kId = QStringLiteral("s1");
+
+Json barsFrom(int first, int count) {
+    Json bars = Json::array();
+    for (int i = first; i < first + count; ++i) {
+        const double close = 10 + 0.3 * (i % 7);
+        bars.push_back(Json{{"i", i}, {"o", close - 0.1}, {"h", close + 0.2}, {"l", close - 0.2}, {"c", close}, {"v", 1000}});
+    }
+    return bars;
+}
+
+Json sessionJson() {
+    Json warmup = barsFrom(-30, 30);
+    return Json{{"session_id", "s1"}, {"mode", "blind_a"}, {"status", "finished"}, {"cursor", 19}, {"total_bars", 24},
+                {"initial_cash", 100000}, {"cash", 100000}, {"equity", 100000}, {"bars", barsFrom(0, 20)},
+                {"warmup", warmup}, {"fills", Json::array({{{"bar_index", 3}, {"side", "buy"}, {"qty", 100}, {"price", 10.9}},
+                                                           {{"bar_index", 9}, {"side", "sell"}, {"qty", 100}, {"price", 10.6}}})}};
+}
+
+Json reviewJson(int tail, int actions, const char* lesson) {
+    Json ruleActions = Json::array();
+    for (int k = 0; k < actions; ++k) ruleActions.push_back(Json{{"i", 2 + 4 * k}, {"action", k % 2 ? "sell" : "buy"}, {"price", 10.5}});
+    return Json{{"tail_bars", barsFrom(20, tail)}, {"after_quit_bars", 4}, {"rule_actions", ruleActions},
+                {"best_wave", {{"from_i", 1}, {"to_i", 6}, {"pct", 4.2}}}, {"lesson", {{"text", lesson}}}};
+}
+
+ReviewGap gapOf(int from, int to) {
+    ReviewGap gap;
+    gap.fromI = from;
+    gap.toI = to;
+    gap.impactPct = -1.2;
+    return gap;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+}  // namespace
+
+// A rebuild the review page sees: a refetch, a preference or a tap.
+using Rebuild = std::function<void(vl::ProviderContainer&)>;
+Q_DECLARE_METATYPE(Rebuild)
+
+class ReviewRedraws : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ScopedFakeScheduler> _clock;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<AppContainerScope> _scope;
+    std::shared_ptr<FakeTransport> _transport;
+    std::unique_ptr<TempPrefs> _prefsFile;
+
+    void settle() {
+        for (int turn = 0; turn < 10; ++turn) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    static Rebuild refetch(const char* what) {
+        const QByteArray name(what);
+        return [name](ProviderContainer& c) {
+            if (name == "review") c.invalidate(reviewProvider(kId));
+            if (name == "session") c.invalidate(reviewSessionProvider(kId));
+            if (name == "book") c.invalidate(strategyBookProvider);
+        };
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<ScopedFakeScheduler>();
+        _container = std::make_unique<ProviderContainer>();
+        _scope = std::make_unique<AppContainerScope>(*_container);
+        _transport = std::make_shared<FakeTransport>();
+        _prefsFile = std::make_unique<TempPrefs>();
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
+        _container->overrideWithValue(prefsProvider, _prefsFile->open());
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1"), FakeAnswer::data(sessionJson()));
+        _transport->on("GET", QStringLiteral("/api/train/strategies"), FakeAnswer::data(Json{{"items", Json::array()}}));
+    }
+    void cleanup() {
+        _scope.reset();
+        _container.reset();
+        _transport.reset();
+        _prefsFile.reset();
+        _clock.reset();
+    }
+
+    void chartReloadsOnlyForANewKey_data() {
+        QTest::addColumn<Rebuild>("rebuild");
+        QTest::addColumn<QByteArray>("nextReview");  // the review's second answer
+        QTest::addColumn<int>("reloads");
+        const QByteArray same = QByteArray::fromStdString(reviewJson(2, 2, "先等一等").dump());
+        QTest::newRow("review fetched again") << refetch("review") << same << 0;
+        QTest::newRow("review with another lesson") << refetch("review") << QByteArray::fromStdString(reviewJson(2, 2, "下一局早点走").dump()) << 0;
+        QTest::newRow("session fetched again") << refetch("session") << same << 0;
+        QTest::newRow("strategy book fetched again") << refetch("book") << same << 0;
+        QTest::newRow("overlays switched") << Rebuild([](ProviderContainer& c) {
+            probe(c.notifier(indicatorPrefsProvider).setOverlays({VlOverlay::boll}));
+        }) << same << 0;
+        QTest::newRow("one more tail bar") << refetch("review") << QByteArray::fromStdString(reviewJson(3, 2, "先等一等").dump()) << 1;
+        QTest::newRow("one rule action less") << refetch("review") << QByteArray::fromStdString(reviewJson(2, 1, "先等一等").dump()) << 1;
+        QTest::newRow("gap focused") << Rebuild([](ProviderContainer& c) { c.notifier(focusedGapProvider(kId)).toggle(gapOf(4, 8)); }) << same << 1;
+        QTest::newRow("trip looked at") << Rebuild([](ProviderContainer& c) { c.notifier(hindsightProvider(kId)).toggle(3); }) << same << 1;
+    }
+    void chartReloadsOnlyForANewKey() {
+        QFETCH(Rebuild, rebuild);
+        QFETCH(QByteArray, nextReview);
+        QFETCH(int, reloads);
+        const QString reviewPath = QStringLiteral("/api/train/sessions/s1/review");
+        _transport->on("GET", reviewPath, FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        _transport->on("GET", reviewPath, FakeAnswer::data(parseJson(nextReview)));
+
+        QWidget window;
+        auto* chart = new ReviewChart(kId, &window);
+        chart->resize(900, 700);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        QVERIFY(appContainer().read(reviewProvider(kId)).hasValue());
+        const int loads = chart->loads();
+        VlChartController& controller = chart->controller();
+        controller.addRefLine(10.5);
+        controller.selectBar(5);
+        QCOMPARE(controller.refLineCount(), 1);
+        const int before = controller.revealedCount();
+
+        rebuild(*_container);
+        settle();
+
+        QCOMPARE(chart->loads(), loads + reloads);
+        if (reloads == 0) {
+            QCOMPARE(controller.refLineCount(), 1);
+            QCOMPARE(controller.selectedRow(), std::optional<int>(5));
+            QCOMPARE(controller.revealedCount(), before);
+        } else {
+            QCOMPARE(controller.refLineCount(), 0);
+        }
+    }
+
+    void miniChartRepaintsOnlyForNewData_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("repaints");
+        QTest::newRow("the same lists handed in again") << 0 << false;
+        QTest::newRow("another stroke width") << 1 << false;
+        QTest::newRow("equal values in a new list") << 2 << true;
+        QTest::newRow("another baseline") << 3 << true;
+    }
+    void miniChartRepaintsOnlyForNewData() {
+        QFETCH(int, change);
+        QFETCH(bool, repaints);
+        const QList<double> mine{1, 1.02, 0.98, 1.05}, hold{1, 1.01, 1.03, 1.04};
+        const MiniLineData first{{MiniSeries{hold, MiniInk{&VlPalette::muted}, 1.2}, MiniSeries{mine, MiniInk{&VlPalette::accent}, 2}}, 1, {}};
+        MiniLineChart chart(first, 120);
+        chart.resize(400, 120);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        PaintCounter counter;
+        chart.installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+
+        MiniLineData next = first;
+        if (change == 1) next.series[1].strokeWidth = 3;
+        if (change == 2) next.series[1].values = QList<double>{1, 1.02, 0.98, 1.05};
+        if (change == 3) next.baseline = 1.01;
+        chart.setData(next);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(counter.paints > 0, repaints);
+    }
+};
+
+QTEST_MAIN(ReviewRedraws)
+#include "test_review_redraws.moc"
