@@ -242,6 +242,39 @@ private slots:
         QVERIFY(qFuzzyCompare(VlCandleChart::scaleForWidth(width), scale));
     }
 
+    // Marks lie over the candles of every trend: a stop fill inside a falling candle's body and one
+    // inside a rising candle's body are both seen in the mark's colour.
+    void marksLieOverTheCandles_data() {
+        QTest::addColumn<double>("open");
+        QTest::addColumn<double>("close");
+        QTest::newRow("falling candle") << 140.0 << 101.0;
+        QTest::newRow("rising candle") << 101.0 << 140.0;
+    }
+    void marksLieOverTheCandles() {
+        QFETCH(double, open);
+        QFETCH(double, close);
+        QList<KlineBar> list = bars(40);
+        list[20] = KlineBar(20, open, 141, 100, close, 1000, 0, std::nullopt, std::nullopt, 0);
+        VlChartController controller(list);
+        VlCandleChart view(controller);
+        view.resize(800, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        VlPositionMarks marks;
+        marks.fills << VlFillMark{20, 120, false, true, QStringLiteral("损")};
+        controller.setPositionMarks(marks);
+        QCoreApplication::processEvents();
+        const QImage image = view.chartView()->grab().toImage();
+        const VlPanelLayout& price = controller.chart()->layout().panels.front();
+        const VlViewport at = controller.chart()->viewportOf(price, QStringLiteral("price"));
+        const QPoint anchor = at.positionOf(20, 120).toPoint();
+        const QColor mark = VlThemeController::instance().theme().palette().accent;
+        int marked = 0;
+        for (int y = anchor.y() - 20; y <= anchor.y() + 20; ++y)
+            for (int x = anchor.x() - 4; x <= anchor.x() + 4; ++x) marked += image.pixelColor(x, y) == mark;
+        QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
+    }
+
     void viewGoesControllerStays() {
         VlChartController controller(bars(20));
         {

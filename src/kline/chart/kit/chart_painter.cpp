@@ -31,6 +31,12 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
         const VlPaintContext context{chart.data(), viewport, viewport.visibleRows(chart.data().rowCount()), style,
                                      panel.panel->valueViewport(graph->valueViewportId()), &chart.pointViewport()};
         graph->paint(painter, context);
+    }
+    // Markers go over every graph of the panel: a fill label on a falling candle, or under an
+    // indicator line, must stay readable.
+    for (const auto& graph : panel.panel->graphs()) {
+        if (!graph->visible()) continue;
+        const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
         for (const auto& marker : graph->markers())
             if (marker.get() != dragged) vlPaintMarker(painter, viewport, style.marker, *marker);
     }
