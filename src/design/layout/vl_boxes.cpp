@@ -1,6 +1,13 @@
 #include "design/layout/vl_boxes.h"
 
+#include <algorithm>
+
 namespace vl {
+
+void VlTopColumn::setGeometry(const QRect& rect) {
+    const int needed = hasHeightForWidth() ? heightForWidth(rect.width()) : sizeHint().height();
+    QVBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::min(rect.height(), needed))));
+}
 
 QVBoxLayout* vlColumn(QWidget* owner, int spacing) {
     auto* column = new QVBoxLayout(owner);

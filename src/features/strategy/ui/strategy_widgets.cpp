@@ -1,6 +1,7 @@
 #include "features/strategy/ui/strategy_widgets.h"
 
 #include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_boxes.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_theme.h"
 
@@ -17,10 +18,9 @@ constexpr int kSayMs = 8 * 240;
 }  // namespace
 
 StrategyBox::StrategyBox(VlColorRole fill, Radius radius, const QMargins& padding, QWidget* parent)
-    : QWidget(parent), _column(new QVBoxLayout(this)), _fill(fill), _radius(radius) {
+    : QWidget(parent), _column(new VlTopColumn(this)), _fill(fill), _radius(radius) {
     _column->setContentsMargins(padding);
     _column->setSpacing(0);
-    _column->setAlignment(Qt::AlignTop);
 }
 
 void StrategyBox::setOnTap(std::function<void()> onTap) {

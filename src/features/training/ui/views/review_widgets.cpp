@@ -1,5 +1,6 @@
 #include "features/training/ui/views/review_widgets.h"
 
+#include "design/layout/vl_boxes.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
@@ -12,10 +13,9 @@
 
 namespace vl {
 
-ReviewBox::ReviewBox(const Look& look, QWidget* parent) : QWidget(parent), _column(new QVBoxLayout(this)), _look(look) {
+ReviewBox::ReviewBox(const Look& look, QWidget* parent) : QWidget(parent), _column(new VlTopColumn(this)), _look(look) {
     _column->setContentsMargins(look.padding);
     _column->setSpacing(0);
-    _column->setAlignment(Qt::AlignTop);
     reviewHeightForWidth(this);
 }
 
