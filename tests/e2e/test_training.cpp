@@ -40,6 +40,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 using namespace vl;
@@ -658,7 +659,11 @@ private slots:
                 key(Qt::Key_A);
                 _clock->advance(500);
                 QVERIFY(idle());
+                click(QStringLiteral("fold-playback-head"));
+                QVERIFY(shown(QStringLiteral("speed-chips")));
+                qobject_cast<QScrollArea*>(find(QStringLiteral("order-scroll")))->ensureWidgetVisible(find(QStringLiteral("fold-playback")));
                 save(QStringLiteral("autoplay"), themeName, sizeName);
+                click(QStringLiteral("fold-playback-head"));
                 key(Qt::Key_A);
                 seek(view().totalBars - 1);
                 key(Qt::Key_H);

@@ -6,6 +6,7 @@
 #include "design/theme/vl_theme.h"
 
 #include <QEvent>
+#include <QtMath>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,6 +37,11 @@ void VlButton::setPrimaryColor(const QColor& color) {
 void VlButton::setTapTarget(bool on) {
     _tapTarget = on;
     updateGeometry();
+    update();
+}
+
+void VlButton::setFitText(bool on) {
+    _fitText = on;
     update();
 }
 
@@ -111,6 +117,18 @@ void VlButton::paintEvent(QPaintEvent*) {
     painter.setPen(ink);
     const QRectF content = box.marginsRemoved(st.padding);
     if (_iconName.isEmpty()) {
+        const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text());
+        if (_fitText && textWidth > content.width()) {
+            // Short of room the padding gives way first, then the label shrinks.
+            const QRectF room = box.adjusted(st.iconGap, 0, -st.iconGap, 0);
+            const qreal scale = qMin<qreal>(1, room.width() / textWidth);
+            QFont smaller = st.font;
+            if (smaller.pixelSize() > 0) smaller.setPixelSize(qMax(1, qFloor(smaller.pixelSize() * scale)));
+            else smaller.setPointSizeF(smaller.pointSizeF() * scale);
+            painter.setFont(smaller);
+            painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
+            return;
+        }
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
         return;
     }

@@ -27,6 +27,8 @@ public:
     // Narrow windows: at least 44 high, centred in a 48 px box; otherwise unchanged.
     void setTapTarget(bool on);
     void setIconName(const QString& name);
+    // A label wider than the button is drawn smaller instead of being cut at both ends.
+    void setFitText(bool on);
 
     const VlButtonStyle& buttonStyle() const;
     VlControlState controlState() const;
@@ -50,6 +52,7 @@ private:
     VlColorRole _primaryRole = &VlPalette::up;
     std::optional<QColor> _primaryColor;
     bool _tapTarget = false;
+    bool _fitText = false;
     QString _iconName;
     VlInteraction _interaction;
 };

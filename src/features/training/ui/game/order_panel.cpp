@@ -14,7 +14,9 @@
 #include "features/training/ui/game/training_widgets.h"
 #include "kline/chart/chart_controller.h"
 
+#include <QBoxLayout>
 #include <QPointer>
+#include <algorithm>
 
 namespace vl {
 
@@ -120,7 +122,7 @@ QWidget* intradayEntry(const OrderPanelHooks& hooks) {
     const std::optional<int> row = chart ? chart->drillRow() : std::nullopt;
     if (!row || !chart->hasIntradayAt(*row)) return nullptr;
     const std::optional<int> bar = chart->sessionRowOf(*row);
-    auto* entry = new VlButton(VlButtonVariant::secondary,
+    auto* entry = new VlButton(VlButtonVariant::chip,
                                QStringLiteral("看分时 #") + (bar ? QString::number(*bar + 1) : QStringLiteral("?")));
     entry->setObjectName(QStringLiteral("btn-intraday"));
     entry->setIconName(QStringLiteral("show_chart"));
@@ -171,31 +173,55 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
     }, st.gapTiny);
 }
 
-QWidget* playbackRow(GameCommands& commands, bool busy) {
-    const TrainingStyle& st = trStyle();
-    const bool playing = commands.desk().playing();
-    return trRow([&](QHBoxLayout* row) {
+// The autoplay button with the speed chips beside it when all five fit there, else below it.
+class PlaybackRow : public QWidget {
+public:
+    PlaybackRow(GameCommands& commands, bool busy) {
+        const TrainingStyle& st = trStyle();
+        const bool playing = commands.desk().playing();
+        _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        _layout->setContentsMargins(0, 0, 0, 0);
+        _layout->setSpacing(st.gapSmall);
         auto* button = new TrActionButton(playing ? QStringLiteral("‖ 暂停") : QStringLiteral("▶ 自动"), std::nullopt, !playing,
                                           keyCap(QStringLiteral("A"), true), QStringLiteral("btn-autoplay"));
         button->setFixedWidth(st.autoplayWidth);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         button->setEnabled(!busy || playing);
         QObject::connect(button, &QPushButton::clicked, button, [&commands] { commands.toggleAutoplay(); });
-        row->addWidget(button, 0, Qt::AlignTop);
+        _layout->addWidget(button, 0, Qt::AlignTop | Qt::AlignLeft);
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("speed-chips"));
         auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, holder);
         const PlaySpeedChoice current = commands.desk().speed();
+        QList<VlOptionChip*> chips;
+        int widest = 0;
         for (const PlaySpeedChoice& speed : commands.desk().speeds()) {
             auto* chip = new VlOptionChip(speed.label, speed.id == current.id, [&commands, id = speed.id] {
                 commands.desk().setSpeed(id);
             });
             chip->setObjectName(QStringLiteral("speed-") + speed.id);
+            widest = std::max(widest, chip->sizeHint().width());
+            chips.append(chip);
             wrap->addWidget(chip);
         }
-        row->addWidget(holder, 1);
-    }, st.gapSmall);
-}
+        for (VlOptionChip* chip : chips) chip->setFixedWidth(widest);
+        _layout->addWidget(holder, 1);
+        _oneRow = st.autoplayWidth + st.gapSmall + int(chips.size()) * widest + int(chips.size() - 1) * st.gapTiny;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        const auto direction = width() >= _oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (_layout->direction() != direction) _layout->setDirection(direction);
+    }
+
+private:
+    QBoxLayout* _layout;
+    int _oneRow = 0;
+};
+
+QWidget* playbackRow(GameCommands& commands, bool busy) { return new PlaybackRow(commands, busy); }
 
 }  // namespace
 
@@ -305,12 +331,10 @@ QWidget* OrderPanel::tierThree() {
     const SessionView& view = *_view;
     const GameMoment m{&view, _busy};
     const auto fold = [this](const QString& key, const QString& title, QWidget* child, QWidget* summary) {
-        auto* f = new TrFold(title, child, summary, _openFolds.contains(key), [this, key](bool open) {
+        return new TrFold(key, title, child, summary, _openFolds.contains(key), [this, key](bool open) {
             if (open) _openFolds.insert(key);
             else _openFolds.remove(key);
         });
-        f->setObjectName(key);
-        return f;
     };
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         column->addWidget(pnlCard(view));

@@ -134,11 +134,11 @@ void TrainingHeader::rebuild() {
         QWidget* row = trRow([&](QHBoxLayout* r) {
             r->addWidget(new VlBackButton(QStringLiteral("/"), _expanded ? std::optional<int>(20) : std::nullopt));
             VlTextLabel* title = trText(v ? v->modeLabel : QStringLiteral("训练"), st.title, &VlPalette::text, QStringLiteral("training-title"), 1);
-            r->addWidget(title, _expanded ? 0 : 1);
+            r->addWidget(title, _expanded ? 0 : 1, Qt::AlignVCenter);
             if (_expanded) {
                 r->addSpacing(st.gapLarge);
-                if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1);
-                else if (prev) r->addWidget(prevLine(*prev), 1);
+                if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1, Qt::AlignVCenter);
+                else if (prev) r->addWidget(prevLine(*prev), 1, Qt::AlignVCenter);
                 else r->addStretch(1);
                 r->addSpacing(st.gapLarge);
             }

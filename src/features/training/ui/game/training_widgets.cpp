@@ -87,9 +87,10 @@ OrderTier::OrderTier(int number, const QString& title, QWidget* child, bool shad
     column->addWidget(child);
 }
 
-TrFold::TrFold(const QString& title, QWidget* child, QWidget* summary, bool expanded, std::function<void(bool)> onToggle,
-               QWidget* parent)
+TrFold::TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,
+               std::function<void(bool)> onToggle, QWidget* parent)
     : QWidget(parent), _child(child), _summary(summary), _expanded(expanded), _onToggle(std::move(onToggle)) {
+    setObjectName(key);
     const TrainingStyle& st = trStyle();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -128,6 +129,7 @@ TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> 
     : VlButton(secondary ? VlButtonVariant::secondary : VlButtonVariant::primary, label, parent), _keyLabel(keyLabel) {
     if (!key.isEmpty()) setObjectName(key);
     if (!secondary) setPrimaryRole(fill.value_or(&VlPalette::accent));
+    setFitText(true);
     if (_keyLabel && kHasHardwareKeyboard) setToolTip(QStringLiteral("快捷键 ") + *_keyLabel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

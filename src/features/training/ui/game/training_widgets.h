@@ -67,8 +67,9 @@ public:
 class TrFold : public QWidget {
     Q_OBJECT
 public:
-    TrFold(const QString& title, QWidget* child, QWidget* summary, bool expanded, std::function<void(bool)> onToggle,
-           QWidget* parent = nullptr);
+    // `key` names the fold and, with "-head", its tappable head.
+    TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,
+           std::function<void(bool)> onToggle, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
