@@ -478,7 +478,17 @@ private slots:
         QVERIFY(panel);
         QCOMPARE(intraday(), panel.data());
         QCOMPARE(intraday()->readoutText(), day12);
-        click(QStringLiteral("intraday-back"));
+
+        // it lies over the chart frame only, also after a resize; another game closes it
+        QWidget* frame = find(QStringLiteral("chart-frame"));
+        QCOMPARE(panel->parentWidget(), frame);
+        window()->resize(1200, 800);
+        turn();
+        QCOMPARE(panel->geometry(), frame->rect());
+        const QString id = view().sessionId;
+        click(QStringLiteral("btn-new-game"));
+        QVERIFY(settle([&] { return view().sessionId != id && !state().busy; }));
+        QVERIFY(settle([&] { return !intraday(); }));
     }
 
     void aWeekDoubleClickDrillsToTheDays() {
@@ -656,6 +666,15 @@ private slots:
                 QVERIFY(idle());
                 page()->host().chart().selectBar(page()->host().chart().revealedRows() - 4);
                 save(QStringLiteral("game"), themeName, sizeName);
+                page()->host().chart().selectBar(rowOfBar(view().cursor - 2));
+                QTest::keyClick(window(), Qt::Key_T);
+                QVERIFY(settle([&] { return intraday() != nullptr; }));
+                save(QStringLiteral("intraday"), themeName, sizeName);
+                click(QStringLiteral("intraday-back"));
+                click(QStringLiteral("bracket-row"));
+                QVERIFY(shown(QStringLiteral("bracket-ok")));
+                save(QStringLiteral("bracket"), themeName, sizeName);
+                closeSheets();
                 key(Qt::Key_A);
                 _clock->advance(500);
                 QVERIFY(idle());

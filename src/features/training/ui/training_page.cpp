@@ -36,6 +36,24 @@ const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
 
 std::pair<int, QString> sessionKey(const SessionView& view) { return {view.redraws.value_or(0), view.sessionId}; }
 
+// Keeps a widget laid over the whole of its parent while the parent is resized.
+class CoverParent : public QObject {
+public:
+    explicit CoverParent(QWidget* cover) : QObject(cover), _cover(cover) {
+        cover->parentWidget()->installEventFilter(this);
+        cover->setGeometry(cover->parentWidget()->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == _cover->parentWidget() && event->type() == QEvent::Resize) _cover->setGeometry(_cover->parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QWidget* _cover;
+};
+
 
 }  // namespace
 
@@ -263,6 +281,11 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         bindChartParams(*view);
         writeSessionUrl(view->sessionId);
     }
+    if (view && before && before->sessionId != view->sessionId) {
+        // Another session: the minute panel of the old one closes and its pending answer is dropped.
+        ++_intradayGen;
+        closeIntraday();
+    }
     if (next.error || (view && (view->cursor >= view->totalBars || view->isFinished()))) _host->stopPlay();
     if (view) {
         const qsizetype seen = before && before->sessionId == view->sessionId ? before->fills.size() : 0;
@@ -335,6 +358,13 @@ void TrainingPage::dismissHowToPlay() {
 
 // --- minute bars of a day --------------------------------------------------------------------------
 
+void TrainingPage::closeIntraday() {
+    if (!_intradayPanel) return;
+    _intradayPanel->hide();
+    _intradayPanel->deleteLater();
+    _intradayPanel = nullptr;
+}
+
 void TrainingPage::openIntraday(int row) {
     const int generation = ++_intradayGen;
     const SessionUiState& s = _host->state();
@@ -369,16 +399,15 @@ QCoro::Task<void> TrainingPage::fetchIntraday(QPointer<TrainingPage> self, int g
         self->toast(QStringLiteral("这一天的分钟线取回来是空的"));
         co_return;
     }
-    if (self->_intradayPanel) self->_intradayPanel->deleteLater();
+    self->closeIntraday();
     if (!self->_game) co_return;
+    // Over the chart frame only: the order panel stays in reach.
+    QWidget* frame = self->_game->findChild<QWidget*>(QStringLiteral("chart-frame"));
     auto* panel = new IntradayPanel(*answer, [page = QPointer<TrainingPage>(self)] {
-        if (page && page->_intradayPanel) {
-            page->_intradayPanel->deleteLater();
-            page->_intradayPanel = nullptr;
-        }
-    }, self->_game);
+        if (page) page->closeIntraday();
+    }, frame ? frame : self->_game);
     panel->setObjectName(QStringLiteral("intraday-panel"));
-    panel->setGeometry(self->_game->rect());
+    new CoverParent(panel);
     panel->show();
     panel->raise();
     self->_intradayPanel = panel;

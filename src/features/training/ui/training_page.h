@@ -65,6 +65,7 @@ private:
     void maybeShowHowToPlay(int playedBars);
     void dismissHowToPlay();
     void openIntraday(int row);
+    void closeIntraday();
     static QCoro::Task<void> fetchIntraday(QPointer<TrainingPage> self, int generation, QString sessionId, int bar);
 
     void render();
@@ -82,7 +83,7 @@ private:
     View _view = View::none;
     GameBody* _game = nullptr;
     TrainingShortcuts* _shortcuts = nullptr;
-    QWidget* _intradayPanel = nullptr;
+    QPointer<QWidget> _intradayPanel;
     QPointer<QWidget> _watchedWindow;
 
     bool _prep = false;
