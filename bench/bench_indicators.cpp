@@ -2,7 +2,7 @@
 // against the memory floor measured in the same run: the time to copy the closes into a fresh
 // std::vector<double>. Each function's target (a part of the floor's speed) is printed beside it.
 // On a busy machine run it pinned with repetitions (--benchmark_repetitions=5): the ratios take each
-// benchmark's best repetition, the one least disturbed by other work.
+// benchmark's best repetition in processor time, the one least disturbed by other work.
 //
 // The heap is held steady (freed blocks are kept for reuse, as in a program that has been running),
 // so that every function and the floor alike write into memory the process already has: otherwise

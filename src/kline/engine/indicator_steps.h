@@ -28,6 +28,16 @@ inline bool windowReady(int n, std::size_t row) { return n > 0 && row + 1 >= sta
 
 inline std::size_t windowStart(int n, std::size_t row) { return row + 1 - static_cast<std::size_t>(n); }
 
+// `warmRow(row)` over the first n + 1 rows (every row for a period of 0 or less), `steadyRow(row)`
+// over the rest: the steady rows then run through one loop without per-row checks.
+template <class Warm, class Steady>
+void runRows(std::size_t rows, int period, Warm warmRow, Steady steadyRow) {
+    const std::size_t warm = period > 0 ? std::min(rows, static_cast<std::size_t>(period) + 1) : rows;
+    std::size_t row = 0;
+    for (; row < warm; ++row) warmRow(row);
+    for (; row < rows; ++row) steadyRow(row);
+}
+
 // How many values in a row, up to this one, are equal: a window of n equal values is flat, which
 // running sums need not show exactly.
 class EqualRun {
@@ -127,11 +137,9 @@ public:
     // `take(row, average)`. Past the first window the rows run through one loop without checks.
     template <class Take>
     void run(Values values, Take take) {
-        const std::size_t rows = values.size();
-        const std::size_t warm = _n > 0 ? std::min(rows, static_cast<std::size_t>(_n) + 1) : rows;
-        std::size_t row = 0;
-        for (; row < warm; ++row) take(row, next(values, row));
-        for (; row < rows; ++row) take(row, steadyNext(values, row));
+        runRows(
+            values.size(), _n, [&](std::size_t row) { take(row, next(values, row)); },
+            [&](std::size_t row) { take(row, steadyNext(values, row)); });
     }
 
     // next() for a row past the first n + 1, without the checks.
@@ -212,16 +220,14 @@ public:
     // the first window the rows run through one loop without checks.
     template <class Take>
     void run(Values values, Take take) {
-        const std::size_t rows = values.size();
-        const std::size_t warm = _n > 0 ? std::min(rows, static_cast<std::size_t>(_n) + 1) : rows;
-        std::size_t row = 0;
-        for (; row < warm; ++row) take(row, next(values, row));
-        for (; row < rows; ++row) {
-            const double middle = _middle.steadyNext(values, row);
-            _run = _equal.next(values, row);
-            advance(values, row, true);
-            take(row, bands(middle));
-        }
+        runRows(
+            values.size(), _n, [&](std::size_t row) { take(row, next(values, row)); },
+            [&](std::size_t row) {
+                const double middle = _middle.steadyNext(values, row);
+                _run = _equal.next(values, row);
+                advance(values, row, true);
+                take(row, bands(middle));
+            });
     }
 
 private:
