@@ -262,6 +262,23 @@ private slots:
         QVERIFY(label.sizeHint().width() > before * 1.8);
     }
 
+    // The wrapped lines are kept per width: a new text, a new width or a new text scale must not
+    // show the old lines.
+    void textLabelLinesFollowTextWidthAndScale() {
+        VlTextLabel label(QStringLiteral("短"), vlFont(14), &VlPalette::text);
+        const int oneLine = label.heightForWidth(80);
+        QCOMPARE(label.layoutLines(80), QStringList{QStringLiteral("短")});
+        label.setText(QStringLiteral("一段要折成好几行才放得下的比较长的文字"));
+        QVERIFY(label.layoutLines(80).size() > 1);
+        QVERIFY(label.heightForWidth(80) > oneLine);
+        QCOMPARE(label.layoutLines(2000).size(), 1);
+        const int wide = label.layoutLines(80).size();
+        VlThemeController::instance().setTextScale(2.0);
+        QVERIFY(label.layoutLines(80).size() > wide);
+        VlThemeController::instance().setTextScale(1.0);
+        QCOMPARE(label.layoutLines(80).size(), wide);
+    }
+
     void linesHeightCountsLineSpacing() {
         const QFont font = vlFont(14);
         const QFontMetricsF metrics(font);

@@ -18,6 +18,7 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
     // The font came scaled by the text scale of its day; follow later changes of it.
     connect(&VlThemeController::instance(), &VlThemeController::textScaleChanged, this, [this] {
         _font.setPixelSize(qMax(1, qRound(_basePixelSize * VlThemeController::instance().textScale())));
+        _linesWidth = -1;
         updateGeometry();
         update();
     });
@@ -25,6 +26,7 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
 
 void VlTextLabel::setText(const QString& text) {
     _text = text;
+    _linesWidth = -1;
     updateGeometry();
     update();
 }
@@ -34,7 +36,17 @@ void VlTextLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+// Layouts ask for the height at a width many times over, and paint asks again: the lines of the
+// last width are kept.
 QStringList VlTextLabel::layoutLines(int width) const {
+    if (width != _linesWidth) {
+        _lines = wrapLines(width);
+        _linesWidth = width;
+    }
+    return _lines;
+}
+
+QStringList VlTextLabel::wrapLines(int width) const {
     QStringList lines;
     const QFontMetricsF metrics(_font);
     qsizetype paragraphStart = 0;

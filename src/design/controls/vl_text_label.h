@@ -31,12 +31,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList wrapLines(int width) const;
+
     QString _text;
     QFont _font;
     VlColorRole _color;
     int _maxLines;
     qreal _basePixelSize;  // the font's size at a text scale of 1
     Qt::Alignment _alignment = Qt::AlignLeft;
+    mutable int _linesWidth = -1;
+    mutable QStringList _lines;
 };
 
 }  // namespace vl

@@ -244,8 +244,6 @@ private:
     std::optional<double> volumeRatioAt(int row) const;
     double seriesAt(QStringView key, int row) const;
 
-    // Removes the graph's markers whose id passes the test; true when one was removed.
-    static bool removeMarkersWhere(VlGraph& graph, const std::function<bool(const QString&)>& test);
     void bump();
     void afterFrame(std::function<void()> work);
     void repaint(bool relayout = false);

@@ -177,7 +177,7 @@ void VlChartController::updateDrawPreview(QPointF position) {
 void VlChartController::drawPreview(std::optional<QPointF> pointer) {
     VlGraph* graph = drawGraph();
     if (!graph || _drawPoints.isEmpty() || !_theme) return;
-    removeMarkersWhere(*graph, [](const QString& id) { return id.startsWith(kPreviewPrefix); });
+    graph->removeMarkersWhere([](const QString& id) { return id.startsWith(kPreviewPrefix); });
     auto dot = std::make_shared<VlMarker>(kPreviewPrefix + "dot", VlMarkerKind::circle, QList<VlCoord>{_drawPoints[0]});
     dot->size = kPreviewDotSize;
     dot->style = refLineTheme(*_theme);
@@ -197,7 +197,7 @@ void VlChartController::drawPreview(std::optional<QPointF> pointer) {
 
 void VlChartController::clearPreview() {
     VlGraph* graph = drawGraph();
-    if (graph && removeMarkersWhere(*graph, [](const QString& id) { return id.startsWith(kPreviewPrefix); })) repaint();
+    if (graph && graph->removeMarkersWhere([](const QString& id) { return id.startsWith(kPreviewPrefix); })) repaint();
 }
 
 void VlChartController::afterDraw() {

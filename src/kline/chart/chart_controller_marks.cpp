@@ -59,14 +59,6 @@ QSizeF blockSize(const QString& text, const ChartMarkerStyle& style) {
 
 }  // namespace
 
-bool VlChartController::removeMarkersWhere(VlGraph& graph, const std::function<bool(const QString&)>& test) {
-    bool removed = false;
-    const QList<std::shared_ptr<VlMarker>> markers = graph.markers();
-    for (const auto& marker : markers)
-        if (test(marker->id)) removed = graph.removeMarker(marker.get()) || removed;
-    return removed;
-}
-
 VlGraph* VlChartController::candleGraph() const {
     if (!_chart || _chart->panels().empty()) return nullptr;
     return _chart->panels().front()->graph(u"candle");
@@ -96,7 +88,7 @@ void VlChartController::applyMarks() {
     if (!graph || !_theme) return;
     const VlTheme& theme = *_theme;
     const VlPalette& p = theme.palette();
-    removeMarkersWhere(*graph, isOurs);
+    graph->removeMarkersWhere(isOurs);
     const int rows = _source.rowCount();
     const double last = rows - 1;
     if (_positionMarks.cost && *_positionMarks.cost > 0 && rows >= 1)
@@ -164,7 +156,7 @@ void VlChartController::applyChrome() {
     if (!_chart || !_theme) return;
     for (const auto& panel : _chart->panels())
         if (!panel->graphs().empty())
-            removeMarkersWhere(*panel->graphs().front(), [](const QString& id) { return id.startsWith(QLatin1String("chrome-")); });
+            panel->graphs().front()->removeMarkersWhere([](const QString& id) { return id.startsWith(QLatin1String("chrome-")); });
     addPanelTitles();
     addExtremes();
     addStartLine();

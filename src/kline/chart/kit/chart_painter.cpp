@@ -20,6 +20,16 @@ void paintPanelFill(QPainter& painter, const VlPanelLayout& panel, const ChartSt
     painter.fillRect(panel.rect, style.panelFill);
 }
 
+// A label or dot anchored far outside the panel cannot reach into it: skipping it keeps a long
+// session's marks (a fill every few bars) from costing a text layout each on every paint.
+bool clearlyOutside(const VlMarker& marker, const VlViewport& viewport) {
+    if ((marker.kind != VlMarkerKind::label && marker.kind != VlMarkerKind::circle) || marker.place || marker.coords.isEmpty())
+        return false;
+    constexpr double kReach = 240;  // wider than any mark's label
+    const double x = viewport.xOf(marker.coords[0].point);
+    return x < viewport.area().left() - kReach || x > viewport.area().right() + kReach;
+}
+
 void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& panel) {
     const ChartStyle& style = chart.style();
     const VlMarker* dragged = chart.dragging() ? chart.activeMarker().get() : nullptr;
@@ -38,7 +48,7 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
         if (!graph->visible()) continue;
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
         for (const auto& marker : graph->markers())
-            if (marker.get() != dragged) vlPaintMarker(painter, viewport, style.marker, *marker);
+            if (marker.get() != dragged && !clearlyOutside(*marker, viewport)) vlPaintMarker(painter, viewport, style.marker, *marker);
     }
     painter.restore();
 }

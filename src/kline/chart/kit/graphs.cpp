@@ -16,6 +16,10 @@ bool VlGraph::removeMarker(const VlMarker* marker) {
     return _markers.removeIf([&](const auto& m) { return m.get() == marker; }) > 0;
 }
 
+bool VlGraph::removeMarkersWhere(const std::function<bool(const QString& id)>& test) {
+    return _markers.removeIf([&](const auto& m) { return test(m->id); }) > 0;
+}
+
 std::shared_ptr<VlMarker> VlGraph::marker(const QString& id) const {
     for (const auto& m : _markers)
         if (m->id == id) return m;

@@ -3,6 +3,7 @@
 // draw (series keys, its style when not the chart's default, visibility) and the overlay markers
 // it carries; the drawing itself is done by the stateless painters.
 
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,6 +54,8 @@ public:
     // Removes every marker with this id; true when one was removed.
     bool removeMarker(const QString& id);
     bool removeMarker(const VlMarker* marker);
+    // Removes every marker whose id passes the test, in one pass; true when any went.
+    bool removeMarkersWhere(const std::function<bool(const QString& id)>& test);
     std::shared_ptr<VlMarker> marker(const QString& id) const;
 
 private:

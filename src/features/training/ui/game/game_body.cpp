@@ -143,7 +143,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
         if (!_view) return;
         pushPrefsToChart(_host.chart(), sessionPeriods(*_view));
         rebuildIndicatorBar();
-        arrange();
+        if (arrange()) rebuildPanel();
     });
 }
 
@@ -154,14 +154,15 @@ void GameBody::setGame(const SessionView& view, GameBodyInputs inputs) {
     if (sessionChanged) _chart->setExtraMetric(view.extraMetric);
     rebuildTop();
     arrange();
+    rebuildPanel();
     arrangeChartChrome(sessionChanged);
     if (sessionChanged || !_bar) rebuildIndicatorBar();
 }
 
 void GameBody::refresh() {
     if (!_view) return;
-    _panel->refresh();
     arrange();
+    rebuildPanel();
 }
 
 void GameBody::rebuildTop() {
@@ -183,7 +184,7 @@ void GameBody::rebuildTop() {
 
 void GameBody::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    arrange();
+    if (arrange()) rebuildPanel();
     arrangeChartChrome(false);
 }
 
@@ -230,14 +231,17 @@ void GameBody::placeLegendBox() {
     if (_tools) _tools->raise();
 }
 
-void GameBody::arrange() {
-    if (!_view) return;
+// The layout for the window: side by side or stacked, and the chart's height. True when the
+// order panel must be made again for it (the side or the pinned tier came or went).
+bool GameBody::arrange() {
+    if (!_view) return false;
     const TrainingStyle& st = trStyle();
     const VlLayout layout = VlLayout::of(this);
     const int h = _main->height() > 0 ? _main->height() : height();
     const bool pinned = h >= 500;
-    const bool finished = _view->isFinished();
+    const bool changed = layout.wide != _wide || pinned != _pinnedRoom;
     _wide = layout.wide;
+    _pinnedRoom = pinned;
     _mainLayout->setDirection(_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (_wide) {
         _side->setFixedWidth(st.sideWidth);
@@ -255,8 +259,15 @@ void GameBody::arrange() {
         _mainLayout->setStretch(0, 0);
         _mainLayout->setStretch(1, 1);
     }
-    _panel->setGame(*_view, _inputs.busy, pinned, !_wide);
-    QWidget* nextPinned = pinned && !finished ? buildPinnedTier(_commands, _hooks, *_view, _inputs.busy) : nullptr;
+    return changed;
+}
+
+// The order panel and the pinned tier, from the game as it is now.
+void GameBody::rebuildPanel() {
+    if (!_view) return;
+    const bool finished = _view->isFinished();
+    _panel->setGame(*_view, _inputs.busy, _pinnedRoom, !_wide);
+    QWidget* nextPinned = _pinnedRoom && !finished ? buildPinnedTier(_commands, _hooks, *_view, _inputs.busy) : nullptr;
     if (_pinned) {
         _pinned->hide();
         _pinned->deleteLater();

@@ -59,7 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void arrange();
+    bool arrange();
+    void rebuildPanel();
     void arrangeChartChrome(bool sessionChanged);
     void placeLegendBox();
     void rebuildIndicatorBar();
@@ -91,6 +92,7 @@ private:
     QVBoxLayout* _pinnedSlot;
     QWidget* _pinned = nullptr;
     bool _wide = false;
+    bool _pinnedRoom = false;
     Subscription _prefsWatch;
 };
 
