@@ -23,6 +23,7 @@
 #include "fake_game_host.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 using namespace vl;
 using namespace vl::test;
@@ -223,6 +224,36 @@ private slots:
         QStringList made;
         for (QWidget* w : after - before) made << QString::fromLatin1(w->metaObject()->className()) + u'/' + w->objectName();
         QVERIFY2(after == before, qPrintable(made.join(u' ')));
+    }
+
+    // An action going out only switches the actions off (the panel is built once per step, from the
+    // answer); the answer, or a failure, gives them back as the game allows.
+    void goingBusySwitchesTheActionsOffWithoutRebuilding_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("pinned tier") << QSize(1360, 860);
+        QTest::newRow("tier 1 inside the panel") << QSize(1360, 480);
+    }
+    void goingBusySwitchesTheActionsOffWithoutRebuilding() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf();
+        _host->publishView(view);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QPointer<QAbstractButton> buy = findByKey<QAbstractButton>(page, QStringLiteral("order-buy"));
+        QVERIFY(buy && buy->isEnabled());
+        _host->publishView(view, true);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(buy);
+        QVERIFY(!buy->isEnabled());
+        SessionUiState failed;
+        failed.view = view;
+        failed.error = QStringLiteral("网络不通");
+        _host->publish(failed);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(findByKey<QAbstractButton>(page, QStringLiteral("order-buy"))->isEnabled());
     }
 
     void layoutByWindowSize_data() {

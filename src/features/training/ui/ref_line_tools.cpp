@@ -305,7 +305,7 @@ bool RefLineToolsOverlay::frozen() const {
     if (_menu && _menu->isVisible()) return true;
     if (QApplication::activePopupWidget()) return true;
     if (const QWidget* w = window(); w && w != this)
-        for (const VlSheetRoute* route : w->findChildren<VlSheetRoute*>())
+        for (const VlSheetRoute* route : w->findChildren<VlSheetRoute*>(QString(), Qt::FindDirectChildrenOnly))
             if (route->isVisible()) return true;
     return _hovering && !(_chart && _chart->hoverRow());
 }

@@ -330,6 +330,12 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         _pendingStart = {};
         _retrySlot.startAfter(0, [this, start] { runStart(start); });
     }
+    // Going busy keeps the view as it was (only the error and hint go): the game's actions are
+    // switched off, and the answer then builds the game anew, once per step instead of twice.
+    if (_game && previous && !previous->busy && next.busy && view && before && before->sessionId == view->sessionId) {
+        _game->showBusy();
+        return;
+    }
     render();
 }
 

@@ -133,7 +133,12 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _mainLayout->addWidget(_side);
     _outer->addWidget(_main, 1);
 
-    connect(&host.chart(), &VlChartController::dataChanges, this, [this] { rebuildIndicatorBar(); });
+    // The bar shows the room the chart leaves its panels; a hover or a step also changes the chart's
+    // data, so only a change of that room reaches the bar.
+    connect(&host.chart(), &VlChartController::dataChanges, this, [this] {
+        const BarRoom room{_frame->height(), _host.chart().hiddenSubCount(), _host.chart().volumeHiddenForRoom()};
+        if (room != _barRoom) rebuildIndicatorBar();
+    });
     connect(&host.chart(), &VlChartController::drillHintChanged, this, [this] {
         const std::optional<QString>& hint = _host.chart().drillHint();
         _drillHint->setText(hint.value_or(QString()));
@@ -163,6 +168,12 @@ void GameBody::refresh() {
     if (!_view) return;
     arrange();
     rebuildPanel();
+}
+
+void GameBody::showBusy() {
+    _inputs.busy = true;
+    _panel->showBusy();
+    if (_pinned) _pinned->setEnabled(false);
 }
 
 void GameBody::rebuildTop() {
@@ -290,6 +301,7 @@ void GameBody::rebuildIndicatorBar() {
     if (_view->extraMetric) in.extraLabel = _view->extraMetric->label;
     in.hiddenSubCount = _host.chart().hiddenSubCount();
     in.volumeHidden = _host.chart().volumeHiddenForRoom();
+    _barRoom = {int(in.maxHeight), in.hiddenSubCount, in.volumeHidden};
     in.onPeriod = [](VlPeriod p) { fireAndForget(appContainer().notifier(indicatorPrefsProvider).setPeriod(p), QStringLiteral("周期")); };
     in.onOverlays = [](QList<VlOverlay> o) {
         fireAndForget(appContainer().notifier(indicatorPrefsProvider).setOverlays(std::move(o)), QStringLiteral("主图指标"));

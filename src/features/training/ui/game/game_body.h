@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 #include <optional>
+#include <tuple>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -52,6 +53,8 @@ public:
     OrderPanel* panel() const { return _panel; }
     // The same from the last game, after autoplay or a preference changed.
     void refresh();
+    // The session core took an action: switch the game's actions off without building anything.
+    void showBusy();
     void drillToDay(int row);
 
 protected:
@@ -86,6 +89,9 @@ private:
     std::optional<bool> _compactChart;
     QVBoxLayout* _barSlot;
     IndicatorBar* _bar = nullptr;
+    // The frame's height, the lower panels hidden and the volume hidden for lack of room.
+    using BarRoom = std::tuple<int, int, bool>;
+    BarRoom _barRoom{-1, -1, false};
     QWidget* _side;
     QScrollArea* _scroll;
     OrderPanel* _panel;

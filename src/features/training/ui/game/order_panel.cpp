@@ -285,6 +285,11 @@ void OrderPanel::refresh() {
     if (_view) rebuild();
 }
 
+void OrderPanel::showBusy() {
+    _busy = true;
+    if (_tierOneActions) _tierOneActions->setEnabled(false);
+}
+
 void OrderPanel::rebuild() {
     const TrainingStyle& st = trStyle();
     const bool finished = _view->isFinished();
@@ -294,6 +299,7 @@ void OrderPanel::rebuild() {
         if (!_paramsFirst && !finished) column->addWidget(tierTwo());
         if (!_pinned || finished) {
             QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, *_view, _busy);
+            if (!finished) _tierOneActions = content;
             column->addWidget(new OrderTier(1, QStringLiteral("现在能做"), content, false,
                                             reasonTierHint(appContainer().read(reasonPickProvider))));
         }

@@ -40,6 +40,8 @@ public:
     void setGame(const SessionView& view, bool busy, bool pinned, bool paramsFirst);
     // Rebuilds from the last game (after a change of the order size, pick, reasons or autoplay).
     void refresh();
+    // An action went out: tier 1's actions are switched off until the answer builds the panel anew.
+    void showBusy();
 
 private:
     void rebuild();
@@ -59,6 +61,7 @@ private:
     std::optional<QString> _finishedError;
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
+    QPointer<QWidget> _tierOneActions;
     Subscription _pctWatch, _pickWatch, _reasonsWatch;
     bool _reasonsShort = false;
 };

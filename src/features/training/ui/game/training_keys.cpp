@@ -51,7 +51,7 @@ bool editsText(const QWidget* widget) {
 
 bool sheetOpenOver(const QWidget* view) {
     const QWidget* window = view->window();
-    const auto routes = window->findChildren<VlSheetRoute*>();
+    const auto routes = window->findChildren<VlSheetRoute*>(QString(), Qt::FindDirectChildrenOnly);  // sheets open on the window itself
     return std::any_of(routes.begin(), routes.end(), [](const VlSheetRoute* route) { return route->isVisible(); });
 }
 
