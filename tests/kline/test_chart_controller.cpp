@@ -436,6 +436,40 @@ private slots:
         QCOMPARE(ids, QStringList{"other"});
     }
 
+    // Days with minute bars get a dot each; flags that only grew add dots, other changes redo them,
+    // and a week chart or flags all alike show none.
+    void minuteDotsFollowTheFlags_data() {
+        QTest::addColumn<QList<bool>>("first");
+        QTest::addColumn<QList<bool>>("then");
+        QTest::addColumn<QStringList>("dots");
+        QTest::newRow("a day more") << QList<bool>{true, false, true} << QList<bool>{true, false, true, true}
+                                    << QStringList{"mday-0", "mday-2", "mday-3"};
+        QTest::newRow("a flag turned off") << QList<bool>{true, false, true} << QList<bool>{false, false, true, true}
+                                           << QStringList{"mday-2", "mday-3"};
+        QTest::newRow("flags all alike") << QList<bool>{true, false, true} << QList<bool>{true, true, true} << QStringList{};
+        QTest::newRow("fewer days") << QList<bool>{true, false, true, true} << QList<bool>{true, false}
+                                    << QStringList{"mday-0"};
+    }
+    void minuteDotsFollowTheFlags() {
+        QFETCH(QList<bool>, first);
+        QFETCH(QList<bool>, then);
+        QFETCH(QStringList, dots);
+        const auto c = built(10);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const auto dotIds = [&] {
+            QStringList ids = markerIds(candle);
+            ids.removeIf([](const QString& id) { return !id.startsWith("mday-"); });
+            return ids;
+        };
+        c->setMinuteDays(first);
+        c->setMinuteDays(then);
+        QCOMPARE(dotIds(), dots);
+        c->setPeriod(VlPeriod::week);
+        QVERIFY(dotIds().isEmpty());
+        c->setPeriod(VlPeriod::day);
+        QCOMPARE(dotIds(), dots);
+    }
+
     void chromeTitlesExtremesAndStartLine() {
         const auto c = built(40);
         c->setWarmup(bars(45).mid(0, 5));

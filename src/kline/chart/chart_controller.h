@@ -219,6 +219,7 @@ private:
     // Marks and chrome
     VlGraph* candleGraph() const;
     void applyMarks();
+    void applyMinuteDots();
     void applyChrome();
     void addPanelTitles();
     void addExtremes();
@@ -270,6 +271,7 @@ private:
     std::shared_ptr<QStringList> _priceScaleKeys = std::make_shared<QStringList>(QStringList{"h", "l"});
     VlPositionMarks _positionMarks;
     QList<VlStrategyMark> _strategyMarks;
+    QList<int> _minuteDotRows;  // the rows that have their minute-bar dot now
     std::optional<BarSpan> _drill;
     std::optional<QString> _drillHint;
     std::optional<int> _selectedRow;

@@ -80,7 +80,8 @@ void VlChartController::setStrategyMarks(const QList<VlStrategyMark>& marks) {
 void VlChartController::setMinuteDays(const QList<bool>& days) {
     if (_source.minuteDays() && *_source.minuteDays() == days) return;
     _source.setMinuteDays(days);
-    applyMarks();
+    applyMinuteDots();
+    repaint();
 }
 
 void VlChartController::applyMarks() {
@@ -138,16 +139,29 @@ void VlChartController::applyMarks() {
                                     dashedLine(theme, p.muted, 0.85, {1, 3})));
         }
     }
-    if (_source.minuteDotsVisible()) {
-        for (const int row : _source.minuteDayRows()) {
-            if (row >= rows) break;
-            const auto bar = _source.barAtRow(row);
-            if (!bar) continue;
-            graph->addMarker(label(QStringLiteral("mday-%1").arg(row), {double(row), bar->low}, QStringLiteral("·"),
-                                   kBottomCentre, minuteDayDotTheme(theme)));
-        }
-    }
+    _minuteDotRows.clear();
+    applyMinuteDots();
     repaint();
+}
+
+// The dot under each day with minute bars. A step that reveals a day only adds its dot: with
+// thousands of days, making every dot again on each step would cost more than the step itself.
+void VlChartController::applyMinuteDots() {
+    VlGraph* graph = candleGraph();
+    if (!graph || !_theme) return;
+    const QList<int> rows = _source.minuteDotsVisible() ? _source.minuteDayRows() : QList<int>{};
+    const bool grew = rows.size() >= _minuteDotRows.size() && std::equal(_minuteDotRows.begin(), _minuteDotRows.end(), rows.begin());
+    if (!grew) {
+        graph->removeMarkersWhere([](const QString& id) { return id.startsWith(QLatin1String("mday-")); });
+        _minuteDotRows.clear();
+    }
+    for (qsizetype i = _minuteDotRows.size(); i < rows.size(); ++i) {
+        const int row = rows[i];
+        if (const auto bar = _source.barAtRow(row))
+            graph->addMarker(label(QStringLiteral("mday-%1").arg(row), {double(row), bar->low}, QStringLiteral("·"),
+                                   kBottomCentre, minuteDayDotTheme(*_theme)));
+    }
+    _minuteDotRows = rows;
 }
 
 // --- Chrome ---
