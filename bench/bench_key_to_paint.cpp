@@ -11,27 +11,18 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "core/auth/auth_controller.h"
 #include "core/router/router_provider.h"
-#include "core/state/provider_container.h"
-#include "core/storage/storage_providers.h"
-#include "features/training/data/train_repository.h"
-#include "features/training/state/session_controller.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/training_page.h"
 #include "kline/chart/chart_controller.h"
 #include "session_view_json.h"
+#include "training_bench_setup.h"
 #include "support/fake_scheduler.h"
-#include "support/fake_transport.h"
-#include "support/scripted_client.h"
-#include "support/temp_prefs.h"
 
 using namespace vl;
 using namespace vl::test;
 
 namespace {
-
-QCoro::Task<void> noop() { co_return; }
 
 const QString kStep = QStringLiteral("/api/train/sessions/bench/step");
 
@@ -48,13 +39,8 @@ void BM_KeyToPaint(benchmark::State& state) {
     TempPrefs prefsFile;
     auto transport = std::make_shared<FakeTransport>();
     ProviderContainer container;
-    container.overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(transport)));
-    container.overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
-    container.overrideWithValue(prefsProvider, prefsFile.open());
-    container.overrideWithValue(rememberSessionLessonProvider,
-                                RememberSessionLesson([](QString, std::optional<QString>) { return noop(); }));
+    bench::setUpTraining(container, transport, prefsFile);
     AppContainerScope scope(container);
-    transport->on("GET", "/api/train/strategies", FakeAnswer::data(Json{{"items", Json::array()}}));
     transport->on("GET", "/api/train/sessions/bench", FakeAnswer::data(bench::sessionViewJson(bars)));
 
     const QString location = QStringLiteral("/training?session=bench");

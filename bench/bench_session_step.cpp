@@ -7,25 +7,16 @@
 
 #include <QApplication>
 
-#include "core/auth/auth_controller.h"
-#include "core/state/provider_container.h"
-#include "core/storage/storage_providers.h"
-#include "features/training/data/train_repository.h"
-#include "features/training/state/session_controller.h"
 #include "features/training/state/train_providers.h"
 #include "session_view_json.h"
+#include "training_bench_setup.h"
 #include "support/fake_scheduler.h"
-#include "support/fake_transport.h"
-#include "support/scripted_client.h"
 #include "support/task_probe.h"
-#include "support/temp_prefs.h"
 
 using namespace vl;
 using namespace vl::test;
 
 namespace {
-
-QCoro::Task<void> noop() { co_return; }
 
 void BM_StepToChart(benchmark::State& state) {
     const int bars = static_cast<int>(state.range(0));
@@ -33,12 +24,7 @@ void BM_StepToChart(benchmark::State& state) {
     TempPrefs prefsFile;
     auto transport = std::make_shared<FakeTransport>();
     ProviderContainer container;
-    container.overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(transport)));
-    container.overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
-    container.overrideWithValue(prefsProvider, prefsFile.open());
-    container.overrideWithValue(rememberSessionLessonProvider,
-                                RememberSessionLesson([](QString, std::optional<QString>) { return noop(); }));
-    transport->on("GET", "/api/train/strategies", FakeAnswer::data(Json{{"items", Json::array()}}));
+    bench::setUpTraining(container, transport, prefsFile);
     const Json opened = bench::sessionViewJson(bars);
     transport->on("POST", "/api/train/sessions", FakeAnswer::data(opened));
     transport->on("POST", "/api/train/sessions/bench/step", FakeAnswer::data(bench::sessionViewJson(bars + 1)));

@@ -19,6 +19,7 @@
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
 #include "support/find_by_key.h"
+#include "support/scripted_client.h"
 #include "support/temp_prefs.h"
 #include "fake_game_host.h"
 
@@ -29,23 +30,6 @@ using namespace vl;
 using namespace vl::test;
 
 namespace {
-
-class SignedIn : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-};
-
-std::shared_ptr<ApiClient> clientOver(std::shared_ptr<FakeTransport> transport) {
-    return std::make_shared<ApiClient>(ApiClient::Setup{
-        ApiConfig{QStringLiteral("http://api.test/vl")},
-        [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
-        [] { return std::optional<QString>(QStringLiteral("token")); },
-        [] { return 1; },
-        []() -> QCoro::Task<bool> { co_return false; },
-        []() -> QCoro::Task<void> { co_return; },
-        std::move(transport),
-    });
-}
 
 // The page's widgets but those that show the chart's readout (the indicator bar, the legend and the
 // card beside the pointer).
@@ -96,8 +80,8 @@ private slots:
         _prefs = std::make_unique<TempPrefs>();
         _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(prefsProvider, _prefs->open());
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedIn>(); });
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(clientOver(std::make_shared<FakeTransport>())));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(std::make_shared<FakeTransport>())));
         _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
             auto host = std::make_unique<FakeGameHost>();
             _host = host.get();
