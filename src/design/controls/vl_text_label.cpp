@@ -49,6 +49,8 @@ QStringList VlTextLabel::layoutLines(int width) const {
 QStringList VlTextLabel::wrapLines(int width) const {
     QStringList lines;
     const QFontMetricsF metrics(_font);
+    // Most labels are one short line: measuring it is far cheaper than a text layout.
+    if (!_text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(_text) <= qMax(1, width)) return {_text};
     qsizetype paragraphStart = 0;
     for (const QString& paragraph : _text.split(QLatin1Char('\n'))) {
         QTextLayout layout(paragraph, _font);
@@ -100,9 +102,10 @@ void VlTextLabel::paintEvent(QPaintEvent*) {
     painter.setPen(VlTheme::of(this).palette().*_color);
     const QFontMetricsF metrics(_font);
     qreal y = metrics.ascent();
+    const bool left = !(_alignment & (Qt::AlignHCenter | Qt::AlignRight));
     for (const QString& line : layoutLines(width())) {
-        const qreal free = width() - metrics.horizontalAdvance(line);
-        const qreal x = _alignment & Qt::AlignHCenter ? free / 2 : (_alignment & Qt::AlignRight ? free : 0);
+        const qreal free = left ? 0 : width() - metrics.horizontalAdvance(line);
+        const qreal x = _alignment & Qt::AlignHCenter ? free / 2 : free;
         painter.drawText(QPointF(qMax<qreal>(0, x), y), line);
         y += metrics.lineSpacing();
     }
