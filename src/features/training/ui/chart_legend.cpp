@@ -95,14 +95,30 @@ QStringList ChartLegend::itemTexts() const { return _texts; }
 void ChartLegend::rebuild() {
     const ChartLegendStyle& st = *_st;
     const QList<VlLegendEntry> entries = _controller ? _controller->legendEntries(VlTheme::of(this)) : QList<VlLegendEntry>{};
-    replaceContent(layout(), _body, nullptr);
     _texts.clear();
     // Nothing revealed yet: no legend at all, not even the readout.
     setVisible(!entries.isEmpty());
-    if (entries.isEmpty()) return;
+    if (entries.isEmpty()) {
+        replaceContent(layout(), _body, nullptr);
+        _labels.clear();
+        _keys.clear();
+        return;
+    }
     QList<LegendItem> items = legendReadoutItems(_controller->readout(), _metric, st);
     for (const VlLegendEntry& entry : entries) items.append(legendEntryItem(entry, st));
-    for (const LegendItem& item : items) _texts.append(plainText(item.spans));
+    QStringList keys;
+    for (const LegendItem& item : items) {
+        _texts.append(plainText(item.spans));
+        keys.append(item.key);
+    }
+    // The pointer moving or a step changes the values, rarely the items: those are updated in place.
+    if (_body && keys == _keys && _labels.size() == items.size()) {
+        for (qsizetype i = 0; i < items.size(); ++i) _labels[i]->setRun(items[i].spans);
+        update();
+        return;
+    }
+    _keys = keys;
+    _labels.clear();
     replaceContent(layout(), _body, _inline ? inlineRow(items) : wrapBox(items));
     update();
 }
@@ -117,6 +133,7 @@ QWidget* ChartLegend::inlineRow(const QList<LegendItem>& items) {
         auto* label = new SpanLabel(item.spans, row);
         if (!item.key.isEmpty()) label->setObjectName(item.key);
         line->addWidget(label, 0, Qt::AlignVCenter);
+        _labels.append(label);
     }
     line->addStretch(1);
     auto* scroll = new QScrollArea();
@@ -144,6 +161,7 @@ QWidget* ChartLegend::wrapBox(const QList<LegendItem>& items) {
         auto* label = new SpanLabel(item.spans, box);
         if (!item.key.isEmpty()) label->setObjectName(item.key);
         wrap->addWidget(label);
+        _labels.append(label);
     }
     return box;
 }

@@ -16,6 +16,7 @@
 
 namespace vl {
 
+class SpanLabel;
 class VlChartController;
 
 struct ChartLegendStyle {
@@ -64,6 +65,8 @@ private:
     bool _inline;
     QWidget* _body = nullptr;
     QStringList _texts;
+    QList<SpanLabel*> _labels;  // of _body, one per item
+    QStringList _keys;          // the items' keys, in order
     QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
 

@@ -32,6 +32,14 @@ SpanLabel::SpanLabel(SpanRun run, QWidget* parent) : QWidget(parent), _run(std::
     setAccessibleName(text());
 }
 
+void SpanLabel::setRun(SpanRun run) {
+    const QSize before = sizeHint();
+    _run = std::move(run);
+    setAccessibleName(text());
+    if (sizeHint() != before) updateGeometry();
+    update();
+}
+
 QSize SpanLabel::sizeHint() const {
     qreal width = 0;
     for (const TextSpan& span : _run) width += QFontMetricsF(span.font).horizontalAdvance(span.text);

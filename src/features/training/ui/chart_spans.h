@@ -29,6 +29,7 @@ public:
 
     QString text() const { return plainText(_run); }
     const SpanRun& run() const { return _run; }
+    void setRun(SpanRun run);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
