@@ -152,6 +152,10 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     });
 }
 
+// The candle chart lets go of the pointer as it goes, which the chart reports: that must not reach
+// this body, whose own part is already gone by then.
+GameBody::~GameBody() { disconnect(&_host.chart(), nullptr, this, nullptr); }
+
 void GameBody::setGame(const SessionView& view, GameBodyInputs inputs) {
     const bool sessionChanged = !_view || _view->sessionId != view.sessionId;
     _view = view;

@@ -48,6 +48,7 @@ class GameBody : public QWidget {
     Q_OBJECT
 public:
     GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks, QWidget* parent = nullptr);
+    ~GameBody() override;
 
     void setGame(const SessionView& view, GameBodyInputs inputs);
     OrderPanel* panel() const { return _panel; }

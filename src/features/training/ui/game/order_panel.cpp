@@ -306,7 +306,7 @@ void OrderPanel::rebuild() {
         column->addStretch(1);
     }, st.tierGap);
     if (_content) {
-        _column->replaceWidget(_content, next);
+        delete _column->replaceWidget(_content, next);  // the old content's layout item is ours to free
         _content->hide();
         _content->deleteLater();
     } else {

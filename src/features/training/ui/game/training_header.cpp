@@ -203,7 +203,7 @@ void TrainingHeader::rebuild() {
         }
     });
     if (_content) {
-        _column->replaceWidget(_content, next);
+        delete _column->replaceWidget(_content, next);  // the old content's layout item is ours to free
         _content->hide();
         _content->deleteLater();
     } else {

@@ -143,7 +143,7 @@ void PrepView::rebuild() {
         }
     });
     if (_content) {
-        _host->replaceWidget(_content, next);
+        delete _host->replaceWidget(_content, next);  // the old content's layout item is ours to free
         _content->hide();
         _content->deleteLater();
     } else {
