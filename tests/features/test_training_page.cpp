@@ -90,7 +90,9 @@ private slots:
         _scope = std::make_unique<AppContainerScope>(*_container);
     }
     void cleanup() {
+        settle();  // requests still on their way finish before the clock that carries them goes
         _window.reset();
+        settle();
         _host = nullptr;
         _scope.reset();
         _container.reset();
