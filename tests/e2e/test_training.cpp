@@ -518,6 +518,8 @@ private slots:
         QTest::newRow("1100 wide") << 1100 << 600 << false << true;
         QTest::newRow("500 high") << 1360 << 500 << true << true;
         QTest::newRow("499 high") << 1360 << 499 << true << false;
+        QTest::newRow("stacked, 500 high") << 1000 << 500 << false << true;
+        QTest::newRow("stacked, 499 high") << 1000 << 499 << false << false;
     }
     void layoutByWindowSize() {
         QFETCH(int, width);

@@ -259,6 +259,7 @@ bool GameBody::arrange() {
     _pinnedRoom = pinned;
     _mainLayout->setDirection(_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (_wide) {
+        _side->setMinimumHeight(0);
         _side->setFixedWidth(st.sideWidth);
         _frame->setMinimumHeight(0);
         _frame->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -271,6 +272,10 @@ bool GameBody::arrange() {
         const double k = withSubs ? 0.58 : 0.45;
         const int lo = withSubs ? 330 : 240, hi = withSubs ? 520 : 420;
         _frame->setFixedHeight(std::clamp(int(k * h), lo, hi));
+        // The order column may be squeezed below what its content asks for: otherwise chart and
+        // pinned tier together set the least height of the window above the height at which the
+        // pinned tier goes, and a stacked window could never become short enough to lose it.
+        _side->setMinimumHeight(1);
         _mainLayout->setStretch(0, 0);
         _mainLayout->setStretch(1, 1);
     }
