@@ -13,6 +13,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/game/game_body.h"
+#include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
 #include "kline/chart/cursor_readout.h"
 #include "features/training/ui/training_page.h"
@@ -240,6 +241,24 @@ private slots:
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(findByKey<QAbstractButton>(page, QStringLiteral("order-buy"))->isEnabled());
+    }
+
+    // A step moves the progress in the header it has; another game or signal builds the row anew.
+    void aStepMovesTheHeadersProgressInPlace() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":2})"));
+        settle();
+        QPointer<TrPill> chip = findByKey<TrPill>(page, QStringLiteral("progress-chip"));
+        QCOMPARE(chip->text(), QStringLiteral("2 / 60"));
+        _host->publishView(sessionOf(R"({"cursor":3})"));
+        settle();
+        QVERIFY(chip);
+        QCOMPARE(chip->text(), QStringLiteral("3 / 60"));
+        _host->publishView(sessionOf(R"({"cursor":3,"signal_name":"放量"})"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!chip);
+        QVERIFY(findByKey<QWidget>(page, QStringLiteral("hint-signal-chip")));
     }
 
     void layoutByWindowSize_data() {

@@ -101,6 +101,8 @@ QWidget* prevLine(const PrevText& prev) {
     return line;
 }
 
+QString progressText(const SessionView& view) { return QStringLiteral("%1 / %2").arg(view.cursor).arg(view.totalBars); }
+
 }  // namespace
 
 TrainingHeader::TrainingHeader(QWidget* parent) : QWidget(parent) {
@@ -114,6 +116,10 @@ TrainingHeader::TrainingHeader(QWidget* parent) : QWidget(parent) {
 void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint) {
     _view = view;
     _noHint = noHint;
+    if (view && _progress && _shownKey == std::make_tuple(view->sessionId, noHint, view->signalName, view->patternName)) {
+        _progress->setText(progressText(*view));
+        return;
+    }
     rebuild();
 }
 
@@ -129,6 +135,8 @@ void TrainingHeader::resizeEvent(QResizeEvent* event) {
 void TrainingHeader::rebuild() {
     const TrainingStyle& st = trStyle();
     const SessionView* v = _view ? &*_view : nullptr;
+    _progress.clear();
+    _shownKey = v ? std::optional(std::make_tuple(v->sessionId, _noHint, v->signalName, v->patternName)) : std::nullopt;
     const std::optional<PrevText> prev = v && !v->goalTitle && v->prev ? prevText(*v->prev) : std::nullopt;
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         QWidget* row = trRow([&](QHBoxLayout* r) {
@@ -171,8 +179,9 @@ void TrainingHeader::rebuild() {
                 r->addWidget(chip);
             }
             if (v) {
-                auto* progress = new TrPill(QStringLiteral("%1 / %2").arg(v->cursor).arg(v->totalBars), &VlPalette::muted, &VlPalette::border, true);
+                auto* progress = new TrPill(progressText(*v), &VlPalette::muted, &VlPalette::border, true);
                 progress->setObjectName(QStringLiteral("progress-chip"));
+                _progress = progress;
                 r->addWidget(progress);
             }
             auto* help = new VlIconButton(QStringLiteral("help_outline"), 20, QStringLiteral("名词解释"));

@@ -7,12 +7,16 @@
 #include "core/state/provider_container.h"
 #include "features/training/model/session_view.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
+#include <tuple>
 
 class QVBoxLayout;
 
 namespace vl {
+
+class TrPill;
 
 // "上次 +1.23%" and the detail after it; none when the previous game has nothing to show.
 struct PrevText {
@@ -39,6 +43,9 @@ private:
     bool _expanded = false;
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
+    QPointer<TrPill> _progress;
+    // What the row shows besides the progress: a step changes only the progress (and the signal).
+    std::optional<std::tuple<QString, bool, std::optional<QString>, std::optional<QString>>> _shownKey;
     Subscription _daily;
 };
 

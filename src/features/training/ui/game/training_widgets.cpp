@@ -156,6 +156,13 @@ void TrActionButton::paintEvent(QPaintEvent* event) {
 TrPill::TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent)
     : QWidget(parent), _text(text), _textRole(textRole), _borderRole(borderRole), _surface(surface) {}
 
+void TrPill::setText(const QString& text) {
+    if (text == _text) return;
+    _text = text;
+    updateGeometry();
+    update();
+}
+
 QSize TrPill::sizeHint() const {
     const QFontMetrics fm(_st->figures12);
     return {fm.horizontalAdvance(_text) + _st->pillPadding.left() + _st->pillPadding.right(),

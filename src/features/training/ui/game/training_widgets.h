@@ -106,6 +106,8 @@ class TrPill : public QWidget {
     Q_OBJECT
 public:
     TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent = nullptr);
+    const QString& text() const { return _text; }
+    void setText(const QString& text);
     QSize sizeHint() const override;
 
 protected:
