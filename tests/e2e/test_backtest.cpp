@@ -8,7 +8,7 @@
 
 #include "app/platform/platform_adapter.h"
 #include "app/startup.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
@@ -33,46 +33,26 @@
 
 using namespace vl;
 
-class BacktestEndToEnd : public QObject {
+class BacktestEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
+public:
+    BacktestEndToEnd() : AppDriver(test::Lookup::visibleElseFirst) {}
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return vlRouter(); }
-    QWidget* find(const QString& key) const {
-        for (QWidget* w : window()->findChildren<QWidget*>(key))
-            if (w->isVisible()) return w;
-        return window()->findChild<QWidget*>(key);
-    }
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            _clock->advance(0);
-            return done();
-        });
-    }
-    bool shown(const QString& key) {
-        return settle([&] {
-            QWidget* w = find(key);
-            return w && w->isVisible();
-        });
-    }
+private:
     bool enabled(const QString& key) {
         return settle([&] {
             QWidget* w = find(key);
             return w && w->isVisible() && w->isEnabled();
         });
     }
-    void click(const QString& key) {
+    // Clicks `key`, which must be on screen already, scrolled into the page's view first.
+    void clickInView(const QString& key) {
         QWidget* w = find(key);
         QVERIFY2(w && w->isVisible(), qPrintable(key));
         if (auto* area = qobject_cast<QScrollArea*>(w->window()->findChild<QScrollArea*>(QStringLiteral("backtest-page-content"))))
             area->ensureWidgetVisible(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        press(w);
     }
     QString jobInAddress() const { return VlLocation::parse(router().currentLocation()).param(QStringLiteral("job")).value_or(QString()); }
     // Ticks the poll beat until `done`, at most `seconds` times.
@@ -88,39 +68,28 @@ class BacktestEndToEnd : public QObject {
     void runToReport() {
         router().go(QStringLiteral("/backtest"));
         QVERIFY(enabled(QStringLiteral("bt-run")));
-        click(QStringLiteral("bt-run"));
+        clickInView(QStringLiteral("bt-run"));
         QVERIFY(settle([&] { return !jobInAddress().isEmpty(); }));
         QVERIFY(tick([&] { return find(QStringLiteral("bt-save-bar")) && find(QStringLiteral("bt-save-bar"))->isVisible(); }));
-    }
-    void signIn() {
-        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return signedIn->done; }));
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        startApp();
+        if (QTest::currentTestFailed()) return;
         signIn();
     }
     void init() { QVERIFY(_stub.reset()); }
-    void cleanupTestCase() {
-        _app.reset();
-        _clock.reset();
-    }
+    void cleanupTestCase() { stopApp(); }
 
     void runSaveAndOpen() {
         runToReport();
         QVERIFY(find(QStringLiteral("nav-chart-paint")));
         QVERIFY(find(QStringLiteral("run-manifest-card")));
         QVERIFY(find(QStringLiteral("bt-tweak"))->isVisible());
-        click(QStringLiteral("bt-save"));
+        clickInView(QStringLiteral("bt-save"));
         QVERIFY(enabled(QStringLiteral("bt-save-open")));
-        click(QStringLiteral("bt-save-open"));
+        clickInView(QStringLiteral("bt-save-open"));
         QVERIFY(shown(QStringLiteral("saved-run-title")));
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/backtest/runs/")));
         QVERIFY(find(QStringLiteral("saved-run-detail-scroll")));
@@ -128,7 +97,7 @@ private slots:
 
     void tweakReturnsToTheFilledForm() {
         runToReport();
-        click(QStringLiteral("bt-tweak"));
+        clickInView(QStringLiteral("bt-tweak"));
         QVERIFY(shown(QStringLiteral("bt-run")));
         QVERIFY(jobInAddress().isEmpty());
     }
@@ -136,13 +105,13 @@ private slots:
     void failedPollsStallUntilARequery() {
         router().go(QStringLiteral("/backtest"));
         QVERIFY(enabled(QStringLiteral("bt-run")));
-        click(QStringLiteral("bt-run"));
+        clickInView(QStringLiteral("bt-run"));
         QVERIFY(settle([&] { return !jobInAddress().isEmpty(); }));
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/backtest/") + jobInAddress(), 503, "忙", 3));
         QVERIFY(tick([&] { return find(QStringLiteral("bt-stalled-msg")) != nullptr; }, 5));
         QCOMPARE(static_cast<VlTextLabel*>(find(QStringLiteral("bt-stalled-msg")))->text(), QStringLiteral("进度暂时取不到，这次回测的状态还没确认"));
         QVERIFY(enabled(QStringLiteral("bt-recover")));
-        click(QStringLiteral("bt-recover"));
+        clickInView(QStringLiteral("bt-recover"));
         QVERIFY(tick([&] { return find(QStringLiteral("bt-save-bar")) != nullptr; }));
     }
 
@@ -168,10 +137,10 @@ private slots:
         runToReport();
         const QString job = jobInAddress();
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/backtest-runs"), 401, "请先登录", 5, QStringLiteral("POST")));
-        click(QStringLiteral("bt-save"));
+        clickInView(QStringLiteral("bt-save"));
         QVERIFY(shown(QStringLiteral("bt-save-login")));
         QVERIFY(shown(QStringLiteral("bt-save-error")));
-        click(QStringLiteral("bt-save-login"));
+        clickInView(QStringLiteral("bt-save-login"));
         QVERIFY(settle([&] { return !router().currentLocation().startsWith(QStringLiteral("/backtest?")) ||
                                     appContainer().read(authControllerProvider).status != AuthStatus::authenticated; }));
         if (appContainer().read(authControllerProvider).status != AuthStatus::authenticated) signIn();
@@ -190,7 +159,7 @@ private slots:
             return n;
         };
         QCOMPARE(rows(), 20);
-        click(QStringLiteral("saved-runs-more"));
+        clickInView(QStringLiteral("saved-runs-more"));
         QVERIFY(settle([&] { return rows() == 23; }));
         QVERIFY(!find(QStringLiteral("saved-runs-more")));
         QWidget* first = nullptr;
@@ -198,10 +167,10 @@ private slots:
             if (w->objectName().startsWith(QStringLiteral("saved-run-delete-0")) && w->isVisible()) first = w;
         QVERIFY(first);
         const QString id = first->objectName().mid(QStringLiteral("saved-run-delete-").size());
-        click(first->objectName());
+        clickInView(first->objectName());
         QVERIFY(shown(QStringLiteral("saved-run-delete-ok")));
-        click(QStringLiteral("saved-run-delete-ok"));
-        QVERIFY(settle([&] { return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("删掉了"); }));
+        clickInView(QStringLiteral("saved-run-delete-ok"));
+        QVERIFY(settle([&] { return snack() == QStringLiteral("删掉了"); }));
         QVERIFY(settle([&] { return rows() == 20 && !find(QStringLiteral("saved-run-") + id); }));
     }
 
@@ -216,7 +185,7 @@ private slots:
         QVERIFY(settle([&] { return window()->findChild<VlAsyncErrorCard*>() != nullptr; }));
         router().go(QStringLiteral("/backtest/runs/00000000-0000-4000-8000-000000000999"));
         QVERIFY(shown(QStringLiteral("saved-run-missing")));
-        click(QStringLiteral("saved-run-missing-back"));
+        clickInView(QStringLiteral("saved-run-missing-back"));
         QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/backtest/runs"); }));
     }
 

@@ -9,7 +9,7 @@
 #include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/startup.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
@@ -35,56 +35,25 @@
 
 using namespace vl;
 
-class HomeEndToEnd : public QObject {
+class HomeEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
+public:
+    HomeEndToEnd() : AppDriver(test::Lookup::visible) {}
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return vlRouter(); }
-    QWidget* page() const { return _app->app->shell()->currentPage(); }
-    QWidget* find(const QString& key) const {
-        for (QWidget* w : window()->findChildren<QWidget*>(key))
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            _clock->advance(0);
-            return done();
-        });
-    }
-    bool shown(const QString& key) {
-        return settle([&] { return find(key) != nullptr; });
-    }
-    void turn() {
-        for (int i = 0; i < 20; ++i) {
-            _clock->advance(0);
-            QTest::qWait(5);
-        }
-    }
-    void click(const QString& key) {
-        QVERIFY2(shown(key), qPrintable(key));
-        QWidget* w = find(key);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+private:
+    void clickThenTurn(const QString& key) {
+        click(key);
         turn();
     }
-    QString textOf(const QString& key) {
-        if (!shown(key)) return QString();
-        auto* label = qobject_cast<VlTextLabel*>(find(key));
-        return label ? label->text() : QString();
-    }
+    // The label's text once it is shown, or empty.
+    QString shownText(const QString& key) { return shown(key) ? textOf(key) : QString(); }
     void home() {
         router().go(QStringLiteral("/"));
         turn();
     }
-    void signIn() {
-        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return signedIn->done; }));
+    void signInThenTurn() {
+        signIn();
         turn();
     }
     void signOut() {
@@ -114,32 +83,25 @@ class HomeEndToEnd : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        startApp();
+        if (QTest::currentTestFailed()) return;
     }
     void init() {
         QVERIFY(_stub.reset());
         window()->resize(1360, 860);
     }
-    void cleanupTestCase() {
-        _app.reset();
-        _clock.reset();
-    }
+    void cleanupTestCase() { stopApp(); }
 
     // A guest sees the guide's first stage, the daily card and the modes; a mode opens a new game.
     void guestHomeOpensAMode() {
         home();
         QVERIFY(shown(QStringLiteral("home-first-game")));
-        QCOMPARE(textOf(QStringLiteral("daily-empty")), QStringLiteral("今天已有 318 人打了"));
+        QCOMPARE(shownText(QStringLiteral("daily-empty")), QStringLiteral("今天已有 318 人打了"));
         QVERIFY(shown(QStringLiteral("home-mode-limit_up")));
         QVERIFY(!find(QStringLiteral("home-mode-minute")));  // not ready
-        QCOMPARE(textOf(QStringLiteral("home-streak-line")), QStringLiteral("今天还没打 · 打了就是第 4 天"));
+        QCOMPARE(shownText(QStringLiteral("home-streak-line")), QStringLiteral("今天还没打 · 打了就是第 4 天"));
         QVERIFY(!find(QStringLiteral("home-verdict-card")));
-        click(QStringLiteral("home-mode-etf"));
+        clickThenTurn(QStringLiteral("home-mode-etf"));
         QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("etf")}}));
     }
 
@@ -160,35 +122,35 @@ private slots:
 
     // Signed in with enough games: the verdict with the tier badge, the charts and the links.
     void signedInReport() {
-        signIn();
+        signInThenTurn();
         home();
         QVERIFY(shown(QStringLiteral("home-verdict-card")));
-        QCOMPARE(textOf(QStringLiteral("home-big")), QStringLiteral("+4 局"));
+        QCOMPARE(shownText(QStringLiteral("home-big")), QStringLiteral("+4 局"));
         QVERIFY(shown(QStringLiteral("home-tier")));
-        QCOMPARE(textOf(QStringLiteral("home-tier-label")), QStringLiteral("入门"));
+        QCOMPARE(shownText(QStringLiteral("home-tier-label")), QStringLiteral("入门"));
         QVERIFY(shown(QStringLiteral("home-chart-recent")));
         QVERIFY(shown(QStringLiteral("home-chart-modes")));
         QVERIFY(!find(QStringLiteral("home-guide")));
         QVERIFY(!find(QStringLiteral("home-modes")));
         QVERIFY(shown(QStringLiteral("home-leaderboard")));
-        QCOMPARE(textOf(QStringLiteral("home-leaderboard-me")), QStringLiteral("你排第 4（净胜 +4 局）。"));
+        QCOMPARE(shownText(QStringLiteral("home-leaderboard-me")), QStringLiteral("你排第 4（净胜 +4 局）。"));
 
         // The sheets: the tiers with the standing line, the whole board as a table with the rest counted.
-        click(QStringLiteral("home-tier"));
+        clickThenTurn(QStringLiteral("home-tier"));
         QVERIFY(shown(QStringLiteral("tier-sheet")));
-        QCOMPARE(textOf(QStringLiteral("tier-sheet-me")), QStringLiteral("近 12 局净胜 +4 局 · 下一段「稳手」：近 20 局净胜 ≥ 6"));
-        click(QStringLiteral("tier-sheet-close"));
+        QCOMPARE(shownText(QStringLiteral("tier-sheet-me")), QStringLiteral("近 12 局净胜 +4 局 · 下一段「稳手」：近 20 局净胜 ≥ 6"));
+        clickThenTurn(QStringLiteral("tier-sheet-close"));
         QVERIFY(settle([&] { return !find(QStringLiteral("tier-sheet")); }));
-        click(QStringLiteral("home-leaderboard"));
+        clickThenTurn(QStringLiteral("home-leaderboard"));
         QVERIFY(shown(QStringLiteral("leaderboard-table")));
         QVERIFY(shown(QStringLiteral("leader-row-me")));
-        QVERIFY(textOf(QStringLiteral("leaderboard-rest")).startsWith(QStringLiteral("另有 ")));
-        click(QStringLiteral("leaderboard-sheet-close"));
+        QVERIFY(shownText(QStringLiteral("leaderboard-rest")).startsWith(QStringLiteral("另有 ")));
+        clickThenTurn(QStringLiteral("leaderboard-sheet-close"));
         QVERIFY(settle([&] { return !find(QStringLiteral("leaderboard-sheet")); }));
 
-        click(QStringLiteral("home-to-wallet"));
+        clickThenTurn(QStringLiteral("home-to-wallet"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/wallet"));
-        QCOMPARE(textOf(QStringLiteral("wallet-balance")), QStringLiteral("46"));
+        QCOMPARE(shownText(QStringLiteral("wallet-balance")), QStringLiteral("46"));
         QVERIFY(shown(QStringLiteral("wallet-row-s-demo-2")));
         QVERIFY(shown(QStringLiteral("wallet-rule-0")));
         signOut();
@@ -206,7 +168,7 @@ private slots:
         QFETCH(QString, shownKey);
         QFETCH(QString, absentKey);
         variant(QStringLiteral("profile"), profile);
-        signIn();
+        signInThenTurn();
         home();
         QVERIFY2(shown(shownKey), qPrintable(shownKey));
         QVERIFY(!find(absentKey));
@@ -223,14 +185,14 @@ private slots:
         QFETCH(QString, daily);
         QFETCH(QString, location);
         variant(QStringLiteral("daily"), daily);
-        signIn();
+        signInThenTurn();
         home();
         if (daily == QStringLiteral("ranked")) {
             QVERIFY(shown(QStringLiteral("daily-board-me")));
             QVERIFY(shown(QStringLiteral("daily-board-rest")));
-            QCOMPARE(textOf(QStringLiteral("home-streak-line")), QStringLiteral("连打 4 天"));
+            QCOMPARE(shownText(QStringLiteral("home-streak-line")), QStringLiteral("连打 4 天"));
         }
-        click(QStringLiteral("daily-cta"));
+        clickThenTurn(QStringLiteral("daily-cta"));
         QCOMPARE(router().currentLocation(), location);
         signOut();
     }
@@ -254,24 +216,24 @@ private slots:
         home();
         QVERIFY(shown(QStringLiteral("home-resume")));
         QVERIFY(!find(QStringLiteral("home-first-game")));  // no call to action beside an unfinished game
-        click(QStringLiteral("home-resume"));
+        clickThenTurn(QStringLiteral("home-resume"));
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/training?session=")));
     }
 
     // The achievement sheet's "去练" closes the sheet and starts that practice.
     void achievementSheetTrains() {
         home();
-        click(QStringLiteral("home-achievements"));
+        clickThenTurn(QStringLiteral("home-achievements"));
         QVERIFY(shown(QStringLiteral("achievement-sheet")));
         QVERIFY(find(QStringLiteral("ach-node-beat-b1")) && !find(QStringLiteral("ach-node-beat-b1"))->isEnabled());  // earned, no session
-        QCOMPARE(textOf(QStringLiteral("ach-node-when")), QStringLiteral("拿到于 2026-12-11"));
-        click(QStringLiteral("train-patience"));
+        QCOMPARE(shownText(QStringLiteral("ach-node-when")), QStringLiteral("拿到于 2026-12-11"));
+        clickThenTurn(QStringLiteral("train-patience"));
         QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("blind_a")}, {QStringLiteral("goal"), QStringLiteral("hold_winner")}}));
         QVERIFY(window()->findChildren<VlSheetRoute*>().isEmpty() || !find(QStringLiteral("achievement-sheet")));
     }
 
     void statsEmptyAndFull() {
-        signIn();
+        signInThenTurn();
         variant(QStringLiteral("report"), QStringLiteral("empty"));
         appContainer().invalidate(trainReportProvider);
         router().go(QStringLiteral("/stats"));
@@ -301,13 +263,13 @@ private slots:
                 window()->resize(size);
                 home();
                 save(QStringLiteral("home-guest"), themeName, sizeName);
-                signIn();
+                signInThenTurn();
                 variant(QStringLiteral("daily"), QStringLiteral("ranked"));
                 appContainer().invalidate(dailyQuestionProvider);
                 home();
                 QVERIFY(shown(QStringLiteral("home-verdict-card")));
                 save(QStringLiteral("home-signed-in"), themeName, sizeName);
-                click(QStringLiteral("home-achievements"));
+                clickThenTurn(QStringLiteral("home-achievements"));
                 save(QStringLiteral("achievement-sheet"), themeName, sizeName);
                 closeSheets();
                 router().go(QStringLiteral("/wallet"));

@@ -8,7 +8,7 @@
 #include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/startup.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
@@ -44,46 +44,18 @@ public:
 
 }  // namespace
 
-class LearnEndToEnd : public QObject {
+class LearnEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+public:
+    LearnEndToEnd() : AppDriver(test::Lookup::first, test::WaitScope::currentPage) {}
+
+private:
     NoBrowser _browser;
     UrlOpener* _previousOpener = nullptr;
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return _app->app->router(); }
-    QWidget* page() const { return _app->app->shell()->currentPage(); }
-
-    // Lets the network answers in and the program's own turns run.
-    bool settle() {
-        _clock->advance(0);
-        QTest::qWait(0);
-        return true;
-    }
-    template <class T = QWidget>
-    T* waitFor(const QString& key) {
-        T* found = nullptr;
-        for (int i = 0; i < 500 && !found; ++i) {
-            settle();
-            found = page() ? page()->findChild<T*>(key) : nullptr;
-            if (found && !found->isVisible()) found = nullptr;
-            if (!found) QTest::qWait(10);
-        }
-        if (!found) qWarning("no visible %s", qPrintable(key));
-        return found;
-    }
-    void click(const QString& key) {
-        QWidget* target = waitFor(key);
-        QVERIFY2(target, qPrintable(key));
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-        settle();
-    }
-    int requestsTo(const QString& method, const QString& path) {
+    // The stub's requests by `method` to exactly `path`.
+    int callsTo(const QString& method, const QString& path) {
         int n = 0;
         for (const test::StubRequest& r : _stub.requests()) n += r.method == method && r.path == path;
         return n;
@@ -92,40 +64,30 @@ class LearnEndToEnd : public QObject {
         auto* area = waitFor<QScrollArea>(QStringLiteral("learn-lesson-scroll"));
         return area ? area->verticalScrollBar() : nullptr;
     }
-    QString textOf(const QString& key) {
-        auto* label = waitFor<VlTextLabel>(key);
-        return label ? label->text() : QString();
-    }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
         _previousOpener = UrlOpener::setCurrent(&_browser);
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        startApp();
     }
 
     void cleanupTestCase() {
-        _app.reset();
+        stopApp();
         UrlOpener::setCurrent(_previousOpener);
-        _clock.reset();
     }
 
     void searchOpensALesson() {
         router().go(QStringLiteral("/learn"));
         auto* search = waitFor<QLineEdit>(QStringLiteral("learn-search"));
         QVERIFY(search);
-        QCOMPARE(textOf(QStringLiteral("learn-progress")), QStringLiteral("读完 2 / 共 5 课 · 已上线 4 课，可以跳着学"));
+        QCOMPARE(waitForText(QStringLiteral("learn-progress")), QStringLiteral("读完 2 / 共 5 课 · 已上线 4 课，可以跳着学"));
         search->setText(QStringLiteral("影线"));
         QVERIFY(waitFor(QStringLiteral("learn-search-results")));
         QVERIFY(!page()->findChild<QWidget*>(QStringLiteral("learn-stage-basics")));
         search->setText(QStringLiteral("没有这种课"));
         QVERIFY(waitFor(QStringLiteral("learn-search-empty")));
         search->setText(QStringLiteral("影线"));
-        click(QStringLiteral("learn-search-row-shadows"));
+        tap(QStringLiteral("learn-search-row-shadows"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/learn/shadows"));
         QVERIFY(waitFor(QStringLiteral("learn-lesson-header")));
         QCOMPARE(window()->windowTitle(), QStringLiteral("课程详情 · Vorlane"));
@@ -137,30 +99,30 @@ private slots:
         QScrollBar* bar = lessonScroll();
         QVERIFY(bar);
         QTRY_VERIFY((settle(), bar->maximum() > 200));
-        QCOMPARE(requestsTo(QStringLiteral("POST"), read), 0);
+        QCOMPARE(callsTo(QStringLiteral("POST"), read), 0);
         bar->setValue(bar->maximum() / 2);
         settle();
-        QCOMPARE(requestsTo(QStringLiteral("POST"), read), 0);
+        QCOMPARE(callsTo(QStringLiteral("POST"), read), 0);
         bar->setValue(bar->maximum());
-        QTRY_COMPARE((settle(), requestsTo(QStringLiteral("POST"), read)), 1);
+        QTRY_COMPARE((settle(), callsTo(QStringLiteral("POST"), read)), 1);
         bar = lessonScroll();
         bar->setValue(0);
         settle();
         bar->setValue(bar->maximum());
         settle();
-        QCOMPARE(requestsTo(QStringLiteral("POST"), read), 1);
+        QCOMPARE(callsTo(QStringLiteral("POST"), read), 1);
         auto* fill = waitFor<LearnReadingBar>(QStringLiteral("learn-reading-bar"));
         QVERIFY(fill && fill->progress() == 1);
     }
 
     void handedInQuizComesBack() {
-        click(QStringLiteral("learn-option-0-0"));
-        QCOMPARE(textOf(QStringLiteral("learn-quiz-left")), QStringLiteral("还有 1 题没答"));
-        click(QStringLiteral("learn-option-1-0"));
-        QCOMPARE(textOf(QStringLiteral("learn-verdict-1")), QStringLiteral("这题答错了"));
-        click(QStringLiteral("learn-quiz-submit"));
+        tap(QStringLiteral("learn-option-0-0"));
+        QCOMPARE(waitForText(QStringLiteral("learn-quiz-left")), QStringLiteral("还有 1 题没答"));
+        tap(QStringLiteral("learn-option-1-0"));
+        QCOMPARE(waitForText(QStringLiteral("learn-verdict-1")), QStringLiteral("这题答错了"));
+        tap(QStringLiteral("learn-quiz-submit"));
         QVERIFY(waitFor(QStringLiteral("learn-quiz-result")));
-        QCOMPARE(textOf(QStringLiteral("learn-quiz-score")), QStringLiteral("答对 1 / 2（最好 1）"));
+        QCOMPARE(waitForText(QStringLiteral("learn-quiz-score")), QStringLiteral("答对 1 / 2（最好 1）"));
         QVERIFY(waitFor(QStringLiteral("learn-quiz-review-hint")));
         QVERIFY(!page()->findChild<QWidget*>(QStringLiteral("learn-quiz-last-attempt")));
 
@@ -168,12 +130,12 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("learn-continue-card")));
         router().push(QStringLiteral("/learn/shadows"));
         QVERIFY(waitFor(QStringLiteral("learn-quiz-result")));
-        QVERIFY(textOf(QStringLiteral("learn-quiz-last-attempt")).startsWith(QStringLiteral("上一次交卷 · 今天 ")));
-        QCOMPARE(textOf(QStringLiteral("learn-verdict-0")), QStringLiteral("答对了"));
+        QVERIFY(waitForText(QStringLiteral("learn-quiz-last-attempt")).startsWith(QStringLiteral("上一次交卷 · 今天 ")));
+        QCOMPARE(waitForText(QStringLiteral("learn-verdict-0")), QStringLiteral("答对了"));
     }
 
     void practiceOpensTraining() {
-        click(QStringLiteral("learn-practice-go"));
+        tap(QStringLiteral("learn-practice-go"));
         QCOMPARE(router().currentLocation(),
                  QStringLiteral("/training?mode=blind_a&pat=long_upper_shadow&new=1&lesson=shadows&sub=kdj&from=2018"));
         QVERIFY(router().canPop());
@@ -183,17 +145,17 @@ private slots:
     // The wrong answer of the quiz joined the two due questions; answering all three ends the batch.
     void reviewReachesItsEnd() {
         router().go(QStringLiteral("/learn"));
-        click(QStringLiteral("learn-review-open"));
+        tap(QStringLiteral("learn-review-open"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/learn/review"));
         QVERIFY(waitFor(QStringLiteral("learn-review-item-2")));
-        QCOMPARE(textOf(QStringLiteral("learn-review-left")), QStringLiteral("还有 3 道没做"));
-        click(QStringLiteral("learn-option-0-0"));
-        click(QStringLiteral("learn-option-0-1"));  // answered already: nothing more is sent
-        click(QStringLiteral("learn-option-1-1"));
-        click(QStringLiteral("learn-option-2-0"));
-        QTRY_COMPARE((settle(), textOf(QStringLiteral("learn-review-left"))), QStringLiteral("这一批做完了，错题本里没有到期的题了。"));
-        QCOMPARE(requestsTo(QStringLiteral("POST"), QStringLiteral("/api/train/learn/review")), 3);
-        click(QStringLiteral("learn-review-back"));
+        QCOMPARE(waitForText(QStringLiteral("learn-review-left")), QStringLiteral("还有 3 道没做"));
+        tap(QStringLiteral("learn-option-0-0"));
+        tap(QStringLiteral("learn-option-0-1"));  // answered already: nothing more is sent
+        tap(QStringLiteral("learn-option-1-1"));
+        tap(QStringLiteral("learn-option-2-0"));
+        QTRY_COMPARE((settle(), waitForText(QStringLiteral("learn-review-left"))), QStringLiteral("这一批做完了，错题本里没有到期的题了。"));
+        QCOMPARE(callsTo(QStringLiteral("POST"), QStringLiteral("/api/train/learn/review")), 3);
+        tap(QStringLiteral("learn-review-back"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/learn"));
     }
 
@@ -202,7 +164,7 @@ private slots:
         router().push(QStringLiteral("/learn/ABC"));
         QVERIFY(waitFor(QStringLiteral("learn-lesson-not-found")));
         for (const test::StubRequest& r : _stub.requests().mid(before)) QVERIFY2(!r.path.contains(QStringLiteral("/lessons/")), qPrintable(r.path));
-        click(QStringLiteral("learn-lesson-not-found-back"));
+        tap(QStringLiteral("learn-lesson-not-found-back"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/learn"));
     }
 

@@ -7,6 +7,7 @@
 #include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/startup.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
@@ -52,58 +53,16 @@ public:
 
 }  // namespace
 
-class LobbyEndToEnd : public QObject {
+class LobbyEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+public:
+    LobbyEndToEnd() : AppDriver(test::Lookup::first, test::WaitScope::window) {}
+
+private:
     NoBrowser _browser;
     UrlOpener* _previousOpener = nullptr;
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return _app->app->router(); }
-
-    void settle(int turns = 1) {
-        for (int i = 0; i < turns; ++i) {
-            _clock->advance(0);
-            QTest::qWait(0);
-        }
-    }
-    template <class T = QWidget>
-    T* waitFor(const QString& key) {
-        T* found = nullptr;
-        for (int i = 0; i < 500 && !found; ++i) {
-            settle();
-            found = window()->findChild<T*>(key);
-            if (found && !found->isVisible()) found = nullptr;
-            if (!found) QTest::qWait(10);
-        }
-        if (!found) qWarning("no visible %s", qPrintable(key));
-        return found;
-    }
-    void click(const QString& key) {
-        QWidget* target = waitFor(key);
-        QVERIFY2(target, qPrintable(key));
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-        settle(3);
-    }
-    QString textOf(const QString& key) {
-        auto* label = waitFor<VlTextLabel>(key);
-        return label ? label->text() : QString();
-    }
-    bool gone(const QString& key) {
-        for (int i = 0; i < 300; ++i) {
-            settle();
-            QWidget* found = window()->findChild<QWidget*>(key);
-            if (!found || !found->isVisible()) return true;
-            QTest::qWait(5);
-        }
-        return false;
-    }
-    VlSnackbarHost* snackbars() const { return VlSnackbarHost::of(window()); }
     QString waitForSnackbar() {
         for (int i = 0; i < 300 && !snackbars()->isShowing(); ++i) settle(), QTest::qWait(5);
         return snackbars()->currentMessage();
@@ -137,8 +96,8 @@ private slots:
         VlStartupSeams seams;
         seams.adapter = _adapter.get();
         seams.secureStore = std::make_shared<test::FakeSecureStore>();
-        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
-        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        test::markReleaseCheckedNow(prefsFile());
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(prefsFile());
         const QString base = _stub.baseUrl();
         seams.overrides = [base](ProviderContainer& container) {
             container.overrideWithValue(apiConfigProvider, ApiConfig{base});
@@ -151,18 +110,17 @@ private slots:
     }
 
     void cleanupTestCase() {
-        _app.reset();
+        stopApp();
         UrlOpener::setCurrent(_previousOpener);
-        _clock.reset();
     }
 
     void guestLobby() {
         router().go(QStringLiteral("/practice"));
         QVERIFY(waitFor(QStringLiteral("mode-card-blind_a")));
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("suggestion-card")));
-        QCOMPARE(textOf(QStringLiteral("mode-pool-blind_a")), QStringLiteral("5.1 万个标的"));
+        QCOMPARE(waitForText(QStringLiteral("mode-pool-blind_a")), QStringLiteral("5.1 万个标的"));
         // "futures" has no pool object, so it shows its fallback line.
-        QCOMPARE(textOf(QStringLiteral("mode-pool-futures")).endsWith(QStringLiteral(" 可出题")), true);
+        QCOMPARE(waitForText(QStringLiteral("mode-pool-futures")).endsWith(QStringLiteral(" 可出题")), true);
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("mode-played-blind_a")));
         QVERIFY(waitFor(QStringLiteral("pattern-learn-vol_break")));  // the lesson link of a pattern chip
         auto* cta = waitFor<QAbstractButton>(QStringLiteral("lobby-strategy-cta"));
@@ -178,12 +136,12 @@ private slots:
 
     void customSheetPushesItsQuery() {
         router().go(QStringLiteral("/practice"));
-        click(QStringLiteral("lobby-custom"));
+        tap(QStringLiteral("lobby-custom"), 3);
         QVERIFY(waitFor(QStringLiteral("custom-train-sheet")));
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("custom-mode-minute")));  // not ready
-        click(QStringLiteral("custom-mode-futures"));
-        click(QStringLiteral("preset-2018-2018"));
-        click(QStringLiteral("custom-start"));
+        tap(QStringLiteral("custom-mode-futures"), 3);
+        tap(QStringLiteral("preset-2018-2018"), 3);
+        tap(QStringLiteral("custom-start"), 3);
         settle(5);
         QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=futures&from=2018&to=2018&nost=1"));
     }
@@ -197,8 +155,8 @@ private slots:
     void signedInLobby() {
         router().go(QStringLiteral("/practice"));
         QVERIFY(waitFor(QStringLiteral("suggestion-card")));
-        QCOMPARE(textOf(QStringLiteral("suggestion-swapped")), QStringLiteral("今天已经换掉 1 局"));
-        QCOMPARE(textOf(QStringLiteral("mode-played-blind_a")), QStringLiteral("打过 18 局"));
+        QCOMPARE(waitForText(QStringLiteral("suggestion-swapped")), QStringLiteral("今天已经换掉 1 局"));
+        QCOMPARE(waitForText(QStringLiteral("mode-played-blind_a")), QStringLiteral("打过 18 局"));
         std::unique_ptr<QMenu> menu(waitFor<VlMoreMenu>(QStringLiteral("lobby-more"))->buildMenu());
         QVERIFY(menu->findChild<QAction*>(QStringLiteral("more-logout")));
     }
@@ -219,12 +177,12 @@ private slots:
         router().go(QStringLiteral("/history"));
         QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
         QVERIFY(waitFor(QStringLiteral("history-filters")));
-        click(QStringLiteral("history-manage"));
+        tap(QStringLiteral("history-manage"), 3);
         QVERIFY(waitFor(QStringLiteral("record-actions-h-act-new")));
-        click(QStringLiteral("record-archive-h-act-new"));
+        tap(QStringLiteral("record-archive-h-act-new"), 3);
         QVERIFY(waitFor(QStringLiteral("record-confirm-archive")));
-        click(QStringLiteral("record-confirm-archive-cancel"));
-        click(QStringLiteral("history-manage"));
+        tap(QStringLiteral("record-confirm-archive-cancel"), 3);
+        tap(QStringLiteral("history-manage"), 3);
     }
 
     // Untouched rows fold, an older active row of a mode is parked, a repeated id shows once, a
@@ -235,38 +193,38 @@ private slots:
         QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
         QCOMPARE(waitFor(QStringLiteral("record-status-h-act-old"))->accessibleName(), QStringLiteral("收着"));
         QCOMPARE(waitFor(QStringLiteral("record-status-h-act-new"))->accessibleName(), QStringLiteral("进行中"));
-        QCOMPARE(textOf(QStringLiteral("history-hidden-note-text")), QStringLiteral("另有 1 条没打过的（不计分 · 0 笔成交），点开看"));
+        QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")), QStringLiteral("另有 1 条没打过的（不计分 · 0 笔成交），点开看"));
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("record-h-untouched-1")));
-        click(QStringLiteral("history-hidden-note"));
+        tap(QStringLiteral("history-hidden-note"), 3);
         QVERIFY(waitFor(QStringLiteral("record-h-untouched-1")));
-        QCOMPARE(textOf(QStringLiteral("history-hidden-note-text")), QStringLiteral("收起没打过的（不计分 · 0 笔成交）"));
+        QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")), QStringLiteral("收起没打过的（不计分 · 0 笔成交）"));
 
-        QCOMPARE(textOf(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 12 / 共 14 条"));
-        click(QStringLiteral("history-load-more"));
-        for (int i = 0; i < 100 && textOf(QStringLiteral("history-loaded-note")) != QStringLiteral("已加载 13 / 共 14 条"); ++i) settle(), QTest::qWait(5);
-        QCOMPARE(textOf(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 13 / 共 14 条"));
+        QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 12 / 共 14 条"));
+        tap(QStringLiteral("history-load-more"), 3);
+        for (int i = 0; i < 100 && waitForText(QStringLiteral("history-loaded-note")) != QStringLiteral("已加载 13 / 共 14 条"); ++i) settle(), QTest::qWait(5);
+        QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 13 / 共 14 条"));
         QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("record-h-dup")).size(), 1);
 
-        click(QStringLiteral("history-filter-scored"));
+        tap(QStringLiteral("history-filter-scored"), 3);
         auto* modeButton = waitFor(QStringLiteral("history-mode"));
         QVERIFY(modeButton);
         trigger(modeButton->findChild<QMenu*>(QStringLiteral("history-mode-menu")), QStringLiteral("history-mode-etf"));
-        QCOMPARE(textOf(QStringLiteral("history-no-match")), QStringLiteral("没有符合「只看计分 · ETF 轮动」的记录 —— 换一个筛选，或点「全部」。"));
-        click(QStringLiteral("history-filter-all"));
+        QCOMPARE(waitForText(QStringLiteral("history-no-match")), QStringLiteral("没有符合「只看计分 · ETF 轮动」的记录 —— 换一个筛选，或点「全部」。"));
+        tap(QStringLiteral("history-filter-all"), 3);
         trigger(waitFor(QStringLiteral("history-mode"))->findChild<QMenu*>(QStringLiteral("history-mode-menu")), QStringLiteral("history-mode-all"));
 
-        click(QStringLiteral("history-manage"));
+        tap(QStringLiteral("history-manage"), 3);
         snackbars()->clear();
-        click(QStringLiteral("record-archive-h-fin-1"));
-        click(QStringLiteral("record-confirm-archive-ok"));
+        tap(QStringLiteral("record-archive-h-fin-1"), 3);
+        tap(QStringLiteral("record-confirm-archive-ok"), 3);
         QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
-        QCOMPARE(textOf(QStringLiteral("record-archived-h-fin-1")), QStringLiteral("已收起"));
+        QCOMPARE(waitForText(QStringLiteral("record-archived-h-fin-1")), QStringLiteral("已收起"));
         snackbars()->clear();
-        click(QStringLiteral("record-delete-h-fin-2"));
-        click(QStringLiteral("record-confirm-delete-ok"));
+        tap(QStringLiteral("record-delete-h-fin-2"), 3);
+        tap(QStringLiteral("record-confirm-delete-ok"), 3);
         QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
         QVERIFY(gone(QStringLiteral("record-h-fin-2")));
-        click(QStringLiteral("history-manage"));
+        tap(QStringLiteral("history-manage"), 3);
         QVERIFY(gone(QStringLiteral("record-h-fin-1")));  // archived rows stay out of the normal list
         QVERIFY(_stub.reset());
     }
@@ -276,7 +234,7 @@ private slots:
     void checkForUpdatesFromTheMenu() {
         checkForUpdates();
         QVERIFY(waitFor(QStringLiteral("update-dialog")));
-        click(QStringLiteral("update-later"));
+        tap(QStringLiteral("update-later"), 3);
         QVERIFY(_stub.command(QStringLiteral("app/release-variant"), Json{{"name", "equal"}}));
         checkForUpdates();
         QCOMPARE(waitForSnackbar(), QStringLiteral("已经是最新版本（0.3.24+30）"));
@@ -290,7 +248,7 @@ private slots:
     // The broken QR picture gives way to its fallback; the group number is copied.
     void communitySheet() {
         router().go(QStringLiteral("/practice"));
-        click(QStringLiteral("lobby-community"));
+        tap(QStringLiteral("lobby-community"), 3);
         QVERIFY(waitFor(QStringLiteral("community-sheet")));
         QVERIFY(waitFor(QStringLiteral("community-fallback-qq")));
         QVERIFY(waitFor(QStringLiteral("community-qr-image-wechat")));
@@ -362,15 +320,15 @@ private slots:
                 };
                 router().go(QStringLiteral("/practice"));
                 shoot(QStringLiteral("lobby"));
-                click(QStringLiteral("lobby-custom"));
-                click(QStringLiteral("setup-up"));
+                tap(QStringLiteral("lobby-custom"), 3);
+                tap(QStringLiteral("setup-up"), 3);
                 shoot(QStringLiteral("custom-sheet"));
                 if (auto* route = window()->findChild<VlSheetRoute*>()) route->dismiss();
                 router().go(QStringLiteral("/history"));
                 shoot(QStringLiteral("history"));
-                click(QStringLiteral("history-manage"));
+                tap(QStringLiteral("history-manage"), 3);
                 shoot(QStringLiteral("history-manage"));
-                click(QStringLiteral("history-manage"));
+                tap(QStringLiteral("history-manage"), 3);
                 checkForUpdates();
                 QVERIFY(waitFor(QStringLiteral("update-dialog")));
                 shoot(QStringLiteral("update-dialog"));
@@ -378,7 +336,7 @@ private slots:
                 router().go(QStringLiteral("/download"));
                 shoot(QStringLiteral("download"));
                 router().go(QStringLiteral("/practice"));
-                click(QStringLiteral("lobby-community"));
+                tap(QStringLiteral("lobby-community"), 3);
                 shoot(QStringLiteral("community"));
                 closeSheet();
             }

@@ -7,7 +7,7 @@
 
 #include "app/platform/platform_adapter.h"
 #include "app/startup.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
@@ -27,35 +27,13 @@
 
 using namespace vl;
 
-class ProfileEndToEnd : public QObject {
+class ProfileEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
+public:
+    ProfileEndToEnd() : AppDriver(test::Lookup::first) {}
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return vlRouter(); }
-    QWidget* find(const QString& key) const { return window()->findChild<QWidget*>(key); }
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            _clock->advance(0);
-            return done();
-        });
-    }
-    bool shown(const QString& key) {
-        return settle([&] {
-            QWidget* w = find(key);
-            return w && w->isVisible();
-        });
-    }
-    void click(const QString& key) {
-        QVERIFY2(shown(key), qPrintable(key));
-        QWidget* w = find(key);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    }
+private:
     int profileRequests(const QString& query) {
         int n = 0;
         for (const test::StubRequest& r : _stub.requests()) n += r.path == u"/api/train/profile" && r.query == query;
@@ -68,27 +46,19 @@ class ProfileEndToEnd : public QObject {
         router().go(QStringLiteral("/"));
         router().go(QStringLiteral("/profile"));
         QVERIFY(shown(QStringLiteral("sec-net")));
-        for (int i = 0; i < 20; ++i) _clock->advance(0), QTest::qWait(5);
+        turn();
     }
     QScrollArea* scroll() const { return window()->findChild<QScrollArea*>(QStringLiteral("profile-scroll")); }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return signedIn->done; }));
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
         QVERIFY(_stub.useHomeVariant(QStringLiteral("profile"), QStringLiteral("full")));
     }
 
-    void cleanupTestCase() {
-        _app.reset();
-        _clock.reset();
-    }
+    void cleanupTestCase() { stopApp(); }
 
     void tocJumps() {
         openAt(QSize(1360, 860));
@@ -149,7 +119,7 @@ private slots:
         openAt(QSize(1360, 860));
         QVERIFY(shown(key));
         scroll()->ensureWidgetVisible(find(key));
-        for (int i = 0; i < 5; ++i) _clock->advance(0), QTest::qWait(5);
+        turn(5);
         click(key);
         QVERIFY(settle([&] { return router().currentLocation() == location; }));
         // Pushed on top: going back returns to the profile.
@@ -168,7 +138,7 @@ private slots:
                 openAt(size);
                 if (sizeName == u"narrow")
                     for (const char* fold : {"fold-reasons", "fold-goals", "fold-patterns"}) click(QString::fromLatin1(fold));
-                for (int i = 0; i < 20; ++i) _clock->advance(0), QTest::qWait(5);
+                turn();
                 // The whole page: the scroll area's content, as tall as it is.
                 QWidget* content = scroll()->widget();
                 const QString name = QStringLiteral("%1/profile-%2-%3").arg(QString::fromLocal8Bit(dir), theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"), sizeName);

@@ -8,7 +8,7 @@
 
 #include "app/platform/platform_adapter.h"
 #include "app/startup.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
@@ -39,52 +39,18 @@
 
 using namespace vl;
 
-class ReviewEndToEnd : public QObject {
+class ReviewEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
+public:
+    ReviewEndToEnd() : AppDriver(test::Lookup::first) {}
+
+private:
     QString _played;  // a game with trades, settled before its last bar
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return vlRouter(); }
-    QWidget* find(const QString& key) const { return window()->findChild<QWidget*>(key); }
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            _clock->advance(0);
-            return done();
-        });
-    }
-    bool shown(const QString& key) {
-        return settle([&] {
-            QWidget* w = find(key);
-            return w && w->isVisible();
-        });
-    }
-    void click(const QString& key) {
-        QWidget* w = find(key);
-        QVERIFY2(w && w->isVisible(), qPrintable(key));
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    }
     void clickVisible(QWidget* w) {
         QVERIFY(w);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    }
-    int openSheets() const { return static_cast<int>(window()->findChildren<VlSheetRoute*>().size()); }
-    int requestsOf(const QString& method, const QString& suffix) {
-        int n = 0;
-        for (const test::StubRequest& r : _stub.requests())
-            if (r.method == method && r.path.endsWith(suffix)) ++n;
-        return n;
-    }
-    template <class T>
-    T await(QCoro::Task<T> task) {
-        auto probe = test::probe(std::move(task));
-        [&] { QVERIFY(settle([&] { return probe->done; })); }();
-        return *probe->value;
+        press(w);
     }
     // Buys with a stop that the slide two bars later takes out, buys the low and sells the rise by
     // hand, buys once more and settles the game before its last bar with that lot still open.
@@ -115,7 +81,8 @@ class ReviewEndToEnd : public QObject {
         auto client = appContainer().read(apiClientProvider);
         await(client->post(QStringLiteral("/api/stub/review/shape"), body));
     }
-    QString textOf(const QString& key) {
+    // The first label with `key`, shown or not.
+    QString labelText(const QString& key) {
         auto* label = window()->findChild<VlTextLabel*>(key);
         return label ? label->text() : QString();
     }
@@ -165,18 +132,13 @@ class ReviewEndToEnd : public QObject {
         }
         return view;
     }
-    int replayRequests() { return requestsOf(QStringLiteral("POST"), QStringLiteral("/replay")); }
+    int replayRequests() { return countOf(QStringLiteral("POST"), QStringLiteral("/replay")); }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return signedIn->done; }));
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
         // Whatever the start-up opened (an update offer) is closed: these tests open their own sheets.
         settle([&] { return openSheets() > 0; });
         for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
@@ -185,10 +147,7 @@ private slots:
         QVERIFY(!_played.isEmpty());
     }
 
-    void cleanupTestCase() {
-        _app.reset();
-        _clock.reset();
-    }
+    void cleanupTestCase() { stopApp(); }
 
 
     void deadLinks_data() {
@@ -202,9 +161,9 @@ private slots:
         QFETCH(QString, location);
         router().go(location);
         QVERIFY(shown(QStringLiteral("review-dead")));
-        QTEST(textOf(QStringLiteral("review-dead-code")), "code");
-        QCOMPARE(textOf(QStringLiteral("review-topbar-title")), QStringLiteral("复盘"));
-        click(QStringLiteral("review-dead-history"));
+        QTEST(labelText(QStringLiteral("review-dead-code")), "code");
+        QCOMPARE(labelText(QStringLiteral("review-topbar-title")), QStringLiteral("复盘"));
+        clickNow(QStringLiteral("review-dead-history"));
         QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/history"); }));
     }
 
@@ -213,13 +172,13 @@ private slots:
         QVERIFY(shown(QStringLiteral("trip-6")));
         QVERIFY(settle([&] { return chart() && chart()->loads() > 0 && find(QStringLiteral("review-chart-notes")); }));
         const int fullRows = chart()->controller().revealedCount();
-        click(QStringLiteral("trip-6"));
+        clickNow(QStringLiteral("trip-6"));
         QVERIFY(shown(QStringLiteral("hindsight-banner")));
-        QCOMPARE(textOf(QStringLiteral("hindsight-text")), QStringLiteral("只看到第 7 根 —— 你按下按钮那一刻的画面"));
+        QCOMPARE(labelText(QStringLiteral("hindsight-text")), QStringLiteral("只看到第 7 根 —— 你按下按钮那一刻的画面"));
         QCOMPARE(chart()->controller().revealedCount(), 7);
         QVERIFY(chart()->controller().positionMarks().waves.isEmpty());
         QVERIFY(!find(QStringLiteral("review-rule-none")));
-        click(QStringLiteral("trip-6"));
+        clickNow(QStringLiteral("trip-6"));
         QVERIFY(settle([&] { return !find(QStringLiteral("hindsight-banner")); }));
         QCOMPARE(chart()->controller().revealedCount(), fullRows);
     }
@@ -230,10 +189,10 @@ private slots:
         QVERIFY(settle([&] { return chart() && chart()->loads() > 0; }));
         const qsizetype waves = chart()->controller().positionMarks().waves.size();
         const int loads = chart()->loads();
-        click(QStringLiteral("gap-row-0"));
+        clickNow(QStringLiteral("gap-row-0"));
         QVERIFY(settle([&] { return chart()->controller().positionMarks().waves.size() == waves + 1; }));
         QCOMPARE(chart()->loads(), loads + 1);
-        click(QStringLiteral("gap-row-0"));
+        clickNow(QStringLiteral("gap-row-0"));
         QVERIFY(settle([&] { return chart()->controller().positionMarks().waves.size() == waves; }));
     }
 
@@ -243,7 +202,7 @@ private slots:
         QVERIFY(shown(QStringLiteral("review-tail-caption")));
         const AsyncValue<SessionReview> review = appContainer().read(reviewProvider(_played));
         QVERIFY(review.hasValue() && !review.value().tailBars.isEmpty());
-        QCOMPARE(textOf(QStringLiteral("review-tail-caption")),
+        QCOMPARE(labelText(QStringLiteral("review-tail-caption")),
                  QStringLiteral("虚线框住的是结算之后那 %1 根").arg(review.value().tailBars.size()) + afterQuitTotalNote(review.value()) +
                      QStringLiteral(" —— 它只画在图里，不计入任何成绩。"));
         QCOMPARE(chart()->controller().revealedCount(), int(review.value().tailBars.size() + appContainer().read(reviewSessionProvider(_played)).value().bars.size()));
@@ -252,13 +211,13 @@ private slots:
     void drillAndNextGamePushTraining() {
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-drill")));
-        click(QStringLiteral("review-drill"));
+        clickNow(QStringLiteral("review-drill"));
         QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
         const QString drilled = router().currentLocation();
         QVERIFY2(drilled.contains(QStringLiteral("new=1")) && drilled.contains(QStringLiteral("goal=hold_winner")), qPrintable(drilled));
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-next")));
-        click(QStringLiteral("review-next"));
+        clickNow(QStringLiteral("review-next"));
         QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/training?mode=blind_a&new=1"); }));
     }
 
@@ -266,8 +225,8 @@ private slots:
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-same")));
         const int before = replayRequests();
-        click(QStringLiteral("review-same"));
-        click(QStringLiteral("review-same"));
+        clickNow(QStringLiteral("review-same"));
+        clickNow(QStringLiteral("review-same"));
         QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training?session=s-")); }));
         QCOMPARE(replayRequests(), before + 1);
     }
@@ -276,7 +235,7 @@ private slots:
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-same")));
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
-        click(QStringLiteral("review-same"));
+        clickNow(QStringLiteral("review-same"));
         QVERIFY(settle([&] { return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("没开成，再试一次"); }));
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/review")));
         QVERIFY(settle([&] { return find(QStringLiteral("review-same"))->isEnabled(); }));
@@ -291,7 +250,7 @@ private slots:
         QVERIFY(find(QStringLiteral("reveal-wallet-change")));
         QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("reveal-achievement")).size(), 2);
         QVERIFY(shown(QStringLiteral("score-grid")));
-        QCOMPARE(textOf(QStringLiteral("reveal-novelty")).left(10), QStringLiteral("新题资格：没见过 —"));
+        QCOMPARE(labelText(QStringLiteral("reveal-novelty")).left(10), QStringLiteral("新题资格：没见过 —"));
         // the note: saved, then pinned
         auto* input = qobject_cast<QLineEdit*>(inSheet(QStringLiteral("note-input")));
         QVERIFY(input);
@@ -321,12 +280,12 @@ private slots:
     void revealOpensTheReviewSheet() {
         auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
         QVERIFY(shown(QStringLiteral("reveal-review")));
-        click(QStringLiteral("reveal-review"));
+        clickNow(QStringLiteral("reveal-review"));
         QVERIFY(settle([&] { return sheet->done; }));
         QVERIFY(shown(QStringLiteral("review-sheet")));
         QVERIFY(shown(QStringLiteral("trade-list")));
         QVERIFY(!find(QStringLiteral("trip-hint")));  // rows are not tappable in the sheet
-        click(QStringLiteral("review-sheet-done"));
+        clickNow(QStringLiteral("review-sheet-done"));
         QVERIFY(settle([&] { return openSheets() == 0; }));
     }
 

@@ -7,6 +7,7 @@
 #include "app/shell/vl_nav_item.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/startup.h"
+#include "e2e/app_driver.h"
 #include "design/theme/theme_mode.h"
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
@@ -73,22 +74,19 @@ private:
 
 }  // namespace
 
-class ShellEndToEnd : public QObject {
+class ShellEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    RecordingAdapter _adapter;
+public:
+    ShellEndToEnd() { _adapter = std::make_unique<RecordingAdapter>(); }
+
+private:
     ConfirmingOpener _opener;
     UrlOpener* _previousOpener = nullptr;
-    QTemporaryDir _settings;
     std::shared_ptr<test::FakeSecureStore> _secure = std::make_shared<test::FakeSecureStore>();
-    std::unique_ptr<VlRunningApp> _app;
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return _app->app->router(); }
+    RecordingAdapter& recording() const { return static_cast<RecordingAdapter&>(*_adapter); }
     QString title() const { return window()->windowTitle(); }
-    QWidget* page() const { return _app->app->shell()->currentPage(); }
 
     void pressTab(const QString& key) {
         auto* item = test::findByKey<VlNavItem>(window(), key);
@@ -108,10 +106,10 @@ private slots:
         _previousOpener = UrlOpener::setCurrent(&_opener);
 
         VlStartupSeams seams;
-        seams.adapter = &_adapter;
+        seams.adapter = _adapter.get();
         seams.secureStore = _secure;
-        test::markReleaseCheckedNow(_settings.filePath(QStringLiteral("prefs.ini")));
-        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(_settings.filePath(QStringLiteral("prefs.ini")));
+        test::markReleaseCheckedNow(prefsFile());
+        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(prefsFile());
         const QString base = _stub.baseUrl();
         seams.overrides = [base](ProviderContainer& container) {
             container.overrideWithValue(apiConfigProvider, ApiConfig{base});
@@ -122,9 +120,8 @@ private slots:
     }
 
     void cleanupTestCase() {
-        _app.reset();
+        stopApp();
         UrlOpener::setCurrent(_previousOpener);
-        _clock.reset();
     }
 
     void startsOnHomeInTheSetUpWindow() {
@@ -223,15 +220,15 @@ private slots:
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);
         QCoro::waitFor(mode.set(ThemeMode::dark));
         QCOMPARE(VlThemeController::instance().brightness(), VlBrightness::dark);
-        QCOMPARE(_adapter.brightnessCalls.last(), WindowBrightness::dark);
-        const qsizetype calls = _adapter.brightnessCalls.size();
+        QCOMPARE(recording().brightnessCalls.last(), WindowBrightness::dark);
+        const qsizetype calls = recording().brightnessCalls.size();
         QCoro::waitFor(mode.set(ThemeMode::light));
         QCOMPARE(VlThemeController::instance().brightness(), VlBrightness::light);
         QCOMPARE(VlTheme::of(window()).palette().brightness, VlBrightness::light);
-        QCOMPARE(_adapter.brightnessCalls.size(), calls + 1);
-        QCOMPARE(_adapter.brightnessCalls.last(), WindowBrightness::light);
+        QCOMPARE(recording().brightnessCalls.size(), calls + 1);
+        QCOMPARE(recording().brightnessCalls.last(), WindowBrightness::light);
         QCoro::waitFor(mode.set(ThemeMode::light));  // unchanged: the title bar hears nothing
-        QCOMPARE(_adapter.brightnessCalls.size(), calls + 1);
+        QCOMPARE(recording().brightnessCalls.size(), calls + 1);
     }
 
     void unknownLocationShowsNotFound() {

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "app/startup.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "app/vl_app.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/platform/platform_adapter.h"
@@ -32,38 +32,13 @@
 
 using namespace vl;
 
-class StrategyEndToEnd : public QObject {
+class StrategyEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
+public:
+    StrategyEndToEnd() : AppDriver(test::Lookup::first) {}
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return vlRouter(); }
-    // The widget of `key`, or null while there is none (the test decides whether that fails).
-    QWidget* find(const QString& key) const { return window()->findChild<QWidget*>(key); }
-    // Lets answers from the stub arrive and the program's own turns run.
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            _clock->advance(0);
-            return done();
-        });
-    }
-    bool shown(const QString& key) {
-        return settle([&] {
-            QWidget* w = find(key);
-            return w && w->isVisible();
-        });
-    }
-    void click(const QString& key) {
-        QWidget* w = find(key);
-        QVERIFY2(w && w->isVisible(), qPrintable(key));
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    }
-    int openSheets() const { return static_cast<int>(window()->findChildren<VlSheetRoute*>().size()); }
+private:
     int examplesRequests(const QString& id) {
         int n = 0;
         for (const test::StubRequest& r : _stub.requests())
@@ -81,26 +56,18 @@ class StrategyEndToEnd : public QObject {
             QWidget* save = find(QStringLiteral("st-save"));
             return save && save->isEnabled();
         }));
-        click(QStringLiteral("st-save"));
+        clickNow(QStringLiteral("st-save"));
     }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return signedIn->done; }));
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
     }
 
-    void cleanupTestCase() {
-        _app.reset();
-        _clock.reset();
-    }
+    void cleanupTestCase() { stopApp(); }
 
     void pageListsBothGroups() {
         router().go(QStringLiteral("/strategy"));
@@ -115,7 +82,7 @@ private slots:
     void createLandsOnDetail() {
         router().go(QStringLiteral("/strategy"));
         QVERIFY(shown(QStringLiteral("strategy-new")));
-        click(QStringLiteral("strategy-new"));
+        clickNow(QStringLiteral("strategy-new"));
         QVERIFY(shown(QStringLiteral("st-name")));
         typeName(QStringLiteral("回踩不破"));
         saveSheet();
@@ -135,8 +102,8 @@ private slots:
         router().go(QStringLiteral("/strategy/s-new-1"));
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
         const int before = examplesRequests(QStringLiteral("s-new-1"));
-        click(QStringLiteral("strategy-detail-edit"));
-        click(QStringLiteral("strategy-detail-edit"));
+        clickNow(QStringLiteral("strategy-detail-edit"));
+        clickNow(QStringLiteral("strategy-detail-edit"));
         QVERIFY(shown(QStringLiteral("st-name")));
         QCOMPARE(openSheets(), 1);
         typeName(QStringLiteral("回踩不破二"));
@@ -148,7 +115,7 @@ private slots:
     void templateCopyIsNamedMine() {
         router().go(QStringLiteral("/strategy"));
         QVERIFY(shown(QStringLiteral("strategy-copy-builtin-boll")));
-        click(QStringLiteral("strategy-copy-builtin-boll"));
+        clickNow(QStringLiteral("strategy-copy-builtin-boll"));
         QVERIFY(shown(QStringLiteral("st-name")));
         QCOMPARE(window()->findChild<QLineEdit*>(QStringLiteral("st-name"))->text(), QStringLiteral("布林上轨突破（我的）"));
         QVERIFY(shown(QStringLiteral("st-ind-boll_break_upper")));  // the stored entry matches a block
@@ -160,26 +127,26 @@ private slots:
     void archiveAsksThenRemoves() {
         router().go(QStringLiteral("/strategy"));
         QVERIFY(shown(QStringLiteral("strategy-archive-s-new-1")));
-        click(QStringLiteral("strategy-archive-s-new-1"));
+        clickNow(QStringLiteral("strategy-archive-s-new-1"));
         QVERIFY(shown(QStringLiteral("strategy-archive-cancel")));
-        click(QStringLiteral("strategy-archive-cancel"));
+        clickNow(QStringLiteral("strategy-archive-cancel"));
         QVERIFY(settle([&] { return openSheets() == 0; }));
         QVERIFY(find(QStringLiteral("strategy-s-new-1")));
-        click(QStringLiteral("strategy-archive-s-new-1"));
+        clickNow(QStringLiteral("strategy-archive-s-new-1"));
         QVERIFY(shown(QStringLiteral("strategy-archive-confirm")));
-        click(QStringLiteral("strategy-archive-confirm"));
+        clickNow(QStringLiteral("strategy-archive-confirm"));
         QVERIFY(settle([&] { return !find(QStringLiteral("strategy-s-new-1")) && find(QStringLiteral("strategy-s-demo-7")); }));
     }
 
     void tileOpensDetail() {
         router().go(QStringLiteral("/strategy"));
         QVERIFY(shown(QStringLiteral("strategy-open-builtin-turtle")));
-        click(QStringLiteral("strategy-open-builtin-turtle"));
+        clickNow(QStringLiteral("strategy-open-builtin-turtle"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/strategy/builtin-turtle"));
         QVERIFY(shown(QStringLiteral("strategy-ruler-card")));
         QVERIFY(find(QStringLiteral("strategy-backtest")));
         QVERIFY(!find(QStringLiteral("strategy-detail-edit"))->isVisible());  // built in
-        click(QStringLiteral("strategy-detail-train"));
+        clickNow(QStringLiteral("strategy-detail-train"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/training?mode=blind_a&strategy=builtin-turtle&new=1"));
         QVERIFY(router().pop());
     }
@@ -207,7 +174,7 @@ private slots:
         auto* link = qobject_cast<QAbstractButton*>(find(QStringLiteral("strategy-learn")));
         QVERIFY(link);
         QVERIFY2(link->text().startsWith(phrase + QStringLiteral("在学习路线第 4 课讲过")), qPrintable(link->text()));
-        click(QStringLiteral("strategy-learn"));
+        clickNow(QStringLiteral("strategy-learn"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/learn/vol-break"));
         QVERIFY(router().pop());
     }
@@ -217,7 +184,7 @@ private slots:
         auto picked = test::probe(showStrategyPickerSheet(window()));
         QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
         QVERIFY(find(QStringLiteral("pick-strategy-note")));
-        click(QStringLiteral("pick-strategy-builtin-turtle"));
+        clickNow(QStringLiteral("pick-strategy-builtin-turtle"));
         QVERIFY(settle([&] { return picked->done; }));
         const TrainStrategy chosen = picked->value->value();
         router().push(strategyTrainingLocation(chosen.id, chosen.spec->mode));
@@ -260,7 +227,7 @@ private slots:
                 grab(QStringLiteral("detail"));
                 router().go(QStringLiteral("/strategy"));
                 QVERIFY(shown(QStringLiteral("strategy-copy-builtin-boll")));
-                click(QStringLiteral("strategy-copy-builtin-boll"));
+                clickNow(QStringLiteral("strategy-copy-builtin-boll"));
                 QVERIFY(shown(QStringLiteral("st-save")));
                 grab(QStringLiteral("editor"));
                 window()->findChild<VlSheetRoute*>()->dismiss();

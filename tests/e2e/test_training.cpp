@@ -20,7 +20,7 @@
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
-#include "e2e/app_start.h"
+#include "e2e/app_driver.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/train_providers.h"
@@ -45,24 +45,14 @@
 
 using namespace vl;
 
-class TrainingEndToEnd : public QObject {
+class TrainingEndToEnd : public test::AppDriver {
     Q_OBJECT
 
-    test::StubServer _stub;
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
-    QTemporaryDir _settings;
-    std::unique_ptr<VlRunningApp> _app;
+public:
+    TrainingEndToEnd() : AppDriver(test::Lookup::visible) {}
 
-    QWidget* window() const { return _app->window.get(); }
-    VlRouter& router() const { return vlRouter(); }
-    // The one on screen: a rebuilt panel leaves its old copy hidden until it is deleted.
-    QWidget* find(const QString& key) const {
-        const QList<QWidget*> all = window()->findChildren<QWidget*>(key);
-        for (QWidget* w : all)
-            if (w->isVisible()) return w;
-        return nullptr;
-    }
+private:
+    // The training page on screen (a new game builds a page of its own).
     TrainingPage* page() const {
         for (TrainingPage* p : window()->findChildren<TrainingPage*>())
             if (p->isVisible()) return p;
@@ -70,28 +60,6 @@ class TrainingEndToEnd : public QObject {
     }
     const SessionUiState& state() const { return page()->host().state(); }
     const SessionView& view() const { return *state().view; }
-    bool settle(const std::function<bool()>& done) {
-        return QTest::qWaitFor([&] {
-            _clock->advance(0);
-            return done();
-        });
-    }
-    void turn() {
-        for (int i = 0; i < 20; ++i) {
-            _clock->advance(0);
-            QTest::qWait(5);
-        }
-    }
-    bool shown(const QString& key) { return settle([&] { return find(key) != nullptr; }); }
-    void click(const QString& key) {
-        QVERIFY2(shown(key), qPrintable(key));
-        QWidget* w = find(key);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-    }
-    QString textOf(const QString& key) {
-        auto* label = qobject_cast<VlTextLabel*>(find(key));
-        return label ? label->text() : QString();
-    }
     bool idle() {
         return settle([&] { return page() && !state().busy; });
     }
@@ -99,18 +67,10 @@ class TrainingEndToEnd : public QObject {
         QTest::keyClick(window(), k);
         QVERIFY(idle());
     }
-    QList<test::StubRequest> requestsTo(const QString& method, const QString& suffix) {
-        QList<test::StubRequest> found;
-        for (const test::StubRequest& r : _stub.requests())
-            if (r.method == method && r.path.endsWith(suffix)) found.append(r);
-        return found;
-    }
-    int countOf(const QString& method, const QString& suffix) { return int(requestsTo(method, suffix).size()); }
     Json lastOrder() {
         const QList<test::StubRequest> orders = requestsTo(QStringLiteral("POST"), QStringLiteral("/order"));
         return orders.isEmpty() ? Json() : orders.last().json();
     }
-    QString snack() const { return VlSnackbarHost::of(window())->currentMessage(); }
     QList<VlSheetRoute*> sheets() const {
         QList<VlSheetRoute*> open;
         for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>())
@@ -120,16 +80,6 @@ class TrainingEndToEnd : public QObject {
     void closeSheets() {
         for (VlSheetRoute* route : sheets()) route->dismiss();
         QVERIFY(settle([&] { return sheets().isEmpty(); }));
-    }
-    template <class T>
-    T await(QCoro::Task<T> task) {
-        auto probe = test::probe(std::move(task));
-        [&] { QVERIFY(settle([&] { return probe->done; })); }();
-        return *probe->value;
-    }
-    void awaitVoid(QCoro::Task<void> task) {
-        auto probe = test::probe(std::move(task));
-        QVERIFY(settle([&] { return probe->done; }));
     }
     // A fresh game of `mode`, started at once (no prep screen), on a page of its own.
     void openGame(const QString& mode = QStringLiteral("blind_a")) {
@@ -177,20 +127,12 @@ class TrainingEndToEnd : public QObject {
     QString intradayPath() const { return QStringLiteral("/api/train/sessions/") + view().sessionId + QStringLiteral("/intraday"); }
     // The chart row of a session bar that has minute data of its own.
     int rowOfBar(int bar) const { return int(page()->host().chart().revealedRows()) - 1 - (view().cursor - bar); }
-    void signInAgain() {
-        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return signedIn->done; }));
-    }
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), _settings.filePath(QStringLiteral("prefs.ini")));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        signInAgain();
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
         settle([&] { return !sheets().isEmpty(); });
         closeSheets();
         // The how-to-play strip is its own matter; these games start without it.
@@ -198,10 +140,7 @@ private slots:
         markHowToPlaySeen();
     }
 
-    void cleanupTestCase() {
-        _app.reset();
-        _clock.reset();
-    }
+    void cleanupTestCase() { stopApp(); }
 
     void init() {
         window()->setMinimumSize(QSize(0, 0));
@@ -214,7 +153,7 @@ private slots:
         if (TrainingPage* p = page()) p->host().stopPlay();
         closeSheets();
         VlSnackbarHost::of(window())->clear();
-        if (appContainer().read(authControllerProvider).status != AuthStatus::authenticated) signInAgain();
+        if (appContainer().read(authControllerProvider).status != AuthStatus::authenticated) signIn();
     }
 
     void prepThenStartPutsTheSessionIntoTheAddress() {

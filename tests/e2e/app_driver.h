@@ -1,0 +1,201 @@
+#pragma once
+// What an end-to-end test drives the whole program with: the stub server, the fake clock, the
+// window and its router, and the ways to find, wait for and click a widget by its key. A test class
+// derives from it, starts the program in its initTestCase (most through startAppAgainstStub) and
+// ends it with stopApp().
+//
+// Where tests look for a widget in different ways, the way is the test's choice, given to the
+// constructor: which of several widgets with one key find() answers with (`Lookup`), and where
+// waitFor() looks (`WaitScope`).
+
+#include "app/platform/platform_adapter.h"
+#include "app/shell/vl_shell_view.h"
+#include "app/startup.h"
+#include "app/vl_app.h"
+#include "core/auth/auth_controller.h"
+#include "core/router/vl_router.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/sheets/vl_sheet.h"
+#include "e2e/app_start.h"
+#include "support/fake_scheduler.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace vl::test {
+
+// Which of the widgets sharing a key find() answers with.
+enum class Lookup {
+    first,             // the first one, on screen or not
+    visible,           // the one on screen, or none (a rebuilt panel leaves its old copy hidden)
+    visibleElseFirst,  // the one on screen, else the first
+};
+
+// Where waitFor() looks for a key.
+enum class WaitScope {
+    window,       // the whole window, sheets included
+    currentPage,  // the page the shell shows, so a page behind does not answer
+};
+
+class AppDriver : public QObject {
+public:
+    explicit AppDriver(Lookup lookup = Lookup::first, WaitScope waitScope = WaitScope::window)
+        : _lookup(lookup), _waitScope(waitScope) {}
+
+protected:
+    StubServer _stub;
+    std::unique_ptr<ScopedFakeScheduler> _clock;
+    std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
+    QTemporaryDir _settings;
+    std::unique_ptr<VlRunningApp> _app;
+
+    QString prefsFile() const { return _settings.filePath(QStringLiteral("prefs.ini")); }
+    // The usual start: the stub as the API, on the fake clock, the window on screen. Callers go on
+    // only while `!QTest::currentTestFailed()`.
+    void startApp() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        QVERIFY(_settings.isValid());
+        _clock = std::make_unique<ScopedFakeScheduler>();
+        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile());
+        QVERIFY(_app && _app->app);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    void stopApp() {
+        _app.reset();
+        _clock.reset();
+    }
+
+    QWidget* window() const { return _app->window.get(); }
+    VlRouter& router() const { return _app->app->router(); }
+    QWidget* page() const { return _app->app->shell()->currentPage(); }
+
+    QWidget* find(const QString& key) const {
+        if (_lookup == Lookup::first) return window()->findChild<QWidget*>(key);
+        for (QWidget* w : window()->findChildren<QWidget*>(key))
+            if (w->isVisible()) return w;
+        return _lookup == Lookup::visibleElseFirst ? window()->findChild<QWidget*>(key) : nullptr;
+    }
+
+    // Runs the program's own turns and lets the stub's answers in until `done` (or the wait ends).
+    bool settle(const std::function<bool()>& done) {
+        return QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return done();
+        });
+    }
+    // Runs `turns` of the program's own turns, letting the answers in.
+    void settle(int turns = 1) {
+        for (int i = 0; i < turns; ++i) {
+            _clock->advance(0);
+            QTest::qWait(0);
+        }
+    }
+    // A while for layouts, images and queued work to settle.
+    void turn(int turns = 20) {
+        for (int i = 0; i < turns; ++i) {
+            _clock->advance(0);
+            QTest::qWait(5);
+        }
+    }
+
+    bool shown(const QString& key) {
+        return settle([&] {
+            QWidget* w = find(key);
+            return w && w->isVisible();
+        });
+    }
+    void press(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+    // Clicks `key` once it is shown.
+    void click(const QString& key) {
+        QVERIFY2(shown(key), qPrintable(key));
+        press(find(key));
+    }
+    // Clicks `key`, which must be on screen already.
+    void clickNow(const QString& key) {
+        QWidget* w = find(key);
+        QVERIFY2(w && w->isVisible(), qPrintable(key));
+        press(w);
+    }
+    QString textOf(const QString& key) const {
+        auto* label = qobject_cast<VlTextLabel*>(find(key));
+        return label ? label->text() : QString();
+    }
+
+    // The first `T` with `key` in the wait scope once it is on screen, or null after about five
+    // seconds of turns.
+    template <class T = QWidget>
+    T* waitFor(const QString& key) {
+        T* found = nullptr;
+        for (int i = 0; i < 500 && !found; ++i) {
+            settle();
+            QWidget* scope = _waitScope == WaitScope::window ? window() : page();
+            found = scope ? scope->findChild<T*>(key) : nullptr;
+            if (found && !found->isVisible()) found = nullptr;
+            if (!found) QTest::qWait(10);
+        }
+        if (!found) qWarning("no visible %s", qPrintable(key));
+        return found;
+    }
+    // Clicks the middle of `key` once waitFor() finds it, then runs `turns` turns.
+    void tap(const QString& key, int turns = 1) {
+        QWidget* target = waitFor(key);
+        QVERIFY2(target, qPrintable(key));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        settle(turns);
+    }
+    QString waitForText(const QString& key) {
+        auto* label = waitFor<VlTextLabel>(key);
+        return label ? label->text() : QString();
+    }
+    // Whether the first widget with `key` is gone or hidden within about three seconds of turns.
+    bool gone(const QString& key) {
+        for (int i = 0; i < 300; ++i) {
+            settle();
+            QWidget* found = window()->findChild<QWidget*>(key);
+            if (!found || !found->isVisible()) return true;
+            QTest::qWait(5);
+        }
+        return false;
+    }
+
+    VlSnackbarHost* snackbars() const { return VlSnackbarHost::of(window()); }
+    QString snack() const { return snackbars()->currentMessage(); }
+    int openSheets() const { return static_cast<int>(window()->findChildren<VlSheetRoute*>().size()); }
+
+    // The stub's requests by `method` whose path ends in `suffix`.
+    QList<StubRequest> requestsTo(const QString& method, const QString& suffix) {
+        QList<StubRequest> found;
+        for (const StubRequest& r : _stub.requests())
+            if (r.method == method && r.path.endsWith(suffix)) found.append(r);
+        return found;
+    }
+    int countOf(const QString& method, const QString& suffix) { return int(requestsTo(method, suffix).size()); }
+
+    template <class T>
+    T await(QCoro::Task<T> task) {
+        auto probe = test::probe(std::move(task));
+        [&] { QVERIFY(settle([&] { return probe->done; })); }();
+        return *probe->value;
+    }
+    void awaitVoid(QCoro::Task<void> task) {
+        auto probe = test::probe(std::move(task));
+        QVERIFY(settle([&] { return probe->done; }));
+    }
+    // Signs in with a token that outlives the test.
+    void signIn() {
+        auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(makeToken(4e9)));
+        QVERIFY(settle([&] { return signedIn->done; }));
+    }
+
+private:
+    Lookup _lookup;
+    WaitScope _waitScope;
+};
+
+}  // namespace vl::test
