@@ -17,6 +17,7 @@
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/theme_mode.h"
 #include "e2e/app_start.h"
 #include "support/fake_scheduler.h"
 #include "support/stub_server.h"
@@ -58,11 +59,11 @@ protected:
     QString prefsFile() const { return _settings.filePath(QStringLiteral("prefs.ini")); }
     // The usual start: the stub as the API, on the fake clock, the window on screen. Callers go on
     // only while `!QTest::currentTestFailed()`.
-    void startApp() {
+    void startApp(std::shared_ptr<SecureStore> secureStore = std::make_shared<FakeSecureStore>()) {
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
         QVERIFY(_settings.isValid());
         _clock = std::make_unique<ScopedFakeScheduler>();
-        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile());
+        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::move(secureStore));
         QVERIFY(_app && _app->app);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
@@ -187,6 +188,30 @@ protected:
         auto probe = test::probe(std::move(task));
         QVERIFY(settle([&] { return probe->done; }));
     }
+    // Runs `shoot` in the light and the dark theme at each window size (the window's minimum lifted)
+    // with the theme's name; stops at the first failure.
+    void inEachThemeAndSize(const QList<QSize>& sizes, const std::function<void(const QString& themeName, const QSize& size)>& shoot) {
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            QCoro::waitFor(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const QSize& size : sizes) {
+                window()->setMinimumSize(QSize(0, 0));
+                window()->resize(size);
+                shoot(themeName, size);
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+    }
+    // Saves a picture of `what` (the window when null) once layouts and images have had their turns.
+    bool saveGrab(const QString& path, QWidget* what = nullptr) {
+        for (int turn = 0; turn < 20; ++turn) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+        return (what ? what : window())->grab().save(path);
+    }
+
     // Signs in with a token that outlives the test.
     void signIn() {
         auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(makeToken(4e9)));

@@ -6,30 +6,18 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
-#include "core/router/router_provider.h"
 #include "core/router/vl_location.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/theme_mode.h"
 #include "features/backtest/ui/run_manifest_card.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_secure_store.h"
-#include "support/stub_server.h"
-#include "support/task_probe.h"
-#include "support/temp_prefs.h"
-#include "support/token_maker.h"
 
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 using namespace vl;
 
@@ -194,41 +182,27 @@ private slots:
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
         QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 4}}));
-        const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
-        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
-        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
-            QCoro::waitFor(mode.set(theme));
-            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
-            for (const QSize& size : sizes) {
-                window()->setMinimumSize(QSize(0, 0));
-                window()->resize(size);
-                const QString stem = dir + QStringLiteral("/backtest-") + themeName + u'-' + QString::number(size.width()) + u'-';
-                auto grab = [&](const QString& name) {
-                    for (int turn = 0; turn < 20; ++turn) {
-                        _clock->advance(0);
-                        QCoreApplication::processEvents();
-                    }
-                    QVERIFY(window()->grab().save(stem + name + QStringLiteral(".png")));
-                };
-                router().go(QStringLiteral("/backtest"));
-                QVERIFY(enabled(QStringLiteral("bt-run")));
-                grab(QStringLiteral("form"));
-                runToReport();
-                grab(QStringLiteral("report"));
-                auto* area = window()->findChild<QScrollArea*>(QStringLiteral("backtest-page-content"));
-                static_cast<RunManifestCard*>(find(QStringLiteral("run-manifest-card")))->toggle();
-                area->ensureWidgetVisible(find(QStringLiteral("run-manifest-card")), 0, 0);
-                grab(QStringLiteral("manifest"));
-                area->ensureWidgetVisible(find(QStringLiteral("nav-chart")), 0, 40);
-                grab(QStringLiteral("chart"));
-                router().go(QStringLiteral("/backtest/runs"));
-                QVERIFY(shown(QStringLiteral("saved-runs-refresh")));
-                grab(QStringLiteral("runs"));
-                router().push(QStringLiteral("/backtest/runs/00000000-0000-4000-8000-000000000999"));
-                QVERIFY(shown(QStringLiteral("saved-run-missing")));
-                grab(QStringLiteral("missing"));
-            }
-        }
+        inEachThemeAndSize({QSize(1360, 860), QSize(480, 860)}, [&](const QString& themeName, const QSize& size) {
+            const QString stem = dir + QStringLiteral("/backtest-") + themeName + u'-' + QString::number(size.width()) + u'-';
+            auto grab = [&](const QString& name) { QVERIFY(saveGrab(stem + name + QStringLiteral(".png"))); };
+            router().go(QStringLiteral("/backtest"));
+            QVERIFY(enabled(QStringLiteral("bt-run")));
+            grab(QStringLiteral("form"));
+            runToReport();
+            grab(QStringLiteral("report"));
+            auto* area = window()->findChild<QScrollArea*>(QStringLiteral("backtest-page-content"));
+            static_cast<RunManifestCard*>(find(QStringLiteral("run-manifest-card")))->toggle();
+            area->ensureWidgetVisible(find(QStringLiteral("run-manifest-card")), 0, 0);
+            grab(QStringLiteral("manifest"));
+            area->ensureWidgetVisible(find(QStringLiteral("nav-chart")), 0, 40);
+            grab(QStringLiteral("chart"));
+            router().go(QStringLiteral("/backtest/runs"));
+            QVERIFY(shown(QStringLiteral("saved-runs-refresh")));
+            grab(QStringLiteral("runs"));
+            router().push(QStringLiteral("/backtest/runs/00000000-0000-4000-8000-000000000999"));
+            QVERIFY(shown(QStringLiteral("saved-run-missing")));
+            grab(QStringLiteral("missing"));
+        });
     }
 };
 

@@ -6,32 +6,21 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
-#include "core/router/router_provider.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
 #include "features/stats/ui/stats_page.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/training_page.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_secure_store.h"
-#include "support/stub_server.h"
 #include "support/task_probe.h"
-#include "support/temp_prefs.h"
-#include "support/token_maker.h"
 
 #include <QAbstractButton>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 
 using namespace vl;
 

@@ -5,21 +5,14 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/theme_mode.h"
 #include "features/learn/ui/learn_page.h"
 #include "features/learn/ui/lesson_page.h"
-#include "support/temp_prefs.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
 #include "support/stub_server.h"
 
@@ -27,7 +20,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 using namespace vl;
 

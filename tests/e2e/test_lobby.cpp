@@ -4,17 +4,13 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
 #include "core/platform/platform_facts.h"
 #include "core/platform/platform_providers.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
@@ -23,15 +19,12 @@
 #include "support/fake_clipboard.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
-#include "support/stub_server.h"
 #include "support/task_probe.h"
-#include "support/temp_prefs.h"
 #include "support/token_maker.h"
 
 #include <QAbstractButton>
 #include <QLayout>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 using namespace vl;
@@ -93,17 +86,9 @@ private slots:
         _clock = std::make_unique<test::ScopedFakeScheduler>();
         _clock->setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
         _previousOpener = UrlOpener::setCurrent(&_browser);
-        VlStartupSeams seams;
-        seams.adapter = _adapter.get();
-        seams.secureStore = std::make_shared<test::FakeSecureStore>();
-        test::markReleaseCheckedNow(prefsFile());
-        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(prefsFile());
-        const QString base = _stub.baseUrl();
-        seams.overrides = [base](ProviderContainer& container) {
-            container.overrideWithValue(apiConfigProvider, ApiConfig{base});
+        _app = test::startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::make_shared<test::FakeSecureStore>(), [](ProviderContainer& container) {
             container.overrideWithValue(platformFactsProvider, std::shared_ptr<const PlatformFacts>(std::make_shared<WindowsFacts>()));
-        };
-        _app = QCoro::waitFor(vlStartApp(seams));
+        });
         QVERIFY(_app && _app->app);
         window()->resize(1360, 860);
         QVERIFY(QTest::qWaitForWindowExposed(window()));

@@ -5,25 +5,15 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
-#include "core/router/router_provider.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/theme/theme_mode.h"
 #include "features/profile/ui/profile_page.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_secure_store.h"
 #include "support/stub_server.h"
-#include "support/task_probe.h"
-#include "support/token_maker.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 using namespace vl;
 

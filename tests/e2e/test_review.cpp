@@ -6,14 +6,9 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
-#include "core/router/router_provider.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
@@ -27,15 +22,9 @@
 #include "features/training/ui/views/review_chart.h"
 #include "features/training/ui/views/review_lines.h"
 #include "kline/chart/chart_controller.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_secure_store.h"
-#include "support/stub_server.h"
 #include "support/task_probe.h"
-#include "support/temp_prefs.h"
-#include "support/token_maker.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace vl;
 
@@ -325,51 +314,36 @@ private slots:
         QVERIFY(!find(QStringLiteral("reveal-note-entry")));
         window()->findChild<VlSheetRoute*>()->dismiss();
         QVERIFY(settle([&] { return sheet->done; }));
-        auto in = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        QVERIFY(settle([&] { return in->done; }));
+        signIn();
     }
 
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
-        const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
-        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
-        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
-            QCoro::waitFor(mode.set(theme));
-            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
-            for (const QSize& size : sizes) {
-                window()->setMinimumSize(QSize(0, 0));
-                window()->resize(size);
-                const QString stem = dir + u'/' + themeName + u'-' + QString::number(size.width()) + u'-';
-                auto grab = [&](const QString& name, QWidget* what = nullptr) {
-                    for (int turn = 0; turn < 20; ++turn) {
-                        _clock->advance(0);
-                        QCoreApplication::processEvents();
-                    }
-                    QVERIFY((what ? what : window())->grab().save(stem + name + QStringLiteral(".png")));
-                };
-                router().go(QStringLiteral("/review?session=") + _played);
-                QVERIFY(shown(QStringLiteral("trade-list")));
-                QVERIFY(shown(QStringLiteral("review-exits")));
-                grab(QStringLiteral("review"));
-                auto* content = find(QStringLiteral("review-page-content"));
-                QVERIFY(content);
-                grab(QStringLiteral("review-full"), content);
-                SessionView revealed = settledView();
-                revealed.strategy = SessionStrategy{QStringLiteral("builtin-turtle"), QStringLiteral("放量突破")};
-                auto reveal = test::probe(showRevealSheet(window(), revealed, std::nullopt));
-                QVERIFY(shown(QStringLiteral("score-grid")));
-                grab(QStringLiteral("reveal"));
-                grab(QStringLiteral("reveal-body"), inSheet(QStringLiteral("reveal-body")));
-                clickVisible(inSheet(QStringLiteral("reveal-review")));
-                QVERIFY(settle([&] { return reveal->done; }));
-                QVERIFY(shown(QStringLiteral("review-sheet")));
-                QVERIFY(settle([&] { return inSheet(QStringLiteral("trade-list")) != nullptr; }));
-                grab(QStringLiteral("review-sheet"));
-                window()->findChild<VlSheetRoute*>()->dismiss();
-                QVERIFY(settle([&] { return openSheets() == 0; }));
-            }
-        }
+        inEachThemeAndSize({QSize(1360, 860), QSize(480, 860)}, [&](const QString& themeName, const QSize& size) {
+            const QString stem = dir + u'/' + themeName + u'-' + QString::number(size.width()) + u'-';
+            auto grab = [&](const QString& name, QWidget* what = nullptr) { QVERIFY(saveGrab(stem + name + QStringLiteral(".png"), what)); };
+            router().go(QStringLiteral("/review?session=") + _played);
+            QVERIFY(shown(QStringLiteral("trade-list")));
+            QVERIFY(shown(QStringLiteral("review-exits")));
+            grab(QStringLiteral("review"));
+            auto* content = find(QStringLiteral("review-page-content"));
+            QVERIFY(content);
+            grab(QStringLiteral("review-full"), content);
+            SessionView revealed = settledView();
+            revealed.strategy = SessionStrategy{QStringLiteral("builtin-turtle"), QStringLiteral("放量突破")};
+            auto reveal = test::probe(showRevealSheet(window(), revealed, std::nullopt));
+            QVERIFY(shown(QStringLiteral("score-grid")));
+            grab(QStringLiteral("reveal"));
+            grab(QStringLiteral("reveal-body"), inSheet(QStringLiteral("reveal-body")));
+            clickVisible(inSheet(QStringLiteral("reveal-review")));
+            QVERIFY(settle([&] { return reveal->done; }));
+            QVERIFY(shown(QStringLiteral("review-sheet")));
+            QVERIFY(settle([&] { return inSheet(QStringLiteral("trade-list")) != nullptr; }));
+            grab(QStringLiteral("review-sheet"));
+            window()->findChild<VlSheetRoute*>()->dismiss();
+            QVERIFY(settle([&] { return openSheets() == 0; }));
+        });
     }
 };
 

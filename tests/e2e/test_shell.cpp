@@ -6,30 +6,23 @@
 
 #include "app/shell/vl_nav_item.h"
 #include "app/shell/vl_shell_view.h"
-#include "app/startup.h"
 #include "e2e/app_driver.h"
 #include "design/theme/theme_mode.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
 #include "app/platform/platform_adapter.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_theme.h"
 #include "features/auth/state/wechat_login_controller.h"
 #include "features/auth/ui/login_page.h"
-#include "support/temp_prefs.h"
-#include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
-#include "support/stub_server.h"
 #include "support/task_probe.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
-#include <QTemporaryDir>
 #include <qcoro/qcoronetworkreply.h>
 
 using namespace vl;
@@ -100,23 +93,8 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        QVERIFY(_settings.isValid());
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
         _previousOpener = UrlOpener::setCurrent(&_opener);
-
-        VlStartupSeams seams;
-        seams.adapter = _adapter.get();
-        seams.secureStore = _secure;
-        test::markReleaseCheckedNow(prefsFile());
-        seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(prefsFile());
-        const QString base = _stub.baseUrl();
-        seams.overrides = [base](ProviderContainer& container) {
-            container.overrideWithValue(apiConfigProvider, ApiConfig{base});
-        };
-        _app = QCoro::waitFor(vlStartApp(seams));
-        QVERIFY(_app && _app->app);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        startApp(_secure);
     }
 
     void cleanupTestCase() {

@@ -5,30 +5,20 @@
 
 #include <QtTest>
 
-#include "app/startup.h"
 #include "e2e/app_driver.h"
-#include "app/vl_app.h"
 #include "app/shell/vl_shell_view.h"
-#include "app/platform/platform_adapter.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
-#include "core/router/router_provider.h"
-#include "core/storage/settings_prefs_backend.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/ui/strategy_picker_sheet.h"
-#include "support/temp_prefs.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
-#include "support/token_maker.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 using namespace vl;
 
@@ -203,42 +193,28 @@ private slots:
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
-        const QList<QSize> sizes{QSize(1360, 860), QSize(480, 860)};
-        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
-        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
-            QCoro::waitFor(mode.set(theme));
-            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
-            for (const QSize& size : sizes) {
-                window()->setMinimumSize(QSize(0, 0));
-                window()->resize(size);
-                const QString stem = dir + u'/' + themeName + u'-' + QString::number(size.width()) + u'-';
-                auto grab = [&](const QString& name) {
-                    for (int turn = 0; turn < 20; ++turn) {
-                        _clock->advance(0);
-                        QCoreApplication::processEvents();
-                    }
-                    QVERIFY(window()->grab().save(stem + name + QStringLiteral(".png")));
-                };
-                router().go(QStringLiteral("/strategy"));
-                QVERIFY(shown(QStringLiteral("strategy-builtin-turtle")));
-                grab(QStringLiteral("strategy"));
-                router().push(QStringLiteral("/strategy/builtin-turtle"));
-                QVERIFY(shown(QStringLiteral("strategy-ruler-card")));
-                grab(QStringLiteral("detail"));
-                router().go(QStringLiteral("/strategy"));
-                QVERIFY(shown(QStringLiteral("strategy-copy-builtin-boll")));
-                clickNow(QStringLiteral("strategy-copy-builtin-boll"));
-                QVERIFY(shown(QStringLiteral("st-save")));
-                grab(QStringLiteral("editor"));
-                window()->findChild<VlSheetRoute*>()->dismiss();
-                QVERIFY(settle([&] { return openSheets() == 0; }));
-                auto picked = test::probe(showStrategyPickerSheet(window()));
-                QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
-                grab(QStringLiteral("picker"));
-                window()->findChild<VlSheetRoute*>()->dismiss();
-                QVERIFY(settle([&] { return picked->done; }));
-            }
-        }
+        inEachThemeAndSize({QSize(1360, 860), QSize(480, 860)}, [&](const QString& themeName, const QSize& size) {
+            const QString stem = dir + u'/' + themeName + u'-' + QString::number(size.width()) + u'-';
+            auto grab = [&](const QString& name) { QVERIFY(saveGrab(stem + name + QStringLiteral(".png"))); };
+            router().go(QStringLiteral("/strategy"));
+            QVERIFY(shown(QStringLiteral("strategy-builtin-turtle")));
+            grab(QStringLiteral("strategy"));
+            router().push(QStringLiteral("/strategy/builtin-turtle"));
+            QVERIFY(shown(QStringLiteral("strategy-ruler-card")));
+            grab(QStringLiteral("detail"));
+            router().go(QStringLiteral("/strategy"));
+            QVERIFY(shown(QStringLiteral("strategy-copy-builtin-boll")));
+            clickNow(QStringLiteral("strategy-copy-builtin-boll"));
+            QVERIFY(shown(QStringLiteral("st-save")));
+            grab(QStringLiteral("editor"));
+            window()->findChild<VlSheetRoute*>()->dismiss();
+            QVERIFY(settle([&] { return openSheets() == 0; }));
+            auto picked = test::probe(showStrategyPickerSheet(window()));
+            QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+            grab(QStringLiteral("picker"));
+            window()->findChild<VlSheetRoute*>()->dismiss();
+            QVERIFY(settle([&] { return picked->done; }));
+        });
     }
 };
 

@@ -9,13 +9,9 @@
 
 #include <QtTest>
 
-#include "app/platform/platform_adapter.h"
-#include "app/startup.h"
-#include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_client.h"
 #include "core/network/api_providers.h"
-#include "core/router/router_provider.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
@@ -32,16 +28,13 @@
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
-#include "support/fake_scheduler.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
-#include "support/token_maker.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
-#include <QTemporaryDir>
 
 using namespace vl;
 
