@@ -1,12 +1,13 @@
 #pragma once
 // What an end-to-end test drives the whole program with: the stub server, the fake clock, the
 // window and its router, and the ways to find, wait for and click a widget by its key. A test class
-// derives from it, starts the program in its initTestCase (most through startAppAgainstStub) and
-// ends it with stopApp().
+// derives from it, starts the program in its initTestCase (most through startApp()) and ends it
+// with stopApp().
 //
-// Where tests look for a widget in different ways, the way is the test's choice, given to the
-// constructor: which of several widgets with one key find() answers with (`Lookup`), and where
-// waitFor() looks (`WaitScope`).
+// Where tests look for a widget in different ways, the way is the test's choice: given to the
+// constructor, which of several widgets with one key find() answers with (`Lookup`) and where
+// waitFor() looks (`WaitScope`); by the helper it calls, whether a click waits for its widget
+// (click, tap) or wants it on screen already (clickNow).
 
 #include "app/platform/platform_adapter.h"
 #include "app/shell/vl_shell_view.h"
