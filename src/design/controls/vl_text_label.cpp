@@ -18,7 +18,7 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
     // The font came scaled by the text scale of its day; follow later changes of it.
     connect(&VlThemeController::instance(), &VlThemeController::textScaleChanged, this, [this] {
         _font.setPixelSize(qMax(1, qRound(_basePixelSize * VlThemeController::instance().textScale())));
-        _linesWidth = -1;
+        forgetLines();
         updateGeometry();
         update();
     });
@@ -26,7 +26,7 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
 
 void VlTextLabel::setText(const QString& text) {
     _text = text;
-    _linesWidth = -1;
+    forgetLines();
     updateGeometry();
     update();
 }
@@ -36,14 +36,16 @@ void VlTextLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
-// Layouts ask for the height at a width many times over, and paint asks again: the lines of the
-// last width are kept.
+// Layouts ask for the height at a width many times over, and paint asks again.
 QStringList VlTextLabel::layoutLines(int width) const {
-    if (width != _linesWidth) {
-        _lines = wrapLines(width);
-        _linesWidth = width;
-    }
-    return _lines;
+    // Two widths are kept: the size hint asks at the text's own width, the layout and paint at the
+    // width given, and they take turns.
+    for (const WrappedAt& kept : _wrapped)
+        if (kept.width == width) return kept.lines;
+    _wrapped[_nextSlot] = {width, wrapLines(width)};
+    const QStringList& lines = _wrapped[_nextSlot].lines;
+    _nextSlot = 1 - _nextSlot;
+    return lines;
 }
 
 QStringList VlTextLabel::wrapLines(int width) const {
@@ -78,6 +80,8 @@ QStringList VlTextLabel::wrapLines(int width) const {
     }
     return lines;
 }
+
+void VlTextLabel::forgetLines() { _wrapped = {}; }
 
 bool VlTextLabel::isElided(int width) const {
     const QStringList lines = layoutLines(width);

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QWidget>
+#include <array>
 
 namespace vl {
 
@@ -32,6 +33,7 @@ protected:
 
 private:
     QStringList wrapLines(int width) const;
+    void forgetLines();
 
     QString _text;
     QFont _font;
@@ -39,8 +41,12 @@ private:
     int _maxLines;
     qreal _basePixelSize;  // the font's size at a text scale of 1
     Qt::Alignment _alignment = Qt::AlignLeft;
-    mutable int _linesWidth = -1;
-    mutable QStringList _lines;
+    struct WrappedAt {
+        int width = -1;
+        QStringList lines;
+    };
+    mutable std::array<WrappedAt, 2> _wrapped;
+    mutable int _nextSlot = 0;
 };
 
 }  // namespace vl

@@ -52,11 +52,9 @@ void TrBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal half = _st->border / 2;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
-    p.fillPath(path, _fill.value_or(_shaded ? _st->tile : _st->surface));
+    p.setBrush(_fill.value_or(_shaded ? _st->tile : _st->surface));
     p.setPen(QPen(_border.value_or(_st->border0), _st->border));
-    p.drawPath(path);
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
 }
 
 TrDivider::TrDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
