@@ -40,19 +40,12 @@ void HomeCard::paintEvent(QPaintEvent*) { paintFrame(this, QColor(Qt::transparen
 // --- HomeTapCard ---
 
 HomeTapCard::HomeTapCard(const QString& key, std::function<void()> onTap, bool bordered, QWidget* parent)
-    : QAbstractButton(parent), _bordered(bordered) {
+    : VlTapBox(std::move(onTap), parent), _bordered(bordered) {
     setObjectName(key);
+    // A card takes the pointer and the focus like any button, also before its action is given.
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
-
-QSize HomeTapCard::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
-QSize HomeTapCard::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
-int HomeTapCard::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : -1; }
 
 bool HomeTapCard::event(QEvent* event) {
     _interaction.track(this, event);

@@ -3,6 +3,7 @@
 // follows its width, a divider and an outlined pill.
 
 #include "design/controls/vl_interaction.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_boxes.h"
 
@@ -30,14 +31,11 @@ private:
 
 // A surface that takes taps over its whole area, with a hover wash; `bordered` draws the card
 // frame around it.
-class HomeTapCard : public QAbstractButton {
+class HomeTapCard : public VlTapBox {
     Q_OBJECT
 public:
     HomeTapCard(const QString& key, std::function<void()> onTap, bool bordered, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     // Outlined in the accent over a light accent fill (an earned achievement).
     void setAccentFrame(bool on);
 

@@ -144,20 +144,9 @@ void LearnProgressBar::paintEvent(QPaintEvent*) {
 
 // --- LearnTapRow ---
 
-LearnTapRow::LearnTapRow(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent) {
-    setEnabled(static_cast<bool>(onTap));
-    setCursor(onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(onTap ? Qt::StrongFocus : Qt::NoFocus);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+LearnTapRow::LearnTapRow(std::function<void()> onTap, QWidget* parent) : VlTapBox(std::move(onTap), parent) {
+    setEnabled(tappable());
 }
-
-QSize LearnTapRow::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
-QSize LearnTapRow::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
-bool LearnTapRow::hasHeightForWidth() const { return layout() && layout()->hasHeightForWidth(); }
-int LearnTapRow::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : -1; }
 
 void LearnTapRow::paintEvent(QPaintEvent*) {
     if (!isEnabled() || !(underMouse() || isDown() || hasFocus())) return;

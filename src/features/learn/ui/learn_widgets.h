@@ -4,6 +4,7 @@
 
 #include "core/network/api_exception.h"
 #include "core/state/async_value.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "features/learn/model/learn_progress.h"
@@ -72,14 +73,10 @@ private:
 };
 
 // A row that takes taps over its whole area (when given an action), with a hover wash.
-class LearnTapRow : public QAbstractButton {
+class LearnTapRow : public VlTapBox {
     Q_OBJECT
 public:
     explicit LearnTapRow(std::function<void()> onTap, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,25 +9,13 @@
 
 namespace vl {
 
-LobbyBox::LobbyBox(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent) {
+// A box without a tap stays enabled: a disabled box would disable the buttons inside it.
+LobbyBox::LobbyBox(std::function<void()> onTap, QWidget* parent) : VlTapBox(std::move(onTap), parent) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     _fill = st.surface;
     _border = st.border;
     _radius = st.radius;
-    // A box without a tap stays enabled: a disabled box would disable the buttons inside it.
-    _tappable = static_cast<bool>(onTap);
-    setCursor(onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(onTap ? Qt::StrongFocus : Qt::NoFocus);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
-
-QSize LobbyBox::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
-QSize LobbyBox::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
-bool LobbyBox::hasHeightForWidth() const { return layout() && layout()->hasHeightForWidth(); }
-int LobbyBox::heightForWidth(int width) const { return layout() ? layout()->totalHeightForWidth(width) : -1; }
 
 void LobbyBox::paintEvent(QPaintEvent*) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
@@ -37,7 +25,7 @@ void LobbyBox::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(box, _radius, _radius);
     if (_fill.alpha() > 0) p.fillPath(path, _fill);
-    if (_tappable && (underMouse() || isDown() || hasFocus()))
+    if (tappable() && (underMouse() || isDown() || hasFocus()))
         p.fillPath(path, vlAlpha(st.text, isDown() ? st.pressAlpha : st.hoverAlpha));
     p.setPen(QPen(_border, 1));
     p.drawPath(path);

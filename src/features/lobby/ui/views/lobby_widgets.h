@@ -1,6 +1,7 @@
 #pragma once
 // Small building blocks of the lobby and history views: a tappable box with a border, a badge, a dot.
 
+#include "design/controls/vl_tap_box.h"
 #include "design/layout/vl_boxes.h"
 #include "features/lobby/ui/lobby_style.h"
 
@@ -13,18 +14,13 @@ namespace vl {
 
 // A box with a fill, a 1 px border and the small radius around its layout; taps run `onTap` (none:
 // not tappable). Content is drawn at `opacity`.
-class LobbyBox : public QAbstractButton {
+class LobbyBox : public VlTapBox {
     Q_OBJECT
 public:
     explicit LobbyBox(std::function<void()> onTap, QWidget* parent = nullptr);
     void setFill(const QColor& fill) { _fill = fill; update(); }
     void setBorderColor(const QColor& border) { _border = border; update(); }
     void setRadius(qreal radius) { _radius = radius; update(); }
-    bool tappable() const { return _tappable; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,7 +28,6 @@ protected:
 private:
     QColor _fill, _border;
     qreal _radius = 0;
-    bool _tappable = false;
 };
 
 // Text on a wash of its own colour: badges, status chips and the exit tag.
