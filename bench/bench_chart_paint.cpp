@@ -6,7 +6,8 @@
 // under 5 ms and flat across the session lengths.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "qt_bench_main.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -120,11 +121,4 @@ BENCHMARK(BM_rescaleAndPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark:
 BENCHMARK(BM_pointerMove)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_revealAndPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vl::bench::runQtBenchmarks(argc, argv); }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "qt_bench_main.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -80,11 +82,4 @@ void BM_KeyToPaint(benchmark::State& state) {
 
 BENCHMARK(BM_KeyToPaint)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vl::bench::runQtBenchmarks(argc, argv); }

@@ -5,7 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include "qt_bench_main.h"
+
 
 #include "features/training/state/train_providers.h"
 #include "session_view_json.h"
@@ -52,11 +53,4 @@ void BM_StepToChart(benchmark::State& state) {
 
 BENCHMARK(BM_StepToChart)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vl::bench::runQtBenchmarks(argc, argv); }
