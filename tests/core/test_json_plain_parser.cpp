@@ -55,6 +55,9 @@ private slots:
             {"a bare value", R"("text")"},
         };
         for (const auto& [name, text] : rows) QTest::newRow(name) << QByteArray(text);
+        QByteArray wide = "{";
+        for (int i = 0; i < 60; ++i) wide += (i ? ",\"k" : "\"k") + QByteArray::number(i % 40) + "\":" + QByteArray::number(i);
+        QTest::newRow("many members, some repeated") << wide + '}';
     }
     void readsAsTheFullParser() {
         QFETCH(QByteArray, text);

@@ -64,6 +64,9 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
         {"integer", [](const Json& j) { return text(jr::integer(j, "field")); }},
         {"integer fallback", [](const Json& j) { return text(jr::integer(j, "field", -1)); }},
         {"optInt", [](const Json& j) { return text(jr::optInt(j, "field")); }},
+        {"count", [](const Json& j) { return text(jr::count(j, "field")); }},
+        {"optCount", [](const Json& j) { return text(jr::optCount(j, "field")); }},
+        {"quantity", [](const Json& j) { return text(jr::quantity(j, "field")); }},
         {"boolean", [](const Json& j) { return text(jr::boolean(j, "field")); }},
         {"optBool", [](const Json& j) { return text(jr::optBool(j, "field")); }},
         {"object", [](const Json& j) { return QString::fromStdString(jr::object(j, "field").dump()); }},
@@ -87,6 +90,8 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
         {"strict num", [](const Json& j) { return text(jstrict::num(j, "field")); }},
         {"strict int64", [](const Json& j) { return text(jstrict::int64(j, "field")); }},
         {"strict integer", [](const Json& j) { return text(jstrict::integer(j, "field")); }},
+        {"strict count", [](const Json& j) { return text(jstrict::count(j, "field")); }},
+        {"strict quantity", [](const Json& j) { return text(jstrict::quantity(j, "field")); }},
         {"strict boolean", [](const Json& j) { return text(jstrict::boolean(j, "field")); }},
         {"strict object", [](const Json& j) { return QString::fromStdString(jstrict::object(j, "field").dump()); }},
         {"strict list", [](const Json& j) { return text(jstrict::list(j, "field", Item::fromJson)); }},
@@ -140,7 +145,8 @@ private slots:
             {"optNum", "none"},   {"int64", "0"},             {"optInt64", "none"}, {"integer", "0"},
             {"integer fallback", "-1"}, {"optInt", "none"},   {"boolean", "false"}, {"optBool", "none"},
             {"object", "{}"},     {"optObject", "none"},      {"strList", "[]"},    {"numList", "[]"},
-            {"intList", "[]"},    {"list", "[]"},             {"listDropBad", "[]"}, {"enumOf", "none"},
+            {"intList", "[]"},    {"count", "0"},             {"optCount", "none"}, {"quantity", "0"},
+            {"list", "[]"},             {"listDropBad", "[]"}, {"enumOf", "none"},
             {"enumOf table", "none"}, {"lenientEnumOf", "none"},
         };
         for (const auto& [reader, expected] : defaults) {
@@ -176,6 +182,19 @@ private slots:
         addCase("intList truncates and saturates", "intList", R"({"field":[1.9,-1.9,1e20]})", "[1,-1,2147483647]");
         addCase("strict integer truncates", "strict integer", R"({"field":4.2})", "4");
         addCase("strict int64 saturates", "strict int64", R"({"field":-1e300})", "-9223372036854775808");
+        addCase("count reads a count", "count", R"({"field":42})", "42");
+        addCase("count truncates", "count", R"({"field":-7.9})", "-7");
+        addCase("count holds INT_MAX down", "count", R"({"field":2147483647})", "1000000000");
+        addCase("count holds INT_MIN up", "count", R"({"field":-2147483648})", "-1000000000");
+        addCase("count holds 1e300 down", "count", R"({"field":1e300})", "1000000000");
+        addCase("count reads -0 as 0", "count", R"({"field":-0.0})", "0");
+        addCase("optCount holds", "optCount", R"({"field":-9223372036854775808})", "-1000000000");
+        addCase("strict count holds", "strict count", R"({"field":18446744073709551615})", "1000000000");
+        addCase("quantity reads a quantity", "quantity", R"({"field":4700})", "4700");
+        addCase("quantity holds INT64_MAX down", "quantity", R"({"field":9223372036854775807})", "1000000000000000");
+        addCase("quantity holds INT64_MIN up", "quantity", R"({"field":-9223372036854775808})", "-1000000000000000");
+        addCase("quantity holds -1e300 up", "quantity", R"({"field":-1e300})", "-1000000000000000");
+        addCase("strict quantity holds", "strict quantity", R"({"field":1e300})", "1000000000000000");
     }
     void numbersAreIntegerOrReal() { check(); }
 
@@ -244,8 +263,8 @@ private slots:
 
     void strictReadersNameTheField_data() {
         addColumns();
-        const char* strict[] = {"strict str", "strict num",     "strict int64", "strict integer",
-                                "strict boolean", "strict object", "strict list"};
+        const char* strict[] = {"strict str",     "strict num",    "strict int64", "strict integer", "strict count",
+                                "strict quantity", "strict boolean", "strict object", "strict list"};
         for (const char* reader : strict) {
             QTest::newRow(qPrintable(QString(reader) + " missing")) << QString(reader) << QByteArray("{}") << "error";
             QTest::newRow(qPrintable(QString(reader) + " null"))
@@ -283,6 +302,13 @@ private slots:
         QTest::newRow("brackets in text") << "[\"" + brackets + "\"]" << "[\"" + brackets + "\"]";
         QTest::newRow("escaped quote before brackets") << "[\"\\\"" + brackets + "\"]" << "[\"\\\"" + brackets + "\"]";
         QTest::newRow("closers do not buy depth") << "]]]]" + nested(129) << QByteArray("error");
+        QTest::newRow("NUL and garbage after the document") << QByteArray("{\"a\":1}\0garbage", 15) << QByteArray("error");
+        QTest::newRow("NUL after an escaped document") << QByteArray("{\"\\u00e9\":1}\0{", 14) << QByteArray("error");
+        QTest::newRow("NUL alone after the document") << QByteArray("[1]\0", 4) << QByteArray("error");
+        QTest::newRow("NUL inside a text") << QByteArray("[\"a\0b\"]", 7) << QByteArray("error");
+        QTest::newRow("escaped NUL inside a text") << QByteArray(R"(["a\u0000b"])") << QByteArray(R"(["a\u0000b"])");
+        QTest::newRow("full parser: repeated key keeps its place, last value wins")
+            << QByteArray(R"({"a":1,"\u00e9":2,"a":3})") << QByteArray("{\"a\":3,\"é\":2}");
     }
     // `depth` levels of arrays and objects, alternating, around a 1.
     static QByteArray nested(int depth) {
@@ -301,6 +327,23 @@ private slots:
         } catch (const JsonReadError&) {
             QCOMPARE(QByteArray("error"), dumped);
         }
+    }
+
+    // Texts with an escape go to the full parser, which builds objects its own way: the same tree as
+    // the library's own builder, repeated keys, member order and number kinds included.
+    void fullParserBuildsTheLibrarysTree_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::newRow("kinds") << QByteArray(R"({"\u00e9":[1,-1,1.0,18446744073709551615,true,null,"x",{},[]]})");
+        QTest::newRow("nested repeats") << QByteArray(R"({"a":{"b":1,"b":{"c":2}},"\n":0,"a":[{"d":1,"d":2}]})");
+        QByteArray wide = R"({"\t":0)";
+        for (int i = 0; i < 60; ++i) wide += ",\"k" + QByteArray::number(i % 40) + "\":" + QByteArray::number(i);
+        QTest::newRow("many members, some repeated") << wide + '}';
+        QTest::newRow("bare escaped text") << QByteArray(R"("\u0041")");
+    }
+    void fullParserBuildsTheLibrarysTree() {
+        QFETCH(QByteArray, document);
+        const Json library = Json::parse(document.constData(), document.constData() + document.size());
+        QCOMPARE(vl::dumpJson(vl::parseJson(document)), vl::dumpJson(library));
     }
 
     void toQStringRefusesANonText() {

@@ -47,6 +47,37 @@ struct Harness {
 
 QString ticketToken() { return makeToken(1e10, true); }
 
+const qint64 kNowSeconds = FakeScheduler::kDefaultStartMs / 1000;
+
+// A session ticket issued now that ends in `days`; `n` tells tickets of the same end apart.
+QString ticketEndingIn(double days, int n) {
+    return makeJwt(Json{{"iss", "vl"}, {"exp", double(kNowSeconds) + days * 86400}, {"n", n}});
+}
+
+// How the renewal server answers in the rows of the tests below.
+FakeAnswer renewalAnswer(const QString& kind, const Json& data) {
+    if (kind == QLatin1String("ok")) return FakeAnswer::data(data);
+    if (kind == QLatin1String("timeout")) return FakeAnswer::hang();
+    if (kind == QLatin1String("no connection")) return FakeAnswer::fail(TransportFailure::connectionError);
+    return FakeAnswer::json(kind.toInt(), Json{{"detail", "续期失败"}});
+}
+
+// The API client as the program builds it, over the harness's transport and token store.
+struct Wired {
+    TempPrefs prefs;
+    ProviderContainer container;
+    std::shared_ptr<ApiClient> client;
+
+    explicit Wired(Harness& h) {
+        container.overrideWithValue(prefsProvider, prefs.open());
+        container.overrideWithValue(tokenStoreProvider, h.store);
+        container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(h.transport));
+        container.overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
+        client = container.read(apiClientProvider);
+    }
+    AuthState auth() { return container.read(authControllerProvider); }
+};
+
 }  // namespace
 
 class TestRenewal : public QObject {
@@ -136,8 +167,6 @@ private slots:
                                                   << "<same>" << "r1" << 1;
         QTest::newRow("refresh 201") << false << "r1" << none << 201 << QByteArray(R"({"data":{"token":"p2"}})") << false
                                      << "<same>" << "r1" << 1;
-        QTest::newRow("refresh 500") << false << "r1" << none << 500 << QByteArray(R"({"data":{"token":"p2"}})") << false
-                                     << "<same>" << "r1" << 1;
         QTest::newRow("refresh data not an object") << false << "r1" << none << 200 << QByteArray(R"({"data":"p2"})")
                                                     << false << "<same>" << "r1" << 1;
         QTest::newRow("refresh token of wrong type") << false << "r1" << none << 200
@@ -212,17 +241,16 @@ private slots:
             container.overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
             auto client = container.read(apiClientProvider);
 
-            // First round: the refresh fails with 500, both calls fail with the server's detail.
+            // First round: the refresh fails with 500, both calls fail with that failure…
             auto a = probe(client->get(QStringLiteral("/api/a")));
             auto b = probe(client->get(QStringLiteral("/api/b")));
             h.clock.advance(100);
-            QCOMPARE(a->errorAs<ApiException>()->message(), QStringLiteral("过期"));
+            QCOMPARE(a->errorAs<ApiException>()->statusCode(), 500);
             QVERIFY(b->failed());
             QCOMPARE(h.transport->count("POST", kRefreshPath), 1);
-            // …and the sign-in that could not be renewed has expired.
-            QVERIFY(!h.store->accessToken());
-            QCOMPARE(container.read(authControllerProvider).message, AuthController::kExpiredMessage);
-            h.signIn(oldToken, QStringLiteral("refresh-secret-1"));
+            // …and the sign-in, which nobody refused, stays.
+            QCOMPARE(h.store->accessToken(), oldToken);
+            QVERIFY(!container.read(authControllerProvider).message);
 
             // Second round: one refresh, both resent with the new token.
             h.transport->on("GET", "/api/c", FakeAnswer::json(401, Json::object()).after(10));
@@ -244,6 +272,174 @@ private slots:
         for (const QString& secret : {oldToken, QStringLiteral("refresh-secret-1"), QStringLiteral("fresh-token-2"),
                                       QStringLiteral("refresh-secret-2")})
             QVERIFY2(!log.contains(secret), qPrintable(log.text()));
+    }
+
+    // A renewal that gets no answer, or a server failure, has been refused nothing: renewOrRefresh
+    // fails with that failure and leaves the tokens as they are.
+    void unansweredRenewalFailsAndKeepsTheTokens_data() {
+        QTest::addColumn<bool>("ticket");
+        QTest::addColumn<QString>("renew");
+        QTest::addColumn<QString>("refresh");
+        QTest::newRow("refresh 500") << false << "" << "500";
+        QTest::newRow("refresh 503") << false << "" << "503";
+        QTest::newRow("refresh times out") << false << "" << "timeout";
+        QTest::newRow("refresh without connection") << false << "" << "no connection";
+        QTest::newRow("ticket 503, refresh refused") << true << "503" << "401";
+        QTest::newRow("ticket refused, refresh 503") << true << "401" << "503";
+        QTest::newRow("ticket times out, refresh times out") << true << "timeout" << "timeout";
+    }
+    void unansweredRenewalFailsAndKeepsTheTokens() {
+        QFETCH(bool, ticket);
+        QFETCH(QString, renew);
+        QFETCH(QString, refresh);
+        Harness h;
+        const QString before = ticket ? ticketToken() : makeToken(1e10);
+        h.signIn(before, QStringLiteral("r1"));
+        const QHash<QString, QString> stored = h.secure->values;
+        h.transport->on("POST", kRenewPath, renewalAnswer(renew, Json{{"vl_token", "t2"}}));
+        h.transport->on("POST", kRefreshPath, renewalAnswer(refresh, Json{{"token", "p2"}}));
+
+        auto result = probe(vl::renewOrRefresh(h.store, h.client));
+        h.clock.advance(20000);
+        QVERIFY(result->errorAs<TransportError>());
+        QCOMPARE(h.store->accessToken(), before);
+        QCOMPARE(h.store->refreshToken(), QStringLiteral("r1"));
+        QCOMPARE(h.secure->values, stored);
+        QCOMPARE(h.transport->count("POST", kRefreshPath), 1);
+    }
+
+    // Through the client as the program wires it: only a refusal of the renewal signs out. A renewal
+    // without an answer fails the waiting calls with the network failure, keeps the sign-in and the
+    // stored tokens, and the next 401 renews again.
+    void onlyARefusedRenewalSignsOut_data() {
+        QTest::addColumn<bool>("ticket");
+        QTest::addColumn<QString>("renewal");    // how the renewal server answers
+        QTest::addColumn<QString>("message");    // what the waiting calls fail with
+        QTest::addColumn<bool>("signedOut");
+        const QString base = QStringLiteral("http://api.test/vl");
+        QTest::newRow("refresh refused 401") << false << "401" << "过期" << true;
+        QTest::newRow("refresh refused 400") << false << "400" << "过期" << true;
+        QTest::newRow("refresh refused 403") << false << "403" << "过期" << true;
+        QTest::newRow("refresh 503") << false << "503" << "网络异常：服务器暂时不可用（503）" << false;
+        QTest::newRow("refresh times out") << false << "timeout" << "网络超时，请重试（" + base + "）" << false;
+        QTest::newRow("refresh without connection") << false << "no connection" << "连不上服务器：" + base << false;
+        QTest::newRow("ticket refused 401") << true << "401" << "过期" << true;
+        QTest::newRow("ticket 503") << true << "503" << "网络异常：服务器暂时不可用（503）" << false;
+        QTest::newRow("ticket times out") << true << "timeout" << "网络超时，请重试（" + base + "）" << false;
+    }
+    void onlyARefusedRenewalSignsOut() {
+        QFETCH(bool, ticket);
+        QFETCH(QString, renewal);
+        QFETCH(QString, message);
+        QFETCH(bool, signedOut);
+        Harness h;
+        const QString token = ticket ? ticketToken() : makeToken(1e10);
+        // A ticket holder without a refresh token: the ticket's own renewal decides.
+        h.signIn(token, ticket ? std::nullopt : std::optional<QString>(QStringLiteral("r1")));
+        const QHash<QString, QString> stored = h.secure->values;
+        h.transport->on("POST", kRenewPath, renewalAnswer(renewal, Json{{"vl_token", "t2"}}));
+        h.transport->on("POST", kRenewPath, FakeAnswer::data(Json{{"vl_token", "t2"}}));
+        h.transport->on("POST", kRefreshPath, renewalAnswer(renewal, Json{{"token", "p2"}}));
+        h.transport->on("POST", kRefreshPath, FakeAnswer::data(Json{{"token", "p2"}}));
+        for (const char* path : {"/api/a", "/api/b"}) {
+            h.transport->on("GET", path, FakeAnswer::json(401, Json{{"detail", "过期"}}).after(10));
+            h.transport->on("GET", path, FakeAnswer::data(Json::object()));
+        }
+        Wired wired(h);
+
+        auto a = probe(wired.client->get(QStringLiteral("/api/a")));
+        auto b = probe(wired.client->get(QStringLiteral("/api/b")));
+        h.clock.advance(20000);
+        QCOMPARE(a->errorAs<ApiException>()->message(), message);
+        QCOMPARE(b->errorAs<ApiException>()->message(), message);
+        QCOMPARE(h.transport->count("POST", ticket ? kRenewPath : kRefreshPath), 1);
+        QCOMPARE(h.store->hasAccessToken(), !signedOut);
+        QCOMPARE(wired.auth().message.has_value(), signedOut);
+        if (signedOut) return;
+        QCOMPARE(h.store->accessToken(), token);
+        QCOMPARE(h.secure->values, stored);
+
+        // The next 401 renews again, and this time the call is resent with the new token.
+        h.transport->on("GET", "/api/c", FakeAnswer::json(401, Json{{"detail", "过期"}}));
+        h.transport->on("GET", "/api/c", FakeAnswer::data(Json::object()));
+        auto c = probe(wired.client->get(QStringLiteral("/api/c")));
+        h.clock.advance(100);
+        c->rethrow();
+        QCOMPARE(h.transport->count("POST", ticket ? kRenewPath : kRefreshPath), 2);
+        QCOMPARE(h.transport->requests().last().header("Authorization"),
+                 QByteArray(ticket ? "Bearer t2" : "Bearer p2"));
+    }
+
+    // Five calls meet 401; one of the answers comes long after the renewal has finished. Its call
+    // went out with the old token, so it is resent with the new one and nothing is renewed twice.
+    void aLateRefusalIsResentWithoutRenewingAgain() {
+        Harness h;
+        h.signIn(makeToken(1e10), QStringLiteral("r1"));
+        h.transport->on("POST", kRefreshPath, FakeAnswer::data(Json{{"token", "p2"}}).after(30));
+        const QStringList paths{"/api/1", "/api/2", "/api/3", "/api/4", "/api/late"};
+        for (const QString& path : paths) {
+            const int delay = path == QLatin1String("/api/late") ? 800 : 10;
+            h.transport->on("GET", path, FakeAnswer::json(401, Json{{"detail", "过期"}}).after(delay));
+            h.transport->on("GET", path, FakeAnswer::data(Json{{"path", toStd(path)}}));
+        }
+        Wired wired(h);
+
+        QList<std::shared_ptr<TaskProbe<Json>>> calls;
+        for (const QString& path : paths) calls.append(probe(wired.client->get(path)));
+        h.clock.advance(1000);
+        for (const auto& call : calls) call->rethrow();
+        QCOMPARE(h.transport->count("POST", kRefreshPath), 1);
+        QCOMPARE(h.transport->count("GET", "/api/late"), 2);
+        QCOMPARE(h.transport->requests().last().path, QStringLiteral("/api/late"));
+        QCOMPARE(h.transport->requests().last().header("Authorization"), QByteArray("Bearer p2"));
+        QCOMPARE(h.store->accessToken(), QStringLiteral("p2"));
+        QVERIFY(!wired.auth().message);
+    }
+
+    // A ticket close to its end is renewed before sending, once: when the server issues tickets that
+    // are short themselves, or the renewal goes unanswered, the ticket in hand serves until a 401.
+    void aShortTicketIsRenewedOncePerTicket_data() {
+        QTest::addColumn<QString>("renewal");
+        QTest::addColumn<double>("renewedDays");  // how long the renewed ticket lasts
+        QTest::addColumn<int>("renewals");        // over the eight steps
+        QTest::newRow("renewed ticket short too") << "ok" << 3.0 << 1;
+        QTest::newRow("renewal unanswered") << "timeout" << 3.0 << 1;
+        QTest::newRow("renewal 503") << "503" << 3.0 << 1;
+        QTest::newRow("renewed ticket long") << "ok" << 30.0 << 1;
+    }
+    void aShortTicketIsRenewedOncePerTicket() {
+        QFETCH(QString, renewal);
+        QFETCH(double, renewedDays);
+        QFETCH(int, renewals);
+        Harness h;
+        const QString first = ticketEndingIn(3, 1);
+        h.signIn(first, std::nullopt);
+        h.transport->on("POST", kRenewPath, renewalAnswer(renewal, Json{{"vl_token", toStd(ticketEndingIn(renewedDays, 2))}}));
+        h.transport->on("POST", kRenewPath, FakeAnswer::data(Json{{"vl_token", toStd(ticketEndingIn(3, 3))}}));
+        h.transport->on("POST", "/api/step", FakeAnswer::data(Json::object()));
+        Wired wired(h);
+
+        for (int step = 0; step < 8; ++step) {
+            auto call = probe(wired.client->post(QStringLiteral("/api/step")));
+            h.clock.advance(10000);
+            call->rethrow();
+        }
+        QCOMPARE(h.transport->count("POST", kRenewPath), renewals);
+        QCOMPARE(h.transport->count("POST", "/api/step"), 8);
+
+        // A 401 renews the ticket in hand, and the short ticket that comes back serves as it is.
+        h.transport->on("POST", "/api/refused", FakeAnswer::json(401, Json{{"detail", "过期"}}));
+        h.transport->on("POST", "/api/refused", FakeAnswer::data(Json::object()));
+        auto refused = probe(wired.client->post(QStringLiteral("/api/refused")));
+        h.clock.advance(10000);
+        refused->rethrow();
+        for (int step = 0; step < 3; ++step) {
+            auto call = probe(wired.client->post(QStringLiteral("/api/step")));
+            h.clock.advance(10000);
+            call->rethrow();
+        }
+        QCOMPARE(h.transport->count("POST", kRenewPath), renewals + 1);
+        QCOMPARE(h.store->accessToken(), ticketEndingIn(3, 3));
     }
 };
 

@@ -61,6 +61,7 @@ private slots:
         };
         QCOMPARE(h.store.accessToken(), expect(access));
         QCOMPARE(h.store.refreshToken(), expect(refresh));
+        QCOMPARE(h.store.keepsTokens(), !readsFail);
     }
 
     void saveForTheCurrentIdentity_data() {

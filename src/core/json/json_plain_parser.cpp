@@ -1,5 +1,7 @@
 #include "core/json/json_plain_parser.h"
 
+#include "core/json/json_members.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -30,7 +32,7 @@ private:
     const char* _end;
     int _depth = 0;
     // Members and items of the objects and arrays being read, innermost last.
-    std::vector<std::pair<std::string, Json>> _members;
+    std::vector<JsonMember> _members;
     std::vector<Json> _items;
 
     void skipSpace() {
@@ -91,24 +93,9 @@ private:
             if (next != ',') throw NotPlain{};
         }
         --_depth;
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
-        members.reserve(_members.size() - first);
-        for (std::size_t i = first; i < _members.size(); ++i) addMember(members, _members[i]);
+        Json object = objectOfMembers(std::span(_members).subspan(first));
         _members.resize(first);
         return object;
-    }
-
-    // A repeated key keeps its first place and takes the last value, as the full parser does.
-    static void addMember(Json::object_t& members, std::pair<std::string, Json>& member) {
-        const std::string& key = member.first;
-        for (auto& [known, value] : members) {
-            if (known.size() == key.size() && (key.empty() || known[0] == key[0]) && known == key) {
-                value = std::move(member.second);
-                return;
-            }
-        }
-        members.emplace_back(std::move(member.first), std::move(member.second));
     }
 
     Json parseArray() {

@@ -1,9 +1,13 @@
 #include "core/json/json_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "core/json/json_members.h"
 #include "core/json/json_plain_parser.h"
+
+#include <vector>
 
 namespace vl {
 
@@ -36,17 +40,91 @@ bool nestsDeeperThan(const QByteArray& text, int limit) {
     return false;
 }
 
+// The full parser's events built into a tree. Objects are built by objectOfMembers: the library's
+// own tree builder looks a new key up among all earlier ones, which is quadratic in the members.
+class TreeBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) { return put(Json(value)); }
+    bool string(string_t& value) { return put(Json(std::move(value))); }
+    bool binary(binary_t& value) { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) { return open(true); }
+    bool key(string_t& key) {
+        _open.back().key = std::move(key);
+        return true;
+    }
+    bool end_object() {
+        Open done = close();
+        return put(objectOfMembers(done.members));
+    }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_array() { return put(std::move(close().items)); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        _error = error.what();
+        return false;
+    }
+
+    Json take() { return std::move(_root); }
+    const std::string& error() const { return _error; }
+
+private:
+    struct Open {
+        bool object = false;
+        std::vector<JsonMember> members;
+        std::string key;
+        Json items = Json::array();
+    };
+
+    bool open(bool object) {
+        _open.emplace_back().object = object;
+        return true;
+    }
+    Open close() {
+        Open done = std::move(_open.back());
+        _open.pop_back();
+        return done;
+    }
+    bool put(Json value) {
+        if (_open.empty()) {
+            _root = std::move(value);
+        } else if (Open& into = _open.back(); into.object) {
+            into.members.emplace_back(std::move(into.key), std::move(value));
+        } else {
+            into.items.get_ref<Json::array_t&>().push_back(std::move(value));
+        }
+        return true;
+    }
+
+    std::vector<Open> _open;
+    Json _root;
+    std::string _error;
+};
+
 }  // namespace
 
 Json parseJson(const QByteArray& text) {
     if (std::optional<Json> plain = parsePlainJson(std::string_view(text.constData(), size_t(text.size()))))
         return std::move(*plain);
+    // The full parser takes a NUL byte for the end of the text and would let anything after it pass.
+    // JSON has no place for one, not even inside a text.
+    if (text.contains('\0')) throw JsonReadError("JSON 格式错误: 含有空字符");
     if (nestsDeeperThan(text, kMaxJsonDepth)) throw JsonReadError("JSON 嵌套太深");
+    TreeBuilder builder;
     try {
-        return Json::parse(text.constData(), text.constData() + text.size());
+        if (Json::sax_parse(text.constData(), text.constData() + text.size(), &builder)) return builder.take();
     } catch (const Json::exception& e) {
         throw JsonReadError(std::string("JSON 格式错误: ") + e.what());
     }
+    throw JsonReadError("JSON 格式错误: " + builder.error());
 }
 
 QByteArray dumpJson(const Json& value) {
@@ -145,6 +223,21 @@ std::optional<int> optInt(const Json& object, std::string_view key) {
     return saturateInt(toInt64(*v, key));
 }
 
+int count(const Json& object, std::string_view key, int fallback) {
+    const Json* v = member(object, key);
+    return v ? static_cast<int>(std::clamp<std::int64_t>(toInt64(*v, key), -kMaxCount, kMaxCount)) : fallback;
+}
+
+std::optional<int> optCount(const Json& object, std::string_view key) {
+    if (!member(object, key)) return std::nullopt;
+    return count(object, key);
+}
+
+std::int64_t quantity(const Json& object, std::string_view key, std::int64_t fallback) {
+    const Json* v = member(object, key);
+    return v ? std::clamp(toInt64(*v, key), -kMaxQuantity, kMaxQuantity) : fallback;
+}
+
 bool boolean(const Json& object, std::string_view key, bool fallback) {
     const Json* v = member(object, key);
     if (!v) return fallback;
@@ -228,6 +321,14 @@ std::int64_t int64(const Json& object, std::string_view key) { return jr::toInt6
 int integer(const Json& object, std::string_view key) {
     member(object, key);
     return jr::integer(object, key);
+}
+int count(const Json& object, std::string_view key) {
+    member(object, key);
+    return jr::count(object, key);
+}
+std::int64_t quantity(const Json& object, std::string_view key) {
+    member(object, key);
+    return jr::quantity(object, key);
 }
 bool boolean(const Json& object, std::string_view key) {
     member(object, key);

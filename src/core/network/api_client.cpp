@@ -11,12 +11,26 @@
 
 namespace vl {
 
+namespace {
+
+struct Renewal {
+    bool renewed = false;
+    // The renewal got no answer (or a server failure): nothing was refused, the sign-in stays.
+    std::exception_ptr unreachable;
+};
+
+}  // namespace
+
 struct ApiClient::Shared {
     Setup setup;
     QUrl base;
     std::shared_ptr<HttpTransport> transport;
     CancelToken cancel = std::make_shared<CancelSignal>();
-    SingleFlight renewal;
+    SingleFlightOf<Renewal> renewal;
+    // The token a renewal left behind when it is itself close to its end (a server that issues
+    // short tickets, or a renewal that failed): it is used as it is until the server refuses it,
+    // instead of being renewed again before every request.
+    std::optional<QString> renewedShort;
 };
 
 namespace {
@@ -33,9 +47,37 @@ void staleCheck(const ApiClient::Shared& shared, int heldRevision, bool errorPat
     throw StaleSessionException();
 }
 
-QCoro::Task<bool> joinRenewal(ApiClient::Shared& shared) {
-    if (!shared.setup.renew) co_return false;
-    co_return co_await shared.renewal.run(shared.setup.renew);
+// Whether `token` is close enough to its end to be renewed before sending: a session ticket from 7
+// days before, any other token from 10 minutes before. A token without a readable expiry never is.
+bool expiresSoon(const QString& token) {
+    const std::optional<Json> payload = jwtPayload(token);
+    if (!payload) return false;
+    const auto exp = payload->find("exp");
+    if (exp == payload->end() || !exp->is_number()) return false;
+    const double secondsLeft = exp->get<double>() - Scheduler::current().nowMs() / 1000.0;
+    const double threshold =
+        isVlToken(token) ? ApiClient::kRenewTicketBeforeSeconds : ApiClient::kRenewBeforeSeconds;
+    return !(secondsLeft > threshold);
+}
+
+QCoro::Task<Renewal> renewOnce(std::shared_ptr<ApiClient::Shared> shared) {
+    Renewal outcome;
+    try {
+        outcome.renewed = co_await shared->setup.renew();
+    } catch (const TransportError&) {
+        outcome.unreachable = std::current_exception();
+    }
+    const std::optional<QString> token = shared->setup.token();
+    shared->renewedShort = token && expiresSoon(*token) ? token : std::nullopt;
+    co_return outcome;
+}
+
+QCoro::Task<Renewal> joinRenewal(const std::shared_ptr<ApiClient::Shared>& shared) {
+    if (!shared->setup.renew) co_return Renewal{};
+    // Named first: GCC 12 destroys a temporary that owns resources inside a co_await expression twice.
+    const SingleFlightOf<Renewal>::Job job = [shared] { return renewOnce(shared); };
+    auto joined = shared->renewal.run(job);
+    co_return co_await std::move(joined);
 }
 
 std::optional<Json> parseBody(const QByteArray& body) {
@@ -173,18 +215,10 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
 
 namespace {
 
-// Before the first attempt: a token close to its end is renewed first. Never fails.
-QCoro::Task<void> renewIfExpiring(ApiClient::Shared& shared) {
-    const std::optional<QString> token = shared.setup.token();
-    if (!token || token->isEmpty()) co_return;
-    const std::optional<Json> payload = jwtPayload(*token);
-    if (!payload) co_return;
-    const auto exp = payload->find("exp");
-    if (exp == payload->end() || !exp->is_number()) co_return;
-    const double secondsLeft = exp->get<double>() - Scheduler::current().nowMs() / 1000.0;
-    const double threshold =
-        isVlToken(*token) ? ApiClient::kRenewTicketBeforeSeconds : ApiClient::kRenewBeforeSeconds;
-    if (secondsLeft > threshold) co_return;
+// Before the first attempt: a token close to its end is renewed first, once. Never fails.
+QCoro::Task<void> renewIfExpiring(std::shared_ptr<ApiClient::Shared> shared) {
+    const std::optional<QString> token = shared->setup.token();
+    if (!token || token->isEmpty() || !expiresSoon(*token) || token == shared->renewedShort) co_return;
     co_await joinRenewal(shared);
 }
 
@@ -203,12 +237,24 @@ void throwIfCancelled(const CancelToken& cancel) {
     if (cancel->isCancelled()) throw ApiException(QStringLiteral("请求已取消"));
 }
 
+ApiException networkFailure(const ApiClient::Shared& shared, const TransportError& failure) {
+    return ApiException(ApiClient::networkMessageFor(failure.kind(), shared.setup.config.baseUrl, failure.message()),
+                        failure.statusCode());
+}
+
+// A renewal by another call has replaced the token this request went out with since it was sent.
+bool renewedSinceSent(const ApiClient::Shared& shared, const HttpRequest& sent) {
+    const std::optional<QString> token = shared.setup.token();
+    if (!token || token->isEmpty()) return false;
+    return sent.header("Authorization") != "Bearer " + token->toUtf8();
+}
+
 QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, CancelToken cancel,
                               bool retried, std::optional<int> held) {
     // A closed client asks its readers nothing: what they read may be gone.
     throwIfCancelled(cancel);
     const int revision = held ? *held : shared->setup.revision();
-    if (!retried) co_await renewIfExpiring(*shared);
+    if (!retried) co_await renewIfExpiring(shared);
     // The renewal is shared with other calls and runs to its end; this call stops after it.
     throwIfCancelled(cancel);
     staleCheck(*shared, revision, false);
@@ -223,9 +269,7 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
     }
     if (failure) {
         staleCheck(*shared, revision, true);
-        throw ApiException(ApiClient::networkMessageFor(failure->kind(), shared->setup.config.baseUrl,
-                                                        failure->message()),
-                           failure->statusCode());
+        throw networkFailure(*shared, *failure);
     }
 
     const int status = response.status;
@@ -233,10 +277,20 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
 
     if (status == 401) {
         if (!retried) {
-            const bool renewed = co_await joinRenewal(*shared);
+            // Refused with a token that another call's renewal has replaced meanwhile: no second renewal.
+            if (renewedSinceSent(*shared, request))
+                co_return co_await sendRequest(shared, std::move(request), cancel, true, revision);
+            const Renewal renewal = co_await joinRenewal(shared);
             throwIfCancelled(cancel);
             staleCheck(*shared, revision, true);
-            if (renewed) co_return co_await sendRequest(shared, std::move(request), cancel, true, revision);
+            if (renewal.renewed) co_return co_await sendRequest(shared, std::move(request), cancel, true, revision);
+            if (renewal.unreachable) {
+                try {
+                    std::rethrow_exception(renewal.unreachable);
+                } catch (const TransportError& error) {
+                    throw networkFailure(*shared, error);
+                }
+            }
         }
         if (shared->setup.onUnauthorized)
             fireAndForget(shared->setup.onUnauthorized(), QStringLiteral("登录过期处理失败"));

@@ -13,9 +13,11 @@ namespace vl {
 namespace {
 
 // Only a 200 whose body is an object with an object "data" counts. Statuses from 500 fail like a
-// transport failure.
+// transport failure: the server could not answer, which says nothing about the credential.
 std::optional<Json> dataOf200(const HttpResponse& response) {
-    if (response.status >= 500) throw TransportError(TransportFailure::other, QString(), response.status);
+    if (response.status >= 500)
+        throw TransportError(TransportFailure::other, QStringLiteral("服务器暂时不可用（%1）").arg(response.status),
+                             response.status);
     if (response.status != 200) return std::nullopt;
     const Json body = parseJson(response.body);
     if (!body.is_object()) return std::nullopt;
@@ -61,6 +63,9 @@ QCoro::Task<std::optional<RefreshResult>> TokenRefreshClient::refresh(QString re
         std::optional<QString> token = nonEmptyText(*data, "token");
         if (!token) co_return std::nullopt;
         co_return RefreshResult{*token, jr::optStr(*data, "refresh_token"), nonEmptyText(*data, "vl_token")};
+    } catch (const TransportError&) {
+        qDebug().noquote() << QStringLiteral("刷新 token 失败: ") + failureLabel(std::current_exception());
+        throw;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("刷新 token 失败: ") + failureLabel(std::current_exception());
     }
@@ -77,6 +82,9 @@ QCoro::Task<std::optional<QString>> TokenRefreshClient::renew(QString ticket) {
         const std::optional<Json> data = dataOf200(response);
         if (data) co_return nonEmptyText(*data, "vl_token");
         co_return std::nullopt;
+    } catch (const TransportError&) {
+        qDebug().noquote() << QStringLiteral("续 vl 会话票失败: ") + failureLabel(std::current_exception());
+        throw;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("续 vl 会话票失败: ") + failureLabel(std::current_exception());
     }
@@ -85,20 +93,32 @@ QCoro::Task<std::optional<QString>> TokenRefreshClient::renew(QString ticket) {
 
 QCoro::Task<bool> renewOrRefresh(std::shared_ptr<TokenStore> store, std::shared_ptr<TokenRefreshClient> client) {
     const int revision = store->revision();
+    // A server that could not be reached has refused nothing: the caller keeps the sign-in.
+    std::exception_ptr unreachable;
     const std::optional<QString> access = store->accessToken();
     if (access && !access->isEmpty() && isVlToken(*access)) {
-        if (const std::optional<QString> ticket = co_await client->renew(*access)) {
-            co_await store->save(*ticket, revision);
-            co_return true;
+        try {
+            if (const std::optional<QString> ticket = co_await client->renew(*access)) {
+                co_await store->save(*ticket, revision);
+                co_return true;
+            }
+        } catch (const TransportError&) {
+            unreachable = std::current_exception();
         }
     }
     const std::optional<QString> refreshToken = store->refreshToken();
     if (refreshToken && !refreshToken->isEmpty()) {
-        if (const std::optional<RefreshResult> result = co_await client->refresh(*refreshToken)) {
-            co_await store->save(result->vlToken ? *result->vlToken : result->token, revision, result->refreshToken);
-            co_return true;
+        try {
+            if (const std::optional<RefreshResult> result = co_await client->refresh(*refreshToken)) {
+                co_await store->save(result->vlToken ? *result->vlToken : result->token, revision,
+                                     result->refreshToken);
+                co_return true;
+            }
+        } catch (const TransportError&) {
+            unreachable = std::current_exception();
         }
     }
+    if (unreachable) std::rethrow_exception(unreachable);
     co_return false;
 }
 

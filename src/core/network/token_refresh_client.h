@@ -28,8 +28,9 @@ public:
     explicit TokenRefreshClient(ApiConfig config, std::shared_ptr<HttpTransport> transport = nullptr);
 
     // None without a request for an empty refresh token; none for every answer but a good 200.
+    // When no answer comes, or the server fails (500 and above), fails with TransportError.
     QCoro::Task<std::optional<RefreshResult>> refresh(QString refreshToken);
-    // The renewed session ticket, or none.
+    // The renewed session ticket, or none; fails like refresh().
     QCoro::Task<std::optional<QString>> renew(QString ticket);
 
 private:
@@ -42,7 +43,9 @@ private:
 
 // Renews the signed-in identity's token: a session ticket through renew(), then (or else) the
 // refresh token through refresh(). True when a new token came back; it is stored only when the
-// identity is still the one the renewal started under.
+// identity is still the one the renewal started under. False when the server refused what it was
+// given (or there was nothing to give). Fails with TransportError when no new token came back and
+// a server could not be reached or failed: the stored tokens may still be good.
 QCoro::Task<bool> renewOrRefresh(std::shared_ptr<TokenStore> store, std::shared_ptr<TokenRefreshClient> client);
 
 }  // namespace vl

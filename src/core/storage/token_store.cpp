@@ -46,6 +46,7 @@ QCoro::Task<void> TokenStore::load() {
     if (task->isCancelled()) co_return;
     _accessToken = failed ? std::nullopt : access;
     _refreshToken = failed ? std::nullopt : refresh;
+    _keepsTokens = !failed;
     _loaded = true;
 }
 

@@ -29,6 +29,9 @@ public:
     bool loaded() const { return _loaded; }
     int revision() const { return _revision; }
     bool hasAccessToken() const { return _accessToken && !_accessToken->isEmpty(); }
+    // False when the credential store could not be read at start-up (there is none on this machine,
+    // or it refused): a sign-in then lasts for this run only.
+    bool keepsTokens() const { return _keepsTokens; }
 
     // Reads both tokens; when either read fails, both are absent. Always ends loaded.
     QCoro::Task<void> load();
@@ -47,6 +50,7 @@ private:
     std::optional<QString> _accessToken;
     std::optional<QString> _refreshToken;
     bool _loaded = false;
+    bool _keepsTokens = true;
     int _revision = 0;
     WriteChain _writes;
     TaskSlot _life;  // load and the writes end with the store
