@@ -11,6 +11,7 @@
 #include "core/storage/prefs_store.h"
 #include "core/storage/settings_prefs_backend.h"
 #include "core/storage/token_store.h"
+#include "design/controls/vl_wheel_guard.h"
 
 #include <QVBoxLayout>
 
@@ -27,6 +28,7 @@ QCoro::Task<std::unique_ptr<VlRunningApp>> vlStartApp(VlStartupSeams seams) {
     auto running = std::make_unique<VlRunningApp>();
     PlatformAdapter& adapter = seams.adapter ? *seams.adapter : platformAdapter();
 
+    VlWheelGuard::install();
     running->window = std::make_unique<QWidget>();
     co_await adapter.initWindow(running->window.get());
 
