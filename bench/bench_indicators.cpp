@@ -1,6 +1,9 @@
 // Cost of every indicator list function over 1,000,000 bars, each printed after the run as its speed
 // against the memory floor measured in the same run: the time to copy the closes into a fresh
 // std::vector<double>. Each function's target (a part of the floor's speed) is printed beside it.
+// Bollinger bands, the stop and reverse and the true range are also set against a plain reference
+// kernel each (the textbook recurrence in plain loops, running sums where it has them), printed as our
+// speed over the reference's beside its target.
 // On a busy machine run it pinned with repetitions (--benchmark_repetitions=5): the ratios take each
 // benchmark's best repetition in processor time, the one least disturbed by other work.
 //
@@ -11,11 +14,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "kline/engine/indicators.h"
 
@@ -47,6 +53,98 @@ const Rows& rows() {
     return r;
 }
 
+// Plain reference kernels: the textbook recurrences in straight loops, results in fresh lists.
+namespace reference {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Bands {
+    Series lower, middle, upper;
+};
+
+// Running sums of the values and of their squares; variance = E[x²] − E[x]².
+Bands boll(const Series& x, int n, double k) {
+    const std::size_t rows = x.size();
+    Bands b{Series(rows, kNaN), Series(rows, kNaN), Series(rows, kNaN)};
+    double sum = 0, squares = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        sum += x[i];
+        squares += x[i] * x[i];
+        if (i + 1 < std::size_t(n)) continue;
+        const double mean = sum / n;
+        const double variance = squares / n - mean * mean;
+        const double sd = variance > 0 ? std::sqrt(variance) : 0;
+        b.middle[i] = mean;
+        b.upper[i] = mean + k * sd;
+        b.lower[i] = mean - k * sd;
+        const double out = x[i + 1 - std::size_t(n)];
+        sum -= out;
+        squares -= out * out;
+    }
+    return b;
+}
+
+// Wilder's stop and reverse, started as ours at row 4; only the stop's value is kept.
+Series parabolicSar(const Series& h, const Series& l) {
+    const std::size_t rows = h.size();
+    Series out(rows, kNaN);
+    if (rows < 5) return out;
+    bool rising = l[4] > l[0];
+    double sar = rising ? l[0] : h[0];
+    for (std::size_t i = 1; i <= 4; ++i) sar = rising ? std::min(sar, l[i]) : std::max(sar, h[i]);
+    double extreme = rising ? h[4] : l[4];
+    double acceleration = 0.02;
+    out[4] = sar;
+    for (std::size_t i = 5; i < rows; ++i) {
+        sar = sar + acceleration * (extreme - sar);
+        if (rising) {
+            if (l[i - 1] < sar) sar = l[i - 1];
+            if (l[i - 2] < sar) sar = l[i - 2];
+            if (l[i] < sar) {
+                rising = false;
+                sar = extreme;
+                extreme = l[i];
+                acceleration = 0.02;
+            } else if (h[i] > extreme) {
+                extreme = h[i];
+                acceleration = std::min(acceleration + 0.02, 0.2);
+            }
+        } else {
+            if (h[i - 1] > sar) sar = h[i - 1];
+            if (h[i - 2] > sar) sar = h[i - 2];
+            if (h[i] > sar) {
+                rising = true;
+                sar = extreme;
+                extreme = h[i];
+                acceleration = 0.02;
+            } else if (l[i] < extreme) {
+                extreme = l[i];
+                acceleration = std::min(acceleration + 0.02, 0.2);
+            }
+        }
+        out[i] = sar;
+    }
+    return out;
+}
+
+// The largest of high − low, |high − close′| and |low − close′|.
+Series trueRange(const Series& h, const Series& l, const Series& c) {
+    Series out(h.size());
+    if (out.empty()) return out;
+    out[0] = h[0] - l[0];
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        double range = h[i] - l[i];
+        const double up = std::fabs(h[i] - c[i - 1]);
+        if (up > range) range = up;
+        const double down = std::fabs(l[i] - c[i - 1]);
+        if (down > range) range = down;
+        out[i] = range;
+    }
+    return out;
+}
+
+}  // namespace reference
+
 template <class Compute>
 void run(benchmark::State& state, Compute compute) {
     const Rows& r = rows();
@@ -64,6 +162,21 @@ const std::map<std::string, double>& targets() {
         {"BM_williamsR", 0.05},     {"BM_cci", 0.03},
     };
     return t;
+}
+
+struct ReferencePair {
+    const char* ours;
+    const char* reference;
+    double target;  // our speed over the reference's
+};
+
+const std::vector<ReferencePair>& referencePairs() {
+    static const std::vector<ReferencePair> pairs{
+        {"BM_boll", "BM_reference_boll", 1.0},
+        {"BM_parabolicSar", "BM_reference_parabolicSar", 1.0},
+        {"BM_trueRange", "BM_reference_trueRange", 1.2},
+    };
+    return pairs;
 }
 
 // Prints the usual table, then each function's speed as a part of the floor's beside its target.
@@ -90,6 +203,15 @@ public:
             if (const auto target = targets().find(name); target != targets().end())
                 std::printf("  target %.2f %s", target->second, ratio >= target->second ? "met" : "MISSED");
             std::printf("\n");
+        }
+        std::printf("\nspeed against the plain reference kernel, best repetition:\n");
+        for (const auto& [ours, reference, target] : referencePairs()) {
+            const auto o = _seconds.find(ours);
+            const auto r = _seconds.find(reference);
+            if (o == _seconds.end() || r == _seconds.end()) continue;
+            const double ratio = r->second / o->second;
+            std::printf("  %-32s %8.3f ms against %8.3f ms  %.2f  target %.2f %s\n", ours, o->second * 1e3,
+                        r->second * 1e3, ratio, target, ratio >= target ? "met" : "MISSED");
         }
     }
 
@@ -122,6 +244,16 @@ static void BM_averagePrice(benchmark::State& s) {
     run(s, [](const Rows& r) { return averagePrice(r.closes, r.volumes, 100); });
 }
 
+static void BM_reference_boll(benchmark::State& s) {
+    run(s, [](const Rows& r) { return reference::boll(r.closes, 20, 2); });
+}
+static void BM_reference_parabolicSar(benchmark::State& s) {
+    run(s, [](const Rows& r) { return reference::parabolicSar(r.highs, r.lows); });
+}
+static void BM_reference_trueRange(benchmark::State& s) {
+    run(s, [](const Rows& r) { return reference::trueRange(r.highs, r.lows, r.closes); });
+}
+
 BENCHMARK(BM_floor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_movingAverage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_exponentialMovingAverage)->Unit(benchmark::kMillisecond);
@@ -136,6 +268,9 @@ BENCHMARK(BM_cci)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_bias)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_williamsR)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_averagePrice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference_boll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference_parabolicSar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reference_trueRange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);

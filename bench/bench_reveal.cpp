@@ -1,9 +1,14 @@
-// Cost of revealing one bar as a session grows, and of a full rebuild.
+// Cost of revealing one bar as a session grows, and of a full rebuild. After the run the cost of a step
+// at each length is printed against the step at 1,000 rows: every reveal costs the same however long the
+// session (target: 50,000 rows within 1.3 times 1,000 rows).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "kline/chart/reveal_data_source.h"
 
@@ -58,6 +63,7 @@ void revealOneBar(benchmark::State& state, VlPeriod period) {
 
 static void BM_revealOneBar_day(benchmark::State& state) { revealOneBar(state, VlPeriod::day); }
 static void BM_revealOneBar_week(benchmark::State& state) { revealOneBar(state, VlPeriod::week); }
+static void BM_revealOneBar_month(benchmark::State& state) { revealOneBar(state, VlPeriod::month); }
 
 static void BM_fullRebuild(benchmark::State& state) {
     const QList<KlineBar> bars = session(int(state.range(0)));
@@ -70,7 +76,47 @@ static void BM_fullRebuild(benchmark::State& state) {
 }
 
 BENCHMARK(BM_revealOneBar_day)->Arg(1000)->Arg(5000)->Arg(50000);
-BENCHMARK(BM_revealOneBar_week)->Arg(1000)->Arg(5000);
+BENCHMARK(BM_revealOneBar_week)->Arg(1000)->Arg(5000)->Arg(50000);
+BENCHMARK(BM_revealOneBar_month)->Arg(1000)->Arg(5000)->Arg(50000);
 BENCHMARK(BM_fullRebuild)->Arg(5000);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Prints the usual table, then each reveal's cost against its cost at 1,000 rows.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                _seconds[run.run_name.function_name][run.run_name.args] =
+                    run.cpu_accumulated_time / double(run.iterations);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        constexpr double kTarget = 1.3;
+        std::printf("\nstep cost against the step at 1,000 rows (target at most %.1f):\n", kTarget);
+        for (const auto& [name, byRows] : _seconds) {
+            const auto base = byRows.find("1000");
+            if (name.find("revealOneBar") == std::string::npos || base == byRows.end()) continue;
+            for (const auto& [rows, seconds] : byRows) {
+                const double ratio = seconds / base->second;
+                std::printf("  %-24s %6s rows %9.2f us  %.2f  %s\n", name.c_str(), rows.c_str(), seconds * 1e6, ratio,
+                            ratio <= kTarget ? "met" : "MISSED");
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> _seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    GrowthReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

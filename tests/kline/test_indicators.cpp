@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -80,6 +81,20 @@ Series walk(int count, double level, std::uint32_t seed) {
         out.push_back(v);
     }
     return out;
+}
+
+// Highs, lows and closes of a walk of `count` closes from `level` by steps up to `tick` either way.
+Rows tickWalk(int count, double level, double tick, std::uint32_t seed) {
+    Rows rows;
+    double close = level;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        close += (double(seed >> 8 & 0xFFFF) / 65535.0 - 0.5) * tick;
+        rows.closes.push_back(close);
+        rows.highs.push_back(close + 0.3 * tick);
+        rows.lows.push_back(close - 0.4 * tick);
+    }
+    return rows;
 }
 
 // The commodity channel index of one window, summed the plain way: for checking the fast form.
@@ -206,6 +221,12 @@ private slots:
         QTest::newRow("rsi 7 closes period 6")
             << rsi(Series{1, 2, 3, 2, 3, 4, 5}, 6) << Series{NaN, NaN, NaN, NaN, NaN, NaN, 100 - 100 / (5.0 / 1 + 1)};
         QTest::newRow("true range with gap") << trueRange(Series{10, 7}, Series{8, 6}, Series{9, 6.5}) << Series{2, 3};
+        QTest::newRow("true range, close before above the high")
+            << trueRange(Series{10, 7}, Series{8, 6}, Series{9.5, 6.5}) << Series{2, 3.5};
+        QTest::newRow("true range, close before inside the row")
+            << trueRange(Series{10, 9}, Series{8, 6}, Series{7, 6.5}) << Series{2, 3};
+        QTest::newRow("true range passes over a NaN close")
+            << trueRange(Series{10, 9, 8}, Series{8, 6, 7}, Series{NaN, NaN, 7.5}) << Series{2, 3, 1};
         QTest::newRow("atr") << atr(Series{5, 6, 9}, Series{3, 4, 5}, Series{4, 5, 6}, 2) << Series{NaN, 2, 3};
         QTest::newRow("cci") << cci(Series{1, 3}, Series{1, 3}, Series{1, 3}, 2) << Series{NaN, 1 / 0.015};
         QTest::newRow("cci flat") << cci(Series{2, 2}, Series{2, 2}, Series{2, 2}, 2) << Series{NaN, 0};
@@ -438,6 +459,92 @@ private slots:
                                     .arg(row)
                                     .arg(actual[row], 0, 'g', 17)
                                     .arg(expected, 0, 'g', 17)));
+        }
+    }
+
+    // At high prices with small moves the index keeps its digits: within 1e-10 of a long-double
+    // reference over the same typical prices (an index below 1 in size counted as 1), however long the
+    // series.
+    void cciIsExactAtHighPrices_data() {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("tick");
+        QTest::addColumn<int>("period");
+        QTest::newRow("1e5, half a unit") << 1e5 << 0.5 << 14;
+        QTest::newRow("1e5, hundredths") << 1e5 << 0.01 << 20;
+        QTest::newRow("1e6, period 5") << 1e6 << 1.0 << 5;
+        QTest::newRow("3000, a cent") << 3000.0 << 0.01 << 14;
+    }
+    void cciIsExactAtHighPrices() {
+        QFETCH(double, level);
+        QFETCH(double, tick);
+        QFETCH(int, period);
+        const Rows rows = tickWalk(20000, level, tick, 7);
+        const Series actual = cci(rows.highs, rows.lows, rows.closes, period);
+        Series typical;
+        for (size_t row = 0; row < rows.closes.size(); ++row)
+            typical.push_back(steps::typicalPriceAt(rows.highs, rows.lows, rows.closes, row));
+        double worst = 0;
+        for (size_t last = size_t(period) - 1; last < typical.size(); ++last) {
+            // Distances to the window's first price: the reference itself must not lose digits.
+            const size_t from = last + 1 - size_t(period);
+            long double sum = 0;
+            for (size_t i = from; i <= last; ++i) sum += typical[i] - typical[from];
+            const long double mean = sum / period;
+            long double deviation = 0;
+            for (size_t i = from; i <= last; ++i) deviation += std::fabs(typical[i] - typical[from] - mean);
+            deviation /= period;
+            const long double expected = (typical[last] - typical[from] - mean) / (0.015L * deviation);
+            worst = std::max(worst, double(std::fabs(actual[last] - expected) / std::max(1.0L, std::fabs(expected))));
+        }
+        QVERIFY2(worst <= 1e-10, qPrintable(QString::number(worst)));
+    }
+
+    // The bands lie two deviations from the middle, the deviation within 1e-8 of the band's width from a
+    // long-double reference: at any price level and after a large move followed by a quiet stretch.
+    void bollDeviationIsExact_data() {
+        QTest::addColumn<Series>("closes");
+        QTest::addColumn<int>("period");
+        QTest::newRow("random walk") << walk(5000, 3000, 11) << 20;
+        QTest::newRow("high prices, small moves") << tickWalk(5000, 1e5, 0.01, 5).closes << 20;
+        Series moved = walk(200, 100, 3);
+        const Series quiet = tickWalk(800, 250, 1e-4, 9).closes;
+        moved.insert(moved.end(), quiet.begin(), quiet.end());
+        QTest::newRow("a move, then quiet") << moved << 7;
+    }
+    void bollDeviationIsExact() {
+        QFETCH(Series, closes);
+        QFETCH(int, period);
+        const BollLines lines = boll(closes, period);
+        double worst = 0;
+        for (size_t last = size_t(period) - 1; last < closes.size(); ++last) {
+            const size_t from = last + 1 - size_t(period);
+            long double sum = 0;
+            for (size_t i = from; i <= last; ++i) sum += closes[i] - closes[from];
+            const long double mean = sum / period;
+            long double squares = 0;
+            for (size_t i = from; i <= last; ++i) squares += std::pow(closes[i] - closes[from] - mean, 2);
+            const long double width = 4 * std::sqrt(squares / period);
+            worst = std::max(worst, double(std::fabs((lines.upper[last] - lines.lower[last]) - width) / width));
+        }
+        QVERIFY2(worst <= 1e-8, qPrintable(QString::number(worst)));
+    }
+
+    // The step keeps only the last typical prices; fed row by row it still gives the list's values bit
+    // for bit, through a NaN and a flat stretch and long past its first trims.
+    void cciStepEqualsTheListThroughANaN() {
+        Rows rows = tickWalk(400, 1e5, 0.5, 3);
+        rows.closes[150] = NaN;
+        std::fill(rows.closes.begin() + 250, rows.closes.begin() + 280, 1e5);
+        std::fill(rows.highs.begin() + 250, rows.highs.begin() + 280, 1e5);
+        std::fill(rows.lows.begin() + 250, rows.lows.begin() + 280, 1e5);
+        for (int n : {1, 5, 14}) {
+            const Series list = cci(rows.highs, rows.lows, rows.closes, n);
+            steps::CciStep step(n);
+            for (size_t row = 0; row < rows.closes.size(); ++row)
+                QVERIFY2(sameBits(step.next(rows.highs, rows.lows, rows.closes, row), list[row]),
+                         qPrintable(QStringLiteral("period %1 row %2").arg(n).arg(row)));
+            QCOMPARE(list[279], 0.0);
+            QVERIFY(!std::isnan(list[150 + size_t(n)]));
         }
     }
 

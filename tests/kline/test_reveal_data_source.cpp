@@ -134,6 +134,34 @@ private slots:
         QVERIFY(!std::isnan(stepped.value(DS::bench, 0)));  // warm-up rows carry the benchmark too
     }
 
+    // Bars counted out in fives until the first start bit arrives: from then on every group follows the
+    // bits, as a full rebuild over the same bars has it.
+    void stepByStepFollowsTheFirstStartBit_data() {
+        QTest::addColumn<VlPeriod>("period");
+        QTest::addColumn<int>("bit");
+        QTest::newRow("week") << VlPeriod::week << int(vlWeekStart);
+        QTest::newRow("month") << VlPeriod::month << int(vlMonthStart);
+        QTest::newRow("5 minutes") << VlPeriod::min5 << int(vlDayStart);
+    }
+    void stepByStepFollowsTheFirstStartBit() {
+        QFETCH(VlPeriod, period);
+        QFETCH(int, bit);
+        QList<KlineBar> session = makeBars(40, 0, vlIsIntraday(period), 5);
+        for (int i = 0; i < session.size(); ++i) session[i].groups = i >= 23 && i % 3 == 2 ? bit : 0;
+        DS stepped;
+        stepped.setPeriod(period);
+        stepped.setWarmup(makeBars(4, -4, false, 3));
+        for (const KlineBar& bar : session) {
+            stepped.appendBars({bar});
+            DS rebuilt;
+            rebuilt.setPeriod(period);
+            rebuilt.setWarmup(makeBars(4, -4, false, 3));
+            rebuilt.reset(session.mid(0, int(stepped.revealedCount())));
+            compareSources(stepped, rebuilt);
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
     // Each series holds the engine's line for it, computed over the rows' bars with the chosen periods.
     void rowsCarryTheEngineLines() {
         const VlIndicatorParams p = VlIndicatorParams::decode(
@@ -423,6 +451,32 @@ private slots:
         source.setPeriod(VlPeriod::week);
         QVERIFY(source.minuteDayRows().isEmpty());
         QVERIFY(!source.minuteDotsVisible());
+    }
+
+    // One row's answer without listing them all: only revealed day rows whose flag is set.
+    void hasMinuteDayAt_data() {
+        QTest::addColumn<VlPeriod>("period");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("warm-up row") << VlPeriod::day << 0 << false;
+        QTest::newRow("flagged day") << VlPeriod::day << 1 << true;
+        QTest::newRow("unflagged day") << VlPeriod::day << 2 << false;
+        QTest::newRow("flagged, last revealed") << VlPeriod::day << 3 << true;
+        QTest::newRow("flagged, not revealed yet") << VlPeriod::day << 4 << false;
+        QTest::newRow("before the rows") << VlPeriod::day << -1 << false;
+        QTest::newRow("week") << VlPeriod::week << 1 << false;
+    }
+    void hasMinuteDayAt() {
+        QFETCH(VlPeriod, period);
+        QFETCH(int, row);
+        QFETCH(bool, expected);
+        DS source;
+        source.setWarmup({bar(-1, 1, 2)});
+        source.reset({bar(0, 2, 3), bar(1, 3, 4), bar(2, 4, 5)});
+        source.setMinuteDays(QList<bool>{true, false, true, true});
+        source.setPeriod(period);
+        QCOMPARE(source.hasMinuteDayAt(row), expected);
+        QCOMPARE(source.hasMinuteDayAt(row), source.minuteDayRows().contains(row));
     }
 
     void hasVolumeCountsRevealedBarsOnly() {

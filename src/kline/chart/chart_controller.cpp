@@ -301,7 +301,7 @@ void VlChartController::selectBar(std::optional<int> row) {
     emit selectedRowChanged();
 }
 
-bool VlChartController::hasIntradayAt(int row) const { return _source.minuteDayRows().contains(row); }
+bool VlChartController::hasIntradayAt(int row) const { return _source.hasMinuteDayAt(row); }
 
 bool VlChartController::volumeHiddenForRoom() const { return hasVolume() && !fit().volume; }
 

@@ -165,7 +165,7 @@ std::optional<VlBarReadout> VlChartController::readout() const {
         r.extra = bar->extra;
         if (bar->index >= 0) r.barNumber = bar->index + 1;
     }
-    r.hasMinute = _source.minuteDayRows().contains(row);
+    r.hasMinute = _source.hasMinuteDayAt(row);
     return r;
 }
 

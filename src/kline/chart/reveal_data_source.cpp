@@ -105,6 +105,7 @@ void RevealDataSource::setExtraMetric(const std::optional<VlExtraMetric>& metric
 void RevealDataSource::setMinuteDays(const std::optional<QList<bool>>& days) {
     if (days == _minuteDays) return;
     _minuteDays = days;
+    _minuteDaysMixed = days && days->contains(true) && days->contains(false);
     emit changed();
 }
 
@@ -125,8 +126,8 @@ int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
     const std::size_t oldRows = static_cast<std::size_t>(rowCount());
     _sequence.insert(_sequence.end(), fresh.begin(), fresh.end());
 
+    for (const KlineBar& bar : fresh) _hasVolume = _hasVolume || bar.volume > 0;
     if (isIdentityPeriod(_period)) {
-        for (const KlineBar& bar : fresh) _hasVolume = _hasVolume || bar.volume > 0;
         if (firstReveal) {
             // A new benchmark base changes the bench line of the rows already built.
             _baseClose = fresh.front().close;
@@ -134,8 +135,12 @@ int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
         }
         extendView(oldPositions);
         buildRows(oldRows);
-    } else {
+    } else if (firstReveal || (!_groupsMarked && marksGroupStarts(fresh, _period))) {
+        // The first revealed bar moves the warm-up rows' end and the benchmark base; the first start
+        // bit changes every group.
         rebuildAll();
+    } else {
+        extendGroups();
     }
     emit changed();
     return static_cast<int>(fresh.size());
@@ -159,7 +164,8 @@ void RevealDataSource::rebuildAll() {
 }
 
 void RevealDataSource::rebuildView() {
-    Aggregation aggregation = aggregate(_sequence, _period, additive());
+    _groupsMarked = marksGroupStarts(_sequence, _period);
+    Aggregation aggregation = aggregateFrom(_sequence, _period, additive(), _groupsMarked);
     _viewBars = std::move(aggregation.bars);
     _spans = std::move(aggregation.spans);
     _rowOfPosition.assign(_sequence.size(), 0);
@@ -185,6 +191,34 @@ void RevealDataSource::extendView(std::size_t fromPosition) {
     }
 }
 
+// The last group may take the new bars: it is built again from its first bar on, with what follows,
+// and its indicators from the state they had before it.
+void RevealDataSource::extendGroups() {
+    const int from = _spans.back().from;
+    dropLastRow();
+    const std::size_t firstRow = _viewBars.size();
+    Aggregation tail = aggregateFrom(std::span<const KlineBar>(_sequence).subspan(std::size_t(from)), _period,
+                                     additive(), _groupsMarked);
+    _rowOfPosition.resize(_sequence.size());
+    for (std::size_t i = 0; i < tail.bars.size(); ++i) {
+        const std::size_t row = _viewBars.size();
+        const BarSpan span{tail.spans[i].from + from, tail.spans[i].to + from};
+        _viewBars.push_back(tail.bars[i]);
+        _spans.push_back(span);
+        for (int p = span.from; p <= span.to; ++p) _rowOfPosition[std::size_t(p)] = int(row);
+        _trends.push_back(vlRowTrend(_viewBars.back(), row == 0 ? nullptr : &_viewBars[row - 1]));
+    }
+    buildRows(firstRow);
+}
+
+void RevealDataSource::dropLastRow() {
+    for (std::vector<double>& column : _columns) column.pop_back();
+    _viewBars.pop_back();
+    _spans.pop_back();
+    _trends.pop_back();
+    _indicators = _indicatorsBeforeLast;
+}
+
 double RevealDataSource::benchOf(const KlineBar& bar) const {
     return (bar.benchmark && _baseClose > 0) ? *bar.benchmark * _baseClose : kNaN;
 }
@@ -196,6 +230,7 @@ void RevealDataSource::refreshBench(std::size_t rows) {
 void RevealDataSource::buildRows(std::size_t from) {
     const auto col = [this](int c) { return std::span<const double>(_columns[std::size_t(c)]); };
     for (std::size_t row = from; row < _viewBars.size(); ++row) {
+        if (row + 1 == _viewBars.size() && !isIdentityPeriod(_period)) _indicatorsBeforeLast = _indicators;
         const KlineBar& bar = _viewBars[row];
         const VlBarTrend trend = _trends[row];
         const auto put = [this](int c, double v) { _columns[std::size_t(c)].push_back(v); };
@@ -342,24 +377,25 @@ std::optional<VlPriceExtent> RevealDataSource::extentOf(int from, int to) const 
     return extent;
 }
 
+// Day rows map one to one to positions, so the rows come in order.
 QList<int> RevealDataSource::minuteDayRows() const {
-    if (!_minuteDays || _minuteDays->isEmpty() || _period != VlPeriod::day) return {};
-    // Flags of bars not yet revealed have no row; clamping them would mark the last row instead.
+    if (!_minuteDays || _period != VlPeriod::day) return {};
+    // Flags of bars not yet revealed have no row.
     const int flags = std::min<int>(int(_minuteDays->size()), revealedCount());
     QList<int> rows;
-    for (int position = 0; position < flags; ++position) {
-        if (!_minuteDays->at(position)) continue;
-        const int row = viewRowOfBarIndex(position);
-        if (row >= 0 && row < rowCount()) rows.append(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int position = 0; position < flags; ++position)
+        if (_minuteDays->at(position)) rows.append(_warmupLength + position);
     return rows;
 }
 
-bool RevealDataSource::minuteDotsVisible() const {
-    return _minuteDays && _period == VlPeriod::day && _minuteDays->contains(true) && _minuteDays->contains(false);
+bool RevealDataSource::hasMinuteDayAt(int row) const {
+    if (!_minuteDays || _period != VlPeriod::day) return false;
+    const int position = row - _warmupLength;
+    return position >= 0 && position < std::min<int>(int(_minuteDays->size()), revealedCount()) &&
+           _minuteDays->at(position);
 }
+
+bool RevealDataSource::minuteDotsVisible() const { return _minuteDaysMixed && _period == VlPeriod::day; }
 
 QString RevealDataSource::dailyLabelOfRow(int row) const { return formatPoint(row - _warmupLength, std::nullopt); }
 

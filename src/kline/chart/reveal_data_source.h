@@ -71,8 +71,8 @@ public:
     // One flag per session bar by position: whether minute bars exist for that day.
     void setMinuteDays(const std::optional<QList<bool>>& days);
     // Takes the bars whose index lies above the last revealed one, in index order, and returns how many
-    // it took. In the day and one-minute periods only the new rows are built, each indicator continuing
-    // from its last row; other periods are rebuilt.
+    // it took. Only the new rows are built, each indicator continuing from its last row; in the periods
+    // that group bars the last row is built again with the bars that join it.
     int appendBars(const QList<KlineBar>& bars);
 
     VlPeriod period() const { return _period; }
@@ -110,6 +110,8 @@ public:
     bool hasVolume() const { return _hasVolume; }
     std::optional<VlPriceExtent> extentOf(int from, int to) const;
     QList<int> minuteDayRows() const;
+    // Whether the row shows a day with minute bars (one of minuteDayRows()).
+    bool hasMinuteDayAt(int row) const;
     bool minuteDotsVisible() const;
     QString dailyLabelOfRow(int row) const;
     QString pointLabelAt(int row) const;
@@ -126,6 +128,8 @@ private:
     void buildRows(std::size_t from);
     void refreshBench(std::size_t rows);
     void extendView(std::size_t fromPosition);
+    void extendGroups();
+    void dropLastRow();
     double benchOf(const KlineBar& bar) const;
     void relabel();
 
@@ -135,6 +139,7 @@ private:
     VlIndicatorParams _params;
     std::optional<VlExtraMetric> _extraMetric;
     std::optional<QList<bool>> _minuteDays;
+    bool _minuteDaysMixed = false;  // some days with minute bars and some without
 
     std::vector<KlineBar> _viewBars;
     std::vector<BarSpan> _spans;
@@ -144,7 +149,11 @@ private:
     double _baseClose = 0;
     bool _hasVolume = false;
 
+    bool _groupsMarked = false;  // whether the sequence carries the period's start bits
+
     std::optional<IndicatorSet> _indicators;
+    // The indicators before the last row, from which that row is built again when bars join it.
+    std::optional<IndicatorSet> _indicatorsBeforeLast;
     std::array<std::vector<double>, columnCount> _columns;
     QList<VlSeriesProperty> _properties;
 };

@@ -8,8 +8,10 @@
 // Steps are defined here, inline, so a list function compiles to one tight loop per indicator.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <span>
@@ -200,9 +202,10 @@ struct BollRow {
 
 // Bollinger bands. The deviation comes from running sums of each value's distance to an anchor, a
 // value of the window itself: distances stay small even at high prices, where sums of the values'
-// squares would lose the deviation. Every n rows (and after a NaN) the anchor moves to the newest
-// value and the sums are taken afresh over the window, so rounding never piles up. A window whose n
-// values are all equal has a deviation of exactly 0.
+// squares would lose the deviation. The anchor moves to the newest value, and the sums are taken afresh
+// over the window, whenever the rounding the sums may carry (a part of the squares added since the last
+// move) comes near the deviation: after a large move has left the window, after a NaN, and rarely
+// otherwise. A window whose n values are all equal has a deviation of exactly 0.
 class BollStep {
 public:
     BollStep(int period, double multiplier) : _n(period), _k(multiplier), _perRow(1.0 / period), _middle(period) {}
@@ -210,70 +213,104 @@ public:
     BollRow next(Values values, std::size_t row) {
         const double middle = _middle.next(values, row);
         if (_n <= 0) return {};
-        _run = _equal.next(values, row);
-        advance(values, row, row >= static_cast<std::size_t>(_n));
+        const double variance = varianceAt(values, row, row >= static_cast<std::size_t>(_n));
         if (row + 1 < static_cast<std::size_t>(_n)) return {};
-        return bands(middle);
+        return bands(middle, std::sqrt(variance));
     }
 
-    // next() over every row of `values` from the first, handing each row to `take(row, bands)`. Past
-    // the first window the rows run through one loop without checks.
-    template <class Take>
-    void run(Values values, Take take) {
-        runRows(
-            values.size(), _n, [&](std::size_t row) { take(row, next(values, row)); },
-            [&](std::size_t row) {
-                const double middle = _middle.steadyNext(values, row);
-                _run = _equal.next(values, row);
-                advance(values, row, true);
-                take(row, bands(middle));
-            });
+    // next() over every row of `values` from the first, into the three lines. Past the first window the
+    // rows run through one loop without checks.
+    void run(Values values, double* lower, double* middle, double* upper) {
+        // A copy of the state that no output can alias, so the running sums stay in registers.
+        BollStep step = *this;
+        const std::size_t rows = values.size();
+        const std::size_t warm = _n > 0 ? std::min(rows, std::size_t(_n) + 1) : rows;
+        std::size_t row = 0;
+        for (; row < warm; ++row) put(row, step.next(values, row), lower, middle, upper);
+        for (; row < rows; ++row) {
+            const double m = step._middle.steadyNext(values, row);
+            put(row, step.bands(m, std::sqrt(step.varianceAt(values, row, true))), lower, middle, upper);
+        }
+        *this = step;
     }
 
 private:
-    // The sums over the window ending at `row`; `full`: a row left the window.
-    void advance(Values values, std::size_t row, bool full) {
-        if (_untilAnchor == 0 || !std::isfinite(_squares)) {
-            reanchor(values, row);
-            _untilAnchor = static_cast<std::size_t>(_n);
-        } else {
-            const double in = values[row] - _anchor;
-            const double out = full ? values[row - static_cast<std::size_t>(_n)] - _anchor : 0;
-            _sum += in - out;
-            _squares += in * in - out * out;
-        }
-        --_untilAnchor;
+    static void put(std::size_t row, const BollRow& r, double* lower, double* middle, double* upper) {
+        lower[row] = r.lower;
+        middle[row] = r.middle;
+        upper[row] = r.upper;
     }
 
-    BollRow bands(double middle) const {
-        const bool flat = _run >= static_cast<std::size_t>(_n);
-        const double variance = flat ? 0 : std::max((_squares - _sum * _sum * _perRow) * _perRow, 0.0);
-        const double sd = std::sqrt(variance);
-        return {middle - _k * sd, middle, middle + _k * sd};
+    // The window's variance; `full`: a row left the window.
+    double varianceAt(Values values, std::size_t row, bool full) {
+        const bool flat = _equal.next(values, row) >= static_cast<std::size_t>(_n);
+        advance(values, row, full);
+        double variance = (_squares - _sum * _sum * _perRow) * _perRow;
+        if (!(_added * _perRow <= kLostPart * variance)) [[unlikely]] {
+            reanchor(values, row);
+            variance = (_squares - _sum * _sum * _perRow) * _perRow;
+        }
+        return flat ? 0 : std::max(variance, 0.0);
+    }
+
+    // The sums over the window ending at `row`.
+    void advance(Values values, std::size_t row, bool full) {
+        const double in = values[row] - _anchor;
+        const double out = full ? values[row - static_cast<std::size_t>(_n)] - _anchor : 0;
+        _sum += in - out;
+        _squares += in * in - out * out;
+        _added += in * in + out * out;
+    }
+
+    BollRow bands(double middle, double deviation) const {
+        return {middle - _k * deviation, middle, middle + _k * deviation};
     }
 
     void reanchor(Values values, std::size_t row) {
         _anchor = values[row];
-        _sum = 0;
-        _squares = 0;
-        const std::size_t from = row + 1 >= std::size_t(_n) ? windowStart(_n, row) : 0;
-        for (std::size_t i = from; i <= row; ++i) {
-            const double d = values[i] - _anchor;
-            _sum += d;
-            _squares += d * d;
-        }
+        const Sums sums = distanceSums(values, row + 1 >= std::size_t(_n) ? windowStart(_n, row) : 0, row, _anchor);
+        _sum = sums.sum;
+        _squares = _added = sums.squares;
     }
+
+    struct Sums {
+        double sum;
+        double squares;
+    };
+
+    // The sums of distances of values[from … to] to `anchor`, four side by side so that the additions of
+    // one do not wait on those of the others.
+    static Sums distanceSums(Values values, std::size_t from, std::size_t to, double anchor) {
+        double sums[4] = {}, squares[4] = {};
+        std::size_t i = from;
+        for (; i + 4 <= to + 1; i += 4)
+            for (std::size_t j = 0; j < 4; ++j) {
+                const double d = values[i + j] - anchor;
+                sums[j] += d;
+                squares[j] += d * d;
+            }
+        for (; i <= to; ++i) {
+            const double d = values[i] - anchor;
+            sums[0] += d;
+            squares[0] += d * d;
+        }
+        return {(sums[0] + sums[1]) + (sums[2] + sums[3]), (squares[0] + squares[1]) + (squares[2] + squares[3])};
+    }
+
+    // The anchor moves when the squares added since it last moved exceed the variance this many times
+    // over: their rounding then stays below a part in 2^28 of the variance. Right after a move they are
+    // at most n times the variance, so a move is never followed by another at once.
+    static constexpr double kLostPart = 1 << 24;
 
     int _n;
     double _k;
     double _perRow;
     MovingAverageStep _middle;
     EqualRun _equal;
-    double _anchor = 0;
-    double _sum = 0;               // of distances to the anchor over the window
-    double _squares = 0;           // of squared distances
-    std::size_t _run = 0;          // equal values in a row up to this one
-    std::size_t _untilAnchor = 0;  // rows until the anchor moves again
+    double _anchor = kNaN;  // none yet: the first row moves it
+    double _sum = 0;        // of distances to the anchor over the window
+    double _squares = 0;    // of squared distances
+    double _added = 0;      // squares added and taken away since the anchor moved
 };
 
 struct MacdRow {
@@ -380,6 +417,14 @@ private:
     double _avgLoss = 0;
 };
 
+// `ifTrue` when `condition` holds, else `ifFalse`, bit for bit and without a branch: for choices that
+// go either way at random, which a branch would guess wrong half of the time.
+inline double choose(bool condition, double ifTrue, double ifFalse) {
+    const std::uint64_t mask = std::uint64_t{0} - std::uint64_t{condition};
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(ifTrue) & mask) |
+                                 (std::bit_cast<std::uint64_t>(ifFalse) & ~mask));
+}
+
 struct SarPoint {
     bool rising = true;
     double value = kNaN;
@@ -396,15 +441,12 @@ public:
             start(highs, lows);
             return {_rising, _sar};
         }
-        _sar = _sar * (1 - _acceleration) + _acceleration * _extreme;
+        _sar = _sar * _keep + _pull;
         if (_rising) _sar = std::min({_sar, lows[row - 1], lows[row - 2]});
         else _sar = std::max({_sar, highs[row - 1], highs[row - 2]});
         if (_rising ? lows[row] < _sar : highs[row] > _sar) return reverse(_rising ? lows[row] : highs[row]);
         const SarPoint point{_rising, _sar};
-        if (_rising ? highs[row] > _extreme : lows[row] < _extreme) {
-            _extreme = _rising ? highs[row] : lows[row];
-            _acceleration = std::min(_acceleration + kStep, kMaxAcceleration);
-        }
+        follow(_rising ? highs[row] : lows[row]);
         return point;
     }
 
@@ -415,28 +457,43 @@ private:
     void start(Values highs, Values lows) {
         _rising = lows[4] > lows[0];
         _sar = _rising ? lowestOf(lows, 0, 4) : highestOf(highs, 0, 4);
-        _extreme = _rising ? highs[4] : lows[4];
-        _acceleration = kStep;
+        accelerate(_rising ? highs[4] : lows[4], kStep);
     }
     // The price crossed the stop: the old extreme is the new stop, this row's price the new extreme.
     SarPoint reverse(double price) {
         const SarPoint point{!_rising, _extreme};
         _rising = !_rising;
         _sar = _extreme;
-        _extreme = price;
-        _acceleration = kStep;
+        accelerate(price, kStep);
         return point;
+    }
+    // A price beyond the extreme becomes the extreme and speeds the stop up. Written without branches:
+    // whether a row makes a new extreme is as likely as not.
+    void follow(double price) {
+        const bool beyond = _rising ? price > _extreme : price < _extreme;
+        const double faster = std::min(_acceleration + kStep, kMaxAcceleration);
+        accelerate(choose(beyond, price, _extreme), choose(beyond, faster, _acceleration));
+    }
+    // The next stop moves by `acceleration` of its distance to the extreme: stop · keep + pull.
+    void accelerate(double extreme, double acceleration) {
+        _extreme = extreme;
+        _acceleration = acceleration;
+        _keep = 1 - acceleration;
+        _pull = acceleration * extreme;
     }
 
     bool _rising = true;
     double _sar = kNaN;
     double _extreme = kNaN;
     double _acceleration = kStep;
+    double _keep = 1 - kStep;
+    double _pull = kNaN;
 };
 
-// The row's span widened to the previous close; the largest of the three, the first of equals.
+// The row's span widened to the previous close: the largest of high − low, |high − close′| and
+// |low − close′|, which is the same rounded difference as below. A NaN close′ is passed over.
 inline double trueRangeAfter(double high, double low, double previousClose) {
-    return std::max(std::max(high - low, std::abs(high - previousClose)), std::abs(low - previousClose));
+    return std::max(high, previousClose) - std::min(low, previousClose);
 }
 
 inline double trueRangeAt(Values highs, Values lows, Values closes, std::size_t row) {
@@ -476,7 +533,50 @@ inline double typicalPriceAt(Values highs, Values lows, Values closes, std::size
     return (highs[row] + lows[row] + closes[row]) * kThird;
 }
 
-// Commodity channel index of windows of n typical prices (oldest first) around their means.
+// The sum of each window's distances to an anchor, a value of the window itself: the distances are
+// small at any price, so a window's mean keeps the digits that a running sum of the prices loses. Every
+// n rows (and after a NaN) the anchor moves to the newest value and the sum is taken afresh.
+class AnchoredWindowSum {
+public:
+    explicit AnchoredWindowSum(std::size_t n) : _n(n), _perRow(1.0 / double(n)) {}
+
+    // The window so far: `count` values (n once there are that many), oldest first; `left`: the value
+    // before window[0] has just left it.
+    void next(const double* window, std::size_t count, bool left) {
+        if (_untilAnchor == 0 || !std::isfinite(_sum)) [[unlikely]] {
+            reanchor(window, count);
+            _untilAnchor = _n;
+        } else {
+            _sum += (window[count - 1] - _anchor) - (left ? window[-1] - _anchor : 0);
+        }
+        --_untilAnchor;
+    }
+
+    double anchor() const { return _anchor; }
+    // The window's mean less the anchor.
+    double offset() const { return _sum * _perRow; }
+
+private:
+    // Four sums side by side, so the additions of one do not wait on those of the others.
+    void reanchor(const double* window, std::size_t count) {
+        _anchor = window[count - 1];
+        double sums[4] = {};
+        std::size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (std::size_t j = 0; j < 4; ++j) sums[j] += window[i + j] - _anchor;
+        for (; i < count; ++i) sums[0] += window[i] - _anchor;
+        _sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
+
+    std::size_t _n;
+    double _perRow;
+    double _anchor = 0;
+    double _sum = 0;
+    std::size_t _untilAnchor = 0;
+};
+
+// Commodity channel index of a window of n typical prices (oldest first) around its mean, the mean
+// given as an anchor and the mean's distance from it: every difference taken is between nearby values.
 class CciWindow {
 public:
     explicit CciWindow(int period)
@@ -484,59 +584,68 @@ public:
 
     std::size_t size() const { return _n; }
 
-    // The index of `count` windows in a row: window k is typical[k … k + n − 1], its mean means[k],
-    // its index out[k]. `out` may be `means`.
-    void of(const double* typical, const double* means, std::size_t count, double* out) const {
-        for (std::size_t done = 0; done < count; done += kBlock)
-            ofBlock(typical + done, means + done, std::min(kBlock, count - done), out + done);
+    // The mean deviation is four sums side by side, element i going to sum i mod 4 (the ones past the
+    // last multiple of four to sum 0), added up as (s0 + s1) + (s2 + s3).
+    double of(const double* t, double anchor, double offset) const {
+        double sums[4] = {};
+        const std::size_t whole = _n / 4 * 4;
+        std::size_t i = 0;
+        for (; i < whole; i += 4)
+            for (std::size_t j = 0; j < 4; ++j) sums[j] += std::abs((t[i + j] - anchor) - offset);
+        for (; i < _n; ++i) sums[0] += std::abs((t[i] - anchor) - offset);
+        const double deviation = ((sums[0] + sums[1]) + (sums[2] + sums[3])) * _perRow;
+        const double index = ((t[_n - 1] - anchor) - offset) / (0.015 * deviation);
+        return deviation < kZero ? 0 : index;
     }
 
 private:
-    static constexpr std::size_t kBlock = 64;
-
-    // Each window's mean deviation is four running sums, its element i going to sum i mod 4 (the ones
-    // past the last multiple of four to sum 0), added up as (s0 + s1) + (s2 + s3): one order of
-    // additions however many windows are taken together. The windows run side by side.
-    void ofBlock(const double* t, const double* means, std::size_t count, double* out) const {
-        double sums[4][kBlock] = {};
-        const std::size_t whole = _n / 4 * 4;
-        for (std::size_t i = 0; i < _n; ++i) {
-            double* sum = sums[i < whole ? i % 4 : 0];
-            for (std::size_t k = 0; k < count; ++k) sum[k] += std::abs(t[k + i] - means[k]);
-        }
-        for (std::size_t k = 0; k < count; ++k) {
-            const double deviation = ((sums[0][k] + sums[1][k]) + (sums[2][k] + sums[3][k])) * _perRow;
-            const double index = (t[k + _n - 1] - means[k]) / (0.015 * deviation);
-            out[k] = deviation < kZero ? 0 : index;
-        }
-    }
-
     std::size_t _n;
     double _perRow;
 };
 
-// Commodity channel index row by row, over every typical price so far.
-class CciStep {
+// Commodity channel index row by row, the typical prices read from `typical`: every one so far in the
+// list function, the last ones in the step.
+class CciRun {
 public:
-    explicit CciStep(int period) : _window(period), _average(period) {}
+    explicit CciRun(int period) : _window(period), _sums(_window.size()) {}
 
-    double next(Values highs, Values lows, Values closes, std::size_t row) {
-        _typical.push_back(typicalPriceAt(highs, lows, closes, row));
-        const double mean = _average.next(_typical, row);
-        const std::size_t run = _equal.next(_typical, row);
+    std::size_t size() const { return _window.size(); }
+
+    // `typical` ends with this row's price and holds the n before it once there are that many.
+    double next(Values typical, std::size_t row) {
         const std::size_t n = _window.size();
-        if (n == 0 || row + 1 < n) return kNaN;
+        const std::size_t count = std::min(row + 1, n);
+        const double* window = typical.data() + typical.size() - count;
+        _sums.next(window, count, row >= n);
+        const std::size_t run = _equal.next(typical, typical.size() - 1);
+        if (row + 1 < n) return kNaN;
         if (run >= n) return 0;  // a flat window
-        double index;
-        _window.of(&_typical[row + 1 - n], &mean, 1, &index);
-        return index;
+        return _window.of(window, _sums.anchor(), _sums.offset());
     }
 
 private:
     CciWindow _window;
-    MovingAverageStep _average;
+    AnchoredWindowSum _sums;
     EqualRun _equal;
-    std::vector<double> _typical;
+};
+
+// Commodity channel index row by row. Keeps the last n + 1 typical prices at least, in one run of
+// memory, trimmed now and then.
+class CciStep {
+public:
+    explicit CciStep(int period) : _run(period) {}
+
+    double next(Values highs, Values lows, Values closes, std::size_t row) {
+        const std::size_t n = _run.size();
+        if (n == 0) return kNaN;
+        if (_recent.size() == 2 * n + 2) _recent.erase(_recent.begin(), _recent.begin() + std::ptrdiff_t(n + 1));
+        _recent.push_back(typicalPriceAt(highs, lows, closes, row));
+        return _run.next(_recent, row);
+    }
+
+private:
+    CciRun _run;
+    std::vector<double> _recent;
 };
 
 // Distance of the close from its moving average in percent; NaN where the average is (near) zero.

@@ -1,16 +1,56 @@
 #include "kline/engine/indicators.h"
 
+#include <iterator>
+#include <type_traits>
+
 namespace vl {
 
 namespace {
 
-// Runs `rowValue(row)` over every row into one list, written in place (no per-row growth checks).
-template <class Result = double, class RowValue>
-std::vector<Result> eachRow(std::size_t rows, RowValue rowValue) {
-    std::vector<Result> out(rows);
-    Result* o = out.data();
-    for (std::size_t row = 0; row < rows; ++row) o[row] = rowValue(row);
-    return out;
+// Counts rows 0, 1, 2, … and reads as `rowValue(row)` of the row it stands at. A list built from a range
+// of these is written once, in row order, with no pass that first fills it with zeros.
+template <class RowValue>
+class RowIterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::invoke_result_t<RowValue&, std::size_t>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const value_type*;
+    using reference = value_type;
+
+    RowIterator(RowValue* rowValue, std::size_t row) : _rowValue(rowValue), _row(row) {}
+
+    value_type operator*() const { return (*_rowValue)(_row); }
+    RowIterator& operator++() {
+        ++_row;
+        return *this;
+    }
+    RowIterator operator++(int) {
+        RowIterator before = *this;
+        ++_row;
+        return before;
+    }
+    RowIterator& operator--() {
+        --_row;
+        return *this;
+    }
+    RowIterator& operator+=(difference_type rows) {
+        _row += std::size_t(rows);
+        return *this;
+    }
+    difference_type operator-(const RowIterator& other) const { return difference_type(_row - other._row); }
+    bool operator==(const RowIterator& other) const { return _row == other._row; }
+
+private:
+    RowValue* _rowValue;
+    std::size_t _row;
+};
+
+// Runs `rowValue(row)` over every row, in order, into one list.
+template <class RowValue>
+auto eachRow(std::size_t rows, RowValue rowValue) {
+    using Result = std::invoke_result_t<RowValue&, std::size_t>;
+    return std::vector<Result>(RowIterator(&rowValue, 0), RowIterator(&rowValue, rows));
 }
 
 }  // namespace
@@ -29,11 +69,7 @@ Series exponentialMovingAverage(SeriesView values, int period) {
 
 BollLines boll(SeriesView values, int period, double multiplier) {
     BollLines lines{Series(values.size()), Series(values.size()), Series(values.size())};
-    steps::BollStep(period, multiplier).run(values, [&lines](std::size_t row, const steps::BollRow& r) {
-        lines.lower[row] = r.lower;
-        lines.middle[row] = r.middle;
-        lines.upper[row] = r.upper;
-    });
+    steps::BollStep(period, multiplier).run(values, lines.lower.data(), lines.middle.data(), lines.upper.data());
     return lines;
 }
 
@@ -68,16 +104,17 @@ Series rsi(SeriesView closes, int period) {
 
 std::vector<SarPoint> parabolicSar(SeriesView highs, SeriesView lows) {
     steps::ParabolicSarStep step;
-    return eachRow<SarPoint>(highs.size(), [&](std::size_t row) { return step.next(highs, lows, row); });
+    return eachRow(highs.size(), [&](std::size_t row) { return step.next(highs, lows, row); });
 }
 
-// Row 0 apart, so the rest runs several rows at a time.
+// Row 0 apart, so that the rest is one loop without branches.
 Series trueRange(SeriesView highs, SeriesView lows, SeriesView closes) {
-    Series out(highs.size());
-    if (out.empty()) return out;
-    out[0] = steps::trueRangeAt(highs, lows, closes, 0);
-    for (std::size_t row = 1; row < out.size(); ++row)
-        out[row] = steps::trueRangeAfter(highs[row], lows[row], closes[row - 1]);
+    Series out;
+    if (highs.empty()) return out;
+    out.reserve(highs.size());
+    out.push_back(highs[0] - lows[0]);
+    const auto after = [&](std::size_t row) { return steps::trueRangeAfter(highs[row], lows[row], closes[row - 1]); };
+    out.insert(out.end(), RowIterator(&after, 1), RowIterator(&after, highs.size()));
     return out;
 }
 
@@ -86,19 +123,14 @@ Series atr(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
     return eachRow(closes.size(), [&](std::size_t row) { return step.next(highs, lows, closes, row); });
 }
 
-// The same windows as the step's, read from one list of every typical price and taken many at a time.
+// The same windows as the step's, read from one list of every typical price.
 Series cci(SeriesView highs, SeriesView lows, SeriesView closes, int period) {
-    const steps::CciWindow window(period);
-    const std::size_t n = window.size();
-    if (n == 0 || closes.size() < n) return Series(closes.size(), steps::kNaN);
-    const Series typical = eachRow(
-        closes.size(), [&](std::size_t row) { return steps::typicalPriceAt(highs, lows, closes, row); });
-    Series out = movingAverage(typical, period);
-    window.of(typical.data(), out.data() + n - 1, closes.size() + 1 - n, out.data() + n - 1);
-    steps::EqualRun equal;
-    for (std::size_t row = 0; row < out.size(); ++row)
-        if (equal.next(typical, row) >= n) out[row] = 0;
-    return out;
+    steps::CciRun run(period);
+    const std::size_t rows = closes.size();
+    if (run.size() == 0 || rows < run.size()) return Series(rows, steps::kNaN);
+    const Series typical =
+        eachRow(rows, [&](std::size_t row) { return steps::typicalPriceAt(highs, lows, closes, row); });
+    return eachRow(rows, [&](std::size_t row) { return run.next(SeriesView(typical).first(row + 1), row); });
 }
 
 Series bias(SeriesView closes, int period) {

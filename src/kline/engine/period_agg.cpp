@@ -10,11 +10,16 @@ bool anyCarries(std::span<const KlineBar> bars, int bit) {
     return std::any_of(bars.begin(), bars.end(), [bit](const KlineBar& bar) { return bar.groups & bit; });
 }
 
+int startBit(VlPeriod period) {
+    if (vlIsIntraday(period)) return vlDayStart;
+    return period == VlPeriod::week ? vlWeekStart : vlMonthStart;
+}
+
 // One flag per bar: true where a new aggregated bar starts.
-std::vector<bool> intradayBoundaries(std::span<const KlineBar> bars, VlPeriod period) {
+std::vector<bool> intradayBoundaries(std::span<const KlineBar> bars, VlPeriod period, bool marked) {
     const int per = vlBarsPer(period);
     std::vector<bool> starts(bars.size());
-    if (anyCarries(bars, vlDayStart)) {
+    if (marked) {
         int counter = 0;
         for (size_t i = 0; i < bars.size(); ++i) {
             counter = (bars[i].groups & vlDayStart) ? 0 : (i == 0 ? 0 : counter + 1);
@@ -26,12 +31,11 @@ std::vector<bool> intradayBoundaries(std::span<const KlineBar> bars, VlPeriod pe
     return starts;
 }
 
-std::vector<bool> boundaries(std::span<const KlineBar> bars, VlPeriod period) {
-    if (vlIsIntraday(period)) return intradayBoundaries(bars, period);
-    const int bit = period == VlPeriod::week ? vlWeekStart : vlMonthStart;
+std::vector<bool> boundaries(std::span<const KlineBar> bars, VlPeriod period, bool marked) {
+    if (vlIsIntraday(period)) return intradayBoundaries(bars, period, marked);
+    const int bit = startBit(period);
     const int per = vlBarsPer(period);
     std::vector<bool> starts(bars.size());
-    const bool marked = anyCarries(bars, bit);
     for (size_t i = 0; i < bars.size(); ++i)
         starts[i] = marked ? (bars[i].groups & bit) != 0 : static_cast<int>(i) % per == 0;
     return starts;
@@ -55,7 +59,15 @@ KlineBar aggregateGroup(std::span<const KlineBar> bars, int from, int to, bool a
     return out;
 }
 
+bool marksGroupStarts(std::span<const KlineBar> bars, VlPeriod period) {
+    return anyCarries(bars, startBit(period));
+}
+
 Aggregation aggregate(std::span<const KlineBar> bars, VlPeriod period, bool additive) {
+    return aggregateFrom(bars, period, additive, marksGroupStarts(bars, period));
+}
+
+Aggregation aggregateFrom(std::span<const KlineBar> bars, VlPeriod period, bool additive, bool marked) {
     Aggregation result;
     if (period == VlPeriod::day || period == VlPeriod::min1 || bars.empty()) {
         result.bars.assign(bars.begin(), bars.end());
@@ -63,7 +75,7 @@ Aggregation aggregate(std::span<const KlineBar> bars, VlPeriod period, bool addi
         for (int i = 0; i < static_cast<int>(bars.size()); ++i) result.spans.push_back({i, i});
         return result;
     }
-    const std::vector<bool> starts = boundaries(bars, period);
+    const std::vector<bool> starts = boundaries(bars, period, marked);
     const int count = static_cast<int>(bars.size());
     int from = 0;
     for (int i = 1; i <= count; ++i) {

@@ -29,6 +29,15 @@ struct Aggregation {
 // bars' extra values add up over a period (else the period keeps the last one).
 Aggregation aggregate(std::span<const KlineBar> bars, VlPeriod period, bool additive);
 
+// Whether any bar carries the start bit the period splits at (week, month, or day start for the minute
+// periods); without any, the bars are counted out in fives or twenties.
+bool marksGroupStarts(std::span<const KlineBar> bars, VlPeriod period);
+
+// aggregate() over the bars from one aggregated bar's first bar to the end of a longer sequence, whose
+// marking (marksGroupStarts of the whole) is given: the same bars and spans (counted from that first
+// bar) as the whole sequence's from there on.
+Aggregation aggregateFrom(std::span<const KlineBar> bars, VlPeriod period, bool additive, bool marked);
+
 // One aggregated bar over bars[from … to].
 KlineBar aggregateGroup(std::span<const KlineBar> bars, int from, int to, bool additive);
 
