@@ -25,6 +25,8 @@
 #include "support/task_probe.h"
 #include "support/token_maker.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -217,6 +219,20 @@ protected:
     void signIn() {
         auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(makeToken(4e9)));
         QVERIFY(settle([&] { return signedIn->done; }));
+    }
+
+    // The score cells of the reveal's grid inside `scope`, by label: the value, then the note when
+    // the cell has one.
+    static QHash<QString, QStringList> scoreCellsIn(QWidget* scope) {
+        QHash<QString, QStringList> cells;
+        QWidget* grid = scope ? scope->findChild<QWidget*>(QStringLiteral("score-grid")) : nullptr;
+        if (!grid) return cells;
+        for (QWidget* cell : grid->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^score-cell-")))) {
+            QStringList texts;
+            for (const VlTextLabel* label : cell->findChildren<VlTextLabel*>()) texts << label->text();
+            if (!texts.isEmpty()) cells.insert(texts.takeFirst(), texts);
+        }
+        return cells;
     }
 
 private:

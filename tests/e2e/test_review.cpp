@@ -1,7 +1,7 @@
 // The review in the whole program, offscreen, against the stub server's simulated sessions: a
 // played and settled game reviewed on "/review" (trips cut the chart back, gaps are marked, the
-// drill and the next game push "/training"), the dead-link cards, the note with its pin, and a
-// guest's notice. With VL_SCREENSHOT_DIR set it also saves the page and the sheets in both themes,
+// drill and the next game push "/training"), the dead-link cards, the note with its pin, a guest's
+// notice, and the reveal and review of the game as played, which count its trades. With VL_SCREENSHOT_DIR set it also saves the page and the sheets in both themes,
 // wide and narrow.
 
 #include <QtTest>
@@ -315,6 +315,40 @@ private slots:
         window()->findChild<VlSheetRoute*>()->dismiss();
         QVERIFY(settle([&] { return sheet->done; }));
         signIn();
+    }
+
+    // The played game as the server settled it, not dressed up: the reveal and the review page
+    // count its trades (a stop-out, a round trip by hand, a lot still open) and the stop that cut a
+    // loss is the one achievement it brings.
+    void revealAndReviewTellTheTrades() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const SessionView played = await(repo->getSession(_played));
+        QCOMPARE(played.fills.size(), 5);
+        const int held = (played.fills[1].barIndex - played.fills[0].barIndex) + (played.fills[3].barIndex - played.fills[2].barIndex);
+        const QString rate = QString::number(qRound(100.0 * held / played.cursor)) + u'%';
+        const QString heldText = QString::number(held) + QStringLiteral(" 天");
+
+        auto sheet = test::probe(showRevealSheet(window(), played, std::nullopt));
+        QVERIFY(shown(QStringLiteral("score-grid")));
+        QCOMPARE(sheetText(QStringLiteral("reveal-title")), QStringLiteral("招商银行"));
+        QVERIFY(sheetText(QStringLiteral("reveal-novelty")).startsWith(QStringLiteral("新题资格：没见过")));
+        QVERIFY(!inSheet(QStringLiteral("reveal-not-counted")));
+        const QHash<QString, QStringList> cells = scoreCellsIn(window()->findChild<VlSheetRoute*>());
+        QCOMPARE(cells.value(QStringLiteral("持仓率")), QStringList({rate, heldText}));
+        QCOMPARE(cells.value(QStringLiteral("观望天数")), QStringList{QString::number(played.cursor - held) + QStringLiteral(" 天")});
+        QCOMPARE(cells.value(QStringLiteral("开仓次数")), QStringList{QStringLiteral("3")});
+        QCOMPARE(cells.value(QStringLiteral("完整回合")).value(0), QStringLiteral("2"));
+        QVERIFY(cells.value(QStringLiteral("最大回撤")).value(0).startsWith(u'-'));
+        QStringList achievements;
+        for (const QWidget* chip : window()->findChildren<QWidget*>(QStringLiteral("reveal-achievement")))
+            for (const VlTextLabel* label : chip->findChildren<VlTextLabel*>()) achievements << label->text();
+        QCOMPARE(achievements, QStringList{QStringLiteral("新成就 · 一次止损离场")});
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return sheet->done; }));
+
+        router().go(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-holding-line")));
+        QCOMPARE(labelText(QStringLiteral("review-holding-line")), QStringLiteral("持仓率 ") + rate + QStringLiteral(" · 持了 ") + heldText);
     }
 
     void screenshots() {

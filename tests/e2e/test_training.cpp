@@ -3,7 +3,8 @@
 // the buttons' checks, autoplay paused by a stop-loss fill, keys held back by a text field or a
 // dialog, settling early, the automatic finish and the reveal once, the minute bars of a day and a
 // week drilled to its days, the layout by window size, the daily question pushed over a game and
-// back, the one sign-in retry and a leveraged game's liquidation. With VL_SCREENSHOT_DIR set it
+// back, the one sign-in retry, a leveraged game's liquidation, and the day strip, reveal and review
+// that count what the trades did. With VL_SCREENSHOT_DIR set it
 // also saves the prep screen, a game with a position and its bracket, autoplay and the finished
 // game with its reveal, in both themes, wide, narrow and short.
 
@@ -120,6 +121,26 @@ private:
     QString intradayPath() const { return QStringLiteral("/api/train/sessions/") + view().sessionId + QStringLiteral("/intraday"); }
     // The chart row of a session bar that has minute data of its own.
     int rowOfBar(int bar) const { return int(page()->host().chart().revealedRows()) - 1 - (view().cursor - bar); }
+
+    // The day strip's words, one after the other ("观望 5 天持仓 10 天…").
+    QString dayStripText() const {
+        QString text;
+        if (QWidget* strip = find(QStringLiteral("day-strip")))
+            for (const VlTextLabel* label : strip->findChildren<VlTextLabel*>()) text += label->text();
+        return text;
+    }
+    // The score cells of the open reveal.
+    QHash<QString, QStringList> scoreCells() const {
+        const QList<VlSheetRoute*> open = sheets();
+        return scoreCellsIn(open.isEmpty() ? nullptr : open.last());
+    }
+    // Settles the game before its last bar and waits for its reveal.
+    void settleEarly() {
+        click(QStringLiteral("btn-settle-early"));
+        click(QStringLiteral("settle-early-confirm"));
+        QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
+        turn();
+    }
 
 private slots:
     void initTestCase() {
@@ -565,6 +586,51 @@ private slots:
         QCOMPARE(view().qty, 0);
         QCOMPARE(snack(), QStringLiteral("强平成交，已暂停"));
         QVERIFY(!find(QStringLiteral("liquidation-bar")));
+    }
+
+    // The ledger's day strip, the reveal's score grid and the review's holding line count what the
+    // keys did: bought, sold after five bars, watched five, bought again and held five.
+    void theDayStripAndTheRevealCountTheTrades() {
+        openGame();
+        key(Qt::Key_B);
+        key(Qt::Key_N);
+        setOrderPct(1.0);
+        key(Qt::Key_S);
+        key(Qt::Key_N);
+        setOrderPct(0.5);
+        key(Qt::Key_B);
+        key(Qt::Key_N);
+        QCOMPARE(view().cursor, 15);
+        QVERIFY(settle([&] { return dayStripText() == QStringLiteral("观望 5 天持仓 10 天重仓 0 天开仓 2 次"); }));
+        settleEarly();
+        const QHash<QString, QStringList> cells = scoreCells();
+        QCOMPARE(cells.value(QStringLiteral("持仓率")), QStringList({QStringLiteral("67%"), QStringLiteral("10 天")}));
+        QCOMPARE(cells.value(QStringLiteral("观望天数")), QStringList{QStringLiteral("5 天")});
+        QCOMPARE(cells.value(QStringLiteral("开仓次数")), QStringList{QStringLiteral("2")});
+        QCOMPARE(cells.value(QStringLiteral("完整回合")).value(0), QStringLiteral("1"));
+        click(QStringLiteral("reveal-review"));
+        QVERIFY(shown(QStringLiteral("review-holding-line")));
+        QCOMPARE(textOf(QStringLiteral("review-holding-line")), QStringLiteral("持仓率 67% · 持了 10 天"));
+    }
+
+    // A game bought before a fall and settled in the loss: the reveal shows the loss and the
+    // wallet's share of a counted game, and no achievement.
+    void aLosingGameEarnsNoAchievement() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const QList<KlineBar> path = await(repo->step(await(repo->createSession(QStringLiteral("blind_a"), false)).sessionId, 5000)).bars;
+        int entry = 1;
+        while (entry + 5 < path.size() && path[entry + 5].close >= path[entry].close * 0.97) ++entry;
+        QVERIFY2(entry + 5 < path.size(), "the path has a fall");
+        openGame();
+        seek(entry);
+        key(Qt::Key_B);
+        key(Qt::Key_N);
+        settleEarly();
+        QVERIFY(view().score && view().score->returnPct < 0);
+        QVERIFY(shown(QStringLiteral("reveal-wallet-change")));
+        QVERIFY(!find(QStringLiteral("reveal-new-achievements")));
+        QCOMPARE(scoreCells().value(QStringLiteral("开仓次数")), QStringList{QStringLiteral("1")});
+        QVERIFY(textOf(QStringLiteral("verdict-return")).startsWith(u'-'));
     }
 
     void screenshots() {

@@ -1,7 +1,8 @@
 // The stub's session simulator through the real repository over loopback: it must play like the
 // server, so the pages and the session controller can be tested against it. Expected fill prices
-// come from the bars a session played to the end reveals (every session of a bar frequency plays
-// the same path).
+// come from the bars a session played to the end reveals (the tests' stub deals every game of a bar
+// frequency the same path unless a test asks for drawn games). What it reports of a game (days,
+// openings, drawdowns, rewards, the game before) must follow the trades made.
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
@@ -10,6 +11,7 @@
 #include "support/stub_server.h"
 #include "support/scripted_client.h"
 
+#include <QSet>
 #include <QtTest>
 #include <cmath>
 #include <functional>
@@ -144,6 +146,17 @@ class TestSessionSim : public QObject {
     // Every bar of the path, from a session of `mode` played to its end.
     QList<KlineBar> allBars(const QString& mode = QStringLiteral("blind_a")) {
         return must(repo().step(must(repo().createSession(mode, false)).sessionId, 5000)).bars;
+    }
+    // Plays `script` on the session: "buy50" and "buy100" buy that share of what can be bought,
+    // "sell" sells all that can be sold, "stepN" steps N bars; answers the last view.
+    SessionView play(const QString& id, const QString& script) {
+        SessionView last = must(repo().getSession(id));
+        for (const QString& action : script.split(u',')) {
+            if (action.startsWith(u"buy")) last = must(repo().order(id, FillSide::buy, std::nullopt, action.mid(3).toInt() / 100.0));
+            if (action == u"sell") last = must(repo().order(id, FillSide::sell, std::nullopt, 1.0));
+            if (action.startsWith(u"step")) last = must(repo().step(id, action.mid(4).toInt()));
+        }
+        return last;
     }
     SessionView seek(const QString& id, int cursor) {
         QNetworkAccessManager network;
@@ -496,6 +509,270 @@ private slots:
         QVERIFY(!none.available && none.reason);
         QVERIFY(!view.minuteDays->at(3));
         QCOMPARE(QCoro::waitFor(repo().fetchIntraday(id, 5)).bars.size(), 1);
+    }
+    // The day strip and the score count what the trades did: bars that ended holding a position,
+    // bars watched flat, bars with most of the account in, and positions opened from flat (adding
+    // to one is no new opening); the score's rates are shares of the played bars.
+    void daysAndOpensFollowTheTrades_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("holding");
+        QTest::addColumn<int>("look");
+        QTest::addColumn<int>("heavy");
+        QTest::addColumn<int>("opens");
+        QTest::addColumn<int>("trips");
+        QTest::newRow("watched only") << "step10" << 0 << 10 << 0 << 0 << 0;
+        QTest::newRow("all in and held") << "buy100,step10" << 10 << 0 << 10 << 1 << 0;
+        QTest::newRow("half in and held") << "buy50,step10" << 10 << 0 << 0 << 1 << 0;
+        QTest::newRow("sold the next bar") << "buy50,step1,sell,step3" << 1 << 3 << 0 << 1 << 1;
+        QTest::newRow("two round trips") << "buy50,step3,sell,step2,buy50,step4,sell,step1" << 7 << 3 << 0 << 2 << 2;
+        QTest::newRow("adding is no new opening") << "buy50,step2,buy100,step2" << 4 << 0 << 2 << 1 << 0;
+    }
+    void daysAndOpensFollowTheTrades() {
+        QFETCH(QString, script);
+        QFETCH(int, holding);
+        QFETCH(int, look);
+        QFETCH(int, heavy);
+        QFETCH(int, opens);
+        QFETCH(int, trips);
+        const QString id = must(repo().createSession("blind_a", false)).sessionId;
+        const SessionView live = play(id, script);
+        QCOMPARE(live.holdingDays, holding);
+        QCOMPARE(live.lookDays, look);
+        QCOMPARE(live.heavyDays, heavy);
+        QCOMPARE(live.openCount, opens);
+        const SessionView settled = must(repo().finish(id));
+        QVERIFY(settled.score);
+        const Scorecard& score = *settled.score;
+        QCOMPARE(score.playedBars, holding + look);
+        QCOMPARE(score.holdingDays, holding);
+        QCOMPARE(score.lookDays, look);
+        QCOMPARE(score.heavyDays, heavy);
+        QCOMPARE(score.openCount, opens);
+        QCOMPARE(score.roundTrips, trips);
+        QCOMPARE(score.holdingRate, round2(100.0 * holding / (holding + look)));
+        QCOMPARE(score.heavyRate, round2(100.0 * heavy / (holding + look)));
+        const SessionReview review = QCoro::waitFor(repo().review(id));
+        QCOMPARE(review.inBars, holding);
+        QCOMPARE(review.outBars, look);
+        QCOMPARE(review.trips.size(), trips);
+        int wins = 0;
+        for (const ReviewTrip& trip : review.trips) wins += trip.pnl > 0 ? 1 : 0;
+        QCOMPARE(score.winTrips, wins);
+    }
+
+    // The drawdowns are those of the account and of holding over the bars played, and the review's
+    // curve of the account ends at the score's return.
+    void drawdownsFollowTheAccount_data() {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("watched to the end") << "step60";
+        QTest::newRow("all in to the end") << "buy100,step60";
+        QTest::newRow("in and out") << "step5,buy100,step20,sell,step35";
+    }
+    void drawdownsFollowTheAccount() {
+        QFETCH(QString, script);
+        const QString id = must(repo().createSession("blind_a", false)).sessionId;
+        play(id, script);
+        const SessionView settled = must(repo().finish(id));
+        // The account at each close, replayed from the fills by hand.
+        double cash = settled.initialCash, worst = 0, peak = 0, holdWorst = 0, holdPeak = 0;
+        qint64 qty = 0;
+        for (int row = 0; row < settled.bars.size(); ++row) {
+            for (const TrainFill& f : settled.fills) {
+                if (f.barIndex != row) continue;
+                const double fee = round2(f.price * double(f.qty) * 0.0003);
+                cash += f.side == FillSide::buy ? -f.price * double(f.qty) - fee : f.price * double(f.qty) - fee;
+                qty += f.side == FillSide::buy ? f.qty : -f.qty;
+            }
+            const double equity = cash + double(qty) * settled.bars[row].close;
+            peak = std::max(peak, equity);
+            worst = std::min(worst, (equity / peak - 1) * 100);
+            holdPeak = std::max(holdPeak, settled.bars[row].close);
+            holdWorst = std::min(holdWorst, (settled.bars[row].close / holdPeak - 1) * 100);
+        }
+        QVERIFY(settled.score);
+        QCOMPARE(settled.score->maxDrawdownPct, round2(worst));
+        QCOMPARE(settled.score->benchmarkDrawdownPct, round2(holdWorst));
+        QVERIFY(holdWorst < -1);  // the path falls somewhere, so the case shows
+        const SessionReview review = QCoro::waitFor(repo().review(id));
+        QVERIFY(review.hasCurves());
+        QVERIFY(std::fabs((review.equityCurve.last() - 1) * 100 - settled.score->returnPct) < 0.01);
+    }
+
+    // Rewards come only with counted games and only when reached: a losing game earns no
+    // achievement; a stop that cuts a loss earns its achievement once; a replay earns nothing.
+    void rewardsOnlyWhenEarned() {
+        const QList<KlineBar> path = allBars();
+        int entry = 1;
+        while (entry + 3 < path.size() && path[entry + 3].close >= path[entry].close * 0.98) ++entry;
+        QVERIFY2(entry + 3 < path.size(), "the path has a fall");
+        const QString lost = must(repo().createSession("blind_a", false)).sessionId;
+        play(lost, QStringLiteral("step%1,buy100,step3").arg(entry));
+        const SessionView losing = must(repo().finish(lost));
+        QVERIFY(losing.score && losing.score->returnPct < 0);
+        QVERIFY(losing.newAchievements.isEmpty());
+        QVERIFY(losing.walletChange);
+        QCOMPARE(losing.walletChange->delta, losing.score->beatBenchmark == true ? 5 : 3);
+
+        const auto stoppedOut = [&] {
+            const Plan plan = planFor(Case::stopInside, path, true);
+            const QString id = must(repo().createSession("blind_a", false)).sessionId;
+            seek(id, plan.entryRow);
+            must(repo().order(id, FillSide::buy, std::nullopt, 0.5));
+            must(repo().setBracket(id, plan.stop, std::nullopt));
+            must(repo().step(id, 2));
+            return must(repo().finish(id));
+        };
+        const SessionView first = stoppedOut();
+        QCOMPARE(first.newAchievements.size(), 1);
+        QCOMPARE(first.newAchievements[0].value("title"), QStringLiteral("一次止损离场"));
+        QVERIFY(stoppedOut().newAchievements.isEmpty());
+        // settling again brings nothing new
+        QCOMPARE(must(repo().finish(first.sessionId)).newAchievements.size(), 1);
+        QCOMPARE(must(repo().finish(first.sessionId)).walletChange->balance, first.walletChange->balance);
+
+        const QString again = must(repo().replay(lost)).sessionId;
+        play(again, QStringLiteral("step%1,buy100,step3").arg(entry));
+        const SessionView replayed = must(repo().finish(again));
+        QCOMPARE(replayed.counted, std::optional(false));
+        QVERIFY(replayed.newAchievements.isEmpty() && !replayed.walletChange && !replayed.tierChange);
+    }
+
+    // Net wins against holding move the tier: two wins from where the trainee stands go up one,
+    // a loss after that comes down again.
+    void tierFollowsNetWins() {
+        const QList<KlineBar> path = allBars();
+        int below = 1, above = 1;
+        while (below < path.size() && path[below].close >= path[0].close * 0.99) ++below;
+        while (above < path.size() && path[above].close <= path[0].close * 1.01) ++above;
+        QVERIFY2(below < path.size() && above < path.size(), "the path goes both ways from its start");
+        // Watching a fall beats holding; watching a rise does not.
+        const auto watched = [&](int bars) {
+            const QString id = must(repo().createSession("blind_a", false)).sessionId;
+            must(repo().step(id, bars));
+            return must(repo().finish(id));
+        };
+        const SessionView win1 = watched(below), win2 = watched(below), loss = watched(above);
+        QCOMPARE(win1.score->beatBenchmark, std::optional(true));
+        QVERIFY(!win1.tierChange);
+        QVERIFY(win2.tierChange && win2.tierChange->up);
+        QCOMPARE(win2.tierChange->to.label, QStringLiteral("稳手"));
+        QCOMPARE(loss.score->beatBenchmark, std::optional(false));
+        QVERIFY(loss.tierChange && !loss.tierChange->up);
+        QCOMPARE(win2.walletChange->balance - win1.walletChange->balance, 5);
+        QCOMPARE(loss.walletChange->balance - win2.walletChange->balance, 3);
+    }
+
+    // The first game on an instrument is new to the trainee; the next one is seen and compares
+    // with the one before, numbers and note as that game's own.
+    void noveltyAndTheGameBefore() {
+        const QString firstId = must(repo().createSession("blind_a", false)).sessionId;
+        play(firstId, QStringLiteral("buy50,step4,sell,step2"));
+        const SessionView first = must(repo().finish(firstId));
+        QCOMPARE(first.novelty, Novelty::unseen);
+        QVERIFY(!first.prev);
+        QVERIFY(QCoro::waitFor(repo().saveNote(firstId, QStringLiteral("别追高"))));
+        const QString secondId = must(repo().createSession("blind_a", false)).sessionId;
+        play(secondId, QStringLiteral("step8"));
+        const SessionView second = must(repo().finish(secondId));
+        QCOMPARE(second.tsCode, first.tsCode);
+        QCOMPARE(second.novelty, Novelty::seen);
+        QVERIFY(second.prev);
+        QCOMPARE(second.prev->returnPct, std::optional(first.score->returnPct));
+        QCOMPARE(second.prev->openCount, std::optional(1));
+        QCOMPARE(second.prev->maxDrawdownPct, std::optional(first.score->maxDrawdownPct));
+        QCOMPARE(second.prev->playedBars, std::optional(6));
+        QCOMPARE(second.prev->note, std::optional<QString>("别追高"));
+    }
+
+    // Drawn games each get a stretch of their own, dealt again the same from the same seed; a
+    // replay plays its original's stretch. Every drawn bar is a sound bar.
+    void drawnGames_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("shares") << "blind_a";
+        QTest::newRow("futures") << "futures";
+        QTest::newRow("minute bars") << "minute_etf";
+    }
+    void drawnGames() {
+        QFETCH(QString, mode);
+        QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", 7}}));
+        QList<SessionView> dealt;
+        for (int game = 0; game < 4; ++game)
+            dealt << must(repo().finish(must(repo().step(must(repo().createSession(mode, false)).sessionId, 5000)).sessionId));
+        QSet<QString> starts;
+        for (const SessionView& v : dealt) {
+            starts << *v.bars.first().date + QString::number(v.bars.first().close);
+            QVERIFY(v.tsCode && v.displayName);
+            for (int k = 0; k < v.bars.size(); ++k) {
+                const KlineBar& b = v.bars[k];
+                QVERIFY(b.low <= std::min(b.open, b.close) && b.high >= std::max(b.open, b.close) && b.low > 0);
+                if (k > 0) QVERIFY(*v.bars[k - 1].date < *b.date);
+            }
+        }
+        QCOMPARE(starts.size(), 4);
+
+        const SessionView replayed = must(repo().step(must(repo().replay(dealt[1].sessionId)).sessionId, 5000));
+        QCOMPARE(replayed.bars, dealt[1].bars);
+        QCOMPARE(must(repo().finish(replayed.sessionId)).tsCode, dealt[1].tsCode);
+
+        QVERIFY(_stub.reset());
+        QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", 7}}));
+        const SessionView redealt = must(repo().step(must(repo().createSession(mode, false)).sessionId, 5000));
+        QCOMPARE(redealt.bars, dealt[0].bars);
+        QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "fixed"}}));
+        QCOMPARE(must(repo().createSession(mode, false)).bars.first(), allBars(mode).first());
+        QVERIFY(!_stub.command(QStringLiteral("session/games"), Json{{"games", "sometimes"}}));
+    }
+
+    // A year range or an opening setup makes a custom game, which never counts, nor does its
+    // replay; a start with a holding alone is an ordinary game.
+    void customGames_data() {
+        QTest::addColumn<std::optional<int>>("yearFrom");
+        QTest::addColumn<std::optional<QString>>("setup");
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<bool>("custom");
+        QTest::newRow("a year range") << std::optional(2018) << std::optional<QString>() << false << true;
+        QTest::newRow("an opening setup") << std::optional<int>() << std::optional<QString>("up") << false << true;
+        QTest::newRow("a holding only") << std::optional<int>() << std::optional<QString>() << true << false;
+    }
+    void customGames() {
+        QFETCH(std::optional<int>, yearFrom);
+        QFETCH(std::optional<QString>, setup);
+        QFETCH(bool, hold);
+        QFETCH(bool, custom);
+        TrainFilters filters;
+        filters.yearFrom = yearFrom;
+        filters.yearTo = yearFrom;
+        filters.setup = setup;
+        filters.hold = hold;
+        const SessionView opened = must(repo().createSession("blind_a", false, false, filters));
+        QCOMPARE(opened.custom, custom);
+        must(repo().step(opened.sessionId, 3));
+        const SessionView settled = must(repo().finish(opened.sessionId));
+        QCOMPARE(settled.counted, std::optional(!custom));
+        QCOMPARE(settled.walletChange.has_value(), !custom);
+        const SessionView replayed = must(repo().replay(opened.sessionId));
+        QCOMPARE(replayed.custom, custom);
+        bool listed = false;
+        for (const SessionRecord& row : QCoro::waitFor(repo().history()))
+            if (row.sessionId == opened.sessionId) listed = row.custom == custom;
+        QVERIFY(listed);
+    }
+
+    // An exit pattern practises when to sell: its game opens holding; an entry pattern's opens flat.
+    void exitPatternStartsHolding_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("exit");
+        QTest::newRow("exit pattern") << "long_upper_shadow" << true;
+        QTest::newRow("entry pattern") << "vol_break" << false;
+    }
+    void exitPatternStartsHolding() {
+        QFETCH(QString, pattern);
+        QFETCH(bool, exit);
+        const SessionView opened = must(repo().createSession("blind_a", false, false, std::nullopt, pattern));
+        QCOMPARE(opened.patternSide, std::optional(exit ? PatternSide::exit : PatternSide::entry));
+        QCOMPARE(opened.seededEntry.has_value(), exit);
+        QCOMPARE(opened.qty > 0, exit);
+        QCOMPARE(opened.patternCanBacktest(), !exit);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 
@@ -21,6 +22,28 @@ struct Answer {
     int status = 0;
     QByteArray body;
     Json json() const { return vl::parseJson(body); }
+};
+
+// A stub server of the test's own, started with `arguments` on a free port; port 0 when it did not
+// start. It is stopped when destroyed.
+struct OwnServer {
+    QProcess process;
+    quint16 port = 0;
+
+    explicit OwnServer(const QStringList& arguments) {
+        process.start(QStringLiteral(VL_STUB_SERVER_PATH), QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fixtures"),
+                                                                       QStringLiteral(VL_STUB_FIXTURES_DIR)} + arguments);
+        // Each wait returns as soon as output arrives.
+        while (!process.canReadLine() && process.waitForReadyRead(15000)) {
+        }
+        const QByteArray line = process.readLine().trimmed();
+        if (line.startsWith("listening on ")) port = quint16(line.mid(13).toUInt());
+    }
+    ~OwnServer() {
+        process.terminate();
+        if (!process.waitForFinished(5000)) process.kill();
+        process.waitForFinished(5000);
+    }
 };
 
 }  // namespace
@@ -193,6 +216,26 @@ private slots:
         QVERIFY(_stub->delayNext(150, "/api/stub/echo"));
         QCOMPARE(send("GET", _stub->url("/api/stub/echo")).status, 200);
         QCOMPARE(send("GET", _stub->url("/api/stub/sample")).status, 200);
+    }
+
+    // A run deals its training games from its seed: the same seed deals the same games again and
+    // another seed others; a way of dealing the server does not know stops it at once.
+    void aSeedDealsTheSameGamesAgain() {
+        const auto firstGame = [&](const QString& seed) {
+            OwnServer server({QStringLiteral("--games"), QStringLiteral("drawn"), QStringLiteral("--seed"), seed});
+            if (server.port == 0) return Json();
+            const QUrl open(QStringLiteral("http://127.0.0.1:%1/vl/api/train/sessions").arg(server.port));
+            return send("POST", open, R"({"mode":"blind_a"})").json().value("data", Json::object()).value("bars", Json());
+        };
+        const Json first = firstGame(QStringLiteral("11"));
+        QVERIFY(first.is_array() && !first.empty());
+        QCOMPARE(text(firstGame(QStringLiteral("11"))), text(first));
+        QVERIFY(text(firstGame(QStringLiteral("12"))) != text(first));
+
+        QProcess unknown;
+        unknown.start(QStringLiteral(VL_STUB_SERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--games"), QStringLiteral("sometimes")});
+        QVERIFY(unknown.waitForFinished(15000));
+        QCOMPARE(unknown.exitCode(), 2);
     }
 };
 

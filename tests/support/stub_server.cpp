@@ -28,8 +28,10 @@ Json StubRequest::json() const {
 StubServer::StubServer() {
     _network.setProxy(QNetworkProxy::NoProxy);
     _process.setProgram(QStringLiteral(VL_STUB_SERVER_PATH));
+    // Every game plays the one classic path, so tests can assert prices; a test that wants games of
+    // their own asks for drawn ones through the control verb "session/games".
     _process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--fixtures"),
-                           QStringLiteral(VL_STUB_FIXTURES_DIR)});
+                           QStringLiteral(VL_STUB_FIXTURES_DIR), QStringLiteral("--games"), QStringLiteral("fixed")});
     _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #ifdef Q_OS_LINUX
     // A test that crashes must not leave its server running.

@@ -1,12 +1,16 @@
 // vorlane-stub-server: a stand-in for the API server, for tests and for trying the app locally.
 // Listens on 127.0.0.1 only. With --port 0 it picks a free port; either way its first line on
-// stdout is "listening on PORT".
+// stdout is "listening on PORT". Each training game deals its own stretch of bars from a seed
+// (--seed N repeats a run's games; without it every run deals new ones); --games fixed makes
+// every game play the one classic path, as tests that assert prices need.
 
 #include "stub_server.h"
+#include "stub_sessions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -20,8 +24,14 @@ int main(int argc, char** argv) {
                                         QStringLiteral("N"), QStringLiteral("8787"));
     const QCommandLineOption fixturesOption(QStringLiteral("fixtures"), QStringLiteral("Folder of JSON fixtures."),
                                             QStringLiteral("DIR"), QStringLiteral(VL_STUB_FIXTURES_DIR));
+    const QCommandLineOption gamesOption(QStringLiteral("games"), QStringLiteral("How training games get their bars: drawn or fixed."),
+                                         QStringLiteral("KIND"), QStringLiteral("drawn"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the drawn games (default: a new one)."),
+                                        QStringLiteral("N"));
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
+    parser.addOption(gamesOption);
+    parser.addOption(seedOption);
     parser.process(app);
 
     bool portOk = false;
@@ -30,6 +40,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorlane-stub-server: bad --port\n");
         return 2;
     }
+
+    const QString games = parser.value(gamesOption);
+    bool seedOk = true;
+    const quint64 seed = parser.isSet(seedOption) ? parser.value(seedOption).toULongLong(&seedOk) : QRandomGenerator::system()->generate64();
+    if ((games != u"drawn" && games != u"fixed") || !seedOk) {
+        std::fprintf(stderr, "vorlane-stub-server: --games is drawn or fixed, --seed a whole number\n");
+        return 2;
+    }
+    vl::stub::sessionSimulator().setStartDealing(vl::stub::Dealing{games == u"drawn", seed});
+    // So that a run's games can be dealt again with --seed.
+    if (games == u"drawn") std::fprintf(stderr, "vorlane-stub-server: training games drawn from --seed %llu\n", static_cast<unsigned long long>(seed));
 
     vl::stub::StubServer server(parser.value(fixturesOption));
     const quint16 bound = server.listen(QHostAddress::LocalHost, static_cast<quint16>(port));

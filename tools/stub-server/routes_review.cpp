@@ -7,6 +7,7 @@
 // "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
 
 #include "stub_routes.h"
+#include "session_ledger.h"
 #include "stub_sessions.h"
 
 #include <QList>
@@ -32,13 +33,6 @@ std::optional<Json> focus;  // none: the fixture's
 double round2(double x) { return std::round(x * 100) / 100; }
 double round4(double x) { return std::round(x * 10000) / 10000; }
 
-struct Lot {
-    int openI;
-    double price;
-    qint64 qty;
-    bool longSide;
-};
-
 struct Played {
     Json view;
     QList<double> closes;  // of the played bars
@@ -60,56 +54,39 @@ std::optional<Played> sessionOf(const Routes& server, const QString& id) {
     return played;
 }
 
-std::string exitOf(const Json& fill) {
-    const std::string kind = fill.value("kind", std::string());
-    if (kind == "stop" || kind == "take" || kind == "forced" || kind == "liq") return kind;
-    return "manual";
+// The game's ledger, from the view the session route answers.
+vl::stub::SessionLedger ledgerOf(const Played& p) {
+    return vl::stub::SessionLedger::of(p.view.value("fills", Json::array()), p.closes, p.view.value("cursor", 0),
+                                       p.view.value("initial_cash", 0.0), p.view.value("max_leverage", 1.0));
 }
 
-// FIFO round trips of the fills, and the lots still open at the end.
-void pairFills(const Played& p, Json& trips, Json& openLots) {
-    QList<Lot> lots;
+// The round trips and the lots still open at the end, with what the review says about each.
+void pairFills(const Played& p, const vl::stub::SessionLedger& ledger, Json& trips, Json& openLots) {
     const double last = p.closes.isEmpty() ? 0 : p.closes.last();
     const int n = int(p.closes.size());
     int k = 0;
-    for (const Json& fill : p.view.value("fills", Json::array())) {
-        const std::string side = fill.value("side", std::string());
-        const int at = fill.value("bar_index", 0);
-        const double price = fill.value("price", 0.0);
-        qint64 qty = fill.value("qty", qint64(0));
-        if (side == "buy" || side == "short") {
-            lots << Lot{at, price, qty, side == "buy"};
-            continue;
+    for (const vl::stub::LedgerTrip& t : ledger.trips) {
+        const double sign = t.longSide ? 1 : -1;
+        const int afterBars = std::max(0, std::min(5, n - 1 - t.closeI));
+        const double afterPct = afterBars > 0 ? (p.closes[t.closeI + afterBars] / t.closePrice - 1) * 100 : 0;
+        Json trip{{"side", t.longSide ? "long" : "short"}, {"open_i", t.openI}, {"close_i", t.closeI},
+                  {"qty", t.qty}, {"open_price", t.openPrice}, {"close_price", t.closePrice}, {"pnl", t.pnl},
+                  {"pnl_pct", round2(sign * (t.closePrice / t.openPrice - 1) * 100)}, {"hold_bars", t.closeI - t.openI},
+                  {"exit", t.exit}, {"open_reason", k % 2 ? "突破前高" : "回踩均线"},
+                  {"close_reason", t.exit == "manual" ? Json("冲高乏力") : Json()},
+                  {"after_bars", afterBars}, {"entry_bars", 5},
+                  {"entry_pct", round2(sign * 1.8 - k)}, {"entry_base_pct", 0.6},
+                  {"cause_label", t.pnl >= 0 ? "顺势拿住" : "追高被套"},
+                  {"why", t.pnl >= 0 ? "进场后一路没有跌破均线，拿到了主要的一段" : "买在放量长上影之后，第二天就低开"}};
+        if (afterBars > 0) {
+            trip["after_pct"] = round2(afterPct);
+            trip["exit_verdict"] = afterPct > 2 ? "early" : afterPct < -1 ? "good" : "flat";
+            if (afterPct > 2) trip["best_pct"] = round2(afterPct * 1.4);
         }
-        while (qty > 0 && !lots.isEmpty()) {
-            Lot& lot = lots.first();
-            const qint64 take = std::min(qty, lot.qty);
-            const double sign = lot.longSide ? 1 : -1;
-            const double pnl = sign * (price - lot.price) * double(take);
-            const int afterBars = std::max(0, std::min(5, n - 1 - at));
-            const double afterPct = afterBars > 0 ? (p.closes[at + afterBars] / price - 1) * 100 : 0;
-            Json trip{{"side", lot.longSide ? "long" : "short"}, {"open_i", lot.openI}, {"close_i", at},
-                      {"qty", take}, {"open_price", lot.price}, {"close_price", price}, {"pnl", round2(pnl)},
-                      {"pnl_pct", round2(sign * (price / lot.price - 1) * 100)}, {"hold_bars", at - lot.openI},
-                      {"exit", exitOf(fill)}, {"open_reason", k % 2 ? "突破前高" : "回踩均线"},
-                      {"close_reason", exitOf(fill) == "manual" ? Json("冲高乏力") : Json()},
-                      {"after_bars", afterBars}, {"entry_bars", 5},
-                      {"entry_pct", round2(sign * 1.8 - k)}, {"entry_base_pct", 0.6},
-                      {"cause_label", pnl >= 0 ? "顺势拿住" : "追高被套"},
-                      {"why", pnl >= 0 ? "进场后一路没有跌破均线，拿到了主要的一段" : "买在放量长上影之后，第二天就低开"}};
-            if (afterBars > 0) {
-                trip["after_pct"] = round2(afterPct);
-                trip["exit_verdict"] = afterPct > 2 ? "early" : afterPct < -1 ? "good" : "flat";
-                if (afterPct > 2) trip["best_pct"] = round2(afterPct * 1.4);
-            }
-            trips.push_back(trip);
-            ++k;
-            lot.qty -= take;
-            qty -= take;
-            if (lot.qty == 0) lots.removeFirst();
-        }
+        trips.push_back(trip);
+        ++k;
     }
-    for (const Lot& lot : lots) {
+    for (const vl::stub::LedgerLot& lot : ledger.openLots) {
         const double sign = lot.longSide ? 1 : -1;
         openLots.push_back(Json{{"side", lot.longSide ? "long" : "short"}, {"open_i", lot.openI}, {"qty", lot.qty},
                                 {"open_price", lot.price}, {"last_price", last},
@@ -121,19 +98,9 @@ void pairFills(const Played& p, Json& trips, Json& openLots) {
 }
 
 // Whether the trainee held a position at the close of each played bar.
-QList<bool> inMarket(const Played& p) {
-    QList<bool> held(p.closes.size(), false);
-    qint64 qty = 0;
-    int next = 0;
-    const Json fills = p.view.value("fills", Json::array());
-    for (int i = 0; i < held.size(); ++i) {
-        for (; next < int(fills.size()) && fills[next].value("bar_index", 0) <= i; ++next) {
-            const std::string side = fills[next].value("side", std::string());
-            const qint64 q = fills[next].value("qty", qint64(0));
-            qty += (side == "buy" || side == "short") ? q : -q;
-        }
-        held[i] = qty != 0;
-    }
+QList<bool> inMarket(const vl::stub::SessionLedger& ledger) {
+    QList<bool> held;
+    for (qint64 qty : ledger.qty) held << (qty != 0);
     return held;
 }
 
@@ -228,22 +195,62 @@ Json tailOf(const Played& p, int count) {
     return vl::stub::sessionSimulator().barsAfterShown(id, count);
 }
 
-Json usualOf(int trips) {
+// This game against the trainee's usual ones (the usual numbers stand for a history the stub does
+// not keep; this game's are its own).
+Json usualOf(const Played& p, const vl::stub::SessionLedger& ledger) {
     if (shape.thinUsual) return Json{{"n", 3}, {"min", 5}, {"items", Json::array()}};
+    constexpr double usualHolding = 52.4;
+    const double holding = ledger.playedBars > 0 ? round2(100.0 * ledger.holdingDays / ledger.playedBars) : 0;
+    const char* headline = holding < usualHolding - 5   ? "这一局你比平时拿得少"
+                           : holding > usualHolding + 5 ? "这一局你比平时拿得多"
+                                                        : "这一局你拿仓的时间和平时差不多";
+    const Json score = p.view.value("score", Json::object());
     return Json{{"n", 9}, {"min", 5},
-                {"items", Json::array({{{"label", "开仓"}, {"unit", "笔"}, {"this", trips}, {"usual", 2.5}},
-                                       {{"label", "持仓率"}, {"unit", "%"}, {"this", 36.0}, {"usual", 52.4}}})},
-                {"headline", "这一局你比平时更早下车"},
-                {"beat", {{"this", trips > 0}, {"usual_wins", 4}, {"usual_n", 9}}},
+                {"items", Json::array({{{"label", "开仓"}, {"unit", "笔"}, {"this", ledger.openCount}, {"usual", 2.5}},
+                                       {{"label", "持仓率"}, {"unit", "%"}, {"this", holding}, {"usual", usualHolding}}})},
+                {"headline", headline},
+                {"beat", {{"this", score.value("beat_benchmark", false)}, {"usual_wins", 4}, {"usual_n", 9}}},
                 {"drill", {{"title", "练「拿得住」"}, {"why", "你常在上涨中途卖掉，这个练法专门练拿住"},
                            {"action", {{"mode", "blind_a"}, {"goal", "hold_winner"}}}}}};
 }
 
+// The one thing to take into the next game, from how this one went.
+const char* lessonOf(const Json& trips, const Json& openLots) {
+    const auto any = [&](auto wanted) { return std::any_of(trips.begin(), trips.end(), wanted); };
+    if (any([](const Json& t) { return t.value("exit_verdict", std::string()) == "early"; }))
+        return "卖在上涨中途的那一笔，之后还涨了一段 —— 下一局试着等它跌破均线再走";
+    if (any([](const Json& t) { return t.value("pnl", 0.0) < 0; })) return "亏的那一笔走得不干脆 —— 下一局开仓前先想好错了在哪里认";
+    if (!trips.empty()) return "这一局的进出都站得住 —— 下一局照这个节奏来";
+    if (!openLots.empty()) return "结算时还拿着 —— 下一局开仓时先想好在哪里走";
+    return "这一局一笔没做 —— 下一局看准一次就动手试试";
+}
+
+// What holding all along would have added while the trainee was out: the rises let go and the
+// falls stepped aside from, and in how many stretches.
+Json missedSplitOf(const Played& p, const QList<bool>& mine) {
+    double up = 1, down = 1;
+    int runs = 0;
+    for (int i = 1; i < p.closes.size(); ++i) {
+        if (mine[i - 1] || p.closes[i - 1] <= 0) continue;
+        if (i == 1 || mine[i - 2]) ++runs;
+        const double move = p.closes[i] / p.closes[i - 1];
+        (move > 1 ? up : down) *= move;
+    }
+    const double upPct = round2((up - 1) * 100), downPct = round2((down - 1) * 100);
+    const char* verdict = upPct > 0 && downPct < 0 ? "both" : upPct > 0 ? "missed" : downPct < 0 ? "dodged" : "flat";
+    return Json{{"up_pct", upPct}, {"down_pct", downPct}, {"runs", runs}, {"can_short", p.view.value("allow_short", false)},
+                {"verdict", verdict}};
+}
+
 Json reviewOf(const Played& p) {
     Json trips = Json::array(), openLots = Json::array();
-    pairFills(p, trips, openLots);
-    const QList<bool> mine = inMarket(p), rule = ruleHolds(p);
-    QList<double> equity = curveOf(p.closes, mine), hold = curveOf(p.closes, QList<bool>(p.closes.size(), true));
+    const vl::stub::SessionLedger ledger = ledgerOf(p);
+    pairFills(p, ledger, trips, openLots);
+    const QList<bool> mine = inMarket(ledger), rule = ruleHolds(p);
+    // The trainee's curve is the account itself, so that it ends where the score's return does.
+    QList<double> equity, hold = curveOf(p.closes, QList<bool>(p.closes.size(), true));
+    const double start = p.view.value("start_equity", 0.0);
+    for (double value : ledger.equity) equity << round4(start > 0 ? value / start : 1);
     QList<double> ruleCurve = curveOf(p.closes, rule);
     if (shape.shortRule && !ruleCurve.isEmpty()) ruleCurve.removeLast();
     Json actions = Json::array();
@@ -252,7 +259,6 @@ Json reviewOf(const Played& p) {
     int gapTotal = 0;
     double hidden = 0;
     const Json gaps = gapsOf(mine, rule, p.closes, gapTotal, hidden);
-    const int inBars = int(std::count(mine.begin(), mine.end(), true));
     const int left = std::max(0, p.view.value("total_bars", 0) - 1 - p.view.value("cursor", 0));
     const int tailCount = shape.tail >= 0 ? shape.tail : std::min(left, 12);
     const int afterQuit = std::max(left, tailCount);
@@ -261,16 +267,18 @@ Json reviewOf(const Played& p) {
     Json review{{"unit", p.view.value("unit", std::string("股"))}, {"trips", trips}, {"open_lots", openLots},
                 {"caught_pct", round2(equity.isEmpty() ? 0 : (equity.last() - 1) * 100)},
                 {"missed_pct", round2(hold.isEmpty() ? 0 : (hold.last() - 1) * 100 - (equity.last() - 1) * 100)},
-                {"in_bars", inBars}, {"out_bars", int(mine.size()) - inBars}, {"had_short", false},
+                {"in_bars", ledger.holdingDays}, {"out_bars", ledger.lookDays},
+                {"had_short", std::any_of(ledger.trips.begin(), ledger.trips.end(), [](const vl::stub::LedgerTrip& t) { return !t.longSide; }) ||
+                                  std::any_of(ledger.openLots.begin(), ledger.openLots.end(), [](const vl::stub::LedgerLot& l) { return !l.longSide; })},
                 {"exit_judged", int(trips.size())}, {"exit_early", early}, {"exit_window_bars", 5},
                 {"equity_curve", asJson(equity)}, {"hold_curve", asJson(hold)}, {"rule_curve", asJson(ruleCurve)},
                 {"rule_actions", actions}, {"gaps", gaps}, {"gap_total", gapTotal}, {"gap_hidden_pp", hidden},
-                {"tail_bars", tailOf(p, tailCount)}, {"vs_usual", usualOf(int(trips.size()))},
+                {"tail_bars", tailOf(p, tailCount)}, {"vs_usual", usualOf(p, ledger)},
                 {"by_rule", {{"text", "照规则这一局会动手 " + std::to_string(actions.size()) + " 次，收益见上面的虚线"}}},
                 {"goal", {{"title", "拿住盈利单至少 5 根"}, {"detail", "有一笔拿了 5 根以上就算做到"},
                           {"done", std::any_of(trips.begin(), trips.end(), [](const Json& t) { return t.value("hold_bars", 0) >= 5; })}}},
-                {"lesson", {{"text", "卖在上涨中途的那一笔，之后还涨了一段 —— 下一局试着等它跌破均线再走"}}},
-                {"missed_split", {{"up_pct", 6.2}, {"down_pct", -3.1}, {"runs", 3}, {"can_short", false}, {"verdict", "both"}}}};
+                {"lesson", {{"text", lessonOf(trips, openLots)}}},
+                {"missed_split", missedSplitOf(p, mine)}};
     if (const Json best = waveOf(p.closes, mine, true); !best.is_null()) review["best_wave"] = best;
     if (const Json worst = waveOf(p.closes, mine, false); !worst.is_null()) review["worst_wave"] = worst;
     if (afterQuit > 0 && !p.closes.isEmpty()) {
@@ -278,7 +286,8 @@ Json reviewOf(const Played& p) {
         const double end = tail.empty() ? p.closes.last() : tail.back().value("c", p.closes.last());
         review["after_quit_pct"] = round2((end / p.closes.last() - 1) * 100);
         review["after_quit_bars"] = afterQuit;
-        review["after_quit_side"] = openLots.empty() ? 0 : 1;
+        const qint64 settled = ledger.qty.isEmpty() ? 0 : ledger.qty.last();
+        review["after_quit_side"] = settled > 0 ? 1 : settled < 0 ? -1 : 0;
         review["after_quit_verdict"] = end > p.closes.last() ? "early" : "good";
     }
     return review;
@@ -286,7 +295,7 @@ Json reviewOf(const Played& p) {
 
 Json recipeOf(const Played& p) {
     const Json bars = p.view.value("bars", Json::array());
-    const std::string code = p.view.value("ts_code", std::string("600036.SH"));
+    const std::string code = p.view.value("ts_code", std::string());
     if (shape.recipe == "absent") return Json{{"data_recipe", nullptr}, {"consistent", nullptr}, {"note", "老局没存配方"}};
     const Json window{{"start", bars.empty() ? "" : bars.front().value("d", std::string("2021-03-01"))},
                       {"end", bars.empty() ? "" : bars.back().value("d", std::string("2021-06-30"))}};

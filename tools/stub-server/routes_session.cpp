@@ -1,7 +1,9 @@
 // The training session endpoints over the deterministic simulator, the order reasons (which follow
-// the short flag), a test verb that moves a session's cursor, and a control verb that makes the next
-// session calls answer 401, as when the sign-in has run out:
+// the short flag), a test verb that moves a session's cursor, and control verbs:
 //   POST /__stub/session/unauthorized {"times": n}   the next n requests under /api/train/sessions
+//                                                    answer 401, as when the sign-in has run out
+//   POST /__stub/session/games {"games": "drawn", "seed": n} | {"games": "fixed"}
+//                                                    how the next games get their bars, until a reset
 
 #include "session_sim.h"
 #include "stub_sessions.h"
@@ -53,6 +55,14 @@ VL_STUB_ROUTES(session) {
         if (!times.is_number_integer() || times.get<int>() < 1) return Reply::error(422, "times 要是正整数");
         unauthorizedLeft = times.get<int>();
         return Reply::ok({{"times", unauthorizedLeft}});
+    });
+
+    server.onControl(QStringLiteral("session/games"), [](const Json& body) {
+        const Json games = body.value("games", Json()), seed = body.value("seed", Json(std::uint64_t(0)));
+        if ((games != "drawn" && games != "fixed") || !seed.is_number_unsigned())
+            return Reply::error(422, "games 是 drawn 或 fixed，seed 是非负整数");
+        sim.setDealing(vl::stub::Dealing{games == "drawn", seed.get<quint64>()});
+        return Reply::ok({{"games", games}, {"seed", seed}});
     });
 
     server.post("/api/train/sessions", [&server](const Request& request) {

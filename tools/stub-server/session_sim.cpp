@@ -1,6 +1,5 @@
 #include "session_sim.h"
 
-#include <QDate>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -23,89 +22,32 @@ SimJson orNull(const std::optional<QString>& v) { return v ? SimJson(text(*v)) :
 SimJson rule(const char* message, const char* reason) { return SimJson{{"message", message}, {"reason", reason}}; }
 SimAnswer missing() { return SimAnswer::refused(404, "没有这一局"); }
 
-// A slow wave on a gentle trend with a faster wobble; index 0 is the first warm-up bar.
-double pathClose(int k) { return 20.0 * (1 + 0.12 * std::sin(k / 9.0)) * (1 + 0.0015 * k) + 0.3 * std::sin(k * 1.7); }
-double benchmarkAt(int k) { return 3000.0 * (1 + 0.05 * std::sin(k / 15.0)) * (1 + 0.0004 * k); }
-// The minute path: smaller swings over the day, the same idea.
-double minuteClose(int m) { return 20.0 * (1 + 0.04 * std::sin(m / 70.0)) * (1 + 0.00004 * m) + 0.04 * std::sin(m * 1.7); }
-double minuteBenchmarkAt(int m) { return 3000.0 * (1 + 0.01 * std::sin(m / 90.0)); }
+constexpr double kFeeRate = 0.0003;
+double feeOf(double price, qint64 qty) { return round2(price * double(qty) * kFeeRate); }
 
-// The trading day of path index k: weekdays from 2021-01-04 on.
-QDate dayOf(int k) {
-    QDate day(2021, 1, 4);
-    for (int i = 0; i < k; ++i) {
-        day = day.addDays(1);
-        while (day.dayOfWeek() > 5) day = day.addDays(1);
-    }
-    return day;
+// Futures when the mode shorts, funds for the fund and index modes, otherwise shares.
+Market marketOf(const SimJson& mode) {
+    if (mode.value("allow_short", false)) return Market::futures;
+    const std::string key = mode.value("mode", std::string());
+    return key == "index" || key.find("etf") != std::string::npos ? Market::funds : Market::shares;
 }
 
-// Week and month bits of trading day k.
-int calendarBits(int k) {
-    const QDate day = dayOf(k), before = dayOf(k - 1);
-    int groups = 0;
-    if (k == 0 || day.weekNumber() != before.weekNumber()) groups |= 1;
-    if (k == 0 || day.month() != before.month()) groups |= 2;
-    return groups;
+// A game's own seed from the dealing's seed and the game's number (0: today's question).
+quint64 gameSeed(quint64 seed, int game) { return seed * 0x100000001B3ULL + quint64(game) * 0x9E3779B97F4A7C15ULL + 1; }
+
+// A start that chose a year range or an opening setup is a custom game.
+bool customStart(const SimJson& body) {
+    return body.is_object() && (body.contains("year_from") || body.contains("year_to") || optText(body, "setup"));
 }
 
-SimBar barFrom(double open, double close, double volume, double spread) {
-    return SimBar{open, round2(std::max(open, close) * (1 + spread)), round2(std::min(open, close) * (1 - spread)), close, volume};
-}
-
-SimBar dayBar(int k) {
-    const double close = round2(pathClose(k)), open = round2(pathClose(k - 1) * (1 + 0.004 * std::sin(k * 2.3)));
-    return barFrom(open, close, std::round(120000 + 40000 * std::fabs(std::sin(k * 0.7))), 0.012);
-}
-
-SimBar minuteBar(int m) {
-    const double close = round2(minuteClose(m)), open = round2(minuteClose(m - 1) * (1 + 0.0008 * std::sin(m * 2.3)));
-    return barFrom(open, close, std::round(8000 + 3000 * std::fabs(std::sin(m * 0.7))), 0.001);
-}
-
-// "09:31" … "11:30", then "13:01" … "15:00".
-QString minuteTime(int minuteOfDay) {
-    const int clock = minuteOfDay < 120 ? 571 + minuteOfDay : 781 + (minuteOfDay - 120);
-    return QStringLiteral("%1:%2").arg(clock / 60, 2, 10, QLatin1Char('0')).arg(clock % 60, 2, 10, QLatin1Char('0'));
+SimJson achievement(const char* key, const char* icon, const char* title) {
+    return SimJson{{"key", key}, {"icon", icon}, {"title", title}};
 }
 
 // Every seventh day has no minute bars; the fifth row of each eleven has one bar only.
 bool hasMinutes(int row) { return row % 7 != 3; }
 
 }  // namespace
-
-SimBar PriceTrack::bar(int row) const {
-    const int k = warmup() + row;
-    return minute ? minuteBar(k) : dayBar(k);
-}
-
-SimJson PriceTrack::json(int row) const {
-    const int k = warmup() + row;
-    const SimBar b = bar(row);
-    QString date;
-    int groups = 0;
-    double benchmark = 0;
-    if (minute) {
-        const int day = k / kMinutesPerDay, at = k % kMinutesPerDay;
-        date = dayOf(day).toString(Qt::ISODate) + u' ' + minuteTime(at);
-        if (at == 0) groups = 4 | calendarBits(day);
-        benchmark = minuteBenchmarkAt(k) / minuteBenchmarkAt(warmup());
-    } else {
-        date = dayOf(k).toString(Qt::ISODate);
-        groups = calendarBits(k);
-        benchmark = benchmarkAt(k) / benchmarkAt(warmup());
-    }
-    return SimJson{{"i", row},
-                   {"o", b.open},
-                   {"h", b.high},
-                   {"l", b.low},
-                   {"c", b.close},
-                   {"v", b.volume},
-                   {"a", std::round(b.volume * b.close)},
-                   {"d", text(date)},
-                   {"x", std::round(benchmark * 10000) / 10000},
-                   {"g", groups}};
-}
 
 void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, const SimJson& patterns,
                               const SimJson& goals) {
@@ -122,6 +64,7 @@ void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, c
         mode.lotSize = m.value("lot_size", mode.allowShort ? qint64(1) : qint64(100));
         mode.maxLeverage = std::max(1.0, m.value("max_leverage", 1.0));
         mode.minute = m.value("bar_freq", std::string("daily")) == "minute";
+        mode.market = marketOf(m);
         _modes.append(mode);
     }
     _strategies = strategies.value("items", SimJson::array());
@@ -129,10 +72,22 @@ void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, c
     _goals = goals.value("items", SimJson::array());
 }
 
+void SessionSim::setStartDealing(Dealing dealing) {
+    _startDealing = dealing;
+    _dealing = dealing;
+}
+
 void SessionSim::reset() {
     _sessions.clear();
     _next = 1;
     _redraws = 0;
+    _dealing = _startDealing;
+    _standing = Standing{};
+}
+
+PriceTrack SessionSim::deal(const SimMode& mode, bool daily) {
+    if (!_dealing.drawn) return PriceTrack::classic(mode.minute);
+    return PriceTrack::drawn(gameSeed(_dealing.seed, daily ? 0 : _next), mode.minute, mode.market);
 }
 
 const SimMode* SessionSim::modeOf(const QString& mode) const {
@@ -149,6 +104,8 @@ int SessionSim::shownBars(const Session& s) { return std::min(s.cursor + 1, s.tr
 
 double SessionSim::equityOf(const Session& s) { return s.cash + double(s.qty) * s.track.close(lastRow(s)); }
 
+double SessionSim::holdReturnOf(const Session& s) { return (s.track.close(lastRow(s)) / s.track.close(0) - 1) * 100; }
+
 double SessionSim::marginUsed(const Session& s) {
     return leveraged(s) ? double(std::llabs(s.qty)) * s.avgCost / s.rules.maxLeverage : 0;
 }
@@ -160,7 +117,7 @@ std::optional<double> SessionSim::liquidationPrice(const Session& s) {
 }
 
 bool SessionSim::counts(const Session& s) {
-    if (s.replayOf) return false;
+    if (s.replayOf || s.custom) return false;
     if (!s.daily) return true;
     const bool ordered = std::any_of(s.fills.begin(), s.fills.end(), [](const SimJson& f) { return f.value("kind", std::string()) == "manual"; });
     return ordered || s.cursor >= s.track.total() - 1;
@@ -172,9 +129,9 @@ qint64 SessionSim::sellable(const Session& s) const {
 }
 
 // On margin the free equity times the leverage; otherwise the cash (a short's proceeds stay
-// pledged against buying it back).
+// pledged against buying it back); the fee comes out of it too.
 qint64 SessionSim::maxOpenQty(const Session& s) const {
-    const double price = s.track.close(lastRow(s));
+    const double price = s.track.close(lastRow(s)) * (1 + kFeeRate);
     const qint64 lot = s.rules.lotSize;
     const double budget = leveraged(s)   ? (equityOf(s) - marginUsed(s)) * s.rules.maxLeverage
                           : s.qty < 0    ? s.cash + double(s.qty) * price * 2
@@ -193,15 +150,30 @@ SimJson SessionSim::strategyOf(const QString& id) const {
     return SimJson{{"id", text(id)}, {"name", name.is_string() ? name : SimJson("我的战法")}};
 }
 
-SimJson SessionSim::scoreOf(const Session& s, double equity, double holdReturn) const {
-    const double ret = (equity / s.startEquity - 1) * 100;
+SessionLedger SessionSim::ledgerOf(const Session& s) const {
+    QList<double> closes;
+    for (int row = 0; row < shownBars(s); ++row) closes << s.track.close(row);
+    return SessionLedger::of(s.fills, closes, s.cursor, kInitialCash, s.rules.maxLeverage);
+}
+
+SimJson SessionSim::scoreOf(const Session& s, const SessionLedger& ledger) const {
+    const double equity = equityOf(s), ret = (equity / s.startEquity - 1) * 100, holdReturn = holdReturnOf(s);
     const auto liquidations = std::count_if(s.fills.begin(), s.fills.end(), [](const SimJson& f) { return f.value("kind", std::string()) == "liq"; });
-    return SimJson{{"return_pct", round2(ret)},
-                   {"benchmark_return_pct", round2(holdReturn)},
-                   {"beat_benchmark", ret > holdReturn},
-                   {"open_count", int(s.fills.size())},
-                   {"played_bars", s.cursor},
-                   {"liquidation_count", int(liquidations)}};
+    SimJson score{{"return_pct", round2(ret)}, {"benchmark_return_pct", round2(holdReturn)}, {"beat_benchmark", ret > holdReturn}};
+    score.update(ledger.scoreMembers(s.startEquity, round2(ret)));
+    score["liquidation_count"] = int(liquidations);
+    score["busted"] = equity <= 0;
+    return score;
+}
+
+// The numbers of the game before on the same instrument, as its own score has them.
+SimJson SessionSim::prevOf(const Session& s) const {
+    const auto it = s.prevId ? _sessions.constFind(*s.prevId) : _sessions.cend();
+    if (it == _sessions.cend()) return SimJson();
+    const SimJson score = scoreOf(*it, ledgerOf(*it));
+    return SimJson{{"session_id", text(*s.prevId)}, {"return_pct", score["return_pct"]}, {"open_count", score["open_count"]},
+                   {"max_drawdown_pct", score["max_drawdown_pct"]}, {"played_bars", score["played_bars"]},
+                   {"note", it->note.is_string() ? it->note : SimJson()}};
 }
 
 SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
@@ -215,7 +187,7 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
     }
     const double last = track.close(lastRow(s));
     const double equity = equityOf(s);
-    const double holdReturn = (last / track.close(0) - 1) * 100;
+    const SessionLedger ledger = ledgerOf(s);
     SimJson view{{"session_id", text(id)},
                  {"daily", s.daily},
                  {"mode", text(s.rules.mode)},
@@ -235,19 +207,25 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"equity", round2(equity)},
                  {"last_close", last},
                  {"unit", s.rules.allowShort ? "手" : "股"},
-                 {"bar_unit", track.minute ? "分钟" : "天"},
-                 {"bar_freq", track.minute ? "minute" : "daily"},
+                 {"bar_unit", track.minute() ? "分钟" : "天"},
+                 {"bar_freq", track.minute() ? "minute" : "daily"},
                  {"allow_short", s.rules.allowShort},
                  {"t_plus_one", s.rules.tPlusOne},
                  {"max_leverage", s.rules.maxLeverage},
                  {"played_bars", s.cursor},
-                 {"hold_return_pct", round2(holdReturn)},
+                 {"holding_days", ledger.holdingDays},
+                 {"look_days", ledger.lookDays},
+                 {"heavy_days", ledger.heavyDays},
+                 {"open_count", ledger.openCount},
+                 {"hold_return_pct", round2(holdReturnOf(s))},
                  {"has_benchmark", true},
                  {"take_profit", orNull(s.takeProfit)},
                  {"stop_loss", orNull(s.stopLoss)},
                  {"note", s.note},
+                 {"custom", s.custom},
                  {"pattern", orNull(s.pattern)},
                  {"pattern_name", s.pattern ? namedItem(_patterns, *s.pattern, "name") : SimJson()},
+                 {"pattern_side", orNull(s.patternSide)},
                  {"goal", orNull(s.goal)},
                  {"goal_title", s.goal ? namedItem(_goals, *s.goal, "title") : SimJson()},
                  {"replay_of", orNull(s.replayOf)},
@@ -257,7 +235,7 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"bars", bars},
                  {"fills", s.fills}};
     // Minute bars of a day exist only for daily bars.
-    if (!track.minute) view["minute_days"] = minuteDays;
+    if (!track.minute()) view["minute_days"] = minuteDays;
     if (leveraged(s)) {
         view["margin_used"] = round2(marginUsed(s));
         view["available"] = round2(equity - marginUsed(s));
@@ -265,18 +243,16 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
     }
     if (s.strategyId) view["strategy"] = strategyOf(*s.strategyId);
     if (s.finished) {
-        view["ts_code"] = "600036.SH";
-        view["display_name"] = "招商银行";
-        view["score"] = scoreOf(s, equity, holdReturn);
+        view["ts_code"] = text(track.instrument().code);
+        view["display_name"] = text(track.instrument().name);
+        view["score"] = scoreOf(s, ledger);
         // What the finish answer brings for the reveal: the trainee's standing and the game before.
-        view["novelty"] = s.replayOf ? "seen" : "unseen";
+        view["novelty"] = s.seen ? "seen" : "unseen";
         view["counted"] = counts(s);
         view["elapsed_sec"] = 60 + 7 * s.cursor;
         view["note_max"] = 60;
-        view["tier_change"] = SimJson{{"from", {{"label", "青铜"}}}, {"to", {{"label", "白银"}}}, {"direction", "up"}};
-        view["wallet_change"] = SimJson{{"delta", 12}, {"balance", 340}};
-        view["new_achievements"] = SimJson::array({{{"key", "first_beat"}, {"icon", "trophy"}, {"title", "第一次跑赢"}}});
-        view["prev"] = SimJson{{"return_pct", -2.5}, {"open_count", 3}, {"max_drawdown_pct", -9.0}, {"played_bars", s.cursor}, {"note", "别追高"}};
+        view.update(s.awards);
+        if (const SimJson prev = prevOf(s); !prev.is_null()) view["prev"] = prev;
     }
     return view;
 }
@@ -284,9 +260,11 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
 SessionSim::Session SessionSim::fresh(const SimMode& mode, const SimJson& body) {
     Session s;
     s.rules = mode;
-    s.track.minute = mode.minute;
+    s.track = deal(mode, flag(body, "daily"));
     s.daily = flag(body, "daily");
+    s.custom = customStart(body);
     s.pattern = optText(body, "pattern");
+    if (s.pattern) s.patternSide = namedItem(_patterns, *s.pattern, "side") == SimJson("exit") ? "exit" : "entry";
     s.goal = optText(body, "goal");
     s.strategyId = optText(body, "strategy_id");
     s.openBody = body;
@@ -294,9 +272,10 @@ SessionSim::Session SessionSim::fresh(const SimMode& mode, const SimJson& body) 
 }
 
 // A start with a position: about half the cash in whole lots, bought above or below the first close
-// as the requested profit or loss of the holding says.
+// as the requested profit or loss of the holding says. A game on an exit pattern always starts
+// holding: what it practises is when to sell.
 void SessionSim::seed(Session& s, const SimJson& body) const {
-    if (!flag(body, "hold")) return;
+    if (!flag(body, "hold") && s.patternSide != QStringLiteral("exit")) return;
     const std::optional<QString> pnl = optText(body, "hold_pnl");
     const double factor = pnl == QStringLiteral("loss") ? 1.08 : pnl == QStringLiteral("profit") ? 0.92 : 1.0;
     const double first = s.track.close(0);
@@ -309,6 +288,43 @@ void SessionSim::seed(Session& s, const SimJson& body) const {
     s.startEquity = s.cash + double(qty) * first;
     s.seededEntry = SimJson{{"bar_index", 0}, {"price", price}, {"qty", qty}};
     addFill(s, 0, "buy", qty, price, "seeded", true);
+}
+
+std::optional<QString> SessionSim::sameInstrument(const QString& except,
+                                                  const std::function<bool(const Session&)>& wanted) const {
+    const auto it = _sessions.constFind(except);
+    if (it == _sessions.cend()) return std::nullopt;
+    const QString code = it->track.instrument().code;
+    return newest([&](const Session& other) { return &other != &*it && other.track.instrument().code == code && wanted(other); });
+}
+
+// A counted game earns the wallet's share of the game (more when it beat holding), moves the
+// trainee's net wins towards the next tier, and unlocks an achievement only when it reaches one.
+SimJson SessionSim::awardsOf(const Session& s) {
+    if (!counts(s)) return SimJson::object();
+    const SessionLedger ledger = ledgerOf(s);
+    const bool beat = scoreOf(s, ledger)["beat_benchmark"] == SimJson(true);
+    Standing& st = _standing;
+    SimJson awards{{"wallet_change", {{"delta", beat ? 5 : 3}, {"balance", st.balance += beat ? 5 : 3}}}};
+    st.net += beat ? 1 : -1;
+    if (!st.promoted && st.net >= 6) awards["tier_change"] = {{"from", {{"label", "入门"}}}, {"to", {{"label", "稳手"}}}, {"direction", "up"}};
+    if (st.promoted && st.net < 6) awards["tier_change"] = {{"from", {{"label", "稳手"}}}, {"to", {{"label", "入门"}}}, {"direction", "down"}};
+    st.promoted = st.net >= 6;
+    const bool stoppedOut = std::any_of(ledger.trips.begin(), ledger.trips.end(), [](const LedgerTrip& t) { return t.exit == "stop" && t.pnl < 0; });
+    const bool heldWinner = std::any_of(ledger.trips.begin(), ledger.trips.end(), [](const LedgerTrip& t) { return t.pnl > 0 && t.closeI - t.openI >= 5; });
+    st.beats += beat ? 1 : 0;
+    st.holdStreak = heldWinner ? st.holdStreak + 1 : 0;
+    SimJson earned = SimJson::array();
+    const auto earn = [&](bool reached, const char* key, const char* icon, const char* title) {
+        if (!reached || st.earned.contains(QLatin1String(key))) return;
+        st.earned << QLatin1String(key);
+        earned.push_back(achievement(key, icon, title));
+    };
+    earn(stoppedOut, "d1", "shield", "一次止损离场");
+    earn(st.holdStreak >= 3, "p2", "hourglass", "连续 3 局拿满");
+    earn(st.beats >= 10, "b2", "trophy", "跑赢 10 局");
+    awards["new_achievements"] = earned;
+    return awards;
 }
 
 SimAnswer SessionSim::open(const SimJson& body) {
@@ -329,7 +345,8 @@ SimAnswer SessionSim::open(const SimJson& body) {
     if (flag(body, "redraw")) s.redraws = ++_redraws;
     const QString id = newId();
     _sessions.insert(id, s);
-    return SimAnswer::ok(viewOf(id, s));
+    _sessions[id].seen = sameInstrument(id, [](const Session&) { return true; }).has_value();
+    return SimAnswer::ok(viewOf(id, _sessions[id]));
 }
 
 SimAnswer SessionSim::get(const QString& id) const {
@@ -358,10 +375,10 @@ SimAnswer SessionSim::step(const QString& id, const SimJson& body) {
 void SessionSim::addFill(Session& s, int row, const char* side, qint64 qty, double price, const char* kind,
                          bool forced) const {
     s.fills.push_back(SimJson{{"bar_index", row}, {"side", side}, {"qty", qty}, {"price", price},
-                              {"forced", forced}, {"kind", kind}, {"fee", round2(price * double(qty) * 0.0003)}});
+                              {"forced", forced}, {"kind", kind}, {"fee", std::string(kind) == "seeded" ? 0.0 : feeOf(price, qty)}});
 }
 
-// Cash and position after one fill; the average cost follows opening trades only.
+// Cash and position after one fill, its fee paid; the average cost follows opening trades only.
 void SessionSim::trade(Session& s, const char* side, qint64 qty, double price) const {
     const std::string what(side);
     if (what == "buy" || what == "short") {
@@ -382,6 +399,7 @@ void SessionSim::trade(Session& s, const char* side, qint64 qty, double price) c
         s.qty += qty;
         s.cash -= price * double(qty);
     }
+    s.cash -= feeOf(price, qty);
     if (s.qty == 0) s.avgCost = 0;
 }
 
@@ -491,10 +509,17 @@ SimAnswer SessionSim::bracket(const QString& id, const SimJson& body) {
     return SimAnswer::ok(viewOf(id, s));
 }
 
+// Finishing settles the game once: its rewards and the game before on the same instrument are
+// fixed then; finishing it again changes nothing.
 SimAnswer SessionSim::finish(const QString& id) {
     if (!_sessions.contains(id)) return missing();
-    _sessions[id].finished = true;
-    return SimAnswer::ok(viewOf(id, _sessions[id]));
+    Session& s = _sessions[id];
+    if (!s.finished) {
+        s.finished = true;
+        s.prevId = sameInstrument(id, [](const Session& other) { return other.finished; });
+        s.awards = awardsOf(s);
+    }
+    return SimAnswer::ok(viewOf(id, s));
 }
 
 // A replay is a fresh game on the same stretch; it is never today's question again.
@@ -504,9 +529,11 @@ SimAnswer SessionSim::replay(const QString& id) {
     const SimMode* mode = modeOf(original.rules.mode);
     if (!mode) return missing();
     Session s = fresh(*mode, original.openBody);
+    s.track = original.track;
     seed(s, original.openBody);
     s.daily = false;
     s.replayOf = id;
+    s.seen = true;
     const QString replayId = newId();
     _sessions.insert(replayId, s);
     return SimAnswer::ok(viewOf(replayId, s));
@@ -535,7 +562,7 @@ SimAnswer SessionSim::intraday(const QString& id, int row) const {
     if (!_sessions.contains(id)) return missing();
     const Session& s = _sessions[id];
     if (row < 0 || row >= shownBars(s)) return SimAnswer::refused(422, rule("这一天还没揭晓", "row"));
-    if (s.track.minute || !hasMinutes(row)) return SimAnswer::ok(SimJson{{"available", false}, {"reason", "这一天没有分钟数据"}});
+    if (s.track.minute() || !hasMinutes(row)) return SimAnswer::ok(SimJson{{"available", false}, {"reason", "这一天没有分钟数据"}});
     const SimBar bar = s.track.bar(row);
     const int points = row % 11 == 5 ? 1 : 48;
     SimJson bars = SimJson::array();
@@ -597,7 +624,7 @@ SimJson SessionSim::historyRows() const {
         SimJson row{{"session_id", id.toStdString()}, {"mode", s.rules.mode.toStdString()}, {"mode_label", s.rules.label.toStdString()},
                     {"status", view["status"]}, {"total_bars", s.track.total()}, {"cursor", s.cursor},
                     {"created_at", "2026-12-14T08:00:00Z"}, {"counted", s.finished && counts(s)}, {"has_orders", !s.fills.empty()},
-                    {"archived", s.archived}, {"daily", s.daily}};
+                    {"archived", s.archived}, {"daily", s.daily}, {"custom", s.custom}};
         if (s.replayOf) row["replay_of"] = s.replayOf->toStdString();
         for (const char* key : {"score", "ts_code", "display_name", "note"})
             if (view.contains(key) && !view[key].is_null()) row[key] = view[key];
@@ -617,7 +644,7 @@ SimJson SessionSim::barsAfterShown(const QString& id, int count) const {
     const auto it = _sessions.constFind(id);
     if (it == _sessions.cend()) return bars;
     const int first = shownBars(*it);
-    for (int row = first; row < first + count; ++row) bars.push_back(it->track.json(row));
+    for (int row = first; row < first + count && row <= it->track.lastRow(); ++row) bars.push_back(it->track.json(row));
     return bars;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// A deterministic training session that plays like the real server: one price path for every
-// session of a bar frequency (days, or one-minute bars), mode rules (short selling, T+1, lot size,
-// leverage) from the modes catalogue, stop, take and liquidation levels checked on every revealed
-// bar, rule breaks refused with 422 and a reason, seeded starts, redraws and replays, daily-question
-// games, minute views of a day. The same calls always give the same fills, so tests can assert
-// exact prices.
+// A deterministic training session that plays like the real server: each game deals a stretch of
+// bars (days, or one-minute bars) of an instrument, either the one classic path or one drawn from a
+// seed; mode rules (short selling, T+1, lot size, leverage) from the modes catalogue; stop, take and
+// liquidation levels checked on every revealed bar; rule breaks refused with 422 and a reason;
+// seeded starts, redraws and replays, daily-question games, minute views of a day. Every count,
+// rate and reward it reports is worked out from the game's own fills and bars. The same calls on the
+// same dealing always give the same fills, so tests can assert exact prices.
+
+#include "price_track.h"
+#include "session_ledger.h"
 
 #include <QHash>
 #include <QString>
@@ -35,29 +39,14 @@ struct SimMode {
     qint64 lotSize = 100;
     double maxLeverage = 1;  // above 1 the mode trades on margin and positions can be liquidated
     bool minute = false;     // one-minute bars instead of days
+    Market market = Market::shares;
 };
 
-// One bar of a price path.
-struct SimBar {
-    double open, high, low, close, volume;
-};
-
-// The bars a session plays: 60 days after 80 warm-up days, or four trading days of one-minute bars
-// after one warm-up day. Row 0 is the first session bar; warm-up rows are negative.
-struct PriceTrack {
-    static constexpr int kDays = 60;
-    static constexpr int kWarmupDays = 80;
-    static constexpr int kMinutesPerDay = 240;
-    static constexpr int kMinuteDays = 4;
-
-    bool minute = false;
-
-    int total() const { return minute ? kMinuteDays * kMinutesPerDay : kDays; }
-    int warmup() const { return minute ? kMinutesPerDay : kWarmupDays; }
-    SimBar bar(int row) const;
-    double close(int row) const { return bar(row).close; }
-    // The bar as the session view sends it: "i", prices, volume, amount, "d", benchmark "x", bits "g".
-    SimJson json(int row) const;
+// How games get their bars: all the one classic path, or each its own stretch drawn from the seed
+// and the game's number (the same seed deals the same games again).
+struct Dealing {
+    bool drawn = false;
+    quint64 seed = 0;
 };
 
 // A finished daily-question game.
@@ -73,6 +62,9 @@ public:
     // The modes catalogue ({"modes": [...]}) decides which modes exist and how they trade;
     // the strategies book ({"items": [...]}) names the strategies sessions echo.
     void setCatalogue(const SimJson& modes, const SimJson& strategies, const SimJson& patterns, const SimJson& goals);
+    // The dealing a reset goes back to, and the one in force until the next reset.
+    void setStartDealing(Dealing dealing);
+    void setDealing(Dealing dealing) { _dealing = dealing; }
     void reset();
 
     SimAnswer open(const SimJson& body);
@@ -116,18 +108,41 @@ private:
         SimJson note;
         bool archived = false;
         bool daily = false;
+        bool custom = false;  // a year range or an opening setup was chosen: it never counts
         std::optional<QString> pattern;
+        std::optional<QString> patternSide;
         std::optional<QString> goal;
         std::optional<QString> strategyId;
         std::optional<QString> replayOf;
         std::optional<int> redraws;
         SimJson seededEntry;
         SimJson openBody;
+        bool seen = false;  // the instrument was in the record before this game
+        std::optional<QString> prevId;  // the game before on the same instrument
+        SimJson awards = SimJson::object();  // what finishing brought: achievements, tier, wallet
+    };
+
+    // Where the trainee stands across games, for the rewards a finished game may bring; it starts
+    // where the home fixtures leave the trainee.
+    struct Standing {
+        int beats = 4;        // games that beat holding, towards "跑赢 10 局"
+        int holdStreak = 1;   // games in a row with a winner held 5 bars, towards "连续 3 局拿满"
+        bool stoppedOut = false;
+        int net = 4;          // wins minus losses against holding, towards the next tier
+        bool promoted = false;
+        int balance = 46;
+        QStringList earned;
     };
 
     const SimMode* modeOf(const QString& mode) const;
     SimJson viewOf(const QString& id, const Session& s) const;
-    SimJson scoreOf(const Session& s, double equity, double holdReturn) const;
+    SessionLedger ledgerOf(const Session& s) const;
+    SimJson scoreOf(const Session& s, const SessionLedger& ledger) const;
+    SimJson prevOf(const Session& s) const;
+    PriceTrack deal(const SimMode& mode, bool daily);
+    // The rewards of a counted game as it is finished, moving the standing.
+    SimJson awardsOf(const Session& s);
+    std::optional<QString> sameInstrument(const QString& except, const std::function<bool(const Session&)>& wanted) const;
     SimJson strategyOf(const QString& id) const;
     SimJson namedItem(const SimJson& list, const QString& id, const char* nameKey) const;
     QString newId();
@@ -141,6 +156,7 @@ private:
     static int shownBars(const Session& s);
     static bool leveraged(const Session& s) { return s.rules.maxLeverage > 1; }
     static double equityOf(const Session& s);
+    static double holdReturnOf(const Session& s);
     static double marginUsed(const Session& s);
     // Where an open leveraged position has lost its whole margin.
     static std::optional<double> liquidationPrice(const Session& s);
@@ -164,6 +180,9 @@ private:
     SimJson _goals = SimJson::array();
     int _next = 1;
     int _redraws = 0;
+    Dealing _startDealing;
+    Dealing _dealing;
+    Standing _standing;
 };
 
 }  // namespace vl::stub
