@@ -5,6 +5,7 @@
 #include "app/shell/vl_shell_view.h"
 #include "app/text_scale.h"
 #include "design/theme/theme_mode.h"
+#include "core/platform/platform_providers.h"
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/theme/vl_theme.h"
@@ -41,6 +42,7 @@ VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
     _themeMode = appContainer().listen(
         themeModeProvider,
         [](const ThemeMode& mode) { VlThemeController::instance().setBrightness(brightnessOf(mode)); }, true);
+    VlThemeController::instance().setAnimationsEnabled(!appContainer().read(platformFactsProvider)->reduceMotion());
     VlThemeController::instance().apply();
     _chrome = new VlWindowChrome(adapter, this);
     _chrome->followTheme();

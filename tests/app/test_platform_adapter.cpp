@@ -43,12 +43,13 @@ private slots:
         QCoro::waitFor(adapter->setWindowBrightness(WindowBrightness::dark));  // no window yet
     }
 
-    // The desktop never asks for reduced motion and updates itself only on Windows.
+    // The adapter reads the desktop's motion setting as the running system does, and updates itself
+    // only on Windows.
     void answersAsTheRunningSystem() {
         const std::unique_ptr<PlatformAdapter> adapter = createAdapter();
         const RunningPlatformFacts running;
         QCOMPARE(adapter->platformKey(), running.platformKey());
-        QCOMPARE(adapter->reduceMotion(), false);
+        QCOMPARE(adapter->reduceMotion(), running.reduceMotion());
         QCOMPARE(adapter->canSelfUpdate(), running.platformKey() == QLatin1String("windows"));
 #ifdef Q_OS_WIN
         QCOMPARE(running.platformKey(), QStringLiteral("windows"));

@@ -88,6 +88,33 @@ private slots:
         route->dismiss();
     }
 
+    // A dialog that fits its content is as wide as its widest part asks, never narrower than 280 nor
+    // wider than the window allows.
+    void dialogAsWideAsItsContent_data() {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("bodyWidth");
+        QTest::addColumn<int>("panelWidth");
+        QTest::newRow("short content") << 1360 << 300 << 24 + 300 + 24 + 2;
+        QTest::newRow("tiny content takes the narrowest") << 1360 << 40 << 280;
+        QTest::newRow("wide content stops at the maximum") << 1360 << 2000 << 960;
+        QTest::newRow("a small window bounds it") << 700 << 900 << 700 - 48 - 24;
+    }
+    void dialogAsWideAsItsContent() {
+        QFETCH(int, window);
+        QFETCH(int, bodyWidth);
+        QFETCH(int, panelWidth);
+        auto w = this->window(window, 800);
+        auto* route = VlSheetRoute::open(w.get(), [&](VlSheetRoute*) {
+            QWidget* content = body(100);
+            content->setMinimumWidth(bodyWidth);
+            auto* sheet = new VlSheet(content, nullptr, 0.8);
+            sheet->setFitsContentWidth(true);
+            return sheet;
+        });
+        QCOMPARE(route->contentRect().width() - 24, panelWidth);
+        route->dismiss();
+    }
+
     void heightIsLimitedByTheFactor() {
         auto w = window(1200, 860);
         auto* route = VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(3000), nullptr, 0.86); });

@@ -37,6 +37,19 @@ struct ScaledStyle {
     static ScaledStyle build(const VlStyleContext&, qreal scale) { return {10 * scale}; }
 };
 
+// The named helper of a button variant, in the look of `enabled`; a primary one in the `up` role.
+VlButtonStyle namedHelper(VlButtonVariant variant, bool enabled, const VlPalette& p) {
+    switch (variant) {
+    case VlButtonVariant::primary: return vlPrimaryButton(nullptr, p.up, enabled);
+    case VlButtonVariant::secondary: return vlSecondaryButton(nullptr, enabled);
+    case VlButtonVariant::tertiary: return vlTertiaryButton(nullptr, enabled);
+    case VlButtonVariant::tonal: return vlTonalButton(nullptr);
+    case VlButtonVariant::focus: return vlFocusButton(nullptr);
+    case VlButtonVariant::chip: return vlChipButton(nullptr);
+    }
+    return {};
+}
+
 class StyledWidget : public QWidget {
 public:
     VlStyleRef<CountedStyle> st{this};
@@ -271,6 +284,19 @@ private slots:
             QCOMPARE(st.foreground(state).rgba(), color(foreground).rgba());
             QCOMPARE(edge.alpha() == 0 ? QColor(Qt::transparent).rgba() : edge.rgba(), color(side).rgba());
             QCOMPARE(st.radius, p.radius);
+
+            // The named helper gives the same look; the ones without `enabled` carry both states.
+            const VlButtonStyle named = namedHelper(static_cast<VlButtonVariant>(variant), enabled, p);
+            VlControlState helperState;
+            const auto v = static_cast<VlButtonVariant>(variant);
+            const bool takesEnabled = v == VlButtonVariant::primary || v == VlButtonVariant::secondary || v == VlButtonVariant::tertiary;
+            helperState.enabled = takesEnabled || enabled;
+            const QColor namedEdge = named.side(helperState);
+            QCOMPARE(named.background(helperState).rgba(), color(background).rgba());
+            QCOMPARE(named.foreground(helperState).rgba(), color(foreground).rgba());
+            QCOMPARE(namedEdge.alpha() == 0 ? QColor(Qt::transparent).rgba() : namedEdge.rgba(), color(side).rgba());
+            QCOMPARE(named.font, st.font);
+            QCOMPARE(named.padding, st.padding);
         }
     }
 
@@ -295,6 +321,25 @@ private slots:
         auto* button = new VlButton(VlButtonVariant::secondary, QStringLiteral("确定"), &window);
         button->setTapTarget(true);
         QCOMPARE(button->sizeHint().height(), minHeight);
+        const VlTapTarget target = vlTapTarget(button);
+        QCOMPARE(target.padded, width <= 760);
+        QCOMPARE(target.boxHeight, target.padded ? 48.0 : 0.0);
+        QCOMPARE(target.minHeight, target.padded ? 44.0 : 0.0);
+    }
+
+    // Figures of the number face keep their width as the value changes.
+    void figuresKeepTheirWidth_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("vlNum 14") << vlNum(nullptr, 14).font;
+        QTest::newRow("vlNum 27") << vlNum(nullptr, 27).font;
+        QTest::newRow("chart canvas 10") << vlCanvasText(10, Qt::black).font;
+        QTest::newRow("chart canvas 9 bold") << vlCanvasText(9, Qt::black, 700).font;
+    }
+    void figuresKeepTheirWidth() {
+        QFETCH(QFont, font);
+        const QFontMetricsF metrics(font);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("8888.88")), metrics.horizontalAdvance(QStringLiteral("1111.11")));
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("+0.00%")), metrics.horizontalAdvance(QStringLiteral("+7.45%")));
     }
 
     void segmentAndNavigationRules() {

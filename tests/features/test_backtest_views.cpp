@@ -12,6 +12,7 @@
 #include "features/backtest/ui/backtest_form.h"
 #include "features/backtest/ui/backtest_page.h"
 #include "features/backtest/ui/backtest_result.h"
+#include "features/backtest/ui/backtest_widgets.h"
 #include "features/backtest/ui/nav_chart.h"
 #include "features/backtest/ui/run_manifest_card.h"
 #include "features/strategy/model/strategy_hooks.h"
@@ -379,6 +380,10 @@ private slots:
         QCOMPARE(bar.findChildren<VlButton*>().first()->objectName(), key);
         QCOMPARE(bar.findChildren<VlButton*>().first()->isEnabled(), enabled);
         QCOMPARE(textOf(&bar, "bt-save-error").isEmpty(), s.saveStatus != SaveRunStatus::failed);
+        // An error reads in the error colour (the rise red), never the fall green.
+        if (auto* error = bar.findChild<VlTextLabel*>(QStringLiteral("bt-save-error"))) QCOMPARE(error->colorRole(), &VlPalette::up);
+        const VlPalette& p = VlTheme::of(&bar).palette();
+        QCOMPARE(btStyle().errorTint.rgba(), vlAlpha(p.up, 0.12).rgba());
     }
 
     void addressWithJob_data() {

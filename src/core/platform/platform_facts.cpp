@@ -1,6 +1,8 @@
 #include "core/platform/platform_facts.h"
 #include "core/platform/platform_providers.h"
 
+#include "core/platform/motion_setting.h"
+
 namespace vl {
 
 QString RunningPlatformFacts::platformKey() const {
@@ -11,6 +13,12 @@ QString RunningPlatformFacts::platformKey() const {
 #else
     return QStringLiteral("linux");
 #endif
+}
+
+bool RunningPlatformFacts::reduceMotion() const {
+    if (_motion) return vlReduceMotion(*_motion);
+    static const bool reduce = vlReduceMotion(SystemMotionSettings());
+    return reduce;
 }
 
 bool RunningPlatformFacts::canSelfUpdate() const {

@@ -4,6 +4,7 @@
 // Layers below the app read them through platformFactsProvider (platform_providers.h).
 
 #include <QString>
+#include <memory>
 
 namespace vl {
 
@@ -12,18 +13,26 @@ public:
     virtual ~PlatformFacts() = default;
     // "windows" on Windows, "macos" or "linux" elsewhere.
     virtual QString platformKey() const = 0;
-    // True when animations should be cut short; the desktop never asks for that.
+    // True when the desktop asks programs to leave animations out (motion_setting.h).
     virtual bool reduceMotion() const = 0;
     // True when the program updates itself through the self-update client (the Windows desktop).
     virtual bool canSelfUpdate() const = 0;
 };
 
-// The answers of the system the program runs on.
+class MotionSettingSource;
+
+// The answers of the system the program runs on. The desktop's motion setting is read once per
+// run, unless a test hands in a source of its own.
 class RunningPlatformFacts final : public PlatformFacts {
 public:
+    explicit RunningPlatformFacts(std::shared_ptr<const MotionSettingSource> motion = nullptr) : _motion(std::move(motion)) {}
+
     QString platformKey() const override;
-    bool reduceMotion() const override { return false; }
+    bool reduceMotion() const override;
     bool canSelfUpdate() const override;
+
+private:
+    std::shared_ptr<const MotionSettingSource> _motion;
 };
 
 }  // namespace vl

@@ -16,6 +16,8 @@ public:
     VlTextLabel(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0, QWidget* parent = nullptr);
 
     QString text() const { return _text; }
+    VlColorRole colorRole() const { return _color; }
+    QFont textFont() const { return _font; }
     void setText(const QString& text);
     // Horizontal placement of each line: left (default), centred or right.
     void setAlignment(Qt::Alignment alignment);

@@ -87,6 +87,15 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
 VlAsyncView::VlAsyncView(QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this)) {
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
+    vlRebuildOnThemeChange(this, [this] { rebuildData(); });
+}
+
+void VlAsyncView::rebuildData() {
+    if (_shown != Shown::data || !_data) return;
+    QWidget* built = _data(nullptr);
+    if (!built) built = new QWidget();
+    _dataView = built;
+    replace(built, Shown::data);
 }
 
 void VlAsyncView::setLoginHandler(std::function<void(QWidget*)> handler) { loginHandler() = std::move(handler); }

@@ -74,6 +74,9 @@ signals:
     void loginRequested();
 
 private:
+    // A theme change builds the data view anew, so every widget in it takes the new theme's
+    // colours, also those it read once when it was built.
+    void rebuildData();
     void replace(QWidget* view, Shown shown);
     QWidget* wrap(QWidget* view, int padding, bool spacer);
 

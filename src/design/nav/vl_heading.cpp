@@ -13,8 +13,8 @@ QAccessibleInterface* headingAccessible(const QString& className, QObject* objec
 
 }  // namespace
 
-VlHeading::VlHeading(const QString& text, const QFont& font, VlColorRole color, QWidget* parent)
-    : VlTextLabel(text, font, color, 0, parent) {
+VlHeading::VlHeading(const QString& text, const QFont& font, VlColorRole color, int maxLines, QWidget* parent)
+    : VlTextLabel(text, font, color, maxLines, parent) {
     static const bool installed = [] {
         QAccessible::installFactory(headingAccessible);
         return true;

@@ -8,7 +8,8 @@ namespace vl {
 class VlHeading : public VlTextLabel {
     Q_OBJECT
 public:
-    VlHeading(const QString& text, const QFont& font, VlColorRole color = &VlPalette::text, QWidget* parent = nullptr);
+    VlHeading(const QString& text, const QFont& font, VlColorRole color = &VlPalette::text, int maxLines = 0,
+              QWidget* parent = nullptr);
 };
 
 }  // namespace vl

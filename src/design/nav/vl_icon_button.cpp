@@ -15,6 +15,11 @@ VlIconButton::VlIconButton(QString iconName, int iconSize, const QString& toolti
     setAttribute(Qt::WA_Hover);
 }
 
+void VlIconButton::setIconName(const QString& name) {
+    _iconName = name;
+    update();
+}
+
 QSize VlIconButton::sizeHint() const {
     const int side = std::max(_st->minSide, _iconSize + _st->iconPadding);
     return {side, side};

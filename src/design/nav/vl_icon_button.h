@@ -13,6 +13,7 @@ public:
     VlIconButton(QString iconName, int iconSize, const QString& tooltip, QWidget* parent = nullptr);
 
     QString iconName() const { return _iconName; }
+    void setIconName(const QString& name);
     QSize sizeHint() const override;
 
 protected:

@@ -56,6 +56,19 @@ qreal VlSheet::maxPanelWidth() const {
     return vlSheetIsWide(this) ? _st->maxWidthWide : _st->maxWidthNarrow;
 }
 
+void VlSheet::setFitsContentWidth(bool on) {
+    _fitsContentWidth = on;
+    updateGeometry();
+}
+
+int VlSheet::contentWidth() const {
+    const int borders = 2 * qCeil(_st->borderWidth);
+    const auto wanted = [](const QWidget* w) { return w->sizeHint().expandedTo(w->minimumSize()).width(); };
+    const int body = wanted(_child) + qRound(_padding.left() + _padding.right());
+    const int footer = _footer ? wanted(_footer) + 2 * _st->footerPadding : 0;
+    return qMax(qCeil(_st->fitMinWidth), qMax(body, footer) + borders);
+}
+
 int VlSheet::frameInset() const { return qRound(_st->margin) + qCeil(_st->borderWidth); }
 
 int VlSheet::contentHeight(int panelWidth) const {
@@ -70,7 +83,8 @@ int VlSheet::contentHeight(int panelWidth) const {
 
 QSize VlSheet::preferredSize(const QSize& window, const QSize& available) const {
     const int margins = qRound(2 * _st->margin);
-    const int panelWidth = qMax(0, qMin(qFloor(maxPanelWidth()), available.width() - margins));
+    int panelWidth = qMax(0, qMin(qFloor(maxPanelWidth()), available.width() - margins));
+    if (_fitsContentWidth) panelWidth = qMin(panelWidth, contentWidth());
     const qreal maxPanelHeight = window.height() * _heightFactor;
     const int panelHeight = qMin<int>(qMin<qreal>(contentHeight(panelWidth), maxPanelHeight),
                                       available.height() - margins);

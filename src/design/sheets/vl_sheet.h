@@ -38,6 +38,9 @@ public:
             std::optional<QMarginsF> padding = std::nullopt, QWidget* parent = nullptr);
 
     qreal heightFactor() const { return _heightFactor; }
+    // A dialog as wide as its body and footer ask for (at least the style's narrowest, at most the
+    // maximum width) instead of the maximum width.
+    void setFitsContentWidth(bool on);
     // Maximum panel width: the given one, else 960 on a wide window and 560 on a narrow one.
     qreal maxPanelWidth() const;
     // The outer size (margin included) the sheet takes in a window of `window` size given
@@ -54,6 +57,7 @@ protected:
 
 private:
     int contentHeight(int panelWidth) const;
+    int contentWidth() const;
     // The panel's border plus the margin around it, on each side.
     int frameInset() const;
 
@@ -67,6 +71,7 @@ private:
     qreal _heightFactor;
     std::optional<qreal> _maxWidth;
     QMarginsF _padding;
+    bool _fitsContentWidth = false;
 };
 
 // Keeps keyboard focus inside the open sheets of a window and gives it back when a sheet closes.

@@ -93,7 +93,7 @@ ChartSeriesColors seriesColors() {
 }  // namespace
 
 VlTextStyle vlCanvasText(qreal size, const QColor& color, int weight) {
-    return {vlFontUnscaled(size, weight), color};
+    return {vlNumFontUnscaled(size, weight), color};
 }
 
 qreal chartLabelHeight(const ChartLabelStyle& style) {

@@ -162,7 +162,8 @@ struct ChartStyle {
     static ChartStyle build(const VlStyleContext& c, qreal scale);
 };
 
-// Text of chart canvases: the size in logical pixels, colour and weight, with the font fallback list.
+// Text of chart canvases: the size in logical pixels, colour and weight, in the number face with the
+// font fallback list behind it.
 VlTextStyle vlCanvasText(qreal size, const QColor& color, int weight = 400);
 
 // The kit theme of a palette at a chart text scale (1 up to 1.22 by window width).

@@ -83,6 +83,7 @@ VlSheetStyle VlSheetStyle::build(const VlStyleContext& c) {
     s.maxWidthWide = 960;
     s.maxWidthNarrow = 560;
     s.wideFrom = 600;
+    s.fitMinWidth = 280;
     return s;
 }
 

@@ -78,6 +78,7 @@ struct VlSheetStyle {
     int footerPadding = 0;
     qreal maxWidthWide = 0, maxWidthNarrow = 0;
     qreal wideFrom = 0;
+    qreal fitMinWidth = 0;  // the narrowest panel of a sheet as wide as its content
 
     static VlSheetStyle build(const VlStyleContext& c);
 };

@@ -2,6 +2,10 @@
 
 #include "design/theme/vl_theme.h"
 
+#include <QFontDatabase>
+
+static void initNumberFontResource() { Q_INIT_RESOURCE(number_font); }
+
 namespace vl {
 
 const QStringList& vlFontFamilies() {
@@ -25,5 +29,28 @@ QFont vlFontUnscaled(qreal px, int weight, qreal letterSpacing) {
 QFont vlFont(qreal px, int weight, qreal letterSpacing) {
     return vlFontUnscaled(px * VlThemeController::instance().textScale(), weight, letterSpacing);
 }
+
+QString vlLoadNumberFont() {
+    static const QString family = [] {
+        initNumberFontResource();
+        QString name;
+        for (const char* file : {":/vl/fonts/NumberFace-Regular.ttf", ":/vl/fonts/NumberFace-Bold.ttf"}) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(
+                QFontDatabase::addApplicationFont(QString::fromLatin1(file)));
+            if (name.isEmpty() && !families.isEmpty()) name = families.first();
+        }
+        return name;
+    }();
+    return family;
+}
+
+QFont vlNumFontUnscaled(qreal px, int weight) {
+    QFont font = vlFontUnscaled(px, weight);
+    const QString numbers = vlLoadNumberFont();
+    if (!numbers.isEmpty()) font.setFamilies(QStringList{numbers} + vlFontFamilies());
+    return font;
+}
+
+QFont vlNumFont(qreal px, int weight) { return vlNumFontUnscaled(px * VlThemeController::instance().textScale(), weight); }
 
 }  // namespace vl

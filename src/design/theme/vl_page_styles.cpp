@@ -52,6 +52,17 @@ VlNavStyle VlNavStyle::build(const VlStyleContext& c) {
     return s;
 }
 
+VlPageHeaderStyle VlPageHeaderStyle::build(const VlStyleContext& c) {
+    VlPageHeaderStyle s;
+    s.height = 56;
+    s.titleFont = c.font(20, 600);
+    s.backGap = 8;
+    s.backIconSize = 24;  // the back arrow's icon, as VlIconButtonStyle has it
+    s.actionGap = 4;
+    s.trailingInset = 8;
+    return s;
+}
+
 VlPageStyle VlPageStyle::build(const VlStyleContext& c) {
     VlPageStyle s;
     s.maxWidth = 900;

@@ -47,6 +47,19 @@ struct VlNavStyle {
     static VlNavStyle build(const VlStyleContext& c);
 };
 
+// The header of every page: `height` tall; the title in `titleFont` at the page's gutter, or
+// `backGap` after the back arrow; actions `actionGap` apart, the last `trailingInset` from the edge.
+struct VlPageHeaderStyle {
+    int height = 0;
+    QFont titleFont;
+    int backGap = 0;
+    int backIconSize = 0;
+    int actionGap = 0;
+    int trailingInset = 0;
+
+    static VlPageHeaderStyle build(const VlStyleContext& c);
+};
+
 // A simple page: a column at most `maxWidth` wide, centred, inside `padding`.
 struct VlPageStyle {
     qreal maxWidth = 0;

@@ -53,6 +53,10 @@ struct VlPalette {
 // A colour role of the palette, so a widget can follow the theme: `&VlPalette::up`.
 using VlColorRole = QColor VlPalette::*;
 
+// Error texts and the tint of error boxes: the colour scheme's error colour (the rise red); the
+// fall green never says that something failed.
+inline constexpr VlColorRole vlErrorRole = &VlPalette::up;
+
 // A colour at the given opacity (0..1), keeping its RGB.
 QColor vlAlpha(const QColor& color, qreal opacity);
 

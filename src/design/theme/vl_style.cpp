@@ -11,6 +11,8 @@ QFont VlStyleContext::font(qreal px, int weight, qreal letterSpacing) const {
     return vlFontUnscaled(px * textScale, weight, letterSpacing);
 }
 
+QFont VlStyleContext::numFont(qreal px, int weight) const { return vlNumFontUnscaled(px * textScale, weight); }
+
 VlTextStyle VlStyleContext::text(VlTextRole role) const { return vlTextStyle(palette, role); }
 
 namespace detail {
@@ -35,6 +37,10 @@ void vlWatchStyles(QObject* owner, std::function<void()> onChange) {
     VlThemeController& controller = VlThemeController::instance();
     QObject::connect(&controller, &VlThemeController::themeChanged, owner, onChange);
     QObject::connect(&controller, &VlThemeController::textScaleChanged, owner, std::move(onChange));
+}
+
+void vlRebuildOnThemeChange(QObject* owner, std::function<void()> rebuild) {
+    QObject::connect(&VlThemeController::instance(), &VlThemeController::themeChanged, owner, std::move(rebuild));
 }
 
 }  // namespace vl

@@ -46,6 +46,8 @@ struct VlStyleContext {
 
     // A font of `px` logical pixels at this context's text scale.
     QFont font(qreal px, int weight = 400, qreal letterSpacing = 0) const;
+    // The same in the number face, for figures that change in place.
+    QFont numFont(qreal px, int weight = 400) const;
     VlTextStyle text(VlTextRole role) const;
 };
 
@@ -78,6 +80,11 @@ const Style& vlStyle(qreal variant) {
 // Calls `onChange` whenever the theme brightness or the text scale changes, for as long as
 // `owner` lives.
 void vlWatchStyles(QObject* owner, std::function<void()> onChange);
+
+// Calls `rebuild` whenever the theme brightness changes, for as long as `owner` lives: a view that
+// builds its content from data rebuilds it, so every widget in it reads the new theme, also one
+// that took a colour once when it was built.
+void vlRebuildOnThemeChange(QObject* owner, std::function<void()> rebuild);
 
 // A widget's handle on its style: re-read when the theme or text scale changes, after which
 // `onChange` runs (if given), the owner's geometry is updated and it repaints.

@@ -1,5 +1,6 @@
 #include "design/theme/vl_styles.h"
 
+#include "design/layout/vl_layout.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 
@@ -144,6 +145,44 @@ VlSegmentStyle VlSegmentStyle::build(const VlStyleContext& c) {
     return VlSegmentStyle{Qt::transparent, vlAlpha(p.accent, 0.12), p.text, p.accent, p.muted};
 }
 
+namespace {
+
+// The look of `style` when its button is disabled, in every field.
+VlButtonStyle disabledLook(VlButtonStyle style) {
+    style.bg = style.bgDisabled;
+    style.text = style.textDisabled;
+    style.border = style.borderDisabled;
+    return style;
+}
+
+}  // namespace
+
+VlButtonStyle vlPrimaryButton(const QWidget*, const QColor& color, bool enabled) {
+    VlButtonStyle style = vlStyle<VlButtonStyles>().primary;
+    style.bg = color;
+    return enabled ? style : disabledLook(style);
+}
+
+VlButtonStyle vlSecondaryButton(const QWidget*, bool enabled) {
+    const VlButtonStyle& style = vlStyle<VlButtonStyles>().secondary;
+    return enabled ? style : disabledLook(style);
+}
+
+VlButtonStyle vlTertiaryButton(const QWidget*, bool enabled) {
+    const VlButtonStyle& style = vlStyle<VlButtonStyles>().tertiary;
+    return enabled ? style : disabledLook(style);
+}
+
+const VlButtonStyle& vlTonalButton(const QWidget*) { return vlStyle<VlButtonStyles>().tonal; }
+const VlButtonStyle& vlFocusButton(const QWidget*) { return vlStyle<VlButtonStyles>().focus; }
+const VlButtonStyle& vlChipButton(const QWidget*) { return vlStyle<VlButtonStyles>().chip; }
+
+VlTapTarget vlTapTarget(const QWidget* context) {
+    if (!VlLayout::of(context).narrow) return {};
+    const VlButtonStyles& styles = vlStyle<VlButtonStyles>();
+    return {true, styles.tapMinHeight, styles.tapBoxHeight};
+}
+
 QPainterPath vlBorderPath(const QRectF& box, qreal radius, qreal borderWidth) {
     const qreal half = borderWidth / 2;
     QPainterPath path;
@@ -156,7 +195,7 @@ VlTextStyle vlNoteStyle(const QWidget* context) {
 }
 
 VlTextStyle vlNum(const QWidget* context, qreal size) {
-    return VlTextStyle{vlFont(size, 600), paletteOf(context).text};
+    return VlTextStyle{vlNumFont(size, 600), paletteOf(context).text};
 }
 
 qreal vlTextScale(const QWidget*) { return VlThemeController::instance().textScale(); }

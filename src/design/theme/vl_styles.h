@@ -92,11 +92,31 @@ struct VlSegmentStyle {
     static VlSegmentStyle build(const VlStyleContext& c);
 };
 
+// The six ready button styles by name, for the theme of `context`; a VlButton of the same variant
+// paints with these. `enabled` false gives the disabled look in every field: a primary button then
+// ignores its colour (transparent, a `border` outline, a `muted` label), a tertiary one only turns
+// its label `faint`.
+VlButtonStyle vlPrimaryButton(const QWidget* context, const QColor& color, bool enabled = true);
+VlButtonStyle vlSecondaryButton(const QWidget* context, bool enabled = true);
+VlButtonStyle vlTertiaryButton(const QWidget* context, bool enabled = true);
+const VlButtonStyle& vlTonalButton(const QWidget* context);
+const VlButtonStyle& vlFocusButton(const QWidget* context);
+const VlButtonStyle& vlChipButton(const QWidget* context);
+
+// What a button that is a tap target adds on the window of `context`: on a narrow window a
+// minimum height and a taller box it sits centred in; elsewhere nothing (zeros, shrink-wrapped).
+struct VlTapTarget {
+    bool padded = false;
+    qreal minHeight = 0;
+    qreal boxHeight = 0;
+};
+VlTapTarget vlTapTarget(const QWidget* context);
+
 // A rounded box whose border, stroked `borderWidth` wide along the path, stays inside `box`.
 QPainterPath vlBorderPath(const QRectF& box, qreal radius, qreal borderWidth);
 
 VlTextStyle vlNoteStyle(const QWidget* context);
-// Numbers that change in place: weight 600, in `text`; the fallback font's figures are fixed-width.
+// Numbers that change in place: weight 600, in `text`, in the number face (all digits one width).
 VlTextStyle vlNum(const QWidget* context, qreal size);
 qreal vlTextScale(const QWidget* context);
 

@@ -3,10 +3,9 @@
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme_builder.h"
+#include "design/theme/vl_toolkit_style.h"
 
 #include <QApplication>
-#include <QProxyStyle>
-#include <QStyleFactory>
 #include <QToolTip>
 #include <QWidget>
 #include <cmath>
@@ -36,22 +35,6 @@ const VlTheme& VlTheme::dark() {
 
 const VlTheme& VlTheme::of(const QWidget*) { return VlThemeController::instance().theme(); }
 
-namespace {
-
-// Fusion draws every standard control from the palette; on top, tooltips wait 500 ms.
-class VlProxyStyle : public QProxyStyle {
-public:
-    VlProxyStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay) return 500;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-}  // namespace
-
 VlThemeController& VlThemeController::instance() {
     static VlThemeController* controller = new VlThemeController();  // lives for the program
     return *controller;
@@ -78,6 +61,7 @@ void VlThemeController::setTextScale(qreal scale) {
 void VlThemeController::setAnimationsEnabled(bool enabled) {
     if (_animationsEnabled == enabled) return;
     _animationsEnabled = enabled;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setEffectEnabled(Qt::UI_General, enabled);
     emit animationsEnabledChanged(enabled);
 }
 
@@ -87,10 +71,13 @@ void VlThemeController::apply() {
     vlLoadIconFont();
     static bool styleInstalled = false;
     if (!styleInstalled) {
-        QApplication::setStyle(new VlProxyStyle());
+        QApplication::setStyle(new VlToolkitStyle());
         styleInstalled = true;
     }
-    QApplication::setPalette(VlThemeBuilder::qtPalette(theme().palette()));
+    const QPalette palette = VlThemeBuilder::qtPalette(theme().palette());
+    QApplication::setPalette(palette);
+    QToolTip::setPalette(palette);  // a tooltip takes its own palette, not the application's
+    QApplication::setEffectEnabled(Qt::UI_General, _animationsEnabled);
     QApplication::setFont(vlFont(14));
     QToolTip::setFont(vlFont(12));
     repaintAll();

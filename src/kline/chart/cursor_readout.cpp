@@ -49,8 +49,8 @@ VlReadoutCardStyle VlReadoutCardStyle::build(const VlStyleContext& c) {
     s.shadowOffset = 2;
     s.lineGap = 2;
     s.labelFont = c.font(12);
-    s.valueFont = c.font(12, 600);
-    s.changeFont = c.font(14, 700);
+    s.valueFont = c.numFont(12, 600);
+    s.changeFont = c.numFont(14, 700);
     s.noteFont = c.font(11);
     s.barNoFont = c.font(12);
     return s;

@@ -4,6 +4,7 @@
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/router/vl_location.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_spinner.h"
@@ -95,24 +96,20 @@ BacktestSaveBar::BacktestSaveBar(const BacktestUiState& s, Actions actions, QWid
     box->column()->addLayout(row);
     if (s.saveStatus == SaveRunStatus::failed && s.saveError) {
         box->column()->addSpacing(st.gapSmall);
-        box->column()->addWidget(vlText(*s.saveError, st.f13, &VlPalette::down, QStringLiteral("bt-save-error"), 4));
+        box->column()->addWidget(vlText(*s.saveError, st.f13, vlErrorRole, QStringLiteral("bt-save-error"), 4));
     }
 }
 
 BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::optional<QString>& job, QWidget* parent)
     : QWidget(parent), _pattern(pattern), _job(job) {
     setObjectName(QStringLiteral("backtest-route"));
-    const BacktestStyle& st = btStyle();
-    auto* appBar = new QWidget;
-    auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(st.appBarPadding);
-    bar->addWidget(new VlBackButton(QStringLiteral("/")));
-    bar->addWidget(vlText(QStringLiteral("形态回测"), st.pageTitle, &VlPalette::text, QStringLiteral("bt-title"), 1), 1);
+    auto* appBar = new VlPageHeader(QStringLiteral("形态回测"), QStringLiteral("bt-title"));
+    appBar->addBackButton(QStringLiteral("/"));
     _tweak = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改参数再跑"));
     _tweak->setObjectName(QStringLiteral("bt-tweak"));
     _tweak->setVisible(false);
     connect(_tweak, &QPushButton::clicked, this, [this] { controller().reset(); });
-    bar->addWidget(_tweak);
+    appBar->addAction(_tweak);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -54,7 +54,7 @@ BacktestStyle BacktestStyle::build(const VlStyleContext& c) {
 
     s.surface = c.palette.surface;
     s.border = c.palette.border;
-    s.errorTint = vlAlpha(c.palette.down, 0.12);
+    s.errorTint = vlAlpha(c.palette.*vlErrorRole, 0.12);
     s.warningTint = vlAlpha(c.palette.down, 0.10);
 
     s.navHeight = 160;

@@ -2,6 +2,7 @@
 
 #include "core/network/api_exception.h"
 #include "core/router/router_provider.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_spinner.h"
@@ -95,16 +96,8 @@ SavedRunDetailBody::SavedRunDetailBody(const SavedBacktestRunSummary& summary, c
 
 SavedRunDetailPage::SavedRunDetailPage(const QString& runId, QWidget* parent) : QWidget(parent), _runId(runId) {
     setObjectName(QStringLiteral("saved-run-detail-page"));
-    const BacktestStyle& st = btStyle();
-    auto* appBar = btRow([&](QHBoxLayout* bar) {
-        bar->setContentsMargins(st.appBarPadding);
-        if (vlRouter().canPop()) {
-            auto* back = new VlBackButton(QStringLiteral("/backtest/runs"));
-            back->setAction([] { toList(); });
-            bar->addWidget(back);
-        }
-        bar->addWidget(vlText(QStringLiteral("已保存的报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-run-page-title"), 1), 1);
-    });
+    auto* appBar = new VlPageHeader(QStringLiteral("已保存的报告"), QStringLiteral("saved-run-page-title"));
+    if (vlRouter().canPop()) appBar->addBackButton(QStringLiteral("/backtest/runs"))->setAction([] { toList(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

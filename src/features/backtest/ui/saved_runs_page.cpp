@@ -4,6 +4,7 @@
 #include "core/network/api_exception.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_snackbar.h"
@@ -105,16 +106,8 @@ QString savedRunMeta(const SavedBacktestRunSummary& run) {
 
 SavedRunsPage::SavedRunsPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("saved-runs-page"));
-    const BacktestStyle& st = btStyle();
-    auto* appBar = btRow([&](QHBoxLayout* bar) {
-        bar->setContentsMargins(st.appBarPadding);
-        if (vlRouter().canPop()) {
-            auto* back = new VlBackButton(QStringLiteral("/backtest"));
-            back->setAction([] { vlRouter().pop(); });
-            bar->addWidget(back);
-        }
-        bar->addWidget(vlText(QStringLiteral("回测报告"), st.pageTitle, &VlPalette::text, QStringLiteral("saved-runs-title"), 1), 1);
-    });
+    auto* appBar = new VlPageHeader(QStringLiteral("回测报告"), QStringLiteral("saved-runs-title"));
+    if (vlRouter().canPop()) appBar->addBackButton(QStringLiteral("/backtest"))->setAction([] { vlRouter().pop(); });
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("已保存的回测报告"));
     _view->setOnRetry([] { controller().refresh(); });
@@ -155,7 +148,7 @@ QWidget* SavedRunsPage::rows(const SavedRunsState& s) {
         }
         column->addSpacing(st.gapMedium);
         if (s.moreError) {
-            column->addWidget(vlText(vlFailureMessage(s.moreError), st.f13, &VlPalette::down, QStringLiteral("saved-runs-more-error"), 3));
+            column->addWidget(vlText(vlFailureMessage(s.moreError), st.f13, vlErrorRole, QStringLiteral("saved-runs-more-error"), 3));
             column->addSpacing(st.gapSmall);
         }
         if (s.canLoadMore() || s.loadingMore || s.moreError) {

@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
 #include "design/controls/vl_text_label.h"
@@ -123,16 +124,10 @@ QCoro::Task<void> refreshPage(QPointer<DownloadPage> page) {
 
 DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("download-page"));
-    const DownloadPageStyle& st = vlStyle<DownloadPageStyle>();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* title = new VlTextLabel(QStringLiteral("下载"), st.pageTitle, st.text);
-    title->setObjectName(QStringLiteral("download-title"));
-    auto* head = new QVBoxLayout;
-    head->setContentsMargins(st.pagePadding.left(), st.pagePadding.top(), st.pagePadding.right(), 0);
-    head->addWidget(title);
-    layout->addLayout(head);
+    layout->addWidget(new VlPageHeader(QStringLiteral("下载"), QStringLiteral("download-title")));
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("发布清单"));

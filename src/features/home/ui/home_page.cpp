@@ -5,6 +5,7 @@
 #include "core/state/providers.h"
 #include "core/storage/prefs_store.h"
 #include "core/storage/storage_providers.h"
+#include "design/nav/vl_page_header.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -64,14 +65,10 @@ QWidget* stack(const QList<QWidget*>& views) {
 }
 
 QWidget* appBar(QWidget* context) {
-    const HomeStyle& s = HomeStyle::of();
-    auto* bar = new QWidget;
+    auto* bar = new VlPageHeader(QStringLiteral("Vorlane"), QStringLiteral("home-title"));
     bar->setObjectName(QStringLiteral("home-app-bar"));
-    auto* row = vlRow(bar);
-    row->setContentsMargins(s.s16, s.s12, s.s8, s.s4);
-    row->addWidget(vlText(QStringLiteral("Vorlane"), s.appTitle, &VlPalette::text, QStringLiteral("home-title"), 1), 1, Qt::AlignVCenter);
     if (const auto chrome = appContainer().read(homeChromeProvider); chrome->topBarActions)
-        for (QWidget* action : chrome->topBarActions(context)) row->addWidget(action, 0, Qt::AlignVCenter);
+        for (QWidget* action : chrome->topBarActions(context)) bar->addAction(action);
     return bar;
 }
 
@@ -141,6 +138,7 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
         _layout = layout;
         scheduleRebuild();
     });
+    vlRebuildOnThemeChange(this, [this] { scheduleRebuild(); });
     rebuild();
 }
 

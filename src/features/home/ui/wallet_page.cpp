@@ -2,6 +2,7 @@
 
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/layout/vl_page_frame.h"
@@ -34,16 +35,8 @@ protected:
 };
 
 QWidget* appBar() {
-    const HomeStyle& s = HomeStyle::of();
-    auto* bar = new QWidget;
-    auto* row = vlRow(bar, s.s8);
-    row->setContentsMargins(s.s8, s.s8, s.s16, s.s8);
-    if (vlRouter().canPop()) {
-        auto* back = new VlBackButton(QStringLiteral("/"));
-        back->setToolTip(QStringLiteral("返回"));
-        row->addWidget(back);
-    }
-    row->addWidget(vlText(QStringLiteral("我的爆竹"), s.pageTitle, &VlPalette::text, QStringLiteral("wallet-title"), 1), 1, Qt::AlignVCenter);
+    auto* bar = new VlPageHeader(QStringLiteral("我的爆竹"), QStringLiteral("wallet-title"));
+    if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/"));
     return bar;
 }
 

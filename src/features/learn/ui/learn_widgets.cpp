@@ -2,6 +2,8 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/nav/vl_heading.h"
+#include "design/nav/vl_page_header.h"
 #include "design/layout/vl_boxes.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
@@ -178,16 +180,18 @@ void learnPaintBox(QPainter& painter, const QRectF& box, qreal radius, const QCo
 // --- LearnAppBar ---
 
 LearnAppBar::LearnAppBar(const QString& title, const std::optional<QString>& backFallback, QWidget* parent) : QWidget(parent) {
-    const LearnStyle& s = LearnStyle::of(this);
-    auto* row = learnRow(this, s.s8);
-    row->setContentsMargins(s.s8, s.s8, s.s16, s.s8);
-    if (backFallback) row->addWidget(new VlBackButton(*backFallback));
-    _title = new VlTextLabel(title, s.appBarTitle, &VlPalette::text, 1);
-    _title->setObjectName(QStringLiteral("learn-app-bar-title"));
-    row->addWidget(_title, 1, Qt::AlignVCenter);
+    auto* header = new VlPageHeader(title, QStringLiteral("learn-app-bar-title"));
+    if (backFallback) header->addBackButton(*backFallback);
+    _title = header->title();
+    auto* row = learnRow(this, 0);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(header);
 }
 
-void LearnAppBar::setTitle(const QString& title) { _title->setText(title); }
+void LearnAppBar::setTitle(const QString& title) {
+    _title->setText(title);
+    _title->setAccessibleName(title);
+}
 QString LearnAppBar::title() const { return _title->text(); }
 
 }  // namespace vl

@@ -4,6 +4,8 @@
 #include "core/async/scheduler.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "design/nav/vl_back_button.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_async_view.h"
@@ -126,23 +128,13 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     setObjectName(QStringLiteral("history-page"));
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* column = vlColumn(this);
-    auto* bar = new QWidget;
-    bar->setFixedHeight(st.topBarHeight);
-    auto* barRow = vlRow(bar, st.s8);
-    barRow->setContentsMargins(st.s8, 0, st.s8, 0);
-    if (vlRouter().canPop()) {
-        auto* back = new VlIconButton(QStringLiteral("arrow_back"), st.iconLarge, QStringLiteral("返回"));
-        back->setObjectName(QStringLiteral("history-back"));
-        connect(back, &QAbstractButton::clicked, back, [] { vlRouter().pop(); });
-        barRow->addWidget(back);
-    }
-    barRow->addWidget(vlText(QStringLiteral("训练记录"), st.pageTitle, &VlPalette::text, QStringLiteral("history-title"), 1), 1,
-                      Qt::AlignVCenter);
+    auto* bar = new VlPageHeader(QStringLiteral("训练记录"), QStringLiteral("history-title"));
+    if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/practice"))->setObjectName(QStringLiteral("history-back"));
     _manage = new VlIconButton(QStringLiteral("edit_note"), st.iconLarge, QStringLiteral("管理记录"));
     _manage->setObjectName(QStringLiteral("history-manage"));
     _manage->setCheckable(true);
     connect(_manage, &QAbstractButton::clicked, this, [this] { _loader->toggleManaging(); });
-    barRow->addWidget(_manage);
+    bar->addAction(_manage);
     column->addWidget(bar);
 
     _view = new VlAsyncView;
@@ -222,7 +214,6 @@ QWidget* HistoryPage::buildFilters() {
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("history-mode-menu"));
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 %2px; }").arg(st.menuItemHeight - 2 * st.s8).arg(st.s16));
     QAction* all = menu->addAction(QStringLiteral("品类：全部"));
     all->setObjectName(QStringLiteral("history-mode-all"));
     connect(all, &QAction::triggered, this, [this] { _loader->setMode(std::nullopt); });

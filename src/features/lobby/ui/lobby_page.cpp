@@ -5,6 +5,7 @@
 #include "core/auth/auth_controller.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
@@ -137,13 +138,8 @@ LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : 
 
 LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lobby-page"));
-    const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* column = vlColumn(this);
-    _topBar = new QWidget;
-    _topBar->setFixedHeight(st.topBarHeight);
-    auto* bar = vlRow(_topBar, st.s4);
-    bar->setContentsMargins(st.s16, 0, 0, 0);
-    bar->addWidget(vlText(QStringLiteral("练习"), st.pageTitle, &VlPalette::text, QStringLiteral("lobby-title"), 1), 1, Qt::AlignVCenter);
+    _topBar = new VlPageHeader(QStringLiteral("练习"), QStringLiteral("lobby-title"));
     column->addWidget(_topBar);
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
@@ -200,7 +196,7 @@ void LobbyPage::rebuildTopBar() {
     _actions->setObjectName(QStringLiteral("lobby-actions"));
     auto* row = vlRow(_actions, vlStyle<LobbyStyle>().s4);
     for (QWidget* action : vlTopBarActions(this, true)) row->addWidget(action, 0, Qt::AlignVCenter);
-    static_cast<QHBoxLayout*>(_topBar->layout())->addWidget(_actions);
+    static_cast<VlPageHeader*>(_topBar)->addAction(_actions);
 }
 
 void LobbyPage::rebuild() {

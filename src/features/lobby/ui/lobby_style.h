@@ -22,7 +22,6 @@ struct LobbyStyle {
     qreal dimmed = 0.45, abandoned = 0.5, tagAlpha = 0.16, badgeAlpha = 0.14, hoverAlpha = 0.05, pressAlpha = 0.10;
     int badgePadX = 6, badgePadY = 1, tagPadX = 4, badgeRadius = 3;
     int patternTipWidth = 240, goalTipWidth = 262;
-    int menuItemHeight = 48, menuDividerHeight = 16;
 
     // History rows.
     int rowMinHeight = 47, rowPadX = 12, rowPadY = 8, rowDesktopFrom = 760;

@@ -1,6 +1,7 @@
 #include "features/profile/ui/profile_page.h"
 
 #include "core/state/providers.h"
+#include "design/nav/vl_page_header.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
@@ -270,16 +271,12 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("profile-page"));
     const ProfileStyle& s = ProfileStyle::of();
     auto* outer = vlColumn(this);
-    auto* bar = new QWidget;
-    auto* barRow = vlRow(bar, s.s8);
-    barRow->setContentsMargins(s.s16, s.appBarPadding, s.s8, s.appBarPadding);
-    barRow->addWidget(vlText(QStringLiteral("训练画像"), s.appBarTitle, &VlPalette::text, QStringLiteral("profile-title"), 1), 1,
-                      Qt::AlignVCenter);
+    auto* bar = new VlPageHeader(QStringLiteral("训练画像"), QStringLiteral("profile-title"));
     auto* update = new VlIconButton(QStringLiteral("system_update"), s.icon20,
                                     QStringLiteral("检查更新（当前 ") + runningVersionLabel() + QStringLiteral("）"));
     update->setObjectName(QStringLiteral("profile-check-update"));
     connect(update, &QAbstractButton::clicked, this, [this] { appContainer().read(profileCheckUpdatesProvider)(this); });
-    barRow->addWidget(update, 0, Qt::AlignVCenter);
+    bar->addAction(update);
     outer->addWidget(bar);
 
     auto* column = new QWidget;

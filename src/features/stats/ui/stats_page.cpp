@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "core/text/number_format.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
@@ -138,12 +139,8 @@ QWidget* empty() {
 }
 
 QWidget* appBar() {
-    const StatsStyle& s = StatsStyle::of();
-    auto* bar = new QWidget;
-    auto* row = vlRow(bar, s.s8);
-    row->setContentsMargins(s.s8, s.s8, s.s16, s.s8);
-    if (vlRouter().canPop()) row->addWidget(new VlBackButton(QStringLiteral("/profile")));
-    row->addWidget(vlText(QStringLiteral("数据报表"), s.pageTitle, &VlPalette::text, QStringLiteral("stats-title"), 1), 1, Qt::AlignVCenter);
+    auto* bar = new VlPageHeader(QStringLiteral("数据报表"), QStringLiteral("stats-title"));
+    if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/profile"));
     return bar;
 }
 

@@ -3,6 +3,8 @@
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/nav/vl_heading.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/nav/vl_back_button.h"
@@ -128,13 +130,9 @@ QWidget* backtestNumbers(const StrategyBacktest& b) {
 StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* parent)
     : QWidget(parent), _strategyId(strategyId) {
     setObjectName(QStringLiteral("strategy-detail-page"));
-    const StrategyStyle& st = vlStyle<StrategyStyle>();
-    auto* appBar = new QWidget;
-    auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(st.appBarPadding);
-    bar->addWidget(new VlBackButton(QStringLiteral("/strategy")));
-    _title = strategyText(QStringLiteral("战法"), st.pageTitle, &VlPalette::text, QStringLiteral("strategy-detail-title"), 1);
-    bar->addWidget(_title, 1);
+    auto* appBar = new VlPageHeader(QStringLiteral("战法"), QStringLiteral("strategy-detail-title"));
+    appBar->addBackButton(QStringLiteral("/strategy"));
+    _title = appBar->title();
     _edit = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改"));
     _edit->setObjectName(QStringLiteral("strategy-detail-edit"));
     _edit->setTapTarget(true);
@@ -143,9 +141,8 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
     _train->setObjectName(QStringLiteral("strategy-detail-train"));
     _train->setTapTarget(true);
     connect(_train, &QPushButton::clicked, this, [this] { pressTrain(); });
-    bar->addWidget(_edit);
-    bar->addWidget(_train);
-    bar->addSpacing(st.gapSmall);
+    appBar->addAction(_edit);
+    appBar->addAction(_train);
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("这个战法的历史例子"));

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
@@ -129,12 +130,8 @@ QCoro::Task<void> StrategyNewAction::create() {
 
 StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("strategy-page"));
-    const StrategyStyle& st = vlStyle<StrategyStyle>();
-    auto* appBar = new QWidget;
-    auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(st.appBarPadding);
-    bar->addWidget(strategyText(QStringLiteral("战法"), st.pageTitle, &VlPalette::text), 1);
-    bar->addWidget(new StrategyNewAction);
+    auto* appBar = new VlPageHeader(QStringLiteral("战法"), QStringLiteral("strategy-title"));
+    appBar->addAction(new StrategyNewAction);
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("战法"));

@@ -112,7 +112,9 @@ QCoro::Task<void> showStrategyStatDetails(QWidget* context, TrainStrategy strate
         row->setContentsMargins(0, 0, 0, 0);
         row->addStretch();
         row->addWidget(close);
-        return new VlSheet(body, footer, st.detailsHeightFactor);
+        auto* sheet = new VlSheet(body, footer, st.detailsHeightFactor);
+        sheet->setFitsContentWidth(true);
+        return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
     co_await shown;

@@ -10,6 +10,7 @@
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/nav/vl_sign_in.h"
+#include "design/nav/vl_theme_switch.h"
 #include "design/theme/theme_mode.h"
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
@@ -72,19 +73,6 @@ void checkForUpdates(QWidget* context) {
     if (sheets->checkForUpdates) fireAndForget(sheets->checkForUpdates(context), QStringLiteral("release check"));
 }
 
-class ThemeSwitch : public VlIconButton {
-public:
-    ThemeSwitch(bool dark)
-        : VlIconButton(dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"), vlStyle<LobbyStyle>().iconLarge,
-                       dark ? QStringLiteral("切到复盘（亮）") : QStringLiteral("切到终端（暗）")) {
-        setObjectName(QStringLiteral("lobby-theme"));
-        connect(this, &QAbstractButton::clicked, this, [dark] {
-            fireAndForget(appContainer().notifier(themeModeProvider).set(dark ? ThemeMode::light : ThemeMode::dark),
-                          QStringLiteral("theme switch"));
-        });
-    }
-};
-
 }  // namespace
 
 void openQuantSite(QWidget* context) { fireAndForget(openQuant(context), QStringLiteral("open the quant site")); }
@@ -106,7 +94,7 @@ QList<QWidget*> vlTopBarActions(QWidget* context, bool backtest) {
     if (backtest)
         actions << iconAction(QStringLiteral("science"), QStringLiteral("形态回测"), QStringLiteral("lobby-backtest"),
                               [] { vlRouter().push(QStringLiteral("/backtest")); });
-    actions << new ThemeSwitch(VlThemeController::instance().brightness() == VlBrightness::dark);
+    actions << new VlThemeSwitch(st.iconLarge);
     actions << new VlMoreMenu;
     actions << spacer(st.s8);
     return actions;
@@ -127,13 +115,8 @@ VlMoreMenu::VlMoreMenu(QWidget* parent) : QWidget(parent) {
 }
 
 QMenu* VlMoreMenu::buildMenu() {
-    const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("lobby-more-menu"));
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 %2px; } QMenu::separator { height: %3px; }")
-                            .arg(st.menuItemHeight - 2 * st.s8)
-                            .arg(st.s16)
-                            .arg(st.menuDividerHeight));
     const bool signedIn = appContainer().read(authControllerProvider).status == AuthStatus::authenticated;
     QAction* version = menu->addAction(QStringLiteral("版本 ") + runningVersionLabel());
     version->setEnabled(false);

@@ -90,7 +90,7 @@ public:
                 row->addWidget(trText(QStringLiteral("回测里赢家最多也就浮亏到 −4.9% —— 这一档能把大亏截住"), st.f12, &VlPalette::muted), 1);
             }, st.gapTiny));
         }
-        _error = trText(QString(), st.f12, &VlPalette::down, QStringLiteral("bracket-error"));
+        _error = trText(QString(), st.f12, vlErrorRole, QStringLiteral("bracket-error"));
         _error->setVisible(false);
         column->addSpacing(st.gapSmall);
         column->addWidget(_error);

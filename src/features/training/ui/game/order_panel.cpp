@@ -379,7 +379,7 @@ QWidget* OrderPanel::finishedActions() {
     const bool off = _finishedRunning || _busy;
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
-        if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, &VlPalette::down, QStringLiteral("finished-error")));
+        if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, vlErrorRole, QStringLiteral("finished-error")));
         column->addWidget(trRow([&](QHBoxLayout* row) {
             const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
                 auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);

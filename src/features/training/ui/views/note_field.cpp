@@ -102,7 +102,7 @@ QWidget* NoteField::buildEditor() {
         connect(_saveButton, &QPushButton::clicked, this, [this] { save(); });
         column->addWidget(reviewRow({field, _saveButton}, st.gapSmall, 0));
         _status = reviewText(QString(), st.note, &VlPalette::muted, QStringLiteral("note-status"));
-        _failure = reviewText(QString(), st.note, &VlPalette::down, QStringLiteral("note-error"));
+        _failure = reviewText(QString(), st.note, vlErrorRole, QStringLiteral("note-error"));
         for (VlTextLabel* line : {_status, _failure}) {
             line->setContentsMargins(0, st.gapTiny, 0, 0);
             column->addWidget(line);
@@ -223,7 +223,7 @@ void NotePinRow::show() {
                           reviewText(_pinned ? QStringLiteral("接下来每一局都摆在下单按钮上方") : QStringLiteral("把这一条带进接下来每一局"),
                                      st.note, colour, QStringLiteral("note-pin-text"), 2),
                           button};
-    if (_error) parts << reviewText(*_error, st.note, &VlPalette::down, QStringLiteral("note-pin-error"), 2);
+    if (_error) parts << reviewText(*_error, st.note, vlErrorRole, QStringLiteral("note-pin-error"), 2);
     _current = reviewRow(parts, st.gapTiny, 1);
     _layout->addWidget(_current);
 }

@@ -203,7 +203,7 @@ private:
         QList<QWidget*> parts{reviewIcon(standing ? QStringLiteral("flag") : QStringLiteral("outlined_flag"), st.iconPin, colour),
                               reviewText(standing ? standingGoalLine(loaded->record) : QStringLiteral("以后每一局都练这个"), st.note, colour,
                                          QStringLiteral("reveal-standing-text"), 2)};
-        if (_error) parts << reviewText(*_error, st.note, &VlPalette::down, QStringLiteral("reveal-standing-error"), 2);
+        if (_error) parts << reviewText(*_error, st.note, vlErrorRole, QStringLiteral("reveal-standing-error"), 2);
         VlButton* button;
         if (in) {
             button = new VlButton(VlButtonVariant::tertiary, _busy ? QStringLiteral("…") : standing ? QStringLiteral("不练了") : QStringLiteral("一直练"));

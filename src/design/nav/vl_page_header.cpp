@@ -1,0 +1,49 @@
+#include "design/nav/vl_page_header.h"
+
+#include "design/layout/vl_layout.h"
+#include "design/nav/vl_back_button.h"
+#include "design/nav/vl_heading.h"
+
+#include <QHBoxLayout>
+
+namespace vl {
+
+VlPageHeader::VlPageHeader(const QString& title, const QString& titleKey, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("vl-page-header"));
+    _row = new QHBoxLayout(this);
+    _title = new VlHeading(title, _st->titleFont, &VlPalette::text, 1);
+    if (!titleKey.isEmpty()) _title->setObjectName(titleKey);
+    _row->addWidget(_title, 1, Qt::AlignVCenter);
+    applyStyle();
+    VlLayout::watch(this, [this](const VlLayout&) { applyStyle(); });
+}
+
+VlBackButton* VlPageHeader::addBackButton(const QString& fallback) {
+    if (_back) return _back;
+    _back = new VlBackButton(fallback);
+    _row->insertWidget(0, _back, 0, Qt::AlignVCenter);
+    _row->insertSpacing(1, _st->backGap);
+    applyStyle();
+    return _back;
+}
+
+void VlPageHeader::addAction(QWidget* action) { _row->addWidget(action, 0, Qt::AlignVCenter); }
+
+void VlPageHeader::addActionSpacing(int width) { _row->addSpacing(width); }
+
+void VlPageHeader::setTitle(const QString& title) {
+    _title->setText(title);
+    _title->setAccessibleName(title);
+}
+
+void VlPageHeader::applyStyle() {
+    const VlPageHeaderStyle& st = *_st;
+    const int gutter = qRound(VlLayout::of(this).gutter);
+    // The arrow's icon, not its round button, lines up with the gutter; so does a bare title.
+    const int left = _back ? qMax(0, gutter - (_back->sizeHint().width() - st.backIconSize) / 2) : gutter;
+    _row->setContentsMargins(left, 0, st.trailingInset, 0);
+    _row->setSpacing(st.actionGap);
+    setFixedHeight(st.height);
+}
+
+}  // namespace vl

@@ -1,0 +1,44 @@
+#pragma once
+// The one header of every page: an optional back arrow, the page title and trailing actions, on
+// one line and centred on it. The title has one size and weight everywhere and starts at the
+// page's gutter (after the arrow when there is one), as the content under it does.
+//
+//     auto* header = new VlPageHeader(QStringLiteral("回测报告"), QStringLiteral("saved-runs-title"));
+//     if (vlRouter().canPop()) header->addBackButton(QStringLiteral("/backtest"));
+//     header->addAction(refreshButton);
+
+#include "design/theme/vl_page_styles.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace vl {
+
+class VlBackButton;
+class VlHeading;
+
+class VlPageHeader : public QWidget {
+    Q_OBJECT
+public:
+    VlPageHeader(const QString& title, const QString& titleKey = {}, QWidget* parent = nullptr);
+
+    // Puts the back arrow before the title; it goes to `fallback` when there is no page to return to.
+    VlBackButton* addBackButton(const QString& fallback);
+    // Adds a widget after the last one at the right end (a stretch keeps them there).
+    void addAction(QWidget* action);
+    void addActionSpacing(int width);
+    void setTitle(const QString& title);
+    VlHeading* title() const { return _title; }
+    VlBackButton* backButton() const { return _back; }
+
+private:
+    void applyStyle();
+
+    VlStyleRef<VlPageHeaderStyle> _st{this, [this] { applyStyle(); }};
+    QHBoxLayout* _row;
+    VlHeading* _title;
+    VlBackButton* _back = nullptr;
+};
+
+}  // namespace vl

@@ -1,0 +1,54 @@
+#pragma once
+// What Qt's own controls take from the theme beyond the palette: the tooltip's rounded box with the
+// palette's shadow, menu rows of one height, and the tooltip's delay. Installed once as the
+// application's style by the theme controller.
+
+#include "design/theme/vl_style.h"
+
+#include <QColor>
+#include <QMargins>
+#include <QProxyStyle>
+
+class QPainter;
+
+namespace vl {
+
+// A tooltip: a `surface` box with a 1 px `border` and radius r, over the palette's shadow; the
+// window around it keeps `shadowRoom` free for the shadow.
+struct VlTooltipStyle {
+    QColor bg, border, text;
+    qreal radius = 0;
+    qreal borderWidth = 0;
+    VlShadow shadow;
+    QMargins shadowRoom;
+    int wakeUpMs = 0;  // how long the pointer rests before the tooltip shows
+
+    static VlTooltipStyle build(const VlStyleContext& c);
+};
+
+// A menu: every item `itemHeight` high, dividers `dividerHeight`.
+struct VlMenuStyle {
+    int itemHeight = 0;
+    int dividerHeight = 0;
+
+    static VlMenuStyle build(const VlStyleContext& c);
+};
+
+// Paints `shadow` under a rounded box: the box's shape, moved by the offset, blurred by the radius.
+void vlPaintShadow(QPainter& painter, const QRectF& box, qreal radius, const VlShadow& shadow);
+
+class VlToolkitStyle : public QProxyStyle {
+public:
+    VlToolkitStyle();
+
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
+
+    // Whether `widget` is the toolkit's tooltip window.
+    static bool isTooltip(const QWidget* widget);
+};
+
+}  // namespace vl
