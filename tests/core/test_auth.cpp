@@ -140,6 +140,29 @@ private slots:
         QCOMPARE(h.store->revision(), 1);
     }
 
+    // Work that must not run for an identity on its way out waits for the sign-in or sign-out
+    // under way; with none under way it goes on at once.
+    void settledWaitsForTheIdentityChangeUnderWay_data() {
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("sign-in") << true;
+        QTest::newRow("sign-out") << false;
+    }
+    void settledWaitsForTheIdentityChangeUnderWay() {
+        QFETCH(bool, signIn);
+        Harness h(QStringLiteral("old"));
+        QVERIFY(probe(h.auth().settled())->done);
+        h.secure->delayMs = 200;
+        auto changing = probe(signIn ? h.auth().signIn(QStringLiteral("new")) : h.auth().signOut());
+        auto waiting = probe(h.auth().settled());
+        h.clock.advance(100);
+        QVERIFY(!changing->done);
+        QVERIFY(!waiting->done);
+        h.clock.advance(2000);
+        QVERIFY(changing->done);
+        QVERIFY(waiting->done);
+        QCOMPARE(h.state().status, signIn ? AuthStatus::authenticated : AuthStatus::unauthenticated);
+    }
+
     void stateEqualityAndHash() {
         const AuthState a{AuthStatus::authenticated, std::nullopt, 2};
         const AuthState b{AuthStatus::authenticated, QString(), 2};

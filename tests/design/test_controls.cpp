@@ -1,10 +1,13 @@
-// Scroll fade, option chip, snackbar host, pull to refresh and the embedded icon font.
+// Scroll fade, option chip, the button's checked, focused and disabled looks, snackbar host, pull
+// to refresh and the embedded icon font.
 
 #include "design/theme/vl_icons.h"
+#include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
@@ -43,6 +46,44 @@ QCoro::Task<void> refreshUntil(int& started, const bool& release) {
     ++started;
     while (!release) co_await Scheduler::current().delay(100);
 }
+
+// How many pixels of two pictures of one size differ.
+int differingPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+bool near(QColor a, QColor b, int tolerance = 24) {
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A control in a window of the page colour, grabbed as it is drawn.
+struct Stage {
+    QWidget window;
+    QAbstractButton* control = nullptr;
+    QPushButton* before = nullptr;  // takes the focus first, so the control gets it by Tab
+
+    explicit Stage(QAbstractButton* c) : control(c) {
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, VlTheme::of(&window).palette().surface);
+        window.setPalette(palette);
+        auto* column = new QVBoxLayout(&window);
+        before = new QPushButton(QStringLiteral("前"));
+        column->addWidget(before);
+        column->addWidget(control);
+        window.resize(200, 120);
+        window.show();
+    }
+    QImage picture() const {
+        QCoreApplication::processEvents();
+        return control->grab().toImage();
+    }
+};
+
+const QList<VlBrightness> kBothThemes = {VlBrightness::light, VlBrightness::dark};
 
 }  // namespace
 
@@ -117,6 +158,110 @@ private slots:
         const int wide = chip->sizeHint().height();
         window.resize(760, 400);
         QVERIFY(chip->sizeHint().height() >= wide + 20);  // 12 px above and below the label
+    }
+
+    void cleanup() { VlThemeController::instance().setBrightness(VlBrightness::dark); }
+
+    // A picked reason must look picked: its fill, outline and label differ from an unpicked one.
+    void aCheckedButtonLooksChecked() {
+        for (VlBrightness b : kBothThemes) {
+            VlThemeController::instance().setBrightness(b);
+            auto* chip = new VlButton(VlButtonVariant::chip, QStringLiteral("突破"));
+            chip->setCheckable(true);
+            Stage stage(chip);
+            const QImage off = stage.picture();
+            chip->setChecked(true);
+            const QImage on = stage.picture();
+            QVERIFY2(differingPixels(off, on) > off.width() * off.height() / 10, qPrintable(QString::number(differingPixels(off, on))));
+            const VlButtonStyle& st = chip->buttonStyle();
+            QVERIFY(near(on.pixelColor(on.width() / 2, 0), st.borderChecked));
+            QVERIFY(near(on.pixelColor(4, on.height() / 2), st.bgChecked));
+        }
+    }
+
+    void aSelectedOptionChipIsOutlinedInTheAccent() {
+        for (VlBrightness b : kBothThemes) {
+            VlThemeController::instance().setBrightness(b);
+            auto* chip = new VlOptionChip(QStringLiteral("1s"), false, [] {});
+            Stage stage(chip);
+            const QImage off = stage.picture();
+            chip->setSelected(true);
+            const QImage on = stage.picture();
+            const QColor accent = VlTheme::of(chip).palette().accent;
+            QVERIFY(near(on.pixelColor(on.width() / 2, 0), accent));
+            QVERIFY(!near(off.pixelColor(off.width() / 2, 0), accent));
+        }
+    }
+
+    // Every control that takes the keyboard focus shows it as a ring around its edge, in both themes.
+    void keyboardFocusShowsARing_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("primary") << int(VlButtonVariant::primary);
+        QTest::newRow("secondary") << int(VlButtonVariant::secondary);
+        QTest::newRow("tertiary") << int(VlButtonVariant::tertiary);
+        QTest::newRow("tonal") << int(VlButtonVariant::tonal);
+        QTest::newRow("focus") << int(VlButtonVariant::focus);
+        QTest::newRow("chip") << int(VlButtonVariant::chip);
+        QTest::newRow("option chip") << -1;
+    }
+    void keyboardFocusShowsARing() {
+        QFETCH(int, kind);
+        for (VlBrightness b : kBothThemes) {
+            VlThemeController::instance().setBrightness(b);
+            QAbstractButton* control = kind < 0 ? static_cast<QAbstractButton*>(new VlOptionChip(QStringLiteral("日线"), false, [] {}))
+                                                : new VlButton(static_cast<VlButtonVariant>(kind), QStringLiteral("确定"));
+            Stage stage(control);
+            QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+            stage.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+            stage.before->setFocus(Qt::OtherFocusReason);
+            const QImage plain = stage.picture();
+            control->setFocus(Qt::TabFocusReason);
+            const QImage focused = stage.picture();
+            const QColor ring = kind < 0 ? vlStyle<VlChipStyle>().focusRing
+                                         : static_cast<VlButton*>(control)->buttonStyle().focusRing;
+            const QPoint edge(focused.width() / 2, 1);
+            QVERIFY2(near(focused.pixelColor(edge), ring),
+                     qPrintable(focused.pixelColor(edge).name() + u' ' + ring.name()));
+            QVERIFY(!near(plain.pixelColor(edge), ring));
+            // A ring that stands out from what is under it.
+            QVERIFY(vlContrast(ring, VlTheme::of(control).palette().surface) >= 3);
+        }
+    }
+
+    // Keyboard play: Enter presses the focused button or chip (Space may belong to the page).
+    void enterPressesTheFocusedControl_data() {
+        QTest::addColumn<bool>("chip");
+        QTest::newRow("button") << false;
+        QTest::newRow("option chip") << true;
+    }
+    void enterPressesTheFocusedControl() {
+        QFETCH(bool, chip);
+        int taps = 0;
+        QAbstractButton* control = chip ? static_cast<QAbstractButton*>(new VlOptionChip(QStringLiteral("1s"), false, [&] { ++taps; }))
+                                        : new VlButton(VlButtonVariant::secondary, QStringLiteral("看复盘"));
+        if (!chip) QObject::connect(control, &QAbstractButton::clicked, control, [&] { ++taps; });
+        Stage stage(control);
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.window.activateWindow();
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Return);
+        QTest::keyClick(control, Qt::Key_Enter);
+        QCOMPARE(taps, 2);
+    }
+
+    // In the light palette the muted and faint roles are one colour: a disabled text button must
+    // still look other than an enabled one.
+    void aDisabledTextButtonLooksDisabled() {
+        for (VlBrightness b : kBothThemes) {
+            VlThemeController::instance().setBrightness(b);
+            auto* button = new VlButton(VlButtonVariant::tertiary, QStringLiteral("撤单"));
+            Stage stage(button);
+            const QImage enabled = stage.picture();
+            button->setEnabled(false);
+            const QImage disabled = stage.picture();
+            QVERIFY(differingPixels(enabled, disabled) > 0);
+        }
     }
 
     void snackbarsQueueAndHideOnTime() {

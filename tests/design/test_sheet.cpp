@@ -1,11 +1,12 @@
 // Sheets: dialog or bottom sheet by window width, their size limits, closing with a value or
-// without one, the fading body under a fixed footer, focus among several open sheets and clicks
-// at the bottom of a body.
+// without one, the fading body under a fixed footer, focus among several open sheets, clicks
+// at the bottom of a body, and clicks that close a sheet without reaching what lies under it.
 
 #include "design/layout/vl_scroll_fade.h"
 #include "design/sheets/vl_sheet.h"
 #include "support/fake_scheduler.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,6 +39,15 @@ QWidget* bodyWithBottomButton(int height, QPushButton*& button) {
     button = new QPushButton(QStringLiteral("确定"));
     layout->addWidget(button);
     return w;
+}
+
+// What lies under a sheet: one big button over the whole window that counts its clicks.
+QPushButton* rowUnder(QWidget* window, int& clicks) {
+    auto* row = new QPushButton(QStringLiteral("打开这一局"), window);
+    row->setGeometry(window->rect());
+    QObject::connect(row, &QPushButton::clicked, row, [&clicks] { ++clicks; });
+    row->show();
+    return row;
 }
 
 bool focusIsIn(const VlSheetRoute* route) {
@@ -278,6 +288,63 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() - 3));
         QCOMPARE(clicked.count(), 2);
         route->dismiss();
+    }
+
+    // A double click on a sheet's button (a common habit with "确定") closes the sheet with its first
+    // click; its second click must not press the list under the sheet.
+    void aDoubleClickOnASheetsButtonStaysInTheSheet_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1000;
+        QTest::newRow("bottom sheet") << 500;
+    }
+    void aDoubleClickOnASheetsButtonStaysInTheSheet() {
+        QFETCH(int, width);
+        auto w = window(width, 700);
+        int rowClicks = 0;
+        rowUnder(w.get(), rowClicks);
+        QPushButton* ok = nullptr;
+        auto result = showVlSheet<bool>(w.get(), [&ok](VlSheetRoute* route) -> QWidget* {
+            ok = new QPushButton(QStringLiteral("收起"));
+            QObject::connect(ok, &QPushButton::clicked, route, [route] { route->close(true); });
+            return new VlSheet(body(100), ok, 0.5);
+        });
+        QVERIFY(ok);
+        // As the window system sends it: press, release, press (the double click), release.
+        QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, ok->mapTo(w.get(), ok->rect().center()));
+        QCoreApplication::processEvents();
+        QVERIFY(result.isReady());
+        QCOMPARE(rowClicks, 0);
+        // The gesture over, the list takes clicks again.
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->rect().center());
+        QCOMPARE(rowClicks, 1);
+    }
+
+    // The scrim dismisses on a tap (press and release on it); its press alone does not hand the
+    // release to the list beneath, nor does a double click on it.
+    void aTapOnTheScrimStaysInTheSheet_data() {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("click") << false;
+        QTest::newRow("double click") << true;
+    }
+    void aTapOnTheScrimStaysInTheSheet() {
+        QFETCH(bool, doubleClick);
+        auto w = window(1000, 700);
+        int rowClicks = 0;
+        rowUnder(w.get(), rowClicks);
+        VlSheetRoute* route = VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(100), nullptr, 0.5); });
+        QPointer<VlSheetRoute> alive = route;
+        const QPoint scrim(10, 10);
+        QVERIFY(!route->contentRect().contains(scrim));
+        if (doubleClick) {
+            QTest::mouseDClick(w->windowHandle(), Qt::LeftButton, {}, scrim);
+        } else {
+            QTest::mousePress(w->windowHandle(), Qt::LeftButton, {}, scrim);
+            QVERIFY(alive && alive->isVisible());  // not on the press: its release would go astray
+            QTest::mouseRelease(w->windowHandle(), Qt::LeftButton, {}, scrim);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!alive || !alive->isVisible());
+        QCOMPARE(rowClicks, 0);
     }
 
     void tallBodyScrollsUnderAFadeWhileTheFooterStays() {

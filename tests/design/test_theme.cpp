@@ -243,12 +243,12 @@ private slots:
         QTest::addColumn<QString>("background");
         QTest::addColumn<QString>("foreground");
         QTest::addColumn<QString>("side");
-        QTest::newRow("primary enabled") << int(VlButtonVariant::primary) << true << "up" << "onTrend" << "none";
+        QTest::newRow("primary enabled: the ink by default") << int(VlButtonVariant::primary) << true << "text" << "onTrend" << "none";
         QTest::newRow("primary disabled ignores colour")
             << int(VlButtonVariant::primary) << false << "none" << "muted" << "border";
         QTest::newRow("secondary disabled") << int(VlButtonVariant::secondary) << false << "none" << "muted" << "border";
-        QTest::newRow("tertiary disabled only greys") << int(VlButtonVariant::tertiary) << false << "none" << "faint"
-                                                      << "none";
+        QTest::newRow("tertiary disabled fades") << int(VlButtonVariant::tertiary) << false << "none" << "faint45"
+                                                 << "none";
         QTest::newRow("tonal enabled") << int(VlButtonVariant::tonal) << true << "text10" << "text" << "border";
         QTest::newRow("tonal disabled") << int(VlButtonVariant::tonal) << false << "none" << "muted" << "border";
         QTest::newRow("focus enabled") << int(VlButtonVariant::focus) << true << "focus" << "white" << "none";
@@ -268,6 +268,7 @@ private slots:
                 if (name == "none") return Qt::transparent;
                 if (name == "white") return Qt::white;
                 if (name == "text10") return vlAlpha(p.text, 0.10);
+                if (name == "faint45") return vlAlpha(p.faint, 0.45);
                 static const QMap<QString, QColor VlPalette::*> roles = {
                     {"up", &VlPalette::up},       {"onTrend", &VlPalette::onTrend}, {"muted", &VlPalette::muted},
                     {"border", &VlPalette::border}, {"faint", &VlPalette::faint}, {"text", &VlPalette::text},

@@ -3,12 +3,40 @@
 #include "core/storage/storage_providers.h"
 
 #include <QHashFunctions>
+#include <utility>
 
 namespace vl {
 
 size_t qHash(const AuthState& state, size_t seed) {
     return qHashMulti(seed, static_cast<int>(state.status), state.message.value_or(QString()),
                       state.message.has_value(), state.revision);
+}
+
+// Marks one sign-in or sign-out as under way for as long as it lives.
+class AuthController::Running {
+public:
+    explicit Running(std::shared_ptr<Work> work) : _work(std::move(work)) {
+        if (_work->running++ == 0) _work->idle = std::make_shared<Promise<>>();
+    }
+    ~Running() {
+        if (--_work->running > 0) return;
+        const std::shared_ptr<Promise<>> idle = std::exchange(_work->idle, nullptr);
+        if (idle) idle->fulfil({});
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    std::shared_ptr<Work> _work;
+};
+
+QCoro::Task<void> AuthController::settled() {
+    const std::shared_ptr<Work> work = _work;
+    while (work->running > 0) {
+        const std::shared_ptr<Promise<>> idle = work->idle;
+        QCoro::Task<Settled> waiting = idle->wait();
+        co_await std::move(waiting);
+    }
 }
 
 AuthState AuthController::build(Ref& ref) {
@@ -21,6 +49,7 @@ AuthState AuthController::build(Ref& ref) {
 QCoro::Task<void> AuthController::signIn(QString token, std::optional<QString> vlToken,
                                          std::optional<QString> refreshToken) {
     const CancelToken task = disposeToken();
+    const Running running(_work);
     std::shared_ptr<TokenStore> store = _store;
     const QString identity = vlToken && !vlToken->isEmpty() ? *vlToken : token;
     co_await store->replaceIdentity(identity, refreshToken);
@@ -30,6 +59,7 @@ QCoro::Task<void> AuthController::signIn(QString token, std::optional<QString> v
 
 QCoro::Task<void> AuthController::signOut() {
     const CancelToken task = disposeToken();
+    const Running running(_work);
     std::shared_ptr<TokenStore> store = _store;
     co_await store->clear();
     if (task->isCancelled()) co_return;

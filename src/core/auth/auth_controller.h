@@ -3,6 +3,7 @@
 // sign-in, sign-out and expiry carries the store's new revision, so watchers can tell a new
 // identity from an old one even when the status stays the same.
 
+#include "core/async/promise.h"
 #include "core/state/providers.h"
 
 #include <QString>
@@ -39,9 +40,20 @@ public:
     // The API client's hook for a 401 nothing could cure. Signs out at once (before the stored
     // tokens are deleted) with the expiry message; does nothing when already signed out.
     QCoro::Task<void> markUnauthorized();
+    // Completes once no sign-in or sign-out is under way (at once when none is): until then the
+    // state still names the identity that is being replaced.
+    QCoro::Task<void> settled();
 
 private:
+    // Counts the sign-ins and sign-outs under way; shared with them, as they may outlive the controller.
+    struct Work {
+        int running = 0;
+        std::shared_ptr<Promise<>> idle;
+    };
+    class Running;
+
     std::shared_ptr<TokenStore> _store;
+    std::shared_ptr<Work> _work = std::make_shared<Work>();
 };
 
 inline const auto authControllerProvider = NotifierProvider<AuthController>(QStringLiteral("authControllerProvider"));

@@ -6,6 +6,7 @@
 #include "design/theme/vl_theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QtMath>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -66,6 +67,7 @@ const VlButtonStyle& VlButton::buttonStyle() const {
 VlControlState VlButton::controlState() const { return _interaction.stateOf(this); }
 
 QColor VlButton::fill() const {
+    if (isChecked()) return buttonStyle().bgChecked;
     if (_variant != VlButtonVariant::primary) return buttonStyle().bg;
     return _primaryColor.value_or(VlTheme::of(this).palette().*_primaryRole);
 }
@@ -78,7 +80,7 @@ qreal VlButton::visualHeight() const {
 
 QSize VlButton::sizeHint() const {
     const VlButtonStyle& st = buttonStyle();
-    const QFontMetricsF metrics(st.font);
+    const QFontMetricsF metrics(isCheckable() ? st.fontChecked : st.font);  // room for the bolder checked label
     qreal width = metrics.horizontalAdvance(text()) + st.padding.left() + st.padding.right();
     if (!_iconName.isEmpty()) width += st.iconSize + (text().isEmpty() ? 0 : st.iconGap);
     qreal height = qMax(visualHeight(), metrics.height() + st.padding.top() + st.padding.bottom());
@@ -89,6 +91,14 @@ QSize VlButton::sizeHint() const {
 bool VlButton::event(QEvent* event) {
     _interaction.track(this, event);
     return QPushButton::event(event);
+}
+
+void VlButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void VlButton::paintEvent(QPaintEvent*) {
@@ -104,25 +114,31 @@ void VlButton::paintEvent(QPaintEvent*) {
         box = QRectF(box.left(), box.center().y() - visual / 2, box.width(), visual);
     const QPainterPath path = vlBorderPath(box, st.radius, st.borderWidth);
 
-    painter.fillPath(path, state.enabled ? fill() : st.bgDisabled);
+    const bool checked = isChecked();
+    painter.fillPath(path, state.enabled || checked ? fill() : st.bgDisabled);
     painter.fillPath(path, st.wash.of(state));
-    const QColor side = st.side(state);
+    const QColor side = checked ? st.borderChecked : st.side(state);
     if (side.alpha() > 0) {
         painter.setPen(QPen(side, st.borderWidth));
         painter.drawPath(path);
     }
+    if (state.focused && st.focusRingWidth > 0) {
+        painter.setPen(QPen(st.focusRing, st.focusRingWidth));
+        painter.drawPath(vlBorderPath(box, st.radius, st.focusRingWidth));
+    }
 
-    const QColor ink = st.foreground(state);
-    painter.setFont(st.font);
+    const QColor ink = checked && state.enabled ? st.textChecked : st.foreground(state);
+    const QFont& font = checked ? st.fontChecked : st.font;
+    painter.setFont(font);
     painter.setPen(ink);
     const QRectF content = box.marginsRemoved(st.padding);
     if (_iconName.isEmpty()) {
-        const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text());
+        const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
         if (_fitText && textWidth > content.width()) {
             // Short of room the padding gives way first, then the label shrinks.
             const QRectF room = box.adjusted(st.iconGap, 0, -st.iconGap, 0);
             const qreal scale = qMin<qreal>(1, room.width() / textWidth);
-            QFont smaller = st.font;
+            QFont smaller = font;
             if (smaller.pixelSize() > 0) smaller.setPixelSize(qMax(1, qFloor(smaller.pixelSize() * scale)));
             else smaller.setPointSizeF(smaller.pointSizeF() * scale);
             painter.setFont(smaller);
@@ -132,13 +148,13 @@ void VlButton::paintEvent(QPaintEvent*) {
         painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
         return;
     }
-    const qreal textWidth = QFontMetricsF(st.font).horizontalAdvance(text());
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
     const qreal total = st.iconSize + (text().isEmpty() ? 0 : st.iconGap + textWidth);
     const qreal left = content.center().x() - total / 2;
     vlPaintIcon(painter, QRectF(left, content.center().y() - st.iconSize / 2, st.iconSize, st.iconSize),
                 _iconName, ink);
     if (!text().isEmpty()) {
-        painter.setFont(st.font);
+        painter.setFont(font);
         painter.drawText(QRectF(left + st.iconSize + st.iconGap, content.top(), textWidth + st.textSlack, content.height()),
                          Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text());
     }

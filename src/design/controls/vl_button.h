@@ -4,6 +4,9 @@
 //
 //     auto* buy = new VlButton(VlButtonVariant::primary, "买入", this);
 //     buy->setPrimaryRole(&VlPalette::up);
+//
+// A checkable button paints its checked state; the keyboard focus shows as a ring, and Enter
+// presses the focused button as Space does.
 
 #include "design/controls/vl_interaction.h"
 #include "design/theme/vl_styles.h"
@@ -41,6 +44,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The height of the painted button; a padded tap target sits centred in a taller box.
@@ -49,7 +53,7 @@ private:
 
     VlButtonVariant _variant;
     VlStyleRef<VlButtonStyles> _styles{this};
-    VlColorRole _primaryRole = &VlPalette::up;
+    VlColorRole _primaryRole = &VlPalette::text;
     std::optional<QColor> _primaryColor;
     bool _tapTarget = false;
     bool _fitText = false;

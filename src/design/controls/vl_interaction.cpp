@@ -5,12 +5,21 @@
 
 namespace vl {
 
+namespace {
+const char* const kKeyboardFocus = "vlKeyboardFocus";
+}
+
+bool VlInteraction::hasKeyboardFocus(const QWidget* control) {
+    return control && control->hasFocus() && control->property(kKeyboardFocus).toBool();
+}
+
 void VlInteraction::track(QAbstractButton* control, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         _keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                          reason == Qt::ShortcutFocusReason;
+        control->setProperty(kKeyboardFocus, _keyboardFocus);
         control->update();
         break;
     }

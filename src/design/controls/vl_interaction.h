@@ -5,12 +5,16 @@
 #include "design/theme/vl_theme_builder.h"
 
 class QAbstractButton;
+class QWidget;
 class QEvent;
 
 namespace vl {
 
 class VlInteraction {
 public:
+    // Whether `control`'s focus came from the keyboard (so a part built anew can hand it on as such).
+    static bool hasKeyboardFocus(const QWidget* control);
+
     // Call from the control's event(); repaints it when its interaction state changes.
     void track(QAbstractButton* control, QEvent* event);
     VlControlState stateOf(const QAbstractButton* control) const;

@@ -3,6 +3,7 @@
 #include "design/layout/vl_layout.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -31,7 +32,7 @@ QMarginsF VlOptionChip::labelPadding() const {
 }
 
 QSize VlOptionChip::sizeHint() const {
-    const QFontMetricsF metrics(_st->font);
+    const QFontMetricsF metrics(_st->fontSelected);  // the bolder selected label fits too
     const QMarginsF pad = labelPadding();
     const qreal frame = 2 * (_st->inset + _st->borderWidth);
     const qreal width = metrics.horizontalAdvance(text()) + pad.left() + pad.right() + frame;
@@ -44,6 +45,14 @@ bool VlOptionChip::event(QEvent* event) {
     return QAbstractButton::event(event);
 }
 
+void VlOptionChip::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void VlOptionChip::paintEvent(QPaintEvent*) {
     const VlChipStyle& st = *_st;
     const VlControlState state = _interaction.stateOf(this);
@@ -53,10 +62,14 @@ void VlOptionChip::paintEvent(QPaintEvent*) {
     const QPainterPath path = vlBorderPath(QRectF(rect()), st.radius, st.borderWidth);
     painter.fillPath(path, _selected ? st.bgSelected : st.bg);
     painter.fillPath(path, st.wash.of(state));
-    painter.setPen(QPen(st.border, st.borderWidth));
+    painter.setPen(QPen(_selected ? st.borderSelected : st.border, st.borderWidth));
     painter.drawPath(path);
-    painter.setFont(st.font);
-    painter.setPen(isEnabled() ? st.text : st.textDisabled);
+    if (state.focused) {
+        painter.setPen(QPen(st.focusRing, st.focusRingWidth));
+        painter.drawPath(vlBorderPath(QRectF(rect()), st.radius, st.focusRingWidth));
+    }
+    painter.setFont(_selected ? st.fontSelected : st.font);
+    painter.setPen(!isEnabled() ? st.textDisabled : _selected ? st.textSelected : st.text);
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

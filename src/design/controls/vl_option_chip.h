@@ -1,6 +1,8 @@
 #pragma once
 // The selectable chip of option rows: 12 px label, no check mark; every tap calls onTap, also on
-// the selected chip (the caller decides what a tap means). Taller on narrow windows.
+// the selected chip (the caller decides what a tap means). Taller on narrow windows. A selected chip
+// is outlined and labelled in the accent; the keyboard focus shows as a ring, and Enter or Space
+// taps the focused chip.
 
 #include "design/controls/vl_interaction.h"
 #include "design/theme/vl_styles.h"
@@ -24,6 +26,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QMarginsF labelPadding() const;

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace vl {
 
@@ -166,6 +167,40 @@ bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- route ----
 
+namespace {
+
+// The rest of the gesture that closed a sheet belongs to the sheet: until the next fresh press, the
+// window's widgets get no release (its press went to the sheet) and no double click (its first
+// click closed the sheet). Without this, a double click on a sheet's button closes the sheet and
+// presses whatever lay under it.
+class GestureTail : public QObject {
+public:
+    explicit GestureTail(QWidget* window) : QObject(window), _window(window) { qApp->installEventFilter(this); }
+    ~GestureTail() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window system's own copy of an event (to the window, not a widget) is left alone: it
+        // carries the second press of a double click as a press.
+        if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != _window) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            qApp->removeEventFilter(this);
+            deleteLater();
+            return false;
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease: return true;
+        default: return false;
+        }
+    }
+
+private:
+    QWidget* _window;
+};
+
+}  // namespace
+
 VlSheetRoute::~VlSheetRoute() {
     if (_finished) return;
     _finished = true;
@@ -206,7 +241,7 @@ VlSheetRoute* VlSheetRoute::of(const QWidget* widget) {
 
 QRect VlSheetRoute::contentRect() const { return _content ? _content->geometry() : QRect(); }
 
-void VlSheetRoute::place() {
+void VlSheetRoute::place(bool keepTop) {
     if (!_content) return;
     const QSize window = size();
     QSize available = window;
@@ -216,8 +251,12 @@ void VlSheetRoute::place() {
     if (auto* sheet = qobject_cast<VlSheet*>(_content)) preferred = sheet->preferredSize(window, available);
     else preferred = _content->sizeHint().boundedTo(available);
     QRect r(QPoint(0, 0), preferred);
-    if (_kind == Kind::dialog) r.moveCenter(rect().center());
-    else r.moveTopLeft(QPoint((window.width() - preferred.width()) / 2, window.height() - preferred.height() + _dragOffset));
+    if (_kind == Kind::dialog) {
+        const int top = _content->geometry().top();
+        r.moveCenter(rect().center());
+        // The pointer is on a choice that made the dialog taller or shorter: the choices stay put.
+        if (keepTop && isVisible()) r.moveTop(qBound(inset, top, qMax(inset, window.height() - inset - r.height())));
+    } else r.moveTopLeft(QPoint((window.width() - preferred.width()) / 2, window.height() - preferred.height() + _dragOffset));
     _content->setGeometry(r);
 }
 
@@ -229,6 +268,7 @@ void VlSheetRoute::finish(std::optional<QVariant> result) {
     if (_finished) return;
     _finished = true;
     delete _guard;  // gives focus back
+    if (QWidget* window = parentWidget()) new GestureTail(window);
     hide();
     emit finished(result);
     deleteLater();
@@ -239,7 +279,7 @@ void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), _s
 
 void VlSheetRoute::mousePressEvent(QMouseEvent* event) {
     if (!contentRect().contains(event->position().toPoint())) {
-        if (_dismissible) dismiss();
+        _scrimPressed = true;
         return;
     }
     if (_kind == Kind::bottomSheet && _dismissible) _dragStartY = qRound(event->position().y());
@@ -251,7 +291,12 @@ void VlSheetRoute::mouseMoveEvent(QMouseEvent* event) {
     place();
 }
 
-void VlSheetRoute::mouseReleaseEvent(QMouseEvent*) {
+void VlSheetRoute::mouseReleaseEvent(QMouseEvent* event) {
+    if (std::exchange(_scrimPressed, false)) {
+        // A tap on the scrim: pressed and released there.
+        if (_dismissible && !contentRect().contains(event->position().toPoint())) dismiss();
+        return;
+    }
     if (!_dragStartY) return;
     _dragStartY.reset();
     if (_dragOffset > contentRect().height() / 3) {
@@ -271,7 +316,7 @@ void VlSheetRoute::keyPressEvent(QKeyEvent* event) {
 }
 
 bool VlSheetRoute::event(QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest) place();  // the content wants another size
+    if (event->type() == QEvent::LayoutRequest) place(true);  // the content wants another size
     return QWidget::event(event);
 }
 

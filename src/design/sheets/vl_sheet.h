@@ -96,8 +96,10 @@ private:
     QPointer<QWidget> _previousFocus;
 };
 
-// One open sheet or dialog: an overlay over the whole window with a scrim; a tap on the scrim or
-// Escape dismisses it, and a bottom sheet can be dragged down to dismiss.
+// One open sheet or dialog: an overlay over the whole window with a scrim; a tap on the scrim (its
+// press and its release) or Escape dismisses it, and a bottom sheet can be dragged down to dismiss.
+// What is left of the mouse gesture that closed a sheet (the release of its press, the second
+// click of a double click) is dropped, so it never reaches what the sheet lay over.
 class VlSheetRoute : public QWidget {
     Q_OBJECT
 public:
@@ -141,7 +143,9 @@ protected:
 
 private:
     VlSheetRoute(QWidget* window, Kind kind);
-    void place();
+    // Centres a dialog (a bottom sheet sits at the bottom); with `keepTop` an open dialog whose
+    // content changed its size keeps its top edge, as far as the window allows.
+    void place(bool keepTop = false);
     void finish(std::optional<QVariant> result);
 
     VlStyleRef<VlSheetStyle> _st{this};
@@ -153,6 +157,7 @@ private:
     bool _dismissible = true;
     std::optional<int> _dragStartY;
     int _dragOffset = 0;
+    bool _scrimPressed = false;
 };
 
 // Shows the sheet and completes when it closes, with the value it was closed with (absent when

@@ -28,13 +28,19 @@ VlButtonStyle baseButton(const VlStyleContext& c, qreal fontSize, int fontWeight
     s.iconSize = fontSize + 2;
     s.iconGap = 8;
     s.textSlack = 1;
+    s.bgChecked = s.bg;
+    s.borderChecked = s.border;
+    s.textChecked = s.text;
+    s.fontChecked = s.font;
+    s.focusRing = p.focus;
+    s.focusRingWidth = 2;
     return s;
 }
 
 VlButtonStyle primaryButton(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
     VlButtonStyle s = baseButton(c, 14, 600);
-    s.bg = p.up;  // the default role; the button may fill with another
+    s.bg = p.text;  // the default role, the ink; the button may fill with another
     s.text = p.onTrend;
     s.textDisabled = p.muted;
     s.borderDisabled = p.border;
@@ -56,7 +62,8 @@ VlButtonStyle tertiaryButton(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
     VlButtonStyle s = baseButton(c, 14, 500);
     s.text = p.muted;
-    s.textDisabled = p.faint;
+    // The light palette's faint is its muted: a disabled label also fades, so it looks disabled.
+    s.textDisabled = vlAlpha(p.faint, 0.45);
     return s;
 }
 
@@ -80,6 +87,7 @@ VlButtonStyle focusButton(const VlStyleContext& c) {
     s.wash = VlWash::uniform(vlAlpha(Qt::white, 0.08));
     s.padding = QMarginsF(16, 8, 16, 8);  // the filled button's padding
     s.minHeight = 44;
+    s.focusRing = p.text;  // a ring in the focus colour would vanish on its fill
     return s;
 }
 
@@ -92,6 +100,10 @@ VlButtonStyle chipButton(const VlStyleContext& c) {
     s.wash = {vlAlpha(p.focus, 0.22), accent, accent};
     s.minHeight = 28;
     s.padding = QMarginsF(8, 5, 8, 5);
+    s.bgChecked = p.surface2;
+    s.borderChecked = p.text;
+    s.textChecked = p.text;
+    s.fontChecked = c.font(12, 600);
     return s;
 }
 
@@ -121,6 +133,11 @@ VlChipStyle VlChipStyle::build(const VlStyleContext& c) {
     s.labelPaddingNarrow = QMarginsF(8, 12, 8, 12);
     s.minHeight = 32;
     s.font = c.font(12);
+    s.borderSelected = p.accent;
+    s.textSelected = p.accent;
+    s.fontSelected = c.font(12, 600);
+    s.focusRing = p.focus;
+    s.focusRingWidth = 2;
     return s;
 }
 

@@ -26,6 +26,12 @@ struct VlButtonStyle {
     qreal iconSize = 0;  // unscaled: the label's base size plus 2
     qreal iconGap = 0;
     qreal textSlack = 0;  // extra width for the label beside an icon, against rounding
+    // A checkable button that is checked (a picked reason): its own fill, outline, label and weight.
+    QColor bgChecked, borderChecked, textChecked;
+    QFont fontChecked;
+    // The ring around a button that has the keyboard focus.
+    QColor focusRing;
+    qreal focusRingWidth = 0;
 
     QColor background(const VlControlState& s) const { return s.enabled ? bg : bgDisabled; }
     QColor foreground(const VlControlState& s) const { return s.enabled ? text : textDisabled; }
@@ -46,6 +52,10 @@ struct VlButtonStyles {
 // The selectable option chip: 12 px label in a bordered box, taller on narrow windows.
 struct VlChipStyle {
     QColor bg, bgSelected, border, text, textDisabled;
+    QColor borderSelected, textSelected;  // a selected chip is outlined and labelled in the accent
+    QFont fontSelected;
+    QColor focusRing;  // around the chip with the keyboard focus
+    qreal focusRingWidth = 0;
     VlWash wash;
     qreal radius = 0;
     qreal borderWidth = 0;
