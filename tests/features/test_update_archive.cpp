@@ -102,8 +102,10 @@ private slots:
         const QString zip = sandbox.filePath("release.zip");
         writeZip(zip, {folder("Vorlane/"), file("Vorlane/vorlane.exe", "program"), file("Vorlane/data/readme.txt", "hi")});
         StagingFolder staging(sandbox.filePath("updates"));
-        unpackZipSafely(zip, staging.path());
-        QCOMPARE(snapshot(staging.path()),
+        const QString target = staging.filePath("app");
+        QVERIFY(QDir().mkdir(target));
+        unpackZipSafely(zip, target);
+        QCOMPARE(snapshot(target),
                  (QMap<QString, QByteArray>{{"Vorlane/", {}}, {"Vorlane/data/", {}},
                                             {"Vorlane/vorlane.exe", "program"}, {"Vorlane/data/readme.txt", "hi"}}));
     }
@@ -163,6 +165,34 @@ private slots:
         QVERIFY(!pipe.exists() || pipe.isFile());
         struct stat st {};
         QVERIFY(::lstat(QFile::encodeName(pipe.filePath()).constData(), &st) != 0 || S_ISREG(st.st_mode));
+    }
+
+    // Every entry is checked before the first byte is written: sizes that together pass the cap,
+    // or the free space, write nothing at all.
+    void declaredTotalIsCheckedFirst_data() {
+        QTest::addColumn<qint64>("maxTotalBytes");
+        QTest::addColumn<qint64>("freeBytes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("over the cap") << qint64(1 << 20) << (qint64(1) << 40) << QString("Update archive entry refused (too large): c");
+        QTest::newRow("over the free space") << (qint64(2) << 30) << qint64(1 << 20)
+                                             << QString("Not enough free disk space to unpack the update.");
+    }
+    void declaredTotalIsCheckedFirst() {
+        QFETCH(qint64, maxTotalBytes);
+        QFETCH(qint64, freeBytes);
+        QFETCH(QString, error);
+        QTemporaryDir sandbox;
+        const QString zip = sandbox.filePath("release.zip");
+        writeZip(zip, {zeros("a", 400 << 10), zeros("b", 400 << 10), zeros("c", 400 << 10)});
+        StagingFolder staging(sandbox.filePath("updates"));
+        UnpackLimits limits{.maxEntries = 100, .maxTotalBytes = maxTotalBytes, .freeBytes = [freeBytes](const QString&) { return freeBytes; }};
+        try {
+            unpackZipSafely(zip, staging.path(), limits);
+            QFAIL("unpacked");
+        } catch (const UpdateError& e) {
+            QCOMPARE(e.message(), error);
+        }
+        QCOMPARE(QDir(staging.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
     }
 
     void tooManyEntries() {

@@ -7,8 +7,12 @@
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
+#include "support/trickling_transport.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <archive.h>
@@ -26,6 +30,32 @@ public:
     void install(const InstallRequest& request) override { requests.append(request); }
     QList<InstallRequest> requests;
 };
+
+// A zip of `files` entries of `bytes` each that do not compress, so the artifact is that large.
+QByteArray largeZip(int files, int bytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.zip");
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    archive_write_open_filename(zip, QFile::encodeName(path).constData());
+    QRandomGenerator random(7);
+    for (int i = 0; i < files; ++i) {
+        QByteArray content(bytes, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(content.data()), bytes / 4);
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, QByteArray("part-" + QByteArray::number(i)).constData());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, bytes);
+        archive_write_header(zip, entry);
+        archive_write_data(zip, content.constData(), size_t(bytes));
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 QByteArray smallZip() {
     QByteArray out(4096, '\0');
@@ -58,6 +88,7 @@ enum class Body { exact, flipped, shorter, longer };
 struct ReleaseHost {
     ScopedFakeScheduler clock;
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>(QString());
+    std::shared_ptr<TricklingTransport> slow = std::make_shared<TricklingTransport>(transport);
     QTemporaryDir root;
     rs::KeyPair key = *rs::keyPairFromSeed(std::string(32, 'p'));
     QByteArray artifact = smallZip();
@@ -67,7 +98,10 @@ struct ReleaseHost {
     FakeInstaller* installer = new FakeInstaller;
     std::unique_ptr<DesktopUpdater> updater;
 
-    ReleaseHost() {
+    ReleaseHost() { describe(); }
+
+    // The descriptor for the artifact as it is now.
+    void describe() {
         descriptor = parseJson(R"({"schemaVersion": 3, "packageId": "cn.vorlane.desktop", "version": "0.3.25",
             "buildNumber": 31, "platform": "windows", "channel": "stable",
             "artifact": {"kind": "zip", "url": "https:\/\/releases.test/r/vorlane.zip"},
@@ -94,8 +128,9 @@ struct ReleaseHost {
                                     .updatesRoot = root.filePath("updates"),
                                     .allowLoopbackHttp = false,
                                     .unpackLimits = {},
-                                    .maxManifestBytes = 1 << 20};
-        updater = std::make_unique<DesktopUpdater>(config, std::make_shared<PlainFetcher>(transport),
+                                    .maxManifestBytes = 1 << 20,
+                                    .fetchLimits = {}};
+        updater = std::make_unique<DesktopUpdater>(config, std::make_shared<PlainFetcher>(slow),
                                                    std::unique_ptr<UpdateInstaller>(installer));
     }
 
@@ -106,9 +141,24 @@ struct ReleaseHost {
         return probe->done ? *probe->value : UpdateCheckResult::failed;
     }
 
-    void download() {
+    // Starts the download and lets the artifact in; the client may still be preparing it.
+    void receive() {
         updater->startDownload();
         for (int i = 0; i < 10; ++i) clock.advance(0);
+    }
+    // The whole download: received, checked and unpacked.
+    void download() {
+        receive();
+        QVERIFY(waitWhilePreparing());
+    }
+
+    // Waits for the work off the UI thread to hand its result back (the event itself; the bound
+    // only turns a hang into a failure).
+    bool waitWhilePreparing() {
+        return QTest::qWaitFor([this] {
+            clock.advance(0);
+            return updater->state().phase != UpdaterPhase::preparing;
+        }, 120'000);
     }
 
     // Staging folders left under the updates root.
@@ -122,6 +172,7 @@ struct ReleaseHost {
 Q_DECLARE_METATYPE(Signing)
 Q_DECLARE_METATYPE(Body)
 Q_DECLARE_METATYPE(UpdateCheckResult)
+Q_DECLARE_METATYPE(UpdaterPhase)
 
 class TestUpdateClient : public QObject {
     Q_OBJECT
@@ -158,6 +209,11 @@ private slots:
         row("build differs", "{}", R"({"buildNumber": 32})", Signing::pinnedKey, R::failed,
             "release.json buildNumber does not match app-archive.json: expected 31, got 32.");
         row("rollout 99", R"({"items": [{"rollout": {"percentage": 99, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::withheld);
+        row("rollout 0", R"({"items": [{"rollout": {"percentage": 0, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::upToDate);
+        row("older release with a hyphen in its patch", R"({"items": [{"version": "0.3.2-10"}]})", R"({"version": "0.3.2-10"})",
+            Signing::pinnedKey, R::upToDate);
+        row("older release with letters in its patch", R"({"items": [{"version": "0.3.2rc9"}]})", R"({"version": "0.3.2rc9"})",
+            Signing::pinnedKey, R::upToDate);
         row("rollout 100", R"({"items": [{"rollout": {"percentage": 100, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::available);
         row("needs updater 2.7.1", "{}", R"({"minimumUpdaterVersion": "2.7.1"})", Signing::pinnedKey, R::withheld);
         row("needs updater 2.7.0", "{}", R"({"minimumUpdaterVersion": "2.7.0"})", Signing::pinnedKey, R::available);
@@ -207,6 +263,61 @@ private slots:
         host.serve(Signing::pinnedKey, Body::exact);
         QCOMPARE(host.check(), UpdateCheckResult::failed);
         QCOMPARE(host.transport->count("GET", "/r/release.json"), 1);
+    }
+
+    // A run killed mid-download leaves its staging folder (its lock names a process that is gone);
+    // the next start removes it, but never a folder a live process still uses.
+    void leftoverStagingIsRemovedAtStart() {
+        ReleaseHost host;
+        const QString root = host.root.filePath("updates");
+        QDir().mkpath(root + "/staged-killed");
+        QDir().mkpath(root + "/staged-nolock/app");
+        QDir().mkpath(root + "/other");
+        QFile(root + "/staged-killed/artifact.download").open(QIODevice::WriteOnly);
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QFile lock(root + "/staged-killed/.in-use.lock");
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(deadPid) + "\nvorlane\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
+        StagingFolder inUse(root);
+
+        host.serve(Signing::pinnedKey, Body::exact);  // the client starts
+
+        QVERIFY(!QFileInfo::exists(root + "/staged-killed"));
+        QVERIFY(!QFileInfo::exists(root + "/staged-nolock"));
+        QVERIFY(QFileInfo::exists(inUse.path()));
+        QVERIFY(QFileInfo::exists(root + "/other"));
+    }
+
+    // The artifact may come from a mirror on another https host (the signed descriptor pins its
+    // digest and length), but never over http; the index and the descriptor follow no such redirect.
+    void artifactRedirects_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("location");
+        QTest::addColumn<UpdaterPhase>("phase");
+        QTest::newRow("artifact to https mirror") << QByteArray("/r/vorlane.zip") << QByteArray("https://mirror.test/m/vorlane.zip")
+                                                  << UpdaterPhase::readyToInstall;
+        QTest::newRow("artifact to http mirror") << QByteArray("/r/vorlane.zip") << QByteArray("http://mirror.test/m/vorlane.zip")
+                                                 << UpdaterPhase::failed;
+        QTest::newRow("descriptor to https mirror") << QByteArray("/r/release.json") << QByteArray("https://mirror.test/m/release.json")
+                                                    << UpdaterPhase::failed;
+    }
+    void artifactRedirects() {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, location);
+        QFETCH(UpdaterPhase, phase);
+        ReleaseHost host;
+        host.transport->on("GET", QString::fromLatin1(path), FakeAnswer::raw(302, {}).withHeader("Location", location));
+        host.transport->on("GET", "/m/vorlane.zip", FakeAnswer::raw(200, host.artifact));
+        host.serve(Signing::pinnedKey, Body::exact);
+        if (host.check() == UpdateCheckResult::available) host.download();
+        QCOMPARE(host.updater->state().phase, phase);
+        QCOMPARE(host.transport->count("GET", "/m/vorlane.zip"), location.startsWith("https://mirror.test/m/vorlane") ? 1 : 0);
+        QCOMPARE(host.transport->count("GET", "/m/release.json"), 0);
     }
 
     void downloadsUnpacksAndInstallsAZip() {
@@ -280,6 +391,101 @@ private slots:
         QVERIFY(host.installer->requests.isEmpty());
     }
 
+    // Each fetch from the release host ends: a stall (less than 1 KiB in 30 s) or its overall
+    // limit fails it, on the scheduler, and the client says why.
+    void slowHostsTimeOut_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("chunk");
+        QTest::addColumn<int>("everyMs");
+        QTest::addColumn<int>("failsAtMs");
+        QTest::addColumn<QString>("error");
+        const QString stalled = QStringLiteral("更新服务器长时间没有数据，请稍后再试");
+        const QString overall = QStringLiteral("更新服务器响应超时，请稍后再试");
+        QTest::newRow("index, 1 byte every 5 s") << "/app-archive.json" << 1 << 5000 << 30'000 << stalled;
+        QTest::newRow("index, 2 KiB every 10 s") << "/app-archive.json" << 2048 << 10'000 << 60'000 << overall;
+        QTest::newRow("descriptor, 1 byte every 5 s") << "/r/release.json" << 1 << 5000 << 30'000 << stalled;
+        QTest::newRow("descriptor, 2 KiB every 10 s") << "/r/release.json" << 2048 << 10'000 << 60'000 << overall;
+        QTest::newRow("artifact, 1 byte every 5 s") << "/r/vorlane.zip" << 1 << 5000 << 30'000 << stalled;
+    }
+    void slowHostsTimeOut() {
+        QFETCH(QString, path);
+        QFETCH(int, chunk);
+        QFETCH(int, everyMs);
+        QFETCH(int, failsAtMs);
+        QFETCH(QString, error);
+        ReleaseHost host;
+        // Never complete within the limits: far longer than they allow at this pace.
+        host.transport->on("GET", path, FakeAnswer::raw(200, QByteArray(512 * 1024, ' ')));
+        host.slow->trickle(path, chunk, everyMs);
+        host.serve(Signing::pinnedKey, Body::exact);
+        const bool artifact = path.endsWith(".zip");
+        std::shared_ptr<TaskProbe<UpdateCheckResult>> check;
+        if (artifact) {
+            QCOMPARE(host.check(), UpdateCheckResult::available);
+            host.updater->startDownload();
+        } else {
+            check = vl::test::probe(host.updater->checkForUpdates());
+        }
+        const auto ended = [&] { return artifact ? host.updater->state().phase == UpdaterPhase::failed : check->done; };
+        host.clock.advance(failsAtMs - 1);
+        QVERIFY(!ended());
+        host.clock.advance(1);
+        for (int i = 0; i < 5; ++i) host.clock.advance(0);
+        QVERIFY(ended());
+        if (check) QCOMPARE(*check->value, UpdateCheckResult::failed);
+        QCOMPARE(host.updater->state().phase, UpdaterPhase::failed);
+        QCOMPARE(host.updater->state().error, error);
+        QCOMPARE(host.stagedFolders(), 0);
+    }
+
+    // The digest and the unpacking run off the UI thread: when the last byte is in, the client
+    // is preparing and the event loop is free; its progress moves in steps on the UI thread, and
+    // it ends ready to install.
+    void preparesOffTheUiThread() {
+        ReleaseHost host;
+        host.artifact = largeZip(3, 1 << 20);
+        host.describe();
+        host.serve(Signing::pinnedKey, Body::exact);
+        QCOMPARE(host.check(), UpdateCheckResult::available);
+        QList<UpdaterState> preparing;
+        connect(host.updater.get(), &DesktopUpdater::changed, this, [&] {
+            if (host.updater->state().phase == UpdaterPhase::preparing) preparing << host.updater->state();
+        });
+        host.receive();
+        QCOMPARE(host.updater->state().phase, UpdaterPhase::preparing);
+        QVERIFY(host.waitWhilePreparing());
+        QCOMPARE(host.updater->state().phase, UpdaterPhase::readyToInstall);
+
+        const auto movedWithin = [&preparing](PrepareStep step, qint64 total) {
+            qint64 last = -1;
+            bool between = false;
+            for (const UpdaterState& state : preparing) {
+                if (state.step != step || state.received == 0) continue;
+                if (state.received < last || state.total != total) return false;
+                between = between || state.received < total;
+                last = state.received;
+            }
+            return between;
+        };
+        QVERIFY(movedWithin(PrepareStep::verifying, host.artifact.size()));
+        QVERIFY(movedWithin(PrepareStep::unpacking, 3 << 20));
+    }
+
+    // An updater that goes while the work runs off the UI thread stops that work; the staging
+    // folder goes once the work has ended, never under it.
+    void anUpdaterThatGoesStopsItsPreparing() {
+        ReleaseHost host;
+        host.artifact = largeZip(4, 1 << 20);
+        host.describe();
+        host.serve(Signing::pinnedKey, Body::exact);
+        QCOMPARE(host.check(), UpdateCheckResult::available);
+        host.receive();
+        QCOMPARE(host.updater->state().phase, UpdaterPhase::preparing);
+        QCOMPARE(host.stagedFolders(), 1);
+        host.updater.reset();
+        QVERIFY(QTest::qWaitFor([&host] { return host.stagedFolders() == 0; }, 120'000));
+    }
+
     void operationsAreSerialised() {
         ReleaseHost host;
         host.transport->on("GET", "/r/vorlane.zip", FakeAnswer::raw(200, host.artifact).after(1000));
@@ -293,6 +499,7 @@ private slots:
         host.updater->startDownload();  // a second download is not started
         host.clock.advance(1000);
         for (int i = 0; i < 5; ++i) host.clock.advance(0);
+        QVERIFY(host.waitWhilePreparing());
         QCOMPARE(host.transport->count("GET", "/r/vorlane.zip"), 1);
         QCOMPARE(host.updater->state().phase, UpdaterPhase::readyToInstall);
     }

@@ -1,4 +1,5 @@
 #include "features/update/model/app_release.h"
+#include "features/update/model/release_selection.h"
 
 #include <QtTest>
 
@@ -32,6 +33,88 @@ private slots:
         QFETCH(int, expected);
         QCOMPARE(compareVersion(a, b, buildA, buildB), expected);
         QCOMPARE(compareVersion(b, a, buildB, buildA), -expected);
+    }
+
+    // The release host's order: semantic versions, a pre-release older than its release, builds
+    // only between equal versions. Each row is an item offered to an installed 0.3.24+30.
+    void releaseOrder_data() {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("build");
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("next patch") << "0.3.25" << 31 << true;
+        QTest::newRow("hyphen inside the patch: pre-release of 0.3.2") << "0.3.2-10" << 31 << false;
+        QTest::newRow("letters glued to the patch") << "0.3.2rc9" << 31 << false;
+        QTest::newRow("pre-release of the next patch") << "0.3.25-rc.1" << 31 << true;
+        QTest::newRow("pre-release of the running version") << "0.3.24-rc.1" << 99 << false;
+        QTest::newRow("same version, higher build") << "0.3.24" << 31 << true;
+        QTest::newRow("same version, same build") << "0.3.24" << 30 << false;
+        QTest::newRow("same version, build after plus") << "0.3.24+31" << 0 << true;
+        QTest::newRow("older version, higher build") << "0.3.23" << 99 << false;
+        QTest::newRow("minor compares as a number") << "0.10.0" << 1 << true;
+        QTest::newRow("two parts") << "0.4" << 31 << false;
+        QTest::newRow("leading zero") << "0.3.025" << 31 << false;
+        QTest::newRow("prefix v") << "v0.3.25" << 31 << false;
+        QTest::newRow("empty") << "" << 31 << false;
+        QTest::newRow("part beyond 64 bits") << "0.3.99999999999999999999" << 31 << false;
+    }
+    void releaseOrder() {
+        QFETCH(QString, version);
+        QFETCH(int, build);
+        QFETCH(bool, newer);
+        ReleaseIndex index;
+        ReleaseIndexItem item;
+        item.version = version;
+        if (build) item.buildNumber = build;
+        item.platform = QStringLiteral("windows");
+        index.items = {item};
+        const IndexSelection selection = selectRelease(index, {QStringLiteral("0.3.24"), 30, QStringLiteral("windows")});
+        QCOMPARE(selection.item.has_value(), newer);
+        QVERIFY(!selection.withheld);
+    }
+
+    void semanticOrder_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("pre-release before release") << "1.0.0-alpha" << "1.0.0" << -1;
+        QTest::newRow("numeric identifiers as numbers") << "1.0.0-rc.10" << "1.0.0-rc.9" << 1;
+        QTest::newRow("numeric before alphanumeric") << "1.0.0-1" << "1.0.0-alpha" << -1;
+        QTest::newRow("more identifiers newer") << "1.0.0-alpha.1" << "1.0.0-alpha" << 1;
+        QTest::newRow("build metadata ignored") << "1.0.0+5" << "1.0.0+7" << 0;
+        QTest::newRow("patch as a number") << "0.3.24" << "0.3.3" << 1;
+    }
+    void semanticOrder() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, expected);
+        const auto va = SemanticVersion::parse(a), vb = SemanticVersion::parse(b);
+        QVERIFY(va && vb);
+        QCOMPARE(compareSemantic(*va, *vb), expected);
+        QCOMPARE(compareSemantic(*vb, *va), -expected);
+    }
+
+    // Of several candidates the newest is taken; one rolled out to nobody is no candidate and no
+    // reason to send the user to a manual install, one rolled out to some is.
+    void candidates() {
+        ReleaseIndex index;
+        const auto item = [](const char* version, int percentage) {
+            ReleaseIndexItem i;
+            i.version = QString::fromLatin1(version);
+            i.platform = QStringLiteral("windows");
+            if (percentage < 100) i.rollout = ReleaseRollout{percentage, QStringLiteral("s")};
+            return i;
+        };
+        const InstalledVersion installed{QStringLiteral("0.3.24"), 30, QStringLiteral("windows")};
+        index.items = {item("0.3.26-rc.1", 100), item("0.3.25", 100), item("0.3.26", 0), item("0.3.2-10", 100)};
+        IndexSelection selection = selectRelease(index, installed);
+        QCOMPARE(selection.item->version, QStringLiteral("0.3.26-rc.1"));
+        QVERIFY(!selection.withheld);
+        index.items = {item("0.3.26", 0)};
+        selection = selectRelease(index, installed);
+        QVERIFY(!selection.item && !selection.withheld);
+        index.items = {item("0.3.26", 50)};
+        selection = selectRelease(index, installed);
+        QVERIFY(!selection.item && selection.withheld);
     }
 
     void releaseReads() {

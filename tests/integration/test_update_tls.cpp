@@ -1,6 +1,7 @@
 // The self-update client against a release host on loopback over TLS, with the host's test
 // certificate pinned as the only trusted one: the index, the signed descriptor and the artifact
-// come over https on the real transport, and a redirect from https to http is refused.
+// come over https on the real transport; the artifact may come from a mirror on another https
+// origin, but a redirect from https to http is refused.
 
 #include "core/network/plain_fetcher.h"
 #include "core/network/qt_http_transport.h"
@@ -40,12 +41,28 @@ class TestUpdateTls : public QObject {
 
     QHttpServer _server;
     quint16 _port = 0;
+    QHttpServer _mirror;  // another https origin that serves the artifact
+    quint16 _mirrorPort = 0;
+    QHttpServer _plain;  // serves the artifact over http
+    quint16 _plainPort = 0;
     rs::KeyPair _key = *rs::keyPairFromSeed(std::string(32, 't'));
     QByteArray _artifact = fixture("../../../tools/stub-server/fixtures/release/vorlane-0.3.25.zip");
     QSslConfiguration _previous = QSslConfiguration::defaultConfiguration();
     QTemporaryDir _dir;
 
     QString base() const { return QStringLiteral("https://127.0.0.1:%1").arg(_port); }
+
+    static QHttpServerResponse redirectTo(const QString& url) {
+        QHttpServerResponse response(QHttpServerResponder::StatusCode::Found);
+        response.setHeader("Location", url.toUtf8());
+        return response;
+    }
+    // The end of a check or download, however long the machine takes; the bound only turns a
+    // hang into a failure.
+    template <class F>
+    static bool waitFor(F done) {
+        return QTest::qWaitFor(done, 120'000);
+    }
 
     QByteArray descriptor(const QString& releasePath) const {
         Json d = {{"schemaVersion", 3}, {"packageId", "cn.vorlane.desktop"}, {"version", "0.3.25"}, {"buildNumber", 31},
@@ -70,7 +87,8 @@ class TestUpdateTls : public QObject {
                                     .updatesRoot = _dir.filePath(QStringLiteral("updates")),
                                     .allowLoopbackHttp = false,
                                     .unpackLimits = {},
-                                    .maxManifestBytes = 1 << 20};
+                                    .maxManifestBytes = 1 << 20,
+                                    .fetchLimits = {}};
         return std::make_unique<DesktopUpdater>(config, std::make_shared<PlainFetcher>(std::make_shared<QtHttpTransport>()),
                                                 std::unique_ptr<UpdateInstaller>(installer));
     }
@@ -86,14 +104,28 @@ private slots:
         _server.route("/redirecting-archive.json",
                       [this] { return QHttpServerResponse("application/json", index("/to-http/release.json")); });
         _server.route("/release.json", [this] { return QHttpServerResponse("application/json", descriptor("/vorlane.zip")); });
-        _server.route("/to-http/release.json", [this] {
-            QHttpServerResponse response(QHttpServerResponder::StatusCode::Found);
-            response.setHeader("Location", QStringLiteral("http://127.0.0.1:%1/release.json").arg(_port).toUtf8());
-            return response;
-        });
+        _server.route("/to-http/release.json",
+                      [this] { return redirectTo(QStringLiteral("http://127.0.0.1:%1/release.json").arg(_port)); });
         _server.route("/vorlane.zip", [this] { return QHttpServerResponse("application/zip", _artifact); });
+        // Releases whose artifact address redirects: to a mirror on another https origin, or to http.
+        _server.route("/mirrored-archive.json", [this] { return QHttpServerResponse("application/json", index("/mirrored/release.json")); });
+        _server.route("/mirrored/release.json", [this] { return QHttpServerResponse("application/json", descriptor("/mirrored/vorlane.zip")); });
+        _server.route("/mirrored/vorlane.zip",
+                      [this] { return redirectTo(QStringLiteral("https://127.0.0.1:%1/vorlane.zip").arg(_mirrorPort)); });
+        _server.route("/http-artifact-archive.json", [this] { return QHttpServerResponse("application/json", index("/http-artifact/release.json")); });
+        _server.route("/http-artifact/release.json",
+                      [this] { return QHttpServerResponse("application/json", descriptor("/http-artifact/vorlane.zip")); });
+        _server.route("/http-artifact/vorlane.zip",
+                      [this] { return redirectTo(QStringLiteral("http://127.0.0.1:%1/vorlane.zip").arg(_plainPort)); });
         _port = _server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(_port != 0);
+        _mirror.sslSetup(certificate, key);
+        _mirror.route("/vorlane.zip", [this] { return QHttpServerResponse("application/zip", _artifact); });
+        _mirrorPort = _mirror.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(_mirrorPort != 0);
+        _plain.route("/vorlane.zip", [this] { return QHttpServerResponse("application/zip", _artifact); });
+        _plainPort = _plain.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(_plainPort != 0);
         // Only the host's test certificate is trusted in this process.
         QSslConfiguration pinned = QSslConfiguration::defaultConfiguration();
         pinned.setCaCertificates({certificate});
@@ -102,14 +134,24 @@ private slots:
 
     void cleanupTestCase() { QSslConfiguration::setDefaultConfiguration(_previous); }
 
+    void checksDownloadsAndStagesOverTls_data() {
+        QTest::addColumn<QString>("indexPath");
+        QTest::newRow("artifact on the release host") << "/app-archive.json";
+        QTest::newRow("artifact on a mirror on another https origin") << "/mirrored-archive.json";
+    }
     void checksDownloadsAndStagesOverTls() {
+        QFETCH(QString, indexPath);
         auto* installer = new RecordingInstaller;
-        std::unique_ptr<DesktopUpdater> updater = client(QStringLiteral("/app-archive.json"), installer);
+        std::unique_ptr<DesktopUpdater> updater = client(indexPath, installer);
         auto check = test::probe(updater->checkForUpdates());
-        QTRY_VERIFY_WITH_TIMEOUT(check->done, 10000);
+        QVERIFY(waitFor([&] { return check->done; }));
         QVERIFY2(*check->value == UpdateCheckResult::available, qPrintable(updater->state().error));
         updater->startDownload();
-        QTRY_COMPARE_WITH_TIMEOUT(updater->state().phase, UpdaterPhase::readyToInstall, 10000);
+        QVERIFY(waitFor([&] {
+            const UpdaterPhase phase = updater->state().phase;
+            return phase == UpdaterPhase::readyToInstall || phase == UpdaterPhase::failed;
+        }));
+        QVERIFY2(updater->state().phase == UpdaterPhase::readyToInstall, qPrintable(updater->state().error));
         updater->startInstall();
         QCOMPARE(installer->requests.size(), 1);
         QVERIFY(QFileInfo::exists(QDir(installer->requests[0].stagedPath).filePath(QStringLiteral("vorlane.exe"))));
@@ -118,9 +160,24 @@ private slots:
     void redirectToHttpIsRefused() {
         std::unique_ptr<DesktopUpdater> updater = client(QStringLiteral("/redirecting-archive.json"), new RecordingInstaller);
         auto check = test::probe(updater->checkForUpdates());
-        QTRY_VERIFY_WITH_TIMEOUT(check->done, 10000);
+        QVERIFY(waitFor([&] { return check->done; }));
         QCOMPARE(*check->value, UpdateCheckResult::failed);
         QCOMPARE(updater->selected().has_value(), false);
+    }
+
+    // The artifact's digest is pinned, yet its address never leads from https to http.
+    void artifactRedirectToHttpIsRefused() {
+        std::unique_ptr<DesktopUpdater> updater = client(QStringLiteral("/http-artifact-archive.json"), new RecordingInstaller);
+        auto check = test::probe(updater->checkForUpdates());
+        QVERIFY(waitFor([&] { return check->done; }));
+        QCOMPARE(*check->value, UpdateCheckResult::available);
+        updater->startDownload();
+        QVERIFY(waitFor([&] {
+            const UpdaterPhase phase = updater->state().phase;
+            return phase == UpdaterPhase::readyToInstall || phase == UpdaterPhase::failed;
+        }));
+        QCOMPARE(updater->state().phase, UpdaterPhase::failed);
+        QCOMPARE(QDir(_dir.filePath(QStringLiteral("updates"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{});
     }
 };
 

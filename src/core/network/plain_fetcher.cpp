@@ -31,6 +31,13 @@ public:
         : _options(options), _keep(std::move(keep)) {}
 
     bool begin(int status, const HttpHeaders& headers) override {
+        if (_options.followHttpsRedirects && status >= 300 && status <= 399) {
+            if (const std::optional<QByteArray> location = headerOf(headers, "Location")) {
+                _redirect = QUrl(QString::fromUtf8(location->trimmed()));
+                _status = status;
+                return false;
+            }
+        }
         if (status < 200 || status > 299) {
             return refuse(FetchError(FetchError::Kind::badStatus,
                                      QStringLiteral("下载失败（HTTP %1）").arg(status), status));
@@ -57,6 +64,9 @@ public:
     }
 
     qint64 received() const { return _received; }
+    // The address the answer redirected to, when it is one to follow.
+    const std::optional<QUrl>& redirect() const { return _redirect; }
+    int status() const { return _status; }
 
 private:
     bool refuse(FetchError failure) {
@@ -72,7 +82,18 @@ private:
     qint64 _total = -1;
     qint64 _received = 0;
     std::optional<FetchError> _failure;
+    std::optional<QUrl> _redirect;
+    int _status = 0;
 };
+
+// The next address of a followed redirect: https to https, within the hop limit; else the
+// redirect fails the fetch as the answer it is.
+QUrl nextHop(const QUrl& from, const CappedSink& sink, int hops) {
+    const QUrl to = from.resolved(*sink.redirect());
+    if (hops >= PlainFetcher::kMaxRedirects || from.scheme() != u"https" || to.scheme() != u"https" || to.host().isEmpty())
+        throw FetchError(FetchError::Kind::badStatus, QStringLiteral("下载失败（HTTP %1）").arg(sink.status()), sink.status());
+    return to;
+}
 
 HttpRequest plainGet(const QUrl& url, const FetchOptions& options) {
     if (!PlainFetcher::isFetchable(url, options.httpsOnly))
@@ -96,30 +117,43 @@ bool PlainFetcher::isFetchable(const QUrl& url, bool httpsOnly) {
 
 QCoro::Task<QByteArray> PlainFetcher::fetch(QUrl url, FetchOptions options) const {
     const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
-    HttpRequest request = plainGet(url, options);
-    QByteArray body;
-    CappedSink sink(options, [&body](QByteArrayView chunk) {
-        body.append(chunk);
-        return true;
-    });
-    co_await transport->stream(std::move(request), sink, options.cancel);
-    sink.check();
-    co_return body;
+    for (int hops = 0;; ++hops) {
+        HttpRequest request = plainGet(url, options);
+        QByteArray body;
+        CappedSink sink(options, [&body](QByteArrayView chunk) {
+            body.append(chunk);
+            return true;
+        });
+        co_await transport->stream(std::move(request), sink, options.cancel);
+        if (sink.redirect()) {
+            url = nextHop(url, sink, hops);
+            continue;
+        }
+        sink.check();
+        co_return body;
+    }
 }
 
 QCoro::Task<qint64> PlainFetcher::download(QUrl url, QString filePath, FetchOptions options) const {
     const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
-    HttpRequest request = plainGet(url, options);
+    plainGet(url, options);  // an address it refuses fails before the file is touched
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailed();
-    CappedSink sink(options, [&file](QByteArrayView chunk) {
-        return file.write(chunk.data(), chunk.size()) == chunk.size();
-    });
-    co_await transport->stream(std::move(request), sink, options.cancel);
-    sink.check();
-    if (!file.commit()) throw writeFailed();
-    co_return sink.received();
+    for (int hops = 0;; ++hops) {
+        HttpRequest request = plainGet(url, options);
+        CappedSink sink(options, [&file](QByteArrayView chunk) {
+            return file.write(chunk.data(), chunk.size()) == chunk.size();
+        });
+        co_await transport->stream(std::move(request), sink, options.cancel);
+        if (sink.redirect()) {
+            url = nextHop(url, sink, hops);
+            continue;
+        }
+        sink.check();
+        if (!file.commit()) throw writeFailed();
+        co_return sink.received();
+    }
 }
 
 }  // namespace vl

@@ -1,7 +1,8 @@
 #pragma once
 // Fetches images and downloads from plain addresses (QR codes, release archives). It sends no
 // bearer token, no guest id and no cookie, goes to http and https addresses only, follows the
-// transport's same-origin redirects only, and stops at the first byte over the size cap.
+// transport's same-origin redirects only (unless the options allow https ones to other hosts), and
+// stops at the first byte over the size cap.
 //
 //   PlainFetcher fetcher(transport);
 //   QByteArray png = co_await fetcher.fetch(url, {.maxBytes = 2 << 20});
@@ -29,6 +30,9 @@ struct FetchOptions {
     bool httpsOnly = false;
     // The receive limit bounds the pauses of a slow download, not its whole length.
     HttpTimeouts timeouts{8000, 8000, 15000};
+    // Also follows redirects from https to https on another host (at most kMaxRedirects): for a
+    // download whose content is pinned some other way, such as a signed digest. Never to http.
+    bool followHttpsRedirects = false;
     // Bytes received so far and the announced total (-1 when the server gives none).
     std::function<void(qint64 received, qint64 total)> onProgress;
     CancelToken cancel;
@@ -61,6 +65,8 @@ private:
 
 class PlainFetcher {
 public:
+    static constexpr int kMaxRedirects = 5;
+
     explicit PlainFetcher(std::shared_ptr<HttpTransport> transport);
 
     // The whole body of `url`.

@@ -3,7 +3,9 @@
 #include "features/update/model/update_error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,23 +19,20 @@ namespace {
 using ReadHandle = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using WriteHandle = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
-// libarchive's secure flags refuse absolute paths, so entries are written relative to the target
-// folder made current for the time of the unpacking (the program does this on its one thread).
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const QString& folder) : _previous(QDir::currentPath()) {
-        if (!QDir::setCurrent(folder)) throw UpdateError(QStringLiteral("Cannot enter the update staging folder."));
-    }
-    ~CurrentFolder() { QDir::setCurrent(_previous); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    QString _previous;
-};
-
 UpdateError refused(const QString& name, const char* why) {
     return UpdateError(QStringLiteral("Update archive entry refused (%1): %2").arg(QString::fromUtf8(why), name));
+}
+
+QString errorOf(archive* a) {
+    const char* text = archive_error_string(a);
+    return text ? QString::fromUtf8(text) : QStringLiteral("unknown error");
+}
+
+UpdateError damaged(archive* in) { return UpdateError(QStringLiteral("Update archive is damaged: %1").arg(errorOf(in))); }
+
+QString nameOf(archive_entry* entry) {
+    const char* raw = archive_entry_pathname_utf8(entry);
+    return raw ? QString::fromUtf8(raw) : QString();
 }
 
 void checkName(const QString& name) {
@@ -49,73 +48,105 @@ void checkType(const QString& name, archive_entry* entry) {
     if (type != AE_IFREG && type != AE_IFDIR) throw refused(name, "not a file or folder");
 }
 
-class Unpacker {
-public:
-    Unpacker(const UnpackLimits& limits) : _limits(limits) {}
-
-    void run(archive* in, archive* out) {
-        archive_entry* entry = nullptr;
-        int status;
-        while ((status = archive_read_next_header(in, &entry)) == ARCHIVE_OK) writeEntry(in, out, entry);
-        if (status != ARCHIVE_EOF) throw UpdateError(QStringLiteral("Update archive is damaged: %1").arg(errorOf(in)));
-    }
-
-private:
-    static QString errorOf(archive* a) {
-        const char* text = archive_error_string(a);
-        return text ? QString::fromUtf8(text) : QStringLiteral("unknown error");
-    }
-
-    void writeEntry(archive* in, archive* out, archive_entry* entry) {
-        const char* raw = archive_entry_pathname_utf8(entry);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
-        if (++_entries > _limits.maxEntries) throw refused(name, "too many entries");
-        checkName(name);
-        checkType(name, entry);
-        QString key = name.toLower();
-        while (key.endsWith(u'/')) key.chop(1);
-        if (_names.contains(key)) throw refused(name, "duplicate name");
-        _names.insert(key);
-        if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > _limits.maxTotalBytes - _written)
-            throw refused(name, "too large");
-        if (archive_write_header(out, entry) != ARCHIVE_OK) throw refused(name, archive_error_string(out));
-        copyData(in, out, name);
-        if (archive_write_finish_entry(out) != ARCHIVE_OK) throw refused(name, archive_error_string(out));
-    }
-
-    void copyData(archive* in, archive* out, const QString& name) {
-        const void* block = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        int status;
-        while ((status = archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK) {
-            _written += qint64(size);
-            if (_written > _limits.maxTotalBytes) throw refused(name, "too large");
-            if (archive_write_data_block(out, block, size, offset) != ARCHIVE_OK) throw refused(name, archive_error_string(out));
-        }
-        if (status != ARCHIVE_EOF) throw UpdateError(QStringLiteral("Update archive is damaged: %1").arg(errorOf(in)));
-    }
-
-    UnpackLimits _limits;
-    int _entries = 0;
-    qint64 _written = 0;
-    QSet<QString> _names;
-};
-
-}  // namespace
-
-void unpackZipSafely(const QString& archivePath, const QString& targetDir, const UnpackLimits& limits) {
+ReadHandle openZip(const QString& archivePath) {
     ReadHandle in(archive_read_new(), archive_read_free);
     // The central directory decides what each entry is, as every other zip reader sees it.
     archive_read_support_format_zip_seekable(in.get());
     const QByteArray path = QFile::encodeName(archivePath);
     if (archive_read_open_filename(in.get(), path.constData(), 1 << 16) != ARCHIVE_OK)
         throw UpdateError(QStringLiteral("Update archive cannot be opened."));
+    return in;
+}
+
+// The first pass: reads every entry's header, nothing of its data, and answers the declared total.
+qint64 checkEntries(archive* in, const UnpackLimits& limits) {
+    archive_entry* entry = nullptr;
+    QSet<QString> names;
+    qint64 total = 0;
+    int entries = 0;
+    int status;
+    while ((status = archive_read_next_header(in, &entry)) == ARCHIVE_OK) {
+        const QString name = nameOf(entry);
+        if (++entries > limits.maxEntries) throw refused(name, "too many entries");
+        checkName(name);
+        checkType(name, entry);
+        QString key = name.toLower();
+        while (key.endsWith(u'/')) key.chop(1);
+        if (names.contains(key)) throw refused(name, "duplicate name");
+        names.insert(key);
+        if (archive_entry_filetype(entry) != AE_IFREG) continue;
+        if (!archive_entry_size_is_set(entry)) throw refused(name, "size not declared");
+        const qint64 size = archive_entry_size(entry);
+        if (size < 0 || size > limits.maxTotalBytes - total) throw refused(name, "too large");
+        total += size;
+    }
+    if (status != ARCHIVE_EOF) throw damaged(in);
+    return total;
+}
+
+// The second pass: writes the entries, each under `root` (an absolute path without links), and
+// holds each to the size it declared.
+class Writer {
+public:
+    Writer(const QString& root, qint64 total, const UnpackProgress& progress)
+        : _root(root), _total(total), _progress(progress) {}
+
+    void run(archive* in, archive* out) {
+        archive_entry* entry = nullptr;
+        int status;
+        while ((status = archive_read_next_header(in, &entry)) == ARCHIVE_OK) writeEntry(in, out, entry);
+        if (status != ARCHIVE_EOF) throw damaged(in);
+    }
+
+private:
+    void writeEntry(archive* in, archive* out, archive_entry* entry) {
+        const QString name = nameOf(entry);
+        const qint64 declared = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        archive_entry_set_pathname_utf8(entry, (_root + u'/' + name).toUtf8().constData());
+        if (archive_write_header(out, entry) != ARCHIVE_OK) throw refused(name, archive_error_string(out));
+        copyData(in, out, name, declared);
+        if (archive_write_finish_entry(out) != ARCHIVE_OK) throw refused(name, archive_error_string(out));
+    }
+
+    void copyData(archive* in, archive* out, const QString& name, qint64 declared) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        qint64 written = 0;
+        int status;
+        while ((status = archive_read_data_block(in, &block, &size, &offset)) == ARCHIVE_OK) {
+            written += qint64(size);
+            if (written > declared) throw refused(name, "larger than declared");
+            if (archive_write_data_block(out, block, size, offset) != ARCHIVE_OK) throw refused(name, archive_error_string(out));
+            _written += qint64(size);
+            if (_progress && !_progress(_written, _total)) throw UpdateError(QStringLiteral("Unpacking the update was stopped."));
+        }
+        if (status != ARCHIVE_EOF) throw damaged(in);
+    }
+
+    QString _root;
+    qint64 _total;
+    const UnpackProgress& _progress;
+    qint64 _written = 0;
+};
+
+}  // namespace
+
+qint64 freeBytesIn(const QString& folder) { return QStorageInfo(folder).bytesAvailable(); }
+
+void unpackZipSafely(const QString& archivePath, const QString& targetDir, const UnpackLimits& limits,
+                     const UnpackProgress& progress) {
+    // Entries go to absolute paths under the target, whose own path holds no link for the
+    // symlink check to trip on; the names were checked to stay inside it.
+    const QString root = QFileInfo(targetDir).canonicalFilePath();
+    if (root.isEmpty()) throw UpdateError(QStringLiteral("Cannot enter the update staging folder."));
+    const qint64 total = checkEntries(openZip(archivePath).get(), limits);
+    if (total > limits.freeBytes(root)) throw UpdateError(QStringLiteral("Not enough free disk space to unpack the update."));
+
     WriteHandle out(archive_write_disk_new(), archive_write_free);
     archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                  ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS | ARCHIVE_EXTRACT_NO_OVERWRITE);
-    const CurrentFolder inTarget(targetDir);
-    Unpacker(limits).run(in.get(), out.get());
+                                                  ARCHIVE_EXTRACT_NO_OVERWRITE);
+    Writer(root, total, progress).run(openZip(archivePath).get(), out.get());
 }
 
 }  // namespace vl

@@ -5,32 +5,43 @@
 
 namespace vl {
 
-ReleaseOrderKey ReleaseOrderKey::of(const ReleaseIndexItem& item) {
-    const qsizetype plus = item.version.indexOf(u'+');
-    ReleaseOrderKey key{plus < 0 ? item.version : item.version.left(plus), 0};
-    if (item.buildNumber && *item.buildNumber >= 1)
-        key.build = *item.buildNumber;
-    else if (plus >= 0)
-        key.build = item.version.mid(plus + 1).toLongLong();
-    return key;
+std::optional<ReleaseOrderKey> ReleaseOrderKey::of(const ReleaseIndexItem& item) {
+    const std::optional<SemanticVersion> version = SemanticVersion::parse(item.version);
+    if (!version) return std::nullopt;
+    const qint64 build = item.buildNumber && *item.buildNumber >= 1 ? *item.buildNumber : version->build.toLongLong();
+    return ReleaseOrderKey{*version, std::max<qint64>(build, 0)};
+}
+
+std::optional<ReleaseOrderKey> ReleaseOrderKey::of(const InstalledVersion& installed) {
+    const std::optional<SemanticVersion> version = SemanticVersion::parse(installed.version);
+    if (!version) return std::nullopt;
+    return ReleaseOrderKey{*version, std::max<qint64>(installed.build, 0)};
 }
 
 int ReleaseOrderKey::compare(const ReleaseOrderKey& other) const {
-    return compareVersion(version, other.version, build, other.build);
+    if (const int c = compareSemantic(version, other.version)) return c;
+    if (build < 1 || other.build < 1) return 0;
+    return build < other.build ? -1 : (build > other.build ? 1 : 0);
 }
 
 IndexSelection selectRelease(const ReleaseIndex& index, const InstalledVersion& installed) {
-    const ReleaseOrderKey running{installed.version, installed.build};
     IndexSelection selection;
+    const std::optional<ReleaseOrderKey> running = ReleaseOrderKey::of(installed);
+    if (!running) return selection;
+    std::optional<ReleaseOrderKey> chosen;
     for (const ReleaseIndexItem& item : index.items) {
         if (item.platform != installed.platform || item.channel != u"stable") continue;
-        const ReleaseOrderKey key = ReleaseOrderKey::of(item);
-        if (key.compare(running) <= 0) continue;
+        const std::optional<ReleaseOrderKey> key = ReleaseOrderKey::of(item);
+        if (!key || key->compare(*running) <= 0) continue;
+        if (item.rollout && item.rollout->percentage == 0) continue;
         if (item.rollout && item.rollout->percentage < 100) {
             selection.withheld = true;
             continue;
         }
-        if (!selection.item || key.compare(ReleaseOrderKey::of(*selection.item)) > 0) selection.item = item;
+        if (!chosen || key->compare(*chosen) > 0) {
+            chosen = key;
+            selection.item = item;
+        }
     }
     return selection;
 }

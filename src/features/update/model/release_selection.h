@@ -3,6 +3,7 @@
 
 #include "features/update/model/release_descriptor.h"
 #include "features/update/model/release_index.h"
+#include "features/update/model/semantic_version.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,23 +20,26 @@ struct InstalledVersion {
     QString platform;
 };
 
-// A release's place in the one version order (the version, then the build): the item's build
-// number when it is 1 or more, else the number after "+" in its version.
+// A release's place in the one release order: its semantic version, then its build number when
+// both sides have one. An item's build number counts when it is 1 or more, else the number after
+// "+" in its version stands in. None for a version that is not a semantic version.
 struct ReleaseOrderKey {
-    QString version;  // without "+build"
-    qint64 build = 0;
+    SemanticVersion version;
+    qint64 build = 0;  // 0: none
 
-    static ReleaseOrderKey of(const ReleaseIndexItem& item);
+    static std::optional<ReleaseOrderKey> of(const ReleaseIndexItem& item);
+    static std::optional<ReleaseOrderKey> of(const InstalledVersion& installed);
     int compare(const ReleaseOrderKey& other) const;
 };
 
 struct IndexSelection {
     std::optional<ReleaseIndexItem> item;  // the newest stable release for this platform
-    bool withheld = false;                 // a newer release exists that is not rolled out to all
+    bool withheld = false;                 // a newer release is rolled out to some, not all
 };
 
 // The newest item for `installed`'s platform on the "stable" channel that is newer than it and
-// rolled out to everyone.
+// rolled out to everyone. An item whose version is not a semantic version, or that is rolled out
+// to nobody, is no candidate.
 IndexSelection selectRelease(const ReleaseIndex& index, const InstalledVersion& installed);
 
 enum class UpdateCheckResult { available, upToDate, failed, blockedBySupportPolicy, freshInstallRequired, withheld };

@@ -2,7 +2,9 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
+#include "features/update/data/fetch_deadline.h"
 #include "features/update/data/install_plan.h"
+#include "features/update/data/off_thread.h"
 #include "features/update/data/release_signing.h"
 #include "features/update/model/update_error.h"
 
@@ -28,10 +30,24 @@ void checkAddress(const QUrl& url, bool allowLoopbackHttp) {
                       url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
 }
 
-QString sha256Of(const QString& path) {
+UpdateError stopped() { return UpdateError(QStringLiteral("Preparing the update was stopped.")); }
+
+// Runs off the UI thread.
+QString sha256Of(const QString& path, const OffThreadReporter& reporter) {
     QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw UpdateError(QStringLiteral("Cannot read the downloaded update."));
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) throw UpdateError(QStringLiteral("Cannot read the downloaded update."));
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (reporter.stopped()) throw stopped();
+        const qint64 read = file.read(block.data(), block.size());
+        if (read < 0) throw UpdateError(QStringLiteral("Cannot read the downloaded update."));
+        if (read == 0) break;
+        hash.addData(QByteArrayView(block.constData(), read));
+        done += read;
+        reporter.report(done);
+    }
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -63,7 +79,9 @@ DesktopUpdater::DesktopUpdater(DesktopUpdaterConfig config, std::shared_ptr<Plai
                                std::unique_ptr<UpdateInstaller> installer)
     : _config(std::move(config)),
       _fetcher(std::move(fetcher)),
-      _installer(std::move(installer)) {}
+      _installer(std::move(installer)) {
+    removeLeftoverStaging(_config.updatesRoot);
+}
 
 // Cancelled first thing: the fetches abort, and the work that resumes on it finds its token
 // cancelled and leaves the updater alone.
@@ -84,6 +102,7 @@ void DesktopUpdater::fail(const QString& error) {
 QCoro::Task<UpdateCheckResult> DesktopUpdater::checkForUpdates() {
     switch (_state.phase) {
         case UpdaterPhase::downloading:
+        case UpdaterPhase::preparing:
         case UpdaterPhase::readyToInstall:
         case UpdaterPhase::installing:
             co_return UpdateCheckResult::available;
@@ -113,7 +132,11 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::runCheck() {
         fail(updateFailureText(std::current_exception()));
     }
     if (task->isCancelled()) co_return result;
-    if (result != UpdateCheckResult::failed && _state.phase == UpdaterPhase::checking) setState(phaseOnly(UpdaterPhase::idle));
+    if (result != UpdateCheckResult::failed && _state.phase == UpdaterPhase::checking) {
+        UpdaterState idle = phaseOnly(UpdaterPhase::idle);
+        idle.outcome = result;
+        setState(std::move(idle));
+    }
     emit checkEnded(result);
     _checkDone->fulfil(result);
     co_return result;
@@ -161,8 +184,17 @@ FetchOptions DesktopUpdater::fetchOptions(const QUrl& url, qint64 maxBytes, Canc
 }
 
 QCoro::Task<Json> DesktopUpdater::fetchJson(QUrl url) {
-    const FetchOptions options = fetchOptions(url, _config.maxManifestBytes, _work.token());
-    const QByteArray body = co_await _fetcher->fetch(url, options);
+    FetchDeadline deadline(_config.fetchLimits.overallMs, _config.fetchLimits, _work.token());
+    FetchOptions options = fetchOptions(url, _config.maxManifestBytes, deadline.token());
+    options.onProgress = [&deadline](qint64 received, qint64) { deadline.received(received); };
+    const std::shared_ptr<PlainFetcher> fetcher = _fetcher;
+    QByteArray body;
+    try {
+        body = co_await fetcher->fetch(url, options);
+    } catch (...) {
+        deadline.rethrowExpired();
+        throw;
+    }
     co_return parseJson(body);
 }
 
@@ -177,10 +209,16 @@ QCoro::Task<void> DesktopUpdater::download() {
     progress.total = _selected->artifact.length;
     setState(progress);
     try {
+        // Owned by this frame until the install takes it: the work off the UI thread writes into
+        // it, and the frame outlives that work even when the updater goes.
         auto staging = std::make_unique<StagingFolder>(_config.updatesRoot);
         const QString artifact = co_await downloadArtifact(*staging);
         if (task->isCancelled()) co_return;
-        _stagedPath = stage(*staging, artifact);
+        co_await verifyDigest(artifact, _selected->artifact.sha256);
+        if (task->isCancelled()) co_return;
+        const QString staged = co_await stage(*staging, artifact);
+        if (task->isCancelled()) co_return;
+        _stagedPath = staged;
         _staging = std::move(staging);
         setState(phaseOnly(UpdaterPhase::readyToInstall));
     } catch (...) {
@@ -188,44 +226,98 @@ QCoro::Task<void> DesktopUpdater::download() {
     }
 }
 
-// Streams the artifact into the staging folder and checks its length and digest.
+void DesktopUpdater::showPreparing(PrepareStep step, qint64 done, qint64 total) {
+    UpdaterState state = phaseOnly(UpdaterPhase::preparing);
+    state.step = step;
+    state.received = done;
+    state.total = total;
+    setState(std::move(state));
+}
+
+// Streams the artifact into the staging folder and checks its length.
 QCoro::Task<QString> DesktopUpdater::downloadArtifact(const StagingFolder& staging) {
     const CancelToken task = _work.token();
     const ReleaseArtifact artifact = _selected->artifact;
     const QString path = staging.filePath(QStringLiteral("artifact.download"));
-    FetchOptions options = fetchOptions(artifact.url, artifact.length, task);
-    options.onProgress = [this, task, total = artifact.length](qint64 received, qint64) {
+    FetchDeadline deadline(artifactOverallMs(_config.fetchLimits, artifact.length), _config.fetchLimits, task);
+    FetchOptions options = fetchOptions(artifact.url, artifact.length, deadline.token());
+    // The signed descriptor pins the artifact's digest and length, so a mirror on another https
+    // host may serve it.
+    options.followHttpsRedirects = true;
+    options.onProgress = [this, task, &deadline, total = artifact.length](qint64 received, qint64) {
+        deadline.received(received);
         if (task->isCancelled()) return;
         UpdaterState state = phaseOnly(UpdaterPhase::downloading);
         state.received = received;
         state.total = total;
         setState(std::move(state));
     };
+    const std::shared_ptr<PlainFetcher> fetcher = _fetcher;
     qint64 size = 0;
     try {
-        size = co_await _fetcher->download(artifact.url, path, options);
+        size = co_await fetcher->download(artifact.url, path, options);
     } catch (const FetchError& e) {
         if (e.kind() != FetchError::Kind::tooLarge) throw;
         throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got more").arg(artifact.length));
+    } catch (...) {
+        deadline.rethrowExpired();
+        throw;
     }
     if (task->isCancelled()) co_return QString();
     if (size != artifact.length)
         throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got %2").arg(artifact.length).arg(size));
-    const QString digest = sha256Of(path);
-    if (digest != artifact.sha256)
-        throw UpdateError(QStringLiteral("Artifact SHA-256 mismatch: expected %1, got %2").arg(artifact.sha256, digest));
     co_return path;
 }
 
+// Nothing of the updater is touched after the wait: it may be gone.
+QCoro::Task<void> DesktopUpdater::verifyDigest(QString artifactPath, QString expected) {
+    const CancelToken task = _work.token();
+    const qint64 total = QFileInfo(artifactPath).size();
+    showPreparing(PrepareStep::verifying, 0, total);
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    std::function<QString(const OffThreadReporter&)> work = [artifactPath](const OffThreadReporter& reporter) {
+        return sha256Of(artifactPath, reporter);
+    };
+    std::function<void(qint64)> progress = [this, task, total](qint64 done) {
+        if (!task->isCancelled()) showPreparing(PrepareStep::verifying, done, total);
+    };
+    QCoro::Task<QString> digesting = runOffUiThread<QString>(std::move(work), std::move(progress), task);
+    const QString digest = co_await std::move(digesting);
+    if (digest != expected)
+        throw UpdateError(QStringLiteral("Artifact SHA-256 mismatch: expected %1, got %2").arg(expected, digest));
+}
+
+QCoro::Task<void> DesktopUpdater::unpack(QString artifactPath, QString folder) {
+    const CancelToken task = _work.token();
+    UnpackLimits limits = _config.unpackLimits;
+    // The declared total is known once every entry has been checked, on the worker.
+    auto declared = std::make_shared<std::atomic<qint64>>(0);
+    showPreparing(PrepareStep::unpacking, 0, 0);
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    std::function<bool(const OffThreadReporter&)> work = [artifactPath, folder, limits, declared](const OffThreadReporter& reporter) {
+        unpackZipSafely(artifactPath, folder, limits, [&reporter, declared](qint64 written, qint64 total) {
+            *declared = total;
+            reporter.report(written);
+            return !reporter.stopped();
+        });
+        return true;
+    };
+    std::function<void(qint64)> progress = [this, task, declared](qint64 written) {
+        if (!task->isCancelled()) showPreparing(PrepareStep::unpacking, written, *declared);
+    };
+    QCoro::Task<bool> unpacking = runOffUiThread<bool>(std::move(work), std::move(progress), task);
+    co_await std::move(unpacking);
+}
+
 // Unpacks a zip into "app", or keeps an installer as "setup.exe" beside a copy of its descriptor.
-QString DesktopUpdater::stage(const StagingFolder& staging, const QString& artifactPath) {
+QCoro::Task<QString> DesktopUpdater::stage(const StagingFolder& staging, QString artifactPath) {
     switch (_selected->artifact.kind) {
         case ArtifactKind::zip: {
             const QString folder = staging.filePath(QStringLiteral("app"));
             if (!QDir().mkdir(folder)) throw UpdateError(QStringLiteral("Cannot create the update folder."));
-            unpackZipSafely(artifactPath, folder, _config.unpackLimits);
+            co_await unpack(artifactPath, folder);
             QFile::remove(artifactPath);
-            return folder;
+            co_return folder;
         }
         case ArtifactKind::innoInstaller: {
             const QString installer = staging.filePath(QStringLiteral("setup.exe"));
@@ -233,7 +325,7 @@ QString DesktopUpdater::stage(const StagingFolder& staging, const QString& artif
             if (!QFile::rename(artifactPath, installer) || !descriptor.open(QIODevice::WriteOnly) ||
                 descriptor.write(dumpJson(_selectedJson)) < 0)
                 throw UpdateError(QStringLiteral("Cannot stage the update."));
-            return installer;
+            co_return installer;
         }
         default:
             throw UpdateError(QStringLiteral("This update cannot be installed on this system."));

@@ -2,11 +2,13 @@
 // The self-update client: reads the release index, picks the release this installation may take,
 // checks its signed descriptor, downloads and verifies the artifact into a private staging folder,
 // unpacks it safely, and hands it to the platform installer. One operation at a time; every change
-// of its state is announced with changed().
+// of its state is announced with changed(). When created it removes the staging folders that
+// earlier runs left behind.
 
 #include "core/async/promise.h"
 #include "core/async/task_slot.h"
 #include "core/network/plain_fetcher.h"
+#include "features/update/data/fetch_deadline.h"
 #include "features/update/data/safe_unpack.h"
 #include "features/update/data/update_installer.h"
 #include "features/update/data/update_staging.h"
@@ -29,6 +31,7 @@ struct DesktopUpdaterConfig {
     bool allowLoopbackHttp = false;
     UnpackLimits unpackLimits;
     qint64 maxManifestBytes = 1 << 20;
+    FetchLimits fetchLimits;
 };
 
 enum class UpdaterPhase {
@@ -36,6 +39,7 @@ enum class UpdaterPhase {
     checking,
     available,
     downloading,
+    preparing,  // the download is checked and unpacked, off the UI thread
     readyToInstall,
     installing,
     failed,
@@ -43,15 +47,21 @@ enum class UpdaterPhase {
     freshInstallRequired,
 };
 
+// What preparing does at the moment.
+enum class PrepareStep { verifying, unpacking };
+
 struct UpdaterState {
     UpdaterPhase phase = UpdaterPhase::idle;
-    qint64 received = 0;
-    qint64 total = 0;  // 0 or less: not known
+    qint64 received = 0;  // downloading: bytes received; preparing: bytes checked or unpacked
+    qint64 total = 0;     // 0 or less: not known
+    PrepareStep step = PrepareStep::verifying;
     QString error;
     bool mandatory = false;
     bool freshRequired = false;
     std::optional<SupportPolicy> policy;
     std::optional<FreshInstall> freshInstall;
+    // idle after a check: what it found (up to date, or withheld from this installation)
+    std::optional<UpdateCheckResult> outcome;
 };
 
 class DesktopUpdater : public QObject {
@@ -82,7 +92,10 @@ private:
     QCoro::Task<void> download();
     QCoro::Task<Json> fetchJson(QUrl url);
     QCoro::Task<QString> downloadArtifact(const StagingFolder& staging);
-    QString stage(const StagingFolder& staging, const QString& artifactPath);
+    QCoro::Task<void> verifyDigest(QString artifactPath, QString expected);
+    QCoro::Task<QString> stage(const StagingFolder& staging, QString artifactPath);
+    QCoro::Task<void> unpack(QString artifactPath, QString folder);
+    void showPreparing(PrepareStep step, qint64 done, qint64 total);
     void install();
     FetchOptions fetchOptions(const QUrl& url, qint64 maxBytes, CancelToken cancel) const;
     void setState(UpdaterState state);

@@ -43,7 +43,8 @@ const Provider<std::shared_ptr<DesktopUpdater>> desktopUpdaterProvider(
                                     .updatesRoot = defaultUpdatesRoot(),
                                     .allowLoopbackHttp = false,
                                     .unpackLimits = {},
-                                    .maxManifestBytes = 1 << 20};
+                                    .maxManifestBytes = 1 << 20,
+                                    .fetchLimits = {}};
         return std::make_shared<DesktopUpdater>(std::move(config), ref.watch(plainFetcherProvider), std::move(installer));
     });
 

@@ -38,8 +38,30 @@ void tellManualInstall(QWidget* view) {
 
 bool stillShown(const QPointer<QWidget>& view) { return view && view->isVisible(); }
 
+const QString kCheckingKey = QStringLiteral("update-checking");
+
+// Says that a check runs, when no other message shows; it stays until endChecking() (every check
+// ends: the client's through its fetch limits, the server's through the API client's).
+QPointer<VlSnackbarHost> tellChecking(QWidget* view) {
+    if (!view) return nullptr;
+    VlSnackbarHost* host = VlSnackbarHost::of(view);
+    if (host->isShowing()) return nullptr;
+    VlSnackBar bar;
+    bar.message = QStringLiteral("正在检查更新…");
+    bar.durationMs = 0;
+    bar.key = kCheckingKey;
+    host->show(bar);
+    return host;
+}
+
+void endChecking(const QPointer<VlSnackbarHost>& host) {
+    if (host && host->currentBar() && host->currentBar()->objectName() == kCheckingKey) host->hideCurrent();
+}
+
 QCoro::Task<void> checkWithServer(QPointer<QWidget> view) {
+    const QPointer<VlSnackbarHost> notice = tellChecking(view);
     const UpdateState state = co_await appContainer().notifier(updateControllerProvider).checkManually();
+    endChecking(notice);
     if (!stillShown(view)) co_return;
     if (const auto* available = std::get_if<UpdateAvailable>(&state))
         co_await showUpdateDialog(view, *available);
@@ -50,7 +72,9 @@ QCoro::Task<void> checkWithServer(QPointer<QWidget> view) {
 }
 
 QCoro::Task<void> checkWithClient(QPointer<QWidget> view, std::shared_ptr<DesktopUpdater> client) {
+    const QPointer<VlSnackbarHost> notice = tellChecking(view);
     const UpdateCheckResult result = co_await client->checkForUpdates();
+    endChecking(notice);
     if (!stillShown(view)) co_return;
     switch (result) {
         case UpdateCheckResult::available: co_await showDesktopUpdateDialog(view, client); break;

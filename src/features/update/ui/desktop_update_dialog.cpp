@@ -6,7 +6,9 @@
 #include "design/controls/vl_selectable_text.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_spinner.h"
+#include "core/router/router_provider.h"
 #include "design/sheets/vl_sheet.h"
+#include "features/update/model/running_version.h"
 #include "features/update/ui/update_widgets.h"
 
 #include <QHBoxLayout>
@@ -23,6 +25,17 @@ QCoro::Task<void> checkAgain(std::shared_ptr<DesktopUpdater> client) { co_await 
 QString progressText(const UpdaterState& state) {
     if (state.total <= 0) return formatMegabytes(state.received) + QStringLiteral(" MB");
     return formatMegabytes(state.received) + QStringLiteral(" / ") + formatMegabytes(state.total) + QStringLiteral(" MB");
+}
+
+QString preparingText(const UpdaterState& state) {
+    return (state.step == PrepareStep::verifying ? QStringLiteral("正在校验 ") : QStringLiteral("正在解压 ")) +
+           progressText(state);
+}
+
+// A check that found a newer release this installation may not take by itself.
+bool needsManualInstall(const UpdaterState& state) {
+    return state.phase == UpdaterPhase::blockedBySupportPolicy || state.phase == UpdaterPhase::freshInstallRequired ||
+           (state.phase == UpdaterPhase::idle && state.outcome == UpdateCheckResult::withheld);
 }
 
 }  // namespace
@@ -50,9 +63,17 @@ void DesktopUpdateView::rebuild() {
     const UpdaterState& state = _client->state();
     DesktopUpdater* client = _client.get();
     switch (state.phase) {
+        case UpdaterPhase::checking:
+            addTitle(QStringLiteral("正在检查更新"));
+            addBusy(QStringLiteral("请稍候"));
+            break;
         case UpdaterPhase::downloading:
             addTitle(QStringLiteral("正在下载"));
-            addProgress(state);
+            addProgress(state, progressText(state));
+            break;
+        case UpdaterPhase::preparing:
+            addTitle(QStringLiteral("正在准备安装"));
+            addProgress(state, preparingText(state));
             break;
         case UpdaterPhase::readyToInstall:
             addTitle(QStringLiteral("下载完成"));
@@ -64,7 +85,7 @@ void DesktopUpdateView::rebuild() {
             break;
         case UpdaterPhase::installing:
             addTitle(QStringLiteral("正在安装"));
-            addInstalling();
+            addBusy(QStringLiteral("应用马上会自己重启"));
             break;
         case UpdaterPhase::failed: {
             addTitle(QStringLiteral("更新失败"));
@@ -78,17 +99,49 @@ void DesktopUpdateView::rebuild() {
                         })});
             break;
         }
-        default: {
-            addTitle(QStringLiteral("发现新版本"));
-            const std::optional<ReleaseDescriptor>& selected = _client->selected();
-            _layout->addWidget(new VlTextLabel(selected ? QStringLiteral("新版本 ") + selected->version + QStringLiteral(" 可用。")
-                                                        : QStringLiteral("有新版本可用。"),
-                                               st.body, st.mutedColor));
-            addButtons({button(false, QStringLiteral("稍后再说"), QStringLiteral("desktop-update-later"), _close),
-                        button(true, QStringLiteral("下载更新"), QStringLiteral("desktop-update-download"),
-                               [client] { client->startDownload(); })});
-        }
+        default:
+            if (state.phase == UpdaterPhase::idle && state.outcome == UpdateCheckResult::upToDate)
+                addUpToDate();
+            else if (needsManualInstall(state))
+                addManualInstall();
+            else
+                addOffer();
     }
+}
+
+void DesktopUpdateView::addOffer() {
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    DesktopUpdater* client = _client.get();
+    addTitle(QStringLiteral("发现新版本"));
+    const std::optional<ReleaseDescriptor>& selected = _client->selected();
+    _layout->addWidget(new VlTextLabel(selected ? QStringLiteral("新版本 ") + selected->version + QStringLiteral(" 可用。")
+                                                : QStringLiteral("有新版本可用。"),
+                                       st.body, st.mutedColor));
+    addButtons({button(false, QStringLiteral("稍后再说"), QStringLiteral("desktop-update-later"), _close),
+                button(true, QStringLiteral("下载更新"), QStringLiteral("desktop-update-download"),
+                       [client] { client->startDownload(); })});
+}
+
+// After "重试": the check found nothing newer.
+void DesktopUpdateView::addUpToDate() {
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    addTitle(QStringLiteral("已经是最新版本"));
+    _layout->addWidget(new VlTextLabel(QStringLiteral("当前版本 ") + runningVersionLabel() + QStringLiteral(" 已是最新。"),
+                                       st.body, st.mutedColor));
+    addButtons({button(true, QStringLiteral("关闭"), QStringLiteral("desktop-update-close"), _close)});
+}
+
+// After "重试": a newer release exists that this installation cannot take by itself.
+void DesktopUpdateView::addManualInstall() {
+    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
+    addTitle(QStringLiteral("有新版本，需手动安装"));
+    _layout->addWidget(new VlTextLabel(QStringLiteral("这个版本不能在应用内更新，请到下载页下载安装。"), st.body, st.mutedColor));
+    const std::function<void()> close = _close;
+    addButtons({button(false, QStringLiteral("关闭"), QStringLiteral("desktop-update-close"), _close),
+                button(true, QStringLiteral("去下载页"), QStringLiteral("desktop-update-manual"), [close] {
+                    close();
+                    vlRouter().go(QStringLiteral("/download"));
+                })});
 }
 
 void DesktopUpdateView::addTitle(const QString& title) {
@@ -99,7 +152,7 @@ void DesktopUpdateView::addTitle(const QString& title) {
     _layout->addSpacing(st.titleGap);
 }
 
-void DesktopUpdateView::addProgress(const UpdaterState& state) {
+void DesktopUpdateView::addProgress(const UpdaterState& state, const QString& text) {
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     auto* bar = new QProgressBar;
     bar->setObjectName(QStringLiteral("desktop-update-progress"));
@@ -110,17 +163,17 @@ void DesktopUpdateView::addProgress(const UpdaterState& state) {
     if (known) bar->setValue(int(std::clamp(double(state.received) / double(state.total), 0.0, 1.0) * steps));
     _layout->addWidget(bar);
     _layout->addSpacing(st.progressGap);
-    auto* line = new VlTextLabel(progressText(state), st.small, st.mutedColor);
+    auto* line = new VlTextLabel(text, st.small, st.mutedColor);
     line->setObjectName(QStringLiteral("desktop-update-received"));
     _layout->addWidget(line);
 }
 
-void DesktopUpdateView::addInstalling() {
+void DesktopUpdateView::addBusy(const QString& text) {
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     auto* row = new QHBoxLayout;
     row->setSpacing(st.progressGap);
     row->addWidget(new VlSpinner(st.spinner));
-    row->addWidget(new VlTextLabel(QStringLiteral("应用马上会自己重启"), st.body, st.mutedColor), 1);
+    row->addWidget(new VlTextLabel(text, st.body, st.mutedColor), 1);
     _layout->addLayout(row);
 }
 

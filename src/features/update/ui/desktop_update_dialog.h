@@ -1,6 +1,7 @@
 #pragma once
-// The self-update dialog: follows the client from the offer through the download, the staged
-// release and the install, or shows its failure. Closing it does not stop the client.
+// The self-update dialog: follows the client from the offer through the download, its check and
+// unpacking, the staged release and the install, or shows its failure; after "重试" it shows the
+// new check and what it found. Closing it does not stop the client.
 
 #include "features/update/state/desktop_updater.h"
 
@@ -28,8 +29,11 @@ public:
 private:
     void rebuild();
     void addTitle(const QString& title);
-    void addProgress(const UpdaterState& state);
-    void addInstalling();
+    void addOffer();
+    void addUpToDate();
+    void addManualInstall();
+    void addProgress(const UpdaterState& state, const QString& text);
+    void addBusy(const QString& text);
     void addButtons(const QList<QPushButton*>& buttons);
     static void clear(QLayout* layout);
     QPushButton* button(bool primary, const QString& text, const QString& key, std::function<void()> onClick);
