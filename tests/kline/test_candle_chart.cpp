@@ -46,13 +46,14 @@ struct Fixture {
 
     void send(QEvent::Type type, QPointF at, qint64 ms, Qt::MouseEventSource source = Qt::MouseEventNotSynthesized) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, at, at, view.mapToGlobal(at), button, buttons, Qt::NoModifier, source);
+        const bool down = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        QMouseEvent event(type, at, at, view.mapToGlobal(at), button, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier, source);
         event.setTimestamp(quint64(ms));
         QWidget* target = view.drawHint()->isVisible() ? view.findChild<QWidget*>("draw-capture") : view.chartView();
         QApplication::sendEvent(target, &event);
     }
 
+    // A press and its release that the platform does not pair into a double click (a pen, a finger).
     void click(QPointF at, qint64 ms) {
         send(QEvent::MouseButtonPress, at, ms);
         send(QEvent::MouseButtonRelease, at, ms + 1);
@@ -87,6 +88,29 @@ private slots:
         QCOMPARE(f.opened.size(), opens);
         if (opens > 0) QCOMPARE(f.opened.front(), 30);
         QVERIFY(f.controller.selectedRow().has_value());
+    }
+
+    // What a mouse sends: its second press comes as a double click, whatever the time between them
+    // (the system's double-click setting decides); a third press starts over.
+    void aRealDoubleClickOpensTheDay() {
+        Fixture f;
+        const QPoint at = f.rowPoint(30).toPoint();
+        QTest::mouseClick(f.view.chartView(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f.view.chartView(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(f.view.chartView(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.opened, QList<int>{30});
+        QCOMPARE(f.controller.selectedRow(), std::optional<int>(30));
+        QTest::mouseClick(f.view.chartView(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.opened, QList<int>{30});
+    }
+
+    void aRealDoubleClickOnAWeekDrillsToItsDays() {
+        Fixture f;
+        f.controller.setPeriod(VlPeriod::week);
+        QCoreApplication::processEvents();
+        QTest::mouseDClick(f.view.chartView(), Qt::LeftButton, {}, f.rowPoint(3).toPoint());
+        QCOMPARE(f.drilled, QList<int>{3});
+        QVERIFY(f.controller.drillSpan().has_value());
     }
 
     void pressOutsideThePricePanelStartsOver() {
@@ -273,6 +297,29 @@ private slots:
         for (int y = anchor.y() - 20; y <= anchor.y() + 20; ++y)
             for (int x = anchor.x() - 4; x <= anchor.x() + 4; ++x) marked += image.pixelColor(x, y) == mark;
         QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
+    }
+
+    // A shaded stretch lies under the candles: the panel inside it is tinted, the candles in it keep
+    // their colour.
+    void aShadedStretchLiesUnderTheCandles() {
+        VlChartController controller(bars(40));
+        VlCandleChart view(controller);
+        view.resize(800, 600);
+        view.show();
+        QCoreApplication::processEvents();
+        VlPositionMarks marks;
+        marks.waves << VlWaveMark{10, 20, 5, 0, true};
+        controller.setPositionMarks(marks);
+        QCoreApplication::processEvents();
+        const QImage image = view.chartView()->grab().toImage();
+        const VlPanelLayout& price = controller.chart()->layout().panels.front();
+        const VlViewport at = controller.chart()->viewportOf(price, QStringLiteral("price"));
+        const QColor up = VlThemeController::instance().theme().palette().up;
+        QCOMPARE(image.pixelColor(at.positionOf(15, 115.5).toPoint()), up);  // a body inside the stretch
+        const QColor inside = image.pixelColor(at.positionOf(15, 135).toPoint());
+        const QColor outside = image.pixelColor(at.positionOf(5, 135).toPoint());
+        QVERIFY(inside != outside);
+        QVERIFY(inside.red() > outside.red() || inside.green() < outside.green());  // towards the rise colour
     }
 
     void viewGoesControllerStays() {

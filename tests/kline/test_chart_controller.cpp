@@ -9,6 +9,8 @@
 #include "design/theme/vl_theme.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/painters.h"
+#include "kline/chart/kit/viewport.h"
 #include "support/fake_scheduler.h"
 
 using namespace vl;
@@ -434,6 +436,68 @@ private slots:
         ids = markerIds(candle);
         ids.removeIf([](const QString& id) { return id.startsWith("chrome-"); });
         QCOMPARE(ids, QStringList{"other"});
+    }
+
+    // A step hands the chart its marks before the bars it revealed (a stop filled on the new bar):
+    // once the bar is there the fill sits on it, not on the bar before.
+    void aFillOnANewBarLandsOnIt_data() {
+        QTest::addColumn<VlPeriod>("period");
+        QTest::newRow("days") << VlPeriod::day;
+        QTest::newRow("weeks, the bar opens a week") << VlPeriod::week;
+    }
+    void aFillOnANewBarLandsOnIt() {
+        QFETCH(VlPeriod, period);
+        const auto c = built(41);
+        c->setPeriod(period);
+        VlPositionMarks marks;
+        marks.fills = {VlFillMark{30, 130, true, false, "B"}, VlFillMark{41, 138, false, true, "损"}};
+        c->setPositionMarks(marks);
+        c->reveal(bars(42).mid(41));
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        QCOMPARE(candle.marker("pos-fill-1")->coords[0].point, double(c->revealedRows() - 1));
+        QCOMPARE(candle.marker("pos-fill-0")->coords[0].point, double(c->source().viewRowOfBarIndex(30)));
+        QVERIFY(c->source().viewRowOfBarIndex(30) < c->revealedRows() - 1);
+    }
+
+    // Two labels on one side of one bar (a rule's point on the bar of the trainee's fill) stack: the
+    // first stays at its price, the later one hangs beyond it; the other side is left alone.
+    void marksOnOneBarStack() {
+        const auto c = built(40);
+        VlPositionMarks marks;
+        marks.fills = {VlFillMark{20, 120, true, false, "B"}, VlFillMark{20, 120, true, true, "标"},
+                       VlFillMark{20, 125, false, false, "S"}};
+        c->setPositionMarks(marks);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const VlViewport v = c->chart()->viewportOf(c->chart()->layout().panels.front(), u"price");
+        const auto box = [&](const char* id) { return vlMarkerLabelBox(v, c->chart()->style().marker, *candle.marker(id)); };
+        QVERIFY(std::abs(box("pos-fill-0").top() - v.yOf(120)) < 1);
+        QVERIFY(box("pos-fill-1").top() >= box("pos-fill-0").bottom() - 0.5);
+        QVERIFY(std::abs(box("pos-fill-2").bottom() - v.yOf(125)) < 1);
+    }
+
+    // Stretches of rows drawn as bands: a shaded wave (the focused gap of a review), the frame of a
+    // review's tail, the selected row.
+    void bandsOfRows() {
+        const auto c = built(40);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const auto span = [&](const char* id) {
+            const std::shared_ptr<VlMarker> m = candle.marker(id);
+            return m && m->kind == VlMarkerKind::band ? std::pair(m->coords[0].point, m->coords[1].point)
+                                                      : std::pair(-1.0, -1.0);
+        };
+        VlPositionMarks marks;
+        marks.waves = {VlWaveMark{2, 8, 3, 0}, VlWaveMark{10, 20, -2, 0, true}};
+        c->setPositionMarks(marks);
+        QVERIFY(!candle.marker("pos-wave-0-s"));
+        QCOMPARE(span("pos-wave-1-s"), std::pair(10.0, 20.0));
+        c->setTailBars(5);
+        QCOMPARE(span("chrome-tail"), std::pair(34.5, 39.5));
+        c->selectBar(7);
+        QCOMPARE(span("select-row"), std::pair(6.5, 7.5));
+        c->selectBar(std::nullopt);
+        QVERIFY(!candle.marker("select-row"));
+        c->setTailBars(0);
+        QVERIFY(!candle.marker("chrome-tail"));
     }
 
     // Days with minute bars get a dot each; flags that only grew add dots, other changes redo them,

@@ -15,6 +15,9 @@
 #include "kline/chart/kit/value_viewport.h"
 #include "kline/chart/kit/viewport.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 using namespace vl;
 
 namespace {
@@ -94,8 +97,8 @@ struct ChartUnderTest {
         QTest::mouseRelease(&view, Qt::LeftButton, {}, to.toPoint());
     }
 
-    void wheel(QPointF at, int delta) {
-        QWheelEvent event(at, view.mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    void wheel(QPointF at, int delta, Qt::KeyboardModifiers modifiers = {}) {
+        QWheelEvent event(at, view.mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&view, &event);
     }
 };
@@ -166,6 +169,43 @@ private slots:
         QCOMPARE(t.prices.autoScale(), valueAuto);
         QCOMPARE(t.line->coords[0].value != lineValue, markerMoved);
         QCOMPARE(t.handler->ends, markerMoved ? 1 : 0);
+    }
+
+    // Inside a scrolling page the wheel over the chart scrolls the page; it zooms with Ctrl held, or
+    // after a click on the chart until the pointer leaves it.
+    void wheelInsideAScrollingPage_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("plain wheel") << "" << false << true;
+        QTest::newRow("ctrl and wheel") << "" << true << false;
+        QTest::newRow("after a click") << "click" << false << false;
+        QTest::newRow("clicked, then left") << "click leave" << false << true;
+    }
+    void wheelInsideAScrollingPage() {
+        QFETCH(QString, before);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, scrolls);
+        QScrollArea page;  // goes after the chart, which leaves it first
+        ChartUnderTest t;
+        auto* content = new QWidget;
+        content->resize(600, 2000);
+        t.view.setParent(content);
+        t.view.setGeometry(0, 0, 560, 360);
+        page.setWidget(content);
+        page.resize(600, 400);
+        page.show();
+        QCoreApplication::processEvents();
+        const QPointF at = t.priceArea().center();
+        if (before.contains(QLatin1String("click"))) QTest::mouseClick(&t.view, Qt::LeftButton, {}, at.toPoint());
+        if (before.contains(QLatin1String("leave"))) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(&t.view, &leave);
+        }
+        const VlRange points = t.chart.pointViewport().range();
+        t.wheel(at, -120, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        QCOMPARE(page.verticalScrollBar()->value() > 0, scrolls);
+        QCOMPARE(t.chart.pointViewport().range() == points, scrolls);
     }
 
     // A pan follows the pointer: the row under it at the press is under it at the release.

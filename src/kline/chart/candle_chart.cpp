@@ -179,9 +179,10 @@ bool VlCandleChart::eventFilter(QObject* watched, QEvent* event) {
         } else if (type == QEvent::Leave) {
             _controller.setHoverRow(std::nullopt);
             _controller.setPointerPosition(std::nullopt);
-        } else if (type == QEvent::MouseButtonPress) {
+        } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) onPointerDown(mouse->position(), qint64(mouse->timestamp()));
+            if (mouse->button() == Qt::LeftButton)
+                onPointerDown(mouse->position(), qint64(mouse->timestamp()), type == QEvent::MouseButtonDblClick);
         }
     } else if (watched == _capture) {
         if (type == QEvent::MouseMove) {
@@ -189,14 +190,16 @@ bool VlCandleChart::eventFilter(QObject* watched, QEvent* event) {
         } else if (type == QEvent::MouseButtonRelease) {
             _controller.feedDrawPoint(static_cast<QMouseEvent*>(event)->position());
             return true;
-        } else if (type == QEvent::MouseButtonPress) {
+        } else if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void VlCandleChart::onPointerDown(QPointF position, qint64 timestampMs) {
+// A mouse's second press comes as a double click, timed by the system's setting; presses that come
+// without one (a pen, a finger) count as a double press when they are close in time and place.
+void VlCandleChart::onPointerDown(QPointF position, qint64 timestampMs, bool doubleClick) {
     const std::optional<int> row = _controller.rowAtPosition(position);
     _controller.setHoverRow(_controller.hoverRowAt(position));
     if (!row) {
@@ -204,8 +207,8 @@ void VlCandleChart::onPointerDown(QPointF position, qint64 timestampMs) {
         return;
     }
     _controller.selectBar(row);
-    const bool twice = _lastPressMs && timestampMs - *_lastPressMs <= kDoublePressMs &&
-                       QLineF(_lastPressAt, position).length() <= kDoublePressDistance;
+    const bool twice = doubleClick || (_lastPressMs && timestampMs - *_lastPressMs <= kDoublePressMs &&
+                                       QLineF(_lastPressAt, position).length() <= kDoublePressDistance);
     if (twice) {
         _lastPressMs.reset();
         drill(*row);

@@ -88,7 +88,7 @@ protected:
 
 private:
     void applyThemeIfChanged();
-    void onPointerDown(QPointF position, qint64 timestampMs);
+    void onPointerDown(QPointF position, qint64 timestampMs, bool doubleClick);
     void drill(int row);
     void refreshCard();
     void refreshDrawing();

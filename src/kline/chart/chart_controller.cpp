@@ -138,7 +138,10 @@ void VlChartController::reset(const QList<KlineBar>& bars) {
 }
 
 int VlChartController::reveal(const QList<KlineBar>& bars) {
+    const int shownBefore = _source.revealedCount();
     const int taken = _source.appendBars(bars);
+    // A fill on a bar that was not shown yet was placed on the last row shown then.
+    if (taken > 0 && marksReachPast(shownBefore)) applyMarks();
     if (taken > 0 && _chart) {
         if (_layout && fit().volume != _layout->volume) applyVisibility();
         rescaleAll(true);
@@ -298,6 +301,7 @@ void VlChartController::selectBar(std::optional<int> row) {
     if (row && (*row < 0 || *row >= revealedRows())) row.reset();
     if (row == _selectedRow) return;
     _selectedRow = row;
+    applySelection();
     emit selectedRowChanged();
 }
 
@@ -344,6 +348,7 @@ VlChart& VlChartController::buildChart(const VlTheme& theme) {
     _chart->setStyle(buildChartTheme(theme, _scale));
     _chart->setCrosshairRender(std::make_shared<PanelInsetCrosshairRender>(_labelRects));
     _chart->pointViewport().setScaleRule(latestOrFit);
+    _chart->setTopInset(_topInset);
     addPricePanel(theme);
     addOscillatorPanels(theme);
     addVolumePanel();
@@ -602,6 +607,15 @@ void VlChartController::applyFitAll() {
     points.setAutoScale(false);
     points.setRange({warmup - 0.5, warmup + n - 0.5});
     rescaleVisiblePanels();
+}
+
+void VlChartController::setTopInset(double inset) {
+    if (inset == _topInset) return;
+    _topInset = inset;
+    if (!_chart) return;
+    _chart->setTopInset(inset);
+    rescaleVisiblePanels();
+    applyChrome();
 }
 
 void VlChartController::setViewHeight(double height) {

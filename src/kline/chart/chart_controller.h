@@ -178,6 +178,10 @@ public:
     VlChart& buildChart(const VlTheme& theme);
     // The height the view has for the chart; a change of the fit relayouts once after the frame.
     void setViewHeight(double height);
+    // Room at the top of the price panel that widgets laid over the chart (legend, tools) take:
+    // candles, labels and level lines stay below it.
+    void setTopInset(double inset);
+    double topInset() const { return _topInset; }
     const std::optional<VlChartFit>& appliedFit() const { return _layout; }
 
 signals:
@@ -218,12 +222,17 @@ private:
 
     // Marks and chrome
     VlGraph* candleGraph() const;
+    // Whether a fill or wave refers to a bar at or past the first `bars` session bars.
+    bool marksReachPast(int bars) const;
     void applyMarks();
     void applyMinuteDots();
+    // The selected row, shaded under its candle.
+    void applySelection();
     void applyChrome();
     void addPanelTitles();
     void addExtremes();
     void addStartLine();
+    void addTailFrame();
     double waveDodge(const QRectF& area, const QRectF& box) const;
     QString drillHintFor(int from, int to, VlPeriod period) const;
 
@@ -267,6 +276,7 @@ private:
     std::shared_ptr<VlEdgePointTicker> _pointTicker;
     std::shared_ptr<VlEdgeSafeTicker> _volumeValueTicker;
     std::optional<double> _viewHeight;
+    double _topInset = 0;
     std::optional<VlChartFit> _layout;
     std::shared_ptr<QStringList> _priceScaleKeys = std::make_shared<QStringList>(QStringList{"h", "l"});
     VlPositionMarks _positionMarks;

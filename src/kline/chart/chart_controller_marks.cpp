@@ -1,6 +1,7 @@
 // The marks, the chrome and the drill of the chart controller.
 
 #include <QFontMetricsF>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +85,13 @@ void VlChartController::setMinuteDays(const QList<bool>& days) {
     repaint();
 }
 
+bool VlChartController::marksReachPast(int bars) const {
+    const auto past = [bars](int index) { return index >= bars; };
+    return std::any_of(_positionMarks.fills.begin(), _positionMarks.fills.end(), [&](const VlFillMark& f) { return past(f.barIndex); }) ||
+           std::any_of(_positionMarks.waves.begin(), _positionMarks.waves.end(),
+                       [&](const VlWaveMark& w) { return past(w.fromIndex) || past(w.toIndex); });
+}
+
 void VlChartController::applyMarks() {
     VlGraph* graph = candleGraph();
     if (!graph || !_theme) return;
@@ -119,16 +127,25 @@ void VlChartController::applyMarks() {
             graph->addMarker(marker(QStringLiteral("pos-wave-%1-%2").arg(j).arg(end), VlMarkerKind::vLine,
                                     {{double(row), 0}}, dashedLine(theme, color, 0.45, {4, 4})));
         }
+        if (wave.shaded && rows > 0)
+            graph->addMarker(marker(QStringLiteral("pos-wave-%1-s").arg(j), VlMarkerKind::band,
+                                    {{double(_source.viewRowOfBarIndex(wave.fromIndex)), 0},
+                                     {double(_source.viewRowOfBarIndex(wave.toIndex)), 0}},
+                                    shadedSpanTheme(theme, color)));
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
         graph->addMarker(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
                                wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
     }
+    // Labels on one side of one row stack outwards in the order given: a later mark on the same bar
+    // (a rule's point in a review) leaves the earlier one (the trainee's fill) in sight.
+    QMap<std::pair<int, bool>, int> stacked;
     for (qsizetype j = 0; j < _positionMarks.fills.size(); ++j) {
         const VlFillMark& fill = _positionMarks.fills[j];
-        graph->addMarker(label(QStringLiteral("pos-fill-%1").arg(j),
-                               {double(_source.viewRowOfBarIndex(fill.barIndex)), fill.price}, fill.label,
-                               fill.isBuy ? kBottomCentre : kTopCentre, fillMarkTheme(theme, fill.forced, fill.isBuy, _scale)));
+        const int row = _source.viewRowOfBarIndex(fill.barIndex);
+        const double out = 1 + 2 * stacked[{row, fill.isBuy}]++;  // the k-th hangs k boxes further out
+        graph->addMarker(label(QStringLiteral("pos-fill-%1").arg(j), {double(row), fill.price}, fill.label,
+                               QPointF(0, fill.isBuy ? out : -out), fillMarkTheme(theme, fill.forced, fill.isBuy, _scale)));
     }
     if (_drill && _source.period() == VlPeriod::day) {
         const std::array<int, 2> ends{_drill->from, _drill->to};
@@ -141,6 +158,16 @@ void VlChartController::applyMarks() {
     }
     _minuteDotRows.clear();
     applyMinuteDots();
+    applySelection();
+}
+
+void VlChartController::applySelection() {
+    VlGraph* graph = candleGraph();
+    if (!graph || !_theme) return;
+    graph->removeMarkersWhere([](const QString& id) { return id == QLatin1String("select-row"); });
+    if (_selectedRow)
+        graph->addMarker(marker(QStringLiteral("select-row"), VlMarkerKind::band,
+                                {{*_selectedRow - 0.5, 0}, {*_selectedRow + 0.5, 0}}, selectedRowTheme(*_theme)));
     repaint();
 }
 
@@ -174,6 +201,7 @@ void VlChartController::applyChrome() {
     addPanelTitles();
     addExtremes();
     addStartLine();
+    addTailFrame();
     repaint();
 }
 
@@ -277,6 +305,16 @@ void VlChartController::addStartLine() {
     VlGraph* graph = candleGraph();
     if (!graph || w < 1 || _source.barCount() < 1) return;
     graph->addMarker(marker(QStringLiteral("chrome-start"), VlMarkerKind::vLine, {{w - 0.5, 0}}, startLineTheme(*_theme)));
+}
+
+// The review's bars after the settlement, framed by a dashed box.
+void VlChartController::addTailFrame() {
+    VlGraph* graph = candleGraph();
+    const int rows = _source.rowCount();
+    if (!graph || _tailBars < 1 || rows < 1) return;
+    const int first = std::clamp(tailStartRow(), 0, rows - 1);
+    graph->addMarker(marker(QStringLiteral("chrome-tail"), VlMarkerKind::band, {{first - 0.5, 0}, {rows - 0.5, 0}},
+                            tailFrameTheme(*_theme)));
 }
 
 // --- Drill ---

@@ -133,6 +133,26 @@ ChartMarkerStyle minuteDayDotTheme(const VlTheme& theme) {
     return shapeMarker(p, p.muted, label);
 }
 
+ChartMarkerStyle selectedRowTheme(const VlTheme& theme) {
+    const VlPalette& p = theme.palette();
+    ChartMarkerStyle m = lineMarker(p, stroke(Qt::transparent));
+    m.fill = vlAlpha(p.accent, 0.16);
+    return m;
+}
+
+ChartMarkerStyle shadedSpanTheme(const VlTheme& theme, const QColor& color) {
+    ChartMarkerStyle m = lineMarker(theme.palette(), stroke(Qt::transparent));
+    m.fill = vlAlpha(color, 0.12);
+    return m;
+}
+
+ChartMarkerStyle tailFrameTheme(const VlTheme& theme) {
+    const VlPalette& p = theme.palette();
+    ChartMarkerStyle m = lineMarker(p, stroke(vlAlpha(p.muted, 0.8), {4, 3}));
+    m.fill = vlAlpha(p.muted, 0.06);
+    return m;
+}
+
 int vlPriceDigits(double x) { return std::abs(x) >= 1 ? 2 : 3; }
 
 QString vlPrice(double x) {

@@ -1,5 +1,6 @@
 #include "kline/chart/kit/chart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kline/chart/kit/chart_data.h"
@@ -154,6 +155,13 @@ void VlChart::repaint(bool relayout) {
     emit baseChanged();
 }
 
+void VlChart::setTopInset(double inset) {
+    inset = std::max(0.0, inset);
+    if (inset == _topInset) return;
+    _topInset = inset;
+    invalidateLayout();
+}
+
 void VlChart::invalidateLayout() {
     _layout.reset();
     emit baseChanged();
@@ -187,10 +195,11 @@ VlChartLayout vlLayoutChart(const VlChart& chart, QSizeF size) {
         const double height = freeEdge - freeUsed;
         freeUsed = freeEdge;
         const double axis = panel->pointAxes().isEmpty() ? 0 : style.axis.pointAxisHeight;
+        const double inset = panel == shown.front() ? std::min(chart.topInset(), height) : 0;
         VlPanelLayout place;
         place.panel = panel;
-        place.graphArea = QRectF(0, top, graphRight, height);
-        place.valueAxisArea = QRectF(graphRight, top, size.width() - graphRight, height);
+        place.graphArea = QRectF(0, top + inset, graphRight, height - inset);
+        place.valueAxisArea = QRectF(graphRight, top + inset, size.width() - graphRight, height - inset);
         if (axis > 0) place.pointAxisArea = QRectF(0, top + height, graphRight, axis);
         place.rect = QRectF(0, top, size.width(), height + axis);
         layout.panels.append(place);

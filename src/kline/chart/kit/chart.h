@@ -86,6 +86,11 @@ public:
     void setPrePaint(std::function<void()> hook) { _prePaint = std::move(hook); }
     void runPrePaint() const;
 
+    // Room kept free at the top of the first panel (for widgets laid over the chart there): its
+    // graph and value axis start that much lower.
+    double topInset() const { return _topInset; }
+    void setTopInset(double inset);
+
     QSizeF size() const { return _size; }
     // A new size keeps the end of the point range and the row width (or reruns automatic scaling).
     void setSize(QSizeF size);
@@ -121,6 +126,7 @@ private:
     bool _dragging = false;
     std::function<void()> _prePaint;
     QSizeF _size;
+    double _topInset = 0;
     mutable std::optional<VlChartLayout> _layout;
 };
 

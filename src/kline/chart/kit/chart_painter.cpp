@@ -35,6 +35,13 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
     const VlMarker* dragged = chart.dragging() ? chart.activeMarker().get() : nullptr;
     painter.save();
     painter.setClipRect(panel.graphArea);
+    // Bands shade or frame a stretch of rows: the candles stay on top of them.
+    for (const auto& graph : panel.panel->graphs()) {
+        if (!graph->visible()) continue;
+        const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
+        for (const auto& marker : graph->markers())
+            if (marker->kind == VlMarkerKind::band) vlPaintMarker(painter, viewport, style.marker, *marker);
+    }
     for (const auto& graph : panel.panel->graphs()) {
         if (!graph->visible()) continue;
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
@@ -48,7 +55,8 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
         if (!graph->visible()) continue;
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
         for (const auto& marker : graph->markers())
-            if (marker.get() != dragged && !clearlyOutside(*marker, viewport)) vlPaintMarker(painter, viewport, style.marker, *marker);
+            if (marker.get() != dragged && marker->kind != VlMarkerKind::band && !clearlyOutside(*marker, viewport))
+                vlPaintMarker(painter, viewport, style.marker, *marker);
     }
     painter.restore();
 }

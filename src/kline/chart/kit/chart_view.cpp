@@ -1,5 +1,7 @@
 #include "kline/chart/kit/chart_view.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -118,6 +120,7 @@ bool VlChartView::startMarkerDrag(QPointF position) {
 
 void VlChartView::mousePressEvent(QMouseEvent* event) {
     if (!_chart || event->button() != Qt::LeftButton) return;
+    _engaged = true;
     const QPointF position = event->position();
     _pressAt = position;
     if (startMarkerDrag(position)) return;
@@ -170,8 +173,25 @@ void VlChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     _chart->repaint();
 }
 
+// A chart inside a scrolling page would trap the page's wheel: there the wheel scrolls the page,
+// and zooms only with Ctrl held or once the chart has been clicked.
+QAbstractScrollArea* VlChartView::enclosingScrollArea() const {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->viewport()->isAncestorOf(this)) return area;
+    return nullptr;
+}
+
 void VlChartView::wheelEvent(QWheelEvent* event) {
     if (!_chart) return;
+    if (!_engaged && !(event->modifiers() & Qt::ControlModifier))
+        if (QAbstractScrollArea* area = enclosingScrollArea()) {
+            QWheelEvent page(area->viewport()->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                             event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                             event->inverted(), event->source(), event->pointingDevice());
+            QCoreApplication::sendEvent(area->viewport(), &page);
+            event->accept();
+            return;
+        }
     const VlPanelLayout* panel = _chart->layout().panelAt(event->position());
     const double steps = event->angleDelta().y() / double(QWheelEvent::DefaultDeltasPerStep);
     if (!panel || steps == 0) return;
@@ -184,6 +204,7 @@ void VlChartView::wheelEvent(QWheelEvent* event) {
 
 void VlChartView::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
+    _engaged = false;
     if (_markerDrag) return;
     if (_chart) _chart->setActiveMarker(nullptr, false);
     movePointer(std::nullopt, true);

@@ -1,8 +1,9 @@
 #pragma once
 // The thin widget over a chart: it owns the input (crosshair, wheel zoom, drag to pan, dragging a
 // marker through its handler, a vertical drag on a value axis to scale that panel's values and a
-// double click there to give the scaling back to the data) and the cached picture of the base layer. A pointer move repaints
-// only the overlay, and only where the crosshair was and now is.
+// double click there to give the scaling back to the data) and the cached picture of the base
+// layer. A pointer move repaints only the overlay, and only where the crosshair was and now is.
+// Inside a scrolling page the wheel scrolls the page unless Ctrl is held or the chart was clicked.
 
 #include <QImage>
 #include <QPointer>
@@ -10,6 +11,8 @@
 #include <optional>
 
 #include "kline/chart/kit/marker.h"
+
+class QAbstractScrollArea;
 
 namespace vl {
 
@@ -55,6 +58,7 @@ private:
     void scaleValues(double y);
     void hoverMarker(QPointF position);
     void rebuildBase();
+    QAbstractScrollArea* enclosingScrollArea() const;
 
     QPointer<VlChart> _chart;
     QImage _base;
@@ -65,6 +69,7 @@ private:
     std::optional<QPointF> _panFrom;
     VlPanel* _scaledPanel = nullptr;  // the panel whose value axis is being dragged
     double _scaleFromY = 0;
+    bool _engaged = false;  // clicked since the pointer came in: the wheel zooms inside a scrolling page too
 };
 
 }  // namespace vl

@@ -62,6 +62,8 @@ double vlMarkerDistance(const VlMarker& marker, const VlViewport& viewport, cons
         return rectDistance(vlMarkerLabelBox(viewport, fallback, marker), p);
     case VlMarkerKind::fib:
         return marker.coords.size() < 2 ? kFar : fibDistance(marker, viewport, p);
+    case VlMarkerKind::band:
+        return kFar;
     case VlMarkerKind::circle: {
         if (at.isEmpty()) return kFar;
         const double radius = std::abs(viewport.yOf(marker.coords[0].value + marker.size / 2) - at[0].y());

@@ -41,6 +41,7 @@ enum class VlMarkerKind {
     label,     // text at coords[0] (or at the panel place)
     fib,       // retracement levels from coords[0] (start) to coords[1] (end)
     circle,    // dot at coords[0], `size` in value units
+    band,      // a column from coords[0].point to coords[1].point (its edges), down the panel, under the graphs
 };
 
 // The two calls a drag runs: each pointer move, then the release.

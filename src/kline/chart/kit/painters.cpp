@@ -87,6 +87,25 @@ void paintFib(QPainter& painter, const VlViewport& viewport, const ChartMarkerSt
     }
 }
 
+// The band's fill, and its outline (a frame) when the style's line has a colour.
+void paintBand(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& style, const VlMarker& marker) {
+    const QRectF& area = viewport.area();
+    const double left = std::round(viewport.xOf(std::min(marker.coords[0].point, marker.coords[1].point)));
+    const double right = std::round(viewport.xOf(std::max(marker.coords[0].point, marker.coords[1].point)));
+    const QRectF box = QRectF(left, area.top(), right - left, area.height()).intersected(area);
+    if (box.isEmpty()) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(box, style.fill);
+    if (style.line.color.alpha() > 0) {
+        painter.setPen(vlPen(style.line));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = std::max<double>(1, style.line.width) / 2;
+        painter.drawRect(box.adjusted(inset, inset, -inset, -inset));
+    }
+    painter.restore();
+}
+
 }  // namespace
 
 QPen vlPen(const ChartLineStyle& style) {
@@ -296,6 +315,9 @@ void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMar
         break;
     case VlMarkerKind::fib:
         if (marker.coords.size() >= 2) paintFib(painter, viewport, style, fallback, marker);
+        break;
+    case VlMarkerKind::band:
+        if (marker.coords.size() >= 2) paintBand(painter, viewport, style, marker);
         break;
     case VlMarkerKind::circle:
         if (!at.isEmpty()) {
