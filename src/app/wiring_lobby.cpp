@@ -53,6 +53,7 @@ void wireLobby(ProviderContainer& container) {
                     owner->invalidate(trainGoalsProvider);
                     owner->invalidate(standingGoalProvider);
                 },
+            .refreshModes = [owner] { owner->invalidate(trainModesProvider); },
         });
     });
     container.overrideWith(lobbySheetsProvider, [](Ref&) -> std::shared_ptr<const LobbySheets> {

@@ -12,6 +12,7 @@
 #include "features/auth/state/wechat_login_controller.h"
 #include "features/auth/ui/login_dialog.h"
 #include "features/auth/ui/login_page.h"
+#include "support/fake_clipboard.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
@@ -135,7 +136,9 @@ private slots:
         }
     }
 
-    // loading → ready; the browser cannot open; the ticket runs out; retry starts over.
+    // loading → ready; the browser cannot open, which the page says at once with the link to copy
+    // (its query, which carries the ticket, not shown); the ticket runs out and the link with it;
+    // retry starts over.
     void expiredTicketOffersRetry() {
         LoginFixture f(FakeAnswer::data(qrAnswer(2)));
         RefusingOpener refusing;
@@ -147,7 +150,14 @@ private slots:
 
         QTest::mouseClick(test::findByKey(page, QStringLiteral("login-wechat")), Qt::LeftButton);
         QTRY_VERIFY(f.container.read(wechatLoginControllerProvider).hint.has_value());
-        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("login-hint")));  // not shown while ready
+        QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("login-hint")));
+        QCOMPARE(test::findByKey<VlTextLabel>(page, QStringLiteral("login-hint"))->text(), QStringLiteral("打不开浏览器，请手动复制链接"));
+        QCOMPARE(test::findByKey<VlTextLabel>(page, QStringLiteral("login-link"))->text(), QStringLiteral("https://open.example/connect?…"));
+        {
+            test::FakeClipboard clipboard;
+            QTest::mouseClick(test::findByKey(page, QStringLiteral("login-copy-link")), Qt::LeftButton);
+            QTRY_COMPARE((f.clock.advance(0), clipboard.text()), QStringLiteral("https://open.example/connect?t=1"));
+        }
 
         f.clock.advance(1500);
         QTRY_COMPARE(f.transport->count("GET", "/api/auth/wechat/qr/t1"), 1);
@@ -156,8 +166,9 @@ private slots:
         QTRY_COMPARE(f.status(), QStringLiteral("授权链接已过期"));
         QCOMPARE(f.transport->count("GET", "/api/auth/wechat/qr/t1"), 1);
         QCOMPARE(f.glyph(), QStringLiteral("link_off"));
-        QCOMPARE(test::findByKey<VlTextLabel>(page, QStringLiteral("login-hint"))->text(),
-                 QStringLiteral("打不开浏览器，请手动复制链接"));
+        // The link has expired: nothing asks to copy it any more.
+        QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("login-hint")));
+        QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("login-copy-link")));
 
         f.transport->on("POST", "/api/auth/wechat/qr", FakeAnswer::data(qrAnswer()).after(1000));
         QTest::mouseClick(test::findByKey(page, QStringLiteral("login-retry")), Qt::LeftButton);

@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vl;
@@ -111,7 +112,9 @@ private slots:
         QCOMPARE(from, &view);
     }
 
-    void dataWinsAndIsKeptWhileRefreshing() {
+    // A refresh keeps the data on show; a refresh that fails shows its error card instead of the
+    // old data, and the next answer brings data back.
+    void dataIsKeptWhileRefreshingButAFailureShows() {
         vl::test::ScopedFakeScheduler clock;
         VlAsyncView view;
         int builds = 0;
@@ -133,10 +136,47 @@ private slots:
 
         vlShowAsync<QString>(&view, first.reloading(), builder);
         QCOMPARE(view.current(), shown);  // updated in place, never a placeholder
-        vlShowAsync<QString>(&view, first.reloading().failedWith(apiError("x", 500)), builder);
+        QCOMPARE(builds, 2);
+        const auto failed = first.reloading().failedWith(apiError("x", 500));
+        vlShowAsync<QString>(&view, failed, builder);
+        QCOMPARE(view.shown(), VlAsyncView::Shown::error);
+        QCOMPARE(findByKey<VlButton>(view.current(), "async-error-retry")->text(), QStringLiteral("重试"));
+        vlShowAsync<QString>(&view, failed.reloading(), builder);
+        QCOMPARE(view.shown(), VlAsyncView::Shown::error);
+        QCOMPARE(findByKey<VlButton>(view.current(), "async-error-retry")->text(), QStringLiteral("重试中…"));
+        vlShowAsync<QString>(&view, AsyncValue<QString>::data(QStringLiteral("第二版")), builder);
         QCOMPARE(view.shown(), VlAsyncView::Shown::data);
-        QCOMPARE(qobject_cast<QLabel*>(view.current())->text(), QStringLiteral("第一版"));
+        QCOMPARE(qobject_cast<QLabel*>(view.current())->text(), QStringLiteral("第二版"));
         QCOMPARE(builds, 3);
+    }
+
+    // Data that does not ask to grow keeps its own height at the top of a tall view; data that
+    // grows (a list of its own) takes the whole view.
+    void dataHeight_data() {
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("a card of its own height") << false;
+        QTest::newRow("a list that scrolls") << true;
+    }
+    void dataHeight() {
+        QFETCH(bool, grows);
+        VlAsyncView view;
+        view.resize(500, 700);
+        view.setDataBuilder([grows](QWidget*) -> QWidget* {
+            if (grows) return new QScrollArea();
+            auto* card = new QWidget();
+            auto* column = new QVBoxLayout(card);
+            column->addWidget(new QLabel(QStringLiteral("还没有例子")));
+            return card;
+        });
+        view.setState(VlAsyncState::data());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QWidget* data = view.current();
+        QCOMPARE(data->y(), 0);
+        if (grows)
+            QCOMPARE(data->height(), 700);
+        else
+            QCOMPARE(data->height(), data->sizeHint().height());
     }
 
     void errorReloadKeepsTheCard() {

@@ -12,6 +12,7 @@
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
 
+#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QPushButton>
 #include <QScrollArea>
@@ -285,6 +286,51 @@ private slots:
         host->hideCurrent();
         QVERIFY(!host->isShowing());
         QCOMPARE(clock.pendingCount(), 0);
+    }
+
+    // A bar that stays until dismissed has a close button; only a timed one has none. A bar can be
+    // dismissed by its key, queued ones with it.
+    void persistentSnackbarsCloseAndDismissByKey() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        auto* host = VlSnackbarHost::of(&window);
+        host->show({.message = QStringLiteral("登录已过期"), .durationMs = 0, .actionLabel = QStringLiteral("去登录"), .onAction = {},
+                    .key = QStringLiteral("stays")});
+        QVERIFY(findByKey(host->currentBar(), "vl-snackbar-close"));
+        findByKey<QAbstractButton>(host->currentBar(), "vl-snackbar-close")->click();
+        QVERIFY(!host->isShowing());
+
+        host->show({.message = QStringLiteral("已保存"), .durationMs = 4000, .actionLabel = {}, .onAction = {}, .key = QStringLiteral("timed")});
+        QVERIFY(!host->currentBar()->findChild<QWidget*>(QStringLiteral("vl-snackbar-close")));
+        host->show({.message = QStringLiteral("登录已过期"), .durationMs = 0, .actionLabel = {}, .onAction = {}, .key = QStringLiteral("stays")});
+        host->dismiss(QStringLiteral("stays"));
+        QCOMPARE(host->waiting(), 0);
+        QCOMPARE(host->currentMessage(), QStringLiteral("已保存"));
+        host->dismiss(QStringLiteral("timed"));
+        QVERIFY(!host->isShowing());
+    }
+
+    // Given an area (the page beside the navigation), the bar stands over it, clear of the rest.
+    void snackbarStandsOverItsArea() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(700, 600);
+        auto* rail = new QWidget(&window);
+        rail->setGeometry(0, 0, 96, 600);
+        auto* page = new QWidget(&window);
+        page->setGeometry(97, 0, 603, 600);
+        window.show();
+        auto* host = VlSnackbarHost::of(&window);
+        host->setArea(page);
+        host->show({.message = QStringLiteral("登录已过期，请重新扫码。可以继续当游客练，记录和画像要重新登录才看得到"), .durationMs = 0,
+                    .actionLabel = QStringLiteral("去登录"), .onAction = {}, .key = {}});
+        QVERIFY(host->geometry().left() >= page->geometry().left());
+        QVERIFY(host->geometry().right() <= page->geometry().right());
+        QVERIFY(qAbs(host->geometry().center().x() - page->geometry().center().x()) <= 1);
+        page->setGeometry(150, 0, 550, 600);  // the page moves: the bar follows
+        QVERIFY(qAbs(host->geometry().center().x() - page->geometry().center().x()) <= 1);
     }
 
     void snackbarActionRunsAndHides() {

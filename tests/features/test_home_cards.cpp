@@ -9,6 +9,7 @@
 #include "features/home/ui/cards/home_tier_badge.h"
 #include "features/home/ui/wallet_page.h"
 #include "design/controls/vl_text_label.h"
+#include "features/home/ui/home_style.h"
 
 #include <QtTest>
 #include <QTimeZone>
@@ -122,7 +123,18 @@ private slots:
         next.node.title = QStringLiteral("连续 3 局");
         next.node.done = 2;
         next.node.need = 5;
-        QCOMPARE(nextLine(next), QStringLiteral("下一个：拿得住 · 连续 3 局 · 2 / 5"));
+        QCOMPARE(nextLine(next), QStringLiteral("下一个：拿得住 · 连续 3 局 · 2\u00A0/\u00A05"));
+    }
+
+    // However narrow the line, "4 / 10" moves to the next line whole rather than breaking inside.
+    void tallyNeverBreaks() {
+        const QString tally = achievementTally(4, 10);
+        VlTextLabel label(QStringLiteral("成就 ") + tally, HomeStyle::of().heading, &VlPalette::text);
+        const QFontMetricsF metrics(HomeStyle::of().heading);
+        for (int width = qCeil(metrics.horizontalAdvance(tally)) + 1; width < metrics.horizontalAdvance(label.text()); ++width) {
+            const QStringList lines = label.layoutLines(width);
+            QVERIFY2(lines.last() == tally, qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines.join(u'|'))));
+        }
     }
 
     void shelfRows_data() {

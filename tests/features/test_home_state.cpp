@@ -7,6 +7,7 @@
 #include "core/network/api_exception.h"
 #include "core/state/providers.h"
 #include "features/home/state/home_api.h"
+#include "features/home/state/home_boards.h"
 #include "features/home/state/home_profile.h"
 #include "support/fake_scheduler.h"
 
@@ -36,6 +37,18 @@ struct FakeProfiles {
     }
 };
 
+// The first `failures` answers fail: unreadable, or refused with a 404.
+struct FakeWallets {
+    int calls = 0;
+    int failures = 0;
+    bool refused = false;
+    static QCoro::Task<WalletSummary> fetch(std::shared_ptr<FakeWallets> self) {
+        ++self->calls;
+        if (self->calls <= self->failures && self->refused) throw ApiException(QStringLiteral("没有"), 404);
+        co_return WalletSummary::fromJson(self->calls <= self->failures ? Json::array() : Json{{"balance", 3}, {"awards", 1}});
+    }
+};
+
 class Revision : public Notifier<int> {
 public:
     int build(Ref&) override { return 0; }
@@ -51,6 +64,7 @@ class HomeState : public QObject {
     std::unique_ptr<test::ScopedFakeScheduler> _clock;
     std::unique_ptr<ProviderContainer> _container;
     FakeProfiles _server;
+    std::shared_ptr<HomeApi> _api;
 
     void start(AuthStatus status) {
         _container->overrideWith(authControllerProvider, [status] { return std::make_shared<FakeAuth>(status); });
@@ -65,6 +79,7 @@ private slots:
         _server = FakeProfiles{};
         FakeProfiles* server = &_server;
         auto api = std::make_shared<HomeApi>();
+        _api = api;
         api->profile = [server] { return FakeProfiles::fetch(server); };
         _container->overrideWithValue(homeApiProvider, std::shared_ptr<const HomeApi>(api));
         _container->overrideWith(homeSessionsRevisionProvider, [](Ref& ref) { return ref.watch(testRevisionProvider); });
@@ -113,6 +128,34 @@ private slots:
         _clock->advance(0);
         QVERIFY(profile().error());
         QVERIFY(!profile().hasValue());
+    }
+
+    // A wallet that cannot be read is tried again three times, after 300, 600 and 1200 ms, before
+    // its failure stands; a request the server refused is not tried again.
+    void walletReadRetries_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("refused");  // a 404 instead of an unreadable wallet
+        QTest::addColumn<int>("calls");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("unreadable once") << 1 << false << 2 << true;
+        QTest::newRow("unreadable three times") << 3 << false << 4 << true;
+        QTest::newRow("unreadable four times") << 4 << false << 4 << false;
+        QTest::newRow("refused") << 1 << true << 1 << false;
+    }
+    void walletReadRetries() {
+        QFETCH(int, failures);
+        QFETCH(bool, refused);
+        QFETCH(int, calls);
+        QFETCH(bool, loaded);
+        start(AuthStatus::authenticated);
+        auto server = std::make_shared<FakeWallets>(FakeWallets{0, failures, refused});
+        _api->wallet = [server] { return FakeWallets::fetch(server); };
+        const Subscription sub = _container->listen(walletProvider, [](const auto&) {}, true);
+        _clock->advance(0);
+        for (const int wait : {300, 600, 1200, 2400}) _clock->advance(wait);
+        QCOMPARE(server->calls, calls);
+        const AsyncValue<WalletSummary> wallet = _container->read(walletProvider);
+        QCOMPARE(wallet.hasValue() && !wallet.hasError(), loaded);
     }
 
     // Disposed with its last listener, so the next reader fetches afresh.

@@ -7,9 +7,11 @@
 #include "core/auth/auth_controller.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_layout.h"
 #include "design/theme/vl_theme.h"
 #include "features/profile/state/profile_sources.h"
 #include "features/profile/ui/profile_page.h"
+#include "features/profile/ui/profile_style.h"
 #include "support/fake_scheduler.h"
 
 #include <QAbstractButton>
@@ -134,6 +136,33 @@ private slots:
         const int before = scroll()->verticalScrollBar()->value();
         click(QStringLiteral("toc-warn"));
         QCOMPARE(scroll()->verticalScrollBar()->value(), before);
+    }
+
+    // The summary beside "每一项为什么是这个分" stands on the title's baseline.
+    void abilitySummaryOnTheTitlesBaseline() {
+        start(1360);
+        auto* title = _page->findChild<VlTextLabel*>(QStringLiteral("ability-items-title"));
+        auto* summary = _page->findChild<VlTextLabel*>(QStringLiteral("ability-items-summary"));
+        QVERIFY(title && summary && summary->isVisibleTo(_page.get()));
+        const ProfileStyle& s = ProfileStyle::of();
+        const qreal titleBaseline = title->mapTo(_page.get(), QPoint()).y() + QFontMetricsF(s.bodyBold).ascent();
+        const qreal summaryBaseline = summary->mapTo(_page.get(), QPoint()).y() + QFontMetricsF(s.small).ascent();
+        QVERIFY2(qAbs(titleBaseline - summaryBaseline) <= 1,
+                 qPrintable(QStringLiteral("title on %1, summary on %2").arg(titleBaseline).arg(summaryBaseline)));
+    }
+
+    // A short profile (no games yet) leaves the room below it empty: the table of contents and
+    // the sections keep their own heights.
+    void shortProfileKeepsItsHeights() {
+        _whole = Json::parse(R"({"games": 0, "enough": false, "min_games": 5})");
+        start(1360);
+        QWidget* toc = find(QStringLiteral("profile-tocwrap"));
+        QVERIFY(toc && toc->isVisibleTo(_page.get()));
+        QVERIFY2(qAbs(toc->height() - vlWantedHeight(toc, toc->width())) <= 1,
+                 qPrintable(QStringLiteral("contents %1 px high for %2 px of chips").arg(toc->height()).arg(vlWantedHeight(toc, toc->width()))));
+        QWidget* net = find(QStringLiteral("sec-net-card"));
+        QVERIFY(net);
+        QVERIFY(qAbs(net->height() - vlWantedHeight(net, net->width())) <= 1);
     }
 
     void tocJumps() {

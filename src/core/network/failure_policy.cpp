@@ -14,6 +14,10 @@ constexpr std::chrono::milliseconds kFirstDelay{300};
 std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error) {
     const FailureKind kind = classify(error);
     if (kind != FailureKind::network && kind != FailureKind::server) return std::nullopt;
+    return vlRetryDelay(retryCount);
+}
+
+std::optional<std::chrono::milliseconds> vlRetryDelay(int retryCount) {
     if (retryCount < 0 || retryCount >= kMaxRetries) return std::nullopt;
     return kFirstDelay * (1 << retryCount);
 }

@@ -14,6 +14,9 @@ namespace vl {
 // the number of retries already made. Network and server failures are retried 3 times, after 300,
 // 600 and 1200 ms; the other kinds never.
 std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error);
+// The policy's wait before retry number `retryCount` + 1 of a failure it retries: 300, 600 and
+// 1200 ms, then none.
+std::optional<std::chrono::milliseconds> vlRetryDelay(int retryCount);
 
 // True for a failure of the auth kind (status 401).
 bool needsLogin(std::exception_ptr error);

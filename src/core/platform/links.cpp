@@ -2,8 +2,15 @@
 
 #include "core/network/path_segment.h"
 
+#include <QDebug>
 #include <QDesktopServices>
+#include <QProcess>
 #include <utility>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #ifndef VL_QUANT_SITE_URL
 #define VL_QUANT_SITE_URL "https://quant.vorlane.cn"
@@ -13,9 +20,35 @@ namespace vl {
 
 namespace {
 
+// Hands the address to the desktop's own opener without a word of it on the console: the
+// toolkit's opener prints the whole address when no browser answers, and a sign-in address carries
+// its ticket. The log names the host only.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool open(const QUrl& url) override {
+        const bool opened = launch(url);
+        qDebug().noquote() << QStringLiteral("open a link on %1: %2").arg(url.host(), opened ? QStringLiteral("ok") : QStringLiteral("failed"));
+        return opened;
+    }
+
+private:
+    static bool launch(const QUrl& url) {
+#if defined(Q_OS_WIN)
+        const QString address = url.toString(QUrl::FullyEncoded);
+        const auto answer = reinterpret_cast<quintptr>(ShellExecuteW(
+            nullptr, L"open", reinterpret_cast<const wchar_t*>(address.utf16()), nullptr, nullptr, SW_SHOWNORMAL));
+        return answer > 32;  // larger than 32 is success
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        QProcess opener;
+        opener.setProgram(QStringLiteral("xdg-open"));
+        opener.setArguments({url.toString(QUrl::FullyEncoded)});
+        opener.setStandardOutputFile(QProcess::nullDevice());
+        opener.setStandardErrorFile(QProcess::nullDevice());
+        return opener.startDetached();
+#else
+        return QDesktopServices::openUrl(url);
+#endif
+    }
 };
 
 UrlOpener* installed = nullptr;

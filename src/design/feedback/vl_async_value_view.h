@@ -8,9 +8,12 @@
 
 namespace vl {
 
+// A failure wins over the data it kept: a refresh that failed shows its error card, not the old
+// data as if it were current.
 template <class T>
 VlAsyncState vlAsyncStateOf(const AsyncValue<T>& value) {
-    return {value.hasValue(), value.hasValue() ? nullptr : value.error(), value.isRefreshing()};
+    if (value.hasError()) return VlAsyncState::failed(value.error(), value.isRefreshing());
+    return {value.hasValue(), nullptr, value.isRefreshing()};
 }
 
 // `data` builds the page content from the data, or updates the view it built last time.

@@ -31,6 +31,15 @@ std::function<void(QWidget*)>& loginHandler() {
     return handler;
 }
 
+// Whether the view asks for all the height it can get: by its size policy, or by a layout that
+// holds such a child (a list that scrolls, a stretch).
+bool growsDown(const QWidget* view) {
+    const QSizePolicy policy = view->sizePolicy();
+    if (policy.verticalPolicy() & QSizePolicy::ExpandFlag) return true;
+    return (policy.verticalPolicy() & QSizePolicy::GrowFlag) && view->layout() &&
+           (view->layout()->expandingDirections() & Qt::Vertical);
+}
+
 }  // namespace
 
 // ---- error card ----
@@ -153,7 +162,9 @@ void VlAsyncView::replace(QWidget* view, Shown shown) {
     }
     _current = view;
     _shown = shown;
-    _layout->addWidget(view);
+    // Content that does not ask to grow keeps its own height at the top, rather than being
+    // stretched over a short page.
+    _layout->addWidget(view, 0, growsDown(view) ? Qt::Alignment() : Qt::AlignTop);
     view->show();
 }
 

@@ -1,10 +1,12 @@
 #include "design/feedback/vl_snackbar.h"
 
 #include "design/controls/vl_text_label.h"
+#include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_styles.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +41,14 @@ public:
                 onActionDone();
             });
             row->addWidget(action, 0);
+        }
+        if (bar.durationMs <= 0) {
+            // The cross as tall as the action's text.
+            const int crossSize = QFontMetrics(st.actionFont).height();
+            auto* close = new VlIconButton(QStringLiteral("close"), crossSize, QStringLiteral("关闭"));
+            close->setObjectName(QStringLiteral("vl-snackbar-close"));
+            connect(close, &QAbstractButton::clicked, this, [onActionDone] { onActionDone(); });
+            row->addWidget(close, 0);
         }
     }
 
@@ -87,12 +97,25 @@ void VlSnackbarHost::hideCurrent() {
         _current = nullptr;
     }
     _currentMessage.clear();
+    _currentKey.clear();
     showNext();
 }
 
 void VlSnackbarHost::clear() {
     _queue.clear();
     hideCurrent();
+}
+
+void VlSnackbarHost::dismiss(const QString& key) {
+    _queue.removeIf([&key](const VlSnackBar& bar) { return bar.key == key; });
+    if (_current && _currentKey == key) hideCurrent();
+}
+
+void VlSnackbarHost::setArea(QWidget* area) {
+    if (_area) _area->removeEventFilter(this);
+    _area = area;
+    if (_area) _area->installEventFilter(this);
+    place();
 }
 
 void VlSnackbarHost::showNext() {
@@ -102,6 +125,7 @@ void VlSnackbarHost::showNext() {
     }
     const VlSnackBar bar = _queue.takeFirst();
     _currentMessage = bar.message;
+    _currentKey = bar.key;
     _current = new SnackBarView(bar, [this] { hideCurrent(); }, this);
     place();
     QWidget::show();
@@ -114,15 +138,17 @@ void VlSnackbarHost::place() {
     QWidget* window = parentWidget();
     if (!window || !_current) return;
     const VlSnackbarStyle& st = vlStyle<VlSnackbarStyle>();
-    const int width = qMin(st.maxWidth, window->width() - 2 * st.margin);
+    const QRect over = _area && _area->isVisible() ? QRect(_area->mapTo(window, QPoint(0, 0)), _area->size()) : window->rect();
+    const int width = qMin(st.maxWidth, over.width() - 2 * st.margin);
     const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width)
                                                            : _current->sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - st.margin - height, width, height);
+    setGeometry(over.left() + (over.width() - width) / 2, over.bottom() + 1 - st.margin - height, width, height);
     _current->setGeometry(0, 0, width, height);
 }
 
 bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if ((watched == parentWidget() || (_area && watched == _area)) && moved) place();
     return QWidget::eventFilter(watched, event);
 }
 

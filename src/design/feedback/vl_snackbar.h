@@ -15,7 +15,7 @@ namespace vl {
 
 struct VlSnackBar {
     QString message;
-    int durationMs = 4000;
+    int durationMs = 4000;  // 0: stays until used or dismissed with its close button
     QString actionLabel;  // empty: no action
     std::function<void()> onAction;
     QString key;  // objectName of the shown bar, for tests and pages that need one
@@ -30,6 +30,11 @@ public:
     void show(const VlSnackBar& bar);
     void hideCurrent();
     void clear();  // hides the current one and drops the waiting ones
+    // Hides the bar with `key` and drops the waiting ones with it.
+    void dismiss(const QString& key);
+    // Centres the bars over `area` (a part of the window, such as the page beside the navigation)
+    // rather than over the whole window.
+    void setArea(QWidget* area);
 
     bool isShowing() const { return _current != nullptr; }
     QString currentMessage() const;
@@ -46,7 +51,9 @@ private:
 
     QList<VlSnackBar> _queue;
     QPointer<QWidget> _current;
+    QPointer<QWidget> _area;
     QString _currentMessage;
+    QString _currentKey;
     TaskSlot _timer;
 };
 

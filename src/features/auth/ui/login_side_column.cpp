@@ -4,12 +4,15 @@
 #include "core/state/providers.h"
 #include "features/auth/state/wechat_login_controller.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_copy_text.h"
+#include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_icons.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_box.h"
 #include "features/auth/ui/login_style.h"
 
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -114,6 +117,7 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
             layout->addSpacing(st.gap);
             layout->addWidget(
                 centredLine(QStringLiteral("打开微信授权页，用微信扫描页面上的二维码"), st.noteFont, &VlPalette::muted));
+            if (state.hint && state.authorizeUrl) addLinkToCopy(layout, *state.hint, *state.authorizeUrl);
             if (_inDialog) {
                 layout->addSpacing(st.gapLarge);
                 auto* open = new VlButton(VlButtonVariant::primary, QStringLiteral("去微信授权"));
@@ -131,6 +135,7 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
             break;
         }
         case LoginPhase::expired:
+            break;  // the only hint here would ask to copy a link that has expired
         case LoginPhase::failed:
             if (state.hint) {
                 layout->addSpacing(st.gap);
@@ -141,6 +146,34 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
             break;
     }
     return box;
+}
+
+// The browser did not open: says so, and offers the link to copy into one. The address shows
+// without its query, which carries the sign-in ticket; the copy takes the whole address.
+void LoginSideColumn::addLinkToCopy(QVBoxLayout* layout, const QString& hint, const QString& url) {
+    const LoginStyle& st = vlStyle<LoginStyle>();
+    layout->addSpacing(st.gap);
+    auto* hintLine = centredLine(hint, st.noteFont, &VlPalette::muted, st.hintMaxLines);
+    hintLine->setObjectName(QStringLiteral("login-hint"));
+    layout->addWidget(hintLine);
+    const QUrl address(url);
+    QString shown = address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    if (address.hasQuery() || address.hasFragment()) shown += QStringLiteral("?…");
+    auto* link = centredLine(shown, st.noteFont, &VlPalette::text, st.hintMaxLines);
+    link->setObjectName(QStringLiteral("login-link"));
+    layout->addWidget(link);
+    auto* copy = new VlButton(VlButtonVariant::tonal, QStringLiteral("复制链接"));
+    copy->setObjectName(QStringLiteral("login-copy-link"));
+    copy->setIconName(QStringLiteral("content_copy"));
+    connect(copy, &QPushButton::clicked, this, [this, url] {
+        vlCopyText(this, url, [this] {
+            VlSnackBar bar;
+            bar.message = QStringLiteral("链接已复制，粘到浏览器里打开");
+            VlSnackbarHost::of(this)->show(bar);
+        });
+    });
+    layout->addSpacing(st.gapSmall);
+    layout->addWidget(copy, 0, Qt::AlignHCenter);
 }
 
 QWidget* LoginSideColumn::buildStatusLine(LoginPhase phase) {

@@ -1,6 +1,6 @@
 #pragma once
 // The QR sign-in progress: the QR box with its slot and the lines under it, the status line and,
-// after a failure or an expiry, the retry button. It rebuilds from each new sign-in state.
+// after a failure or an expiry, the retry button; when the browser does not open, the link to copy. It rebuilds from each new sign-in state.
 
 #include "features/auth/state/wechat_login_state.h"
 
@@ -22,6 +22,7 @@ private:
     QWidget* buildQrBox(const WechatLoginState& state);
     QWidget* buildSlot(LoginPhase phase);
     QWidget* buildStatusLine(LoginPhase phase);
+    void addLinkToCopy(QVBoxLayout* layout, const QString& hint, const QString& url);
 
     bool _inDialog;
     LoginPhase _phase = LoginPhase::loading;

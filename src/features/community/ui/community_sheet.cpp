@@ -6,6 +6,7 @@
 #include "design/controls/vl_copy_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_selectable_text.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_snackbar.h"
@@ -93,11 +94,15 @@ QWidget* CommunityGroupCard::numberRow() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new VlTextLabel(QStringLiteral("群号 "), st.numberLabel, st.muted));
+    auto* label = new VlTextLabel(QStringLiteral("群号 "), st.numberLabel, st.muted);
+    label->setObjectName(QStringLiteral("community-qq-label"));
+    // Both texts at their own height, centred on the row, so that they share one baseline.
+    layout->addWidget(label, 0, Qt::AlignVCenter);
     auto* number = new VlSelectableText(*_group.group, st.number, st.text);
     number->setObjectName(QStringLiteral("community-qq-number"));
     number->setWordWrap(false);
-    layout->addWidget(number, 1);
+    number->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout->addWidget(number, 1, Qt::AlignVCenter);
     auto* copy = new VlIconButton(QStringLiteral("content_copy"), st.copyIcon, QStringLiteral("复制群号"));
     copy->setObjectName(QStringLiteral("community-qq-copy"));
     connect(copy, &QAbstractButton::clicked, this, [this] {
@@ -138,15 +143,26 @@ QCoro::Task<void> CommunityGroupCard::loadQr(QString url) {
     _qrLayout->addWidget(picture, 0, Qt::AlignCenter);
 }
 
+// Two centred lines that wrap inside the QR square rather than one line cut at both ends.
 void CommunityGroupCard::showFallback() {
     const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
-    auto* button = new VlButton(VlButtonVariant::tertiary,
-                                QStringLiteral("二维码暂时打不开\n去 ") + _site + QStringLiteral(" 看"));
-    button->setObjectName(QStringLiteral("community-fallback-") + _name);
-    button->setContentsMargins(st.fallbackPadding, st.fallbackPadding, st.fallbackPadding, st.fallbackPadding);
     const QString site = _site;
-    connect(button, &QPushButton::clicked, this, [site] { fireAndForget(openSite(site), QStringLiteral("open the community site")); });
-    _qrLayout->addWidget(button, 0, Qt::AlignCenter);
+    auto* button = new VlTapBox([site] { fireAndForget(openSite(site), QStringLiteral("open the community site")); });
+    button->setObjectName(QStringLiteral("community-fallback-") + _name);
+    button->setFixedWidth(st.qrSide);
+    auto* lines = new QVBoxLayout(button);
+    lines->setContentsMargins(st.fallbackPadding, st.fallbackPadding, st.fallbackPadding, st.fallbackPadding);
+    lines->setSpacing(0);
+    for (const QString& text : {QStringLiteral("二维码暂时打不开"), QStringLiteral("去 ") + _site + QStringLiteral(" 看")}) {
+        auto* line = new VlTextLabel(text, st.fallback, st.link);
+        line->setAlignment(Qt::AlignHCenter);
+        lines->addWidget(line);
+    }
+    // Centred by stretches: an aligned layout would size the box by its one-line hint.
+    _qrLayout->setAlignment(Qt::Alignment());
+    _qrLayout->addStretch(1);
+    _qrLayout->addWidget(button, 0, Qt::AlignHCenter);
+    _qrLayout->addStretch(1);
 }
 
 void CommunityGroupCard::paintEvent(QPaintEvent*) {

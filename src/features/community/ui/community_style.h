@@ -13,6 +13,7 @@ struct CommunitySheetStyle {
     VlColorRole text = &VlPalette::text;
     VlColorRole muted = &VlPalette::muted;
     VlColorRole faint = &VlPalette::faint;
+    VlColorRole link = &VlPalette::accent;  // the fallback that opens the community site
     QColor qrBg;  // QR codes need a white ground in both themes
     qreal heightFactor = 0, maxWidth = 0;
     QMarginsF padding;

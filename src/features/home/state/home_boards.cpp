@@ -1,6 +1,7 @@
 #include "features/home/state/home_boards.h"
 
 #include "core/auth/auth_controller.h"
+#include "core/network/failure_policy.h"
 #include "features/home/state/home_api.h"
 
 namespace vl {
@@ -36,6 +37,18 @@ QCoro::Task<WalletSummary> buildWallet(Ref& ref) {
     co_return co_await api->wallet();
 }
 
+// A wallet that could not be read is tried again like a failed call before its error card shows;
+// every other failure follows the program's policy.
+std::optional<std::chrono::milliseconds> walletRetry(int retryCount, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const WalletParseException&) {
+        return vlRetryDelay(retryCount);
+    } catch (...) {
+    }
+    return vlRetryPolicy(retryCount, error);
+}
+
 }  // namespace
 
 const FutureProvider<TierStatus> tierProvider = FutureProvider<TierStatus>(QStringLiteral("tierProvider"), buildTier).autoDispose();
@@ -44,6 +57,6 @@ const FutureProvider<Leaderboard> leaderboardProvider =
 const FutureProvider<AchievementBook> achievementsProvider =
     FutureProvider<AchievementBook>(QStringLiteral("achievementsProvider"), buildAchievements).autoDispose();
 const FutureProvider<WalletSummary> walletProvider =
-    FutureProvider<WalletSummary>(QStringLiteral("walletProvider"), buildWallet).autoDispose();
+    FutureProvider<WalletSummary>(QStringLiteral("walletProvider"), buildWallet).autoDispose().retry(walletRetry);
 
 }  // namespace vl

@@ -36,6 +36,8 @@ struct LobbyApi {
     std::function<QCoro::Task<TrainWeek>()> week;
     // Throws the catalogue providers away (modes, goals, standing goal) so they fetch again.
     std::function<void()> refreshCatalogue;
+    // Throws only the list of modes away, so it fetches again.
+    std::function<void()> refreshModes;
 };
 
 struct LobbySheets {

@@ -254,12 +254,18 @@ QWidget* LobbyPage::buildContent() {
         areaLayout->addWidget(new ModeGrid(*list, gamesByMode(c.read(lobbyProfileProvider)), pools.hasValue() ? *pools.valueOrNull() : ModePools{},
                                            [](const TrainMode& mode) { pushTraining(Json{{"mode", toStd(mode.mode)}, {"new", true}}); }));
         column->addWidget(area);
-    } else if (modes.hasError() && !modes.hasValue()) {
+    } else if (modes.hasError()) {
+        // Also after a refresh that failed with the earlier list kept: the failure shows, with its
+        // retry, rather than placeholders that never end.
         auto* view = new VlAsyncView;
         view->setObjectName(QStringLiteral("lobby-modes-error"));
         view->setLabel(QStringLiteral("品类"));
-        view->setOnRetry([] { appContainer().invalidate(lobbyModesProvider); });
-        view->setState(VlAsyncState::failed(modes.error()));
+        view->setOnRetry([] {
+            const auto api = appContainer().read(lobbyApiProvider);
+            if (api->refreshModes) api->refreshModes();
+            appContainer().invalidate(lobbyModesProvider);
+        });
+        view->setState(vlAsyncStateOf(modes));
         column->addWidget(view);
     } else {
         column->addWidget(new LobbySkeleton(width, layout.width));

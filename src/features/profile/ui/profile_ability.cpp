@@ -1,6 +1,7 @@
 // The ability panel of "你的成绩" (radar, legend, axes, score cards, targets, coverage, goal tally,
 // verdicts) and the fold-out list that explains every axis.
 
+#include "design/layout/vl_baseline.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
@@ -235,9 +236,14 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
     auto* column = vlColumn(view);
     auto* head = new QWidget;
     auto* row = vlRow(head, s.s8);
-    row->addWidget(vlText(QStringLiteral("每一项为什么是这个分"), s.bodyBold, &VlPalette::muted));
-    row->addWidget(vlText(abilityItemsSummary(ability), s.small, &VlPalette::faint, QStringLiteral("ability-items-summary")), 1,
-                   Qt::AlignVCenter);
+    auto* title = vlText(QStringLiteral("每一项为什么是这个分"), s.bodyBold, &VlPalette::muted, QStringLiteral("ability-items-title"));
+    // The summary stands on the title's baseline, not centred beside it.
+    auto* summary = vlText(abilityItemsSummary(ability), s.small, &VlPalette::faint, QStringLiteral("ability-items-summary"));
+    auto* titleLine = new QWidget;
+    auto* line = vlRow(titleLine, s.s8);
+    line->addWidget(title, 0, Qt::AlignTop);
+    line->addWidget(vlOnBaselineOf(summary, s.small, s.bodyBold), 1, Qt::AlignTop);
+    row->addWidget(titleLine, 1, Qt::AlignVCenter);
     auto* chevron = new VlIconView(QString(), s.icon20);
     chevron->setColorRole(&VlPalette::faint);
     row->addWidget(chevron, 0, Qt::AlignVCenter);

@@ -68,6 +68,7 @@ ProfileBody::ProfileBody(const QString& key, TrainProfile profile, std::function
     _content = vlColumn(content);
     const ProfileStyle& s = ProfileStyle::of();
     _content->setContentsMargins(0, s.s16, 0, s.s16);
+    _content->addStretch(1);  // a short profile leaves the room below it empty, not its first section
     _scroll = vlFittedScrollArea(content);
     _scroll->setObjectName(QStringLiteral("profile-scroll"));
     _outer->addWidget(new VlPullToRefresh(_scroll, std::move(refresh)), 1);
@@ -111,7 +112,7 @@ void ProfileBody::rebuild() {
         column->addWidget(toc());
     }
     for (QWidget* section : sections()) column->addWidget(section);
-    _content->addWidget(_built);
+    _content->insertWidget(0, _built);
     _scroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -298,6 +299,12 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
         true);
 }
 
+// The whole profile's data, none while a failure stands (a failed refresh shows its error card
+// and no family bar, whatever data it kept).
+const TrainProfile* ProfilePage::wholeData() const {
+    return _whole->hasError() ? nullptr : _whole->valueOrNull();
+}
+
 void ProfilePage::selectFamily(const QString& id) {
     _family = id;
     render();
@@ -306,7 +313,7 @@ void ProfilePage::selectFamily(const QString& id) {
 void ProfilePage::showFamilyBar() {
     delete _bar.data();
     const AsyncValue<TrainProfile>& whole = *_whole;
-    if (const TrainProfile* p = whole.valueOrNull()) {
+    if (const TrainProfile* p = wholeData()) {
         if (p->families.isEmpty()) return;
         _bar = profileFamilyBar(p->families, _family, [this](const QString& id) { selectFamily(id); });
     } else if (whole.isLoading()) {
@@ -355,7 +362,7 @@ QWidget* ProfilePage::familyView(const ProfileFamily& family) {
 void ProfilePage::render() {
     if (!_whole) return;
     showFamilyBar();
-    const TrainProfile* whole = _whole->valueOrNull();
+    const TrainProfile* whole = wholeData();
     std::optional<ProfileFamily> chosen;
     if (whole && _family != u"all")
         for (const ProfileFamily& f : whole->families)

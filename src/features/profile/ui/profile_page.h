@@ -73,6 +73,7 @@ public:
 private:
     void render();
     void showFamilyBar();
+    const TrainProfile* wholeData() const;
     QWidget* wholeView();
     QWidget* familyView(const ProfileFamily& family);
     static QWidget* bodyFor(QWidget* existing, const QString& key, const TrainProfile& profile, const QString& family);

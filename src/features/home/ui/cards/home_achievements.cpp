@@ -51,7 +51,7 @@ QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, 
     const bool earned = node.earned();
     const bool opens = earned && node.sessionId && !node.sessionId->isEmpty();
     const QString second = earned ? earnedLine(node.earnedAt)
-                                  : node.fraction() ? QString::number(*node.done) + QStringLiteral(" / ") + QString::number(*node.need)
+                                  : node.fraction() ? achievementTally(*node.done, *node.need)
                                                     : QStringLiteral("还没到");
     const QString session = node.sessionId.value_or(QString());
     auto* chip = new HomeTapCard(QStringLiteral("ach-node-") + series.key + QStringLiteral("-") + node.node,
@@ -153,7 +153,7 @@ QWidget* sheetBody(const AchievementBook& book, VlSheetRoute* route, const Sheet
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("achievement-sheet"));
     auto* column = vlColumn(body, s.s8);
-    column->addWidget(vlText(QStringLiteral("成就 ") + QString::number(book.earned) + QStringLiteral(" / ") + QString::number(book.total),
+    column->addWidget(vlText(QStringLiteral("成就 ") + achievementTally(book.earned, book.total),
                                s.sheetTitle, &VlPalette::text));
     column->addWidget(vlText(QStringLiteral("按交易习惯分系列，每系列几个节点、由易到难。全部由打完的局算出来；重打的局不算。点「去练」直接开那种局。"), s.small,
                                &VlPalette::faint));
@@ -277,8 +277,13 @@ QString nextLine(const AchievementBook::Next& next) {
                                                                          : next.series.title + QStringLiteral(" · ") + next.node.title;
     QString line = QStringLiteral("下一个：") + label;
     if (next.node.fraction())
-        line += QStringLiteral(" · ") + QString::number(*next.node.done) + QStringLiteral(" / ") + QString::number(*next.node.need);
+        line += QStringLiteral(" · ") + achievementTally(*next.node.done, *next.node.need);
     return line;
+}
+
+QString achievementTally(int done, int of) {
+    const QChar keep(0x00A0);
+    return QString::number(done) + keep + QLatin1Char('/') + keep + QString::number(of);
 }
 
 QList<int> shelfRowsOf(int count, int perRow) {
@@ -415,7 +420,7 @@ void AchievementStrip::rebuild() {
     }
     auto* texts = new QWidget;
     auto* textColumn = vlColumn(texts, s.s2);
-    textColumn->addWidget(vlText(QStringLiteral("成就 ") + QString::number(book.earned) + QStringLiteral(" / ") + QString::number(book.total), s.heading,
+    textColumn->addWidget(vlText(QStringLiteral("成就 ") + achievementTally(book.earned, book.total), s.heading,
                                    &VlPalette::text, QStringLiteral("home-achievements-count")));
     textColumn->addWidget(vlText(next ? nextLine(*next) : QStringLiteral("全部拿到了"), s.small, &VlPalette::muted, QStringLiteral("home-achievements-next"), 2));
     if (line) textColumn->addWidget(streakHint(line, active));

@@ -19,6 +19,8 @@ std::optional<QString> streakLine(std::optional<int> daysAgo, const std::optiona
 // Days since the first counted, finished game of the list that has a readable stamp.
 std::optional<int> lastGamesDaysAgo(const QList<SessionRecord>& records, const QDateTime& now);
 QString nextLine(const AchievementBook::Next& next);
+// "4 / 10" with spaces that never break, so a wrapped line keeps the count whole.
+QString achievementTally(int done, int of);
 // Row sizes of `slots` medals at most `perRow` a row, spread evenly.
 QList<int> shelfRowsOf(int count, int perRow);
 // "拿到于 " and the local date of the stamp.

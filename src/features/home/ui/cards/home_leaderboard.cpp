@@ -155,13 +155,37 @@ QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large) {
 LeaderboardCard::LeaderboardCard(QWidget* parent) : QWidget(parent) {
     vlColumn(this);
     _board = appContainer().listen(
-        leaderboardProvider, [this](const AsyncValue<Leaderboard>& value) { show(value.valueOrNull()); }, true);
+        leaderboardProvider,
+        [this](const AsyncValue<Leaderboard>& value) {
+            const Leaderboard* board = value.valueOrNull();
+            _shown = board ? std::optional<Leaderboard>(*board) : std::nullopt;
+            show(rowCount());
+        },
+        true);
+    VlLayout::watch(this, [this](const VlLayout&) { showRowsForWindow(); });
 }
 
-void LeaderboardCard::show(const Leaderboard* board) {
+// The rows follow the window's width, which is known only once the card is in its window.
+int LeaderboardCard::rowCount() const {
+    const HomeStyle& s = HomeStyle::of();
+    return VlLayout::of(this).width >= s.leaderWideFrom ? s.leaderRowsWide : s.leaderRowsNarrow;
+}
+
+void LeaderboardCard::showRowsForWindow() {
+    if (_shown && rowCount() != _rows) show(rowCount());
+}
+
+void LeaderboardCard::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    showRowsForWindow();
+}
+
+void LeaderboardCard::show(int rows) {
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-    setVisible(board != nullptr);
-    if (!board) return;
+    _rows = rows;
+    setVisible(_shown.has_value());
+    if (!_shown) return;
+    const Leaderboard* board = &*_shown;
     const HomeStyle& s = HomeStyle::of();
     const Leaderboard copy = *board;
     auto* card = new HomeTapCard(QStringLiteral("home-leaderboard"), {}, true);
@@ -184,7 +208,7 @@ void LeaderboardCard::show(const Leaderboard* board) {
     column->addWidget(vlText(QStringLiteral("每打完一局就刷新"), s.small, &VlPalette::faint, QStringLiteral("leaderboard-refresh-note")));
     column->addWidget(vlText(board->note.value_or(QStringLiteral("按各自抽到的题比 —— 只有「今日一题」是全网同一道")), s.small, &VlPalette::faint,
                                QStringLiteral("leaderboard-scope-note")));
-    const int shown = std::min<int>(board->rows.size(), VlLayout::of(this).width >= s.leaderWideFrom ? s.leaderRowsWide : s.leaderRowsNarrow);
+    const int shown = std::min<int>(board->rows.size(), rows);
     for (int i = 0; i < shown; ++i) column->addWidget(leaderRowTile(board->rows[i], true, true));
     if (shown == 0)
         column->addWidget(vlText(QStringLiteral("还没有人打满 ") + QString::number(board->minGames) + QStringLiteral(" 局。"), s.label, &VlPalette::muted));

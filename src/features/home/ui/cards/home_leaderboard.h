@@ -6,6 +6,7 @@
 #include "features/home/model/leaderboard.h"
 
 #include <QWidget>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace vl {
@@ -24,10 +25,17 @@ class LeaderboardCard : public QWidget {
 public:
     explicit LeaderboardCard(QWidget* parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
-    void show(const Leaderboard* board);
+    int rowCount() const;
+    void showRowsForWindow();
+    void show(int rows);
 
     Subscription _board;
+    std::optional<Leaderboard> _shown;
+    int _rows = -1;
 };
 
 QCoro::Task<void> showLeaderboardSheet(QWidget* context, Leaderboard board);

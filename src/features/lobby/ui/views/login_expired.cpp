@@ -15,14 +15,15 @@ Subscription listenLoginExpired(QWidget* context, std::function<bool()> allow) {
         if (!previous || previous->status != AuthStatus::authenticated) return;
         if (next.status == AuthStatus::authenticated || !next.message || !owner || !allow()) return;
         VlSnackbarHost* host = VlSnackbarHost::of(owner);
+        const QPointer<QWidget> window(owner->window());
         host->clear();
         host->show({.message = *next.message + QStringLiteral("。可以继续当游客练，记录和画像要重新登录才看得到"),
                     .durationMs = 0,  // stays until dismissed or used
                     .actionLabel = QStringLiteral("去登录"),
-                    .onAction = [owner] {
-                        if (owner) fireAndForget(vlShowSignIn(owner), QStringLiteral("sign-in dialog"));
+                    .onAction = [window] {
+                        if (window) fireAndForget(vlShowSignIn(window), QStringLiteral("sign-in dialog"));
                     },
-                    .key = QStringLiteral("lobby-login-expired")});
+                    .key = kLoginExpiredKey});
     });
 }
 

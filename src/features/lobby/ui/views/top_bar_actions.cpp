@@ -73,6 +73,32 @@ void checkForUpdates(QWidget* context) {
     if (sheets->checkForUpdates) fireAndForget(sheets->checkForUpdates(context), QStringLiteral("release check"));
 }
 
+// The actions that only a window at least 600 wide shows; they follow every resize and come
+// back when the window widens again.
+class WideOnlyActions : public QWidget {
+public:
+    explicit WideOnlyActions(const QList<QWidget*>& actions) {
+        setObjectName(QStringLiteral("topbar-wide-actions"));
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(vlStyle<LobbyStyle>().s4);
+        for (QWidget* action : actions) row->addWidget(action, 0, Qt::AlignVCenter);
+        VlLayout::watch(this, [this](const VlLayout& layout) { follow(layout); });
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        follow(VlLayout::of(this));
+    }
+
+private:
+    void follow(const VlLayout& layout) {
+        const bool wide = layout.width >= vlStyle<LobbyStyle>().wideFrom;
+        for (QWidget* action : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) action->setVisible(wide);
+    }
+};
+
 }  // namespace
 
 void openQuantSite(QWidget* context) { fireAndForget(openQuant(context), QStringLiteral("open the quant site")); }
@@ -81,13 +107,11 @@ QList<QWidget*> vlTopBarActions(QWidget* context, bool backtest) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     QList<QWidget*> actions;
     const QPointer<QWidget> owner(context);
-    if (VlLayout::of(context).width >= st.wideFrom) {
-        actions << textAction(QStringLiteral("waves"), QStringLiteral("青柚数据 ↗"), QStringLiteral("lobby-quant"),
-                              [owner] { openQuantSite(owner); });
-        actions << spacer(st.s8);
-        actions << textAction(QStringLiteral("help_outline"), QStringLiteral("名词"), QStringLiteral("topbar-glossary"),
-                              [owner] { showGlossary(owner); });
-    }
+    actions << new WideOnlyActions({textAction(QStringLiteral("waves"), QStringLiteral("青柚数据 ↗"), QStringLiteral("lobby-quant"),
+                                               [owner] { openQuantSite(owner); }),
+                                    spacer(st.s8),
+                                    textAction(QStringLiteral("help_outline"), QStringLiteral("名词"), QStringLiteral("topbar-glossary"),
+                                               [owner] { showGlossary(owner); })});
     actions << iconAction(QStringLiteral("groups"), QStringLiteral("加群"), QStringLiteral("lobby-community"), [owner] {
         if (owner) showCommunity(owner);
     });

@@ -1,0 +1,77 @@
+// A group card of the community sheet as drawn: the fallback that stands in for a QR picture that
+// cannot load reads on two whole, centred lines, and the "群号" label stands on the number's
+// baseline.
+
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_theme.h"
+#include "features/community/ui/community_sheet.h"
+
+#include <QImage>
+#include <QtTest>
+
+using namespace vl;
+
+namespace {
+
+// The lowest row of `area` in `picture` that holds a pixel far from the card's ground.
+int lowestInk(const QImage& picture, const QRect& area, QRgb ground) {
+    for (int y = area.bottom(); y >= area.top(); --y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            if (qAbs(qGray(pixel) - qGray(ground)) > 60) return y;
+        }
+    return -1;
+}
+
+}  // namespace
+
+class CommunitySheetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // An empty address never loads: the fallback shows at once.
+    void fallbackReadsOnTwoWholeCentredLines() {
+        CommunityGroup group;
+        group.title = QStringLiteral("练盘交流群");
+        CommunityGroupCard card(group, QStringLiteral("https://community.example-site.test"), false);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QWidget* fallback = card.findChild<QWidget*>(QStringLiteral("community-fallback-wechat"));
+        QVERIFY(fallback && fallback->isVisible());
+        const QList<VlTextLabel*> lines = fallback->findChildren<VlTextLabel*>();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0]->text(), QStringLiteral("二维码暂时打不开"));
+        QCOMPARE(lines[1]->text(), QStringLiteral("去 https://community.example-site.test 看"));
+        for (VlTextLabel* line : lines) {
+            QVERIFY2(!line->isElided(line->width()), qPrintable(line->text()));
+            QCOMPARE(line->layoutLines(line->width()).join(QString()), line->text());  // nothing cut away
+            QVERIFY2(line->height() >= line->heightForWidth(line->width()),
+                     qPrintable(QStringLiteral("%1: %2 px high, needs %3 at %4 px").arg(line->text()).arg(line->height()).arg(line->heightForWidth(line->width())).arg(line->width())));
+            const QRect inBox(line->mapTo(fallback, QPoint(0, 0)), line->size());
+            QVERIFY(fallback->rect().contains(inBox));
+        }
+        QVERIFY(lines[0]->geometry().bottom() <= lines[1]->geometry().top());
+    }
+
+    // The number is drawn with the label's own characters, so equal baselines give equal ink.
+    void groupLabelOnTheNumbersBaseline() {
+        CommunityGroup group;
+        group.title = QStringLiteral("QQ 群");
+        group.group = QStringLiteral("群号");
+        CommunityGroupCard card(group, QStringLiteral("https://community.example-site.test"), false);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QWidget* label = card.findChild<QWidget*>(QStringLiteral("community-qq-label"));
+        QWidget* number = card.findChild<QWidget*>(QStringLiteral("community-qq-number"));
+        QVERIFY(label && number);
+        const QImage picture = card.grab().toImage();
+        const QRgb ground = VlTheme::of(&card).palette().surface.rgb();
+        const int labelInk = lowestInk(picture, QRect(label->mapTo(&card, QPoint(0, 0)), label->size()), ground);
+        const int numberInk = lowestInk(picture, QRect(number->mapTo(&card, QPoint(0, 0)), number->size()), ground);
+        QVERIFY(labelInk > 0 && numberInk > 0);
+        QVERIFY2(qAbs(labelInk - numberInk) <= 1, qPrintable(QStringLiteral("label ink to y %1, number ink to y %2").arg(labelInk).arg(numberInk)));
+    }
+};
+
+QTEST_MAIN(CommunitySheetTest)
+#include "test_community_sheet.moc"

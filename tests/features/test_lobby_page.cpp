@@ -1,0 +1,139 @@
+// The practice lobby on a window of its own, its data answered by the test: a refresh of the
+// modes that fails shows the error card with its retry in the mode area (not placeholders that
+// never end), and the retry fetches the modes again.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_exception.h"
+#include "core/state/providers.h"
+#include "features/lobby/state/lobby_hooks.h"
+#include "features/lobby/state/lobby_providers.h"
+#include "features/lobby/ui/lobby_page.h"
+#include "support/fake_scheduler.h"
+
+#include <QAbstractButton>
+#include <QFile>
+
+using namespace vl;
+
+namespace {
+
+class FakeAuth : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+};
+
+QList<TrainMode> fixtureModes() {
+    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/modes.json"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
+    QList<TrainMode> modes;
+    for (const Json& mode : parseJson(file.readAll())["modes"]) modes << TrainMode::fromJson(mode);
+    return modes;
+}
+
+struct ModesServer {
+    bool failing = false;
+    int refreshes = 0;
+};
+
+QCoro::Task<QList<TrainMode>> serveModes(std::shared_ptr<ModesServer> server) {
+    if (server->failing) throw ApiException(QStringLiteral("服务忙"), 503);
+    co_return fixtureModes();
+}
+
+template <class T>
+QCoro::Task<T> value(T v) {
+    co_return v;
+}
+
+}  // namespace
+
+class LobbyPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<AppContainerScope> _scope;
+    std::shared_ptr<ModesServer> _server = std::make_shared<ModesServer>();
+
+    void settle() {
+        for (int i = 0; i < 8; ++i) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+    }
+    static QString debugKeys(QWidget* root) {
+        QStringList keys;
+        for (QWidget* w : root->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && w->isVisible()) keys << w->objectName();
+        return keys.join(u' ');
+    }
+    bool shown(QWidget* root, const QString& key) {
+        for (QWidget* w : root->findChildren<QWidget*>(key))
+            if (w->isVisible()) return true;
+        return false;
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _container = std::make_unique<ProviderContainer>();
+        _scope = std::make_unique<AppContainerScope>(*_container);
+        _server = std::make_shared<ModesServer>();
+        ProviderContainer& c = *_container;
+        c.overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        auto server = _server;
+        auto api = std::make_shared<LobbyApi>();
+        api->recent = [] { return value(QList<SessionRecord>{}); };
+        api->suggestion = [] { return value(std::optional<TrainSuggestion>{}); };
+        api->refreshModes = [server] { ++server->refreshes; };
+        c.overrideWithValue(lobbyApiProvider, std::shared_ptr<const LobbyApi>(api));
+        c.overrideWithValue(lobbySheetsProvider, std::make_shared<const LobbySheets>());
+        c.overrideWithValue(lobbySessionsRevisionProvider, 0);
+        c.overrideWith(lobbyModesProvider, [server](Ref&) { return serveModes(server); });
+        c.overrideWith(modePoolsProvider, [](Ref&) { return value(ModePools{}); });
+        c.overrideWith(weekProvider, [](Ref&) { return value(std::optional<TrainWeek>{}); });
+        c.overrideWith(lobbyPatternsProvider, [](Ref&) { return value(QList<TrainPattern>{}); });
+        c.overrideWith(lobbyGoalsProvider, [](Ref&) { return value(QList<TrainGoal>{}); });
+        c.overrideWith(lobbyStandingGoalProvider, [](Ref&) { return value(std::optional<QString>{}); });
+        c.overrideWith(lobbyStrategyBookProvider, [](Ref&) { return value(StrategyBook{}); });
+        c.overrideWith(lobbyLearnLinksProvider, [](Ref&) { return value(LearnLinks{}); });
+        c.overrideWith(lobbyProfileProvider, [](Ref&) { return value(std::optional<TrainProfile>{}); });
+    }
+    void cleanup() {
+        _scope.reset();
+        _container.reset();
+        _clock.reset();
+    }
+
+    void failedRefreshShowsTheErrorCardAndRetries() {
+        LobbyPage page;
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QVERIFY2(shown(&page, QStringLiteral("lobby-mode-grid")), qPrintable(debugKeys(&page)));
+
+        _server->failing = true;
+        _container->invalidate(lobbyModesProvider);  // what the pull to refresh does to the modes
+        settle();
+        QVERIFY(shown(&page, QStringLiteral("lobby-modes-error")));
+        QVERIFY(shown(&page, QStringLiteral("async-error-retry")));
+        QVERIFY(!shown(&page, QStringLiteral("sk-lobby-tiles")));
+        QVERIFY(!shown(&page, QStringLiteral("lobby-mode-grid")));
+
+        _server->failing = false;
+        QAbstractButton* retry = nullptr;
+        for (auto* button : page.findChildren<QAbstractButton*>(QStringLiteral("async-error-retry")))
+            if (button->isVisible()) retry = button;
+        retry->click();
+        settle();
+        QCOMPARE(_server->refreshes, 1);
+        QVERIFY(shown(&page, QStringLiteral("lobby-mode-grid")));
+        QVERIFY(!shown(&page, QStringLiteral("lobby-modes-error")));
+    }
+};
+
+QTEST_MAIN(LobbyPageTest)
+#include "test_lobby_page.moc"
