@@ -6,6 +6,7 @@
 #include "design/controls/vl_option_chip.h"
 #include "design/controls/vl_text_label.h"
 #include "core/storage/storage_providers.h"
+#include "design/sheets/vl_sheet.h"
 #include "features/training/ui/chart_settings_sheet.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
@@ -197,6 +198,31 @@ private slots:
             QCOMPARE((*shown->value)->style, VlCandleStyle::line);
             QCOMPARE((*shown->value)->mode, VlChartMode::candle);
         }
+    }
+
+    // A choice that adds or removes a row changes the dialog's height: its top edge stays where it
+    // is, so the chips do not move under the pointer from one tap to the next.
+    void theDialogStaysPutAsChoicesChangeItsHeight() {
+        QWidget window;
+        window.resize(1000, 1400);  // tall enough that the dialog is as tall as its content
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto shown = test::probe(showChartSettingsSheet(&window, timeshareInputs()));
+        auto* route = window.findChild<VlSheetRoute*>();
+        QVERIFY(route);
+        const auto layoutSettles = [] {
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        };
+        layoutSettles();
+        const QRect before = route->contentRect();
+        for (const QString& chip : {QStringLiteral("sheet-overlay-ma"), QStringLiteral("sheet-sub-macd"), QStringLiteral("sheet-sub-kdj")}) {
+            tap(&window, chip);
+            layoutSettles();
+            QCOMPARE(route->contentRect().top(), before.top());
+        }
+        QVERIFY(route->contentRect().height() != before.height());  // it did change its height
+        tap(&window, QStringLiteral("chart-settings-cancel"));
+        QTRY_VERIFY(shown->done);
     }
 };
 

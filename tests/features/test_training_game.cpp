@@ -1,18 +1,25 @@
 // The one path from hand to session: the order and stepping commands the buttons and the keys
-// share, with their checks, the picked reason, the one-lot round-up, and when keys reach the game.
+// share, with their checks, the picked reason, the one-lot round-up, and when keys reach the game;
+// Escape out of the minute panel, the tappable parts of the panel, the key cap of a disabled
+// button and a hint that shrinks instead of being cut.
 
 #include <QtTest>
 
 #include "core/storage/storage_providers.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_styles.h"
+#include "design/theme/vl_theme.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/game_commands.h"
 #include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/game/training_widgets.h"
 #include "support/fake_scheduler.h"
 #include "support/temp_prefs.h"
 #include "fake_game_host.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QtMath>
 #include <QVBoxLayout>
 
 using namespace vl;
@@ -74,8 +81,10 @@ private slots:
         QTest::newRow("no buy on a short") << VlHotkey::buy << R"({"qty":-200,"allow_short":true})" << false << 0.5 << false << "";
         QTest::newRow("sell rounds up to a lot") << VlHotkey::sell << long300 << false << 0.25 << true << "order sell pct=- qty=100 reason=-";
         QTest::newRow("sell with the fraction") << VlHotkey::sell << long300 << false << 0.5 << true << "order sell pct=0.5 qty=- reason=-";
-        QTest::newRow("no sell at the end, as the button")
-            << VlHotkey::sell << R"({"qty":300,"sellable":300,"cursor":60})" << false << 0.5 << false << "";
+        QTest::newRow("sell still on the last bar")
+            << VlHotkey::sell << R"({"qty":300,"sellable":300,"cursor":60})" << false << 0.5 << true << "order sell pct=0.5 qty=- reason=-";
+        QTest::newRow("no sell once finished")
+            << VlHotkey::sell << R"({"qty":300,"sellable":300,"cursor":60,"status":"finished"})" << false << 0.5 << false << "";
         QTest::newRow("no sell bought today") << VlHotkey::sell << R"({"qty":300,"sellable":0})" << false << 0.5 << false << "";
         QTest::newRow("cover a short") << VlHotkey::sell << R"({"qty":-200,"allow_short":true})" << false << 1.0 << true
                                        << "order cover pct=1 qty=- reason=-";
@@ -175,6 +184,100 @@ private slots:
         _clock->advance(0);
         QVERIFY(_host->calls.isEmpty());
         sheet->dismiss();
+    }
+
+    // Escape closes the minute panel (back to the day chart); with none open it is left alone.
+    void escapeClosesTheMinutePanel() {
+        _host->publishView(sessionOf());
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* game = new QWidget;
+        column->addWidget(game);
+        bool panelOpen = true;
+        int closed = 0;
+        TrainingShortcuts keys(game, *_commands, {{}, {}, [&] {
+                                                       if (!panelOpen) return false;
+                                                       panelOpen = false;
+                                                       ++closed;
+                                                       return true;
+                                                   }});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.setFocus();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(closed, 1);
+        QVERIFY(!panelOpen);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QCOMPARE(closed, 1);
+        QVERIFY(_host->calls.isEmpty());
+    }
+
+    // A tappable part of the panel reacts to a click on itself, never to a release whose press
+    // went elsewhere (a dialog that closed on that press), and to Enter while it has the focus.
+    void aTapNeedsItsOwnPressAndRelease() {
+        int taps = 0;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* tap = new TrTapBox([&] { ++taps; }, true);
+        tap->setMinimumSize(120, 40);
+        column->addWidget(tap);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 20), tap->mapToGlobal(QPointF(20, 20)), Qt::LeftButton,
+                            Qt::NoButton, {});
+        QApplication::sendEvent(tap, &release);
+        QCOMPARE(taps, 0);
+        QTest::mouseClick(tap, Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(taps, 1);
+        tap->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(tap, Qt::Key_Return);
+        QCOMPARE(taps, 2);
+        auto* inert = new TrTapBox({}, true);
+        QCOMPARE(inert->focusPolicy(), Qt::NoFocus);
+        delete inert;
+    }
+
+    // A filled button that is switched off loses its fill: its key cap must stay readable.
+    void aDisabledFilledButtonKeepsItsKeyCap() {
+        for (VlBrightness b : {VlBrightness::light, VlBrightness::dark}) {
+            VlThemeController::instance().setBrightness(b);
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette palette = window.palette();
+            const QColor surface = VlTheme::of(&window).palette().surface;
+            palette.setColor(QPalette::Window, surface);
+            window.setPalette(palette);
+            auto* column = new QVBoxLayout(&window);
+            auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, QStringLiteral("B"), QStringLiteral("order-buy"));
+            buy->setEnabled(false);
+            column->addWidget(buy);
+            window.resize(200, 80);
+            window.show();
+            QCoreApplication::processEvents();
+            // The button over the page it sits on: what it leaves unfilled shows the page.
+            const QImage picture = window.grab(buy->geometry()).toImage();
+            // The cap sits in the top right corner: some of its pixels stand out from the page.
+            int standOut = 0;
+            for (int y = 0; y < picture.height() / 2; ++y)
+                for (int x = picture.width() - 24; x < picture.width(); ++x)
+                    standOut += vlContrast(picture.pixelColor(x, y), surface) >= 1.6;
+            QVERIFY2(standOut >= 6, qPrintable(QString::number(standOut)));
+        }
+        VlThemeController::instance().setBrightness(VlBrightness::dark);
+    }
+
+    // The bracket row's hint is drawn smaller when short of room, never cut with "…".
+    void aHintShortOfRoomShrinks() {
+        const QFont font = vlStyle<TrainingStyle>().f12;
+        TrFitLabel hint(QStringLiteral("未设置 · 建议 −5% 止损"), font, &VlPalette::faint);
+        const int needed = qCeil(QFontMetricsF(font).horizontalAdvance(hint.text()));
+        QCOMPARE(hint.fittedFont(needed + 10), font);
+        const QFont smaller = hint.fittedFont(needed / 2);
+        QVERIFY(smaller.pixelSize() < font.pixelSize() || smaller.pointSizeF() < font.pointSizeF());
+        QVERIFY(QFontMetricsF(smaller).horizontalAdvance(hint.text()) <= needed / 2 + 1);
+        QCOMPARE(hint.minimumSizeHint().width(), 0);
     }
 };
 

@@ -11,6 +11,8 @@
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/state/review_providers.h"
+#include "features/training/state/train_providers.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/game/training_widgets.h"
@@ -25,7 +27,9 @@
 #include "fake_game_host.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 
 using namespace vl;
 using namespace vl::test;
@@ -57,6 +61,7 @@ class TrainingPageTest : public QObject {
     std::unique_ptr<ProviderContainer> _container;
     std::unique_ptr<AppContainerScope> _scope;
     FakeGameHost* _host = nullptr;
+    std::shared_ptr<FakeTransport> _transport;
     std::unique_ptr<QWidget> _window;
 
     TrainingPage* open(const QString& location, QSize size = {1360, 860}) {
@@ -82,7 +87,8 @@ private slots:
         _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(prefsProvider, _prefs->open());
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(std::make_shared<FakeTransport>())));
+        _transport = std::make_shared<FakeTransport>();
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
         _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
             auto host = std::make_unique<FakeGameHost>();
             _host = host.get();
@@ -97,8 +103,17 @@ private slots:
         _host = nullptr;
         _scope.reset();
         _container.reset();
+        _transport.reset();
         _prefs.reset();
         _clock.reset();
+    }
+
+    // The one on screen of the labels with `key` (a part built anew leaves its old copy behind).
+    VlTextLabel* shownLabel(QWidget* root, const QString& key) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (VlTextLabel* label : root->findChildren<VlTextLabel*>(key))
+            if (label->isVisible()) return label;
+        return nullptr;
     }
 
     void addressDecidesPrepOrStart_data() {
@@ -146,13 +161,173 @@ private slots:
         QCOMPARE(_host->calls.count(QStringLiteral("finish")), 0);
     }
 
+    // "已暂停" is said of autoplay only: a stop hit while stepping by hand pauses nothing.
+    void anAutomaticFillPausesWithItsLabel_data() {
+        QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("while autoplay runs") << true << QStringLiteral("止损成交，已暂停");
+        QTest::newRow("stepping by hand") << false << QString();
+    }
     void anAutomaticFillPausesWithItsLabel() {
+        QFETCH(bool, playing);
+        QFETCH(QString, snack);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"qty":100,"sellable":100,"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10}]})"));
-        _host->playingNow = true;
+        _host->playingNow = playing;
         _host->publishView(sessionOf(R"({"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10},{"bar_index":2,"side":"sell","qty":100,"price":9.5,"kind":"stop"}]})"));
         QVERIFY(!_host->playingNow);
-        QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), QStringLiteral("止损成交，已暂停"));
+        QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), snack);
+    }
+
+    // Every value of the header follows each answer, in the wide row and in the narrow strip.
+    void theHeaderFollowsEveryAnswer_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide row") << QSize(1360, 860);
+        QTest::newRow("narrow strip") << QSize(900, 860);
+    }
+    void theHeaderFollowsEveryAnswer() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(R"({"cursor":4,"goal_title":"挂了止损的开仓","goal_progress":"还没开仓"})"));
+        settle();
+        QCOMPARE(shownLabel(page, QStringLiteral("goal-progress"))->text(), QStringLiteral("还没开仓"));
+        _host->publishView(sessionOf(R"({"cursor":5,"goal_title":"挂了止损的开仓","goal_progress":"1 / 1","goal_on_track":true})"));
+        settle();
+        QCOMPARE(shownLabel(page, QStringLiteral("goal-progress"))->text(), QStringLiteral("1 / 1"));
+        QCOMPARE(findByKey<TrPill>(page, QStringLiteral("progress-chip"))->text(), QStringLiteral("5 / 60"));
+        _host->publishView(sessionOf(R"({"cursor":6,"prev":{"return_pct":-1.234,"note":"别追高"}})"));
+        settle();
+        QVERIFY(!shownLabel(page, QStringLiteral("goal-progress")));
+        QCOMPARE(shownLabel(page, QStringLiteral("prev-result"))->text(), QStringLiteral("上次 -1.23%"));
+        QCOMPARE(shownLabel(page, QStringLiteral("prev-detail"))->text(), QStringLiteral("别追高"));
+    }
+
+    // The key list is in reach at every width, not only in the wide header.
+    void theKeyListIsInReachAtEveryWidth_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1360, 860);
+        QTest::newRow("700 wide") << QSize(700, 860);
+    }
+    void theKeyListIsInReachAtEveryWidth() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf());
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* keys = findByKey<QAbstractButton>(page, QStringLiteral("training-hotkeys"));
+        QVERIFY(keys && keys->isVisible());
+        keys->click();
+        settle();
+        QVERIFY(_window->findChild<QWidget*>(QStringLiteral("hotkey-sheet")));
+    }
+
+    // More context bars than bars in all (as a server once answered) never counts below zero.
+    void theStripNeverCountsBelowZero() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":0,"played_bars":0,"total_bars":60,"context_bars":80})"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* strip = findByKey<QWidget>(page, QStringLiteral("how-to-play"));
+        QVERIFY(strip);
+        QString text;
+        for (VlTextLabel* label : strip->findChildren<VlTextLabel*>()) text += label->text();
+        QVERIFY2(text.contains(QStringLiteral("走完 0 根自动揭晓")), qPrintable(text));
+    }
+
+    // A slow answer shows that the game is working, after a moment and until it arrives.
+    void aSlowAnswerShowsTheWorkingMark() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        const SessionView view = sessionOf();
+        _host->publishView(view);
+        settle();
+        _host->publishView(view, true);
+        auto* mark = findByKey<QWidget>(page, QStringLiteral("game-busy"));
+        QVERIFY(mark);
+        _clock->advance(299);
+        QVERIFY(!mark->isVisible());
+        _clock->advance(1);
+        QVERIFY(mark->isVisible());
+        _host->publishView(sessionOf(R"({"cursor":3})"));
+        settle();
+        QVERIFY(!mark->isVisible());
+        // A quick answer never shows it.
+        _host->publishView(sessionOf(R"({"cursor":3})"), true);
+        _clock->advance(100);
+        _host->publishView(sessionOf(R"({"cursor":4})"));
+        _clock->advance(1000);
+        QVERIFY(!mark->isVisible());
+    }
+
+    // The unfinished game may have been played on since the pointer to it was read.
+    void thePrepScreenOffersTheUnfinishedGameAsItIsNow() {
+        const auto pointer = [](int cursor) {
+            return FakeAnswer::data(Json{{"session", {{"session_id", "s9"}, {"mode", "blind_a"}, {"mode_label", "双盲"}, {"cursor", cursor}, {"total_bars", 60}}}});
+        };
+        _transport->on("GET", QStringLiteral("/api/train/active-session"), pointer(0));
+        _transport->on("GET", QStringLiteral("/api/train/active-session"), pointer(24));
+        {
+            Subscription earlier = _container->listen(activePointerProvider, [](const auto&) {});
+            settle();
+            QCOMPARE(_container->read(activePointerProvider).value()->cursor, 0);
+            TrainingPage* page = open(QStringLiteral("/training"));
+            settle();
+            auto* resume = findByKey<QAbstractButton>(page, QStringLiteral("prep-resume"));
+            QVERIFY(resume);
+            QCOMPARE(resume->text(), QStringLiteral("接着打完上一局（第 24/60 根）"));
+        }
+    }
+
+    // "再来一局" on the reveal draws the next game through this page's session, which keeps what was
+    // being practised, as the order panel's "换一局" does.
+    void theRevealsNewGameKeepsThePractice() {
+        open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":60,"status":"finished","ts_code":"600000.SH","display_name":"浦发银行"})"));
+        settle();
+        auto* again = findByKey<QAbstractButton>(_window.get(), QStringLiteral("reveal-new-game"));
+        QVERIFY(again);
+        again->click();
+        settle();
+        QCOMPARE(_host->calls.filter(QStringLiteral("newGame")), QStringList{QStringLiteral("newGame blind_a")});
+    }
+
+    // "记一句" in a reveal taller than the window brings the note field into view as it focuses it.
+    void theNoteEntryScrollsToTheNote() {
+        open(QStringLiteral("/training?session=s1"), {1360, 560});
+        _host->publishView(sessionOf(R"({"cursor":60,"status":"finished","ts_code":"600000.SH","elapsed_sec":75,
+            "score":{"return_pct":3.5,"benchmark_return_pct":1.25,"beat_benchmark":true,"max_drawdown_pct":-4,"open_count":3,"round_trips":2}})"));
+        settle();
+        auto* entry = findByKey<QWidget>(_window.get(), QStringLiteral("reveal-note-entry"));
+        QVERIFY(entry);
+        auto* note = findByKey<QWidget>(_window.get(), QStringLiteral("note-field"));
+        auto* sheet = _window->findChild<VlSheet*>(QStringLiteral("reveal-sheet"));
+        QWidget* viewport = sheet->scrollArea()->viewport();
+        // Its top in view (the field may be taller than what is left of the window).
+        const auto inView = [&] {
+            const int top = note->mapTo(viewport, QPoint(0, 0)).y();
+            return top >= 0 && top < viewport->height();
+        };
+        QVERIFY(!inView());
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        settle();
+        QVERIFY(inView());
+        QVERIFY(note->isAncestorOf(_window->focusWidget()));
+    }
+
+    // The pattern chip's facts sheet links to the lesson about the pattern.
+    void thePatternFactsLinkToTheLesson() {
+        _container->overrideWithValue(reviewLessonLinksProvider, ReviewLessonLinks([](const ReviewLessonAsk& ask) -> QWidget* {
+                                          if (!ask.fallback || ask.fallback->pattern != QStringLiteral("hammer")) return nullptr;
+                                          return new QLabel(QStringLiteral("这个形态在学习路线第 3 课讲过"));
+                                      }));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"pattern":"hammer","pattern_name":"锤子线",
+            "pattern_facts":{"cond":"下影 >= 2 倍实体","vars":{"shadow":2.5},"labels":{"shadow":"下影 / 实体"}}})"));
+        settle();
+        auto* chip = findByKey<QWidget>(page, QStringLiteral("pattern-chip"));
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        settle();
+        QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet")));
+        QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-learn")));
     }
 
     // The header's glossary, key list and pattern facts open sheets the page does not open itself:

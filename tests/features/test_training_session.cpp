@@ -12,7 +12,9 @@
 #include "features/training/state/session_controller.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/session_game_host.h"
+#include "core/storage/token_store.h"
 #include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
@@ -133,6 +135,33 @@ private slots:
         QCOMPARE(revision(), 1);
         QCOMPARE(_remembered, QStringList{"s1=k1"});
         QVERIFY(_container->read(reasonPickProvider).isEmpty());
+    }
+
+    // A start asked for while a sign-in is being stored waits for it, so the session is opened for
+    // the identity coming in rather than for the one going away.
+    void aStartWaitsForTheSignInUnderWay() {
+        auto secure = std::make_shared<FakeSecureStore>();
+        secure->delayMs = 200;
+        auto store = std::make_shared<TokenStore>(secure);
+        auto loading = probe(store->load());
+        settle(1000);
+        QVERIFY(loading->done);
+        _container->overrideWithValue(tokenStoreProvider, store);
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<AuthController>(); });
+        Subscription signedIn = _container->listen(authControllerProvider, [](const AuthState&) {});
+        auto signing = probe(_container->notifier(authControllerProvider).signIn(QStringLiteral("tok")));
+        answer("POST", kSessions, view("s1", 3));
+        auto started = probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        settle(0);
+        QVERIFY(!signing->done);
+        QCOMPARE(_transport->count("POST", kSessions), 0);
+        QVERIFY(state().busy);
+        settle(2000);
+        QVERIFY(signing->done);
+        QCOMPARE(_container->read(authControllerProvider).status, AuthStatus::authenticated);
+        QVERIFY(started->done);
+        QCOMPARE(_transport->count("POST", kSessions), 1);
+        QCOMPARE(state().view->sessionId, QStringLiteral("s1"));
     }
 
     // While the first answer is on its way a second action is dropped; the first one's result lands.

@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_picker_sheet.h"
 
+#include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/strategy/state/strategy_providers.h"
@@ -65,7 +66,18 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
         const StrategyStyle& st = vlStyle<StrategyStyle>();
         auto* note = strategyText(QStringLiteral("这一局会记在这个战法名下"), st.note, &VlPalette::muted, QStringLiteral("pick-strategy-note"));
         note->setAlignment(Qt::AlignHCenter);
-        return new VlSheet(new StrategyPicker(route), note, st.pickerHeightFactor);
+        // A way out in plain sight: with nothing to pick (a guest has no strategies) the scrim and
+        // Escape are not enough of one.
+        auto* close = new VlButton(VlButtonVariant::tertiary, QStringLiteral("关闭"));
+        close->setObjectName(QStringLiteral("pick-strategy-close"));
+        QObject::connect(close, &QPushButton::clicked, route, [route] { route->dismiss(); });
+        auto* footer = new QWidget;
+        auto* column = new QVBoxLayout(footer);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(st.gapSmall);
+        column->addWidget(note);
+        column->addWidget(close, 0, Qt::AlignHCenter);
+        return new VlSheet(new StrategyPicker(route), footer, st.pickerHeightFactor);
     };
     QCoro::Task<std::optional<TrainStrategy>> shown = showVlSheet<TrainStrategy>(context, builder);
     co_return co_await shown;

@@ -1,5 +1,6 @@
 #include "features/training/state/session_controller.h"
 
+#include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/model/strategy_execution.h"
@@ -233,6 +234,11 @@ void SessionController::clearHint() { setState(state().copyWith({.clearHint = tr
 
 QCoro::Task<std::optional<SessionView>> SessionController::doStart(SessionStart request) {
     const CancelToken life = disposeToken();
+    // A start made while a sign-in or sign-out is under way would open the session for the identity
+    // that is going away: it waits for that first.
+    QCoro::Task<void> signedIn = ref().notifier(authControllerProvider).settled();
+    co_await std::move(signedIn);
+    if (life->isCancelled()) co_return std::nullopt;
     std::shared_ptr<TrainRepository> repo = _repo;
     auto call = [&]() -> QCoro::Task<SessionView> {
         if (request.daily) return repo->createDailySession(request.mode);

@@ -1,5 +1,6 @@
 #include "features/training/ui/indicator_bar.h"
 
+#include "design/controls/vl_interaction.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_text_measure.h"
 #include "design/layout/vl_wrap.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -26,13 +28,43 @@ QColor mix(const QColor& from, const QColor& to, qreal t) {
                             from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
+// A button of the bar played by keyboard too: Enter presses it, and its keyboard focus shows as a
+// ring the subclass draws last.
+class KeyBox : public QAbstractButton {
+public:
+    explicit KeyBox(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+protected:
+    bool event(QEvent* event) override {
+        _interaction.track(this, event);
+        return QAbstractButton::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+    void paintFocusRing(QPainter& painter) const {
+        if (!_interaction.stateOf(this).focused) return;
+        const IndicatorBarStyle& st = vlStyle<IndicatorBarStyle>();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(st.focusRing, st.focusRingWidth));
+        painter.drawPath(vlBorderPath(QRectF(rect()), st.radius, st.focusRingWidth));
+    }
+
+private:
+    VlInteraction _interaction;
+};
+
 // A tappable box whose "on" look fades in and out over the style's animation time.
-class FadingBox : public QAbstractButton {
+class FadingBox : public KeyBox {
 public:
     FadingBox(bool on, std::optional<bool> wasOn, std::function<void()> onTap, QWidget* parent)
-        : QAbstractButton(parent), _on(on), _shown(wasOn.value_or(on) ? 1 : 0) {
+        : KeyBox(parent), _on(on), _shown(wasOn.value_or(on) ? 1 : 0) {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setProperty("vlOn", on);
         connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
@@ -93,6 +125,7 @@ protected:
         painter.setFont(isOn() ? st().selectedFont : st().font);
         painter.setPen(mix(st().mutedText, st().selectedText, shown()));
         painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
+        paintFocusRing(painter);
     }
 
 private:
@@ -134,6 +167,7 @@ protected:
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, summary);
         vlPaintIcon(painter, icon, isOn() ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                     mix(st().mutedText, accent, shown()));
+        paintFocusRing(painter);
     }
 
 private:
@@ -141,9 +175,9 @@ private:
     QString _summary;
 };
 
-class SettingsButton final : public QAbstractButton {
+class SettingsButton final : public KeyBox {
 public:
-    explicit SettingsButton(std::function<void()> onTap, QWidget* parent) : QAbstractButton(parent) {
+    explicit SettingsButton(std::function<void()> onTap, QWidget* parent) : KeyBox(parent) {
         setObjectName(QStringLiteral("bar-settings"));
         setToolTip(QStringLiteral("K线设置"));
         setCursor(Qt::PointingHandCursor);
@@ -161,6 +195,7 @@ protected:
         QPainter painter(this);
         const QRectF icon((width() - st.settingsIcon) / 2, (height() - st.settingsIcon) / 2, st.settingsIcon, st.settingsIcon);
         vlPaintIcon(painter, icon, QStringLiteral("settings"), st.mutedText);
+        paintFocusRing(painter);
     }
 };
 
@@ -184,6 +219,8 @@ IndicatorBarStyle IndicatorBarStyle::build(const VlStyleContext& c) {
     s.mutedText = p.muted;
     s.text = p.text;
     s.note = p.accent;
+    s.focusRing = p.focus;
+    s.focusRingWidth = 2;
     s.radius = c.theme.brSm();
     s.borderWidth = 1;
     s.height = 34;

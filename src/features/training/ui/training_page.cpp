@@ -286,8 +286,10 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         ++_intradayGen;
         closeIntraday();
     }
+    // "已暂停" says that autoplay stopped: only a fill that stopped it is announced so.
+    const bool wasPlaying = _host->playing();
     if (next.error || (view && (view->cursor >= view->totalBars || view->isFinished()))) _host->stopPlay();
-    if (view) {
+    if (view && wasPlaying) {
         const qsizetype seen = before && before->sessionId == view->sessionId ? before->fills.size() : 0;
         for (qsizetype i = seen; i < view->fills.size(); ++i)
             if (view->fills.at(i).isAuto()) {
@@ -316,7 +318,10 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     if (view && view->tsCode && view->sessionId != _revealedId) {
         _revealedId = view->sessionId;
         _host->stopPlay();
-        fireAndForget(showRevealSheet(window(), *view, _args.lesson), QStringLiteral("揭晓"));
+        fireAndForget(showRevealSheet(window(), *view, _args.lesson, [page = QPointer<TrainingPage>(this)] {
+                          if (page) page->_commands->newGame();
+                      }),
+                      QStringLiteral("揭晓"));
     }
     if (view && !view->isFinished() && view->cursor >= view->totalBars && before && before->sessionId == view->sessionId &&
         before->cursor < before->totalBars && _finishedId != view->sessionId) {
@@ -440,7 +445,7 @@ void TrainingPage::render() {
         in.busy = s.busy;
         in.noHint = _noHint;
         in.showLoggedOut = s.errorNeedsLogin;
-        if (_howToPlayShown) in.stripBars = s.view->totalBars - s.view->contextBars;
+        if (_howToPlayShown) in.stripBars = std::max(0, s.view->totalBars - s.view->contextBars);
         in.dismissStrip = [this] { dismissHowToPlay(); };
         body->setGame(*s.view, std::move(in));
         return;
@@ -504,7 +509,13 @@ GameBody* TrainingPage::gameBody() {
     auto* body = new GameBody(*_host, *_commands, hooks);
     setContent(View::game, body);
     _game = body;
-    _shortcuts = new TrainingShortcuts(body, *_commands, {[this] { return &_host->chart(); }, [this](int row) { openIntraday(row); }});
+    _shortcuts = new TrainingShortcuts(body, *_commands,
+                                       {[this] { return &_host->chart(); }, [this](int row) { openIntraday(row); },
+                                        [this] {
+                                            if (!_intradayPanel) return false;
+                                            closeIntraday();
+                                            return true;
+                                        }});
     return body;
 }
 

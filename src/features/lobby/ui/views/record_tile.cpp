@@ -9,6 +9,9 @@
 #include "features/lobby/ui/views/lobby_widgets.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QtMath>
+#include <algorithm>
 #include <QPainter>
 #include <QPointer>
 
@@ -48,6 +51,16 @@ QFont fittedFont(QFont font, const QString& text, int width) {
     if (needed <= width || needed <= 0) return font;
     font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * width / static_cast<qreal>(needed))));
     return font;
+}
+
+// The date cell holds the longest label on one line ("昨天 23:59", a date of another year), also
+// when the font is wider than the least width allows.
+int dateCellWidth(int least) {
+    const QFontMetricsF metrics(vlStyle<LobbyStyle>().small);
+    qreal widest = 0;
+    for (const QString& sample : {QStringLiteral("昨天 23:59"), QStringLiteral("2026-12-31")})
+        widest = std::max(widest, metrics.horizontalAdvance(sample));
+    return std::max(least, qCeil(widest) + 1);
 }
 
 QString dateLabel(const SessionRecord& r) {
@@ -94,7 +107,7 @@ RecordTile::RecordTile(const SessionRecord& record, std::function<void()> onTap,
 
 void RecordTile::resizeEvent(QResizeEvent*) {
     const bool desktop = width() >= vlStyle<LobbyStyle>().rowDesktopFrom;
-    if (desktop == _desktop) return;
+    if (desktop == _desktop && (desktop || narrowResultWidth() == _resultWidth)) return;
     _desktop = desktop;
     const QPointer<RecordTile> self(this);
     Scheduler::current().singleShot(0, [self] {
@@ -102,9 +115,19 @@ void RecordTile::resizeEvent(QResizeEvent*) {
     });
 }
 
+int RecordTile::narrowResultWidth() const {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    const std::optional<QString> headline = recordHeadline(_record);
+    if (!headline) return st.resultNarrow;
+    const int needed = QFontMetrics(st.headline).horizontalAdvance(*headline) + (_onTap ? st.iconMedium : 0) + st.s2;
+    const int room = (width() - 2 * st.rowPadX - st.leadWidth - st.s8) / 2;  // half of the row beside the tag
+    return std::clamp(needed, st.resultNarrow, std::max(st.resultNarrow, room));
+}
+
 void RecordTile::rebuild() {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     const SessionRecord& r = _record;
+    _resultWidth = narrowResultWidth();
     if (_box) _box->deleteLater();
     auto* box = new LobbyBox(_onTap);
     _box = box;
@@ -169,7 +192,7 @@ void RecordTile::rebuild() {
         VlColorRole role = &VlPalette::muted;
         if (beat) role = *beat ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
-        const int room = (_desktop ? st.resultWide : st.resultNarrow) - (icon ? st.iconMedium : 0);
+        const int room = (_desktop ? st.resultWide : _resultWidth) - (icon ? st.iconMedium : 0);
         resultRow->addWidget(vlText(*headline, fittedFont(st.headline, *headline, room), role, QStringLiteral("record-headline-") + r.sessionId, 1));
     } else if (icon && r.isActive()) {
         resultRow->addWidget(vlText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
@@ -180,7 +203,7 @@ void RecordTile::rebuild() {
     if (_desktop) {
         auto* row = new QWidget;
         auto* rowLayout = vlRow(row, st.s12);
-        rowLayout->addWidget(cell(date, st.dateWide, QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
+        rowLayout->addWidget(cell(date, dateCellWidth(st.dateWide), QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
         rowLayout->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1, Qt::AlignVCenter);
         auto* score = new QWidget;
         auto* scoreWrap = new VlWrap(st.s2, 3, score);
@@ -197,7 +220,7 @@ void RecordTile::rebuild() {
     } else {
         auto* first = new QWidget;
         auto* firstRow = vlRow(first, st.s8);
-        firstRow->addWidget(cell(date, st.dateNarrow, QStringLiteral("hrow-date")), 0, Qt::AlignTop);
+        firstRow->addWidget(cell(date, dateCellWidth(st.dateNarrow), QStringLiteral("hrow-date")), 0, Qt::AlignTop);
         firstRow->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1);
         column->addWidget(first);
         column->addSpacing(st.s2);
@@ -207,7 +230,7 @@ void RecordTile::rebuild() {
         lead->setFixedWidth(st.leadWidth);
         vlColumn(lead)->addWidget(badge(recordEditionTag(r)), 0, Qt::AlignLeft);
         secondRow->addWidget(lead);
-        secondRow->addWidget(cell(result, st.resultNarrow, QStringLiteral("hrow-pp")));
+        secondRow->addWidget(cell(result, _resultWidth, QStringLiteral("hrow-pp")));
         secondRow->addSpacing(st.s8);
         if (comparison) secondRow->addWidget(vlText(*comparison, st.small, &VlPalette::faint), 1);
         else secondRow->addStretch(1);

@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_icon_button.h"
+#include "design/feedback/vl_spinner.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
 #include "features/training/state/indicator_prefs.h"
@@ -63,6 +64,20 @@ QWidget* loggedOutBanner() {
     return box;
 }
 
+// The mark of an answer that takes its time: a turning ring and "处理中…".
+QWidget* busyMark(QWidget* parent) {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false, parent);
+    box->setObjectName(QStringLiteral("game-busy"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    row->setSpacing(st.gapTiny + st.gapHair);
+    row->addWidget(new VlSpinner(st.busySpinner, st.busyStroke));
+    row->addWidget(trText(QStringLiteral("处理中…"), st.f12, &VlPalette::muted));
+    box->hide();
+    return box;
+}
+
 QWidget* howToPlayStrip(int bars, std::function<void()> onDismiss) {
     const TrainingStyle& st = trStyle();
     auto* box = new TrBox(false);
@@ -108,6 +123,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     frameColumn->addWidget(new TrDivider);
     _barSlot = new QVBoxLayout;
     frameColumn->addLayout(_barSlot);
+    _busyMark = busyMark(_frame);
 
     _panel = new OrderPanel(commands, _hooks);
     _scroll = new QScrollArea;
@@ -116,6 +132,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the controls inside, which it scrolls into view
 
     _side = new QWidget;
     auto* sideColumn = new QVBoxLayout(_side);
@@ -160,6 +177,10 @@ void GameBody::setGame(const SessionView& view, GameBodyInputs inputs) {
     const bool sessionChanged = !_view || _view->sessionId != view.sessionId;
     _view = view;
     _inputs = std::move(inputs);
+    if (!_inputs.busy) {
+        _busyDelay.cancel();
+        _busyMark->hide();
+    }
     if (sessionChanged) _chart->setExtraMetric(view.extraMetric);
     rebuildTop();
     arrange();
@@ -178,6 +199,20 @@ void GameBody::showBusy() {
     _inputs.busy = true;
     _panel->showBusy();
     if (_pinned) _pinned->setEnabled(false);
+    if (_busyDelay.pending() || _busyMark->isVisible()) return;
+    _busyDelay.startAfter(trStyle().busyMarkAfterMs, [this] {
+        if (!_inputs.busy) return;
+        placeBusyMark();
+        _busyMark->show();
+        _busyMark->raise();
+    });
+}
+
+// Over the chart frame's top right corner, clear of the legend at its left.
+void GameBody::placeBusyMark() {
+    const TrainingStyle& st = trStyle();
+    const QSize size = _busyMark->sizeHint();
+    _busyMark->setGeometry(_frame->width() - size.width() - st.gapSmall, st.gapSmall, size.width(), size.height());
 }
 
 void GameBody::rebuildTop() {
@@ -199,6 +234,7 @@ void GameBody::rebuildTop() {
 
 void GameBody::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (_busyMark->isVisible()) placeBusyMark();
     if (arrange()) rebuildPanel();
     arrangeChartChrome(false);
 }
@@ -287,6 +323,7 @@ void GameBody::rebuildPanel() {
     if (!_view) return;
     const bool finished = _view->isFinished();
     _panel->setGame(*_view, _inputs.busy, _pinnedRoom, !_wide);
+    const TrFocusCarry focus(_pinned);
     QWidget* nextPinned = _pinnedRoom && !finished ? buildPinnedTier(_commands, _hooks, *_view, _inputs.busy) : nullptr;
     if (_pinned) {
         _pinned->hide();
@@ -294,6 +331,7 @@ void GameBody::rebuildPanel() {
     }
     _pinned = nextPinned;
     if (_pinned) _pinnedSlot->addWidget(_pinned);
+    focus.into(_pinned);
 }
 
 void GameBody::rebuildIndicatorBar() {

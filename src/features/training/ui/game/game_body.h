@@ -4,6 +4,7 @@
 // panel, side by side in a wide window and stacked otherwise, with the signed-out banner and the
 // how-to-play strip above them.
 
+#include "core/async/task_slot.h"
 #include "core/state/provider_container.h"
 #include "features/training/model/session_view.h"
 #include "features/training/ui/game/order_panel.h"
@@ -54,7 +55,8 @@ public:
     OrderPanel* panel() const { return _panel; }
     // The same from the last game, after autoplay or a preference changed.
     void refresh();
-    // The session core took an action: switch the game's actions off without building anything.
+    // The session core took an action: switch the game's actions off without building anything; an
+    // answer slower than a moment shows the working mark until it arrives.
     void showBusy();
     void drillToDay(int row);
 
@@ -69,6 +71,7 @@ private:
     void placeLegendBox();
     void rebuildIndicatorBar();
     void rebuildTop();
+    void placeBusyMark();
     void openSettings();
     static QCoro::Task<void> runSettings(QPointer<QWidget> context, ChartSettingsInputs in);
 
@@ -100,6 +103,8 @@ private:
     QWidget* _pinned = nullptr;
     bool _wide = false;
     bool _pinnedRoom = false;
+    QWidget* _busyMark;
+    TaskSlot _busyDelay;
     Subscription _prefsWatch;
 };
 

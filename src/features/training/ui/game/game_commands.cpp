@@ -21,8 +21,17 @@ bool GameCommands::shortSell() {
 }
 
 bool GameCommands::close() {
+    if (!moment().canClose()) return false;
+    return placeClose();
+}
+
+bool GameCommands::closeByKey() {
+    if (!moment().canCloseByKey()) return false;
+    return placeClose();
+}
+
+bool GameCommands::placeClose() {
     const GameMoment m = moment();
-    if (!m.canClose()) return false;
     const QString side = m.view->qty < 0 ? QStringLiteral("cover") : QStringLiteral("sell");
     const double pct = orderPct();
     if (m.view->closeRoundedUp(pct)) return placeOrder(side, std::nullopt, m.view->closeQtyFor(pct));

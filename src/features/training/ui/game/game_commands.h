@@ -53,6 +53,8 @@ struct GameMoment {
 
     bool canBuy() const { return !blocked() && view->qty >= 0; }
     bool canClose() const { return !blocked() && (view->qty < 0 || view->sellable > 0); }
+    // The sell key still closes on the last bar, before the game is settled; the button does not.
+    bool canCloseByKey() const { return !locked() && (view->qty < 0 || view->sellable > 0); }
     bool canShort() const { return !blocked() && view->allowShort && view->qty <= 0; }
     bool canStep() const { return !blocked(); }
     bool canSettle() const { return !locked(); }
@@ -69,7 +71,10 @@ public:
 
     // Each returns false, doing nothing, when the game does not allow it now.
     bool buy();
+    // The sell or cover button: not at the end of the bars.
     bool close();
+    // The sell key: also at the end of the bars.
+    bool closeByKey();
     bool shortSell();
     bool step(int bars);
     // At the end of the bars: settles; otherwise one bar.
@@ -85,6 +90,7 @@ public:
 
 private:
     bool placeOrder(const QString& side, std::optional<double> pct, std::optional<qint64> qty);
+    bool placeClose();
     static QCoro::Task<void> sendOrder(SessionDesk* desk, ProviderContainer* container, std::optional<double> pct,
                                        QString side, std::optional<qint64> qty);
 

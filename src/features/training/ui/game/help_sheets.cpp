@@ -4,6 +4,7 @@
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
 #include "design/sheets/vl_sheet.h"
+#include "features/training/state/review_providers.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
 
@@ -107,8 +108,19 @@ QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> hig
     co_await shown;
 }
 
-QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QString name) {
-    QCoro::Task<void> shown = showInfo(context, [facts, name](VlSheetRoute* route) -> QWidget* {
+// The link to the pattern's lesson: the lesson that fits a game whose only subject is the pattern.
+QWidget* patternLessonLink(VlSheetRoute* route, const QString& pattern) {
+    const ReviewLessonLinks links = appContainer().read(reviewLessonLinksProvider);
+    if (!links) return nullptr;
+    SessionView subject;
+    subject.pattern = pattern;
+    QWidget* link = links(ReviewLessonAsk{QString(), std::nullopt, false, subject, [route] { route->dismiss(); }});
+    if (link) link->setObjectName(QStringLiteral("pattern-facts-learn"));
+    return link;
+}
+
+QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QString name, std::optional<QString> pattern) {
+    QCoro::Task<void> shown = showInfo(context, [facts, name, pattern](VlSheetRoute* route) -> QWidget* {
         const TrainingStyle& st = trStyle();
         QWidget* body = trColumn([&](QVBoxLayout* column) {
             column->addWidget(trText(QStringLiteral("这一根凭什么算「") + name + QStringLiteral("」"), st.title, &VlPalette::text));
@@ -124,6 +136,11 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
             column->addWidget(trText(QStringLiteral("判定条件"), st.f12, &VlPalette::faint));
             column->addSpacing(st.gapHair);
             column->addWidget(trText(facts.cond, st.mono12, &VlPalette::faint, QStringLiteral("pattern-facts-cond")));
+            if (pattern && !pattern->isEmpty())
+                if (QWidget* link = patternLessonLink(route, *pattern)) {
+                    column->addSpacing(st.gapSmall);
+                    column->addWidget(link, 0, Qt::AlignLeft);
+                }
         });
         body->setObjectName(QStringLiteral("pattern-facts-sheet"));
         return new VlSheet(body, closeFooter(route), 0.8, 480.0);

@@ -24,7 +24,8 @@ const QList<VlTerm>& glossaryTerms();
 QString patternFactValue(double value);
 
 QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> highlight = std::nullopt);
-QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QString name);
+// With the pattern's key, the sheet links to the lesson that explains the pattern, when there is one.
+QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QString name, std::optional<QString> pattern = std::nullopt);
 QCoro::Task<void> showHotkeySheet(QWidget* context);
 
 }  // namespace vl

@@ -9,7 +9,6 @@
 #include "features/training/ui/game/training_widgets.h"
 
 #include <QGridLayout>
-#include <QMouseEvent>
 #include <QSlider>
 #include <cmath>
 
@@ -18,26 +17,6 @@ namespace vl {
 namespace {
 
 QString qtyText(qint64 qty, const QString& unit) { return QString::number(qty) + QLatin1Char(' ') + unit; }
-
-// A widget whose every click runs `onTap`.
-class Tappable : public QObject {
-public:
-    Tappable(QWidget* target, std::function<void()> onTap) : QObject(target), _onTap(std::move(onTap)) {
-        target->installEventFilter(this);
-        target->setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonRelease) return false;
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-        _onTap();
-        return true;
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 QWidget* valueLine(const QString& label, const QString& value, VlColorRole valueRole) {
     const TrainingStyle& st = trStyle();
@@ -224,9 +203,12 @@ QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<voi
     }
     const QString footer = fillFooter(int(fills.size()), showAll);
     if (!footer.isEmpty()) {
-        VlTextLabel* more = trText(footer, st.f12, &VlPalette::accent, QStringLiteral("fill-more"));
-        new Tappable(more, std::move(onToggle));
-        column->addWidget(more);
+        auto* tap = new TrTapBox(std::move(onToggle), false);
+        tap->setObjectName(QStringLiteral("fill-more-tap"));
+        auto* line = new QVBoxLayout(tap);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(trText(footer, st.f12, &VlPalette::accent, QStringLiteral("fill-more")));
+        column->addWidget(tap);
     }
     return box;
 }
@@ -301,7 +283,7 @@ QWidget* reasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick,
 
 QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop) {
     const TrainingStyle& st = trStyle();
-    auto* box = new TrBox(false);
+    auto* box = new TrTapBox(locked ? std::function<void()>() : std::move(onOpen), true);
     box->setObjectName(QStringLiteral("bracket-row"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
@@ -309,8 +291,9 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     row->addWidget(trText(QStringLiteral("止盈止损"), st.f12, &VlPalette::muted));
     const bool suggest = suggestsQuickStop(view);
     if (!view.takeProfit && !view.stopLoss) {
-        row->addWidget(trText(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12,
-                              &VlPalette::faint, QStringLiteral("bracket-row-hint"), 1), 1);
+        auto* hint = new TrFitLabel(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
+        hint->setObjectName(QStringLiteral("bracket-row-hint"));
+        row->addWidget(hint, 1);
         if (suggest && !locked) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
             quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
@@ -329,7 +312,6 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     auto* gear = new VlIconView(QStringLiteral("settings"), st.iconMedium);
     gear->setColorRole(&VlPalette::muted);
     row->addWidget(gear);
-    if (!locked) new Tappable(box, std::move(onOpen));
     return box;
 }
 

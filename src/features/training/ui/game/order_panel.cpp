@@ -285,6 +285,16 @@ void OrderPanel::refresh() {
     if (_view) rebuild();
 }
 
+bool OrderPanel::sideBySide() const {
+    const TrainingStyle& st = trStyle();
+    return _view && _paramsFirst && !_view->isFinished() && width() >= 2 * st.sideWidth + st.tierGap;
+}
+
+void OrderPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (_view && sideBySide() != _builtSideBySide) QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
 void OrderPanel::showBusy() {
     _busy = true;
     if (_tierOneActions) _tierOneActions->setEnabled(false);
@@ -293,9 +303,18 @@ void OrderPanel::showBusy() {
 void OrderPanel::rebuild() {
     const TrainingStyle& st = trStyle();
     const bool finished = _view->isFinished();
+    const TrFocusCarry focus(_content);
+    _builtSideBySide = sideBySide();
     QWidget* next = trColumn([&](QVBoxLayout* column) {
-        if (_paramsFirst && !finished) column->addWidget(tierTwo());
-        column->addWidget(tierThree());
+        if (_builtSideBySide) {
+            column->addWidget(trRow([&](QHBoxLayout* row) {
+                row->addWidget(tierTwo(), 1, Qt::AlignTop);
+                row->addWidget(tierThree(), 1, Qt::AlignTop);
+            }, st.tierGap));
+        } else {
+            if (_paramsFirst && !finished) column->addWidget(tierTwo());
+            column->addWidget(tierThree());
+        }
         if (!_paramsFirst && !finished) column->addWidget(tierTwo());
         if (!_pinned || finished) {
             QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, *_view, _busy);
@@ -313,6 +332,7 @@ void OrderPanel::rebuild() {
         _column->addWidget(next);
     }
     _content = next;
+    focus.into(next);
 }
 
 QWidget* OrderPanel::tierTwo() {

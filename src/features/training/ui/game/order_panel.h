@@ -43,8 +43,14 @@ public:
     // An action went out: tier 1's actions are switched off until the answer builds the panel anew.
     void showBusy();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void rebuild();
+    // Params first (a stacked window) and room for two side columns: tier 2 and the ledger side by
+    // side, so the ledger does not start below the fold.
+    bool sideBySide() const;
     QWidget* tierTwo();
     QWidget* tierThree();
     QWidget* finishedActions();
@@ -55,6 +61,7 @@ private:
     OrderPanelHooks _hooks;
     std::optional<SessionView> _view;
     bool _busy = false, _pinned = false, _paramsFirst = false;
+    bool _builtSideBySide = false;
     QSet<QString> _openFolds;
     bool _showAllFills = false;
     bool _finishedRunning = false;

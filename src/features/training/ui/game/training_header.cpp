@@ -51,8 +51,8 @@ private:
 
 class PatternChip : public TrPill {
 public:
-    PatternChip(const QString& name, std::optional<PatternFacts> facts)
-        : TrPill(name, &VlPalette::accent, &VlPalette::accent, false), _name(name), _facts(std::move(facts)) {
+    PatternChip(const QString& name, std::optional<PatternFacts> facts, std::optional<QString> pattern)
+        : TrPill(name, &VlPalette::accent, &VlPalette::accent, false), _name(name), _facts(std::move(facts)), _pattern(std::move(pattern)) {
         if (hasFacts()) {
             setCursor(Qt::PointingHandCursor);
             setToolTip(QStringLiteral("凭什么算这个形态"));
@@ -62,13 +62,14 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (!hasFacts() || event->button() != Qt::LeftButton) return;
-        fireAndForget(showPatternFactsSheet(window(), *_facts, _name), QStringLiteral("形态依据"));
+        fireAndForget(showPatternFactsSheet(window(), *_facts, _name, _pattern), QStringLiteral("形态依据"));
     }
 
 private:
     bool hasFacts() const { return _facts && !_facts->facts.isEmpty(); }
     QString _name;
     std::optional<PatternFacts> _facts;
+    std::optional<QString> _pattern;
 };
 
 QWidget* goalLine(const SessionView& view, int maxLines) {
@@ -103,6 +104,30 @@ QWidget* prevLine(const PrevText& prev) {
 
 QString progressText(const SessionView& view) { return QStringLiteral("%1 / %2").arg(view.cursor).arg(view.totalBars); }
 
+QString optionalText(const std::optional<QString>& text) { return text ? QStringLiteral("+") + *text : QStringLiteral("-"); }
+
+QStringList shownKey(const SessionView& v, bool noHint) {
+    QStringList key{v.sessionId,
+                    v.modeLabel,
+                    QString::number(v.custom),
+                    QString::number(v.replayOf.has_value()),
+                    QString::number(v.daily),
+                    optionalText(v.patternName),
+                    optionalText(v.pattern),
+                    noHint ? QString() : optionalText(v.signalName),
+                    optionalText(v.goalTitle),
+                    optionalText(v.goalProgress),
+                    v.goalOnTrack ? QString::number(*v.goalOnTrack) : QStringLiteral("-"),
+                    QString::number(v.totalBars)};
+    if (v.patternFacts) {
+        key << v.patternFacts->cond;
+        for (const auto& [label, value] : v.patternFacts->facts) key << label << QString::number(value);
+    }
+    if (v.prev)
+        if (const std::optional<PrevText> prev = prevText(*v.prev)) key << optionalText(prev->result) << prev->detail;
+    return key;
+}
+
 }  // namespace
 
 TrainingHeader::TrainingHeader(QWidget* parent) : QWidget(parent) {
@@ -116,7 +141,7 @@ TrainingHeader::TrainingHeader(QWidget* parent) : QWidget(parent) {
 void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint) {
     _view = view;
     _noHint = noHint;
-    if (view && _progress && _shownKey == std::make_tuple(view->sessionId, noHint, view->signalName, view->patternName)) {
+    if (view && _progress && _shownKey == shownKey(*view, noHint)) {
         _progress->setText(progressText(*view));
         return;
     }
@@ -136,7 +161,7 @@ void TrainingHeader::rebuild() {
     const TrainingStyle& st = trStyle();
     const SessionView* v = _view ? &*_view : nullptr;
     _progress.clear();
-    _shownKey = v ? std::optional(std::make_tuple(v->sessionId, _noHint, v->signalName, v->patternName)) : std::nullopt;
+    _shownKey = v ? std::optional(shownKey(*v, _noHint)) : std::nullopt;
     const std::optional<PrevText> prev = v && !v->goalTitle && v->prev ? prevText(*v->prev) : std::nullopt;
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         QWidget* row = trRow([&](QHBoxLayout* r) {
@@ -168,12 +193,12 @@ void TrainingHeader::rebuild() {
                 r->addWidget(todo);
             }
             if (v && v->patternName) {
-                auto* chip = new PatternChip(*v->patternName, v->patternFacts);
+                auto* chip = new PatternChip(*v->patternName, v->patternFacts, v->pattern);
                 chip->setObjectName(QStringLiteral("pattern-chip"));
                 chip->setMaximumWidth(_expanded ? 240 : 104);
                 r->addWidget(chip);
             } else if (v && v->signalName && !_noHint) {
-                auto* chip = new PatternChip(*v->signalName, std::nullopt);
+                auto* chip = new PatternChip(*v->signalName, std::nullopt, std::nullopt);
                 chip->setObjectName(QStringLiteral("hint-signal-chip"));
                 chip->setMaximumWidth(_expanded ? 240 : 104);
                 r->addWidget(chip);
@@ -191,7 +216,8 @@ void TrainingHeader::rebuild() {
                               QStringLiteral("名词解释"));
             });
             r->addWidget(help);
-            if (kHasHardwareKeyboard && _expanded) {
+            // In both forms: the key list must stay in reach in a narrow window too.
+            if (kHasHardwareKeyboard) {
                 auto* keys = new VlIconButton(QStringLiteral("keyboard"), 20, QStringLiteral("快捷键"));
                 keys->setObjectName(QStringLiteral("training-hotkeys"));
                 connect(keys, &QAbstractButton::clicked, keys, [keys] { fireAndForget(showHotkeySheet(keys->window()), QStringLiteral("快捷键")); });

@@ -8,9 +8,9 @@
 #include "features/training/model/session_view.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
-#include <tuple>
 
 class QVBoxLayout;
 
@@ -44,8 +44,9 @@ private:
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
     QPointer<TrPill> _progress;
-    // What the row shows besides the progress: a step changes only the progress (and the signal).
-    std::optional<std::tuple<QString, bool, std::optional<QString>, std::optional<QString>>> _shownKey;
+    // Everything the header shows but the progress: a step that changes nothing else moves the
+    // progress in place, any other change builds the header anew.
+    std::optional<QStringList> _shownKey;
     Subscription _daily;
 };
 

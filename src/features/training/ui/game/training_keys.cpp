@@ -99,6 +99,8 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != (_view ? _view->window() : nullptr))
         return false;
+    if (key->key() == Qt::Key_Escape)
+        return !(key->modifiers() & Qt::ShiftModifier) && listening() && _chart.closeIntraday && _chart.closeIntraday();
     const std::optional<VlHotkey> hotkey = hotkeyFor(key->key());
     if (!hotkey || !listening()) return false;
     run(*hotkey);
@@ -115,7 +117,7 @@ bool TrainingShortcuts::run(VlHotkey hotkey) {
     case VlHotkey::advance: return _commands.step(1);
     case VlHotkey::advance5: return _commands.step(5);
     case VlHotkey::buy: return _commands.buy();
-    case VlHotkey::sell: return _commands.close();
+    case VlHotkey::sell: return _commands.closeByKey();
     case VlHotkey::shortSell: return _commands.shortSell();
     case VlHotkey::pct25: _commands.setOrderPct(0.25); return true;
     case VlHotkey::pct50: _commands.setOrderPct(0.5); return true;

@@ -29,13 +29,15 @@ QString hotkeyHelp(VlHotkey hotkey);
 // The action of a key (by the key the layout names), if it has one.
 std::optional<VlHotkey> hotkeyFor(int key);
 
-// Installed on the application while the game view lives.
+// Installed on the application while the game view lives. Escape closes the minute panel.
 class TrainingShortcuts : public QObject {
     Q_OBJECT
 public:
     struct Chart {
         std::function<VlChartController*()> controller;  // the training chart, or null
         std::function<void(int row)> openIntraday;
+        // Closes the minute panel when it is open (back to the day chart); false when none is.
+        std::function<bool()> closeIntraday;
     };
     TrainingShortcuts(QWidget* gameView, GameCommands& commands, Chart chart);
     ~TrainingShortcuts() override;

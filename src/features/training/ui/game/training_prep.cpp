@@ -95,6 +95,7 @@ PrepView::PrepView(PrepInputs inputs, QWidget* parent) : QWidget(parent), _in(st
     scroll->setObjectName(QStringLiteral("prep-scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the buttons inside
     auto* inner = new QWidget;
     _host = new QVBoxLayout(inner);
     _host->setContentsMargins(trStyle().pagePadding);
@@ -103,6 +104,9 @@ PrepView::PrepView(PrepInputs inputs, QWidget* parent) : QWidget(parent), _in(st
     const auto again = [this](const auto&) { rebuild(); };
     _modes = appContainer().listen(trainModesProvider, again);
     _patterns = appContainer().listen(trainPatternsProvider, again);
+    // The unfinished game may have been played on since the pointer was read (a step does not
+    // renew it): read it again, and offer it only with its bar count as it is now.
+    appContainer().invalidate(activePointerProvider);
     _active = appContainer().listen(activePointerProvider, again);
     setInputs(_in);
 }
@@ -184,7 +188,8 @@ QWidget* PrepView::mainColumn() {
             if (_in.onBegin) _in.onBegin();
         });
         column->addWidget(start);
-        if (const auto active = loaded(appContainer().read(activePointerProvider)); active && *active) {
+        const AsyncValue<std::optional<ActivePointer>> pointer = appContainer().read(activePointerProvider);
+        if (const auto active = pointer.isLoading() ? std::nullopt : loaded(pointer); active && *active) {
             column->addSpacing(st.gapMedium);
             auto* resume = new VlButton(VlButtonVariant::secondary, QStringLiteral("接着打完上一局（第 %1/%2 根）")
                                                                         .arg((*active)->cursor)

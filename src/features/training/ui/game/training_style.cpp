@@ -63,6 +63,9 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.termWidth = qRound(76 * c.textScale);
     s.hotkeyWidth = qRound(96 * c.textScale);
     s.snackMs = 1920;
+    s.busyMarkAfterMs = 300;
+    s.busySpinner = 14;
+    s.busyStroke = 2;
 
     s.surface = c.palette.surface;
     s.tile = c.palette.surface2;
@@ -76,6 +79,8 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.accentTint = vlAlpha(c.palette.accent, 0.14);
     s.riseTint = vlAlpha(c.palette.up, 0.12);
     s.keycapOnFill = vlAlpha(c.palette.onTrend, 0.7);
+    s.focusRing = c.palette.focus;
+    s.focusRingWidth = 2;
     return s;
 }
 

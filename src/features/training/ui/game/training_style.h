@@ -44,6 +44,9 @@ struct TrainingStyle {
     int termWidth = 0;          // the glossary's title column, scaled
     int hotkeyWidth = 0;        // the hotkey sheet's key column, scaled
     int snackMs = 0;
+    int busyMarkAfterMs = 0;    // a slow answer shows the working mark after this long
+    int busySpinner = 0;        // its spinner's diameter
+    qreal busyStroke = 0;       // and stroke
     // The chart frame: below this width the legend is an inline line above the chart, otherwise a
     // box over the chart's top left, clear of the value axis by `legendRightInset`.
     int chartCompactBelow = 0;
@@ -55,6 +58,8 @@ struct TrainingStyle {
     QColor accentTint;   // selected speed chip
     QColor riseTint;     // signed-out banner
     QColor keycapOnFill; // key cap on a filled button
+    QColor focusRing;    // around the tappable part with the keyboard focus
+    qreal focusRingWidth = 0;
 
     static TrainingStyle build(const VlStyleContext& c);
 };

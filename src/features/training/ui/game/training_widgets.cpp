@@ -4,6 +4,9 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_keys.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +41,46 @@ QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
     row->setSpacing(spacing);
     fill(row);
     return box;
+}
+
+TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent)
+    : VlTextLabel(text, font, role, 1, parent), _font(font), _role(role) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QFont TrFitLabel::fittedFont(int width) const {
+    const qreal needed = QFontMetricsF(_font).horizontalAdvance(text());
+    if (needed <= width || needed <= 0) return _font;
+    QFont smaller = _font;
+    const qreal scale = qMax<qreal>(0, width) / needed;
+    if (smaller.pixelSize() > 0) smaller.setPixelSize(qMax(1, qFloor(smaller.pixelSize() * scale)));
+    else smaller.setPointSizeF(qMax<qreal>(1, smaller.pointSizeF() * scale));
+    return smaller;
+}
+
+QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+void TrFitLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(fittedFont(width()));
+    p.setPen(VlTheme::of(this).palette().*_role);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+}
+
+TrFocusCarry::TrFocusCarry(const QWidget* oldPart) {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!oldPart || !focus || !oldPart->isAncestorOf(focus) || focus->objectName().isEmpty()) return;
+    _key = focus->objectName();
+    _keyboard = VlInteraction::hasKeyboardFocus(focus);
+}
+
+void TrFocusCarry::into(QWidget* newPart) const {
+    if (_key.isEmpty() || !newPart) return;
+    for (QWidget* w : newPart->findChildren<QWidget*>(_key))
+        if (w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(_keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+            return;
+        }
 }
 
 TrBox::TrBox(bool shaded, QWidget* parent) : QFrame(parent), _shaded(shaded) {}
@@ -85,6 +128,40 @@ OrderTier::OrderTier(int number, const QString& title, QWidget* child, bool shad
     column->addWidget(child);
 }
 
+TrTapBox::TrTapBox(std::function<void()> onTap, bool boxed, QWidget* parent) : VlTapBox(std::move(onTap), parent), _boxed(boxed) {
+    setAttribute(Qt::WA_Hover);
+}
+
+bool TrTapBox::event(QEvent* event) {
+    _interaction.track(this, event);
+    return VlTapBox::event(event);
+}
+
+void TrTapBox::keyPressEvent(QKeyEvent* event) {
+    if (tappable() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    VlTapBox::keyPressEvent(event);
+}
+
+void TrTapBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = _st->border / 2;
+    if (_boxed) {
+        p.setBrush(_st->surface);
+        p.setPen(QPen(_st->border0, _st->border));
+        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
+    }
+    if (_interaction.stateOf(this).focused) {
+        const qreal ring = _st->focusRingWidth / 2;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(_st->focusRing, _st->focusRingWidth));
+        p.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring), _st->radius, _st->radius);
+    }
+}
+
 TrFold::TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,
                std::function<void(bool)> onToggle, QWidget* parent)
     : QWidget(parent), _child(child), _summary(summary), _expanded(expanded), _onToggle(std::move(onToggle)) {
@@ -95,31 +172,27 @@ TrFold::TrFold(const QString& key, const QString& title, QWidget* child, QWidget
     column->setSpacing(st.gapTiny);
     _arrow = new VlIconView(expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"), st.iconMedium);
     _arrow->setColorRole(&VlPalette::muted);
-    _head = trRow([&](QHBoxLayout* row) {
-        row->addWidget(_arrow);
-        row->addWidget(trText(title, st.f12, &VlPalette::muted));
-        row->addStretch(1);
-        if (summary) row->addWidget(summary);
-    }, st.gapTiny);
+    _head = new TrTapBox([this] { toggle(); }, false);
+    auto* row = new QHBoxLayout(_head);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(st.gapTiny);
+    row->addWidget(_arrow);
+    row->addWidget(trText(title, st.f12, &VlPalette::muted));
+    row->addStretch(1);
+    if (summary) row->addWidget(summary);
     _head->setObjectName(objectName() + QStringLiteral("-head"));
-    _head->setCursor(Qt::PointingHandCursor);
-    _head->installEventFilter(this);
     column->addWidget(_head);
     column->addWidget(child);
     child->setVisible(expanded);
     if (summary) summary->setVisible(!expanded);
 }
 
-bool TrFold::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _head && event->type() == QEvent::MouseButtonRelease) {
-        _expanded = !_expanded;
-        _child->setVisible(_expanded);
-        if (_summary) _summary->setVisible(!_expanded);
-        _arrow->setName(_expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"));
-        if (_onToggle) _onToggle(_expanded);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+void TrFold::toggle() {
+    _expanded = !_expanded;
+    _child->setVisible(_expanded);
+    if (_summary) _summary->setVisible(!_expanded);
+    _arrow->setName(_expanded ? QStringLiteral("expand_more") : QStringLiteral("chevron_right"));
+    if (_onToggle) _onToggle(_expanded);
 }
 
 TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> fill, bool secondary,
@@ -140,7 +213,8 @@ void TrActionButton::paintEvent(QPaintEvent* event) {
     if (!_keyLabel || !kHasHardwareKeyboard) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor cap = variant() == VlButtonVariant::secondary ? _st->faint : _st->keycapOnFill;
+    // A disabled filled button loses its fill: its cap is drawn as on an outlined one.
+    const QColor cap = variant() == VlButtonVariant::secondary || !isEnabled() ? _st->faint : _st->keycapOnFill;
     const QFontMetricsF fm(_st->keycap);
     const QSizeF size(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
     const QRectF box(QPointF(width() - size.width() - _st->gapTiny, _st->gapTiny), size);

@@ -3,6 +3,8 @@
 // panel, the foldable ledger section, the large action button with its key cap, and a pill.
 
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_interaction.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_style.h"
 #include "features/training/ui/game/training_style.h"
@@ -25,6 +27,37 @@ VlColorRole trTrendRole(double value);
 
 QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
 QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
+
+// One line of text that, short of room, is drawn smaller (anchored at the left) instead of cut.
+class TrFitLabel : public VlTextLabel {
+    Q_OBJECT
+public:
+    TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent = nullptr);
+    // The font the line is drawn in at `width`: the given one, or smaller so the whole line fits.
+    QFont fittedFont(int width) const;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont _font;
+    VlColorRole _role;
+};
+
+// Keeps the keyboard focus where it was when a part of the screen is built anew: when a control of
+// the old part holds it, the control with the same key in the new part takes it (with the ring if
+// the old one showed it), so keyboard play does not start over from the top after every answer.
+class TrFocusCarry {
+public:
+    explicit TrFocusCarry(const QWidget* oldPart);
+    void into(QWidget* newPart) const;
+
+private:
+    QString _key;
+    bool _keyboard = false;
+};
 
 // A bordered box in the card or tile surface colour.
 class TrBox : public QFrame {
@@ -63,6 +96,25 @@ public:
               QWidget* parent = nullptr);
 };
 
+// A tappable part of the order panel, laid out by the caller: a click (press and release on it)
+// or Enter while it has the keyboard focus runs the action, and that focus shows as a ring. A
+// boxed one is drawn as a TrBox. Without an action it neither takes the focus nor reacts.
+class TrTapBox : public VlTapBox {
+    Q_OBJECT
+public:
+    TrTapBox(std::function<void()> onTap, bool boxed, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    VlStyleRef<TrainingStyle> _st{this};
+    bool _boxed;
+    VlInteraction _interaction;
+};
+
 // A foldable ledger section; its open state is kept by the caller across rebuilds.
 class TrFold : public QWidget {
     Q_OBJECT
@@ -71,11 +123,10 @@ public:
     TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,
            std::function<void(bool)> onToggle, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QWidget* _head;
+    void toggle();
+
+    TrTapBox* _head;
     QWidget* _child;
     QWidget* _summary;
     class VlIconView* _arrow;

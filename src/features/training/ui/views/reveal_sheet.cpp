@@ -22,6 +22,7 @@
 #include "features/training/ui/views/score_grid.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -347,15 +348,19 @@ QWidget* walletChip(VlSheetRoute* route, const WalletChange& change) {
     return tap;
 }
 
-QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson) {
+QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, const RevealNewGame& newGame) {
     const ReviewStyle& st = rs();
     return reviewColumn([&](QVBoxLayout* column) {
         column->parentWidget()->setObjectName(QStringLiteral("reveal-actions"));
         auto* again = new VlButton(VlButtonVariant::primary, QStringLiteral("再来一局"));
         again->setObjectName(QStringLiteral("reveal-new-game"));
-        QObject::connect(again, &QPushButton::clicked, again, [route, mode = view.mode] {
+        QObject::connect(again, &QPushButton::clicked, again, [route, mode = view.mode, newGame] {
             QPointer<QWidget> window = route->parentWidget();
             route->dismiss();
+            if (newGame) {
+                newGame();
+                return;
+            }
             fireAndForget([](QPointer<QWidget> context, QString m) -> QCoro::Task<void> {
                 QCoro::Task<bool> open = openGame(false, m);
                 const bool opened = co_await open;
@@ -481,7 +486,17 @@ private:
     void focusNote() {
         const bool first = !_noteFocus;
         _noteFocus = true;
-        if (first && _note) _note->setInputs(_inputs.id, _inputs.note, _inputs.max, true);
+        if (!first || !_note) return;
+        _note->setInputs(_inputs.id, _inputs.note, _inputs.max, true);
+        // The field sits at the end of the body: brought into view, so the trainee sees where the
+        // typing goes.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* sheet = qobject_cast<VlSheet*>(w)) {
+                QWidget* body = sheet->scrollArea()->widget();
+                if (body && body->layout()) body->layout()->activate();  // the field as it is now laid out
+                sheet->scrollArea()->ensureWidgetVisible(_note, 0, 0);
+                break;
+            }
     }
     struct Inputs {
         QString id;
@@ -495,20 +510,20 @@ private:
 
 }  // namespace
 
-QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson) {
+QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, RevealNewGame newGame) {
     const ReviewStyle& st = rs();
     auto* footer = reviewColumn([&](QVBoxLayout* column) {
         column->addWidget(new DailyNudgeLine(route, view.daily));
-        column->addWidget(actions(route, view, lesson));
+        column->addWidget(actions(route, view, lesson, newGame));
     });
     auto* sheet = new VlSheet(new RevealBody(route, view), footer, st.sheetHeightFactor, std::nullopt, QMarginsF(st.sheetPadding));
     sheet->setObjectName(QStringLiteral("reveal-sheet"));
     return sheet;
 }
 
-QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson) {
-    QCoro::Task<std::optional<bool>> shown =
-        showVlSheet<bool>(context, [view, lesson](VlSheetRoute* route) { return revealSheet(route, view, lesson); });
+QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealNewGame newGame) {
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(
+        context, [view, lesson, newGame](VlSheetRoute* route) { return revealSheet(route, view, lesson, newGame); });
     co_await shown;
 }
 

@@ -6,6 +6,7 @@
 #include "features/training/model/session_view.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -13,11 +14,16 @@ namespace vl {
 
 class VlSheetRoute;
 
+// How "再来一局" draws the next game. The training page gives its own session's: the next game keeps
+// what was being practised (pattern, goal, filters, strategy, lesson). Without one, a plain new game
+// of the mode opens on a training page of its own.
+using RevealNewGame = std::function<void()>;
+
 // Shows the sheet for the session as it is now (later changes are not followed); completes when it
 // closes.
-QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson);
+QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealNewGame newGame = {});
 
 // The sheet's content, for a route that is already open.
-QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson);
+QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, RevealNewGame newGame = {});
 
 }  // namespace vl

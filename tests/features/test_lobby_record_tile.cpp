@@ -1,0 +1,68 @@
+// One row of the history list at a narrow width: the date on one line and a headline that can be
+// read, where the row has the room.
+
+#include <QtTest>
+
+#include "design/controls/vl_text_label.h"
+#include "features/lobby/ui/lobby_style.h"
+#include "features/lobby/ui/views/record_tile.h"
+#include "support/fake_scheduler.h"
+
+#include <QVBoxLayout>
+
+using namespace vl;
+
+namespace {
+
+SessionRecord finished(const char* createdAt) {
+    Json r = parseJson(R"({"session_id": "h1", "mode": "blind_a", "mode_label": "双盲 A", "status": "finished",
+                           "total_bars": 120, "cursor": 120, "display_name": "浦发银行", "ts_code": "600000.SH",
+                           "score": {"return_pct": 13.5, "benchmark_return_pct": 1.16, "beat_benchmark": true}})");
+    r["created_at"] = createdAt;
+    r["finished_at"] = createdAt;
+    return SessionRecord::fromJson(r);
+}
+
+}  // namespace
+
+class LobbyRecordTileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aNarrowRowKeepsItsDateOnOneLineAndItsHeadlineReadable_data() {
+        QTest::addColumn<QString>("createdAt");
+        QTest::newRow("yesterday with its hour") << QStringLiteral("2026-12-14T23:59:00");
+        QTest::newRow("another year") << QStringLiteral("2025-12-31T10:00:00");
+    }
+    void aNarrowRowKeepsItsDateOnOneLineAndItsHeadlineReadable() {
+        QFETCH(QString, createdAt);
+        test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
+        QWidget window;
+        window.resize(700, 300);
+        auto* column = new QVBoxLayout(&window);
+        auto* tile = new RecordTile(finished(createdAt.toUtf8().constData()), [] {}, false);
+        column->addWidget(tile);
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 3; ++i) {
+            clock.advance(0);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!tile->desktop());
+        auto* dateCell = tile->findChild<QWidget*>(QStringLiteral("hrow-date"));
+        QVERIFY(dateCell);
+        auto* date = dateCell->findChild<VlTextLabel*>();
+        QVERIFY(date && !date->text().isEmpty());
+        QCOMPARE(date->layoutLines(date->width()).size(), 1);
+        auto* headline = tile->findChild<VlTextLabel*>(QStringLiteral("record-headline-h1"));
+        QVERIFY(headline);
+        QCOMPARE(headline->text(), QStringLiteral("跑赢 12.34pp"));
+        // Its cell holds it at its own size: the row had the room, so nothing was shrunk.
+        const int needed = QFontMetrics(vlStyle<LobbyStyle>().headline).horizontalAdvance(headline->text());
+        QVERIFY2(headline->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(headline->width()).arg(needed)));
+    }
+};
+
+QTEST_MAIN(LobbyRecordTileTest)
+#include "test_lobby_record_tile.moc"
