@@ -53,7 +53,7 @@ private slots:
         QCOMPARE(tip->palette().color(QPalette::ToolTipText), p.faint);
 
         const QImage shot = tip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QRect box = tip->contentsRect();
+        const QRect box = tip->rect().marginsRemoved(vlStyle<VlTooltipStyle>().shadowRoom);
         // The box fills with the surface colour; its corner is cut round, not filled.
         const QPoint inside(box.right() - 2, box.center().y());
         QVERIFY2(distance(shot.pixel(inside), p.surface) <= 8, "the box is the surface colour");

@@ -27,11 +27,12 @@ VlTooltipStyle VlTooltipStyle::build(const VlStyleContext& c) {
     const int blur = qCeil(s.shadow.blurRadius);
     const int dy = qRound(s.shadow.offset.y()), dx = qRound(s.shadow.offset.x());
     s.shadowRoom = QMargins(qMax(0, blur - dx), qMax(0, blur - dy), qMax(0, blur + dx), qMax(0, blur + dy));
+    s.padding = QMargins(8, 4, 8, 4);
     s.wakeUpMs = 500;
     return s;
 }
 
-VlMenuStyle VlMenuStyle::build(const VlStyleContext&) { return VlMenuStyle{48, 16}; }
+VlMenuStyle VlMenuStyle::build(const VlStyleContext&) { return VlMenuStyle{48, 16, 24}; }
 
 namespace {
 
@@ -108,9 +109,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
         auto* tip = static_cast<QWidget*>(watched);
-        const QMargins room = vlStyle<VlTooltipStyle>().shadowRoom;
-        if (tip->contentsMargins() == room) return false;
-        tip->setContentsMargins(room);
+        const VlTooltipStyle& st = vlStyle<VlTooltipStyle>();
+        const QMargins room = st.shadowRoom;
+        if (tip->contentsMargins() == room + st.padding) return false;
+        tip->setContentsMargins(room + st.padding);
         tip->resize(tip->sizeHint());
         tip->move(tip->pos() - QPoint(room.left(), room.top()));
         return false;
@@ -170,7 +172,7 @@ void VlToolkitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
         return;
     }
     const VlTooltipStyle& st = vlStyle<VlTooltipStyle>();
-    const QRectF box = QRectF(isTooltip(widget) ? widget->contentsRect() : option->rect);
+    const QRectF box = QRectF(isTooltip(widget) ? widget->rect().marginsRemoved(st.shadowRoom) : option->rect);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     vlPaintShadow(*painter, box, st.radius, st.shadow);
@@ -193,6 +195,7 @@ QSize VlToolkitStyle::sizeFromContents(ContentsType type, const QStyleOption* op
         return result;
     }
     result.setHeight(st.itemHeight);
+    result.rwidth() += st.extraWidth;
     return result;
 }
 

@@ -13,23 +13,26 @@ class QPainter;
 
 namespace vl {
 
-// A tooltip: a `surface` box with a 1 px `border` and radius r, over the palette's shadow; the
-// window around it keeps `shadowRoom` free for the shadow.
+// A tooltip: a `surface` box with a 1 px `border` and radius r, over the palette's shadow, its
+// text `padding` inside the box; the window around it keeps `shadowRoom` free for the shadow.
 struct VlTooltipStyle {
     QColor bg, border, text;
     qreal radius = 0;
     qreal borderWidth = 0;
     VlShadow shadow;
     QMargins shadowRoom;
+    QMargins padding;
     int wakeUpMs = 0;  // how long the pointer rests before the tooltip shows
 
     static VlTooltipStyle build(const VlStyleContext& c);
 };
 
-// A menu: every item `itemHeight` high, dividers `dividerHeight`.
+// A menu: every item `itemHeight` high and `extraWidth` wider than its label needs, dividers
+// `dividerHeight`.
 struct VlMenuStyle {
     int itemHeight = 0;
     int dividerHeight = 0;
+    int extraWidth = 0;
 
     static VlMenuStyle build(const VlStyleContext& c);
 };

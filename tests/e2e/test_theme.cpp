@@ -1,0 +1,252 @@
+// The theme in the whole program, offscreen, against the stub server: the top bar's switch follows
+// every press, every page switched live draws as the same page built fresh in that theme, and every
+// page has the same header. With
+// VL_SCREENSHOT_DIR set it also saves every page after a live switch, in both themes, wide and
+// narrow.
+
+#include <QtTest>
+
+#include "design/theme/theme_mode.h"
+#include "design/theme/vl_theme.h"
+#include "design/controls/vl_text_label.h"
+#include "design/nav/vl_icon_button.h"
+#include "e2e/app_driver.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+
+using namespace vl;
+
+namespace {
+
+// How far two grabs of one page are apart: the pixels whose channels differ by more than the
+// anti-aliasing of a glyph's edge does, and where they lie.
+struct Difference {
+    int pixels = 0;
+    QRect bounds;
+};
+
+Difference compare(const QImage& a, const QImage& b) {
+    constexpr int tolerance = 40;
+    Difference d;
+    if (a.size() != b.size()) return {a.width() * a.height(), a.rect()};
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int delta = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                        std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            if (delta <= tolerance) continue;
+            ++d.pixels;
+            d.bounds |= QRect(col, row, 1, 1);
+        }
+    }
+    return d;
+}
+
+}  // namespace
+
+class ThemeEndToEnd : public test::AppDriver {
+    Q_OBJECT
+
+public:
+    ThemeEndToEnd() : AppDriver(test::Lookup::visible, test::WaitScope::currentPage) {}
+
+private:
+    QString _played;
+
+    void setTheme(ThemeMode mode) {
+        awaitVoid(appContainer().notifier(themeModeProvider).set(mode));
+        turn();
+    }
+    QString themeName(ThemeMode mode) const { return mode == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"); }
+    // The page at `location` once its data has arrived and it has stopped changing.
+    QImage settledGrab() {
+        QImage last;
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            turn(10);
+            const QImage now = window()->grab().toImage();
+            if (!last.isNull() && compare(last, now).pixels == 0) return now;
+            last = now;
+        }
+        return last;
+    }
+    void open(const QString& location) {
+        router().go(QStringLiteral("/theme-blank"));
+        turn();
+        router().go(location);
+    }
+    // A finished game for the review page.
+    QString playGame() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const SessionView opened = await(repo->createSession(QStringLiteral("blind_a"), false, true));
+        await(repo->step(opened.sessionId, 12));
+        await(repo->order(opened.sessionId, FillSide::buy, std::nullopt, 0.5));
+        await(repo->step(opened.sessionId, 8));
+        await(repo->finish(opened.sessionId));
+        return opened.sessionId;
+    }
+    VlIconButton* themeSwitch() { return waitFor<VlIconButton>(QStringLiteral("lobby-theme")); }
+
+private slots:
+    void initTestCase() {
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
+        settle([&] { return openSheets() > 0; });
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+        _played = playGame();
+    }
+
+    void cleanupTestCase() { stopApp(); }
+
+    // Each press shows what the next one does and does it, in both directions.
+    void themeSwitchFollowsEveryPress() {
+        setTheme(ThemeMode::light);
+        router().go(QStringLiteral("/"));
+        VlIconButton* button = themeSwitch();
+        QVERIFY(button);
+        for (const VlBrightness expected : {VlBrightness::dark, VlBrightness::light, VlBrightness::dark}) {
+            press(button);
+            turn();
+            QCOMPARE(VlThemeController::instance().brightness(), expected);
+            const bool dark = expected == VlBrightness::dark;
+            QCOMPARE(button->iconName(), dark ? QStringLiteral("light_mode") : QStringLiteral("dark_mode"));
+            QCOMPARE(button->toolTip(), dark ? QStringLiteral("切到复盘（亮）") : QStringLiteral("切到终端（暗）"));
+        }
+        setTheme(ThemeMode::light);
+    }
+
+    void liveSwitchDrawsAsAFreshPage_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("ready");
+        QTest::newRow("home") << "/" << "home-title";
+        QTest::newRow("lobby") << "/practice" << "lobby-title";
+        QTest::newRow("history") << "/history" << "history-title";
+        QTest::newRow("strategies") << "/strategy" << "strategy-page";
+        QTest::newRow("strategy detail") << "/strategy/builtin-turtle" << "strategy-detail-title";
+        QTest::newRow("backtest form") << "/backtest" << "bt-title";
+        QTest::newRow("learning") << "/learn" << "learn-app-bar-title";
+        QTest::newRow("profile") << "/profile" << "profile-title";
+        QTest::newRow("statistics") << "/stats" << "stats-title";
+        QTest::newRow("download") << "/download" << "download-title";
+        QTest::newRow("training prep") << "/training" << "prep-start";
+        QTest::newRow("review") << "/review?session=%1" << "review-chart";
+    }
+    void liveSwitchDrawsAsAFreshPage() {
+        QFETCH(QString, location);
+        QFETCH(QString, ready);
+        if (location.contains(QLatin1String("%1"))) location = location.arg(_played);
+        window()->resize(1360, 860);
+        for (const ThemeMode from : {ThemeMode::dark, ThemeMode::light}) {
+            const ThemeMode to = from == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
+            setTheme(from);
+            open(location);
+            QVERIFY2(waitFor(ready), qPrintable(ready));
+            settledGrab();
+            setTheme(to);
+            const QImage live = settledGrab();
+            open(location);
+            QVERIFY2(waitFor(ready), qPrintable(ready));
+            const QImage fresh = settledGrab();
+            const Difference d = compare(live, fresh);
+            // Glyph edges may land a shade apart; a widget in the old theme differs over its area.
+            if (d.pixels > 200) {
+                const QString stem = QDir::temp().filePath(QStringLiteral("theme-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), themeName(to)));
+                live.save(stem + QStringLiteral("-live.png"));
+                fresh.save(stem + QStringLiteral("-fresh.png"));
+                QFAIL(qPrintable(QStringLiteral("%1 after a live switch to %2: %3 pixels differ within (%4,%5 %6×%7); grabs at %8-*.png")
+                                     .arg(location, themeName(to))
+                                     .arg(d.pixels)
+                                     .arg(d.bounds.x())
+                                     .arg(d.bounds.y())
+                                     .arg(d.bounds.width())
+                                     .arg(d.bounds.height())
+                                     .arg(stem)));
+            }
+        }
+    }
+
+    // Every page's header: one title size and weight, the title at the gutter (or after the back
+    // arrow, clear of it) and centred on the arrow's line.
+    void pagesShareOneHeader_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("home") << "/" << "home-title";
+        QTest::newRow("lobby") << "/practice" << "lobby-title";
+        QTest::newRow("history") << "/history" << "history-title";
+        QTest::newRow("strategies") << "/strategy" << "strategy-title";
+        QTest::newRow("strategy detail") << "/strategy/builtin-turtle" << "strategy-detail-title";
+        QTest::newRow("backtest form") << "/backtest" << "bt-title";
+        QTest::newRow("saved reports") << "/backtest/runs" << "saved-runs-title";
+        QTest::newRow("learning") << "/learn" << "learn-app-bar-title";
+        QTest::newRow("profile") << "/profile" << "profile-title";
+        QTest::newRow("statistics") << "/stats" << "stats-title";
+        QTest::newRow("wallet") << "/wallet" << "wallet-title";
+        QTest::newRow("download") << "/download" << "download-title";
+    }
+    void pagesShareOneHeader() {
+        QFETCH(QString, location);
+        QFETCH(QString, title);
+        setTheme(ThemeMode::light);
+        window()->resize(1360, 860);
+        router().go(QStringLiteral("/"));
+        turn();
+        if (location != QLatin1String("/")) router().push(location);
+        auto* label = waitFor<VlTextLabel>(title);
+        QVERIFY2(label, qPrintable(title));
+        turn();
+        const QFont font = label->textFont();
+        QCOMPARE(font.pixelSize(), 20);
+        QCOMPARE(font.weight(), QFont::DemiBold);
+        const QRect titleBox(label->mapTo(page(), QPoint(0, 0)), label->size());
+        QWidget* back = nullptr;
+        for (auto* candidate : page()->findChildren<VlIconButton*>())
+            if (candidate->isVisible() && candidate->iconName() == QLatin1String("arrow_back")) back = candidate;
+        if (!back) {
+            QCOMPARE(titleBox.left(), 16);  // the page's gutter
+            return;
+        }
+        const QRect backBox(back->mapTo(page(), QPoint(0, 0)), back->size());
+        QVERIFY2(titleBox.left() - backBox.right() > 8, "the title keeps clear of the back arrow");
+        QVERIFY2(std::abs(titleBox.center().y() - backBox.center().y()) <= 1, "the title is centred on the arrow's line");
+    }
+
+    void screenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        const QList<QPair<QString, QString>> pages = {
+            {QStringLiteral("home"), QStringLiteral("/")},
+            {QStringLiteral("lobby"), QStringLiteral("/practice")},
+            {QStringLiteral("history"), QStringLiteral("/history")},
+            {QStringLiteral("strategies"), QStringLiteral("/strategy")},
+            {QStringLiteral("strategy-detail"), QStringLiteral("/strategy/builtin-turtle")},
+            {QStringLiteral("backtest"), QStringLiteral("/backtest")},
+            {QStringLiteral("learn"), QStringLiteral("/learn")},
+            {QStringLiteral("profile"), QStringLiteral("/profile")},
+            {QStringLiteral("stats"), QStringLiteral("/stats")},
+            {QStringLiteral("download"), QStringLiteral("/download")},
+            {QStringLiteral("training-prep"), QStringLiteral("/training")},
+            {QStringLiteral("review"), QStringLiteral("/review?session=") + _played},
+        };
+        for (const QSize size : {QSize(1360, 860), QSize(700, 860)}) {
+            window()->setMinimumSize(QSize(0, 0));
+            window()->resize(size);
+            for (const auto& [name, location] : pages) {
+                for (const ThemeMode from : {ThemeMode::dark, ThemeMode::light}) {
+                    const ThemeMode to = from == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
+                    setTheme(from);
+                    open(location);
+                    settledGrab();
+                    setTheme(to);
+                    QVERIFY(settledGrab().save(QStringLiteral("%1/live-%2-%3-%4.png").arg(dir, name, themeName(to)).arg(size.width())));
+                }
+            }
+        }
+        window()->resize(1360, 860);
+    }
+};
+
+QTEST_MAIN(ThemeEndToEnd)
+#include "test_theme.moc"
