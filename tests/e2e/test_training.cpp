@@ -95,7 +95,7 @@ private:
     void setOrderPct(double fraction) { awaitVoid(appContainer().notifier(orderPctProvider).set(fraction)); }
     void setPeriod(VlPeriod period) { awaitVoid(appContainer().notifier(indicatorPrefsProvider).setPeriod(period)); }
     VlCandleChart* chart() const { return qobject_cast<VlCandleChart*>(find(QStringLiteral("training-chart"))); }
-    // Two presses in quick succession on the chart at the middle of `row`.
+    // A double click, as a mouse sends it, on the chart at the middle of `row`.
     void doublePress(int row) {
         VlCandleChart* c = chart();
         QVERIFY(c);
@@ -107,15 +107,7 @@ private:
             if (controller.rowAtPosition(p) == row) at = p;
         }
         QVERIFY2(at, qPrintable(QStringLiteral("no x for row %1").arg(row)));
-        const QPointF global = target->mapToGlobal(*at);
-        for (ulong t : {ulong(1000000), ulong(1000080)}) {
-            QMouseEvent press(QEvent::MouseButtonPress, *at, global, Qt::LeftButton, Qt::LeftButton, {});
-            press.setTimestamp(t);
-            QApplication::sendEvent(target, &press);
-            QMouseEvent release(QEvent::MouseButtonRelease, *at, global, Qt::LeftButton, Qt::NoButton, {});
-            release.setTimestamp(t + 20);
-            QApplication::sendEvent(target, &release);
-        }
+        QTest::mouseDClick(target, Qt::LeftButton, {}, at->toPoint());
     }
     IntradayPanel* intraday() const { return qobject_cast<IntradayPanel*>(find(QStringLiteral("intraday-panel"))); }
     QString intradayPath() const { return QStringLiteral("/api/train/sessions/") + view().sessionId + QStringLiteral("/intraday"); }

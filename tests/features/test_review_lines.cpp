@@ -189,7 +189,7 @@ private slots:
         ReviewTrip t;
         t.openI = 3, t.closeI = 9, t.qty = 200, t.openPrice = 10.5, t.closePrice = 11, t.holdBars = 6, t.exit = QStringLiteral("liq");
         t.openReason = QStringLiteral("突破");
-        QCOMPARE(tripHead(t, QStringLiteral("股")), QStringLiteral("#3 @10.50 → #9 @11.00 · 200 股"));
+        QCOMPARE(tripHead(t, QStringLiteral("股")), QStringLiteral("#4 @10.50 → #10 @11.00 · 200 股"));
         QCOMPARE(tripDetail(t), QStringLiteral("因「突破」进 · 持 6 根 · 强平离场"));
         t.exit = QStringLiteral("x");
         QVERIFY(tripDetail(t).endsWith(QStringLiteral("x离场")));
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(exitSummary(3, 0), text("3 笔判得出出场，都没走早"));
         ReviewOpenLot lot;
         lot.openI = 4, lot.qty = 100, lot.openPrice = 9, lot.lastPrice = 9.5, lot.holdBars = 2;
-        QCOMPARE(openLotHead(lot, QStringLiteral("股")), QStringLiteral("#4 @9.000 → 结算 @9.500 · 100 股"));
+        QCOMPARE(openLotHead(lot, QStringLiteral("股")), QStringLiteral("#5 @9.000 → 结算 @9.500 · 100 股"));
         QVERIFY(openLotDetail(lot).endsWith(QStringLiteral("未平仓")));
     }
 
@@ -258,7 +258,7 @@ private slots:
     void gapsAndRepeats() {
         ReviewGap gap;
         gap.fromI = 10, gap.toI = 14, gap.bars = 4, gap.youIn = false, gap.impactPct = -1.234;
-        QCOMPARE(gapRange(gap), QStringLiteral("#10→#14"));
+        QCOMPARE(gapRange(gap), QStringLiteral("#11→#15"));
         QCOMPARE(gapSide(gap), QStringLiteral("它在场、你空仓 · 4 根"));
         QCOMPARE(gapImpact(gap), QStringLiteral("比照规则 -1.23pp"));
         ReviewGap a = gap, b = gap, c = gap;
@@ -268,7 +268,7 @@ private slots:
         QVERIFY(!bestRepeat({c}));
         QCOMPARE(repeatText(*a.repeat), QStringLiteral("「先」这类错你最近犯过 3 次（8 局里）"));
         QCOMPARE(repeatGameText({QStringLiteral("s"), QStringLiteral("k"), 1.5, std::nullopt}), QStringLiteral("影响 +1.50pp"));
-        QCOMPARE(repeatGameText({QStringLiteral("s"), QStringLiteral("k"), 1.5, 12}), QStringLiteral("第 12 根 · 影响 +1.50pp"));
+        QCOMPARE(repeatGameText({QStringLiteral("s"), QStringLiteral("k"), 1.5, 12}), QStringLiteral("第 13 根 · 影响 +1.50pp"));
     }
 
     void attributionNotes() {
@@ -281,8 +281,8 @@ private slots:
         r.tailBars = QList<KlineBar>(20);
         QCOMPARE(afterQuitDrawnNote(r), QStringLiteral("（图上那一段就是全部）"));
         QCOMPARE(afterQuitTotalNote(r), QStringLiteral("（这就是结算之后的全部）"));
-        QCOMPARE(waveText({10, 30, 12.5, 5, QString()}, true), QStringLiteral("最大一波上涨 #10→#30 +12.50% · 你在场 25%"));
-        QCOMPARE(waveText({10, 10, -3, 0, QString()}, false), QStringLiteral("最大一波下跌 #10→#10 -3.00% · 你在场 0%"));
+        QCOMPARE(waveText({10, 30, 12.5, 5, QString()}, true), QStringLiteral("最大一波上涨 #11→#31 +12.50% · 你在场 25%"));
+        QCOMPARE(waveText({10, 10, -3, 0, QString()}, false), QStringLiteral("最大一波下跌 #11→#11 -3.00% · 你在场 0%"));
     }
 
     void usualGames_data() {

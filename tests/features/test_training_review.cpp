@@ -221,11 +221,11 @@ private slots:
         QTest::addColumn<QByteArray>("gap");
         QTest::addColumn<QString>("text");
         QTest::newRow("position before stretch") << QByteArray(R"({"kind": "no_stop", "your_i": 12, "from_i": 20})")
-                                                 << "没走：照规则出场那一刻你还亏着 · 这一段里照规则没有动作，你这一仓是第 12 根建的（在这一段之前）";
+                                                 << "没走：照规则出场那一刻你还亏着 · 这一段里照规则没有动作，你这一仓是第 13 根建的（在这一段之前）";
         QTest::newRow("both acted") << QByteArray(R"({"kind": "early_entry", "ref_i": 7, "your_i": 5, "from_i": 5})")
-                                    << "抢跑：照规则还没买，你先买了 · 照规则在第 7 根动手，你在第 5 根";
+                                    << "抢跑：照规则还没买，你先买了 · 照规则在第 8 根动手，你在第 6 根";
         QTest::newRow("trainee idle") << QByteArray(R"({"kind": "late_entry", "ref_i": 0})")
-                                      << "没跟上：照规则买了，你一直空着 · 照规则在第 0 根动手，这一段你没有动手";
+                                      << "没跟上：照规则买了，你一直空着 · 照规则在第 1 根动手，这一段你没有动手";
         QTest::newRow("unknown kind") << QByteArray(R"({"kind": "odd"})") << "判不出是哪一类 · 这一段里照规则没有动作，这一段你没有动手";
     }
 

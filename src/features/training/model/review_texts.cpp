@@ -121,16 +121,17 @@ QString gapCauseHead(const std::optional<QString>& kind) {
     return QStringLiteral("判不出是哪一类");
 }
 
+// Bar numbers as the game shows them: the server's index plus 1.
 QString gapCauseText(const ReviewGap& gap) {
-    const QString rule = gap.refI ? QStringLiteral("照规则在第 ") + QString::number(*gap.refI) + QStringLiteral(" 根动手")
+    const QString rule = gap.refI ? QStringLiteral("照规则在第 ") + QString::number(*gap.refI + 1) + QStringLiteral(" 根动手")
                                   : QStringLiteral("这一段里照规则没有动作");
     QString yours;
     if (!gap.yourI)
         yours = QStringLiteral("这一段你没有动手");
     else if (*gap.yourI < gap.fromI)
-        yours = QStringLiteral("你这一仓是第 ") + QString::number(*gap.yourI) + QStringLiteral(" 根建的（在这一段之前）");
+        yours = QStringLiteral("你这一仓是第 ") + QString::number(*gap.yourI + 1) + QStringLiteral(" 根建的（在这一段之前）");
     else
-        yours = QStringLiteral("你在第 ") + QString::number(*gap.yourI) + QStringLiteral(" 根");
+        yours = QStringLiteral("你在第 ") + QString::number(*gap.yourI + 1) + QStringLiteral(" 根");
     return gapCauseHead(gap.kind) + QStringLiteral(" · ") + rule + QStringLiteral("，") + yours;
 }
 

@@ -5,6 +5,7 @@
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/queued_rebuild.h"
+#include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
 
 #include <QEvent>
@@ -333,6 +334,39 @@ bool IntradayPanel::event(QEvent* event) {
 void IntradayPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), _st->background);
+}
+
+// --- The entry ---
+
+IntradayEntry::IntradayEntry(VlChartController& chart, std::function<void(int row)> onOpen, QWidget* parent)
+    : VlButton(VlButtonVariant::chip, QString(), parent), _chart(&chart), _onOpen(std::move(onOpen)) {
+    setObjectName(QStringLiteral("btn-intraday"));
+    setIconName(QStringLiteral("show_chart"));
+    connect(&chart, &VlChartController::dataChanges, this, &IntradayEntry::refresh);
+    connect(&chart, &VlChartController::selectedRowChanged, this, &IntradayEntry::refresh);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (_row && _onOpen) _onOpen(*_row);
+    });
+    refresh();
+}
+
+// Shown or hidden only once it sits in a parent: a parentless widget shown would be a window.
+bool IntradayEntry::event(QEvent* event) {
+    const bool handled = VlButton::event(event);
+    if (event->type() == QEvent::ParentChange) refresh();
+    return handled;
+}
+
+void IntradayEntry::refresh() {
+    std::optional<int> row = _chart ? _chart->drillRow() : std::nullopt;
+    if (row && !_chart->hasIntradayAt(*row)) row.reset();
+    _row = row;
+    if (row) {
+        const std::optional<int> bar = _chart->sessionRowOf(*row);
+        const QString text = QStringLiteral("看分时 #") + (bar ? QString::number(*bar + 1) : QStringLiteral("?"));
+        if (text != this->text()) setText(text);
+    }
+    if (parentWidget()) setVisible(row.has_value());
 }
 
 }  // namespace vl

@@ -4,10 +4,12 @@
 // intraday view handed in by the page; it fetches nothing.
 
 #include "design/controls/mini_line_chart.h"
+#include "design/controls/vl_button.h"
 #include "design/theme/vl_style.h"
 #include "features/training/model/intraday_view.h"
 #include "features/training/ui/chart_spans.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -15,6 +17,8 @@
 class QLabel;
 
 namespace vl {
+
+class VlChartController;
 
 struct IntradayPanelStyle {
     QColor background, text, faint, muted, up, down;
@@ -80,6 +84,26 @@ private:
     SpanParagraph* _readout = nullptr;
     QList<double> _closes;
     QList<double> _avgs;
+};
+
+// "看分时 #n": the minute bars of the day the chart acts on (its selected bar, else its last one).
+// It follows the chart's selection and data itself, and hides while that day has none.
+class IntradayEntry : public VlButton {
+    Q_OBJECT
+public:
+    IntradayEntry(VlChartController& chart, std::function<void(int row)> onOpen, QWidget* parent = nullptr);
+
+    std::optional<int> row() const { return _row; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<VlChartController> _chart;
+    std::function<void(int row)> _onOpen;
+    std::optional<int> _row;
 };
 
 }  // namespace vl

@@ -322,6 +322,7 @@ void RefLineToolsOverlay::rebuild() {
         _offer = offer;
         replaceContent(layout(), _tools, compact() ? grain() : homeRow());
         adjustSize();
+        if (!compact()) _homeHeight = height();
     }
     const RefToolsStyle& st = *_st;
     const double areaWidth = parentWidget() ? parentWidget()->width() : width();

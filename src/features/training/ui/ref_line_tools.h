@@ -111,6 +111,8 @@ public:
     // The session view's last close; 0 without a session view.
     void setCurrentPrice(double price);
     void setHomeTop(double homeTop);
+    // The bottom of the home row in the area: the chart keeps its top free down to there.
+    double homeBottom() const { return _homeTop + _homeHeight; }
     bool compact() const { return _placement.left.has_value(); }
     const RefToolsPlacement& placement() const { return _placement; }
     // The menu the tools would open now (for the pill: with the row actions).
@@ -134,6 +136,7 @@ private:
     VlStyleRef<RefToolsStyle> _st{this, [this] { restyle(); }};
     QPointer<VlChartController> _chart;
     double _homeTop;
+    double _homeHeight = 0;
     std::optional<VlExtraMetric> _metric;
     double _price = 0;
     bool _hovering = false;

@@ -380,8 +380,9 @@ void TrainingPage::openIntraday(int row) {
     const int generation = ++_intradayGen;
     const SessionUiState& s = _host->state();
     if (!s.view) return;
+    // Warm-up bars (negative indexes) lie before the session: the server has no day for them.
     const std::optional<int> bar = _host->chart().sessionRowOf(row);
-    if (!bar) return;
+    if (!bar || *bar < 0) return;
     _host->stopPlay();
     fireAndForget(fetchIntraday(QPointer<TrainingPage>(this), generation, s.view->sessionId, *bar), QStringLiteral("分时"));
 }

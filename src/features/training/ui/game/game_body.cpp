@@ -242,6 +242,7 @@ void GameBody::resizeEvent(QResizeEvent* event) {
 bool GameBody::eventFilter(QObject* watched, QEvent* event) {
     const bool chartResized = watched == _chart && event->type() == QEvent::Resize;
     const bool legendGrew = _legend && watched == _legend && event->type() == QEvent::LayoutRequest;
+    if (chartResized) arrangeChartChrome(false);
     if (chartResized || legendGrew) placeLegendBox();
     return QWidget::eventFilter(watched, event);
 }
@@ -250,7 +251,9 @@ bool GameBody::eventFilter(QObject* watched, QEvent* event) {
 // line above the chart and the tools' home row at the top; a wide one lays the legend over the
 // chart and keeps the tools' row below it. Both are made again for a new session (its metric).
 void GameBody::arrangeChartChrome(bool sessionChanged) {
-    if (!_view) return;
+    // Before its layout gives the frame a width the legend's form cannot be told: a game opened
+    // inside a page would show its first frame with the narrow form.
+    if (!_view || !_frame->testAttribute(Qt::WA_Resized)) return;
     const TrainingStyle& st = trStyle();
     const bool compact = _frame->width() < st.chartCompactBelow;
     if (_tools) _tools->setCurrentPrice(_view->lastClose);
@@ -273,13 +276,27 @@ void GameBody::arrangeChartChrome(bool sessionChanged) {
 }
 
 void GameBody::placeLegendBox() {
-    if (!_legend || _compactChart.value_or(true)) return;
     const TrainingStyle& st = trStyle();
-    const int width = std::max(0, _chart->width() - st.gapSmall - st.legendRightInset);
-    const int height = _legend->hasHeightForWidth() ? _legend->heightForWidth(width) : _legend->sizeHint().height();
-    _legend->setGeometry(st.gapSmall, st.gapTiny, width, height);
-    _legend->raise();
+    double covered = _tools ? _tools->homeBottom() : 0;
+    if (_legend && !_compactChart.value_or(true)) {
+        const int width = std::max(0, _chart->width() - st.gapSmall - st.legendRightInset);
+        const int height = _legend->hasHeightForWidth() ? _legend->heightForWidth(width) : _legend->sizeHint().height();
+        _legend->setGeometry(st.gapSmall, st.gapTiny, width, height);
+        _legend->raise();
+        covered = std::max(covered, double(_legend->geometry().bottom() + 1));
+    }
     if (_tools) _tools->raise();
+    keepTopFree(covered + st.gapTiny);
+}
+
+// The price panel starts below the legend box and the tools' row. A legend that wraps one line
+// less for another bar under the pointer keeps the room until the chart changes size, so the
+// candles do not jump while the pointer moves.
+void GameBody::keepTopFree(double inset) {
+    VlChartController& chart = _host.chart();
+    if (_chart->size() == _insetSize) inset = std::max(inset, chart.topInset());
+    _insetSize = _chart->size();
+    chart.setTopInset(inset);
 }
 
 // The layout for the window: side by side or stacked, and the chart's height. True when the

@@ -69,6 +69,7 @@ private:
     void rebuildPanel();
     void arrangeChartChrome(bool sessionChanged);
     void placeLegendBox();
+    void keepTopFree(double inset);
     void rebuildIndicatorBar();
     void rebuildTop();
     void placeBusyMark();
@@ -91,6 +92,7 @@ private:
     ChartLegend* _legend = nullptr;
     RefLineToolsOverlay* _tools = nullptr;
     std::optional<bool> _compactChart;
+    QSize _insetSize;  // the chart's size when the room at its top was last set
     QVBoxLayout* _barSlot;
     IndicatorBar* _bar = nullptr;
     // The frame's height, the lower panels hidden and the volume hidden for lack of room.

@@ -12,6 +12,7 @@
 #include "features/training/ui/game/ledger_parts.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
+#include "features/training/ui/intraday_panel.h"
 #include "kline/chart/chart_controller.h"
 
 #include <QBoxLayout>
@@ -119,17 +120,7 @@ QWidget* orderActions(GameCommands& commands, const SessionView& view, bool busy
 
 QWidget* intradayEntry(const OrderPanelHooks& hooks) {
     VlChartController* chart = hooks.chart ? hooks.chart() : nullptr;
-    const std::optional<int> row = chart ? chart->drillRow() : std::nullopt;
-    if (!row || !chart->hasIntradayAt(*row)) return nullptr;
-    const std::optional<int> bar = chart->sessionRowOf(*row);
-    auto* entry = new VlButton(VlButtonVariant::chip,
-                               QStringLiteral("看分时 #") + (bar ? QString::number(*bar + 1) : QStringLiteral("?")));
-    entry->setObjectName(QStringLiteral("btn-intraday"));
-    entry->setIconName(QStringLiteral("show_chart"));
-    QObject::connect(entry, &QPushButton::clicked, entry, [open = hooks.openIntraday, r = *row] {
-        if (open) open(r);
-    });
-    return entry;
+    return chart ? new IntradayEntry(*chart, hooks.openIntraday) : nullptr;
 }
 
 QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {

@@ -91,7 +91,7 @@ void loadReviewChart(VlChartController& controller, const SessionView& view, con
         for (const std::optional<ReviewWave>* wave : {&review->bestWave, &review->worstWave})
             if (const std::optional<VlWaveMark> mark = waveMark(*wave, view.bars)) position.waves << *mark;
     }
-    if (gap && gap->fromI < gap->toI) position.waves << VlWaveMark{gap->fromI, gap->toI, gap->impactPct, 0};
+    if (gap && gap->fromI < gap->toI) position.waves << VlWaveMark{gap->fromI, gap->toI, gap->impactPct, 0, true};
     if (!tail.isEmpty() && !played.isEmpty() && played.last().close > 0 && tail.last().close > 0) {
         const double from = played.last().close;
         position.waves << VlWaveMark{played.last().index, tail.last().index, (tail.last().close / from - 1) * 100, from};
@@ -251,6 +251,7 @@ void ReviewChart::buildBox(const SessionView& view) {
     _chart->setObjectName(QStringLiteral("review-candles"));
     auto* tools = new RefLineToolsOverlay(_controller.get(), 4, view.extraMetric, _chart);
     tools->setCurrentPrice(view.lastClose);
+    _controller->setTopInset(tools->homeBottom() + st.gapTiny);
     column->addWidget(_chart, 1);
     auto* divider = new ReviewBox({&VlPalette::border, std::nullopt, 0, 0, {}});
     divider->setFixedHeight(1);

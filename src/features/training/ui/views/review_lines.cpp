@@ -11,6 +11,8 @@ namespace vl {
 namespace {
 
 QString n(qint64 x) { return QString::number(x); }
+// The server counts bars from 0; the game, the chart and the hindsight banner number them from 1.
+QString barNo(int index) { return QString::number(qint64(index) + 1); }
 QString fixed(double x, int decimals) { return formatFixed(x, decimals); }
 
 QString exitKindLabel(const QString& exit) {
@@ -181,7 +183,7 @@ QList<int> scoreGridRows(int items, int columns) {
 
 QString tripHead(const ReviewTrip& t, const QString& unit) {
     return QStringLiteral("#%1 @%2 → #%3 @%4 · %5 %6")
-        .arg(n(t.openI), priceText(t.openPrice), n(t.closeI), priceText(t.closePrice), n(t.qty), unit);
+        .arg(barNo(t.openI), priceText(t.openPrice), barNo(t.closeI), priceText(t.closePrice), n(t.qty), unit);
 }
 
 QString tripDetail(const ReviewTrip& t) {
@@ -193,7 +195,7 @@ QString tripDetail(const ReviewTrip& t) {
 }
 
 QString openLotHead(const ReviewOpenLot& lot, const QString& unit) {
-    return QStringLiteral("#%1 @%2 → 结算 @%3 · %4 %5").arg(n(lot.openI), priceText(lot.openPrice), priceText(lot.lastPrice), n(lot.qty), unit);
+    return QStringLiteral("#%1 @%2 → 结算 @%3 · %4 %5").arg(barNo(lot.openI), priceText(lot.openPrice), priceText(lot.lastPrice), n(lot.qty), unit);
 }
 
 QString openLotDetail(const ReviewOpenLot& lot) {
@@ -246,7 +248,7 @@ QString tripCauseSummary(const QList<ReviewTrip>& trips, const QList<ReviewOpenL
     return QStringLiteral("这一局 %1 笔：").arg(labels.size()) + parts.join(QStringLiteral(" · "));
 }
 
-QString gapRange(const ReviewGap& g) { return QStringLiteral("#%1→#%2").arg(g.fromI).arg(g.toI); }
+QString gapRange(const ReviewGap& g) { return QStringLiteral("#%1→#%2").arg(barNo(g.fromI), barNo(g.toI)); }
 
 QString gapSide(const ReviewGap& g) {
     return (g.youIn ? QStringLiteral("你在场、它空仓 · ") : QStringLiteral("它在场、你空仓 · ")) + n(g.bars) + QStringLiteral(" 根");
@@ -267,7 +269,7 @@ QString repeatText(const ReviewRepeat& r) {
 
 QString repeatGameText(const ReviewRepeatGame& game) {
     const QString impact = QStringLiteral("影响 ") + formatSigned(game.impactPct, 2) + QStringLiteral("pp");
-    return game.fromI ? QStringLiteral("第 %1 根 · ").arg(*game.fromI) + impact : impact;
+    return game.fromI ? QStringLiteral("第 %1 根 · ").arg(barNo(*game.fromI)) + impact : impact;
 }
 
 QString afterQuitDrawnNote(const SessionReview& r) {
@@ -290,7 +292,7 @@ QString waveText(const ReviewWave& w, bool best) {
         held = QStringLiteral("你在场 %1%").arg(fixed(share, 0));
     }
     return (best ? QStringLiteral("最大一波上涨") : QStringLiteral("最大一波下跌")) +
-           QStringLiteral(" #%1→#%2 %3 · %4").arg(n(w.fromI), n(w.toI), signedPct(w.pct), held);
+           QStringLiteral(" #%1→#%2 %3 · %4").arg(barNo(w.fromI), barNo(w.toI), signedPct(w.pct), held);
 }
 
 QString vsUsualThin(const ReviewVsUsual& u) {
