@@ -86,12 +86,17 @@ protected:
         return _lookup == Lookup::visibleElseFirst ? window()->findChild<QWidget*>(key) : nullptr;
     }
 
+    // How long a wait for an event may take before it counts as never coming. The waits end with
+    // the event, so this only turns a hang into a failure; it is long because a loaded machine
+    // (tests run in parallel) may take seconds for an answer of the stub.
+    static constexpr int kEventBoundMs = 120'000;
+
     // Runs the program's own turns and lets the stub's answers in until `done` (or the wait ends).
     bool settle(const std::function<bool()>& done) {
         return QTest::qWaitFor([&] {
             _clock->advance(0);
             return done();
-        });
+        }, kEventBoundMs);
     }
     // Runs `turns` of the program's own turns, letting the answers in.
     void settle(int turns = 1) {
@@ -131,18 +136,16 @@ protected:
         return label ? label->text() : QString();
     }
 
-    // The first `T` with `key` in the wait scope once it is on screen, or null after about five
-    // seconds of turns.
+    // The first `T` with `key` in the wait scope once it is on screen, or null when it never comes.
     template <class T = QWidget>
     T* waitFor(const QString& key) {
         T* found = nullptr;
-        for (int i = 0; i < 500 && !found; ++i) {
-            settle();
+        settle([&] {
             QWidget* scope = _waitScope == WaitScope::window ? window() : page();
             found = scope ? scope->findChild<T*>(key) : nullptr;
             if (found && !found->isVisible()) found = nullptr;
-            if (!found) QTest::qWait(10);
-        }
+            return found != nullptr;
+        });
         if (!found) qWarning("no visible %s", qPrintable(key));
         return found;
     }
@@ -157,15 +160,12 @@ protected:
         auto* label = waitFor<VlTextLabel>(key);
         return label ? label->text() : QString();
     }
-    // Whether the first widget with `key` is gone or hidden within about three seconds of turns.
+    // Whether the first widget with `key` goes or hides (false when it never does).
     bool gone(const QString& key) {
-        for (int i = 0; i < 300; ++i) {
-            settle();
+        return settle([&] {
             QWidget* found = window()->findChild<QWidget*>(key);
-            if (!found || !found->isVisible()) return true;
-            QTest::qWait(5);
-        }
-        return false;
+            return !found || !found->isVisible();
+        });
     }
 
     VlSnackbarHost* snackbars() const { return VlSnackbarHost::of(window()); }

@@ -200,7 +200,7 @@ private slots:
         QNetworkRequest request(_stub.url(QStringLiteral("/api/train/sessions")));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArrayLiteral(R"({"mode":"blind_a"})")));
-        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }));
+        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, kEventBoundMs));
         appContainer().invalidate(activePointerProvider);
         home();
         QVERIFY(shown(QStringLiteral("home-resume")));

@@ -56,8 +56,9 @@ private:
     NoBrowser _browser;
     UrlOpener* _previousOpener = nullptr;
 
+    // The first message besides the notice that an update check runs.
     QString waitForSnackbar() {
-        for (int i = 0; i < 300 && !snackbars()->isShowing(); ++i) settle(), QTest::qWait(5);
+        settle([this] { return snackbars()->isShowing() && snack() != QStringLiteral("正在检查更新…"); });
         return snackbars()->currentMessage();
     }
     void trigger(QMenu* menu, const QString& key) {
@@ -133,7 +134,7 @@ private slots:
 
     void signIn() {
         auto signedIn = test::probe(appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
-        for (int i = 0; i < 200 && !signedIn->done; ++i) settle(), QTest::qWait(5);
+        QVERIFY(settle([&signedIn] { return signedIn->done; }));
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
     }
 
@@ -186,7 +187,7 @@ private slots:
 
         QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 12 / 共 14 条"));
         tap(QStringLiteral("history-load-more"), 3);
-        for (int i = 0; i < 100 && waitForText(QStringLiteral("history-loaded-note")) != QStringLiteral("已加载 13 / 共 14 条"); ++i) settle(), QTest::qWait(5);
+        settle([this] { return waitForText(QStringLiteral("history-loaded-note")) == QStringLiteral("已加载 13 / 共 14 条"); });
         QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 13 / 共 14 条"));
         QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("record-h-dup")).size(), 1);
 
@@ -274,7 +275,7 @@ private slots:
         VlSnackbarHost* host = VlSnackbarHost::of(window());
         host->clear();
         auto expired = test::probe(appContainer().notifier(authControllerProvider).markUnauthorized());
-        for (int i = 0; i < 100 && !expired->done; ++i) settle(), QTest::qWait(5);
+        QVERIFY(settle([&expired] { return expired->done; }));
         settle(5);
         QVERIFY(host->isShowing());
         QCOMPARE(host->currentBar()->objectName(), QStringLiteral("lobby-login-expired"));
@@ -283,7 +284,7 @@ private slots:
         host->clear();
         signIn();
         auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
-        for (int i = 0; i < 100 && !out->done; ++i) settle(), QTest::qWait(5);
+        QVERIFY(settle([&out] { return out->done; }));
         settle(5);
         QVERIFY(!host->isShowing());
         signIn();

@@ -145,14 +145,14 @@ private slots:
         QVERIFY(test::findByKey(window(), QStringLiteral("login-from-line")));
 
         // The ticket is asked for on the page's first turn, which runs on the fake clock.
-        QTRY_COMPARE((_clock->advance(0), statusText()), QStringLiteral("授权完成后会自动登录，无需返回操作"));
+        QTRY_COMPARE_WITH_TIMEOUT((_clock->advance(0), statusText()), QStringLiteral("授权完成后会自动登录，无需返回操作"), kEventBoundMs);
         QTest::mouseClick(test::findByKey(window(), QStringLiteral("login-wechat")), Qt::LeftButton);
         QCOMPARE(_opener.opened.size(), 1);
-        QTRY_COMPARE(_opener.confirmed, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(_opener.confirmed, 1, kEventBoundMs);
 
         _clock->advance(WechatLoginController::kFastPollMs);
         // The answers come over the network; the sign-in's own turns run on the fake clock.
-        QTRY_VERIFY((_clock->advance(0), router().currentLocation() == QStringLiteral("/history")));
+        QTRY_VERIFY_WITH_TIMEOUT((_clock->advance(0), router().currentLocation() == QStringLiteral("/history")), kEventBoundMs);
         QCOMPARE(title(), QStringLiteral("训练记录 · Vorlane"));
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
         QCOMPARE(phases, (QList<LoginPhase>{LoginPhase::loading, LoginPhase::ready, LoginPhase::success}));
@@ -222,7 +222,7 @@ private slots:
         router().go(QStringLiteral("/review?session=abc"));
         QCOMPARE(title(), QStringLiteral("复盘 · Vorlane"));
         auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
-        QTRY_VERIFY((_clock->advance(0), signedOut->done));
+        QTRY_VERIFY_WITH_TIMEOUT((_clock->advance(0), signedOut->done), kEventBoundMs);
         QCOMPARE(router().currentLocation(), QStringLiteral("/login?from=%2Freview%3Fsession%3Dabc"));
         QTest::mouseClick(test::findByKey(page(), QStringLiteral("login-back")), Qt::LeftButton);
         QCOMPARE(router().currentLocation(), QStringLiteral("/"));

@@ -16,6 +16,7 @@
 #include "features/update/state/desktop_updater_provider.h"
 #include "features/community/ui/community_sheet.h"
 #include "features/update/ui/check_for_updates.h"
+#include "features/update/ui/desktop_update_dialog.h"
 #include "features/update/ui/update_dialog.h"
 #include "design/theme/theme_mode.h"
 #include "support/temp_prefs.h"
@@ -23,8 +24,11 @@
 #include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
 #include "support/stub_server.h"
+#include "support/fake_transport.h"
 #include "support/task_probe.h"
+#include "support/trickling_transport.h"
 
+#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -83,16 +87,14 @@ class UpdateEndToEnd : public QObject {
         const QByteArray body = QByteArray("{\"name\": \"") + name + "\"}";
         QCOMPARE(QCoro::waitFor(post(&_network, _stub.url(QStringLiteral("/release-host/variant")), body)), 200);
     }
-    // Runs the fake clock while the network answers, until `done`.
+    // Runs the fake clock while the network answers, until `done`: it waits for the event itself,
+    // however long a loaded machine takes; the bound only turns a hang into a failure.
     template <class F>
     bool settle(F done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < 3000) {
+        return QTest::qWaitFor([&] {
             _clock->advance(0);
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return done();
+            return done();
+        }, 120'000);
     }
     void freshClient() {
         appContainer().invalidate(desktopUpdaterProvider);
@@ -107,6 +109,15 @@ class UpdateEndToEnd : public QObject {
     QString dialogTitle() const {
         for (VlTextLabel* title : window()->findChildren<VlTextLabel*>(QStringLiteral("desktop-update-title")))
             if (title->isVisible()) return title->text();
+        return QString();
+    }
+    // The title the dialog has just built: on screen from the next turn of the event loop.
+    QString builtTitle() const {
+        for (QWidget* view : window()->findChildren<QWidget*>(QStringLiteral("desktop-update-dialog"))) {
+            if (!view->isVisible()) continue;
+            for (VlTextLabel* title : view->findChildren<VlTextLabel*>(QStringLiteral("desktop-update-title")))
+                if (!title->isHidden()) return title->text();
+        }
         return QString();
     }
     void press(const QString& key) {
@@ -138,6 +149,58 @@ class UpdateEndToEnd : public QObject {
         snap(path);
         closeSheets();
     }
+    // The dialog while "重试" checks (the release host holds its answer), then up to date.
+    void snapRetry(const QString& tag, const QString& out) {
+        freshClient();
+        useVariant("bad-sha");
+        test::probe(checkForUpdatesInteractive(window()));
+        settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); });
+        press(QStringLiteral("desktop-update-download"));
+        settle([this] { return dialogTitle() == QStringLiteral("更新失败"); });
+        useVariant("current");
+        QVERIFY(_stub.delayNext(1500, QStringLiteral("/release-host/app-archive.json")));
+        press(QStringLiteral("desktop-update-retry"));
+        snap(out + QStringLiteral("/self-update-checking-") + tag + QStringLiteral(".png"));
+        settle([this] { return client()->state().phase != UpdaterPhase::checking; });
+        snap(out + QStringLiteral("/self-update-up-to-date-") + tag + QStringLiteral(".png"));
+        closeSheets();
+    }
+    // The dialog part way through a download: a release host of its own trickles the artifact on
+    // the fake clock.
+    void snapDownloading(const QString& path) {
+        const QByteArray artifact(4 << 20, 'v');
+        release_signing::KeyPair key = *release_signing::keyPairFromSeed(std::string(32, 's'));
+        Json descriptor = parseJson(R"({"schemaVersion": 3, "packageId": "cn.vorlane.desktop", "version": "0.3.25",
+            "buildNumber": 31, "platform": "windows", "channel": "stable", "install": {"strategy": "zipReplace"},
+            "artifact": {"kind": "zip", "url": "https:\/\/releases.test/vorlane.zip"}})");
+        descriptor["artifact"]["sha256"] = QCryptographicHash::hash(artifact, QCryptographicHash::Sha256).toHex().toStdString();
+        descriptor["artifact"]["length"] = artifact.size();
+        release_signing::signDescriptor(descriptor, key);
+        auto transport = std::make_shared<test::FakeTransport>(QString());
+        transport->on("GET", "/app-archive.json", test::FakeAnswer::raw(200, R"({"schemaVersion": 3, "items": [{"release":
+            "https:\/\/releases.test/release.json", "version": "0.3.25", "buildNumber": 31, "platform": "windows"}]})"));
+        transport->on("GET", "/release.json", test::FakeAnswer::raw(200, dumpJson(descriptor)));
+        transport->on("GET", "/vorlane.zip", test::FakeAnswer::raw(200, artifact));
+        auto slow = std::make_shared<test::TricklingTransport>(transport);
+        slow->trickle(QStringLiteral("/vorlane.zip"), 512 << 10, 1000);
+        DesktopUpdaterConfig config{.indexUrl = QUrl(QStringLiteral("https://releases.test/app-archive.json")),
+                                    .publicKey = key.publicKey,
+                                    .installed = {QStringLiteral("0.3.24"), 30, QStringLiteral("windows")},
+                                    .updatesRoot = _dir.filePath(QStringLiteral("updates")),
+                                    .allowLoopbackHttp = false,
+                                    .unpackLimits = {},
+                                    .maxManifestBytes = 1 << 20,
+                                    .fetchLimits = {}};
+        auto trickled = std::make_shared<DesktopUpdater>(config, std::make_shared<PlainFetcher>(slow),
+                                                         std::make_unique<RecordingInstaller>(&_installs));
+        auto check = test::probe(trickled->checkForUpdates());
+        settle([&check] { return check->done; });
+        test::probe(showDesktopUpdateDialog(window(), trickled));
+        trickled->startDownload();
+        _clock->advance(3000);
+        snap(path);
+        closeSheets();
+    }
     void snapDesktopDialog(const QString& path) {
         test::probe(checkForUpdatesInteractive(window()));
         settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); });
@@ -161,7 +224,8 @@ private slots:
                                     .updatesRoot = _dir.filePath(QStringLiteral("updates")),
                                     .allowLoopbackHttp = true,
                                     .unpackLimits = {},
-                                    .maxManifestBytes = 1 << 20};
+                                    .maxManifestBytes = 1 << 20,
+                                    .fetchLimits = {}};
         QList<InstallRequest>* installs = &_installs;
         seams.overrides = [base, config, installs](ProviderContainer& container) {
             container.overrideWithValue(apiConfigProvider, ApiConfig{base});
@@ -236,6 +300,8 @@ private slots:
                 const QString tag = theme + (size.width() > 600 ? QStringLiteral("-wide") : QStringLiteral("-narrow"));
                 snapUpdateDialog(out + QStringLiteral("/update-dialog-") + tag + QStringLiteral(".png"));
                 snapDesktopDialog(out + QStringLiteral("/self-update-") + tag + QStringLiteral(".png"));
+                snapRetry(tag, out);
+                snapDownloading(out + QStringLiteral("/self-update-downloading-") + tag + QStringLiteral(".png"));
                 _app->app->router().go(QStringLiteral("/download"));
                 settle([this] { return window()->findChild<QWidget*>(QStringLiteral("download-manifest")) != nullptr; });
                 snap(out + QStringLiteral("/download-") + tag + QStringLiteral(".png"));
@@ -250,7 +316,43 @@ private slots:
         window()->resize(1360, 860);
     }
 
+    // "检查更新" says that it is checking until the check ends.
+    void aManualCheckShowsThatItIsChecking() {
+        freshClient();
+        useVariant("current");
+        VlSnackbarHost* snackbars = VlSnackbarHost::of(window());
+        snackbars->clear();
+        auto check = checkForUpdates();
+        QCOMPARE(snackbars->currentMessage(), QStringLiteral("正在检查更新…"));
+        QVERIFY(settle([&check] { return check->done; }));
+        QCOMPARE(snackbars->currentMessage(), QStringLiteral("已经是最新版本（0.3.24+30）"));
+        QCOMPARE(snackbars->waiting(), 0);
+    }
+
+    // "重试" after a failed download runs the check again in the dialog, which shows that it
+    // checks and then that nothing is newer, with nothing to download.
+    void retryThatFindsNothingNewerSaysSo() {
+        freshClient();
+        useVariant("bad-sha");
+        auto check = checkForUpdates();
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("发现新版本"); }));
+        press(QStringLiteral("desktop-update-download"));
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("更新失败"); }));
+        useVariant("current");
+        press(QStringLiteral("desktop-update-retry"));
+        QCOMPARE(builtTitle(), QStringLiteral("正在检查更新"));
+        QVERIFY(settle([this] { return client()->state().phase != UpdaterPhase::checking; }));
+        QCOMPARE(builtTitle(), QStringLiteral("已经是最新版本"));
+        QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("已经是最新版本"); }));
+        for (QPushButton* download : window()->findChildren<QPushButton*>(QStringLiteral("desktop-update-download")))
+            QVERIFY(!download->isVisible());
+        press(QStringLiteral("desktop-update-close"));
+        QVERIFY(settle([&check] { return check->done; }));
+    }
+
     void withheldReleaseAsksForManualInstall() {
+        freshClient();
+        VlSnackbarHost::of(window())->clear();
         useVariant("withheld");
         auto check = checkForUpdates();
         QVERIFY(settle([&check] { return check->done; }));

@@ -9,6 +9,7 @@
 //   other-key    signed with a key nobody pins
 //   tampered     the artifact address changed after signing
 //   withheld     rolled out to half of the installations
+//   current      the index holds nothing newer than the running 0.3.24+30
 //   mismatch     the descriptor's version differs from the index item's
 //   min-updater  needs a newer client (2.7.1)
 
@@ -75,8 +76,9 @@ Json descriptor(const Request& request, const QString& fixtures) {
 }
 
 Json index(const Request& request) {
-    Json item = {{"release", hostBase(request) + "release.json"}, {"version", "0.3.25"}, {"buildNumber", 31},
-                 {"platform", "windows"}, {"channel", "stable"}};
+    const bool current = g_variant == u"current";
+    Json item = {{"release", hostBase(request) + "release.json"}, {"version", current ? "0.3.24" : "0.3.25"},
+                 {"buildNumber", current ? 30 : 31}, {"platform", "windows"}, {"channel", "stable"}};
     if (g_variant == u"withheld") item["rollout"] = {{"percentage", 50}, {"salt", "stub"}};
     return {{"schemaVersion", 3}, {"appName", "Vorlane"}, {"items", Json::array({item})}};
 }

@@ -181,6 +181,7 @@ void DesktopUpdateView::addButtons(const QList<QPushButton*>& buttons) { _footer
 
 void DesktopUpdateView::clear(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QLayout* row = item->layout()) clear(row);  // a row's widgets belong to the view, not the row
         if (QWidget* widget = item->widget()) {
             widget->hide();  // gone from sight now, deleted when the event loop comes round
             widget->deleteLater();
