@@ -1,10 +1,15 @@
 // Reading a session-shaped answer of 5,000 bars through the reader kit: parsing the text, and
-// turning the parsed bars into records.
+// turning the parsed bars into records. Then one object of 100,000 members against a list of
+// 100,000 numbers, through the quick parser and through the full one (an escape sends a text
+// there): the object's time as a multiple of the list's is printed beside its target.
 
 #include "core/json/json_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -72,6 +77,83 @@ void BM_ParseAndReadSession(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndReadSession)->Unit(benchmark::kMillisecond);
 
+constexpr int kWide = 100000;
+// Sends the document to the full parser: the quick one takes no escapes.
+const char* const kEscapedText = "\"\\u00e9\"";
+
+// [0,1,…] or {"k0":0,"k1":1,…}, led by an escaped text when `escaped`.
+QByteArray wideDocument(bool object, bool escaped) {
+    std::string text(1, object ? '{' : '[');
+    if (escaped) text += std::string(kEscapedText) + (object ? ":0," : ",");
+    for (int i = 0; i < kWide; ++i) {
+        if (i > 0) text += ',';
+        if (object) text += "\"k" + std::to_string(i) + "\":";
+        text += std::to_string(i);
+    }
+    text += object ? '}' : ']';
+    return QByteArray::fromStdString(text);
+}
+
+void parseWide(benchmark::State& state, bool object, bool escaped) {
+    const QByteArray text = wideDocument(object, escaped);
+    for (auto _ : state) benchmark::DoNotOptimize(vl::parseJson(text));
+    state.SetItemsProcessed(state.iterations() * kWide);
+}
+
+void BM_QuickNumberList(benchmark::State& state) { parseWide(state, false, false); }
+void BM_QuickWideObject(benchmark::State& state) { parseWide(state, true, false); }
+void BM_FullNumberList(benchmark::State& state) { parseWide(state, false, true); }
+void BM_FullWideObject(benchmark::State& state) { parseWide(state, true, true); }
+BENCHMARK(BM_QuickNumberList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickWideObject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullNumberList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullWideObject)->Unit(benchmark::kMillisecond);
+
+// Each wide object, the list it is measured against, and the most times that list's time it may take.
+struct WideTarget {
+    const char* object;
+    const char* list;
+    double most;
+};
+constexpr WideTarget kWideTargets[] = {
+    {"BM_QuickWideObject", "BM_QuickNumberList", 3.0},
+    {"BM_FullWideObject", "BM_FullNumberList", 3.0},
+};
+
+// Prints the usual table, then each wide object's time as a multiple of its list's beside the target.
+class WideReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            const double seconds = run.cpu_accumulated_time / double(run.iterations);
+            const auto [at, added] = _seconds.emplace(run.run_name.function_name, seconds);
+            if (!added) at->second = std::min(at->second, seconds);
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const WideTarget& target : kWideTargets) {
+            const auto object = _seconds.find(target.object);
+            const auto list = _seconds.find(target.list);
+            if (object == _seconds.end() || list == _seconds.end()) continue;
+            const double ratio = object->second / list->second;
+            std::printf("%-20s %8.3f ms = %.2f x %s  target at most %.1f x  %s\n", target.object,
+                        object->second * 1e3, ratio, target.list, target.most, ratio <= target.most ? "met" : "MISSED");
+        }
+    }
+
+private:
+    std::map<std::string, double> _seconds;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    WideReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

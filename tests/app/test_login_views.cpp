@@ -136,6 +136,41 @@ private slots:
         }
     }
 
+    // Without a credential store a sign-in lasts for this run only: the page and the dialog say so
+    // once, before the trainee signs in. With one they say nothing of it.
+    void saysWhenASignInLastsForThisRunOnly_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("storeReadable");
+        QTest::newRow("page, no credential store") << false << false;
+        QTest::newRow("page, credential store") << false << true;
+        QTest::newRow("dialog, no credential store") << true << false;
+        QTest::newRow("dialog, credential store") << true << true;
+    }
+    void saysWhenASignInLastsForThisRunOnly() {
+        QFETCH(bool, dialog);
+        QFETCH(bool, storeReadable);
+        LoginFixture f;
+        f.secure->failReads = !storeReadable;
+        QCoro::waitFor(f.tokens->load());
+        if (dialog) {
+            f.window = std::make_unique<QWidget>();
+            f.window->resize(1000, 800);
+            f.window->show();
+            auto shown = test::probe(showLoginDialog(f.window.get()));
+            f.clock.advance(0);
+            QCoreApplication::processEvents();
+            QTRY_VERIFY(f.window->findChild<QWidget*>(QStringLiteral("login-open-wechat")));
+        } else {
+            f.openPage(std::nullopt);
+        }
+        const QList<VlTextLabel*> notes = f.window->findChildren<VlTextLabel*>(QStringLiteral("login-run-only"));
+        QCOMPARE(notes.size(), storeReadable ? 0 : 1);
+        if (!storeReadable) {
+            QVERIFY(notes.first()->isVisible());
+            QVERIFY(notes.first()->text().contains(QStringLiteral("下次打开要重新登录")));
+        }
+    }
+
     // loading → ready; the browser cannot open, which the page says at once with the link to copy
     // (its query, which carries the ticket, not shown); the ticket runs out and the link with it;
     // retry starts over.

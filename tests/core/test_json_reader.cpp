@@ -1,3 +1,4 @@
+#include "core/json/json_bounded.h"
 #include "core/json/json_reader.h"
 #include "core/network/api_exception.h"
 

@@ -215,6 +215,68 @@ private slots:
         settle(50);
     }
 
+    // The request reaches the server, which carries it out, but its answer never comes back. Before
+    // the next action is offered the session is read again, and the page shows what the server holds.
+    void anUnansweredActionReadsTheSessionAgain_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("heldText");  // the session as the server holds it afterwards
+        QTest::newRow("order") << "order" << dumpJson(view("s1", 3, Json{{"qty", 4800}, {"sellable", 4700}}));
+        QTest::newRow("step") << "step" << dumpJson(view("s1", 4, Json{{"qty", 4700}, {"sellable", 4700}}));
+        QTest::newRow("bracket") << "bracket" << dumpJson(view("s1", 3, Json{{"qty", 4700}, {"stop_loss", 9.0}}));
+        QTest::newRow("finish") << "finish" << dumpJson(view("s1", 3, Json{{"qty", 4700}, {"status", "finished"}}));
+    }
+    void anUnansweredActionReadsTheSessionAgain() {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, heldText);
+        const Json held = parseJson(heldText);
+        open(3, Json{{"qty", 4700}, {"sellable", 4700}});
+        const QString path = kSessions + "/s1/" + action;
+        _transport->on("POST", path, FakeAnswer::hang());
+        answer("GET", kSessions + "/s1", held, 500);
+        if (action == QLatin1String("order")) probe(controller().order(0.5, QStringLiteral("buy")));
+        if (action == QLatin1String("step")) probe(controller().step());
+        if (action == QLatin1String("bracket")) probe(controller().setBracket(9.0));
+        if (action == QLatin1String("finish")) probe(controller().finish());
+
+        settle(12000);  // the client's limit runs out
+        QVERIFY(state().busy);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
+        settle(500);
+        const SessionUiState s = state();
+        QVERIFY(!s.busy);
+        QCOMPARE(s.view->qty, qint64(jr::int64(held, "qty")));
+        QCOMPARE(s.view->stopLoss, jr::optNum(held, "stop_loss"));
+        QCOMPARE(s.view->isFinished(), action == QLatin1String("finish"));
+        QCOMPARE(chart().revealedCount(), int(held["bars"].size()));
+        QCOMPARE(revision(), action == QLatin1String("finish") ? 2 : 1);
+        QVERIFY2(s.error && s.error->startsWith(QStringLiteral("网络超时，请重试")), qPrintable(s.error.value_or("")));
+        QCOMPARE(_transport->count("POST", path), 1);
+    }
+
+    // When the session cannot be read either, the failure stands and the view stays as it was.
+    void anUnansweredActionWhoseSessionCannotBeRead() {
+        open(3, Json{{"qty", 4700}});
+        _transport->on("POST", kSessions + "/s1/order", FakeAnswer::hang());
+        _transport->on("GET", kSessions + "/s1", FakeAnswer::fail(TransportFailure::connectionError));
+        probe(controller().order(0.5, QStringLiteral("buy")));
+        settle(12000);
+        const SessionUiState s = state();
+        QVERIFY(!s.busy);
+        QCOMPARE(s.view->qty, 4700);
+        QVERIFY(s.error && s.error->startsWith(QStringLiteral("网络超时，请重试")));
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
+    }
+
+    // A failure with an answer says what happened: nothing is read again.
+    void anAnsweredFailureIsNotReadAgain() {
+        open();
+        fail("POST", kSessions + "/s1/order", 500, "服务忙");
+        probe(controller().order(0.5, QStringLiteral("buy")));
+        settle();
+        QCOMPARE(state().error, std::optional<QString>("服务忙"));
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 0);
+    }
+
     void unreadableAnswerIsAGenericError() {
         open();
         answer("POST", kSessions + "/s1/step", js(R"({"session_id": 3})"));

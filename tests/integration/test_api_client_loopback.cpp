@@ -157,6 +157,49 @@ private slots:
         QCOMPARE(client.hookCalls, 0);
     }
 
+    // The refresh endpoint fails with 503: nothing was refused, so the call fails with that failure
+    // and the sign-in stays; the next 401 renews again.
+    void unansweredRenewalKeepsTheSignIn() {
+        Client client(_stub.baseUrl());
+        probeSignIn(client, QStringLiteral("expired-token"), QStringLiteral("stub-refresh-1"));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/adopt"), 401, "登录过期"));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/auth/wechat/refresh"), 503, "维护中"));
+        const auto failed = await(client.api->post(QStringLiteral("/api/train/adopt")));
+        QVERIFY(std::holds_alternative<QString>(failed));
+        QCOMPARE(std::get<QString>(failed), QStringLiteral("网络异常：服务器暂时不可用（503）"));
+        QCOMPARE(client.hookCalls, 0);
+        QCOMPARE(client.store->accessToken(), QStringLiteral("expired-token"));
+        QCOMPARE(client.store->refreshToken(), QStringLiteral("stub-refresh-1"));
+
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/adopt"), 401, "登录过期"));
+        const auto answer = await(client.api->post(QStringLiteral("/api/train/adopt")));
+        QVERIFY(std::holds_alternative<Json>(answer));
+        QVERIFY(client.store->accessToken() != QStringLiteral("expired-token"));
+        QCOMPARE(refreshes(), 2);
+        QCOMPARE(client.hookCalls, 0);
+    }
+
+    // Five calls meet 401; the answer of one comes 800 ms late, after the renewal has finished. That
+    // call went out with the old token, so it is resent with the new one: one refresh in all.
+    void aLateRefusalIsResentWithoutASecondRenewal() {
+        Client client(_stub.baseUrl());
+        probeSignIn(client, QStringLiteral("expired-token"), QStringLiteral("stub-refresh-1"));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/adopt"), 401, "登录过期", 4));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/stub/echo"), 401, "登录过期"));
+        QVERIFY(_stub.delayNext(800, QStringLiteral("/api/stub/echo")));
+        std::vector<QCoro::Task<Json>> calls;
+        for (int i = 0; i < 4; ++i) calls.push_back(client.api->post(QStringLiteral("/api/train/adopt")));
+        calls.push_back(client.api->get(QStringLiteral("/api/stub/echo")));
+        for (QCoro::Task<Json>& call : calls) {
+            const auto answer = await(std::move(call));
+            QVERIFY2(std::holds_alternative<Json>(answer), qPrintable(std::get_if<QString>(&answer) ? std::get<QString>(answer) : QString()));
+        }
+        QCOMPARE(refreshes(), 1);
+        QCOMPARE(_stub.requests().last().header(QStringLiteral("authorization")),
+                 QStringLiteral("Bearer ") + *client.store->accessToken());
+        QCOMPARE(client.hookCalls, 0);
+    }
+
     // The stub's sign-in round: a ticket, its authorisation page confirms it, the poll signs in.
     void qrTicketConfirmedThroughItsPage() {
         Client client(_stub.baseUrl());
@@ -243,6 +286,12 @@ private slots:
     }
 
 private:
+    int refreshes() {
+        int n = 0;
+        for (const StubRequest& request : _stub.requests())
+            if (request.path == QLatin1String("/api/auth/wechat/refresh")) ++n;
+        return n;
+    }
     QUrl bytesUrl(int n) const {
         QUrl url = _stub.url(QStringLiteral("/api/stub/bytes"));
         url.setQuery(QStringLiteral("n=%1").arg(n));

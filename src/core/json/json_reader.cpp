@@ -1,6 +1,5 @@
 #include "core/json/json_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -223,21 +222,6 @@ std::optional<int> optInt(const Json& object, std::string_view key) {
     return saturateInt(toInt64(*v, key));
 }
 
-int count(const Json& object, std::string_view key, int fallback) {
-    const Json* v = member(object, key);
-    return v ? static_cast<int>(std::clamp<std::int64_t>(toInt64(*v, key), -kMaxCount, kMaxCount)) : fallback;
-}
-
-std::optional<int> optCount(const Json& object, std::string_view key) {
-    if (!member(object, key)) return std::nullopt;
-    return count(object, key);
-}
-
-std::int64_t quantity(const Json& object, std::string_view key, std::int64_t fallback) {
-    const Json* v = member(object, key);
-    return v ? std::clamp(toInt64(*v, key), -kMaxQuantity, kMaxQuantity) : fallback;
-}
-
 bool boolean(const Json& object, std::string_view key, bool fallback) {
     const Json* v = member(object, key);
     if (!v) return fallback;
@@ -321,14 +305,6 @@ std::int64_t int64(const Json& object, std::string_view key) { return jr::toInt6
 int integer(const Json& object, std::string_view key) {
     member(object, key);
     return jr::integer(object, key);
-}
-int count(const Json& object, std::string_view key) {
-    member(object, key);
-    return jr::count(object, key);
-}
-std::int64_t quantity(const Json& object, std::string_view key) {
-    member(object, key);
-    return jr::quantity(object, key);
 }
 bool boolean(const Json& object, std::string_view key) {
     member(object, key);

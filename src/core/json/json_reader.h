@@ -36,13 +36,6 @@ public:
 // copying values, which all recurse.
 inline constexpr int kMaxJsonDepth = 128;
 
-// Counts and indices the server sends (bars, games, places in a list) read through count(): held
-// within ±kMaxCount, so that the sum or difference of two never overflows an int. Quantities
-// (shares, lots) read through quantity(): held within ±kMaxQuantity, so that they pass through a
-// double exactly and the sum or difference of two never overflows. No real answer comes near either.
-inline constexpr int kMaxCount = 1'000'000'000;
-inline constexpr std::int64_t kMaxQuantity = 1'000'000'000'000'000;
-
 // Parses a whole document; malformed text, or text nested deeper than kMaxJsonDepth, throws
 // JsonReadError.
 Json parseJson(const QByteArray& text);
@@ -68,10 +61,6 @@ int integer(const Json& object, std::string_view key, int fallback = 0);
 std::optional<int> optInt(const Json& object, std::string_view key);
 bool boolean(const Json& object, std::string_view key, bool fallback = false);
 std::optional<bool> optBool(const Json& object, std::string_view key);
-// As integer() and int64(), held within ±kMaxCount and ±kMaxQuantity.
-int count(const Json& object, std::string_view key, int fallback = 0);
-std::optional<int> optCount(const Json& object, std::string_view key);
-std::int64_t quantity(const Json& object, std::string_view key, std::int64_t fallback = 0);
 
 // A nested object; missing or null gives an empty object.
 const Json& object(const Json& object, std::string_view key);
@@ -182,8 +171,6 @@ QString str(const Json& object, std::string_view key);
 double num(const Json& object, std::string_view key);
 std::int64_t int64(const Json& object, std::string_view key);
 int integer(const Json& object, std::string_view key);
-int count(const Json& object, std::string_view key);
-std::int64_t quantity(const Json& object, std::string_view key);
 bool boolean(const Json& object, std::string_view key);
 const Json& object(const Json& object, std::string_view key);
 

@@ -60,6 +60,8 @@ bool expiresSoon(const QString& token) {
     return !(secondsLeft > threshold);
 }
 
+// The renewal routine answers true when a new token was stored and false when the server refused to
+// renew; it fails with TransportError when the renewal got no answer (or a server failure).
 QCoro::Task<Renewal> renewOnce(std::shared_ptr<ApiClient::Shared> shared) {
     Renewal outcome;
     try {

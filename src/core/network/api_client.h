@@ -9,8 +9,7 @@
 //
 // On the way it adds the guest identity and the bearer token, renews an expiring token before
 // sending, answers a 401 with one shared renewal and one resend, and calls the unauthorised hook
-// when the renewal is refused. When the renewal gets no answer, the call fails with that network
-// failure and the sign-in stays.
+// when that does not help.
 
 #include "core/json/json_reader.h"
 #include "core/network/api_config.h"
@@ -36,8 +35,7 @@ public:
         std::function<QString()> guestId;
         std::function<std::optional<QString>()> token;
         std::function<int()> revision;
-        // Asynchronous; true when a new token was stored, false when the server refused to renew.
-        // Fails with TransportError when the renewal got no answer (or a server failure).
+        // Asynchronous; true when a new token was stored.
         std::function<QCoro::Task<bool>()> renew;
         // Called, not awaited, when a 401 cannot be cured.
         std::function<QCoro::Task<void>()> onUnauthorized;

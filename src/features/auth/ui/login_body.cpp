@@ -5,6 +5,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
+#include "core/storage/storage_providers.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_layout.h"
 #include "design/controls/vl_text_label.h"
@@ -32,6 +33,14 @@ QWidget* vlLoginLegalNote() {
     return note;
 }
 
+QWidget* vlLoginRunOnlyNote() {
+    if (appContainer().read(tokenStoreProvider)->keepsTokens()) return nullptr;
+    auto* note = new VlTextLabel(QStringLiteral("这台电脑上没有可用的系统凭据存储，登录只在这次运行有效，下次打开要重新登录。"),
+                                 vlStyle<LoginStyle>().noteFont, &VlPalette::muted);
+    note->setObjectName(QStringLiteral("login-run-only"));
+    return note;
+}
+
 LoginBody::LoginBody(bool inDialog, std::optional<QString> from, QWidget* parent)
     : QWidget(parent), _inDialog(inDialog), _from(std::move(from)) {
     setObjectName(QStringLiteral("login-body"));
@@ -45,6 +54,10 @@ LoginBody::LoginBody(bool inDialog, std::optional<QString> from, QWidget* parent
         column->setSpacing(0);
         column->addWidget(_side);
         column->addSpacing(vlStyle<LoginStyle>().gapLarge);
+        if (QWidget* runOnly = vlLoginRunOnlyNote()) {
+            column->addWidget(runOnly);
+            column->addSpacing(vlStyle<LoginStyle>().gap);
+        }
         column->addWidget(vlLoginLegalNote());
         return;
     }
@@ -119,6 +132,10 @@ QWidget* LoginBody::buildCard() {
     layout->addSpacing(st.gap);
     layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), st.noteFont,
                                       &VlPalette::muted));
+    if (QWidget* runOnly = vlLoginRunOnlyNote()) {
+        layout->addSpacing(st.gap);
+        layout->addWidget(runOnly);
+    }
     layout->addSpacing(st.gapLarge);
     layout->addWidget(vlLoginLegalNote());
     layout->addSpacing(st.gap);

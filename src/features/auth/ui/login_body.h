@@ -42,5 +42,8 @@ private:
 
 // The legal note under the card and in the dialog.
 QWidget* vlLoginLegalNote();
+// Above it, when the credential store could not be read: a sign-in lasts for this run only. None
+// otherwise.
+QWidget* vlLoginRunOnlyNote();
 
 }  // namespace vl

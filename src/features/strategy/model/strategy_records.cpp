@@ -1,5 +1,7 @@
 #include "features/strategy/model/strategy_records.h"
 
+#include "core/json/json_bounded.h"
+
 #include <array>
 
 #include "features/training/model/model_json.h"
@@ -27,7 +29,7 @@ auto objectItems(const Json& value, Read read) {
 
 StrategyStats StrategyStats::fromJson(const Json& json) {
     StrategyStats s;
-    s.n = jr::integer(json, "n");
+    s.n = jr::count(json, "n");
     s.winRate = jr::optNum(json, "win_rate");
     s.winRateLo = jr::optNum(json, "win_rate_lo");
     s.winRateHi = jr::optNum(json, "win_rate_hi");
@@ -143,7 +145,7 @@ const TrainStrategy* StrategyBook::findById(const QString& id) const {
 }
 
 StrategyBook StrategyBook::fromJson(const Json& json) {
-    return {jr::list(json, "items", TrainStrategy::fromJson), jr::optInt(json, "strategy_min_n")};
+    return {jr::list(json, "items", TrainStrategy::fromJson), jr::optCount(json, "strategy_min_n")};
 }
 
 StrategyPractice StrategyPractice::fromJson(const Json& json) {

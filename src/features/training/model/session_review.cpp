@@ -1,5 +1,7 @@
 #include "features/training/model/session_review.h"
 
+#include "core/json/json_bounded.h"
+
 #include <QHash>
 #include <array>
 
@@ -244,8 +246,8 @@ SessionReview SessionReview::fromJson(const Json& json) {
     r.openLots = jr::list(json, "open_lots", ReviewOpenLot::fromJson);
     r.caughtPct = jr::num(json, "caught_pct");
     r.missedPct = jr::num(json, "missed_pct");
-    r.inBars = jr::integer(json, "in_bars");
-    r.outBars = jr::integer(json, "out_bars");
+    r.inBars = jr::count(json, "in_bars");
+    r.outBars = jr::count(json, "out_bars");
     r.avgExposure = jr::optNum(json, "avg_exposure");
     r.hadShort = exactlyTrue(json, "had_short");
     r.bestWave = optNested(json, "best_wave", ReviewWave::fromJson);

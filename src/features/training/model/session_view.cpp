@@ -1,5 +1,7 @@
 #include "features/training/model/session_view.h"
 
+#include "core/json/json_bounded.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -43,7 +45,7 @@ constexpr std::array<jr::EnumWord<FillKind>, 6> kFillKindWords{{
 }  // namespace
 
 SeededEntry SeededEntry::fromJson(const Json& json) {
-    return {jr::integer(json, "bar_index"), jr::num(json, "price"), jr::int64(json, "qty")};
+    return {jr::count(json, "bar_index"), jr::num(json, "price"), jr::quantity(json, "qty")};
 }
 
 SessionStrategy SessionStrategy::fromJson(const Json& json) { return {jr::str(json, "id"), jr::str(json, "name")}; }
@@ -129,10 +131,10 @@ QString TrainFill::sideLabel() const {
 
 TrainFill TrainFill::fromJson(const Json& json) {
     TrainFill f;
-    f.barIndex = jstrict::integer(json, "bar_index");
+    f.barIndex = jstrict::count(json, "bar_index");
     f.sideWord = jstrict::str(json, "side");
     f.side = jr::enumFromWord(f.sideWord, kFillSideWords, FillSide::other);
-    f.qty = jstrict::int64(json, "qty");
+    f.qty = jstrict::quantity(json, "qty");
     f.price = jstrict::num(json, "price");
     f.forced = jr::boolean(json, "forced");
     const FillKind unnamed = f.forced ? FillKind::forced : FillKind::manual;
@@ -176,29 +178,29 @@ SessionView SessionView::fromJson(const Json& json) {
     v.modeLabel = jr::str(json, "mode_label");
     v.status = jr::enumFromWord(jr::str(json, "status", QStringLiteral("active")), kSessionStatusWords,
                                 SessionStatus::other);
-    v.cursor = jstrict::integer(json, "cursor");
-    v.totalBars = jstrict::integer(json, "total_bars");
-    v.contextBars = jr::integer(json, "context_bars");
+    v.cursor = jstrict::count(json, "cursor");
+    v.totalBars = jstrict::count(json, "total_bars");
+    v.contextBars = jr::count(json, "context_bars");
     v.trial = jr::boolean(json, "trial");
     v.newAchievements = jr::list(json, "new_achievements", achievementOf);
     v.tierChange = TierChange::fromJson(model::raw(json, "tier_change"));
     v.walletChange = WalletChange::tryFrom(model::raw(json, "wallet_change"));
     v.initialCash = jstrict::num(json, "initial_cash");
     v.cash = jstrict::num(json, "cash");
-    v.qty = jr::int64(json, "qty");
+    v.qty = jr::quantity(json, "qty");
     v.avgCost = jr::num(json, "avg_cost");
-    v.sellable = jr::int64(json, "sellable");
+    v.sellable = jr::quantity(json, "sellable");
     v.equity = jstrict::num(json, "equity");
     v.marginUsed = jr::num(json, "margin_used");
     v.maxLeverage = jr::num(json, "max_leverage", 1);
     v.available = jr::optNum(json, "available");
     v.lastClose = jr::num(json, "last_close");
-    v.lotSize = jr::int64(json, "lot_size", 100);
-    v.maxBuyQty = jr::int64(json, "max_buy_qty");
+    v.lotSize = jr::quantity(json, "lot_size", 100);
+    v.maxBuyQty = jr::quantity(json, "max_buy_qty");
     v.unit = jr::str(json, "unit", QStringLiteral("股"));
     v.barUnit = jr::str(json, "bar_unit", QStringLiteral("天"));
     v.barFreq = jr::enumOf(json, "bar_freq", kBarFreqWords, BarFreq::daily);
-    v.warmupBars = jr::integer(json, "warmup_bars", 250);
+    v.warmupBars = jr::count(json, "warmup_bars", 250);
     v.allowShort = jr::boolean(json, "allow_short");
     v.tPlusOne = jr::boolean(json, "t_plus_one", true);
     v.bars = jr::list(json, "bars", KlineBar::fromJson);
@@ -244,7 +246,7 @@ SessionView SessionView::fromJson(const Json& json) {
     v.extraMetric = optNested(json, "extra_metric", VlExtraMetric::fromJson);
     v.startEquity = jr::num(json, "start_equity");
     v.holdReturnPct = jr::num(json, "hold_return_pct");
-    v.playedBars = jr::integer(json, "played_bars");
+    v.playedBars = jr::count(json, "played_bars");
     jr::optBool(json, "at_end");
     jr::optNum(json, "liquidation_count");
     return v;
@@ -260,7 +262,9 @@ qint64 SessionView::closable() const { return qty < 0 ? -qty : sellable; }
 qint64 SessionView::qtyFor(bool buy, double pct) const {
     const qint64 base = buy ? maxBuyQty : closable();
     if (base <= 0 || lotSize <= 0) return 0;
-    const double lots = std::trunc(static_cast<double>(base) * pct / static_cast<double>(lotSize));
+    // Never more than the whole amount: the lots then stay within what a qint64 holds.
+    const double share = std::clamp(pct, 0.0, 1.0);
+    const double lots = std::trunc(static_cast<double>(base) * share / static_cast<double>(lotSize));
     if (!std::isfinite(lots) || lots <= 0) return 0;
     return static_cast<qint64>(lots) * lotSize;
 }

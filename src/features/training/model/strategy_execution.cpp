@@ -151,7 +151,8 @@ QList<ExecutionLine> strategyExecutionFor(const QList<KlineBar>& bars, const QLi
 
     if (!bars.isEmpty()) {
         const int end = sell ? sell->barIndex : bars.last().index;
-        const int heldBars = end - buy.barIndex;
+        // A bar's index and a fill's are read apart: their difference is taken in a wider type.
+        const qint64 heldBars = qint64(end) - buy.barIndex;
         const int rule = spec->holdBars;
         const QString count = QString::number(rule);
         ExecutionLine line{QStringLiteral("拿根数"),

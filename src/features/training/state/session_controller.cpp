@@ -160,7 +160,7 @@ QCoro::Task<void> SessionController::resume(QString sessionId, std::optional<QSt
 QCoro::Task<void> SessionController::step(int bars) {
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id, bars] { return land(_repo->step(id, bars), ChartSync::bars); };
+    Action action = [this, id, bars] { return landOrReread(id, _repo->step(id, bars), ChartSync::bars); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -171,7 +171,7 @@ QCoro::Task<void> SessionController::order(std::optional<double> pct, QString si
     const QString id = state().view->sessionId;
     const FillSide fillSide = jr::enumFromWord(side, kFillSideWords, FillSide::other);
     Action action = [this, id, fillSide, qty, pct, reason] {
-        return land(_repo->order(id, fillSide, qty, pct, reason), ChartSync::bars);
+        return landOrReread(id, _repo->order(id, fillSide, qty, pct, reason), ChartSync::bars);
     };
     auto done = run(std::move(action));
     co_await std::move(done);
@@ -181,7 +181,7 @@ QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, 
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
     Action action = [this, id, stopLoss, takeProfit] {
-        return land(_repo->setBracket(id, stopLoss, takeProfit), ChartSync::marks);
+        return landOrReread(id, _repo->setBracket(id, stopLoss, takeProfit), ChartSync::marks);
     };
     auto done = run(std::move(action));
     co_await std::move(done);
@@ -190,7 +190,7 @@ QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, 
 QCoro::Task<void> SessionController::finish() {
     if (!state().view) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id] { return land(_repo->finish(id), ChartSync::reopened); };
+    Action action = [this, id] { return landOrReread(id, _repo->finish(id), ChartSync::reopened); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -307,6 +307,45 @@ QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<Sess
         break;
     }
     co_return view;
+}
+
+// A call that changes the session and got no answer (a timeout, a lost connection) may still have
+// been carried out: a retry could buy twice. The session is read again, while still busy, and the
+// page shows what the server holds beside the failure.
+QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString sessionId, QCoro::Task<SessionView> call,
+                                                                        ChartSync sync) {
+    const CancelToken life = disposeToken();
+    std::optional<ApiException> unanswered;
+    try {
+        auto landed = land(std::move(call), sync);
+        co_return co_await std::move(landed);
+    } catch (const ApiException& failure) {
+        if (failure.statusCode() || life->isCancelled()) throw;
+        unanswered = failure;
+    }
+    std::shared_ptr<TrainRepository> repo = _repo;
+    std::optional<SessionView> held;
+    try {
+        auto reread = repo->getSession(sessionId);
+        held = co_await std::move(reread);
+    } catch (...) {
+    }
+    if (life->isCancelled()) co_return std::nullopt;
+    if (held) showHeld(*held);
+    throw *unanswered;
+}
+
+void SessionController::showHeld(const SessionView& held) {
+    const bool finishedNow = held.isFinished() && !(state().view && state().view->isFinished());
+    if (finishedNow) {
+        bumpRevision();
+        resetChart(held);
+    } else {
+        syncChart(held);
+    }
+    SessionUiState next = state();
+    next.view = held;
+    setState(std::move(next));
 }
 
 QCoro::Task<void> SessionController::settleIfPlayed() {
