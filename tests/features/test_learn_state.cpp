@@ -270,8 +270,9 @@ private slots:
         QTest::newRow("positive") << 1.234 << "+1.23 个百分点" << "t = 1.2";
         QTest::newRow("negative") << -0.5 << "\u22120.50 个百分点" << "t = \u22120.5";
         QTest::newRow("zero") << 0.0 << "0.00 个百分点" << "t = 0.0";
-        QTest::newRow("rounds to zero below") << -0.004 << "0.00 个百分点" << "t = 0.0";
-        QTest::newRow("rounds to zero above") << 0.001 << "0.00 个百分点" << "t = 0.0";
+        QTest::newRow("rounds to zero below") << -0.004 << "\u22120.00 个百分点" << "t = \u22120.0";
+        QTest::newRow("t rounds to zero below") << -0.04 << "\u22120.04 个百分点" << "t = \u22120.0";
+        QTest::newRow("rounds to zero above") << 0.001 << "+0.00 个百分点" << "t = 0.0";
     }
     void signedFigures() {
         QFETCH(double, edge);

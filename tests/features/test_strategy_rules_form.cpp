@@ -3,7 +3,11 @@
 
 #include <QtTest>
 
+#include "core/text/number_text.h"
 #include "features/strategy/state/strategy_rules_form.h"
+#include "features/strategy/ui/rule_controls.h"
+
+#include <QLineEdit>
 
 using namespace vl;
 
@@ -70,6 +74,71 @@ private slots:
         QCOMPARE(form.whyBlocked(&kModes, nullptr, &_blocks), QStringLiteral("服务端没给任何买点形态，存不了"));
         form.pickEntryBlock(QStringLiteral("boll_break_upper"), form.entryPick(&_blocks));
         QVERIFY(!form.whyBlocked(&kModes, nullptr, &_blocks));
+        form.takeRefused = true;
+        QCOMPARE(form.whyBlocked(&kModes, nullptr, &_blocks), QStringLiteral("止损或止盈没填对，改好了才能存"));
+    }
+
+    // What a percent field reads: none for empty text, a value, or a refusal with its reason.
+    void readsPercentText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("below");
+        QTest::addColumn<double>("value");  // -1: none
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty") << QString() << 100.0 << -1.0 << false;
+        QTest::newRow("spaces") << QStringLiteral(" \u3000 ") << 100.0 << -1.0 << false;
+        QTest::newRow("whole") << QStringLiteral(" 5 ") << 100.0 << 5.0 << false;
+        QTest::newRow("decimal") << QStringLiteral("2.5") << 100.0 << 2.5 << false;
+        QTest::newRow("typing a point") << QStringLiteral("5.") << 100.0 << 5.0 << false;
+        QTest::newRow("leading point") << QStringLiteral(".5") << 100.0 << 0.5 << false;
+        QTest::newRow("full-width digits") << QStringLiteral("\uFF11\uFF12") << 100.0 << 12.0 << false;
+        QTest::newRow("full-width point") << QStringLiteral("\uFF12\uFF0E\uFF15") << 100.0 << 2.5 << false;
+        QTest::newRow("just below") << QStringLiteral("99.9") << 100.0 << 99.9 << false;
+        QTest::newRow("at the bound") << QStringLiteral("100") << 100.0 << -1.0 << true;
+        QTest::newRow("twenty digits") << QStringLiteral("99999999999999999999") << 1000.0 << -1.0 << true;
+        QTest::newRow("zero") << QStringLiteral("0") << 100.0 << -1.0 << true;
+        QTest::newRow("minus zero") << QStringLiteral("-0") << 100.0 << -1.0 << true;
+        QTest::newRow("negative") << QStringLiteral("-5") << 100.0 << -1.0 << true;
+        QTest::newRow("exponent") << QStringLiteral("1e309") << 100.0 << -1.0 << true;
+        QTest::newRow("small exponent") << QStringLiteral("1e1") << 100.0 << -1.0 << true;
+        QTest::newRow("nan") << QStringLiteral("NaN") << 100.0 << -1.0 << true;
+        QTest::newRow("inf") << QStringLiteral("inf") << 100.0 << -1.0 << true;
+        QTest::newRow("two points") << QStringLiteral("1.2.3") << 100.0 << -1.0 << true;
+        QTest::newRow("grouping") << QStringLiteral("1,5") << 100.0 << -1.0 << true;
+        QTest::newRow("cjk") << QStringLiteral("五") << 100.0 << -1.0 << true;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F4C8") << 100.0 << -1.0 << true;
+        QTest::newRow("wall of digits") << QString(100000, u'1') << 1000.0 << -1.0 << true;
+        QTest::newRow("wall of zeros") << (QString(100000, u'0') + u'5') << 100.0 << -1.0 << true;
+    }
+
+    void readsPercentText() {
+        QFETCH(QString, text);
+        QFETCH(double, below);
+        QFETCH(double, value);
+        QFETCH(bool, refused);
+        const BoundedNumberRead read = readNumberBelow(text, below);
+        QCOMPARE(read.refused(), refused);
+        QCOMPARE(read.value.value_or(-1.0), value);
+        QCOMPARE(specPctValue(text, below).value_or(-1.0), value);
+    }
+
+    // The row says why text is refused, tells the host, and clears both once the text reads.
+    void percentRowRefusesUnreadableText() {
+        std::optional<double> given = 7.0;
+        bool refused = false;
+        SpecPctRow row(QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), std::nullopt,
+                       kStopPctBelow, [&](std::optional<double> v) { given = v; }, [&](bool r) { refused = r; });
+        row.show();
+        auto* error = row.findChild<QWidget*>(QStringLiteral("st-stop-error"));
+        QVERIFY(error);
+        QTest::keyClicks(row.field(), QStringLiteral("1.2.3"));
+        QVERIFY(refused);
+        QVERIFY(!given);
+        QVERIFY(error->isVisible());
+        row.field()->clear();
+        row.field()->insert(QStringLiteral("\uFF18"));  // as an input method commits it
+        QVERIFY(!refused);
+        QCOMPARE(given.value_or(-1.0), 8.0);
+        QVERIFY(!error->isVisible());
     }
 
     // A template whose stored rules match block presets shows them chosen, and saving untouched

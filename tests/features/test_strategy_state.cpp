@@ -5,17 +5,21 @@
 
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
+#include "core/state/provider_container.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_actions.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/state/strategy_server.h"
+#include "features/strategy/ui/strategy_rules_sheet.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
+
+#include <QLineEdit>
 
 using namespace vl;
 
@@ -101,6 +105,20 @@ private slots:
     void cleanup() {
         _container.reset();
         _clock.reset();
+    }
+
+    // A pasted name loses its line breaks on screen, and what is saved is what is shown.
+    void pastedNameSavesAsShown() {
+        AppContainerScope scope(*_container);
+        StrategySpecSheet sheet(nullptr, std::nullopt, std::nullopt);
+        auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("st-name"));
+        auto* memo = sheet.findChild<QLineEdit*>(QStringLiteral("st-memo"));
+        QVERIFY(name && memo);
+        name->insert(QStringLiteral("line1\nline2\r\nline3"));
+        memo->insert(QStringLiteral("a\nb"));
+        QCOMPARE(name->text(), QStringLiteral("line1line2line3"));
+        QCOMPARE(sheet.form().name, name->text());
+        QCOMPARE(sheet.form().memo, QStringLiteral("ab"));
     }
 
     void rememberAndForget() {
@@ -269,6 +287,7 @@ private slots:
         QTest::newRow("pct up") << pct(12.34) << "+12.3%";
         QTest::newRow("pct zero") << pct(0) << "+0.0%";
         QTest::newRow("pct down") << pct(-5) << "-5.0%";
+        QTest::newRow("pct small loss keeps its sign") << pct(-0.04) << "-0.0%";
         QTest::newRow("pct NaN has no sign") << pct(qQNaN()) << "—%";
         QTest::newRow("rate rounds halves away") << fractionPct(0.555) << "56%";
         QTest::newRow("vs hold about even") << vsHoldText(0.04) << "每局和一直拿着差不多";

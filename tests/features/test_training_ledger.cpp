@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("zero stop is no price") << longPos << "" << "0" << "止损价要大于 0";
         QTest::newRow("infinite take is no price") << longPos << std::string(400, '9').c_str() << "" << "止盈价填的不是数字";
         QTest::newRow("short sides swap") << shortPos << "8" << "9.5" << "9.5/8";
+        QTest::newRow("full-width digits read") << longPos << "\uFF11\uFF12\uFF0E\uFF15" << "\uFF11\uFF10" << "10/12.5";
+        QTest::newRow("a level finer than a cent") << longPos << "23.125" << "0.004" << "0.004/23.125";
         QTest::newRow("short take above is refused") << shortPos << "9.5" << "" << "止盈要挂在现价 9.00 之下";
     }
     void bracketSubmit() {
@@ -101,6 +103,26 @@ private slots:
                   (c.takeProfit ? QString::number(*c.takeProfit) : QStringLiteral("-"));
         }
         QCOMPARE(got, result);
+    }
+
+    // A stored level comes back into its field unchanged, so saving untouched keeps it.
+    void bracketLevelTexts_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cents") << 10.45 << "10.45";
+        QTest::newRow("whole") << 11.0 << "11.00";
+        QTest::newRow("one decimal") << 23.1 << "23.10";
+        QTest::newRow("finer than a cent") << 23.125 << "23.125";
+        QTest::newRow("below a cent") << 0.004 << "0.004";
+    }
+    void bracketLevelTexts() {
+        QFETCH(double, price);
+        QFETCH(QString, text);
+        QCOMPARE(bracketLevelText(price), text);
+        const SessionView v = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":0.001})");
+        const auto answer = BracketMath(v).submit(bracketLevelText(price), QString());
+        QVERIFY(std::holds_alternative<BracketChoice>(answer));
+        QCOMPARE(std::get<BracketChoice>(answer).takeProfit.value_or(-1), price);
     }
 
     void bracketPresetsAndSuggestion() {

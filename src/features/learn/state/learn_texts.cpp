@@ -8,6 +8,8 @@
 #include <QDebug>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace vl {
 namespace {
 
@@ -44,10 +46,10 @@ QString learnFailureMessage(std::exception_ptr error) {
 }
 
 QString learnSignedFigure(double value, int decimals, bool plusSign) {
-    QString text = formatFixed(value, decimals);
-    if (text.startsWith(QLatin1Char('-'))) return kMinus + text.mid(1);
-    if (plusSign && value > 0 && text != formatFixed(0, decimals)) return QLatin1Char('+') + text;
-    return text;
+    const QString magnitude = formatFixed(std::fabs(value), decimals);
+    if (value < 0) return kMinus + magnitude;
+    if (plusSign && value > 0) return QLatin1Char('+') + magnitude;
+    return magnitude;
 }
 
 QString learnEdgeText(double edge) {

@@ -22,11 +22,11 @@ void learnLogFailure(const QString& what, std::exception_ptr error);
 // The message a page shows for a failed command: the ApiException's, else the general one.
 QString learnFailureMessage(std::exception_ptr error);
 
-// "+1.23 个百分点", "−0.50 个百分点", "0.00 个百分点" (a value that rounds to zero has no sign).
+// "+1.23 个百分点", "−0.50 个百分点", "0.00 个百分点"; a small edge keeps its sign ("−0.00 个百分点").
 QString learnEdgeText(double edge);
-// "t = 2.1", "t = −1.9", "t = 0.0".
+// "t = 2.1", "t = −1.9", "t = 0.0", "t = −0.0".
 QString learnTText(double t);
-// A signed figure with the typographic minus (U+2212); none before a value that rounds to zero.
+// A signed figure with the typographic minus (U+2212), the sign taken from the value before rounding.
 QString learnSignedFigure(double value, int decimals, bool plusSign);
 
 // Video card texts.

@@ -39,7 +39,11 @@ QString kTemplateDraftName(const QString& name) {
     return base + QStringLiteral("（我的）");
 }
 
-QString pct(double x) { return (x >= 0 ? QStringLiteral("+") : QString()) + formatFixed(x, 1) + u'%'; }
+QString pct(double x) {
+    if (!std::isfinite(x)) return formatFixed(x, 1) + u'%';
+    // The sign comes from the value itself, so a small loss still reads as one: -0.04 gives "-0.0%".
+    return (x < 0 ? QStringLiteral("-") : QStringLiteral("+")) + formatFixed(std::fabs(x), 1) + u'%';
+}
 
 QString fractionPct(double x) { return formatFixed(x * 100, 0) + u'%'; }
 

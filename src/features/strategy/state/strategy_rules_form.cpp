@@ -101,6 +101,7 @@ std::optional<QString> StrategySpecForm::whyBlocked(const QList<TrainMode>* mode
                                                     const StrategyBlocks* blocks) const {
     if (!modes) return QStringLiteral("品类清单还没取到 —— 取到了才知道这一局练什么");
     if (name.trimmed().isEmpty()) return QStringLiteral("先给这个战法起个名字");
+    if (stopRefused || takeRefused) return QStringLiteral("止损或止盈没填对，改好了才能存");
     if (!modeOf(readyModes(modes))) return QStringLiteral("没有可练的品类，存不了");
     if (_keepEntry && !_entryTouched) return std::nullopt;
     if (!entryPick(blocks).block && !entryOf(entryPatterns(patterns))) return QStringLiteral("服务端没给任何买点形态，存不了");

@@ -47,6 +47,8 @@ public:
     std::optional<QString> entry;
     int hold = 10;
     std::optional<double> stop, take;
+    // Set while the stop or take field holds text that does not read as a percent.
+    bool stopRefused = false, takeRefused = false;
     std::optional<int> yearFrom;
 
     // Derived lists.

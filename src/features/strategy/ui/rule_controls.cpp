@@ -1,5 +1,6 @@
 #include "features/strategy/ui/rule_controls.h"
 
+#include "core/text/number_text.h"
 #include "design/controls/vl_option_chip.h"
 #include "features/strategy/model/strategy_hooks.h"
 #include "design/layout/vl_tile_grid.h"
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace vl {
 namespace {
@@ -168,12 +170,7 @@ SpecHoldRow::SpecHoldRow(int bars, std::function<void(int)> onChange, QWidget* p
     });
 }
 
-std::optional<double> specPctValue(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0) return std::nullopt;
-    return value;
-}
+std::optional<double> specPctValue(const QString& text, double below) { return readNumberBelow(text, below).value; }
 
 QString specPctText(std::optional<double> value) {
     if (!value) return {};
@@ -183,6 +180,11 @@ QString specPctText(std::optional<double> value) {
 
 SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
                        std::function<void(std::optional<double>)> onChange, QWidget* parent)
+    : SpecPctRow(key, label, hint, initial, kTakePctBelow, std::move(onChange), nullptr, parent) {}
+
+SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& hint, std::optional<double> initial, double below,
+                       std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused,
+                       QWidget* parent)
     : QWidget(parent) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     setObjectName(key);
@@ -204,7 +206,17 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     auto* hintLine = strategyText(hint, st.note, &VlPalette::faint);
     hintLine->setContentsMargins(qRound(st.formLabelWidth), 0, 0, 0);
     column->addWidget(hintLine);
-    connect(_field, &QLineEdit::textEdited, this, [onChange](const QString& text) { onChange(specPctValue(text)); });
+    _error = strategyText({}, st.note, vlErrorRole, key + QStringLiteral("-error"));
+    _error->setContentsMargins(qRound(st.formLabelWidth), 0, 0, 0);
+    _error->setVisible(false);
+    column->addWidget(_error);
+    connect(_field, &QLineEdit::textEdited, this, [this, below, onChange, onRefused](const QString& text) {
+        const BoundedNumberRead read = readNumberBelow(text, below);
+        _error->setText(read.error);
+        _error->setVisible(read.refused());
+        onChange(read.value);
+        if (onRefused) onRefused(read.refused());
+    });
 }
 
 QWidget* specYearsRow(std::optional<int> yearFrom, int currentYear, std::function<void(std::optional<int>)> onPick) {

@@ -130,13 +130,15 @@ StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStr
     column->addSpacing(st.gapLarge);
     QLineEdit* name = textField(column, QStringLiteral("名字"), QStringLiteral("一眼认得出是哪一个，比如「回踩 20 日线不破」"),
                                 st.nameMaxLength, QStringLiteral("st-name"), _form.name);
-    connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
-        _form.name = text;
+    // Read the field, not the signal's text: a pasted line break is dropped by a nested change, after
+    // which the outer signal still carries the text as pasted.
+    connect(name, &QLineEdit::textChanged, this, [this, name] {
+        _form.name = name->text();
         updateFooter();
     });
     QLineEdit* memo = textField(column, QStringLiteral("一句话"), QStringLiteral("这个战法要治什么，比如「不追高，等它回踩」"),
                                 st.memoMaxLength, QStringLiteral("st-memo"), _form.memo);
-    connect(memo, &QLineEdit::textChanged, this, [this](const QString& text) { _form.memo = text; });
+    connect(memo, &QLineEdit::textChanged, this, [this, memo] { _form.memo = memo->text(); });
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("品类清单"));
@@ -239,10 +241,22 @@ QWidget* StrategySpecSheet::buildForm() {
     if (kept)
         column->addWidget(strategyText(QStringLiteral("沿用的规则这里只能整条换掉，里面的参数还改不了。"), st.note, &VlPalette::muted,
                                        QStringLiteral("st-kept-note")));
-    column->addWidget(new SpecPctRow(QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), _form.stop,
-                                     [this](std::optional<double> v) { _form.stop = v; }));
-    column->addWidget(new SpecPctRow(QStringLiteral("st-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"), _form.take,
-                                     [this](std::optional<double> v) { _form.take = v; }));
+    // New rows show the values held, which always read.
+    _form.stopRefused = _form.takeRefused = false;
+    column->addWidget(new SpecPctRow(
+        QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), _form.stop, kStopPctBelow,
+        [this](std::optional<double> v) { _form.stop = v; },
+        [this](bool refused) {
+            _form.stopRefused = refused;
+            updateFooter();
+        }));
+    column->addWidget(new SpecPctRow(
+        QStringLiteral("st-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"), _form.take, kTakePctBelow,
+        [this](std::optional<double> v) { _form.take = v; },
+        [this](bool refused) {
+            _form.takeRefused = refused;
+            updateFooter();
+        }));
     column->addSpacing(st.gapLarge);
     section(QStringLiteral("只练某些年份"),
             specYearsRow(_form.yearFrom, QDate::currentDate().year(),

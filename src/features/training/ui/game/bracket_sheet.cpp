@@ -1,12 +1,14 @@
 #include "features/training/ui/game/bracket_sheet.h"
 
 #include "core/text/number_format.h"
+#include "core/text/number_text.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/ui/game/training_widgets.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <cmath>
 
@@ -31,11 +33,18 @@ bool BracketMath::showStopSuggestion() const {
     return !_view.takeProfit && !_view.stopLoss && _view.qty >= 1 && onRightSide(false, at(false, 0.05));
 }
 
+QString bracketLevelText(double price) {
+    const QString cents = formatFixed(price, 2);
+    if (cents.toDouble() == price) return cents;
+    // A stored level finer than a cent is shown whole, so saving it untouched keeps it.
+    return QString::number(price, 'f', QLocale::FloatingPointShortest);
+}
+
 namespace {
 
 // Empty text: no level. Otherwise a finite price above 0, else the message.
 std::variant<std::optional<double>, QString> readPrice(const QString& text, const QString& name) {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = asciiNumberText(text).trimmed();
     if (trimmed.isEmpty()) return std::optional<double>();
     bool ok = false;
     const double price = trimmed.toDouble(&ok);
@@ -128,7 +137,7 @@ private:
         edit->setObjectName(takeSide ? QStringLiteral("bracket-take") : QStringLiteral("bracket-stop"));
         edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
         edit->setFont(st.figures12);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\x{FF10}-\\x{FF19}\\x{FF0E}]*")), edit));
         column->addWidget(edit);
         column->addSpacing(st.gapTiny);
         auto* holder = new QWidget;
@@ -155,7 +164,7 @@ private:
         return edit;
     }
 
-    static QString formatOptional(const std::optional<double>& price) { return price ? formatFixed(*price, 2) : QString(); }
+    static QString formatOptional(const std::optional<double>& price) { return price ? bracketLevelText(*price) : QString(); }
 
     void apply(bool takeSide, double fraction) {
         (takeSide ? _take : _stop)->setText(formatFixed(_math.at(takeSide, fraction), 2));

@@ -39,6 +39,9 @@ private:
     const SessionView& _view;
 };
 
+// A stored level as its field shows it: two decimals, or every decimal it has when it has more.
+QString bracketLevelText(double price);
+
 // None when the dialog was dismissed.
 QCoro::Task<std::optional<BracketChoice>> showBracketSheet(QWidget* context, SessionView view);
 
