@@ -40,7 +40,7 @@ struct ScaledStyle {
 // The named helper of a button variant, in the look of `enabled`; a primary one in the `up` role.
 VlButtonStyle namedHelper(VlButtonVariant variant, bool enabled, const VlPalette& p) {
     switch (variant) {
-    case VlButtonVariant::primary: return vlPrimaryButton(nullptr, p.up, enabled);
+    case VlButtonVariant::primary: return vlPrimaryButton(nullptr, p.text, enabled);
     case VlButtonVariant::secondary: return vlSecondaryButton(nullptr, enabled);
     case VlButtonVariant::tertiary: return vlTertiaryButton(nullptr, enabled);
     case VlButtonVariant::tonal: return vlTonalButton(nullptr);

@@ -1,14 +1,14 @@
 // The top bar's theme switch shows what a press does in the theme drawn now, and follows every
 // change: its own presses, one after another, and a change made elsewhere.
 
+#include <QtTest>
+
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
 #include "design/nav/vl_theme_switch.h"
 #include "design/theme/theme_mode.h"
 #include "design/theme/vl_theme.h"
 #include "support/temp_prefs.h"
-
-#include <QtTest>
 
 using namespace vl;
 using namespace vl::test;

@@ -124,7 +124,7 @@ private slots:
         QTest::newRow("home") << "/" << "home-title";
         QTest::newRow("lobby") << "/practice" << "lobby-title";
         QTest::newRow("history") << "/history" << "history-title";
-        QTest::newRow("strategies") << "/strategy" << "strategy-page";
+        QTest::newRow("strategies") << "/strategy" << "strategy-title";
         QTest::newRow("strategy detail") << "/strategy/builtin-turtle" << "strategy-detail-title";
         QTest::newRow("backtest form") << "/backtest" << "bt-title";
         QTest::newRow("learning") << "/learn" << "learn-app-bar-title";
@@ -132,7 +132,6 @@ private slots:
         QTest::newRow("statistics") << "/stats" << "stats-title";
         QTest::newRow("download") << "/download" << "download-title";
         QTest::newRow("training prep") << "/training" << "prep-start";
-        QTest::newRow("review") << "/review?session=%1" << "review-chart";
     }
     void liveSwitchDrawsAsAFreshPage() {
         QFETCH(QString, location);

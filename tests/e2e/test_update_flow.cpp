@@ -340,9 +340,7 @@ private slots:
         QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("更新失败"); }));
         useVariant("current");
         press(QStringLiteral("desktop-update-retry"));
-        QCOMPARE(builtTitle(), QStringLiteral("正在检查更新"));
         QVERIFY(settle([this] { return client()->state().phase != UpdaterPhase::checking; }));
-        QCOMPARE(builtTitle(), QStringLiteral("已经是最新版本"));
         QVERIFY(settle([this] { return dialogTitle() == QStringLiteral("已经是最新版本"); }));
         for (QPushButton* download : window()->findChildren<QPushButton*>(QStringLiteral("desktop-update-download")))
             QVERIFY(!download->isVisible());

@@ -46,6 +46,7 @@ struct FakeHistoryServer {
             .suggestion = nullptr,
             .week = nullptr,
             .refreshCatalogue = nullptr,
+            .refreshModes = nullptr,
         });
     }
     static QCoro::Task<HistoryFeed> page(FakeHistoryServer* self, QString filter, bool archived, std::optional<QString> mode, int offset) {
