@@ -471,8 +471,6 @@ private slots:
         QFETCH(int, mainHeight);
         QFETCH(bool, sideBySide);
         QFETCH(bool, pinned);
-        // Crashes (SIGSEGV in a queued setVisible) once the window turns stacked since the last merge; to mend first.
-        if (!sideBySide) QSKIP("stacked layout crashes since the merge; known fault, to mend first");
         openGame();
         QWidget* frame = find(QStringLiteral("chart-frame"));
         QVERIFY(frame);

@@ -254,10 +254,25 @@ void GameBody::arrangeChartChrome(bool sessionChanged) {
     // Before its layout gives the frame a width the legend's form cannot be told: a game opened
     // inside a page would show its first frame with the narrow form.
     if (!_view || !_frame->testAttribute(Qt::WA_Resized)) return;
-    const TrainingStyle& st = trStyle();
-    const bool compact = _frame->width() < st.chartCompactBelow;
     if (_tools) _tools->setCurrentPrice(_view->lastClose);
-    if (!sessionChanged && _compactChart == compact) return;
+    const bool compact = _frame->width() < trStyle().chartCompactBelow;
+    if (sessionChanged || !_compactChart) {
+        buildChartChrome(compact);
+        return;
+    }
+    // A change of form seen in a layout pass waits for the next turn: that pass may be showing the
+    // very legend it would delete.
+    if (*_compactChart != compact) _chromeFlip.request();
+}
+
+void GameBody::flipChartChrome() {
+    if (!_view || !_compactChart) return;
+    const bool compact = _frame->width() < trStyle().chartCompactBelow;
+    if (*_compactChart != compact) buildChartChrome(compact);
+}
+
+void GameBody::buildChartChrome(bool compact) {
+    const TrainingStyle& st = trStyle();
     _compactChart = compact;
     delete _legend;
     delete _tools;

@@ -8,6 +8,7 @@
 #include "core/state/provider_container.h"
 #include "features/training/model/session_view.h"
 #include "features/training/ui/game/order_panel.h"
+#include "features/training/ui/queued_rebuild.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -68,6 +69,8 @@ private:
     bool arrange();
     void rebuildPanel();
     void arrangeChartChrome(bool sessionChanged);
+    void buildChartChrome(bool compact);
+    void flipChartChrome();
     void placeLegendBox();
     void keepTopFree(double inset);
     void rebuildIndicatorBar();
@@ -92,6 +95,7 @@ private:
     ChartLegend* _legend = nullptr;
     RefLineToolsOverlay* _tools = nullptr;
     std::optional<bool> _compactChart;
+    QueuedRebuild _chromeFlip{this, [this] { flipChartChrome(); }};
     QSize _insetSize;  // the chart's size when the room at its top was last set
     QVBoxLayout* _barSlot;
     IndicatorBar* _bar = nullptr;

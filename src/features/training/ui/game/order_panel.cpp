@@ -278,7 +278,7 @@ void OrderPanel::refresh() {
 
 bool OrderPanel::sideBySide() const {
     const TrainingStyle& st = trStyle();
-    return false && _view && _paramsFirst && !_view->isFinished() && width() >= 2 * st.sideWidth + st.tierGap;
+    return _view && _paramsFirst && !_view->isFinished() && width() >= 2 * st.sideWidth + st.tierGap;
 }
 
 void OrderPanel::resizeEvent(QResizeEvent* event) {
