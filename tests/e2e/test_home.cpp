@@ -8,6 +8,7 @@
 
 #include "app/shell/vl_shell_view.h"
 #include "e2e/app_driver.h"
+#include "design/layout/vl_layout.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "design/controls/vl_text_label.h"
@@ -219,6 +220,61 @@ private slots:
         clickThenTurn(QStringLiteral("train-patience"));
         QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("blind_a")}, {QStringLiteral("goal"), QStringLiteral("hold_winner")}}));
         QVERIFY(window()->findChildren<VlSheetRoute*>().isEmpty() || !find(QStringLiteral("achievement-sheet")));
+    }
+
+    // The leaderboard card shows 5 rows on a window at least 900 wide, else 3, and follows the
+    // window as it is resized after the board has loaded.
+    void leaderboardRowsFollowTheWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("1360") << 1360 << 5;
+        QTest::newRow("899") << 899 << 3;
+        QTest::newRow("900") << 900 << 5;
+    }
+    void leaderboardRowsFollowTheWindow() {
+        QFETCH(int, width);
+        QFETCH(int, rows);
+        signInThenTurn();
+        home();
+        QVERIFY(shown(QStringLiteral("home-leaderboard")));
+        window()->setMinimumSize(0, 0);
+        window()->resize(width, 860);
+        turn();
+        QWidget* card = find(QStringLiteral("home-leaderboard"));
+        QVERIFY(card);
+        int ranks = 0;
+        for (QWidget* rank : card->findChildren<QWidget*>(QStringLiteral("leader-rank"))) ranks += rank->isVisible();
+        QCOMPARE(ranks, rows);
+        signOut();
+    }
+
+    // The data-site link and "名词" show only on a window at least 600 wide, and follow resizes.
+    void topBarActionsFollowTheWindow_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wideActions");
+        for (const QString& location : {QStringLiteral("/"), QStringLiteral("/practice")}) {
+            QTest::addRow("%s at 599", qPrintable(location)) << location << 599 << false;
+            QTest::addRow("%s at 600", qPrintable(location)) << location << 600 << true;
+        }
+    }
+    void topBarActionsFollowTheWindow() {
+        QFETCH(QString, location);
+        QFETCH(int, width);
+        QFETCH(bool, wideActions);
+        window()->setMinimumSize(0, 0);
+        router().go(location);
+        turn();
+        window()->resize(width, 860);
+        turn();
+        for (const QString& key : {QStringLiteral("lobby-quant"), QStringLiteral("topbar-glossary")}) {
+            QWidget* action = nullptr;
+            for (QWidget* w : page()->findChildren<QWidget*>(key))
+                if (!action || w->isVisible()) action = w;
+            QVERIFY2(action, qPrintable(key));
+            QCOMPARE(action->isVisible(), wideActions);
+        }
+        QVERIFY(find(QStringLiteral("lobby-community")));
     }
 
     void statsEmptyAndFull() {

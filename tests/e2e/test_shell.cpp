@@ -21,6 +21,11 @@
 #include "support/task_probe.h"
 
 #include <QNetworkAccessManager>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <qcoro/qcoronetworkreply.h>
@@ -226,6 +231,30 @@ private slots:
         QCOMPARE(router().currentLocation(), QStringLiteral("/login?from=%2Freview%3Fsession%3Dabc"));
         QTest::mouseClick(test::findByKey(page(), QStringLiteral("login-back")), Qt::LeftButton);
         QCOMPARE(router().currentLocation(), QStringLiteral("/"));
+    }
+
+    // In the running program a form's slider leaves the wheel to the page around it until it is
+    // focused.
+    void formSlidersLeaveTheWheelToThePage() {
+        auto area = std::make_unique<QScrollArea>(window());
+        auto* form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(1, 60);
+        slider->setValue(10);
+        column->addWidget(slider);
+        column->addSpacing(900);
+        area->setWidget(form);
+        area->setWidgetResizable(true);
+        area->setGeometry(0, 0, 320, 240);
+        area->show();
+        area->raise();
+        QVERIFY(slider->isVisible());
+        const QPointF at(slider->width() / 2.0, slider->height() / 2.0);
+        QWheelEvent wheel(at, slider->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+        QCOMPARE(slider->value(), 10);
+        QVERIFY(area->verticalScrollBar()->value() > 0);
     }
 };
 

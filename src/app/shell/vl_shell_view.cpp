@@ -2,6 +2,8 @@
 
 #include "app/page_factory.h"
 #include "app/shell/vl_nav_shell.h"
+#include "design/feedback/vl_snackbar.h"
+#include "features/lobby/ui/views/login_expired.h"
 
 #include <QSet>
 #include <QStackedWidget>
@@ -47,6 +49,16 @@ void VlShellView::sync() {
     _pages->setCurrentWidget(page);
     _nav->setPath(top.parsed.path);
     updateTitle();
+    placeSnackbars();
+}
+
+// Bars stand over the page, clear of the navigation rail; the expiry notice, which asks the
+// trainee to sign in, leaves once the login page is where they are.
+void VlShellView::placeSnackbars() {
+    if (!isVisible()) return;  // not in its window yet
+    VlSnackbarHost* host = VlSnackbarHost::of(this);
+    host->setArea(_pages);
+    if (_router->current().parsed.path == QLatin1String("/login")) host->dismiss(kLoginExpiredKey);
 }
 
 void VlShellView::updateTitle() {
@@ -56,6 +68,7 @@ void VlShellView::updateTitle() {
 void VlShellView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     updateTitle();
+    placeSnackbars();
 }
 
 }  // namespace vl

@@ -31,6 +31,7 @@ protected:
 private:
     void sync();
     void updateTitle();
+    void placeSnackbars();
 
     std::shared_ptr<VlRouter> _router;
     VlNavShell* _nav;
