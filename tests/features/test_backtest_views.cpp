@@ -7,8 +7,10 @@
 
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_option_chip.h"
 #include "design/controls/vl_text_label.h"
 #include "features/backtest/model/run_manifest.h"
+#include "features/backtest/model/saved_at_label.h"
 #include "features/backtest/ui/backtest_form.h"
 #include "features/backtest/ui/backtest_page.h"
 #include "features/backtest/ui/backtest_result.h"
@@ -19,7 +21,9 @@
 #include "features/strategy/ui/rule_controls.h"
 #include "support/fake_scheduler.h"
 
+#include <QLineEdit>
 #include <cmath>
+#include <ctime>
 
 using namespace vl;
 
@@ -248,6 +252,20 @@ private slots:
         QCOMPARE(text, expected);
     }
 
+    // A stamp without a zone is the server's time, which is UTC, whatever the machine's own zone.
+    void stampsWithoutZoneAreServerTime() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        const QString run = manifest_text::utc(QStringLiteral("2026-03-01T09:30:00"));
+        const QString saved = savedAtLabel(QStringLiteral("2026-03-01T09:30:00"));
+        if (zone.isNull()) qunsetenv("TZ");
+        else qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(run, QStringLiteral("2026-03-01 09:30 UTC"));
+        QCOMPARE(saved, QStringLiteral("2026-03-01 09:30 UTC"));
+    }
+
     void unknownStrategyKeys() {
         QCOMPARE(manifest_text::unknownStrategyKeys(js(R"({"mode": "a", "fill_delay": 1, "x": 1, "y": 2, "exit": {"z": 1, "hold_bars": 3}})")), 3);
         QCOMPARE(manifest_text::unknownStrategyKeys(js(R"({"mode": "a", "exit": {}})")), 0);
@@ -270,7 +288,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::newRow("frozen") << R"({"frozen": true})" << "数据已冻结，重跑结果应当一致";
         QTest::newRow("not frozen") << R"({"frozen": false})" << "数据未冻结，重跑结果可能变化";
-        QTest::newRow("not said") << R"({})" << "数据是否冻结未记录，重跑结果可能变化";
+        QTest::newRow("not said") << R"({})" << "数据未冻结，重跑结果可能变化";
+        QTest::newRow("not a flag") << R"({"frozen": "yes"})" << "数据未冻结，重跑结果可能变化";
     }
     void manifestFreezeNote() {
         QFETCH(QString, data);
@@ -352,6 +371,45 @@ private slots:
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bt-run")), Qt::LeftButton);
         QCOMPARE(sent.value("entry_pattern", ""), "b");
         QCOMPARE(sent.value("mode", ""), "m1");
+    }
+
+    // What is being typed in a percent field stays when another tap rebuilds the form.
+    void formKeepsTypedPercent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("then");  // typed at the end after the tap
+        QTest::addColumn<double>("stop");   // -1: none sent
+        QTest::newRow("a trailing point") << "5." << "5" << 5.5;
+        QTest::newRow("unreadable text") << "abc" << "" << -1.0;
+    }
+    void formKeepsTypedPercent() {
+        QFETCH(QString, typed);
+        QFETCH(QString, then);
+        QFETCH(double, stop);
+        Json sent;
+        const Json kept{{"stop_loss_pct", 3}};
+        BacktestForm form({pattern("a")}, {mode("m1", true, true)}, false, [&](Json r) { sent = r; }, kept, std::nullopt);
+        form.resize(900, 1600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* field = form.findChild<QLineEdit*>(QStringLiteral("bt-stop-field"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("3"));
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bt-universe-100")), Qt::LeftButton);
+        QVERIFY(form.findChild<VlOptionChip*>(QStringLiteral("bt-universe-100"))->isSelected());
+        QCoreApplication::processEvents();
+        field = form.findChild<QLineEdit*>(QStringLiteral("bt-stop-field"));
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->text(), typed);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, then);
+        QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bt-run")), Qt::LeftButton);
+        QCOMPARE(sent.value("stop_loss_pct", -1.0), stop);
+        QCOMPARE(sent.value("universe_n", 0), 100);
     }
 
     void saveBarButton_data() {

@@ -4,13 +4,19 @@
 #include <QtTest>
 
 #include "core/state/providers.h"
+#include "core/storage/storage_providers.h"
+#include "core/storage/token_store.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_practice.h"
+#include "features/learn/state/learn_api.h"
+#include "features/learn/state/learn_providers.h"
 #include "features/learn/ui/learn_quiz.h"
+#include "features/learn/ui/lesson_page.h"
 #include "support/fake_scheduler.h"
+#include "support/fake_secure_store.h"
 
 using namespace vl;
 
@@ -36,6 +42,40 @@ LearnProgress withAttempt(QList<int> picks, std::optional<QString> at = std::nul
     progress.lastAttempt = LearnAttempt{picks, 1, static_cast<int>(picks.size()), at};
     return progress;
 }
+
+QList<LearnQuestion> renamed(QList<LearnQuestion> list, const QString& prefix) {
+    for (LearnQuestion& q : list) q.q = prefix + q.q;
+    return list;
+}
+
+// The server as the lesson page sees it: the lesson it serves now, and the answers handed in.
+struct LessonServer {
+    LearnLesson lesson;
+    QList<QList<int>> handedIn;
+
+    std::shared_ptr<const LearnApi> api() {
+        auto* self = this;
+        return std::make_shared<const LearnApi>(LearnApi{
+            .course = []() -> QCoro::Task<LearnCourse> { co_return LearnCourse{}; },
+            .lesson = [self](QString) { return serve(self); },
+            .markRead = [](QString) -> QCoro::Task<LearnProgress> { co_return LearnProgress{}; },
+            .submitQuiz = [self](QString, QList<int> answers) { return grade(self, answers); },
+            .review = []() -> QCoro::Task<LearnReviewBatch> { co_return LearnReviewBatch{}; },
+            .submitReview = [](QString, int, int) -> QCoro::Task<LearnReviewResult> { co_return LearnReviewResult{}; },
+            .links = []() -> QCoro::Task<LearnLinks> { co_return LearnLinks{}; },
+        });
+    }
+    static QCoro::Task<LearnLesson> serve(LessonServer* self) {
+        LearnLesson copy = self->lesson;
+        co_return copy;
+    }
+    static QCoro::Task<LearnQuizResult> grade(LessonServer* self, QList<int> answers) {
+        self->handedIn.append(answers);
+        co_return LearnQuizResult{0, static_cast<int>(answers.size()), std::nullopt};
+    }
+};
+
+void clickMiddle(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
 template <class T = QWidget>
 T* child(QWidget* root, const QString& key) {
@@ -125,6 +165,84 @@ private slots:
         QVERIFY(child<QWidget>(&quiz, QStringLiteral("learn-quiz-submit")));
         quiz.setQuiz(QStringLiteral("gaps"), questions(3), LearnProgress{});
         QCOMPARE(labelText(&quiz, QStringLiteral("learn-quiz-left")), QStringLiteral("还有 3 题没答"));
+    }
+
+    // A quiz fetched again shows its questions as they now are. A new count starts it over: no
+    // card of the old questions stays and the hand-in carries one answer per question shown.
+    void quizFollowsItsQuestions_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("grows") << 2 << 3;
+        QTest::newRow("shrinks") << 3 << 2;
+        QTest::newRow("same count, new wording") << 2 << 2;
+    }
+    void quizFollowsItsQuestions() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        LessonServer server;
+        _container->overrideWithValue(learnApiProvider, server.api());
+        LearnQuiz quiz(QStringLiteral("gaps"), questions(before), LearnProgress{});
+        quiz.resize(600, 1400);
+        quiz.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&quiz));
+        clickMiddle(child(&quiz, QStringLiteral("learn-option-0-1")));
+        QCOMPARE(labelText(&quiz, QStringLiteral("learn-verdict-0")), QStringLiteral("这题答错了"));
+
+        quiz.setQuiz(QStringLiteral("gaps"), renamed(questions(after), QStringLiteral("新")), LearnProgress{});
+        QCoreApplication::processEvents();
+        const bool kept = before == after;
+        QCOMPARE(quiz.findChildren<LearnQuestionCard*>().size(), after);
+        QVERIFY(!child(&quiz, QStringLiteral("learn-question-%1").arg(after)));
+        QCOMPARE(labelText(&quiz, QStringLiteral("learn-quiz")), QStringLiteral("小测验 · %1 题").arg(after));
+        bool newWording = false;
+        for (auto* label : child(&quiz, QStringLiteral("learn-question-0"))->findChildren<VlTextLabel*>())
+            newWording |= label->text() == QStringLiteral("新问题0");
+        QVERIFY(newWording);
+        QCOMPARE(labelText(&quiz, QStringLiteral("learn-verdict-0")), kept ? QStringLiteral("这题答错了") : QString());
+
+        for (int i = kept ? 1 : 0; i < after; ++i) clickMiddle(child(&quiz, QStringLiteral("learn-option-%1-0").arg(i)));
+        auto* submit = child(&quiz, QStringLiteral("learn-quiz-submit"));
+        QVERIFY(submit);
+        clickMiddle(submit);
+        _clock->advance(0);
+        QCOMPARE(server.handedIn.size(), 1);
+        QList<int> expected(after, 0);
+        if (kept) expected[0] = 1;
+        QCOMPARE(server.handedIn.first(), expected);
+    }
+
+    // A lesson that changed on the server shows its new content in the page it is read in.
+    void lessonUpdatesInPlace() {
+        LessonServer server;
+        _container->overrideWithValue(learnApiProvider, server.api());
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
+            "blocks": [{"type": "para", "text": "旧的一段"}],
+            "quiz": [{"q": "一", "options": ["甲", "乙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0}]})"));
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(700, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        auto* body = page.findChild<LessonBody*>();
+        QVERIFY(body);
+        QCOMPARE(labelText(body, QStringLiteral("learn-block-para")), QStringLiteral("旧的一段"));
+
+        server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
+            "blocks": [{"type": "para", "text": "新的一段"}, {"type": "para", "text": "又一段"}],
+            "quiz": [{"q": "一", "options": ["甲", "乙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0},
+                     {"q": "三", "options": ["甲", "乙"], "answer": 0}]})"));
+        _container->invalidate(learnLessonProvider(QStringLiteral("gaps")));
+        for (int turn = 0; turn < 3; ++turn) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(page.findChild<LessonBody*>(), body);
+        QStringList paras;
+        for (auto* label : body->findChildren<VlTextLabel*>(QStringLiteral("learn-block-para"))) paras << label->text();
+        QCOMPARE(paras, (QStringList{QStringLiteral("新的一段"), QStringLiteral("又一段")}));
+        QCOMPARE(body->findChildren<LearnQuestionCard*>().size(), 3);
     }
 
     // Six columns, ten characters in the first and twenty in the others.

@@ -6,11 +6,13 @@
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/state/provider_container.h"
+#include "design/controls/vl_text_label.h"
 #include "features/strategy/model/strategy_texts.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_actions.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/state/strategy_server.h"
+#include "features/strategy/ui/strategy_page.h"
 #include "features/strategy/ui/strategy_rules_sheet.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -119,6 +121,86 @@ private slots:
         QCOMPARE(name->text(), QStringLiteral("line1line2line3"));
         QCOMPARE(sheet.form().name, name->text());
         QCOMPARE(sheet.form().memo, QStringLiteral("ab"));
+    }
+
+    // What is being typed in a percent field, and whether it reads, stay when another tap redraws
+    // the sheet.
+    void sheetKeepsTypedPercent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("savable");
+        QTest::newRow("a trailing point") << "5." << true;
+        QTest::newRow("unreadable text") << "1.2.3" << false;
+    }
+    void sheetKeepsTypedPercent() {
+        QFETCH(QString, typed);
+        QFETCH(bool, savable);
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(js(R"({"modes": [{"mode": "m1", "label": "A 股", "ready": true}]})")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(js(R"({"items": [{"id": "p1", "name": "放量", "ready": true}]})")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(js(R"({"entries": [], "exits": []})")));
+        AppContainerScope scope(*_container);
+        StrategySpecSheet sheet(nullptr, std::nullopt, std::nullopt);
+        sheet.resize(700, 2000);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        _clock->advance(0);
+        QTest::keyClicks(sheet.findChild<QLineEdit*>(QStringLiteral("st-name")), QStringLiteral("ma20"));
+        auto* field = sheet.findChild<QLineEdit*>(QStringLiteral("st-take-field"));
+        QVERIFY(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, typed);
+        auto* save = sheet.footer()->findChild<QWidget*>(QStringLiteral("st-save"));
+        QCOMPARE(save->isEnabled(), savable);
+        auto* years = sheet.findChild<QWidget*>(QStringLiteral("bt-years-all"));
+        QVERIFY(years);
+        QPointer<QWidget> tapped(years);
+        QTest::mouseClick(years, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!tapped);  // the tap redrew the sheet
+        field = sheet.findChild<QLineEdit*>(QStringLiteral("st-take-field"));
+        QVERIFY(field && field->isVisible());
+        QCOMPARE(field->text(), typed);
+        QCOMPARE(save->isEnabled(), savable);
+    }
+
+    // Tiles of one row take the tallest one's height, and their action rows sit at the bottom, in line.
+    void tilesOfOneRowLineUpTheirActions() {
+        _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": [
+            {"id": "b1", "name": "海龟", "source": "builtin"},
+            {"id": "b2", "name": "布林", "source": "builtin",
+             "memo": "一句很长的说明，长到在一张窄的卡片里要折成好几行才能放下，于是这张卡比旁边那张高出一截，按钮就不该跟着文字走。"}]})")));
+        AppContainerScope scope(*_container);
+        StrategyPage page;
+        page.resize(760, 900);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        auto* short_ = page.findChild<QWidget*>(QStringLiteral("strategy-b1"));
+        auto* tall = page.findChild<QWidget*>(QStringLiteral("strategy-b2"));
+        QVERIFY(short_ && tall && short_->isVisible() && tall->isVisible());
+        QCOMPARE(short_->y(), tall->y());
+        QCOMPARE(short_->height(), tall->height());
+        auto bottomOf = [&](const QString& key) {
+            auto* button = page.findChild<QWidget*>(key);
+            return button->mapTo(&page, QPoint(0, button->height())).y();
+        };
+        QCOMPARE(bottomOf(QStringLiteral("strategy-train-b1")), bottomOf(QStringLiteral("strategy-train-b2")));
+    }
+
+    // The name and memo fields count what they hold against their limits.
+    void fieldsCountTheirLength() {
+        AppContainerScope scope(*_container);
+        StrategySpecSheet sheet(nullptr, std::nullopt, std::nullopt);
+        auto counter = [&](const QString& key) { return sheet.findChild<VlTextLabel*>(key + QStringLiteral("-counter"))->text(); };
+        QCOMPARE(counter(QStringLiteral("st-name")), QStringLiteral("0/24"));
+        QCOMPARE(counter(QStringLiteral("st-memo")), QStringLiteral("0/60"));
+        auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("st-name"));
+        QTest::keyClicks(name, QStringLiteral("ma 20 up"));
+        QCOMPARE(counter(QStringLiteral("st-name")), QStringLiteral("8/24"));
+        QTest::keyClicks(name, QString(30, u'x'));
+        QCOMPARE(counter(QStringLiteral("st-name")), QStringLiteral("24/24"));
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QCOMPARE(counter(QStringLiteral("st-name")), QStringLiteral("23/24"));
     }
 
     void rememberAndForget() {

@@ -4,7 +4,22 @@
 
 namespace vl {
 
+namespace {
+
+bool holdsStretch(const QLayout& layout) {
+    for (int i = 0; i < layout.count(); ++i)
+        if (QSpacerItem* spacer = layout.itemAt(i)->spacerItem(); spacer && (spacer->expandingDirections() & Qt::Vertical))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 void VlTopColumn::setGeometry(const QRect& rect) {
+    if (holdsStretch(*this)) {
+        QVBoxLayout::setGeometry(rect);
+        return;
+    }
     const int needed = hasHeightForWidth() ? heightForWidth(rect.width()) : sizeHint().height();
     QVBoxLayout::setGeometry(QRect(rect.topLeft(), QSize(rect.width(), std::min(rect.height(), needed))));
 }

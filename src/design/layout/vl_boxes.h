@@ -13,7 +13,8 @@ QHBoxLayout* vlRow(QWidget* owner, int spacing = 0);
 // A column laid out at the top of its rect, as high as its items need at that width, the rest left
 // empty, for boxes that may be given more height than their content (tiles of one row). A
 // top-aligned box layout would take its one-line height instead and cut wrapped text once the box
-// is narrowed.
+// is narrowed. A column that holds a stretch fills the rect, so what follows the stretch sits at the
+// bottom (the action rows of the tiles of one row line up).
 class VlTopColumn : public QVBoxLayout {
 public:
     using QVBoxLayout::QVBoxLayout;

@@ -253,10 +253,14 @@ QWidget* BacktestForm::strategyCard() {
         // Typing and sliding change only the request, so the rows stay as they are while in use.
         column->addWidget(controls.holdRow(_state.hold, [this](int bars) { _state.hold = bars; }));
         column->addSpacing(st.gapSmall);
-        column->addWidget(controls.pctRow(QStringLiteral("bt-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"),
-                                          _state.stop, [this](std::optional<double> v) { _state.stop = v; }));
-        column->addWidget(controls.pctRow(QStringLiteral("bt-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"),
-                                          _state.take, [this](std::optional<double> v) { _state.take = v; }));
+        if (!_stopRow)
+            _stopRow = controls.pctRow(QStringLiteral("bt-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"),
+                                       _state.stop, [this](std::optional<double> v) { _state.stop = v; });
+        if (!_takeRow)
+            _takeRow = controls.pctRow(QStringLiteral("bt-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"),
+                                       _state.take, [this](std::optional<double> v) { _state.take = v; });
+        column->addWidget(_stopRow);
+        column->addWidget(_takeRow);
         const QList<TrainPattern> exits = BacktestFormState::exits(_patterns);
         if (!exits.isEmpty()) {
             column->addSpacing(st.gapSmall);

@@ -8,6 +8,7 @@
 #include "features/training/model/train_pattern.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -87,6 +88,8 @@ private:
     BacktestFormState _state;
     QVBoxLayout* _layout;
     QWidget* _content = nullptr;
+    // The percent rows live across rebuilds: a tap elsewhere must not rewrite what is being typed.
+    QPointer<QWidget> _stopRow, _takeRow;
     bool _compact = false;  // the cards pad less on a narrow window
 };
 

@@ -167,11 +167,10 @@ std::optional<QString> flag(const std::optional<bool>& value, const QString& yes
     return *value ? yes : no;
 }
 
-// What the data section says about freezing, shown under the summary.
+// Unfrozen is the rule; only data that says it was frozen reads otherwise.
 QString freezeNote(const std::optional<bool>& frozen) {
     if (frozen == true) return QStringLiteral("数据已冻结，重跑结果应当一致");
-    if (frozen == false) return QStringLiteral("数据未冻结，重跑结果可能变化");
-    return QStringLiteral("数据是否冻结未记录，重跑结果可能变化");
+    return QStringLiteral("数据未冻结，重跑结果可能变化");
 }
 
 struct Kv {

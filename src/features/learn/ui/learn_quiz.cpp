@@ -172,32 +172,53 @@ LearnQuiz::LearnQuiz(QString lessonKey, QList<LearnQuestion> questions, LearnPro
     setObjectName(QStringLiteral("learn-quiz-") + _key);
     const LearnStyle& s = LearnStyle::of(this);
     _layout = learnColumn(this);
-    auto* heading = new VlHeading(QStringLiteral("小测验 · %1 题").arg(_questions.size()), s.heading);
-    heading->setObjectName(QStringLiteral("learn-quiz"));
-    _layout->addWidget(heading);
+    _heading = new VlHeading(QStringLiteral("小测验 · %1 题").arg(_questions.size()), s.heading);
+    _heading->setObjectName(QStringLiteral("learn-quiz"));
+    _layout->addWidget(_heading);
     learnGap(_layout, s.s2);
     _layout->addWidget(learnText(QStringLiteral("点一个选项就会讲为什么；全部答完交卷，记下你的最好成绩。"), s.small, &VlPalette::muted));
     learnGap(_layout, s.s12);
     _cardsBox = new QWidget;
-    auto* cards = learnColumn(_cardsBox, s.s12);
-    for (int i = 0; i < _questions.size(); ++i) {
-        auto* card = new LearnQuestionCard(i, _questions[i], std::nullopt, [this, i](int option) { pick(i, option); });
-        _cards.append(card);
-        cards->addWidget(card);
-    }
+    learnColumn(_cardsBox, s.s12);
     _layout->addWidget(_cardsBox);
     learnGap(_layout, s.s12);
     clear();
+    rebuildCards();
     restore();
 }
 
 void LearnQuiz::setQuiz(const QString& lessonKey, const QList<LearnQuestion>& questions, const LearnProgress& progress) {
-    if (lessonKey == _key && questions.size() == _questions.size()) return;
+    const bool same = lessonKey == _key && questions.size() == _questions.size() && picksFit(questions);
     _key = lessonKey;
     _questions = questions;
     _progress = progress;
+    setObjectName(QStringLiteral("learn-quiz-") + _key);
+    _heading->setText(QStringLiteral("小测验 · %1 题").arg(_questions.size()));
+    if (same) {
+        rebuildCards();
+        return;
+    }
+    _handIn.cancel();
+    _submitting = false;
     clear();
+    rebuildCards();
     restore();
+}
+
+bool LearnQuiz::picksFit(const QList<LearnQuestion>& questions) const {
+    for (int i = 0; i < _picks.size() && i < questions.size(); ++i)
+        if (_picks[i] && *_picks[i] >= questions[i].options.size()) return false;
+    return true;
+}
+
+void LearnQuiz::rebuildCards() {
+    for (LearnQuestionCard* card : std::as_const(_cards)) learnDiscard(card);
+    _cards.clear();
+    for (int i = 0; i < _questions.size(); ++i) {
+        auto* card = new LearnQuestionCard(i, _questions[i], _picks.value(i), [this, i](int option) { pick(i, option); });
+        _cards.append(card);
+        _cardsBox->layout()->addWidget(card);
+    }
 }
 
 void LearnQuiz::clear() {

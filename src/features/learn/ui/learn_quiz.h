@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace vl {
 
+class VlHeading;
+
 class LearnQuestionCard : public QWidget {
     Q_OBJECT
 public:
@@ -43,8 +45,9 @@ class LearnQuiz : public QWidget {
     Q_OBJECT
 public:
     LearnQuiz(QString lessonKey, QList<LearnQuestion> questions, LearnProgress progress, QWidget* parent = nullptr);
-    // The lesson was fetched again: the same key and question count keep everything; otherwise the
-    // quiz starts over from the new progress.
+    // The lesson was fetched again: the questions show as they now are. The same key and question
+    // count keep the picks and the result (while the picks fit the options); otherwise the quiz
+    // starts over from the new progress, and a hand-in under way is dropped.
     void setQuiz(const QString& lessonKey, const QList<LearnQuestion>& questions, const LearnProgress& progress);
 
     void pick(int question, int option);
@@ -54,6 +57,8 @@ public:
 private:
     void clear();
     void restore();
+    void rebuildCards();
+    bool picksFit(const QList<LearnQuestion>& questions) const;
     bool allPicked() const;
     void rebuildFooter();
     QWidget* resultBar();
@@ -69,6 +74,7 @@ private:
     std::optional<QString> _error;
 
     QList<LearnQuestionCard*> _cards;
+    VlHeading* _heading;
     QWidget* _cardsBox;
     QWidget* _footer = nullptr;
     QVBoxLayout* _layout;

@@ -277,24 +277,7 @@ void LessonBody::build() {
     content->setObjectName(QStringLiteral("learn-lesson-content"));
     _content = learnColumn(content);
     _content->setContentsMargins(0, s.s16, 0, s.s32);
-    _header = header();
-    _content->addWidget(_header);
-    for (const LearnBlock& block : _lesson.blocks) {
-        learnGap(_content, s.s16);
-        _content->addWidget(learnBlockView(block));
-    }
-    if (!_lesson.quiz.isEmpty()) {
-        learnGap(_content, s.s32);
-        if (!_quiz) _quiz = new LearnQuiz(_lesson.key, _lesson.quiz, _lesson.progress);
-        _content->addWidget(_quiz);
-    }
-    _practice = practice();
-    _content->addWidget(_practice);
-    if (_lesson.prev || _lesson.next) {
-        learnGap(_content, s.s24);
-        _content->addWidget(new LearnLessonNav(_lesson.prev, _lesson.next));
-    }
-    _content->addStretch();
+    fillContent();
 
     auto* frame = new VlPageFrame(content, _wide ? VlPageFrame::unlimited : s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter);
     _scroll = learnScrollArea(frame);
@@ -317,17 +300,40 @@ void LessonBody::build() {
     bar->setValue(scrollPosition);
 }
 
+// Lays the lesson out in the content column, emptied first; the quiz is kept with its state.
+void LessonBody::fillContent() {
+    const LearnStyle& s = LearnStyle::of(this);
+    while (QLayoutItem* item = _content->takeAt(0)) {
+        if (QWidget* widget = item->widget(); widget && widget != _quiz) learnDiscard(widget);
+        delete item;
+    }
+    _content->addWidget(header());
+    for (const LearnBlock& block : _lesson.blocks) {
+        learnGap(_content, s.s16);
+        _content->addWidget(learnBlockView(block));
+    }
+    if (!_lesson.quiz.isEmpty()) {
+        learnGap(_content, s.s32);
+        if (!_quiz) _quiz = new LearnQuiz(_lesson.key, _lesson.quiz, _lesson.progress);
+        _content->addWidget(_quiz);
+    }
+    _content->addWidget(practice());
+    if (_lesson.prev || _lesson.next) {
+        learnGap(_content, s.s24);
+        _content->addWidget(new LearnLessonNav(_lesson.prev, _lesson.next));
+    }
+    _content->addStretch();
+}
+
 void LessonBody::setLesson(const LearnLesson& lesson) {
     _lesson = lesson;
-    if (_quiz) _quiz->setQuiz(lesson.key, lesson.quiz, lesson.progress);
-    const int headerIndex = _content->indexOf(_header);
-    learnDiscard(_header);
-    _header = header();
-    _content->insertWidget(headerIndex, _header);
-    const int practiceIndex = _content->indexOf(_practice);
-    learnDiscard(_practice);
-    _practice = practice();
-    _content->insertWidget(practiceIndex, _practice);
+    if (_quiz && _lesson.quiz.isEmpty()) {
+        learnDiscard(_quiz);
+        _quiz = nullptr;
+    } else if (_quiz) {
+        _quiz->setQuiz(lesson.key, lesson.quiz, lesson.progress);
+    }
+    fillContent();
 }
 
 qreal LessonBody::readingProgress() const {

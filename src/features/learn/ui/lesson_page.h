@@ -54,7 +54,8 @@ class LessonBody : public QWidget {
 public:
     explicit LessonBody(const LearnLesson& lesson, QWidget* parent = nullptr);
     const QString& lessonKey() const { return _lesson.key; }
-    // A refetch of the same lesson: the scroll position, reading progress, read flag and quiz stay.
+    // A refetch of the same lesson shows it as it now is; the scroll position, reading progress,
+    // read flag and quiz state stay.
     void setLesson(const LearnLesson& lesson);
     qreal readingProgress() const;
     bool readMarkSent() const { return _readMarkSent; }
@@ -64,6 +65,7 @@ protected:
 
 private:
     void build();
+    void fillContent();
     void followLayout();
     QWidget* header() const;
     QWidget* practice() const;
@@ -80,8 +82,6 @@ private:
     QWidget* _main = nullptr;
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _content = nullptr;
-    QWidget* _header = nullptr;
-    QWidget* _practice = nullptr;
     LearnQuiz* _quiz = nullptr;
     QVBoxLayout* _layout;
     TaskSlot _firstFrame;

@@ -82,7 +82,9 @@ QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::opt
         if (chosenPreset >= 0 && chosenPreset < chosen->presets.size())
             parts << presetLine(QStringLiteral("入场："), chosen->presets[chosenPreset].text, QStringLiteral("st-entry-text"));
     }
-    return columnOf(parts);
+    QWidget* column = columnOf(parts);
+    column->layout()->setSpacing(vlStyle<StrategyStyle>().gapSmall);  // the preset chips stand clear of the cards
+    return column;
 }
 
 QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule, int presetIndex, int holdBars,
@@ -192,7 +194,13 @@ QLineEdit* StrategySpecSheet::textField(QVBoxLayout* column, const QString& labe
     field->setMaxLength(maxLength);
     connect(field, &QLineEdit::textChanged, field, [field] { dropLineBreaks(field); });
     column->addWidget(field);
-    column->addSpacing(st.gapMedium);
+    auto* counter = strategyText({}, st.note, &VlPalette::faint, key + QStringLiteral("-counter"));
+    counter->setAlignment(Qt::AlignRight);
+    auto count = [counter, field, maxLength] { counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(maxLength)); };
+    count();
+    connect(field, &QLineEdit::textChanged, counter, count);
+    column->addWidget(counter);
+    column->addSpacing(st.gapSmall);
     return field;
 }
 
@@ -241,28 +249,29 @@ QWidget* StrategySpecSheet::buildForm() {
     if (kept)
         column->addWidget(strategyText(QStringLiteral("沿用的规则这里只能整条换掉，里面的参数还改不了。"), st.note, &VlPalette::muted,
                                        QStringLiteral("st-kept-note")));
-    // New rows show the values held, which always read.
-    _form.stopRefused = _form.takeRefused = false;
-    column->addWidget(new SpecPctRow(
-        QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), _form.stop, kStopPctBelow,
-        [this](std::optional<double> v) { _form.stop = v; },
-        [this](bool refused) {
-            _form.stopRefused = refused;
-            updateFooter();
-        }));
-    column->addWidget(new SpecPctRow(
-        QStringLiteral("st-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"), _form.take, kTakePctBelow,
-        [this](std::optional<double> v) { _form.take = v; },
-        [this](bool refused) {
-            _form.takeRefused = refused;
-            updateFooter();
-        }));
+    column->addWidget(percentRow(_stopRow, true));
+    column->addWidget(percentRow(_takeRow, false));
     column->addSpacing(st.gapLarge);
     section(QStringLiteral("只练某些年份"),
             specYearsRow(_form.yearFrom, QDate::currentDate().year(),
                          [this](std::optional<int> year) { change([this, year] { _form.yearFrom = year; }); }));
     column->addWidget(strategyText(QStringLiteral("选了年份，这些局就不计分、不进画像 —— 你已经知道是哪几年了。"), st.note, &VlPalette::muted));
     return holder;
+}
+
+SpecPctRow* StrategySpecSheet::percentRow(QPointer<SpecPctRow>& row, bool stop) {
+    if (row) return row;
+    // A new row shows the value held, which always reads.
+    (stop ? _form.stopRefused : _form.takeRefused) = false;
+    row = new SpecPctRow(
+        stop ? QStringLiteral("st-stop") : QStringLiteral("st-take"), stop ? QStringLiteral("止损") : QStringLiteral("止盈"),
+        stop ? QStringLiteral("跌多少就走，留空不设") : QStringLiteral("涨多少就走，留空不设"), stop ? _form.stop : _form.take,
+        stop ? kStopPctBelow : kTakePctBelow, [this, stop](std::optional<double> v) { (stop ? _form.stop : _form.take) = v; },
+        [this, stop](bool refused) {
+            (stop ? _form.stopRefused : _form.takeRefused) = refused;
+            updateFooter();
+        });
+    return row;
 }
 
 QWidget* StrategySpecSheet::entrySection() {

@@ -7,6 +7,7 @@
 #include "core/state/provider_container.h"
 #include "features/strategy/state/strategy_rules_form.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@ namespace vl {
 
 class VlAsyncView;
 class VlButton;
+class SpecPctRow;
 class VlSheetRoute;
 class VlTextLabel;
 
@@ -53,6 +55,8 @@ private:
     QWidget* buildForm();
     QWidget* entrySection();
     QWidget* exitSection();
+    // The stop and take rows, made once: a redraw must not rewrite what is being typed.
+    SpecPctRow* percentRow(QPointer<SpecPctRow>& row, bool stop);
     QWidget* keptRule(const QString& text, const QString& button, const QString& buttonKey, const QString& rowKey,
                       std::function<void()> onReplace);
     void change(const std::function<void()>& edit);
@@ -68,6 +72,7 @@ private:
     QWidget* _footer;
     VlTextLabel* _blocked;
     VlButton* _save;
+    QPointer<SpecPctRow> _stopRow, _takeRow;
     AsyncValue<QList<TrainMode>> _modes = AsyncValue<QList<TrainMode>>::loading();
     AsyncValue<QList<TrainPattern>> _patterns = AsyncValue<QList<TrainPattern>>::loading();
     AsyncValue<StrategyBlocks> _blocks = AsyncValue<StrategyBlocks>::loading();
