@@ -118,6 +118,38 @@ private slots:
         QVERIFY(legend.itemTexts().contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
     }
 
+    // The pointer moving onto a row with more or fewer items keeps the labels there: they show the
+    // new items in order, and only missing ones are made.
+    void anItemComingOrGoingKeepsTheLabels_data() {
+        QTest::addColumn<bool>("inlineRow");
+        QTest::newRow("box") << false;
+        QTest::newRow("inline") << true;
+    }
+    void anItemComingOrGoingKeepsTheLabels() {
+        QFETCH(bool, inlineRow);
+        VlChartController controller(vlPreviewBars(40));
+        ChartLegend legend(&controller, std::nullopt, inlineRow);
+        const auto shown = [&] {
+            QStringList texts;
+            for (const SpanLabel* label : legend.findChildren<SpanLabel*>()) texts << label->text();
+            return texts;
+        };
+        controller.setHoverRow(0);  // the first row has no change against a row before it
+        QCoreApplication::processEvents();
+        const QList<SpanLabel*> fewer = legend.findChildren<SpanLabel*>();
+        QCOMPARE(shown(), legend.itemTexts());
+        controller.setHoverRow(10);
+        QCoreApplication::processEvents();
+        const QList<SpanLabel*> more = legend.findChildren<SpanLabel*>();
+        QCOMPARE(shown(), legend.itemTexts());
+        QVERIFY(more.size() > fewer.size());
+        QCOMPARE(more.mid(0, fewer.size()), fewer);
+        controller.setHoverRow(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(legend.findChildren<SpanLabel*>(), fewer);
+        QCOMPARE(shown(), legend.itemTexts());
+    }
+
     // The chart outlives its views and reports changes while a window holding the legend and the
     // tools is being torn down.
     void survivesTheWindowGoingFirst() {

@@ -15,6 +15,7 @@
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/game/game_body.h"
+#include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
 #include "kline/chart/cursor_readout.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSlider>
 
 using namespace vl;
 using namespace vl::test;
@@ -50,6 +52,29 @@ QSet<QWidget*> widgetsBesideTheReadouts(QWidget* root) {
 }
 
 TrainingArgs argsOf(const QString& location) { return TrainingArgs::fromQuery(VlLocation::parse(location).query); }
+
+// What the order panel and the pinned tier show, widget by widget in their order: texts with their
+// colours, controls with their text and whether they can be used.
+QStringList shownByThePanel(QWidget* page) {
+    QStringList shown;
+    for (const char* key : {"order-panel", "pinned-tier"}) {
+        QWidget* root = page->findChild<QWidget*>(QLatin1String(key));
+        if (!root) continue;
+        for (QWidget* w : root->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(root)) continue;
+            const QString state = w->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off");
+            QString line = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName();
+            if (auto* label = qobject_cast<VlTextLabel*>(w))
+                line += QLatin1Char(' ') + label->text() + QLatin1Char(' ') + (VlTheme::of(w).palette().*label->colorRole()).name();
+            else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                line += QLatin1Char(' ') + button->text() + state;
+            else if (auto* slider = qobject_cast<QSlider*>(w))
+                line += QLatin1Char(' ') + QString::number(slider->value()) + state;
+            shown << line;
+        }
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -416,6 +441,57 @@ private slots:
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(findByKey<QAbstractButton>(page, QStringLiteral("order-buy"))->isEnabled());
+    }
+
+    // An answer that keeps the panel's structure sets its numbers and states in place, also after the
+    // actions went off for the step, and shows what a page opened on that answer shows; a position
+    // opened or a game finished builds the panel anew.
+    void anAnswerOfTheSameShapeUpdatesThePanelInPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<bool>("inPlace");
+        const QSize pinned(1360, 860), inPanel(1360, 480);
+        QTest::newRow("flat: a step, result and comparison turn")
+            << pinned << R"({"cursor":2,"equity":101000,"hold_return_pct":0.5})"
+            << R"({"cursor":3,"equity":99000,"cash":99000,"hold_return_pct":0.5,"look_days":3,"max_buy_qty":900,"last_close":11.0})"
+            << true;
+        QTest::newRow("holding: a step, tier 1 in the panel")
+            << inPanel
+            << R"({"cursor":2,"qty":200,"avg_cost":10.5,"sellable":200,"last_close":11.0,"equity":100100,"liquidation_price":5.0})"
+            << R"({"cursor":3,"qty":200,"avg_cost":10.5,"sellable":200,"last_close":10.2,"equity":99940,"liquidation_price":5.0,)"
+               R"("heavy_days":1,"holding_days":2,"hold_return_pct":-0.3,"max_buy_qty":700})"
+            << true;
+        QTest::newRow("a position opened") << pinned << R"({"cursor":2})"
+                                           << R"({"cursor":3,"qty":100,"avg_cost":10.0,"sellable":0,"last_close":10.0})" << false;
+        QTest::newRow("the game finished") << pinned << R"({"cursor":2})" << R"({"cursor":3,"status":"finished"})" << false;
+    }
+    void anAnswerOfTheSameShapeUpdatesThePanelInPlace() {
+        QFETCH(QSize, size);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(bool, inPlace);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(before.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QSet<QWidget*> widgets = widgetsBesideTheReadouts(page);
+        _host->publishView(sessionOf(before.toUtf8().constData()), true);
+        settle();
+        _host->publishView(sessionOf(after.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(widgetsBesideTheReadouts(page) == widgets, inPlace);
+        const QStringList shown = shownByThePanel(page);
+        QVERIFY(shown.size() > 20);
+
+        _window.reset();
+        settle();
+        TrainingPage* opened = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(after.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(shown, shownByThePanel(opened));
     }
 
     // A step moves the progress in the header it has; another game or signal builds the row anew.

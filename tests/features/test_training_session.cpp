@@ -387,6 +387,29 @@ private slots:
         QVERIFY(!chart().positionMarks().cost);
     }
 
+    // The server may give any bar otherwise in a later answer: the chart shows the bars it holds now,
+    // keeping the selection.
+    void aChangedEarlierBarReachesTheChart_data() {
+        QTest::addColumn<int>("bars");
+        QTest::newRow("with a new bar") << 5;
+        QTest::newRow("same bars") << 4;
+    }
+    void aChangedEarlierBarReachesTheChart() {
+        QFETCH(int, bars);
+        open(4);
+        chart().selectBar(2);
+        Json next = view("s1", bars);
+        next["bars"][1]["c"] = 10.5;
+        answer("POST", kSessions + "/s1/step", next);
+        probe(controller().step());
+        settle();
+        const RevealDataSource& source = chart().source();
+        QCOMPARE(chart().revealedCount(), bars);
+        QCOMPARE(source.value(RevealDataSource::close, source.warmupCount() + 1), 10.5);
+        QCOMPARE(source.value(RevealDataSource::close, source.warmupCount() + 2), 12.0);
+        QCOMPARE(chart().selectedRow(), std::optional<int>(2));
+    }
+
     // Flags that come only for the bars shown so far: a day revealed by a step offers its minutes.
     void stepBringsTheNewDaysMinuteFlags() {
         open(2, Json{{"minute_days", Json::array({true, false})}});

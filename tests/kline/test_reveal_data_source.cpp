@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "kline/chart/reveal_data_source.h"
 #include "kline/engine/indicators.h"
@@ -132,6 +133,55 @@ private slots:
             }
         }
         QVERIFY(!std::isnan(stepped.value(DS::bench, 0)));  // warm-up rows carry the benchmark too
+    }
+
+    // An answer that gives a revealed bar otherwise (or no longer): the rows from that bar on are
+    // built again, from the indicators' state a few rows before, and equal a full rebuild over the
+    // answer, bit for bit.
+    void aChangedBarRebuildsFromIt_data() {
+        QTest::addColumn<VlPeriod>("period");
+        QTest::addColumn<int>("changed");   // the bar given otherwise; none past the answer
+        QTest::addColumn<int>("answered");  // bars in the answer
+        QTest::addColumn<int>("first");     // the first bar that differs; -1 for none
+        for (VlPeriod period : {VlPeriod::day, VlPeriod::week, VlPeriod::min5}) {
+            const QByteArray name = vlName(period).toLatin1();
+            QTest::newRow(name + ", the first bar") << period << 0 << 300 << 0;
+            QTest::newRow(name + ", a bar after a checkpoint") << period << 131 << 301 << 131;
+            QTest::newRow(name + ", the bar of a checkpoint row") << period << 128 << 300 << 128;
+            QTest::newRow(name + ", the last bar") << period << 299 << 302 << 299;
+            QTest::newRow(name + ", a shorter answer") << period << 400 << 250 << 250;
+            QTest::newRow(name + ", only new bars") << period << 400 << 303 << -1;
+        }
+    }
+    void aChangedBarRebuildsFromIt() {
+        QFETCH(VlPeriod, period);
+        QFETCH(int, changed);
+        QFETCH(int, answered);
+        QFETCH(int, first);
+        const bool minutes = vlIsIntraday(period);
+        const QList<KlineBar> warmup = makeBars(37, -37, minutes, 7);
+        QList<KlineBar> answer = makeBars(answered, 0, minutes, 11);
+        if (changed < answered) {
+            answer[changed].close *= 1.03;
+            answer[changed].high = std::max(answer[changed].high, answer[changed].close);
+            answer[changed].volume += 10;
+        }
+        const auto source = [&](const QList<KlineBar>& bars) {
+            auto made = std::make_unique<DS>();
+            made->setPeriod(period);
+            made->setWarmup(warmup);
+            made->reset(bars);
+            return made;
+        };
+        const auto held = source(makeBars(300, 0, minutes, 11));
+        QCOMPARE(held->firstChangedBar(answer), first < 0 ? std::nullopt : std::optional<int>(first));
+        if (first < 0) held->appendBars(answer.mid(held->revealedCount()));
+        else held->replaceFrom(first, answer);
+        compareSources(*held, *source(answer));
+        // and it keeps following the steps after it
+        const QList<KlineBar> more = makeBars(answered + 7, 0, minutes, 11).mid(answered);
+        held->appendBars(more);
+        compareSources(*held, *source(answer + more));
     }
 
     // Bars counted out in fives until the first start bit arrives: from then on every group follows the

@@ -24,10 +24,18 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
     });
 }
 
+// The same text again leaves the layout alone: a relayout of the window costs more than the label.
 void VlTextLabel::setText(const QString& text) {
+    if (text == _text) return;
     _text = text;
     forgetLines();
     updateGeometry();
+    update();
+}
+
+void VlTextLabel::setColorRole(VlColorRole color) {
+    if (color == _color) return;
+    _color = color;
     update();
 }
 

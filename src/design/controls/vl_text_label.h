@@ -19,6 +19,7 @@ public:
     VlColorRole colorRole() const { return _color; }
     QFont textFont() const { return _font; }
     void setText(const QString& text);
+    void setColorRole(VlColorRole color);
     // Horizontal placement of each line: left (default), centred or right.
     void setAlignment(Qt::Alignment alignment);
     // The lines as laid out for `width`, the last one elided when cut.

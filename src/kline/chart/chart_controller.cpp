@@ -139,15 +139,32 @@ void VlChartController::reset(const QList<KlineBar>& bars) {
 
 int VlChartController::reveal(const QList<KlineBar>& bars) {
     const int shownBefore = _source.revealedCount();
+    const int rowsBefore = _source.rowCount();
     const int taken = _source.appendBars(bars);
     // A fill on a bar that was not shown yet was placed on the last row shown then.
     if (taken > 0 && marksReachPast(shownBefore)) applyMarks();
+    else if (taken > 0) applyMinuteDots(rowsBefore);
     if (taken > 0 && _chart) {
         if (_layout && fit().volume != _layout->volume) applyVisibility();
         rescaleAll(true);
         applyChrome();
     }
     return taken;
+}
+
+void VlChartController::follow(const QList<KlineBar>& bars) {
+    const std::optional<int> changed = _source.firstChangedBar(bars);
+    if (!changed) {
+        reveal(bars.mid(_source.revealedCount()));
+        return;
+    }
+    _source.replaceFrom(*changed, bars);
+    if (_selectedRow && *_selectedRow >= revealedRows()) selectBar(std::nullopt);
+    applyMarks();
+    if (!_chart) return;
+    if (_layout && fit().volume != _layout->volume) applyVisibility();
+    rescaleAll(true);
+    applyChrome();
 }
 
 void VlChartController::setWarmup(const QList<KlineBar>& bars) { _source.setWarmup(bars); }

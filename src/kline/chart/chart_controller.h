@@ -79,6 +79,9 @@ public:
     void reset(const QList<KlineBar>& bars);
     // Appends the bars after the last revealed one; returns how many were taken.
     int reveal(const QList<KlineBar>& bars);
+    // Follows a whole answer's bars: new ones are revealed, and from the first revealed bar the answer
+    // gives otherwise on the rows are built again; selection, marks and drawings stay.
+    void follow(const QList<KlineBar>& bars);
     void setWarmup(const QList<KlineBar>& bars);
     // Ignored when empty; otherwise the current period is brought into the list.
     void setPeriods(const QList<VlPeriod>& periods);
@@ -225,7 +228,8 @@ private:
     // Whether a fill or wave refers to a bar at or past the first `bars` session bars.
     bool marksReachPast(int bars) const;
     void applyMarks();
-    void applyMinuteDots();
+    // The dots of the rows from `fromRow` on are made again; those before it stay.
+    void applyMinuteDots(int fromRow);
     // The selected row, shaded under its candle.
     void applySelection();
     void applyChrome();

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -79,9 +80,13 @@ void VlChartController::setStrategyMarks(const QList<VlStrategyMark>& marks) {
 }
 
 void VlChartController::setMinuteDays(const QList<bool>& days) {
-    if (_source.minuteDays() && *_source.minuteDays() == days) return;
+    const QList<bool> before = _source.minuteDays().value_or(QList<bool>{});
+    const qsizetype common = std::min(before.size(), days.size());
+    const int from = int(std::mismatch(before.begin(), before.begin() + common, days.begin()).first - before.begin());
+    if (_source.minuteDays() && from == before.size() && from == days.size()) return;
+    const bool wasVisible = _source.minuteDotsVisible();
     _source.setMinuteDays(days);
-    applyMinuteDots();
+    applyMinuteDots(wasVisible == _source.minuteDotsVisible() ? _source.warmupCount() + from : 0);
     repaint();
 }
 
@@ -157,7 +162,7 @@ void VlChartController::applyMarks() {
         }
     }
     _minuteDotRows.clear();
-    applyMinuteDots();
+    applyMinuteDots(0);
     applySelection();
 }
 
@@ -171,24 +176,27 @@ void VlChartController::applySelection() {
     repaint();
 }
 
-// The dot under each day with minute bars. A step that reveals a day only adds its dot: with
-// thousands of days, making every dot again on each step would cost more than the step itself.
-void VlChartController::applyMinuteDots() {
+// The dot under each day with minute bars. A step that reveals a day or flags one more only adds
+// its dot: with thousands of days, making every dot again on each step would cost more than the
+// step itself.
+void VlChartController::applyMinuteDots(int fromRow) {
     VlGraph* graph = candleGraph();
     if (!graph || !_theme) return;
-    const QList<int> rows = _source.minuteDotsVisible() ? _source.minuteDayRows() : QList<int>{};
-    const bool grew = rows.size() >= _minuteDotRows.size() && std::equal(_minuteDotRows.begin(), _minuteDotRows.end(), rows.begin());
-    if (!grew) {
-        graph->removeMarkersWhere([](const QString& id) { return id.startsWith(QLatin1String("mday-")); });
-        _minuteDotRows.clear();
+    const auto dotId = [](int row) { return QStringLiteral("mday-%1").arg(row); };
+    const auto kept = std::lower_bound(_minuteDotRows.begin(), _minuteDotRows.end(), fromRow);
+    if (kept != _minuteDotRows.end()) {
+        QSet<QString> gone;
+        for (auto row = kept; row != _minuteDotRows.end(); ++row) gone.insert(dotId(*row));
+        graph->removeMarkersWhere([&gone](const QString& id) { return gone.contains(id); });
+        _minuteDotRows.erase(kept, _minuteDotRows.end());
     }
-    for (qsizetype i = _minuteDotRows.size(); i < rows.size(); ++i) {
-        const int row = rows[i];
-        if (const auto bar = _source.barAtRow(row))
-            graph->addMarker(label(QStringLiteral("mday-%1").arg(row), {double(row), bar->low}, QStringLiteral("·"),
-                                   kBottomCentre, minuteDayDotTheme(*_theme)));
+    if (!_source.minuteDotsVisible()) return;
+    for (int row = std::max(fromRow, 0); row < _source.rowCount(); ++row) {
+        if (!_source.hasMinuteDayAt(row)) continue;
+        const std::optional<KlineBar> bar = _source.barAtRow(row);
+        graph->addMarker(label(dotId(row), {double(row), bar->low}, QStringLiteral("·"), kBottomCentre, minuteDayDotTheme(*_theme)));
+        _minuteDotRows.append(row);
     }
-    _minuteDotRows = rows;
 }
 
 // --- Chrome ---

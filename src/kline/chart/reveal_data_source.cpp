@@ -12,6 +12,7 @@ namespace vl {
 namespace {
 
 constexpr double kNaN = steps::kNaN;
+constexpr std::size_t kCheckpointRows = 128;
 
 struct SeriesSpec {
     const char* key;
@@ -102,15 +103,25 @@ void RevealDataSource::setExtraMetric(const std::optional<VlExtraMetric>& metric
     emit changed();
 }
 
+// Flags come whole with every answer and change at their end: the days with minute bars are
+// counted again only from the first flag that differs.
 void RevealDataSource::setMinuteDays(const std::optional<QList<bool>>& days) {
-    if (days == _minuteDays) return;
+    const QList<bool> none;
+    const QList<bool>& before = _minuteDays ? *_minuteDays : none;
+    const QList<bool>& after = days ? *days : none;
+    const qsizetype common = std::min(before.size(), after.size());
+    const auto from = std::mismatch(before.begin(), before.begin() + common, after.begin()).first - before.begin();
+    if (days.has_value() == _minuteDays.has_value() && from == before.size() && from == after.size()) return;
+    _minuteDayCount += std::count(after.begin() + from, after.end(), true) - std::count(before.begin() + from, before.end(), true);
     _minuteDays = days;
-    _minuteDaysMixed = days && days->contains(true) && days->contains(false);
+    _minuteDaysMixed = days && _minuteDayCount > 0 && _minuteDayCount < days->size();
     emit changed();
 }
 
-int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
-    const int lastIndex = revealedCount() > 0 ? _sequence.back().index : -1;
+namespace {
+
+// The bars of `bars` after the index `lastIndex`, in index order, each index once.
+std::vector<KlineBar> barsAfter(std::span<const KlineBar> bars, int lastIndex) {
     std::vector<KlineBar> fresh;
     for (const KlineBar& bar : bars)
         if (bar.index > lastIndex) fresh.push_back(bar);
@@ -119,6 +130,14 @@ int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
     fresh.erase(std::unique(fresh.begin(), fresh.end(),
                             [](const KlineBar& a, const KlineBar& b) { return a.index == b.index; }),
                 fresh.end());
+    return fresh;
+}
+
+}  // namespace
+
+int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
+    const int lastIndex = revealedCount() > 0 ? _sequence.back().index : -1;
+    const std::vector<KlineBar> fresh = barsAfter(std::span<const KlineBar>(bars.constData(), std::size_t(bars.size())), lastIndex);
     if (fresh.empty()) return 0;
 
     const bool firstReveal = revealedCount() == 0;
@@ -146,6 +165,53 @@ int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
     return static_cast<int>(fresh.size());
 }
 
+std::optional<int> RevealDataSource::firstChangedBar(const QList<KlineBar>& bars) const {
+    const std::span<const KlineBar> held = revealedBars();
+    const std::size_t common = std::min(held.size(), std::size_t(bars.size()));
+    const auto differs = std::mismatch(held.begin(), held.begin() + std::ptrdiff_t(common), bars.begin()).first;
+    const std::size_t position = std::size_t(differs - held.begin());
+    if (position == held.size()) return std::nullopt;
+    return int(position);
+}
+
+void RevealDataSource::replaceFrom(int position, const QList<KlineBar>& bars) {
+    position = std::clamp(position, 0, revealedCount());
+    const std::size_t cut = std::size_t(_warmupLength + position);
+    if (position == 0) {
+        // The first revealed bar is the benchmark's base, on which every row depends.
+        reset(bars);
+        return;
+    }
+    if (cut >= _sequence.size()) {
+        appendBars(bars);
+        return;
+    }
+    const int row = _rowOfPosition[cut];
+    const int groupStart = _spans[std::size_t(row)].from;
+    const int lastKept = _sequence[cut - 1].index;
+    _sequence.resize(cut);
+    const std::size_t taken = std::min(std::size_t(position), std::size_t(bars.size()));
+    const std::vector<KlineBar> fresh =
+        barsAfter(std::span<const KlineBar>(bars.constData() + taken, std::size_t(bars.size()) - taken), lastKept);
+    _sequence.insert(_sequence.end(), fresh.begin(), fresh.end());
+    const std::span<const KlineBar> revealed = revealedBars();
+    _hasVolume = std::any_of(revealed.begin(), revealed.end(), [](const KlineBar& bar) { return bar.volume > 0; });
+    if (!isIdentityPeriod(_period) && marksGroupStarts(_sequence, _period) != _groupsMarked) {
+        rebuildAll();
+        emit changed();
+        return;
+    }
+    _viewBars.resize(std::size_t(row));
+    _spans.resize(std::size_t(row));
+    _trends.resize(std::size_t(row));
+    _rowOfPosition.resize(std::size_t(groupStart));
+    const std::size_t firstRow = cutRows(std::size_t(row));
+    if (isIdentityPeriod(_period)) extendView(std::size_t(groupStart));
+    else groupFrom(groupStart);
+    buildRows(firstRow);
+    emit changed();
+}
+
 // ---- rebuilding -------------------------------------------------------------------------------
 
 bool RevealDataSource::additive() const { return !_extraMetric || _extraMetric->additive(); }
@@ -160,6 +226,7 @@ void RevealDataSource::rebuildAll() {
         column.reserve(_viewBars.size());
     }
     _indicators.emplace(_params, _warmupCount);
+    _checkpoints.clear();
     buildRows(0);
 }
 
@@ -197,18 +264,34 @@ void RevealDataSource::extendGroups() {
     const int from = _spans.back().from;
     dropLastRow();
     const std::size_t firstRow = _viewBars.size();
-    Aggregation tail = aggregateFrom(std::span<const KlineBar>(_sequence).subspan(std::size_t(from)), _period,
+    groupFrom(from);
+    buildRows(firstRow);
+}
+
+// Groups the positions from `position` on into rows after those kept.
+void RevealDataSource::groupFrom(int position) {
+    Aggregation tail = aggregateFrom(std::span<const KlineBar>(_sequence).subspan(std::size_t(position)), _period,
                                      additive(), _groupsMarked);
     _rowOfPosition.resize(_sequence.size());
     for (std::size_t i = 0; i < tail.bars.size(); ++i) {
         const std::size_t row = _viewBars.size();
-        const BarSpan span{tail.spans[i].from + from, tail.spans[i].to + from};
+        const BarSpan span{tail.spans[i].from + position, tail.spans[i].to + position};
         _viewBars.push_back(tail.bars[i]);
         _spans.push_back(span);
         for (int p = span.from; p <= span.to; ++p) _rowOfPosition[std::size_t(p)] = int(row);
         _trends.push_back(vlRowTrend(_viewBars.back(), row == 0 ? nullptr : &_viewBars[row - 1]));
     }
-    buildRows(firstRow);
+}
+
+// Drops the series' values from the checkpoint at or before `row` on and takes the indicators back
+// to it; returns the first row to build.
+std::size_t RevealDataSource::cutRows(std::size_t row) {
+    const std::size_t checkpoint = row / kCheckpointRows;
+    const std::size_t first = checkpoint * kCheckpointRows;
+    _indicators = _checkpoints[checkpoint];
+    _checkpoints.erase(_checkpoints.begin() + std::ptrdiff_t(checkpoint) + 1, _checkpoints.end());
+    for (std::vector<double>& column : _columns) column.resize(first);
+    return first;
 }
 
 void RevealDataSource::dropLastRow() {
@@ -231,6 +314,11 @@ void RevealDataSource::buildRows(std::size_t from) {
     const auto col = [this](int c) { return std::span<const double>(_columns[std::size_t(c)]); };
     for (std::size_t row = from; row < _viewBars.size(); ++row) {
         if (row + 1 == _viewBars.size() && !isIdentityPeriod(_period)) _indicatorsBeforeLast = _indicators;
+        if (row % kCheckpointRows == 0) {
+            const std::size_t checkpoint = row / kCheckpointRows;
+            if (checkpoint < _checkpoints.size()) _checkpoints[checkpoint] = *_indicators;
+            else _checkpoints.push_back(*_indicators);
+        }
         const KlineBar& bar = _viewBars[row];
         const VlBarTrend trend = _trends[row];
         const auto put = [this](int c, double v) { _columns[std::size_t(c)].push_back(v); };

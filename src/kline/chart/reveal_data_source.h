@@ -74,6 +74,13 @@ public:
     // it took. Only the new rows are built, each indicator continuing from its last row; in the periods
     // that group bars the last row is built again with the bars that join it.
     int appendBars(const QList<KlineBar>& bars);
+    // The position among the revealed bars of the first one that `bars`, a whole answer, gives
+    // otherwise or not at all; none when the answer starts with every revealed bar.
+    std::optional<int> firstChangedBar(const QList<KlineBar>& bars) const;
+    // Keeps the revealed bars before `position` and takes the rest from `bars` as appendBars does.
+    // Only the rows from the one that held `position` on are built again, each indicator continuing
+    // from its state at a row not far before.
+    void replaceFrom(int position, const QList<KlineBar>& bars);
 
     VlPeriod period() const { return _period; }
     const VlIndicatorParams& params() const { return _params; }
@@ -129,6 +136,8 @@ private:
     void refreshBench(std::size_t rows);
     void extendView(std::size_t fromPosition);
     void extendGroups();
+    void groupFrom(int position);
+    std::size_t cutRows(std::size_t row);
     void dropLastRow();
     double benchOf(const KlineBar& bar) const;
     void relabel();
@@ -140,6 +149,7 @@ private:
     std::optional<VlExtraMetric> _extraMetric;
     std::optional<QList<bool>> _minuteDays;
     bool _minuteDaysMixed = false;  // some days with minute bars and some without
+    qsizetype _minuteDayCount = 0;  // flags set
 
     std::vector<KlineBar> _viewBars;
     std::vector<BarSpan> _spans;
@@ -152,6 +162,8 @@ private:
     bool _groupsMarked = false;  // whether the sequence carries the period's start bits
 
     std::optional<IndicatorSet> _indicators;
+    // The indicators before every kCheckpointRows-th row, from which a changed bar's rows are rebuilt.
+    std::vector<IndicatorSet> _checkpoints;
     // The indicators before the last row, from which that row is built again when bars join it.
     std::optional<IndicatorSet> _indicatorsBeforeLast;
     std::array<std::vector<double>, columnCount> _columns;

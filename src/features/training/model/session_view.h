@@ -88,6 +88,8 @@ struct TrainFill {
     QString markLabel() const;  // one character for the chart mark
     QString sideLabel() const;  // for the ledger
 
+    bool operator==(const TrainFill&) const = default;
+
     static TrainFill fromJson(const Json& json);
 };
 

@@ -385,11 +385,8 @@ void SessionController::syncChart(const SessionView& view) {
     syncMarks(view);
     const int shown = _chart->revealedCount();
     const int total = int(view.bars.size());
-    if (shown < total) {
-        _chart->reveal(view.bars.mid(shown));
-    } else if (shown > total) {
-        _chart->reset(view.bars);
-    }
+    if (shown > total) _chart->reset(view.bars);
+    else _chart->follow(view.bars);
     // A server may flag only the bars it has shown: the newly revealed days get their flags too.
     if (view.minuteDays) _chart->setMinuteDays(*view.minuteDays);
 }

@@ -100,42 +100,49 @@ void ChartLegend::rebuild() {
     setVisible(!entries.isEmpty());
     if (entries.isEmpty()) {
         replaceContent(layout(), _body, nullptr);
+        _labelLayout = nullptr;
         _labels.clear();
-        _keys.clear();
         return;
     }
     QList<LegendItem> items = legendReadoutItems(_controller->readout(), _metric, st);
     for (const VlLegendEntry& entry : entries) items.append(legendEntryItem(entry, st));
-    QStringList keys;
-    for (const LegendItem& item : items) {
-        _texts.append(plainText(item.spans));
-        keys.append(item.key);
-    }
-    // The pointer moving or a step changes the values, rarely the items: those are updated in place.
-    if (_body && keys == _keys && _labels.size() == items.size()) {
-        for (qsizetype i = 0; i < items.size(); ++i) _labels[i]->setRun(items[i].spans);
-        update();
-        return;
-    }
-    _keys = keys;
-    _labels.clear();
-    replaceContent(layout(), _body, _inline ? inlineRow(items) : wrapBox(items));
+    for (const LegendItem& item : items) _texts.append(plainText(item.spans));
+    if (!_body) replaceContent(layout(), _body, _inline ? inlineRow() : wrapBox());
+    showItems(items);
     update();
 }
 
-QWidget* ChartLegend::inlineRow(const QList<LegendItem>& items) {
+// The pointer moving or a step changes the values and now and then brings or takes an item: the
+// labels there are given the new items in place, and only the missing ones are made.
+void ChartLegend::showItems(const QList<LegendItem>& items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i == _labels.size()) {
+            auto* label = new SpanLabel({}, _labelLayout->parentWidget());
+            if (auto* line = qobject_cast<QBoxLayout*>(_labelLayout))
+                line->insertWidget(line->count() - 1, label, 0, Qt::AlignVCenter);  // before the closing stretch
+            else
+                _labelLayout->addWidget(label);
+            label->show();
+            _labels.append(label);
+        }
+        _labels[i]->setRun(items[i].spans);
+        _labels[i]->setObjectName(items[i].key);
+    }
+    while (_labels.size() > items.size()) {
+        SpanLabel* label = _labels.takeLast();
+        _labelLayout->removeWidget(label);
+        delete label;
+    }
+}
+
+QWidget* ChartLegend::inlineRow() {
     const ChartLegendStyle& st = *_st;
     auto* row = new QWidget();
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(qRound(st.itemGap));
-    for (const LegendItem& item : items) {
-        auto* label = new SpanLabel(item.spans, row);
-        if (!item.key.isEmpty()) label->setObjectName(item.key);
-        line->addWidget(label, 0, Qt::AlignVCenter);
-        _labels.append(label);
-    }
     line->addStretch(1);
+    _labelLayout = line;
     auto* scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("readout-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -150,19 +157,14 @@ QWidget* ChartLegend::inlineRow(const QList<LegendItem>& items) {
     return fade;
 }
 
-QWidget* ChartLegend::wrapBox(const QList<LegendItem>& items) {
+QWidget* ChartLegend::wrapBox() {
     const ChartLegendStyle& st = *_st;
     auto* box = new QWidget();
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* wrap = new VlWrap(qRound(st.itemGap), qRound(st.lineGap), box);
     wrap->setContentsMargins(st.boxPadding.toMargins());
     wrap->setCrossAlignment(VlWrap::Align::center);
-    for (const LegendItem& item : items) {
-        auto* label = new SpanLabel(item.spans, box);
-        if (!item.key.isEmpty()) label->setObjectName(item.key);
-        wrap->addWidget(label);
-        _labels.append(label);
-    }
+    _labelLayout = wrap;
     return box;
 }
 

@@ -56,8 +56,9 @@ protected:
 
 private:
     void rebuild();
-    QWidget* inlineRow(const QList<LegendItem>& items);
-    QWidget* wrapBox(const QList<LegendItem>& items);
+    QWidget* inlineRow();
+    QWidget* wrapBox();
+    void showItems(const QList<LegendItem>& items);
 
     VlStyleRef<ChartLegendStyle> _st{this, [this] { rebuild(); }};
     QPointer<VlChartController> _controller;
@@ -65,8 +66,8 @@ private:
     bool _inline;
     QWidget* _body = nullptr;
     QStringList _texts;
-    QList<SpanLabel*> _labels;  // of _body, one per item
-    QStringList _keys;          // the items' keys, in order
+    QLayout* _labelLayout = nullptr;  // of _body, holding the labels
+    QList<SpanLabel*> _labels;        // one per item, in order
     QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
 

@@ -216,6 +216,9 @@ void GameBody::placeBusyMark() {
 }
 
 void GameBody::rebuildTop() {
+    const TopKey key{_inputs.showLoggedOut, _inputs.stripBars};
+    if (key == _topKey) return;
+    _topKey = key;
     QWidget* next = nullptr;
     if (_inputs.showLoggedOut || _inputs.stripBars) {
         next = trColumn([&](QVBoxLayout* column) {
@@ -355,8 +358,11 @@ void GameBody::rebuildPanel() {
     if (!_view) return;
     const bool finished = _view->isFinished();
     _panel->setGame(*_view, _inputs.busy, _pinnedRoom, !_wide);
+    const GameMoment moment{&*_view, _inputs.busy};
+    const bool pinned = _pinnedRoom && !finished;
+    if (pinned && _pinned && _pinned->showMoment(moment)) return;
     const TrFocusCarry focus(_pinned);
-    QWidget* nextPinned = _pinnedRoom && !finished ? buildPinnedTier(_commands, _hooks, *_view, _inputs.busy) : nullptr;
+    PinnedTier* nextPinned = pinned ? new PinnedTier(_commands, _hooks, moment) : nullptr;
     if (_pinned) {
         _pinned->hide();
         _pinned->deleteLater();

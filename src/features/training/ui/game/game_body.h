@@ -86,6 +86,9 @@ private:
     GameBodyInputs _inputs;
     QVBoxLayout* _outer;
     QWidget* _top = nullptr;
+    // What the banner and strip above the game were built for.
+    using TopKey = std::pair<bool, std::optional<int>>;
+    std::optional<TopKey> _topKey;
     QWidget* _main;
     QBoxLayout* _mainLayout;
     QWidget* _frame;
@@ -106,7 +109,7 @@ private:
     QScrollArea* _scroll;
     OrderPanel* _panel;
     QVBoxLayout* _pinnedSlot;
-    QWidget* _pinned = nullptr;
+    PinnedTier* _pinned = nullptr;
     bool _wide = false;
     bool _pinnedRoom = false;
     QWidget* _busyMark;

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QSlider>
 #include <cmath>
+#include <tuple>
 
 namespace vl {
 
@@ -18,12 +19,47 @@ namespace {
 
 QString qtyText(qint64 qty, const QString& unit) { return QString::number(qty) + QLatin1Char(' ') + unit; }
 
-QWidget* valueLine(const QString& label, const QString& value, VlColorRole valueRole) {
+// A faint label and its value; `valueLabel`, when given, receives the value's label.
+QWidget* valueLine(const QString& label, const QString& value, VlColorRole valueRole, VlTextLabel** valueLabel = nullptr) {
     const TrainingStyle& st = trStyle();
     return trRow([&](QHBoxLayout* row) {
         row->addWidget(trText(label + QLatin1Char(' '), st.f12, &VlPalette::faint));
-        row->addWidget(trText(value, st.figures12, valueRole));
+        VlTextLabel* shown = trText(value, st.figures12, valueRole);
+        if (valueLabel) *valueLabel = shown;
+        row->addWidget(shown);
     });
+}
+
+struct StatCell {
+    QString label;
+    QString value;
+};
+
+QList<StatCell> statCells(const SessionView& view) {
+    const bool leveraged = view.maxLeverage > 1;
+    return {
+        {QStringLiteral("持仓"), qtyText(view.qty, view.unit)},
+        {QStringLiteral("可用"), formatFixed(view.available.value_or(view.cash), 0)},
+        {leveraged ? QStringLiteral("占用") : QStringLiteral("可卖"),
+         leveraged ? formatFixed(view.marginUsed, 0) : qtyText(view.sellable, view.unit)},
+        {QStringLiteral("剩余"), QString::number(view.remaining()) + QStringLiteral(" 根")},
+    };
+}
+
+struct DayItem {
+    QString label;
+    int value = 0;
+    QString unit;
+    VlColorRole valueRole;
+};
+
+QList<DayItem> dayItems(const SessionView& view) {
+    return {
+        {QStringLiteral("观望"), view.lookDays, view.barUnit, &VlPalette::muted},
+        {QStringLiteral("持仓"), view.holdingDays, view.barUnit, &VlPalette::text},
+        {QStringLiteral("重仓"), view.heavyDays, view.barUnit, view.heavyDays >= 1 ? &VlPalette::accent : &VlPalette::muted},
+        {QStringLiteral("开仓"), view.openCount, QStringLiteral("次"), &VlPalette::muted},
+    };
 }
 
 }  // namespace
@@ -79,106 +115,149 @@ QString fillFooter(int fills, bool showAll) {
     return QStringLiteral("上面还有 %1 笔 —— 点开看全部 %2 笔").arg(fills - 6).arg(fills);
 }
 
-QWidget* pnlCard(const SessionView& view) {
+QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
+    const auto shapeOf = [](const GameMoment& now) {
+        const SessionView& v = *now.view;
+        return std::tuple(v.qty != 0, holdCompare(v).has_value(), v.seededEntry && v.qty >= 1);
+    };
+    fields.keepShape(m, shapeOf);
+    const auto [holding, compared, seeded] = shapeOf(m);
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("本局盈亏"), st.f12, &VlPalette::muted));
-        column->addWidget(trText(formatSigned(view.pnl(), 0), st.figureBig, trTrendRole(view.pnl()), QStringLiteral("pnl-value")));
-        column->addWidget(trText(formatSignedPercent(view.pnlPct(), 2), st.figures12, trTrendRole(view.pnlPct()),
-                                 QStringLiteral("pnl-pct")));
-        if (view.qty != 0) {
-            const double floating = (view.lastClose - view.avgCost) * static_cast<double>(view.qty);
-            column->addWidget(trText(QStringLiteral("成本 ") + formatFixed(view.avgCost, 2) + QStringLiteral(" → 现价 ") +
-                                         formatFixed(view.lastClose, 2) + QStringLiteral(" · 浮动盈亏 ") + formatSigned(floating, 0),
-                                     st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized")));
+        VlTextLabel* value = trText(QString(), st.figureBig, &VlPalette::muted, QStringLiteral("pnl-value"));
+        VlTextLabel* pct = trText(QString(), st.figures12, &VlPalette::muted, QStringLiteral("pnl-pct"));
+        column->addWidget(value);
+        column->addWidget(pct);
+        fields.bind(m, [value, pct](const GameMoment& now) {
+            const SessionView& v = *now.view;
+            value->setText(formatSigned(v.pnl(), 0));
+            value->setColorRole(trTrendRole(v.pnl()));
+            pct->setText(formatSignedPercent(v.pnlPct(), 2));
+            pct->setColorRole(trTrendRole(v.pnlPct()));
+        });
+        if (holding) {
+            VlTextLabel* unrealized = trText(QString(), st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized"));
+            column->addWidget(unrealized);
+            fields.bind(m, [unrealized](const GameMoment& now) {
+                const SessionView& v = *now.view;
+                const double floating = (v.lastClose - v.avgCost) * static_cast<double>(v.qty);
+                unrealized->setText(QStringLiteral("成本 ") + formatFixed(v.avgCost, 2) + QStringLiteral(" → 现价 ") +
+                                    formatFixed(v.lastClose, 2) + QStringLiteral(" · 浮动盈亏 ") + formatSigned(floating, 0));
+            });
         }
-        if (const std::optional<HoldCompare> c = holdCompare(view)) {
+        if (compared) {
+            VlTextLabel* text = trText(QString(), st.figures12, &VlPalette::muted);
+            VlTextLabel* verdict = trText(QString(), st.f12Strong, &VlPalette::muted);
             QWidget* line = trRow([&](QHBoxLayout* row) {
-                row->addWidget(trText(c->text, st.figures12, &VlPalette::muted));
-                row->addWidget(trText(c->verdict, st.f12Strong,
-                                      c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted));
+                row->addWidget(text);
+                row->addWidget(verdict);
                 row->addStretch(1);
             });
             line->setObjectName(QStringLiteral("hold-compare"));
             column->addWidget(line);
+            fields.bind(m, [text, verdict](const GameMoment& now) {
+                const std::optional<HoldCompare> c = holdCompare(*now.view);
+                text->setText(c->text);
+                verdict->setText(c->verdict);
+                verdict->setColorRole(c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted);
+            });
         }
-        if (view.seededEntry && view.qty >= 1) {
-            const SeededEntry& seed = *view.seededEntry;
-            column->addWidget(trText(QStringLiteral("开局就持有 · 第 %1 根接手 %2 %3 @%4")
-                                         .arg(seed.barIndex + 1)
-                                         .arg(seed.qty)
-                                         .arg(view.unit, formatFixed(seed.price, 2)),
-                                     st.f12, &VlPalette::accent, QStringLiteral("seeded-note")));
+        if (seeded) {
+            VlTextLabel* note = trText(QString(), st.f12, &VlPalette::accent, QStringLiteral("seeded-note"));
+            column->addWidget(note);
+            fields.bind(m, [note](const GameMoment& now) {
+                const SeededEntry& seed = *now.view->seededEntry;
+                note->setText(QStringLiteral("开局就持有 · 第 %1 根接手 %2 %3 @%4")
+                                  .arg(seed.barIndex + 1)
+                                  .arg(seed.qty)
+                                  .arg(now.view->unit, formatFixed(seed.price, 2)));
+            });
         }
     }, st.gapHair);
 }
 
-QWidget* liquidationBar(const SessionView& view) {
+QWidget* liquidationBar(const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
-    const double d = view.liquidationDistance().value_or(1.0);
-    const bool warn = d <= 0.1;
-    const VlColorRole side = view.qty < 0 ? &VlPalette::up : &VlPalette::down;
+    const auto shapeOf = [](const GameMoment& now) {
+        return std::pair(now.view->liquidationDistance().value_or(1.0) <= 0.1, now.view->qty < 0);
+    };
+    fields.keepShape(m, shapeOf);
+    const auto [warn, isShort] = shapeOf(m);
+    const VlColorRole side = isShort ? &VlPalette::up : &VlPalette::down;
     auto* box = new TrBox(false);
     box->setObjectName(QStringLiteral("liquidation-bar"));
     if (warn) {
-        const QColor c = view.qty < 0 ? st.rise : st.fall;
+        const QColor c = isShort ? st.rise : st.fall;
         box->setColors(vlAlpha(c, 0.08), c);
     }
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
     row->addWidget(trText(warn ? QStringLiteral("逼近强平") : QStringLiteral("强平价"), warn ? st.f12Strong : st.f12,
                           warn ? side : &VlPalette::muted));
-    row->addWidget(trText(formatFixed(view.liquidationPrice.value_or(0), 2), st.f12Strong, warn ? side : &VlPalette::muted));
+    VlTextLabel* price = trText(QString(), st.f12Strong, warn ? side : &VlPalette::muted);
+    row->addWidget(price);
     row->addStretch(1);
-    row->addWidget(trText(QStringLiteral("距现价 ") + formatFixed(d * 100, 1) + QLatin1Char('%'), st.figures12,
-                          warn ? side : &VlPalette::muted));
+    VlTextLabel* distance = trText(QString(), st.figures12, warn ? side : &VlPalette::muted);
+    row->addWidget(distance);
+    fields.bind(m, [price, distance](const GameMoment& now) {
+        const SessionView& v = *now.view;
+        price->setText(formatFixed(v.liquidationPrice.value_or(0), 2));
+        distance->setText(QStringLiteral("距现价 ") + formatFixed(v.liquidationDistance().value_or(1.0) * 100, 1) + QLatin1Char('%'));
+    });
     return box;
 }
 
-QWidget* statGrid(const SessionView& view) {
+QWidget* statGrid(const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
-    const bool leveraged = view.maxLeverage > 1;
-    const QList<std::pair<QString, QString>> cells = {
-        {QStringLiteral("持仓"), qtyText(view.qty, view.unit)},
-        {QStringLiteral("可用"), formatFixed(view.available.value_or(view.cash), 0)},
-        {leveraged ? QStringLiteral("占用") : QStringLiteral("可卖"),
-         leveraged ? formatFixed(view.marginUsed, 0) : qtyText(view.sellable, view.unit)},
-        {QStringLiteral("剩余"), QString::number(view.remaining()) + QStringLiteral(" 根")},
-    };
+    fields.keepShape(m, [](const GameMoment& now) { return now.view->maxLeverage > 1; });
+    const QList<StatCell> cells = statCells(*m.view);
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("stat-grid"));
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(st.gapTiny + st.gapHair);
+    QList<VlTextLabel*> values;
     for (int i = 0; i < cells.size(); ++i) {
         auto* cell = new TrBox(false);
         auto* column = new QVBoxLayout(cell);
         column->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
         column->setSpacing(0);
-        column->addWidget(trText(cells[i].first, st.f11, &VlPalette::muted));
-        column->addWidget(trText(cells[i].second, st.figures15, &VlPalette::text, {}, 1));
+        column->addWidget(trText(cells[i].label, st.f11, &VlPalette::muted));
+        values.append(trText(cells[i].value, st.figures15, &VlPalette::text, {}, 1));
+        column->addWidget(values.last());
         layout->addWidget(cell, i / 2, i % 2);
     }
+    fields.bind(m, [values](const GameMoment& now) {
+        const QList<StatCell> cells = statCells(*now.view);
+        for (qsizetype i = 0; i < values.size(); ++i) values[i]->setText(cells[i].value);
+    });
     return grid;
 }
 
-QWidget* dayStrip(const SessionView& view) {
+QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
+    fields.keepShape(m, [](const GameMoment& now) { return now.view->barUnit; });
     auto* box = new TrBox(false);
     box->setObjectName(QStringLiteral("day-strip"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    const auto item = [&](const QString& label, int value, const QString& unit, VlColorRole valueRole) {
+    QList<VlTextLabel*> values;
+    for (const DayItem& item : dayItems(*m.view)) {
         row->addWidget(trRow([&](QHBoxLayout* r) {
-            r->addWidget(trText(label + QLatin1Char(' '), st.f12, &VlPalette::muted));
-            r->addWidget(trText(QString::number(value), st.f12Strong, valueRole));
-            r->addWidget(trText(QLatin1Char(' ') + unit, st.f12, &VlPalette::muted));
+            r->addWidget(trText(item.label + QLatin1Char(' '), st.f12, &VlPalette::muted));
+            values.append(trText(QString::number(item.value), st.f12Strong, item.valueRole));
+            r->addWidget(values.last());
+            r->addWidget(trText(QLatin1Char(' ') + item.unit, st.f12, &VlPalette::muted));
         }), 1, Qt::AlignCenter);
-    };
-    item(QStringLiteral("观望"), view.lookDays, view.barUnit, &VlPalette::muted);
-    item(QStringLiteral("持仓"), view.holdingDays, view.barUnit, &VlPalette::text);
-    item(QStringLiteral("重仓"), view.heavyDays, view.barUnit, view.heavyDays >= 1 ? &VlPalette::accent : &VlPalette::muted);
-    item(QStringLiteral("开仓"), view.openCount, QStringLiteral("次"), &VlPalette::muted);
+    }
+    fields.bind(m, [values](const GameMoment& now) {
+        const QList<DayItem> items = dayItems(*now.view);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            values[i]->setText(QString::number(items[i].value));
+            values[i]->setColorRole(items[i].valueRole);
+        }
+    });
     return box;
 }
 
@@ -213,8 +292,15 @@ QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<voi
     return box;
 }
 
-QWidget* positionSlider(const SessionView& view, double fraction, std::function<void(double)> onChanged) {
+QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
+    // The items' keys and labels make the rows; their amounts follow the answers.
+    const auto shapeOf = [fraction](const GameMoment& now) {
+        QStringList shape;
+        for (const QtyItem& item : qtyPreview(*now.view, fraction)) shape << item.key << item.label;
+        return shape;
+    };
+    fields.keepShape(m, shapeOf);
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trRow([&](QHBoxLayout* row) {
             row->addWidget(trText(QStringLiteral("下单比例"), st.f12, &VlPalette::muted));
@@ -223,16 +309,26 @@ QWidget* positionSlider(const SessionView& view, double fraction, std::function<
             row->addWidget(trText(formatFixed(fraction * 100, 0) + QLatin1Char('%'), st.figures12, &VlPalette::text,
                                   QStringLiteral("order-pct")));
         }, st.gapSmall));
-        const QList<QtyItem> items = qtyPreview(view, fraction);
+        const QList<QtyItem> items = qtyPreview(*m.view, fraction);
         if (!items.isEmpty()) {
             auto* holder = new QWidget;
             auto* wrap = new VlWrap(st.gapMedium, st.gapTiny, holder);
+            QList<VlTextLabel*> amounts;
             for (const QtyItem& item : items) {
-                QWidget* line = valueLine(item.label, item.text, item.bad ? &VlPalette::down : &VlPalette::text);
+                VlTextLabel* amount = nullptr;
+                QWidget* line = valueLine(item.label, item.text, item.bad ? &VlPalette::down : &VlPalette::text, &amount);
                 line->setObjectName(item.key);
                 wrap->addWidget(line);
+                amounts.append(amount);
             }
             column->addWidget(holder);
+            fields.bind(m, [amounts, fraction](const GameMoment& now) {
+                const QList<QtyItem> items = qtyPreview(*now.view, fraction);
+                for (qsizetype i = 0; i < amounts.size(); ++i) {
+                    amounts[i]->setText(items[i].text);
+                    amounts[i]->setColorRole(items[i].bad ? &VlPalette::down : &VlPalette::text);
+                }
+            });
         }
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setObjectName(QStringLiteral("order-pct-slider"));

@@ -1,11 +1,13 @@
 #pragma once
 // The read-only cards of the ledger (result, liquidation distance, counts, days, fills) and the
 // rows of the order size, the reason and the bracket. The texts they show are computed by the free
-// functions here, so they can be checked without a window.
+// functions here, so they can be checked without a window. The cards that show the game's numbers
+// bind them to live fields, so a later answer sets them in place.
 
 #include "features/training/model/catalogue.h"
 #include "features/training/model/reason_pick.h"
 #include "features/training/model/session_view.h"
+#include "features/training/ui/game/live_fields.h"
 
 #include <QList>
 #include <QString>
@@ -40,14 +42,14 @@ double quickStopPrice(double avgCost);
 // "上面还有 1 笔 —— 点开看全部 7 笔" / "收起，只看最近 6 笔"; empty when every fill shows.
 QString fillFooter(int fills, bool showAll);
 
-QWidget* pnlCard(const SessionView& view);
-QWidget* liquidationBar(const SessionView& view);
-QWidget* statGrid(const SessionView& view);
-QWidget* dayStrip(const SessionView& view);
+QWidget* pnlCard(const GameMoment& m, LiveFields& fields);
+QWidget* liquidationBar(const GameMoment& m, LiveFields& fields);
+QWidget* statGrid(const GameMoment& m, LiveFields& fields);
+QWidget* dayStrip(const GameMoment& m, LiveFields& fields);
 QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<void()> onToggle);
 
 // Disabled when onChanged is empty.
-QWidget* positionSlider(const SessionView& view, double fraction, std::function<void(double)> onChanged);
+QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged, LiveFields& fields);
 QWidget* reasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick,
                    std::function<void(const TrainReason&)> onToggle, bool hasPosition, bool enabled, bool loading);
 QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop);

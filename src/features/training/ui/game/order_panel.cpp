@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QPointer>
 #include <algorithm>
+#include <tuple>
 
 namespace vl {
 
@@ -82,37 +83,48 @@ QCoro::Task<void> editBracket(QPointer<QWidget> context, GameCommands* commands)
     co_await commands->setBracket(choice->stopLoss, choice->takeProfit);
 }
 
-QWidget* orderActions(GameCommands& commands, const SessionView& view, bool busy) {
+std::optional<QString> focusNote() {
+    const AsyncValue<std::optional<TrainFocus>> focus = appContainer().read(focusProvider);
+    if (const auto* f = focus.valueOrNull(); f && *f && !(*f)->note.isEmpty()) return (*f)->note;
+    return std::nullopt;
+}
+
+QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
-    const GameMoment m{&view, busy};
+    const auto shapeOf = [](const GameMoment& now) {
+        return std::tuple(now.view->sessionId, focusNote(), now.view->qty < 0, now.view->allowShort);
+    };
+    fields.keepShape(m, shapeOf);
+    const SessionView& view = *m.view;
     return trColumn([&](QVBoxLayout* column) {
-        const AsyncValue<std::optional<TrainFocus>> focus = appContainer().read(focusProvider);
-        if (const auto* f = focus.valueOrNull(); f && *f && !(*f)->note.isEmpty()) {
+        if (const std::optional<QString> note = focusNote()) {
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 auto* pin = new VlIconView(QStringLiteral("push_pin"), st.iconMedium);
                 pin->setColorRole(&VlPalette::accent);
                 row->addWidget(pin, 0, Qt::AlignTop);
-                row->addWidget(trText((*f)->note, st.f12, &VlPalette::accent, QStringLiteral("focus-line"), 2), 1);
+                row->addWidget(trText(*note, st.f12, &VlPalette::accent, QStringLiteral("focus-line"), 2), 1);
             }, st.gapTiny));
         }
         const bool narrow = VlLayout::of(column->parentWidget()).narrow;
         column->addWidget(trRow([&](QHBoxLayout* row) {
             auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
                                            QStringLiteral("order-buy"));
-            buy->setEnabled(m.canBuy());
             QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
             row->addWidget(buy, 1);
             auto* sell = new TrActionButton(view.qty < 0 ? QStringLiteral("平空") : QStringLiteral("卖出"), &VlPalette::down,
                                             false, keyCap(QStringLiteral("S"), true), QStringLiteral("order-sell"));
-            sell->setEnabled(m.canClose());
             QObject::connect(sell, &QPushButton::clicked, sell, [&commands] { commands.close(); });
             row->addWidget(sell, 1);
+            fields.bind(m, [buy, sell](const GameMoment& now) {
+                buy->setEnabled(now.canBuy());
+                sell->setEnabled(now.canClose());
+            });
             if (view.allowShort) {
                 auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true),
                                                        QStringLiteral("order-short"));
-                shortButton->setEnabled(m.canShort());
                 QObject::connect(shortButton, &QPushButton::clicked, shortButton, [&commands] { commands.shortSell(); });
                 row->addWidget(shortButton, 1);
+                fields.bind(m, [shortButton](const GameMoment& now) { shortButton->setEnabled(now.canShort()); });
             }
         }, narrow ? st.gapMedium : st.gapSmall));
     }, st.gapSmall);
@@ -123,9 +135,11 @@ QWidget* intradayEntry(const OrderPanelHooks& hooks) {
     return chart ? new IntradayEntry(*chart, hooks.openIntraday) : nullptr;
 }
 
-QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
+QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
-    const GameMoment m{&view, busy};
+    const auto shapeOf = [](const GameMoment& now) { return std::tuple(now.atEnd(), now.view->qty != 0, now.view->playedBars >= 1); };
+    fields.keepShape(m, shapeOf);
+    const SessionView& view = *m.view;
     return trColumn([&](QVBoxLayout* column) {
         QWidget* buttons = trRow([&](QHBoxLayout* row) {
             const QString label = m.atEnd() ? QStringLiteral("结算 →")
@@ -133,29 +147,31 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
                                                   : QStringLiteral("观望 →");
             auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()),
                                             QStringLiteral("btn-next-bar"));
-            next->setEnabled(!m.locked());
             QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
             row->addWidget(next, 2);
             auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
                                             QStringLiteral("btn-step5"));
-            five->setEnabled(m.canStep());
             QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
             row->addWidget(five, 1);
+            fields.bind(m, [next, five](const GameMoment& now) {
+                next->setEnabled(!now.locked());
+                five->setEnabled(now.canStep());
+            });
             if (!m.atEnd() && view.playedBars >= 1) {
                 auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
                                                   QStringLiteral("btn-settle-early"));
-                settle->setEnabled(!m.locked());
                 QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
                     fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands), QStringLiteral("提前结算"));
                 });
                 row->addWidget(settle, 1);
+                fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
             }
             if (QWidget* entry = intradayEntry(hooks)) row->addWidget(entry);
             auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
                                                QStringLiteral("btn-new-game"));
-            another->setEnabled(!busy);
             QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
             row->addWidget(another, 1);
+            fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
         }, st.gapTiny + st.gapHair);
         column->addWidget(buttons);
         if (m.atEnd() || view.playedBars >= 1)
@@ -167,7 +183,7 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
 // The autoplay button with the speed chips beside it when all five fit there, else below it.
 class PlaybackRow : public QWidget {
 public:
-    PlaybackRow(GameCommands& commands, bool busy) {
+    PlaybackRow(GameCommands& commands, const GameMoment& m, LiveFields& fields) {
         const TrainingStyle& st = trStyle();
         const bool playing = commands.desk().playing();
         _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
@@ -177,7 +193,7 @@ public:
                                           keyCap(QStringLiteral("A"), true), QStringLiteral("btn-autoplay"));
         button->setFixedWidth(st.autoplayWidth);
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        button->setEnabled(!busy || playing);
+        fields.bind(m, [button, playing](const GameMoment& now) { button->setEnabled(!now.busy || playing); });
         QObject::connect(button, &QPushButton::clicked, button, [&commands] { commands.toggleAutoplay(); });
         _layout->addWidget(button, 0, Qt::AlignTop | Qt::AlignLeft);
         auto* holder = new QWidget;
@@ -212,38 +228,41 @@ private:
     int _oneRow = 0;
 };
 
-QWidget* playbackRow(GameCommands& commands, bool busy) { return new PlaybackRow(commands, busy); }
-
-}  // namespace
-
-QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
-    const TrainingStyle& st = trStyle();
-    return trColumn([&](QVBoxLayout* column) {
-        column->addWidget(orderActions(commands, view, busy));
-        column->addWidget(advanceRow(commands, hooks, view, busy));
-    }, st.gapSmall);
+QWidget* playbackRow(GameCommands& commands, const GameMoment& m, LiveFields& fields) {
+    // Autoplay and its speed change through a refresh, which builds the panel anew.
+    fields.keepShape(m, [&commands](const GameMoment&) { return std::pair(commands.desk().playing(), commands.desk().speed().id); });
+    return new PlaybackRow(commands, m, fields);
 }
 
-namespace {
-
-// Pinned below the panel, tier 1 is not rebuilt with it: its hint follows the reason pick itself.
-class PinnedTier : public OrderTier {
-public:
-    explicit PinnedTier(QWidget* content)
-        : OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider))) {
-        setObjectName(QStringLiteral("pinned-tier"));
-        VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
-        _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
-    }
-
-private:
-    Subscription _pickWatch;
-};
-
 }  // namespace
 
-QWidget* buildPinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy) {
-    return new PinnedTier(buildTierOneContent(commands, hooks, view, busy));
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields) {
+    const TrainingStyle& st = trStyle();
+    QWidget* content = trColumn([&](QVBoxLayout* column) {
+        column->addWidget(orderActions(commands, m, fields));
+        column->addWidget(advanceRow(commands, hooks, m, fields));
+    }, st.gapSmall);
+    // Switched off while an action was out; the answer gives back what the game allows.
+    fields.bind(m, [content](const GameMoment&) { content->setEnabled(true); });
+    return content;
+}
+
+PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, QWidget* parent)
+    : PinnedTier(commands, hooks, m, LiveFields(), parent) {}
+
+PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields fields, QWidget* parent)
+    : OrderTier(1, QStringLiteral("现在能做"), buildTierOneContent(commands, hooks, m, fields), false,
+                reasonTierHint(appContainer().read(reasonPickProvider)), parent),
+      _fields(std::move(fields)) {
+    setObjectName(QStringLiteral("pinned-tier"));
+    VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
+    _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
+}
+
+bool PinnedTier::showMoment(const GameMoment& m) {
+    if (!_fields.show(m)) return false;
+    setEnabled(true);
+    return true;
 }
 
 OrderPanel::OrderPanel(GameCommands& commands, OrderPanelHooks hooks, QWidget* parent)
@@ -265,10 +284,13 @@ void OrderPanel::setGame(const SessionView& view, bool busy, bool pinned, bool p
         _reasonsWatch = appContainer().listen(reasonsProvider(view.allowShort),
                                               [this](const AsyncValue<QList<TrainReason>>&) { refresh(); });
     }
+    const bool sameFrame = _content && _view && _view->sessionId == view.sessionId && pinned == _pinned &&
+                           paramsFirst == _paramsFirst && !_builtFinished && !view.isFinished();
     _view = view;
     _busy = busy;
     _pinned = pinned;
     _paramsFirst = paramsFirst;
+    if (sameFrame && sideBySide() == _builtSideBySide && _fields.show(GameMoment{&*_view, _busy})) return;
     rebuild();
 }
 
@@ -296,6 +318,8 @@ void OrderPanel::rebuild() {
     const bool finished = _view->isFinished();
     const TrFocusCarry focus(_content);
     _builtSideBySide = sideBySide();
+    _builtFinished = finished;
+    _fields.clear();
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         if (_builtSideBySide) {
             column->addWidget(trRow([&](QHBoxLayout* row) {
@@ -308,7 +332,7 @@ void OrderPanel::rebuild() {
         }
         if (!_paramsFirst && !finished) column->addWidget(tierTwo());
         if (!_pinned || finished) {
-            QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, *_view, _busy);
+            QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields);
             if (!finished) _tierOneActions = content;
             column->addWidget(new OrderTier(1, QStringLiteral("现在能做"), content, false,
                                             reasonTierHint(appContainer().read(reasonPickProvider))));
@@ -330,8 +354,11 @@ QWidget* OrderPanel::tierTwo() {
     const GameMoment m{&*_view, _busy};
     const double fraction = appContainer().read(orderPctProvider);
     const AsyncValue<QList<TrainReason>> reasons = appContainer().read(reasonsProvider(_view->allowShort));
-    QWidget* slider = positionSlider(*_view, fraction,
-                                     m.locked() ? std::function<void(double)>() : [this](double f) { _commands.setOrderPct(f); });
+    // The reasons and the order size are read here; their changes come as a refresh.
+    _fields.keepShape(m, [](const GameMoment& now) { return std::tuple(now.locked(), now.blocked(), now.view->qty != 0); });
+    QWidget* slider = positionSlider(m, fraction,
+                                     m.locked() ? std::function<void(double)>() : [this](double f) { _commands.setOrderPct(f); },
+                                     _fields);
     QWidget* why = reasonRow(reasonsOrEmpty(reasons), appContainer().read(reasonPickProvider),
                              [](const TrainReason& reason) { appContainer().notifier(reasonPickProvider).toggle(reason); },
                              _view->qty != 0, !m.blocked(), reasons.isLoading());
@@ -353,11 +380,17 @@ QWidget* OrderPanel::tierThree() {
             else _openFolds.remove(key);
         });
     };
+    // Fills, the position and the bracket come and go with few answers: those build the ledger anew.
+    _fields.keepShape(m, [](const GameMoment& now) {
+        const SessionView& v = *now.view;
+        return std::tuple(v.liquidationPrice.has_value(), v.fills, now.atEnd(), v.qty != 0, v.takeProfit, v.stopLoss,
+                          suggestsQuickStop(v), now.locked(), v.avgCost);
+    });
     QWidget* content = trColumn([&](QVBoxLayout* column) {
-        column->addWidget(pnlCard(view));
-        if (view.liquidationPrice) column->addWidget(liquidationBar(view));
-        column->addWidget(statGrid(view));
-        column->addWidget(dayStrip(view));
+        column->addWidget(pnlCard(m, _fields));
+        if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
+        column->addWidget(statGrid(m, _fields));
+        column->addWidget(dayStrip(m, _fields));
         if (!view.fills.isEmpty())
             column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
                                    fillList(view.fills, _showAllFills, [this] {
@@ -368,7 +401,7 @@ QWidget* OrderPanel::tierThree() {
         if (!m.atEnd() && !m.finished()) {
             VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
                                           QStringLiteral("playback-summary"));
-            column->addWidget(fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"), playbackRow(_commands, _busy),
+            column->addWidget(fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"), playbackRow(_commands, m, _fields),
                                    summary));
         }
         if (view.qty != 0 && !m.finished()) {

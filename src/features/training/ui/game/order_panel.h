@@ -2,10 +2,13 @@
 // The trainee's desk beside or below the chart: tier 1 "现在能做" (order and stepping buttons, or
 // the exits of a finished game), tier 2 "定参数" (order size and reason) and tier 3 "这一局的账本"
 // (result, position, counts, fills, autoplay and the bracket). Every action goes through the
-// game commands, the same path the keyboard takes.
+// game commands, the same path the keyboard takes. An answer that keeps the panel's structure sets
+// its numbers and states in place; another one builds the panel anew.
 
 #include "core/state/provider_container.h"
 #include "features/training/model/session_view.h"
+#include "features/training/ui/game/live_fields.h"
+#include "features/training/ui/game/training_widgets.h"
 
 #include <QPointer>
 #include <QSet>
@@ -28,9 +31,23 @@ struct OrderPanelHooks {
 };
 
 // Tier 1's content for a running game: the focus line, the order buttons, the advance row.
-QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy);
-// The pinned tier 1 the game layout places under the scrolled panel.
-QWidget* buildPinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const SessionView& view, bool busy);
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields);
+
+// The tier 1 the game layout pins under the scrolled panel. It is not rebuilt with the panel: its
+// hint follows the reason pick itself.
+class PinnedTier : public OrderTier {
+    Q_OBJECT
+public:
+    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, QWidget* parent = nullptr);
+    // Shows the moment in place; false, changing nothing, when the tier must be built anew.
+    bool showMoment(const GameMoment& m);
+
+private:
+    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields fields, QWidget* parent);
+
+    LiveFields _fields;
+    Subscription _pickWatch;
+};
 
 class OrderPanel : public QWidget {
     Q_OBJECT
@@ -62,6 +79,8 @@ private:
     std::optional<SessionView> _view;
     bool _busy = false, _pinned = false, _paramsFirst = false;
     bool _builtSideBySide = false;
+    bool _builtFinished = false;
+    LiveFields _fields;  // of the content built last
     QSet<QString> _openFolds;
     bool _showAllFills = false;
     bool _finishedRunning = false;
