@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "best_times.h"
 #include "kline/engine/indicators.h"
 
 using namespace vl;
@@ -179,45 +180,23 @@ const std::vector<ReferencePair>& referencePairs() {
     return pairs;
 }
 
-// Prints the usual table, then each function's speed as a part of the floor's beside its target.
-class FloorReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const double seconds = run.cpu_accumulated_time / double(run.iterations);
-            const auto [at, added] = _seconds.emplace(run.run_name.function_name, seconds);
-            if (!added) at->second = std::min(at->second, seconds);
-        }
+// Each function's speed as a part of the floor's, then ours against the reference kernels.
+void printSpeeds(const bench::BestTimes& best) {
+    const double* floor = bench::bestOf(best, "BM_floor");
+    if (!floor) return;
+    std::printf("\nspeed as a part of the floor's, best repetition (floor %.3f ms):\n", *floor * 1e3);
+    for (const auto& [name, seconds] : best) {
+        if (const auto target = targets().find(name); target != targets().end())
+            bench::printAgainstTarget(name, seconds, *floor / seconds, "of the floor", target->second, true);
+        else std::printf("  %-32s %9.3f ms  %6.2f of the floor\n", name.c_str(), seconds * 1e3, *floor / seconds);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto floor = _seconds.find("BM_floor");
-        if (floor == _seconds.end()) return;
-        std::printf("\nspeed as a part of the floor's, best repetition (floor %.3f ms):\n",
-                    floor->second * 1e3);
-        for (const auto& [name, seconds] : _seconds) {
-            const double ratio = floor->second / seconds;
-            std::printf("  %-32s %8.3f ms  %.3f", name.c_str(), seconds * 1e3, ratio);
-            if (const auto target = targets().find(name); target != targets().end())
-                std::printf("  target %.2f %s", target->second, ratio >= target->second ? "met" : "MISSED");
-            std::printf("\n");
-        }
-        std::printf("\nspeed against the plain reference kernel, best repetition:\n");
-        for (const auto& [ours, reference, target] : referencePairs()) {
-            const auto o = _seconds.find(ours);
-            const auto r = _seconds.find(reference);
-            if (o == _seconds.end() || r == _seconds.end()) continue;
-            const double ratio = r->second / o->second;
-            std::printf("  %-32s %8.3f ms against %8.3f ms  %.2f  target %.2f %s\n", ours, o->second * 1e3,
-                        r->second * 1e3, ratio, target, ratio >= target ? "met" : "MISSED");
-        }
+    std::printf("\nspeed against the plain reference kernel, best repetition:\n");
+    for (const auto& [ours, reference, target] : referencePairs()) {
+        const double* o = bench::bestOf(best, ours);
+        const double* r = bench::bestOf(best, reference);
+        if (o && r) bench::printAgainstTarget(ours, *o, *r / *o, "x the reference", target, true);
     }
-
-private:
-    std::map<std::string, double> _seconds;
-};
+}
 
 }  // namespace
 
@@ -275,9 +254,5 @@ BENCHMARK(BM_reference_trueRange)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    FloorReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithBestTimes(argc, argv, printSpeeds);
 }

@@ -8,8 +8,9 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
+
+#include "best_times.h"
 
 namespace {
 
@@ -120,40 +121,17 @@ constexpr WideTarget kWideTargets[] = {
     {"BM_FullWideObject", "BM_FullNumberList", 3.0},
 };
 
-// Prints the usual table, then each wide object's time as a multiple of its list's beside the target.
-class WideReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const double seconds = run.cpu_accumulated_time / double(run.iterations);
-            const auto [at, added] = _seconds.emplace(run.run_name.function_name, seconds);
-            if (!added) at->second = std::min(at->second, seconds);
-        }
+void printWideRatios(const vl::bench::BestTimes& best) {
+    std::printf("\none object of %d members against a list of %d numbers, best repetition:\n", kWide, kWide);
+    for (const WideTarget& target : kWideTargets) {
+        const double* object = vl::bench::bestOf(best, target.object);
+        const double* list = vl::bench::bestOf(best, target.list);
+        if (!object || !list) continue;
+        vl::bench::printAgainstTarget(target.object, *object, *object / *list, ("x " + std::string(target.list)).c_str(),
+                                      target.most, false);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const WideTarget& target : kWideTargets) {
-            const auto object = _seconds.find(target.object);
-            const auto list = _seconds.find(target.list);
-            if (object == _seconds.end() || list == _seconds.end()) continue;
-            const double ratio = object->second / list->second;
-            std::printf("%-20s %8.3f ms = %.2f x %s  target at most %.1f x  %s\n", target.object,
-                        object->second * 1e3, ratio, target.list, target.most, ratio <= target.most ? "met" : "MISSED");
-        }
-    }
-
-private:
-    std::map<std::string, double> _seconds;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    WideReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return vl::bench::runWithBestTimes(argc, argv, printWideRatios); }

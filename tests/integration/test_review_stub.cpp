@@ -1,6 +1,7 @@
 // The stub server's reviews over loopback, read by the training repository: a review worked out from
-// a played session (trips with reasons and exits, equal curves, rule actions, gaps with a repeat,
-// waves, the after-quit stretch), its shapes (a short rule curve, a recipe that changed or is
+// a played session (trips with the reasons the orders gave and their exits, the game's own goal
+// judged on its trades, equal curves, rule actions, gaps with a repeat, waves, the after-quit
+// stretch), its shapes (a short rule curve, a recipe that changed or is
 // missing, too few usual games) and 404 for a session the server does not know.
 
 #include "core/network/api_client.h"
@@ -22,14 +23,24 @@ struct Reviewed {
     DataRecipeView recipe;
 };
 
-QCoro::Task<Reviewed> playAndReview(TrainRepository& r) {
-    QCoro::Task<SessionView> open = r.createSession(QStringLiteral("blind_a"), false, true);
+struct Order {
+    int steps;
+    FillSide side;
+    std::optional<QString> reason;
+};
+
+// Buys for a breakout, sells at the target, buys again without a reason and holds that to the end.
+QCoro::Task<Reviewed> playAndReview(TrainRepository& r, std::optional<QString> goal = std::nullopt) {
+    QCoro::Task<SessionView> open = r.createSession(QStringLiteral("blind_a"), false, true, std::nullopt, std::nullopt, goal);
     const SessionView opened = co_await open;
     const QString id = opened.sessionId;
-    for (const auto& [steps, side] : QList<std::pair<int, FillSide>>{{6, FillSide::buy}, {9, FillSide::sell}, {8, FillSide::buy}}) {
-        QCoro::Task<SessionView> step = r.step(id, steps);
+    const QList<Order> orders{{6, FillSide::buy, QStringLiteral("breakout")}, {9, FillSide::sell, QStringLiteral("target")},
+                              {8, FillSide::buy, std::nullopt}};
+    for (const Order& o : orders) {
+        QCoro::Task<SessionView> step = r.step(id, o.steps);
         co_await step;
-        QCoro::Task<SessionView> order = r.order(id, side, std::nullopt, side == FillSide::buy ? std::optional(0.5) : std::nullopt);
+        QCoro::Task<SessionView> order =
+            r.order(id, o.side, std::nullopt, o.side == FillSide::buy ? std::optional(0.5) : std::nullopt, o.reason);
         co_await order;
     }
     QCoro::Task<SessionView> step = r.step(id, 5);
@@ -100,7 +111,10 @@ private slots:
         const SessionReview& r = got.review;
         QCOMPARE(r.trips.size(), 1);
         QCOMPARE(r.openLots.size(), 1);
-        QVERIFY(r.trips[0].openReason && r.trips[0].causeLabel && r.trips[0].why);
+        QCOMPARE(r.trips[0].openReason, std::optional<QString>(QStringLiteral("突破前高")));
+        QCOMPARE(r.trips[0].closeReason, std::optional<QString>(QStringLiteral("到目标价")));
+        QCOMPARE(r.openLots[0].openReason, std::optional<QString>());
+        QVERIFY(r.trips[0].causeLabel && r.trips[0].why);
         QVERIFY(r.hasCurves() && r.hasRule());
         QVERIFY(!r.ruleActions.isEmpty());
         QVERIFY(!r.gaps.isEmpty());
@@ -108,9 +122,29 @@ private slots:
         QVERIFY(r.bestWave && r.worstWave);
         QVERIFY(!r.tailBars.isEmpty() && r.afterQuitPct);
         QVERIFY(r.vsUsual && r.vsUsual->enough() && r.vsUsual->drill);
-        QVERIFY(r.byRule && r.goal && r.lesson);
+        QVERIFY(r.byRule && r.lesson);
+        QVERIFY(!r.goal);  // a game without a goal has none to judge
         QCOMPARE(got.recipe.consistent, std::optional(true));
         QVERIFY(got.recipe.dataRecipe.has_value());
+    }
+
+    // The goal block is the game's own goal, judged on its trades.
+    void theGoalIsTheGamesOwn_data() {
+        QTest::addColumn<QString>("goal");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("hold a winner") << "hold_winner" << "拿住赚钱的单" << "盈利单至少拿满 5 根";
+        QTest::newRow("fewer trades") << "fewer_trades" << "少动手" << "一局不超过 3 次开仓";
+    }
+    void theGoalIsTheGamesOwn() {
+        QFETCH(QString, goal);
+        const SessionReview r = QCoro::waitFor(playAndReview(*_repository, goal)).review;
+        QVERIFY(r.goal);
+        QTEST(r.goal->title, "title");
+        QTEST(r.goal->detail, "detail");
+        const ReviewTrip& trip = r.trips[0];
+        const bool done = goal == u"fewer_trades" || (trip.pnl > 0 && trip.holdBars >= 5);  // two openings
+        QCOMPARE(r.goal->done, std::optional(done));
     }
 
     void shapes_data() {

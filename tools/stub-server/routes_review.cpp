@@ -60,8 +60,35 @@ vl::stub::SessionLedger ledgerOf(const Played& p) {
                                        p.view.value("initial_cash", 0.0), p.view.value("max_leverage", 1.0));
 }
 
+// What the catalogue calls the order reasons and the goals, for the review's texts.
+struct Names {
+    Json reasons = Json::array();
+    Json goals = Json::array();
+};
+
+Names namesOf(const Routes& server) {
+    Names names;
+    for (const char* file : {"train/reasons.json", "train/reasons_short.json"})
+        for (const Json& item : server.loadFixture(QLatin1String(file)).value("items", Json::array())) names.reasons.push_back(item);
+    names.goals = server.loadFixture(QStringLiteral("train/goals.json")).value("items", Json::array());
+    return names;
+}
+
+Json itemWithId(const Json& items, const std::string& id) {
+    for (const Json& item : items)
+        if (item.value("id", std::string()) == id) return item;
+    return Json();
+}
+
+// The label of the reason an order gave; none without one.
+Json reasonLabel(const Names& names, const std::string& id) {
+    if (id.empty()) return Json();
+    const Json item = itemWithId(names.reasons, id);
+    return item.is_object() ? item.value("label", Json(id)) : Json(id);
+}
+
 // The round trips and the lots still open at the end, with what the review says about each.
-void pairFills(const Played& p, const vl::stub::SessionLedger& ledger, Json& trips, Json& openLots) {
+void pairFills(const Played& p, const vl::stub::SessionLedger& ledger, const Names& names, Json& trips, Json& openLots) {
     const double last = p.closes.isEmpty() ? 0 : p.closes.last();
     const int n = int(p.closes.size());
     int k = 0;
@@ -72,8 +99,8 @@ void pairFills(const Played& p, const vl::stub::SessionLedger& ledger, Json& tri
         Json trip{{"side", t.longSide ? "long" : "short"}, {"open_i", t.openI}, {"close_i", t.closeI},
                   {"qty", t.qty}, {"open_price", t.openPrice}, {"close_price", t.closePrice}, {"pnl", t.pnl},
                   {"pnl_pct", round2(sign * (t.closePrice / t.openPrice - 1) * 100)}, {"hold_bars", t.closeI - t.openI},
-                  {"exit", t.exit}, {"open_reason", k % 2 ? "突破前高" : "回踩均线"},
-                  {"close_reason", t.exit == "manual" ? Json("冲高乏力") : Json()},
+                  {"exit", t.exit}, {"open_reason", reasonLabel(names, t.openReason)},
+                  {"close_reason", reasonLabel(names, t.closeReason)},
                   {"after_bars", afterBars}, {"entry_bars", 5},
                   {"entry_pct", round2(sign * 1.8 - k)}, {"entry_base_pct", 0.6},
                   {"cause_label", t.pnl >= 0 ? "顺势拿住" : "追高被套"},
@@ -92,7 +119,7 @@ void pairFills(const Played& p, const vl::stub::SessionLedger& ledger, Json& tri
                                 {"open_price", lot.price}, {"last_price", last},
                                 {"pnl", round2(sign * (last - lot.price) * double(lot.qty))},
                                 {"pnl_pct", round2(sign * (last / lot.price - 1) * 100)}, {"hold_bars", n - 1 - lot.openI},
-                                {"open_reason", "放量突破"}, {"entry_bars", 3}, {"entry_pct", 0.9},
+                                {"open_reason", reasonLabel(names, lot.reason)}, {"entry_bars", 3}, {"entry_pct", 0.9},
                                 {"cause_label", "结算时还拿着"}, {"why", "结算那一刻还没走，这一笔按最后一根收盘算"}});
     }
 }
@@ -242,10 +269,29 @@ Json missedSplitOf(const Played& p, const QList<bool>& mine) {
                 {"verdict", verdict}};
 }
 
-Json reviewOf(const Played& p) {
+// The game's goal and whether this game met it; none for a game without one.
+Json goalOf(const Played& p, const vl::stub::SessionLedger& ledger, const Names& names, const Json& trips, const Json& openLots) {
+    const Json id = p.view.value("goal", Json());
+    if (!id.is_string()) return Json();
+    const Json item = itemWithId(names.goals, id.get<std::string>());
+    const Json title = p.view.value("goal_title", Json());
+    Json goal{{"title", title.is_string() ? title : item.is_object() ? item.value("title", id) : id},
+              {"detail", item.is_object() ? item.value("desc", std::string()) : std::string()}};
+    const auto anyOf = [](const Json& list, auto wanted) { return std::any_of(list.begin(), list.end(), wanted); };
+    if (id == "hold_winner")
+        goal["done"] = anyOf(trips, [](const Json& t) { return t.value("pnl", 0.0) > 0 && t.value("hold_bars", 0) >= 5; });
+    else if (id == "cut_loser")
+        goal["done"] = !anyOf(trips, [](const Json& t) { return t.value("pnl_pct", 0.0) <= -5; }) &&
+                       !anyOf(openLots, [](const Json& l) { return l.value("pnl_pct", 0.0) <= -5; });
+    else if (id == "fewer_trades")
+        goal["done"] = ledger.openCount <= 3;
+    return goal;
+}
+
+Json reviewOf(const Played& p, const Names& names) {
     Json trips = Json::array(), openLots = Json::array();
     const vl::stub::SessionLedger ledger = ledgerOf(p);
-    pairFills(p, ledger, trips, openLots);
+    pairFills(p, ledger, names, trips, openLots);
     const QList<bool> mine = inMarket(ledger), rule = ruleHolds(p);
     // The trainee's curve is the account itself, so that it ends where the score's return does.
     QList<double> equity, hold = curveOf(p.closes, QList<bool>(p.closes.size(), true));
@@ -275,10 +321,9 @@ Json reviewOf(const Played& p) {
                 {"rule_actions", actions}, {"gaps", gaps}, {"gap_total", gapTotal}, {"gap_hidden_pp", hidden},
                 {"tail_bars", tailOf(p, tailCount)}, {"vs_usual", usualOf(p, ledger)},
                 {"by_rule", {{"text", "照规则这一局会动手 " + std::to_string(actions.size()) + " 次，收益见上面的虚线"}}},
-                {"goal", {{"title", "拿住盈利单至少 5 根"}, {"detail", "有一笔拿了 5 根以上就算做到"},
-                          {"done", std::any_of(trips.begin(), trips.end(), [](const Json& t) { return t.value("hold_bars", 0) >= 5; })}}},
                 {"lesson", {{"text", lessonOf(trips, openLots)}}},
                 {"missed_split", missedSplitOf(p, mine)}};
+    if (const Json goal = goalOf(p, ledger, names, trips, openLots); !goal.is_null()) review["goal"] = goal;
     if (const Json best = waveOf(p.closes, mine, true); !best.is_null()) review["best_wave"] = best;
     if (const Json worst = waveOf(p.closes, mine, false); !worst.is_null()) review["worst_wave"] = worst;
     if (afterQuit > 0 && !p.closes.isEmpty()) {
@@ -315,7 +360,7 @@ VL_STUB_ROUTES(review) {
     });
     server.get("/api/train/sessions/:id/review", [&server](const Request& request) {
         const std::optional<Played> played = sessionOf(server, request.param("id"));
-        return played ? Reply::ok(reviewOf(*played)) : missing();
+        return played ? Reply::ok(reviewOf(*played, namesOf(server))) : missing();
     });
     server.get("/api/train/sessions/:id/data-recipe", [&server](const Request& request) {
         const std::optional<Played> played = sessionOf(server, request.param("id"));

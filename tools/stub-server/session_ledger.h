@@ -24,6 +24,7 @@ struct LedgerTrip {
     double closePrice = 0;
     double pnl = 0;
     std::string exit;  // the closing fill's kind: "manual", "stop", "take", "liq", "forced"
+    std::string openReason, closeReason;  // reason ids the orders gave; empty without one
 };
 
 struct LedgerLot {
@@ -31,6 +32,7 @@ struct LedgerLot {
     int openI = 0;
     qint64 qty = 0;
     double price = 0;
+    std::string reason;  // of the opening order
 };
 
 struct SessionLedger {

@@ -372,10 +372,12 @@ SimAnswer SessionSim::step(const QString& id, const SimJson& body) {
     return SimAnswer::ok(viewOf(id, s));
 }
 
+// A trainee's fill keeps the reason id the order gave, so that the review can name it.
 void SessionSim::addFill(Session& s, int row, const char* side, qint64 qty, double price, const char* kind,
-                         bool forced) const {
+                         bool forced, const std::string& reason) const {
     s.fills.push_back(SimJson{{"bar_index", row}, {"side", side}, {"qty", qty}, {"price", price},
                               {"forced", forced}, {"kind", kind}, {"fee", std::string(kind) == "seeded" ? 0.0 : feeOf(price, qty)}});
+    if (!reason.empty()) s.fills.back()["reason"] = reason;
 }
 
 // Cash and position after one fill, its fee paid; the average cost follows opening trades only.
@@ -480,7 +482,8 @@ SimAnswer SessionSim::order(const QString& id, const SimJson& body) {
         return SimAnswer::refused(422, rule("不认识的方向", "side"));
     }
     trade(s, side.c_str(), qty, price);
-    addFill(s, lastRow(s), side.c_str(), qty, price, "manual", false);
+    const SimJson reason = body.is_object() ? body.value("reason", SimJson()) : SimJson();
+    addFill(s, lastRow(s), side.c_str(), qty, price, "manual", false, reason.is_string() ? reason.get<std::string>() : std::string());
     if (s.qty == 0) {
         s.stopLoss.reset();
         s.takeProfit.reset();

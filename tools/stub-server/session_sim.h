@@ -165,7 +165,8 @@ private:
     static bool counts(const Session& s);
     qint64 sellable(const Session& s) const;
     qint64 maxOpenQty(const Session& s) const;
-    void addFill(Session& s, int row, const char* side, qint64 qty, double price, const char* kind, bool forced) const;
+    void addFill(Session& s, int row, const char* side, qint64 qty, double price, const char* kind, bool forced,
+                 const std::string& reason = {}) const;
     void trade(Session& s, const char* side, qint64 qty, double price) const;
     // Closes the whole position at `price` with a forced fill of `kind` and drops the levels.
     void forceClose(Session& s, int row, double price, const char* kind) const;

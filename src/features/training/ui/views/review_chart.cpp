@@ -84,7 +84,9 @@ void loadReviewChart(VlChartController& controller, const SessionView& view, con
     controller.reset(played + tail);
     controller.setTailBars(int(tail.size()));
     if (!marks.isEmpty()) controller.setStrategyMarks(marks);
-    controller.fitAll();
+    // Cut back to a trip's opening, the chart is framed as the game framed it then.
+    if (hindsight) controller.followLatest();
+    else controller.fitAll();
 
     VlPositionMarks position;
     if (!hindsight && review) {
