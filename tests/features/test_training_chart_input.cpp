@@ -4,11 +4,6 @@
 
 #include <QtTest>
 
-#include "core/auth/auth_controller.h"
-#include "core/network/api_client.h"
-#include "core/router/router_provider.h"
-#include "core/storage/storage_providers.h"
-#include "features/training/data/train_repository.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/intraday_panel.h"
 #include "features/training/ui/training_page.h"
@@ -16,12 +11,8 @@
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
 #include "kline/chart/kit/painters.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_transport.h"
 #include "support/find_by_key.h"
-#include "support/scripted_client.h"
-#include "support/temp_prefs.h"
-#include "fake_game_host.h"
+#include "training_page_fixture.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -43,34 +34,10 @@ QList<KlineBar> warmupBars() {
 
 }  // namespace
 
-class TrainingChartInputTest : public QObject {
+class TrainingChartInputTest : public QObject, protected TrainingPageFixture {
     Q_OBJECT
 
-    std::unique_ptr<ScopedFakeScheduler> _clock;
-    std::unique_ptr<TempPrefs> _prefs;
-    std::shared_ptr<FakeTransport> _transport;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
-    FakeGameHost* _host = nullptr;
-    std::unique_ptr<QWidget> _window;
-
-    void settle() {
-        _clock->advance(0);
-        QCoreApplication::processEvents();
-        _clock->advance(0);
-    }
-
-    TrainingPage* openPage() {
-        const QString location = QStringLiteral("/training?session=s1");
-        vlRouter().go(location);
-        _window = std::make_unique<QWidget>();
-        _window->resize(1360, 860);
-        auto* page = new TrainingPage(TrainingArgs::fromQuery(VlLocation::parse(location).query), _window.get());
-        page->resize(_window->size());
-        _window->show();
-        settle();
-        return page;
-    }
+    TrainingPage* openPage() { return open(QStringLiteral("/training?session=s1")); }
 
     // A game of 30 days after 5 warm-up days, every session day with minute bars.
     void publishGame() {
@@ -107,32 +74,8 @@ class TrainingChartInputTest : public QObject {
     }
 
 private slots:
-    void init() {
-        _clock = std::make_unique<ScopedFakeScheduler>();
-        _prefs = std::make_unique<TempPrefs>();
-        _transport = std::make_shared<FakeTransport>();
-        _container = std::make_unique<ProviderContainer>();
-        _container->overrideWithValue(prefsProvider, _prefs->open());
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
-        _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
-            auto host = std::make_unique<FakeGameHost>();
-            _host = host.get();
-            return std::unique_ptr<GameHost>(std::move(host));
-        }));
-        _scope = std::make_unique<AppContainerScope>(*_container);
-    }
-    void cleanup() {
-        settle();
-        _window.reset();
-        settle();
-        _host = nullptr;
-        _scope.reset();
-        _container.reset();
-        _transport.reset();
-        _prefs.reset();
-        _clock.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // A click selects a bar: the chart shades it, the entry names it and opens it.
     void theMinuteEntryFollowsTheSelectedBar() {

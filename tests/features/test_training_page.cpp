@@ -4,13 +4,10 @@
 
 #include <QtTest>
 
-#include "core/auth/auth_controller.h"
-#include "core/network/api_client.h"
 #include "core/router/router_provider.h"
-#include "core/storage/storage_providers.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
-#include "features/training/data/train_repository.h"
+#include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/chart_legend.h"
@@ -20,12 +17,8 @@
 #include "features/training/ui/indicator_bar.h"
 #include "kline/chart/cursor_readout.h"
 #include "features/training/ui/training_page.h"
-#include "support/fake_scheduler.h"
-#include "support/fake_transport.h"
 #include "support/find_by_key.h"
-#include "support/scripted_client.h"
-#include "support/temp_prefs.h"
-#include "fake_game_host.h"
+#include "training_page_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -78,60 +71,12 @@ QStringList shownByThePanel(QWidget* page) {
 
 }  // namespace
 
-class TrainingPageTest : public QObject {
+class TrainingPageTest : public QObject, protected TrainingPageFixture {
     Q_OBJECT
 
-    std::unique_ptr<ScopedFakeScheduler> _clock;
-    std::unique_ptr<TempPrefs> _prefs;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
-    FakeGameHost* _host = nullptr;
-    std::shared_ptr<FakeTransport> _transport;
-    std::unique_ptr<QWidget> _window;
-
-    TrainingPage* open(const QString& location, QSize size = {1360, 860}) {
-        vlRouter().go(location);
-        _window = std::make_unique<QWidget>();
-        _window->resize(size);
-        auto* page = new TrainingPage(argsOf(location), _window.get());
-        page->resize(size);
-        _window->show();
-        settle();
-        return page;
-    }
-    void settle() {
-        _clock->advance(0);
-        QCoreApplication::processEvents();
-        _clock->advance(0);
-    }
-
 private slots:
-    void init() {
-        _clock = std::make_unique<ScopedFakeScheduler>();
-        _prefs = std::make_unique<TempPrefs>();
-        _container = std::make_unique<ProviderContainer>();
-        _container->overrideWithValue(prefsProvider, _prefs->open());
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
-        _transport = std::make_shared<FakeTransport>();
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
-        _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
-            auto host = std::make_unique<FakeGameHost>();
-            _host = host.get();
-            return std::unique_ptr<GameHost>(std::move(host));
-        }));
-        _scope = std::make_unique<AppContainerScope>(*_container);
-    }
-    void cleanup() {
-        settle();  // requests still on their way finish before the clock that carries them goes
-        _window.reset();
-        settle();
-        _host = nullptr;
-        _scope.reset();
-        _container.reset();
-        _transport.reset();
-        _prefs.reset();
-        _clock.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // The one on screen of the labels with `key` (a part built anew leaves its old copy behind).
     VlTextLabel* shownLabel(QWidget* root, const QString& key) {
@@ -364,6 +309,47 @@ private slots:
         VlSheetRoute::open(page, [](VlSheetRoute*) { return new QWidget; });
         settle();
         QVERIFY(!_host->playingNow);
+    }
+
+    // Chips toggled in the chart settings and then cancelled leave the indicator bar as it was: the
+    // same chips on, the same group open, and the preferences untouched.
+    void cancellingTheChartSettingsLeavesTheBar() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf());
+        settle();
+        const auto click = [&](const QString& key) {
+            QWidget* w = nullptr;
+            for (QWidget* found : _window->findChildren<QWidget*>(key))
+                if (found->isVisible()) w = found;
+            QVERIFY2(w, qPrintable(key));
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            settle();
+        };
+        const auto barState = [&] {
+            QStringList state;
+            auto* bar = page->findChild<IndicatorBar*>();
+            state << QString::number(bar->openGroup() ? int(*bar->openGroup()) : -1);
+            for (QAbstractButton* chip : bar->findChildren<QAbstractButton*>())
+                if (chip->isVisible()) state << chip->objectName() + QLatin1Char('=') + chip->property("vlOn").toString() + QLatin1Char('/') + chip->text();
+            return state;
+        };
+        click(QStringLiteral("bar-group-overlay"));
+        const QStringList before = barState();
+        const IndicatorPrefs prefs = appContainer().read(indicatorPrefsProvider);
+        click(QStringLiteral("bar-settings"));
+        QVERIFY(_window->findChild<QWidget*>(QStringLiteral("chart-settings-sheet")));
+        for (const QString& chip : {QStringLiteral("sheet-overlay-ma"), QStringLiteral("sheet-overlay-boll"), QStringLiteral("sheet-sub-macd"),
+                                    QStringLiteral("sheet-style-line")})
+            click(chip);
+        click(QStringLiteral("chart-settings-cancel"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QVERIFY(!_window->findChild<QWidget*>(QStringLiteral("chart-settings-sheet")));
+        QCOMPARE(barState(), before);
+        const IndicatorPrefs after = appContainer().read(indicatorPrefsProvider);
+        QCOMPARE(after.overlays, prefs.overlays);
+        QCOMPARE(after.subs, prefs.subs);
+        QCOMPARE(after.candleStyle, prefs.candleStyle);
     }
 
     void aStartAskedForWhileBusyRunsWhenFree() {

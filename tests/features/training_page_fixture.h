@@ -1,0 +1,81 @@
+#pragma once
+// The training page over a fake game host, a fake transport and temporary preferences, each test in
+// a window of its own: what the page's widget tests share. A test class derives from it and calls
+// setUp() and tearDown() from its init() and cleanup().
+
+#include "core/auth/auth_controller.h"
+#include "core/network/api_client.h"
+#include "core/router/router_provider.h"
+#include "core/storage/storage_providers.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/ui/training_page.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
+#include "support/temp_prefs.h"
+#include "fake_game_host.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <memory>
+
+namespace vl::test {
+
+class TrainingPageFixture {
+protected:
+    std::unique_ptr<ScopedFakeScheduler> _clock;
+    std::unique_ptr<TempPrefs> _prefs;
+    std::shared_ptr<FakeTransport> _transport;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<AppContainerScope> _scope;
+    FakeGameHost* _host = nullptr;  // the host the page made last
+    std::unique_ptr<QWidget> _window;
+
+    void setUp() {
+        _clock = std::make_unique<ScopedFakeScheduler>();
+        _prefs = std::make_unique<TempPrefs>();
+        _transport = std::make_shared<FakeTransport>();
+        _container = std::make_unique<ProviderContainer>();
+        _container->overrideWithValue(prefsProvider, _prefs->open());
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
+        _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
+            auto host = std::make_unique<FakeGameHost>();
+            _host = host.get();
+            return std::unique_ptr<GameHost>(std::move(host));
+        }));
+        _scope = std::make_unique<AppContainerScope>(*_container);
+    }
+
+    void tearDown() {
+        settle();  // requests still on their way finish before the clock that carries them goes
+        _window.reset();
+        settle();
+        _host = nullptr;
+        _scope.reset();
+        _container.reset();
+        _transport.reset();
+        _prefs.reset();
+        _clock.reset();
+    }
+
+    void settle() {
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        _clock->advance(0);
+    }
+
+    // The page of `location` in a shown window of `size`.
+    TrainingPage* open(const QString& location, QSize size = {1360, 860}) {
+        vlRouter().go(location);
+        _window = std::make_unique<QWidget>();
+        _window->resize(size);
+        auto* page = new TrainingPage(TrainingArgs::fromQuery(VlLocation::parse(location).query), _window.get());
+        page->resize(size);
+        _window->show();
+        settle();
+        return page;
+    }
+};
+
+}  // namespace vl::test
