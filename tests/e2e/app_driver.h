@@ -62,11 +62,12 @@ protected:
     QString prefsFile() const { return _settings.filePath(QStringLiteral("prefs.ini")); }
     // The usual start: the stub as the API, on the fake clock, the window on screen. Callers go on
     // only while `!QTest::currentTestFailed()`.
-    void startApp(std::shared_ptr<SecureStore> secureStore = std::make_shared<FakeSecureStore>()) {
+    void startApp(std::shared_ptr<SecureStore> secureStore = std::make_shared<FakeSecureStore>(),
+                  std::function<void(ProviderContainer&)> moreOverrides = {}) {
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
         QVERIFY(_settings.isValid());
         _clock = std::make_unique<ScopedFakeScheduler>();
-        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::move(secureStore));
+        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::move(secureStore), std::move(moreOverrides));
         QVERIFY(_app && _app->app);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
     }

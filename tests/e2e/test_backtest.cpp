@@ -9,6 +9,7 @@
 #include "e2e/app_driver.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
+#include "core/network/qt_http_transport.h"
 #include "core/router/vl_location.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
@@ -21,6 +22,38 @@
 
 using namespace vl;
 
+namespace {
+
+// The network as the program has it, counting the requests still waiting for their answer, so that a
+// poll beat waits for the answer of the poll it sent.
+class CountingTransport : public HttpTransport {
+public:
+    int unanswered() const { return _unanswered; }
+
+    QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override {
+        ++_unanswered;
+        const Answered answered{_unanswered};
+        QCoro::Task<HttpResponse> sent = _network.send(std::move(request), std::move(cancel));
+        co_return co_await std::move(sent);
+    }
+    QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) override {
+        ++_unanswered;
+        const Answered answered{_unanswered};
+        QCoro::Task<void> streamed = _network.stream(std::move(request), sink, std::move(cancel));
+        co_await std::move(streamed);
+    }
+
+private:
+    struct Answered {
+        int& count;
+        ~Answered() { --count; }
+    };
+    QtHttpTransport _network;
+    int _unanswered = 0;
+};
+
+}  // namespace
+
 class BacktestEndToEnd : public test::AppDriver {
     Q_OBJECT
 
@@ -28,6 +61,8 @@ public:
     BacktestEndToEnd() : AppDriver(test::Lookup::visibleElseFirst) {}
 
 private:
+    std::shared_ptr<CountingTransport> _network = std::make_shared<CountingTransport>();
+
     bool enabled(const QString& key) {
         return settle([&] {
             QWidget* w = find(key);
@@ -43,13 +78,12 @@ private:
         press(w);
     }
     QString jobInAddress() const { return VlLocation::parse(router().currentLocation()).param(QStringLiteral("job")).value_or(QString()); }
-    // Ticks the poll beat until `done`, at most `seconds` times.
+    // Ticks the poll beat until `done`, at most `seconds` times; each beat waits for the answer of
+    // the poll it sent.
     bool tick(const std::function<bool()>& done, int seconds = 10) {
         for (int i = 0; i < seconds && !done(); ++i) {
             _clock->advance(1000);
-            settle([] { return true; });
-            QTest::qWait(20);
-            settle([] { return true; });
+            if (!settle([&] { return _network->unanswered() == 0; })) return false;
         }
         return settle(done);
     }
@@ -63,7 +97,9 @@ private:
 
 private slots:
     void initTestCase() {
-        startApp();
+        startApp(std::make_shared<test::FakeSecureStore>(), [network = _network](ProviderContainer& container) {
+            container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(network));
+        });
         if (QTest::currentTestFailed()) return;
         signIn();
     }

@@ -44,7 +44,6 @@ QSet<QWidget*> widgetsBesideTheReadouts(QWidget* root) {
     return found;
 }
 
-TrainingArgs argsOf(const QString& location) { return TrainingArgs::fromQuery(VlLocation::parse(location).query); }
 
 // What the order panel and the pinned tier show, widget by widget in their order: texts with their
 // colours, controls with their text and whether they can be used.
