@@ -20,6 +20,8 @@
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
 #include "e2e/app_start.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
 #include "support/fake_scheduler.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
@@ -169,6 +171,14 @@ protected:
         });
     }
 
+    // Closes whatever the start-up opened over the pages (an update offer), for tests that open
+    // their own sheets.
+    void closeStartupSheets() {
+        settle([&] { return openSheets() > 0; });
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+    }
+
     VlSnackbarHost* snackbars() const { return VlSnackbarHost::of(window()); }
     QString snack() const { return snackbars()->currentMessage(); }
     int openSheets() const { return static_cast<int>(window()->findChildren<VlSheetRoute*>().size()); }
@@ -192,17 +202,43 @@ protected:
         auto probe = test::probe(std::move(task));
         QVERIFY(settle([&] { return probe->done; }));
     }
+    void setTheme(ThemeMode mode) {
+        awaitVoid(appContainer().notifier(themeModeProvider).set(mode));
+        turn();
+    }
+    static QString themeName(ThemeMode mode) { return mode == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"); }
+
+    // A game played to its settlement before its last bar, for the review: a buy with a stop that
+    // the slide two bars later takes out, a buy of the low sold on the rise by hand, and one more
+    // buy still open when the game is settled. The settled session's id.
+    QString playGame() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const SessionView opened = await(repo->createSession(QStringLiteral("blind_a"), false, true));
+        const QString id = opened.sessionId;
+        await(repo->step(id, 6));
+        await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        await(repo->setBracket(id, 21.5, std::nullopt));
+        await(repo->step(id, 9));
+        await(repo->step(id, 8));
+        await(repo->order(id, FillSide::buy, std::nullopt, 0.8));
+        await(repo->step(id, 8));
+        await(repo->order(id, FillSide::sell));
+        await(repo->step(id, 4));
+        await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        await(repo->finish(id));
+        return id;
+    }
+
     // Runs `shoot` in the light and the dark theme at each window size (the window's minimum lifted)
     // with the theme's name; stops at the first failure.
     void inEachThemeAndSize(const QList<QSize>& sizes, const std::function<void(const QString& themeName, const QSize& size)>& shoot) {
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);
         for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
             QCoro::waitFor(mode.set(theme));
-            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
             for (const QSize& size : sizes) {
                 window()->setMinimumSize(QSize(0, 0));
                 window()->resize(size);
-                shoot(themeName, size);
+                shoot(themeName(theme), size);
                 if (QTest::currentTestFailed()) return;
             }
         }

@@ -15,6 +15,7 @@
 #include "features/learn/ui/lesson_page.h"
 #include "support/find_by_key.h"
 #include "support/stub_server.h"
+#include "support/text_geometry.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -66,6 +67,29 @@ private slots:
     void cleanupTestCase() {
         stopApp();
         UrlOpener::setCurrent(_previousOpener);
+    }
+
+    // The review card's line and its button share one middle, wide and at 700 (where the button
+    // is a taller tap target).
+    void reviewCardTextAndButtonCentredAlike_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1360") << 1360;
+        QTest::newRow("700") << 700;
+    }
+    void reviewCardTextAndButtonCentredAlike() {
+        QFETCH(int, width);
+        window()->setMinimumSize(0, 0);
+        window()->resize(width, 860);
+        router().go(QStringLiteral("/learn"));
+        QWidget* card = waitFor(QStringLiteral("learn-review-card"));
+        QVERIFY(card);
+        turn();
+        auto* open = card->findChild<VlButton*>(QStringLiteral("learn-review-open"));
+        auto* line = card->findChild<VlTextLabel*>();
+        QVERIFY(open && line);
+        const qreal textMiddle = test::labelMiddle(line, card), buttonMiddle = test::middleOf(open, card);
+        window()->resize(1360, 860);
+        QVERIFY2(qAbs(textMiddle - buttonMiddle) <= 1, qPrintable(QStringLiteral("text around %1, button around %2").arg(textMiddle).arg(buttonMiddle)));
     }
 
     void searchOpensALesson() {

@@ -23,6 +23,7 @@
 #include "support/token_maker.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLayout>
 #include <QMenu>
 #include <QTimeZone>
@@ -287,6 +288,54 @@ private slots:
         QVERIFY(settle([&out] { return out->done; }));
         settle(5);
         QVERIFY(!host->isShowing());
+        signIn();
+    }
+
+    // After an expiry: the notice can be closed, its "去登录" opens the sign-in dialog once the
+    // lobby is gone, it leaves when the login page shows, and at 700 px it stands clear of the rail.
+    void expiryNoticeAfterwards_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("closed") << "close";
+        QTest::newRow("signs in from another page") << "sign in elsewhere";
+        QTest::newRow("leaves on the login page") << "login page";
+        QTest::newRow("clear of the rail at 700 px") << "700";
+    }
+    void expiryNoticeAfterwards() {
+        QFETCH(QString, then);
+        signIn();
+        window()->setMinimumSize(0, 0);
+        window()->resize(then == u"700" ? 700 : 1360, 860);
+        router().go(QStringLiteral("/practice"));
+        QVERIFY(waitFor(QStringLiteral("suggestion-card")));
+        VlSnackbarHost* host = VlSnackbarHost::of(window());
+        host->clear();
+        auto expired = test::probe(appContainer().notifier(authControllerProvider).markUnauthorized());
+        QVERIFY(settle([&] { return expired->done && host->isShowing(); }));
+        QCOMPARE(host->currentBar()->objectName(), QStringLiteral("lobby-login-expired"));
+
+        if (then == u"close") {
+            tap(QStringLiteral("vl-snackbar-close"), 3);
+            QVERIFY(settle([&] { return !host->isShowing(); }));
+        } else if (then == u"sign in elsewhere") {
+            router().go(QStringLiteral("/download"));
+            QVERIFY(gone(QStringLiteral("lobby-page")));
+            tap(QStringLiteral("vl-snackbar-action"), 3);
+            QVERIFY(waitFor(QStringLiteral("login-dialog-card")));
+            QVERIFY(!host->isShowing());
+            tap(QStringLiteral("login-dialog-close"), 3);
+        } else if (then == u"login page") {
+            router().go(QStringLiteral("/login"));
+            QVERIFY(settle([&] { return !host->isShowing(); }));
+        } else {
+            QWidget* rail = window()->findChild<QWidget*>(QStringLiteral("vl-nav-rail"));
+            QVERIFY(rail && rail->isVisible());
+            const int railRight = rail->mapTo(window(), QPoint(rail->width(), 0)).x();
+            QVERIFY2(host->geometry().left() >= railRight,
+                     qPrintable(QStringLiteral("bar from x %1, rail to x %2").arg(host->geometry().left()).arg(railRight)));
+            QVERIFY(host->geometry().right() < window()->width());
+        }
+        host->clear();
+        window()->resize(1360, 860);
         signIn();
     }
 

@@ -42,30 +42,6 @@ private:
         QVERIFY(w);
         press(w);
     }
-    // Buys with a stop that the slide two bars later takes out, buys the low and sells the rise by
-    // hand, buys once more and settles the game before its last bar with that lot still open.
-    QString playGame() {
-        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
-        const SessionView opened = await(repo->createSession(QStringLiteral("blind_a"), false, true));
-        const QString id = opened.sessionId;
-        await(repo->step(id, 6));
-        await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
-        await(repo->setBracket(id, 21.5, std::nullopt));
-        await(repo->step(id, 9));
-        await(repo->step(id, 8));
-        await(repo->order(id, FillSide::buy, std::nullopt, 0.8));
-        await(repo->step(id, 8));
-        await(repo->order(id, FillSide::sell));
-        await(repo->step(id, 4));
-        await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
-        const SessionView settled = await(repo->finish(id));
-        [&] {
-            QCOMPARE(settled.fills.size(), 5);
-            QCOMPARE(settled.fills[1].kind, FillKind::stop);
-        }();
-        return id;
-    }
-
     // Sets the shape of the stub's reviews (rule curve, recipe, usual games, tail bars).
     void shape(const Json& body) {
         auto client = appContainer().read(apiClientProvider);
@@ -129,12 +105,12 @@ private slots:
         startApp();
         if (QTest::currentTestFailed()) return;
         signIn();
-        // Whatever the start-up opened (an update offer) is closed: these tests open their own sheets.
-        settle([&] { return openSheets() > 0; });
-        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
-        QVERIFY(settle([&] { return openSheets() == 0; }));
+        closeStartupSheets();
         _played = playGame();
         QVERIFY(!_played.isEmpty());
+        const SessionView settled = await(appContainer().read(trainRepositoryProvider)->getSession(_played));
+        QCOMPARE(settled.fills.size(), 5);
+        QCOMPARE(settled.fills[1].kind, FillKind::stop);
     }
 
     void cleanupTestCase() { stopApp(); }

@@ -11,8 +11,6 @@
 #include "design/controls/vl_text_label.h"
 #include "design/nav/vl_icon_button.h"
 #include "e2e/app_driver.h"
-#include "features/training/data/train_repository.h"
-#include "features/training/state/train_providers.h"
 
 using namespace vl;
 
@@ -55,11 +53,6 @@ public:
 private:
     QString _played;
 
-    void setTheme(ThemeMode mode) {
-        awaitVoid(appContainer().notifier(themeModeProvider).set(mode));
-        turn();
-    }
-    QString themeName(ThemeMode mode) const { return mode == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"); }
     // The page at `location` once its data has arrived and it has stopped changing.
     QImage settledGrab() {
         QImage last;
@@ -76,15 +69,36 @@ private:
         turn();
         router().go(location);
     }
-    // A finished game for the review page.
-    QString playGame() {
-        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
-        const SessionView opened = await(repo->createSession(QStringLiteral("blind_a"), false, true));
-        await(repo->step(opened.sessionId, 12));
-        await(repo->order(opened.sessionId, FillSide::buy, std::nullopt, 0.5));
-        await(repo->step(opened.sessionId, 8));
-        await(repo->finish(opened.sessionId));
-        return opened.sessionId;
+    // The pages the theme is checked on: the key that shows once each is built, and whether it
+    // carries the page header every page shares (its title is then that key).
+    struct Page {
+        QString name, location, ready;
+        bool header;
+    };
+    QList<Page> pages() const {
+        return {
+            {"home", "/", "home-title", true},
+            {"lobby", "/practice", "lobby-title", true},
+            {"history", "/history", "history-title", true},
+            {"strategies", "/strategy", "strategy-title", true},
+            {"strategy detail", "/strategy/builtin-turtle", "strategy-detail-title", true},
+            {"backtest form", "/backtest", "bt-title", true},
+            {"saved reports", "/backtest/runs", "saved-runs-title", true},
+            {"learning", "/learn", "learn-app-bar-title", true},
+            {"profile", "/profile", "profile-title", true},
+            {"statistics", "/stats", "stats-title", true},
+            {"wallet", "/wallet", "wallet-title", true},
+            {"download", "/download", "download-title", true},
+            {"training prep", "/training", "prep-start", false},
+            {"review", "/review?session=" + _played, "review-chart", false},
+        };
+    }
+    // The table of pages; with `headed`, only those with the shared header.
+    void pageTable(bool headed) {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("ready");
+        for (const Page& page : pages())
+            if (page.header || !headed) QTest::newRow(qPrintable(page.name)) << page.location << page.ready;
     }
     VlIconButton* themeSwitch() { return waitFor<VlIconButton>(QStringLiteral("lobby-theme")); }
 
@@ -93,9 +107,7 @@ private slots:
         startApp();
         if (QTest::currentTestFailed()) return;
         signIn();
-        settle([&] { return openSheets() > 0; });
-        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
-        QVERIFY(settle([&] { return openSheets() == 0; }));
+        closeStartupSheets();
         _played = playGame();
     }
 
@@ -118,25 +130,10 @@ private slots:
         setTheme(ThemeMode::light);
     }
 
-    void liveSwitchDrawsAsAFreshPage_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("ready");
-        QTest::newRow("home") << "/" << "home-title";
-        QTest::newRow("lobby") << "/practice" << "lobby-title";
-        QTest::newRow("history") << "/history" << "history-title";
-        QTest::newRow("strategies") << "/strategy" << "strategy-title";
-        QTest::newRow("strategy detail") << "/strategy/builtin-turtle" << "strategy-detail-title";
-        QTest::newRow("backtest form") << "/backtest" << "bt-title";
-        QTest::newRow("learning") << "/learn" << "learn-app-bar-title";
-        QTest::newRow("profile") << "/profile" << "profile-title";
-        QTest::newRow("statistics") << "/stats" << "stats-title";
-        QTest::newRow("download") << "/download" << "download-title";
-        QTest::newRow("training prep") << "/training" << "prep-start";
-    }
+    void liveSwitchDrawsAsAFreshPage_data() { pageTable(false); }
     void liveSwitchDrawsAsAFreshPage() {
         QFETCH(QString, location);
         QFETCH(QString, ready);
-        if (location.contains(QLatin1String("%1"))) location = location.arg(_played);
         window()->resize(1360, 860);
         for (const ThemeMode from : {ThemeMode::dark, ThemeMode::light}) {
             const ThemeMode to = from == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
@@ -155,7 +152,8 @@ private slots:
                 const QString stem = QDir::temp().filePath(QStringLiteral("theme-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), themeName(to)));
                 live.save(stem + QStringLiteral("-live.png"));
                 fresh.save(stem + QStringLiteral("-fresh.png"));
-                QFAIL(qPrintable(QStringLiteral("%1 after a live switch to %2: %3 pixels differ within (%4,%5 %6×%7); grabs at %8-*.png")
+                QEXPECT_FAIL("review", "the review page after a live switch still differs from one built fresh", Abort);
+                QVERIFY2(false, qPrintable(QStringLiteral("%1 after a live switch to %2: %3 pixels differ within (%4,%5 %6×%7); grabs at %8-*.png")
                                      .arg(location, themeName(to))
                                      .arg(d.pixels)
                                      .arg(d.bounds.x())
@@ -169,25 +167,11 @@ private slots:
 
     // Every page's header: one title size and weight, the title at the gutter (or after the back
     // arrow, clear of it) and centred on the arrow's line.
-    void pagesShareOneHeader_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("home") << "/" << "home-title";
-        QTest::newRow("lobby") << "/practice" << "lobby-title";
-        QTest::newRow("history") << "/history" << "history-title";
-        QTest::newRow("strategies") << "/strategy" << "strategy-title";
-        QTest::newRow("strategy detail") << "/strategy/builtin-turtle" << "strategy-detail-title";
-        QTest::newRow("backtest form") << "/backtest" << "bt-title";
-        QTest::newRow("saved reports") << "/backtest/runs" << "saved-runs-title";
-        QTest::newRow("learning") << "/learn" << "learn-app-bar-title";
-        QTest::newRow("profile") << "/profile" << "profile-title";
-        QTest::newRow("statistics") << "/stats" << "stats-title";
-        QTest::newRow("wallet") << "/wallet" << "wallet-title";
-        QTest::newRow("download") << "/download" << "download-title";
-    }
+    void pagesShareOneHeader_data() { pageTable(true); }
     void pagesShareOneHeader() {
         QFETCH(QString, location);
-        QFETCH(QString, title);
+        QFETCH(QString, ready);
+        const QString title = ready;
         setTheme(ThemeMode::light);
         window()->resize(1360, 860);
         router().go(QStringLiteral("/"));
@@ -215,31 +199,17 @@ private slots:
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
-        const QList<QPair<QString, QString>> pages = {
-            {QStringLiteral("home"), QStringLiteral("/")},
-            {QStringLiteral("lobby"), QStringLiteral("/practice")},
-            {QStringLiteral("history"), QStringLiteral("/history")},
-            {QStringLiteral("strategies"), QStringLiteral("/strategy")},
-            {QStringLiteral("strategy-detail"), QStringLiteral("/strategy/builtin-turtle")},
-            {QStringLiteral("backtest"), QStringLiteral("/backtest")},
-            {QStringLiteral("learn"), QStringLiteral("/learn")},
-            {QStringLiteral("profile"), QStringLiteral("/profile")},
-            {QStringLiteral("stats"), QStringLiteral("/stats")},
-            {QStringLiteral("download"), QStringLiteral("/download")},
-            {QStringLiteral("training-prep"), QStringLiteral("/training")},
-            {QStringLiteral("review"), QStringLiteral("/review?session=") + _played},
-        };
         for (const QSize size : {QSize(1360, 860), QSize(700, 860)}) {
             window()->setMinimumSize(QSize(0, 0));
             window()->resize(size);
-            for (const auto& [name, location] : pages) {
+            for (const Page& page : pages()) {
                 for (const ThemeMode from : {ThemeMode::dark, ThemeMode::light}) {
                     const ThemeMode to = from == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
                     setTheme(from);
-                    open(location);
+                    open(page.location);
                     settledGrab();
                     setTheme(to);
-                    QVERIFY(settledGrab().save(QStringLiteral("%1/live-%2-%3-%4.png").arg(dir, name, themeName(to)).arg(size.width())));
+                    QVERIFY(settledGrab().save(QStringLiteral("%1/live-%2-%3-%4.png").arg(dir, QString(page.name).replace(u' ', u'-'), themeName(to)).arg(size.width())));
                 }
             }
         }

@@ -19,7 +19,9 @@
 #include "features/backtest/ui/run_manifest_card.h"
 #include "features/strategy/model/strategy_hooks.h"
 #include "features/strategy/ui/rule_controls.h"
+#include "design/theme/vl_icons.h"
 #include "support/fake_scheduler.h"
+#include "support/text_geometry.h"
 
 #include <QLineEdit>
 #include <cmath>
@@ -281,6 +283,24 @@ private slots:
         QVERIFY(effective->isVisibleTo(&card));
         card.toggle();
         QVERIFY(!effective->isVisibleTo(&card));
+    }
+
+    // The chevron of the run conditions' header stands on the line of its two labels.
+    void manifestChevronOnItsLabelsLine() {
+        RunManifestCard card(*RunManifest::tryFromJson(js(R"({"schema_version": 1})")), std::nullopt, false);
+        card.resize(640, 600);
+        card.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* header = card.findChild<QWidget*>(QStringLiteral("run-manifest-toggle"));
+        QVERIFY(header);
+        auto* chevron = header->findChild<VlIconView*>();
+        const QList<VlTextLabel*> labels = header->findChildren<VlTextLabel*>();
+        QVERIFY(chevron);
+        QCOMPARE(labels.size(), 2);
+        for (const VlTextLabel* label : labels) {
+            const qreal line = test::labelMiddle(label, &card), mark = test::middleOf(chevron, &card);
+            QVERIFY2(qAbs(line - mark) <= 1, qPrintable(QStringLiteral("\"%1\" on %2, chevron on %3").arg(label->text()).arg(line).arg(mark)));
+        }
     }
 
     void manifestFreezeNote_data() {

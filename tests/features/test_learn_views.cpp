@@ -17,6 +17,7 @@
 #include "features/learn/ui/lesson_page.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
+#include "support/text_geometry.h"
 
 using namespace vl;
 
@@ -147,6 +148,20 @@ private slots:
         QCOMPARE(child<QWidget>(&quiz, QStringLiteral("learn-quiz-result")) != nullptr, restored);
         QCOMPARE(labelText(&quiz, QStringLiteral("learn-quiz-last-attempt")), restored ? QStringLiteral("上一次交卷") : QString());
         QCOMPARE(labelText(&quiz, QStringLiteral("learn-verdict-0")), restored ? QStringLiteral("这题答错了") : QString());
+    }
+
+    // The score and "再做一遍" of a handed-in quiz stand on one baseline.
+    void quizResultOnOneBaseline() {
+        LearnQuiz quiz(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));
+        quiz.resize(640, 900);
+        quiz.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* result = child<QWidget>(&quiz, QStringLiteral("learn-quiz-result"));
+        auto* score = child<VlTextLabel>(&quiz, QStringLiteral("learn-quiz-score"));
+        auto* again = child<VlButton>(&quiz, QStringLiteral("learn-quiz-again"));
+        QVERIFY(result && score && again);
+        const qreal scoreLine = test::labelBaseline(score, result), againLine = test::buttonBaseline(again, result);
+        QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score on %1, button on %2").arg(scoreLine).arg(againLine)));
     }
 
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.

@@ -295,9 +295,10 @@ void RunManifestCard::buildSupported(QVBoxLayout* column) {
     header->setMinimumHeight(st.toggleMinHeight);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(vlText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text), 1);
+    // The labels keep their line's height, so the chevron centred in the taller tap row stands on it.
+    headerRow->addWidget(vlText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text), 1, Qt::AlignVCenter);
     _toggleText = vlText(QString(), st.f12, &VlPalette::muted);
-    headerRow->addWidget(_toggleText);
+    headerRow->addWidget(_toggleText, 0, Qt::AlignVCenter);
     headerRow->addSpacing(st.gapHair);
     _chevron = new VlIconView(QStringLiteral("expand_more"), st.chevronSize);
     _chevron->setColorRole(&VlPalette::faint);

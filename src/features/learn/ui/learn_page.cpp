@@ -323,7 +323,7 @@ QWidget* LearnCourseBody::reviewCard() const {
     row->addWidget(learnText(due < 1 ? QStringLiteral("错题本：暂无到期错题，答错的题隔天会出现在这里")
                                      : QStringLiteral("错题本：有 %1 道之前答错的题，该再做一遍了").arg(due),
                              s.label, &VlPalette::text),
-                   1);
+                   1, Qt::AlignVCenter);
     auto* open = new VlButton(VlButtonVariant::tertiary, due < 1 ? QStringLiteral("查看") : QStringLiteral("去复习"));
     open->setObjectName(QStringLiteral("learn-review-open"));
     open->setTapTarget(true);

@@ -300,7 +300,8 @@ QWidget* LearnQuiz::resultBar() {
     if (_result->best) score += QStringLiteral("（最好 %1）").arg(*_result->best);
     QFont scoreFont = s.labelBold;
     scoreFont.setPixelSize(s.intro.pixelSize());
-    row->addWidget(learnText(score, scoreFont, &VlPalette::accent, QStringLiteral("learn-quiz-score")));
+    // Centred beside the button, the score's line stands on the button's baseline.
+    row->addWidget(learnText(score, scoreFont, &VlPalette::accent, QStringLiteral("learn-quiz-score")), 0, Qt::AlignVCenter);
     auto* again = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再做一遍"));
     again->setObjectName(QStringLiteral("learn-quiz-again"));
     again->setTapTarget(true);

@@ -1,0 +1,124 @@
+// Pictures of every page and its main sheets, light and dark, 1360 and 700 wide, against the stub
+// server, for a person to look at. Runs only with VL_SHOTS set to the folder that takes them.
+
+#include <QtTest>
+
+#include "e2e/app_driver.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace vl;
+
+class ScreenshotsEndToEnd : public test::AppDriver {
+    Q_OBJECT
+
+public:
+    ScreenshotsEndToEnd() : AppDriver(test::Lookup::visible, test::WaitScope::window) {}
+
+private:
+    QString _dir;
+    QString _stem;
+    QString _played;
+
+    void shoot(const QString& name) { QVERIFY2(saveGrab(_stem + name + QStringLiteral(".png")), qPrintable(name)); }
+    // Opens `location` fresh, waits for `ready` and takes its picture.
+    void page(const QString& name, const QString& location, const QString& ready) {
+        router().go(QStringLiteral("/history"));
+        router().go(location);
+        QVERIFY2(shown(ready), qPrintable(ready));
+        turn();
+        shoot(name);
+    }
+    void closeSheets() {
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+    }
+    // Scrolls the scroll area around `key` so that it stands at the top.
+    void scrollTo(const QString& key) {
+        QWidget* target = find(key);
+        QVERIFY2(target, qPrintable(key));
+        for (QWidget* up = target->parentWidget(); up; up = up->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget()) {
+                area->verticalScrollBar()->setValue(target->mapTo(area->widget(), QPoint()).y());
+                break;
+            }
+        turn();
+    }
+
+    void everyPage() {
+        page(QStringLiteral("home"), QStringLiteral("/"), QStringLiteral("home-title"));
+        page(QStringLiteral("lobby"), QStringLiteral("/practice"), QStringLiteral("lobby-title"));
+        tap(QStringLiteral("lobby-community"), 3);
+        QVERIFY(shown(QStringLiteral("community-sheet")));
+        turn(40);
+        shoot(QStringLiteral("community"));
+        closeSheets();
+        tap(QStringLiteral("lobby-more-button"), 3);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            turn();
+            shoot(QStringLiteral("settings-menu"));
+            menu->close();
+        }
+        page(QStringLiteral("training-prep"), QStringLiteral("/training"), QStringLiteral("prep-start"));
+        page(QStringLiteral("strategies"), QStringLiteral("/strategy"), QStringLiteral("strategy-builtin-turtle"));
+        clickNow(QStringLiteral("strategy-copy-builtin-boll"));
+        QVERIFY(shown(QStringLiteral("st-save")));
+        turn();
+        shoot(QStringLiteral("strategy-editor"));
+        closeSheets();
+        page(QStringLiteral("strategy-detail"), QStringLiteral("/strategy/builtin-turtle"), QStringLiteral("strategy-ruler-card"));
+        page(QStringLiteral("backtest-form"), QStringLiteral("/backtest"), QStringLiteral("bt-run"));
+        click(QStringLiteral("bt-run"));
+        QVERIFY(settle([&] {
+            _clock->advance(1000);
+            QWidget* bar = find(QStringLiteral("bt-save-bar"));
+            return bar && bar->isVisible();
+        }));
+        turn();
+        shoot(QStringLiteral("backtest-report"));
+        scrollTo(QStringLiteral("run-manifest-card"));
+        shoot(QStringLiteral("backtest-manifest"));
+        page(QStringLiteral("saved-reports"), QStringLiteral("/backtest/runs"), QStringLiteral("saved-runs-title"));
+        page(QStringLiteral("learning"), QStringLiteral("/learn"), QStringLiteral("learn-review-card"));
+        page(QStringLiteral("lesson"), QStringLiteral("/learn/shadows"), QStringLiteral("learn-quiz"));
+        scrollTo(QStringLiteral("learn-quiz"));
+        shoot(QStringLiteral("quiz"));
+        page(QStringLiteral("learn-review"), QStringLiteral("/learn/review"), QStringLiteral("learn-review-page"));
+        page(QStringLiteral("profile"), QStringLiteral("/profile"), QStringLiteral("sec-net"));
+        page(QStringLiteral("statistics"), QStringLiteral("/stats"), QStringLiteral("stats-title"));
+        page(QStringLiteral("history"), QStringLiteral("/history"), QStringLiteral("history-title"));
+        page(QStringLiteral("wallet"), QStringLiteral("/wallet"), QStringLiteral("wallet-title"));
+        page(QStringLiteral("download"), QStringLiteral("/download"), QStringLiteral("download-manifest"));
+        page(QStringLiteral("review"), QStringLiteral("/review?session=") + _played, QStringLiteral("review-chart"));
+        page(QStringLiteral("login"), QStringLiteral("/login"), QStringLiteral("login-wechat"));
+    }
+
+private slots:
+    void initTestCase() {
+        _dir = qEnvironmentVariable("VL_SHOTS");
+        if (_dir.isEmpty()) QSKIP("VL_SHOTS not set");
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
+        closeStartupSheets();
+        _played = playGame();
+    }
+
+    void cleanupTestCase() {
+        if (_app) stopApp();
+    }
+
+    void everyPageInBothThemesAndWidths() {
+        inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
+            _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());
+            everyPage();
+        });
+        window()->resize(1360, 860);
+    }
+};
+
+QTEST_MAIN(ScreenshotsEndToEnd)
+#include "test_screenshots.moc"
