@@ -63,14 +63,8 @@ void BM_KeyToPaint(benchmark::State& state) {
     transport->on("GET", "/api/train/sessions/bench", FakeAnswer::data(bench::sessionViewJson(bars)));
 
     const QString location = QStringLiteral("/training?session=bench");
-    vlRouter().go(location);
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* page = new TrainingPage(TrainingArgs::fromQuery(VlLocation::parse(location).query));
-    column->addWidget(page);
-    window.resize(1360, 860);
-    window.show();
+    auto* page = bench::openTrainingPage(window, location);
     settle(clock);
     if (!page->findChild<GameBody*>()) {
         state.SkipWithError("the game did not open");

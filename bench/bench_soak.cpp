@@ -143,14 +143,8 @@ int soak() {
     server.planNext(kGames.first());
 
     const QString location = QStringLiteral("/training?new=1");
-    vlRouter().go(location);
     QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* page = new TrainingPage(TrainingArgs::fromQuery(VlLocation::parse(location).query));
-    column->addWidget(page);
-    window.resize(1360, 860);
-    window.show();
+    auto* page = bench::openTrainingPage(window, location);
     turn(clock);
     page->host().setSpeed(QStringLiteral("x025"));
 

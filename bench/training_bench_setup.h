@@ -3,13 +3,18 @@
 // a signed-in user, preferences in a temporary file and an empty strategy book.
 
 #include "core/auth/auth_controller.h"
+#include "core/router/router_provider.h"
 #include "core/state/provider_container.h"
 #include "core/storage/storage_providers.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/session_controller.h"
+#include "features/training/ui/training_page.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
 #include "support/temp_prefs.h"
+
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace vl::bench {
 
@@ -22,6 +27,18 @@ inline void setUpTraining(ProviderContainer& container, const std::shared_ptr<te
     container.overrideWithValue(prefsProvider, prefsFile.open());
     container.overrideWithValue(rememberSessionLessonProvider, RememberSessionLesson(noLesson));
     transport->on("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
+}
+
+// Opens the training page at the location filling a window of the usual size, as the shell shows it.
+inline TrainingPage* openTrainingPage(QWidget& window, const QString& location) {
+    vlRouter().go(location);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new TrainingPage(TrainingArgs::fromQuery(VlLocation::parse(location).query));
+    column->addWidget(page);
+    window.resize(1360, 860);
+    window.show();
+    return page;
 }
 
 }  // namespace vl::bench
