@@ -189,6 +189,16 @@ private slots:
         QVERIFY(!picked->value->has_value());
     }
 
+    // With nothing to pick (a guest's empty book) as with a full one, the sheet has a button out.
+    void pickerClosesFromItsButton() {
+        auto picked = test::probe(showStrategyPickerSheet(window()));
+        QVERIFY(shown(QStringLiteral("pick-strategy-close")));
+        clickNow(QStringLiteral("pick-strategy-close"));
+        QVERIFY(settle([&] { return picked->done; }));
+        QVERIFY(!picked->value->has_value());
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+    }
+
     // Saves the strategy page, a detail page, the editor and the picker for review.
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");

@@ -113,6 +113,23 @@ private:
     QString intradayPath() const { return QStringLiteral("/api/train/sessions/") + view().sessionId + QStringLiteral("/intraday"); }
     // The chart row of a session bar that has minute data of its own.
     int rowOfBar(int bar) const { return int(page()->host().chart().revealedRows()) - 1 - (view().cursor - bar); }
+    // The widget keys get sent to, as a keyboard sends them.
+    QWidget* keyTarget() const { return QApplication::focusWidget() ? QApplication::focusWidget() : window(); }
+    void typeKey(Qt::Key k) {
+        QTest::keyClick(keyTarget(), k);
+        QVERIFY(idle());
+    }
+    // Tabs forward until the control with `key` has the focus; false after a whole round.
+    bool tabTo(const QString& key) {
+        for (int i = 0; i < 300; ++i) {
+            if (QWidget* f = QApplication::focusWidget(); f && f->objectName() == key && f->isVisible()) return true;
+            QTest::keyClick(keyTarget(), Qt::Key_Tab);
+            settle();
+        }
+        qWarning("no focus reaches %s", qPrintable(key));
+        return false;
+    }
+
 
     // The day strip's words, one after the other ("观望 5 天持仓 10 天…").
     QString dayStripText() const {
@@ -625,11 +642,122 @@ private slots:
         QVERIFY(textOf(QStringLiteral("verdict-return")).startsWith(u'-'));
     }
 
+    // A whole game from the keyboard: the prep screen's start, a reason, trades, autoplay at another
+    // speed, the minute bars of a day and back, to the end and the reveal.
+    void aWholeGameByKeysOnly() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        router().go(QStringLiteral("/training?mode=blind_a"));
+        QVERIFY(shown(QStringLiteral("prep-start")));
+        QVERIFY(tabTo(QStringLiteral("prep-start")));
+        typeKey(Qt::Key_Return);
+        QVERIFY(shown(QStringLiteral("game-body")));
+        QVERIFY(idle());
+        setPeriod(VlPeriod::day);
+        turn();
+
+        QVERIFY(tabTo(QStringLiteral("reason-breakout")));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(appContainer().read(reasonPickProvider).openId, std::optional<QString>(QStringLiteral("breakout")));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("reason-breakout"));  // kept across the rebuild
+        typeKey(Qt::Key_B);
+        QCOMPARE(lastOrder().value("reason", std::string()), std::string("breakout"));
+        QVERIFY(view().qty > 0);
+
+        QVERIFY(tabTo(QStringLiteral("fold-playback-head")));
+        typeKey(Qt::Key_Return);
+        QVERIFY(tabTo(QStringLiteral("speed-x1")));
+        typeKey(Qt::Key_Return);
+        QCOMPARE(page()->host().speed().id, QStringLiteral("x1"));
+        typeKey(Qt::Key_A);
+        QVERIFY(page()->host().playing());
+        const int from = view().cursor;
+        _clock->advance(1000);
+        QVERIFY(idle());
+        _clock->advance(1000);
+        QVERIFY(idle());
+        typeKey(Qt::Key_A);
+        QVERIFY(!page()->host().playing());
+        QCOMPARE(view().cursor, from + 2);
+
+        while (view().cursor < 10) typeKey(Qt::Key_H);
+        typeKey(Qt::Key_4);
+        QVERIFY(settle([&] { return appContainer().read(orderPctProvider) == 1.0; }));
+        typeKey(Qt::Key_S);
+        QCOMPARE(lastOrder().value("side", std::string()), std::string("sell"));
+        while (view().cursor < 12) typeKey(Qt::Key_H);
+        QTest::keyClick(keyTarget(), Qt::Key_BracketLeft);
+        QTest::keyClick(keyTarget(), Qt::Key_BracketRight);
+        QTest::keyClick(keyTarget(), Qt::Key_T);
+        QVERIFY(settle([&] { return intraday() != nullptr; }));
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        QVERIFY(settle([&] { return intraday() == nullptr; }));
+
+        while (view().cursor < view().totalBars && !view().isFinished()) typeKey(Qt::Key_N);
+        if (!view().isFinished()) typeKey(Qt::Key_H);
+        QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
+        // The reveal is a sheet: Escape closes it.
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
+    }
+
+    // A window 700 wide: while trading, the ledger's result, position and bracket row are in view
+    // without scrolling.
+    void theLedgerIsInViewAt700Wide() {
+        window()->resize(700, 860);
+        openGame();
+        key(Qt::Key_B);
+        QVERIFY(view().qty > 0);
+        turn();
+        auto* scroll = qobject_cast<QScrollArea*>(find(QStringLiteral("order-scroll")));
+        QVERIFY(scroll);
+        QWidget* viewport = scroll->viewport();
+        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("bracket-row")}) {
+            QWidget* w = find(key);
+            QVERIFY2(w, qPrintable(key));
+            const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            if (key == QStringLiteral("pnl-value"))
+                QEXPECT_FAIL("", "known fault: at 700 wide the ledger sits below the fold (222 px of room)", Abort);
+            QVERIFY2(viewport->rect().contains(at), qPrintable(key + QStringLiteral(" at %1,%2 %3x%4 in %5").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(viewport->height())));
+        }
+    }
+
+    // Every control the Tab key reaches in a game shows that it has the focus.
+    void everyControlTabReachesShowsTheFocus() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        openGame();
+        key(Qt::Key_B);
+        QStringList silent;
+        QSet<QWidget*> seen;
+        for (int i = 0; i < 200; ++i) {
+            QTest::keyClick(keyTarget(), Qt::Key_Tab);
+            settle();
+            QWidget* f = QApplication::focusWidget();
+            if (!f || seen.contains(f)) break;
+            seen.insert(f);
+            if (!f->isVisible()) continue;
+            const QImage focused = f->grab().toImage();
+            f->clearFocus();
+            settle();
+            const QImage plain = f->grab().toImage();
+            f->setFocus(Qt::TabFocusReason);
+            settle();
+            if (focused == plain) silent << QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName();
+        }
+        QVERIFY(seen.size() > 10);
+        QEXPECT_FAIL("", "known fault: the rail's tab, the drawing tools' buttons and two scroll areas show no focus ring", Abort);
+        QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u' ')));
+    }
+
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
         const QList<QPair<QString, QSize>> sizes = {
-            {QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(960, 760)}, {QStringLiteral("short"), QSize(1360, 600)}};
+            {QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(960, 760)}, {QStringLiteral("short"), QSize(1360, 600)},
+            {QStringLiteral("700"), QSize(700, 860)}};
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);
         const auto save = [&](const QString& name, const QString& theme, const QString& size) {
             turn();
@@ -658,6 +786,10 @@ private slots:
                 QVERIFY(idle());
                 page()->host().chart().selectBar(page()->host().chart().revealedRows() - 4);
                 save(QStringLiteral("game"), themeName, sizeName);
+                QVERIFY(tabTo(QStringLiteral("btn-next-bar")));
+                save(QStringLiteral("focus-button"), themeName, sizeName);
+                QVERIFY(tabTo(QStringLiteral("bracket-row")));
+                save(QStringLiteral("focus-bracket"), themeName, sizeName);
                 page()->host().chart().selectBar(rowOfBar(view().cursor - 2));
                 QTest::keyClick(window(), Qt::Key_T);
                 QVERIFY(settle([&] { return intraday() != nullptr; }));
