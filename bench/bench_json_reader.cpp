@@ -2,12 +2,16 @@
 // turning the parsed bars into records. Then one object of 100,000 members against a list of
 // 100,000 numbers, through the quick parser and through the full one (an escape sends a text
 // there): the object's time as a multiple of the list's is printed beside its target.
+// The allocator keeps what it frees for the whole run: otherwise its trim heuristics hand the
+// object's larger blocks back to the system on every parse and the list's not, and the figure
+// measures the kernel mapping fresh pages instead of the parsers.
 
 #include "core/json/json_reader.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 #include "best_times.h"
@@ -134,4 +138,8 @@ void printWideRatios(const vl::bench::BestTimes& best) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return vl::bench::runWithBestTimes(argc, argv, printWideRatios); }
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return vl::bench::runWithBestTimes(argc, argv, printWideRatios);
+}

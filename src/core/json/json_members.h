@@ -7,13 +7,17 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vl {
 
 using JsonMember = std::pair<std::string, Json>;
+// A member whose key is still a view into the text read (a key without escapes).
+using JsonMemberView = std::pair<std::string_view, Json>;
 
-// Moves the members out of `members`.
+// Both move the values (and owned keys) out of `members`.
 Json objectOfMembers(std::span<JsonMember> members);
+Json objectOfMembers(std::span<JsonMemberView> members);
 
 }  // namespace vl

@@ -32,7 +32,7 @@ private:
     const char* _end;
     int _depth = 0;
     // Members and items of the objects and arrays being read, innermost last.
-    std::vector<JsonMember> _members;
+    std::vector<JsonMemberView> _members;
     std::vector<Json> _items;
 
     void skipSpace() {
@@ -54,7 +54,7 @@ private:
         switch (peek()) {
         case '{': return parseObject();
         case '[': return parseArray();
-        case '"': return Json(parseString());
+        case '"': return Json(std::string(parseText()));
         case 't': return literal("true", Json(true));
         case 'f': return literal("false", Json(false));
         case 'n': return literal("null", Json(nullptr));
@@ -83,7 +83,7 @@ private:
         }
         for (;;) {
             if (peek() != '"') throw NotPlain{};
-            std::string key = parseString();
+            std::string_view key = parseText();
             expect(':');
             Json value = parseValue();
             _members.emplace_back(std::move(key), std::move(value));
@@ -123,12 +123,12 @@ private:
     }
 
     // A text without escapes and with well-formed UTF-8; the opening quote is at _at.
-    std::string parseString() {
+    std::string_view parseText() {
         const char* start = ++_at;
         while (_at != _end) {
             const auto byte = static_cast<unsigned char>(*_at);
             if (byte == '"') {
-                std::string text(start, _at);
+                std::string_view text(start, static_cast<std::size_t>(_at - start));
                 ++_at;
                 return text;
             }
