@@ -722,8 +722,24 @@ private slots:
         }
     }
 
-    // Every control the Tab key reaches in a game shows that it has the focus.
+    // A widget's own key, or the nearest named ancestor's for one without.
+    static QString namedFrom(const QWidget* w) {
+        for (const QWidget* up = w; up; up = up->parentWidget())
+            if (!up->objectName().isEmpty()) return up == w ? up->objectName() : QStringLiteral("in ") + up->objectName();
+        return QString();
+    }
+
+    // Every control the Tab key reaches in a game shows that it has the focus, in either theme.
+    void everyControlTabReachesShowsTheFocus_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
     void everyControlTabReachesShowsTheFocus() {
+        QFETCH(bool, dark);
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        awaitVoid(mode.set(dark ? ThemeMode::dark : ThemeMode::light));
+        const auto restore = qScopeGuard([&] { awaitVoid(mode.set(ThemeMode::light)); });
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
         openGame();
@@ -743,10 +759,9 @@ private slots:
             const QImage plain = f->grab().toImage();
             f->setFocus(Qt::TabFocusReason);
             settle();
-            if (focused == plain) silent << QString::fromLatin1(f->metaObject()->className()) + u'/' + f->objectName();
+            if (focused == plain) silent << QString::fromLatin1(f->metaObject()->className()) + u'/' + namedFrom(f);
         }
         QVERIFY(seen.size() > 10);
-        QEXPECT_FAIL("", "known fault: the rail's tab, the drawing tools' buttons and two scroll areas show no focus ring", Abort);
         QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u' ')));
     }
 

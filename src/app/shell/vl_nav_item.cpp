@@ -1,6 +1,7 @@
 #include "app/shell/vl_nav_item.h"
 
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -56,6 +57,12 @@ void VlNavItem::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(hasFocus() ? nav.wash.focus : nav.wash.hover);
         painter.drawRoundedRect(box, nav.indicatorRadius, nav.indicatorRadius);
+    }
+    // The selected tab's own fill hides the wash: the ring shows the focus on every tab.
+    if (hasFocus() && nav.focusRingWidth > 0) {
+        painter.setPen(QPen(nav.focusRing, nav.focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(vlBorderPath(box, nav.indicatorRadius, nav.focusRingWidth));
     }
 
     QRectF icon(0, 0, nav.iconSize, nav.iconSize);

@@ -56,6 +56,7 @@ VlNavShell::VlNavShell(QWidget* content, std::function<void(const QString&)> onT
     _rail->setWidgetResizable(true);
     _rail->setFrameShape(QFrame::NoFrame);
     _rail->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _rail->setFocusPolicy(Qt::NoFocus);  // only a holder: Tab goes to the tabs
     _divider = new VlFill(&VlNavStyle::divider);
     _bar = bar;
     applyStyle();

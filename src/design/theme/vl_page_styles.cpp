@@ -14,6 +14,8 @@ VlNavItemStyle navItem(const VlStyleContext& c) {
     s.label = p.faint;
     s.labelSelected = p.accent;
     s.wash = {vlAlpha(p.focus, 0.22), vlAlpha(p.text, 0.06), vlAlpha(p.text, 0.06)};
+    s.focusRing = p.focus;
+    s.focusRingWidth = 2;
     s.indicatorSize = QSizeF(56, 32);
     s.indicatorTop = 8;
     s.indicatorRadius = p.radius;

@@ -18,6 +18,8 @@ namespace vl {
 struct VlNavItemStyle {
     QColor indicator, mark, icon, iconSelected, label, labelSelected;
     VlWash wash;  // `focus` for any focus, `hover` under the pointer
+    QColor focusRing;  // around the indicator of the focused tab, selected or not
+    qreal focusRingWidth = 0;
     QSizeF indicatorSize;
     qreal indicatorTop = 0;
     qreal indicatorRadius = 0;

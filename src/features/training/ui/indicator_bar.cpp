@@ -279,6 +279,7 @@ void IndicatorBar::rebuild() {
 
     if (!_scroll) {
         _scroll = vlTransparentScrollArea(content);
+        _scroll->setFocusPolicy(Qt::NoFocus);  // only a holder: Tab goes to the chips
         layout()->addWidget(new VlScrollFade(_scroll, &VlPalette::surface, Qt::Vertical, st.fadeExtent, this));
     } else {
         // The old content may hold the button whose click led here: let it finish first.

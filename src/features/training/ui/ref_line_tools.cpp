@@ -1,5 +1,6 @@
 #include "features/training/ui/ref_line_tools.h"
 
+#include "design/controls/vl_interaction.h"
 #include "design/layout/vl_layout.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
@@ -58,6 +59,11 @@ protected:
         painter.setFont(st.font);
         painter.setPen(ink);
         painter.drawText(QRectF(icon.right() + st.iconGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        paintFocus(painter, st, this, _interaction);
+    }
+    bool event(QEvent* event) override {
+        _interaction.track(this, event);
+        return QAbstractButton::event(event);
     }
 
 public:
@@ -68,10 +74,17 @@ public:
         painter.setPen(QPen(st.border, 1));
         painter.drawPath(path);
     }
+    static void paintFocus(QPainter& painter, const RefToolsStyle& st, const QAbstractButton* tool, const VlInteraction& interaction) {
+        if (!interaction.stateOf(tool).focused) return;
+        painter.setPen(QPen(st.focusRing, st.focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(vlBorderPath(QRectF(tool->rect()), st.radius, st.focusRingWidth));
+    }
 
 private:
     QString _icon;
     std::function<void()> _onTap;
+    VlInteraction _interaction;
 };
 
 // The "画线" pill that opens the drawing menu.
@@ -108,7 +121,15 @@ protected:
         painter.drawText(QRectF(textLeft, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         vlPaintIcon(painter, QRectF(textLeft + textWidth, iconTop, st.iconSize, st.iconSize), QStringLiteral("arrow_drop_down"),
                     st.muted);
+        ToolBox::paintFocus(painter, st, this, _interaction);
     }
+    bool event(QEvent* event) override {
+        _interaction.track(this, event);
+        return QAbstractButton::event(event);
+    }
+
+private:
+    VlInteraction _interaction;
 };
 
 // On narrow windows a box of at least the minimum tap size around its child, whose whole area
@@ -252,6 +273,8 @@ RefToolsStyle RefToolsStyle::build(const VlStyleContext& c) {
     s.pillIconGap = 2;
     s.rightInset = 66;
     s.minTap = 44;
+    s.focusRing = p.focus;
+    s.focusRingWidth = 2;
     s.font = c.font(12);
     return s;
 }

@@ -95,6 +95,8 @@ struct RefToolsStyle {
     qreal pillIconGap = 0;
     qreal rightInset = 0;    // of the home row from the area's right edge
     qreal minTap = 0;        // of a tap box on narrow windows
+    QColor focusRing;        // around a tool with the keyboard focus
+    qreal focusRingWidth = 0;
     QFont font;
 
     static RefToolsStyle build(const VlStyleContext& c);
