@@ -17,13 +17,15 @@ using namespace vl;
 
 namespace {
 
-enum class Failure { serverError, successFalse, notAnObject };
+// An answer that is not an object fails every read; one whose "data" is not an object reads as an
+// empty object, which only the strict readers (the wallet) refuse.
+enum class Failure { serverError, successFalse, notAnObject, dataNotAnObject };
 
 class RefusingOpener final : public UrlOpener {
 public:
     bool open(const QUrl&) override { return false; }
 };
-enum class Trigger { pull, signInAgain };
+enum class Trigger { pull, signInAgain, signOutAndIn };
 
 }  // namespace
 
@@ -37,14 +39,18 @@ public:
     PageFailuresEndToEnd() : AppDriver(test::Lookup::visible, test::WaitScope::currentPage) {}
 
 private:
-    // The next answers of `path` fail as `failure`, retries included.
+    // The next answers of `path` fail as `failure`, retries included, until the stub is reset.
     bool failNext(const QString& path, Failure failure) {
-        constexpr int kTimes = 4;  // the first call and three retries
+        // The first call and three retries of each reader of the path: after a sign-in several
+        // providers fetch the profile at once.
+        constexpr int kTimes = 16;
         switch (failure) {
             case Failure::serverError: return _stub.failNext(path, 503, "服务忙", kTimes);
             case Failure::successFalse:
                 return _stub.answerNext(path, 200, Json{{"success", false}, {"message", "服务忙，稍后再来"}}, kTimes);
-            case Failure::notAnObject: return _stub.answerNext(path, 200, Json{{"success", true}, {"data", Json::array({1, 2})}}, kTimes);
+            case Failure::notAnObject: return _stub.answerNext(path, 200, Json::array({1, 2}), kTimes);
+            case Failure::dataNotAnObject:
+                return _stub.answerNext(path, 200, Json{{"success", true}, {"data", Json::array({1, 2})}}, kTimes);
         }
         return false;
     }
@@ -64,6 +70,11 @@ private:
         }
         _clock->advance(VlPullToRefresh::kWheelIdleMs);
         settle(3);
+    }
+
+    void signOut() {
+        auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        QVERIFY(settle([&] { return signedOut->done; }));
     }
 
     // Lets the retries' waits pass until `key` shows on the page.
@@ -100,16 +111,22 @@ private slots:
         const QString profile = QStringLiteral("/api/train/profile");
         QTest::newRow("lobby, modes 5xx") << "/practice" << "mode-card-blind_a" << "/api/train/modes" << Failure::serverError
                                           << Trigger::pull << "品类没取到：";
+        QTest::newRow("lobby, modes not an object") << "/practice" << "mode-card-blind_a" << "/api/train/modes"
+                                                    << Failure::notAnObject << Trigger::pull << "品类没取到：";
         QTest::newRow("profile, 5xx") << "/profile" << "sec-net" << profile << Failure::serverError << Trigger::pull << "";
         QTest::newRow("profile, success false") << "/profile" << "sec-net" << profile << Failure::successFalse << Trigger::pull
                                                 << "";
+        QTest::newRow("profile, signed out and in again") << "/profile" << "sec-net" << profile << Failure::serverError
+                                                          << Trigger::signOutAndIn << "";
+        QTest::newRow("statistics, not an object") << "/stats" << "stats-source" << "/api/train/report" << Failure::notAnObject
+                                                   << Trigger::pull << "数据报表没取到：";
         QTest::newRow("home, 5xx") << "/" << "home-grid-2col" << profile << Failure::serverError << Trigger::pull
                                    << "你的训练没取到：";
         QTest::newRow("download, success false") << "/download" << "download-manifest" << "/api/app/release"
                                                  << Failure::successFalse << Trigger::pull << "发布清单没取到：";
         QTest::newRow("strategies, 5xx") << "/strategy" << "strategy-builtin-turtle" << "/api/train/strategies"
                                          << Failure::serverError << Trigger::pull << "";
-        QTest::newRow("wallet, sign-in change") << "/wallet" << "wallet-rule-0" << "/api/train/wallet" << Failure::notAnObject
+        QTest::newRow("wallet, sign-in change") << "/wallet" << "wallet-rule-0" << "/api/train/wallet" << Failure::dataNotAnObject
                                                 << Trigger::signInAgain << "爆竹账本没取到：";
     }
 
@@ -125,6 +142,12 @@ private slots:
         QVERIFY2(shown(dataKey), qPrintable(dataKey));
         turn();
 
+        if (trigger == Trigger::signOutAndIn) {
+            signOut();  // the page gives way to the login page, and comes back with the sign-in
+            QVERIFY(shown(QStringLiteral("login-page")));
+            // The guest's own fetch of the profile ends before the failures are set up.
+            QVERIFY(settle([] { return !appContainer().read(trainProfileProvider).isLoading(); }));
+        }
         QVERIFY(failNext(path, failure));
         if (trigger == Trigger::pull)
             pull();

@@ -132,9 +132,12 @@ QWidget* empty() {
     card->setMaximumWidth(s.emptyMaxWidth);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("stats-empty"));
-    auto* layout = vlColumn(content);
-    layout->setContentsMargins(0, s.s16, 0, s.s16);
-    layout->addWidget(card, 0, Qt::AlignLeft);
+    // A row, not a left-aligned item: a column asks an aligned item its height at the column's
+    // width, and the card, narrower than that, would get too little height for its wrapped text.
+    auto* line = vlRow(content);
+    line->setContentsMargins(0, s.s16, 0, s.s16);
+    line->addWidget(card);
+    line->addStretch(1);
     return content;
 }
 
