@@ -9,6 +9,7 @@
 #include "e2e/app_driver.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
+#include "core/text/number_format.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
@@ -332,6 +333,60 @@ private slots:
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-holding-line")));
         QCOMPARE(labelText(QStringLiteral("review-holding-line")), QStringLiteral("持仓率 ") + rate + QStringLiteral(" · 持了 ") + heldText);
+    }
+
+    // A game with known trades (a buy for a breakout, a sell at the target, a goal of few openings):
+    // the reveal and the review page tell those trades' bars, prices, size, result and reasons, the
+    // holding they make and the goal judged on them, so a server or a client that tells another
+    // game fails here.
+    void theReviewTellsTheTradesAsPlayed() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const QString id =
+            await(repo->createSession(QStringLiteral("blind_a"), false, true, std::nullopt, std::nullopt, QStringLiteral("fewer_trades"))).sessionId;
+        await(repo->step(id, 6));
+        await(repo->order(id, FillSide::buy, std::nullopt, 0.5, QStringLiteral("breakout")));
+        await(repo->step(id, 9));
+        await(repo->order(id, FillSide::sell, std::nullopt, std::nullopt, QStringLiteral("target")));
+        await(repo->step(id, 5));
+        await(repo->finish(id));
+        const SessionView played = await(repo->getSession(id));
+        QCOMPARE(played.fills.size(), 2);
+        const TrainFill in = played.fills[0], out = played.fills[1];
+        QCOMPARE(out.qty, in.qty);
+        QVERIFY(in.price >= 10 && in.price < 100 && out.price >= 10 && out.price < 100);  // two decimals
+        const int held = out.barIndex - in.barIndex;
+        const QString rate = QString::number(qRound(100.0 * held / played.cursor)) + u'%';
+        const QString pnl = formatSigned((out.price - in.price) * double(in.qty), 0);
+
+        auto sheet = test::probe(showRevealSheet(window(), played, std::nullopt));
+        QVERIFY(shown(QStringLiteral("score-grid")));
+        const QHash<QString, QStringList> cells = scoreCellsIn(window()->findChild<VlSheetRoute*>());
+        QCOMPARE(cells.value(QStringLiteral("持仓率")), QStringList({rate, QString::number(held) + QStringLiteral(" 天")}));
+        QCOMPARE(cells.value(QStringLiteral("开仓次数")), QStringList{QStringLiteral("1")});
+        QCOMPARE(cells.value(QStringLiteral("完整回合")).value(0), QStringLiteral("1"));
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return sheet->done; }));
+
+        router().go(QStringLiteral("/review?session=") + id);
+        const QString tripKey = QStringLiteral("trip-%1").arg(in.barIndex);
+        QVERIFY(shown(tripKey));
+        QWidget* trip = find(tripKey);
+        const auto tripText = [&](const QString& key) {
+            auto* label = trip->findChild<VlTextLabel*>(key);
+            return label ? label->text() : QString();
+        };
+        QCOMPARE(tripText(QStringLiteral("trip-head")), QStringLiteral("#%1 @%2 → #%3 @%4 · %5 股")
+                                                            .arg(in.barIndex + 1)
+                                                            .arg(formatFixed(in.price, 2))
+                                                            .arg(out.barIndex + 1)
+                                                            .arg(formatFixed(out.price, 2))
+                                                            .arg(in.qty));
+        QCOMPARE(tripText(QStringLiteral("trip-detail")), QStringLiteral("因「突破前高」进 · 因「到目标价」出 · 持 %1 根 · 手动离场").arg(held));
+        QCOMPARE(tripText(QStringLiteral("trip-pnl")), pnl);
+        QVERIFY(!find(QStringLiteral("trip-%1").arg(out.barIndex)) && !find(QStringLiteral("lot-%1").arg(in.barIndex)));
+        QCOMPARE(labelText(QStringLiteral("review-holding-line")), QStringLiteral("持仓率 ") + rate + QStringLiteral(" · 持了 %1 天").arg(held));
+        QCOMPARE(labelText(QStringLiteral("review-goal-title")), QStringLiteral("这一局的任务：少动手"));
+        QCOMPARE(labelText(QStringLiteral("review-goal-word")), QStringLiteral("做到了"));  // one opening of three allowed
     }
 
     void screenshots() {

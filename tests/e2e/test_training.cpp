@@ -6,7 +6,7 @@
 // back, the one sign-in retry, a leveraged game's liquidation, and the day strip, reveal and review
 // that count what the trades did. With VL_SCREENSHOT_DIR set it
 // also saves the prep screen, a game with a position and its bracket, autoplay and the finished
-// game with its reveal, in both themes, wide, narrow and short.
+// game with its reveal, in both themes, wide, 1000 and 700 wide, narrow and short.
 
 #include <QtTest>
 
@@ -716,8 +716,6 @@ private slots:
             QWidget* w = find(key);
             QVERIFY2(w, qPrintable(key));
             const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
-            if (key == QStringLiteral("pnl-value"))
-                QEXPECT_FAIL("", "known fault: at 700 wide the ledger sits below the fold (222 px of room)", Abort);
             QVERIFY2(viewport->rect().contains(at), qPrintable(key + QStringLiteral(" at %1,%2 %3x%4 in %5").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(viewport->height())));
         }
     }
@@ -769,8 +767,8 @@ private slots:
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
         const QList<QPair<QString, QSize>> sizes = {
-            {QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("narrow"), QSize(960, 760)}, {QStringLiteral("short"), QSize(1360, 600)},
-            {QStringLiteral("700"), QSize(700, 860)}};
+            {QStringLiteral("wide"), QSize(1360, 860)}, {QStringLiteral("700"), QSize(700, 860)}, {QStringLiteral("1000"), QSize(1000, 860)},
+            {QStringLiteral("narrow"), QSize(960, 760)}, {QStringLiteral("short"), QSize(1360, 600)}};
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);

@@ -504,6 +504,7 @@ private slots:
         QTest::newRow("1101 wide: side column") << QSize(1101, 860) << true << true;
         QTest::newRow("1100 wide: stacked") << QSize(1100, 860) << false << true;
         QTest::newRow("short window: no pinned tier") << QSize(900, 540) << false << false;
+        QTest::newRow("700 wide: tier 1 under tier 2, beside the ledger") << QSize(700, 860) << false << false;
     }
     void layoutByWindowSize() {
         QFETCH(QSize, size);

@@ -19,6 +19,7 @@
 #include "kline/chart/chart_controller.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace vl {
@@ -324,7 +325,11 @@ bool GameBody::arrange() {
     const TrainingStyle& st = trStyle();
     const VlLayout layout = VlLayout::of(this);
     const int h = _main->height() > 0 ? _main->height() : height();
-    const bool pinned = h >= 500;
+    // A narrow window's order panel in two columns keeps tier 1 under tier 2, beside the ledger:
+    // pinned below, it would leave the ledger no room.
+    const int panelWidth = width() - 2 * st.gapMedium - _scroll->verticalScrollBar()->sizeHint().width();
+    const bool twoColumns = !layout.wide && layout.narrow && OrderPanel::fitsTwoColumns(panelWidth);
+    const bool pinned = h >= 500 && !twoColumns;
     const bool changed = layout.wide != _wide || pinned != _pinnedRoom;
     _wide = layout.wide;
     _pinnedRoom = pinned;

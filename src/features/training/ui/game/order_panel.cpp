@@ -298,10 +298,12 @@ void OrderPanel::refresh() {
     if (_view) rebuild();
 }
 
-bool OrderPanel::sideBySide() const {
+bool OrderPanel::fitsTwoColumns(int width) {
     const TrainingStyle& st = trStyle();
-    return _view && _paramsFirst && !_view->isFinished() && width() >= 2 * st.sideWidth + st.tierGap;
+    return width >= 2 * st.deskColumnMin + st.tierGap;
 }
+
+bool OrderPanel::sideBySide() const { return _view && _paramsFirst && !_view->isFinished() && fitsTwoColumns(width()); }
 
 void OrderPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -320,22 +322,27 @@ void OrderPanel::rebuild() {
     _builtSideBySide = sideBySide();
     _builtFinished = finished;
     _fields.clear();
+    const auto tierOne = [&] {
+        QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields);
+        if (!finished) _tierOneActions = content;
+        return new OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider)));
+    };
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         if (_builtSideBySide) {
+            // Tier 1 stands under tier 2 at the left, in view beside the ledger.
+            QWidget* left = trColumn([&](QVBoxLayout* leftColumn) {
+                leftColumn->addWidget(tierTwo());
+                if (!_pinned) leftColumn->addWidget(tierOne());
+            }, st.tierGap);
             column->addWidget(trRow([&](QHBoxLayout* row) {
-                row->addWidget(tierTwo(), 1, Qt::AlignTop);
+                row->addWidget(left, 1, Qt::AlignTop);
                 row->addWidget(tierThree(), 1, Qt::AlignTop);
             }, st.tierGap));
         } else {
             if (_paramsFirst && !finished) column->addWidget(tierTwo());
             column->addWidget(tierThree());
-        }
-        if (!_paramsFirst && !finished) column->addWidget(tierTwo());
-        if (!_pinned || finished) {
-            QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields);
-            if (!finished) _tierOneActions = content;
-            column->addWidget(new OrderTier(1, QStringLiteral("现在能做"), content, false,
-                                            reasonTierHint(appContainer().read(reasonPickProvider))));
+            if (!_paramsFirst && !finished) column->addWidget(tierTwo());
+            if (!_pinned || finished) column->addWidget(tierOne());
         }
         column->addStretch(1);
     }, st.tierGap);

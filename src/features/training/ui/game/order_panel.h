@@ -55,6 +55,8 @@ public:
     OrderPanel(GameCommands& commands, OrderPanelHooks hooks, QWidget* parent = nullptr);
 
     void setGame(const SessionView& view, bool busy, bool pinned, bool paramsFirst);
+    // Whether a stacked panel this wide stands in two columns: tier 2 and the ledger side by side.
+    static bool fitsTwoColumns(int width);
     // Rebuilds from the last game (after a change of the order size, pick, reasons or autoplay).
     void refresh();
     // An action went out: tier 1's actions are switched off until the answer builds the panel anew.
@@ -65,8 +67,8 @@ protected:
 
 private:
     void rebuild();
-    // Params first (a stacked window) and room for two side columns: tier 2 and the ledger side by
-    // side, so the ledger does not start below the fold.
+    // Params first (a stacked window) and room for two side columns: tier 2 (with tier 1 under it
+    // when nothing pins it) and the ledger side by side, so the ledger does not start below the fold.
     bool sideBySide() const;
     QWidget* tierTwo();
     QWidget* tierThree();

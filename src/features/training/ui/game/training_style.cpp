@@ -49,6 +49,7 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.actionHeight = 46;
     s.autoplayWidth = 84;
     s.sideWidth = qRound(328 * c.textScale);
+    s.deskColumnMin = qRound(260 * c.textScale);
     s.chartCompactBelow = 700;
     s.legendRightInset = 70;
     s.toolsHomeTop = 24;

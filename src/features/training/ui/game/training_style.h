@@ -36,6 +36,7 @@ struct TrainingStyle {
     int actionHeight = 0;       // tier-1 buttons
     int autoplayWidth = 0;      // the autoplay button
     int sideWidth = 0;          // the order column of the wide layout, scaled
+    int deskColumnMin = 0;      // each of the two columns of a stacked order panel, at least
     int prepColumn = 0;         // prep screen main column
     int prepGuideFrom = 0;      // width from which the guide shows
     int foldHeadNarrow = 0;     // minimum fold head height on narrow windows
