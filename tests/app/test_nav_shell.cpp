@@ -94,6 +94,33 @@ private slots:
         QTest::mouseClick(f.item(VlTab::Id(tab), false), Qt::LeftButton);
         QCOMPARE(f.pressedPaths, goesTo.isEmpty() ? QStringList() : QStringList{goesTo});
     }
+
+    // A tab reached by the keyboard shows its focus, the selected one too; focus a page left on a
+    // tab shows nothing.
+    void focusShowsFromTheKeyboardOnly_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("selected, by Tab") << int(VlTab::practice) << int(Qt::TabFocusReason) << true;
+        QTest::newRow("other, by Tab") << int(VlTab::home) << int(Qt::TabFocusReason) << true;
+        QTest::newRow("other, by Shift+Tab") << int(VlTab::home) << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("selected, by the program") << int(VlTab::practice) << int(Qt::OtherFocusReason) << false;
+        QTest::newRow("other, by the window") << int(VlTab::home) << int(Qt::ActiveWindowFocusReason) << false;
+    }
+    void focusShowsFromTheKeyboardOnly() {
+        QFETCH(int, tab);
+        QFETCH(int, reason);
+        QFETCH(bool, shows);
+        ShellFixture f(1000, QStringLiteral("/practice"));
+        f.shell.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.shell));
+        VlNavItem* item = f.item(VlTab::Id(tab), false);
+        item->clearFocus();  // the window hands its first tab the focus when it turns active
+        const QImage plain = item->grab().toImage();
+        item->setFocus(Qt::FocusReason(reason));
+        QVERIFY(item->hasFocus());
+        QCOMPARE(item->grab().toImage() != plain, shows);
+    }
 };
 
 QTEST_MAIN(NavShellTest)

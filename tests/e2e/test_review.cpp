@@ -392,7 +392,7 @@ private slots:
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
-        inEachThemeAndSize({QSize(1360, 860), QSize(480, 860)}, [&](const QString& themeName, const QSize& size) {
+        inEachThemeAndSize({QSize(1360, 860), QSize(700, 860), QSize(480, 860)}, [&](const QString& themeName, const QSize& size) {
             const QString stem = dir + u'/' + themeName + u'-' + QString::number(size.width()) + u'-';
             auto grab = [&](const QString& name, QWidget* what = nullptr) { QVERIFY(saveGrab(stem + name + QStringLiteral(".png"), what)); };
             router().go(QStringLiteral("/review?session=") + _played);

@@ -37,8 +37,15 @@ QRectF VlNavItem::indicatorRect() const {
     return box;
 }
 
+bool VlNavItem::event(QEvent* event) {
+    _interaction.track(this, event);
+    return QAbstractButton::event(event);
+}
+
 void VlNavItem::paintEvent(QPaintEvent*) {
     const VlNavItemStyle& nav = st();
+    // Only focus that came from the keyboard shows: a page that leaves the focus on a tab shows none.
+    const bool focused = _interaction.stateOf(this).focused;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
@@ -53,13 +60,13 @@ void VlNavItem::paintEvent(QPaintEvent*) {
             painter.setBrush(nav.mark);
             painter.drawRect(QRectF(left, box.top(), nav.markWidth, box.height()));
         }
-    } else if (underMouse() || hasFocus()) {
+    } else if (underMouse() || focused) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(hasFocus() ? nav.wash.focus : nav.wash.hover);
+        painter.setBrush(focused ? nav.wash.focus : nav.wash.hover);
         painter.drawRoundedRect(box, nav.indicatorRadius, nav.indicatorRadius);
     }
     // The selected tab's own fill hides the wash: the ring shows the focus on every tab.
-    if (hasFocus() && nav.focusRingWidth > 0) {
+    if (focused && nav.focusRingWidth > 0) {
         painter.setPen(QPen(nav.focusRing, nav.focusRingWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(vlBorderPath(box, nav.indicatorRadius, nav.focusRingWidth));

@@ -3,6 +3,7 @@
 // indicator behind the icon.
 
 #include "app/shell/vl_tab.h"
+#include "design/controls/vl_interaction.h"
 #include "design/theme/vl_page_styles.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QRectF indicatorRect() const;
@@ -34,6 +36,7 @@ private:
     VlTab _tab;
     Placement _placement;
     bool _selected = false;
+    VlInteraction _interaction;
 };
 
 }  // namespace vl
