@@ -76,6 +76,19 @@ private:
         std::unique_ptr<QMenu> menu(more->buildMenu());
         trigger(menu.get(), QStringLiteral("more-check-update"));
     }
+    // A click as the window system delivers it: to the window under the pointer, which hands it
+    // to its popup or to the widget there.
+    void windowClick(QWidget* target, QPoint at) {
+        QWidget* top = target->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, at));
+        settle(3);
+    }
+    void windowClick(const QString& key) {
+        QWidget* target = waitFor(key);
+        QVERIFY2(target, qPrintable(key));
+        windowClick(target, target->rect().center());
+    }
+
     void closeSheet() {
         if (auto* route = window()->findChild<VlSheetRoute*>()) route->dismiss();
         settle(5);
@@ -230,6 +243,29 @@ private slots:
         QCOMPARE(waitForSnackbar(), QStringLiteral("检查更新失败，请稍后再试"));
         QVERIFY(_stub.reset());
         snackbars()->clear();
+    }
+
+    // The update dialog opened from the ⋮ menu and closed with "稍后再说", all with clicks through
+    // the window: the next click reaches what it was aimed at.
+    void firstClickAfterTheUpdateDialogCounts() {
+        router().go(QStringLiteral("/practice"));
+        QVERIFY(waitFor(QStringLiteral("lobby-custom")));
+        snackbars()->clear();
+        windowClick(QStringLiteral("lobby-more-button"));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* check = menu->findChild<QAction*>(QStringLiteral("more-check-update"));
+        QVERIFY(check);
+        turn();
+        windowClick(menu, menu->actionGeometry(check).center());
+        QVERIFY(waitFor(QStringLiteral("update-dialog")));
+        turn();
+        windowClick(QStringLiteral("update-later"));
+        QVERIFY(gone(QStringLiteral("update-dialog")));
+        turn();
+        windowClick(QStringLiteral("lobby-custom"));
+        QVERIFY(waitFor(QStringLiteral("custom-train-sheet")));
+        closeSheet();
     }
 
     // The broken QR picture gives way to its fallback; the group number is copied.

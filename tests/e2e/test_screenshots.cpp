@@ -48,6 +48,11 @@ private:
         turn();
     }
 
+    void signOut() {
+        auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        QVERIFY(settle([&] { return signedOut->done; }));
+    }
+
     void everyPage() {
         page(QStringLiteral("home"), QStringLiteral("/"), QStringLiteral("home-title"));
         page(QStringLiteral("lobby"), QStringLiteral("/practice"), QStringLiteral("lobby-title"));
@@ -93,7 +98,9 @@ private:
         page(QStringLiteral("wallet"), QStringLiteral("/wallet"), QStringLiteral("wallet-title"));
         page(QStringLiteral("download"), QStringLiteral("/download"), QStringLiteral("download-manifest"));
         page(QStringLiteral("review"), QStringLiteral("/review?session=") + _played, QStringLiteral("review-chart"));
+        signOut();  // the login page is for a guest: a signed-in trainee is sent on
         page(QStringLiteral("login"), QStringLiteral("/login"), QStringLiteral("login-wechat"));
+        signIn();
     }
 
 private slots:

@@ -152,7 +152,6 @@ private slots:
                 const QString stem = QDir::temp().filePath(QStringLiteral("theme-%1-%2").arg(QString::fromLatin1(QTest::currentDataTag()), themeName(to)));
                 live.save(stem + QStringLiteral("-live.png"));
                 fresh.save(stem + QStringLiteral("-fresh.png"));
-                QEXPECT_FAIL("review", "the review page after a live switch still differs from one built fresh", Abort);
                 QVERIFY2(false, qPrintable(QStringLiteral("%1 after a live switch to %2: %3 pixels differ within (%4,%5 %6×%7); grabs at %8-*.png")
                                      .arg(location, themeName(to))
                                      .arg(d.pixels)

@@ -86,7 +86,7 @@ private:
 QWidget* deadLinkPage(ReviewPage::DeadReason reason) {
     const ReviewStyle& st = rs();
     const bool notFound = reason == ReviewPage::DeadReason::notFound;
-    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.cardPadding});
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.cardPadding});
     card->setObjectName(QStringLiteral("review-dead"));
     QVBoxLayout* column = card->column();
     column->addWidget(reviewText(notFound ? QStringLiteral("404 · 这一局不在了") : QStringLiteral("404 · 链接里没有对局号"), st.note, &VlPalette::muted,

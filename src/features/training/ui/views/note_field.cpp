@@ -21,7 +21,7 @@ const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
 QWidget* guestNotice(QWidget* context) {
     const ReviewStyle& st = rs();
-    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.boxPadding});
     box->setObjectName(QStringLiteral("note-guest"));
     box->column()->addWidget(reviewText(QStringLiteral("这一局已记在本机的游客名下，登录时会并进你的账号"), st.body, &VlPalette::text));
     box->column()->addSpacing(st.gapTiny);
@@ -38,7 +38,7 @@ QWidget* guestNotice(QWidget* context) {
 // A frameless line edit on the tile surface, its text in the primary ink.
 class NoteEdit : public ReviewBox {
 public:
-    NoteEdit() : ReviewBox({&VlPalette::surface2, &VlPalette::border, rs().border, rs().radiusSmall, rs().rowPadding}) {
+    NoteEdit() : ReviewBox({&VlPalette::surface2, &VlPalette::border, rs().border, &ReviewStyle::radiusSmall, rs().rowPadding}) {
         edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("note-input"));
         edit->setFrame(false);

@@ -42,9 +42,9 @@ VlColorRole trendRole(double x) {
 QWidget* sessionVerdict(const Scorecard& score) {
     const ReviewStyle& st = rs();
     const VerdictLines lines = verdictLines(score);
-    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, st.radiusMedium, st.cardPadding});
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("session-verdict"));
-    if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, st.radiusMedium, st.cardPadding});
+    if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, &ReviewStyle::radiusMedium, st.cardPadding});
     card->column()->addWidget(reviewWrap({reviewText(signedPct(score.returnPct), st.display, trendRole(score.returnPct), QStringLiteral("verdict-return"), 1),
                                           reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
                                          st.gapBox, 0, true));
@@ -88,7 +88,7 @@ QWidget* equityCurve(const QList<double>& mine, const QList<double>& hold, const
 QWidget* prevCompare(const TrainPrev& prev, const PrevNow& now) {
     if (!prev.hasAnything()) return nullptr;
     const ReviewStyle& st = rs();
-    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusMedium, st.cardPadding});
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("prev-compare"));
     QVBoxLayout* column = card->column();
     column->addWidget(reviewRow({reviewIcon(QStringLiteral("replay"), st.iconChip, &VlPalette::muted),
@@ -110,7 +110,7 @@ QWidget* prevCompare(const TrainPrev& prev, const PrevNow& now) {
     const QString note = prev.note.value_or(QString()).trimmed();
     if (!note.isEmpty()) {
         column->addSpacing(st.gapBox);
-        auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, st.radiusSmall, st.boxPadding});
+        auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, &ReviewStyle::radiusSmall, st.boxPadding});
         box->setObjectName(QStringLiteral("prev-note"));
         box->column()->addWidget(reviewText(QStringLiteral("上次你记下"), st.note, &VlPalette::faint));
         box->column()->addSpacing(st.gapTiny);

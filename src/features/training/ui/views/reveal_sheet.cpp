@@ -133,7 +133,7 @@ private:
 // "看「<name>」当时发生了什么": opens the instrument's market-data page in the browser.
 QWidget* quantLink(const QString& url, const QString& name) {
     const ReviewStyle& st = rs();
-    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusSmall, QMargins(0, st.gapRow, 0, st.gapRow)});
+    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall, QMargins(0, st.gapRow, 0, st.gapRow)});
     box->setObjectName(QStringLiteral("reveal-quant-link"));
     box->column()->addWidget(reviewRow({reviewIcon(QStringLiteral("open_in_new"), st.iconLine, &VlPalette::accent),
                                         reviewText(QStringLiteral("看「%1」当时发生了什么 —— 行情 / 资金 / 龙虎榜").arg(name), st.noteSemi, &VlPalette::accent, {}, 3)},
@@ -338,7 +338,7 @@ QWidget* walletChip(VlSheetRoute* route, const WalletChange& change) {
     chip->setObjectName(QStringLiteral("reveal-wallet-change"));
     chip->row()->addSpacing(st.gapTiny - st.gapRow);
     chip->row()->addWidget(reviewIcon(QStringLiteral("chevron_right"), st.iconChip, &VlPalette::accent));
-    auto* tap = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusPill, {}});
+    auto* tap = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusPill, {}});
     tap->setObjectName(QStringLiteral("reveal-wallet-open"));
     tap->column()->addWidget(chip, 0, Qt::AlignLeft);
     tap->setOnTap([route] {

@@ -51,9 +51,9 @@ struct TradeRow {
 
 ReviewBox* tradeRow(const TradeRow& r) {
     const ReviewStyle& st = rs();
-    auto* box = new ReviewBox({&VlPalette::surface, std::nullopt, st.border, st.radiusSmall, st.rowPadding});
+    auto* box = new ReviewBox({&VlPalette::surface, std::nullopt, st.border, &ReviewStyle::radiusSmall, st.rowPadding});
     box->setObjectName(r.key);
-    auto* badge = new ReviewBox({std::nullopt, &VlPalette::border, st.border, st.radiusBadge, st.badgePadding});
+    auto* badge = new ReviewBox({std::nullopt, &VlPalette::border, st.border, &ReviewStyle::radiusBadge, st.badgePadding});
     badge->column()->addWidget(reviewText(sideLabel(r.side), st.note, &VlPalette::muted, {}, 1));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QWidget* middle = reviewColumn([&](QVBoxLayout* column) {
@@ -95,7 +95,7 @@ void watchTrip(ReviewBox* row, const ReviewTrip& trip, const QString& sessionId)
 // not fit; selected while the chart marks it.
 class GapRow : public ReviewBox {
 public:
-    GapRow(const ReviewGap& gap, int index) : ReviewBox({std::nullopt, std::nullopt, 0, rs().radiusSmall, rs().rowPadding}) {
+    GapRow(const ReviewGap& gap, int index) : ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall, rs().rowPadding}) {
         const ReviewStyle& st = rs();
         setObjectName(QStringLiteral("gap-row-%1").arg(index));
         _range = gapRange(gap);
@@ -112,7 +112,7 @@ public:
     }
     void setSelectedGap(bool selected) {
         setSelected(selected);
-        setLook({selected ? std::optional<VlColorRole>(&VlPalette::surface2) : std::nullopt, std::nullopt, 0, rs().radiusSmall,
+        setLook({selected ? std::optional<VlColorRole>(&VlPalette::surface2) : std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall,
                  rs().rowPadding});
     }
     bool stacked() const { return _stacked; }
@@ -170,7 +170,7 @@ private:
 QWidget* repeatToggle(bool expanded, int count, std::function<void()> onTap) {
     const ReviewStyle& st = rs();
     const QString text = expanded ? QStringLiteral("收起") : QStringLiteral("看这 %1 局").arg(count);
-    auto* ink = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusSmall, {}});
+    auto* ink = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall, {}});
     ink->setObjectName(QStringLiteral("review-repeat-toggle"));
     ink->column()->addWidget(reviewText(text, st.note, &VlPalette::faint, {}, 1));
     ink->setOnTap(onTap);
@@ -258,7 +258,7 @@ private:
 
 QWidget* reviewCard(const QString& title, const QString& key, QWidget* child) {
     const ReviewStyle& st = rs();
-    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.cardPadding});
+    auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.cardPadding});
     card->setObjectName(key);
     card->column()->addWidget(reviewText(title, st.heading, &VlPalette::text, key + QStringLiteral("-title")));
     card->column()->addSpacing(st.gapSmall);
@@ -307,12 +307,12 @@ QWidget* tripCauses(const SessionReview& review) {
     const ReviewStyle& st = rs();
     auto causeRow = [&](const QString& prefix, int index, PositionSide side, const QString& hold, const QString& result,
                         VlColorRole colour, const std::optional<QString>& label, const std::optional<QString>& why) {
-        auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, st.radiusSmall, st.rowPadding});
+        auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, &ReviewStyle::radiusSmall, st.rowPadding});
         box->setObjectName(QStringLiteral("%1-%2").arg(prefix).arg(index));
         QList<QWidget*> parts{reviewText(sideLabel(side), st.note, &VlPalette::text, {}, 1), reviewText(hold, st.note, &VlPalette::text, {}, 1),
                               reviewText(result, st.noteSemi, colour, {}, 1)};
         if (label && !label->isEmpty()) {
-            auto* chip = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.badgePadding});
+            auto* chip = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.badgePadding});
             chip->setObjectName(QStringLiteral("cause-chip-%1").arg(index));
             chip->column()->addWidget(reviewText(*label, st.noteSemi, &VlPalette::text, {}, 1));
             chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -456,7 +456,7 @@ QWidget* attributionCard(const SessionReview& r) {
 QWidget* vsUsualBlock(const ReviewVsUsual& u) {
     const ReviewStyle& st = rs();
     if (!u.enough()) return reviewText(vsUsualThin(u), st.note, &VlPalette::faint, QStringLiteral("review-vs-usual-thin"));
-    auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, st.radiusSmall, st.boxPadding});
+    auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, &ReviewStyle::radiusSmall, st.boxPadding});
     box->setObjectName(QStringLiteral("review-vs-usual"));
     QVBoxLayout* column = box->column();
     column->addWidget(reviewText(QStringLiteral("跟你平时比 · 另外 %1 局").arg(u.n), st.heading, &VlPalette::text));
@@ -502,7 +502,7 @@ QWidget* goalVerdict(const ReviewGoal& goal) {
     QString icon = QStringLiteral("help_outline"), word = QStringLiteral("判不了");
     if (goal.done == true) colour = &VlPalette::up, icon = QStringLiteral("check_circle_outline"), word = QStringLiteral("做到了");
     if (goal.done == false) colour = &VlPalette::down, icon = QStringLiteral("remove_circle_outline"), word = QStringLiteral("没做到");
-    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.boxPadding});
     box->setObjectName(QStringLiteral("review-goal"));
     QWidget* text = reviewColumn([&](QVBoxLayout* column) {
         column->addWidget(reviewText(QStringLiteral("这一局的任务：") + goal.title, st.note, &VlPalette::text, QStringLiteral("review-goal-title")));
@@ -563,7 +563,7 @@ QWidget* patternVerdictLine(const QString& patternId) { return new VerdictLine(p
 
 QWidget* toProfileCard(const SessionReview& review, const std::optional<SessionView>& view) {
     const ReviewStyle& st = rs();
-    auto* box = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    auto* box = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.boxPadding});
     box->setObjectName(QStringLiteral("to-profile-card"));
     QVBoxLayout* column = box->column();
     column->addWidget(reviewText(habitLine(review), st.note, &VlPalette::muted, QStringLiteral("to-profile-line")));

@@ -23,7 +23,7 @@ const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
 QWidget* noteRecall(const QString& note) {
     const ReviewStyle& st = rs();
-    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, st.radiusSmall, st.boxPadding});
+    auto* box = new ReviewBox({&VlPalette::surface2, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.boxPadding});
     box->setObjectName(QStringLiteral("review-note-recall"));
     box->column()->addWidget(reviewRow({reviewIcon(QStringLiteral("edit_note"), st.iconLine, &VlPalette::accent),
                                         reviewText(QStringLiteral("你当时写：") + note, st.body, &VlPalette::text, QStringLiteral("review-note-text"))},

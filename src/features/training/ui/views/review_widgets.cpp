@@ -13,6 +13,8 @@
 
 namespace vl {
 
+qreal ReviewRadius::value() const { return _field ? vlStyle<ReviewStyle>().*_field : _fixed; }
+
 ReviewBox::ReviewBox(const Look& look, QWidget* parent) : QWidget(parent), _column(new VlTopColumn(this)), _look(look) {
     _column->setContentsMargins(look.padding);
     _column->setSpacing(0);
@@ -45,7 +47,8 @@ void ReviewBox::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
     painter.setPen(border ? QPen(_selected ? palette.accent : palette.*(*_look.border), line) : Qt::NoPen);
     painter.setBrush(_look.fill ? QBrush(vlAlpha(palette.*(*_look.fill), _look.fillOpacity)) : Qt::NoBrush);
-    painter.drawRoundedRect(box, _look.radius, _look.radius);
+    const qreal radius = _look.radius.value();
+    painter.drawRoundedRect(box, radius, radius);
 }
 
 void ReviewBox::mousePressEvent(QMouseEvent* event) {
@@ -128,7 +131,7 @@ QWidget* reviewIcon(const QString& name, int size, VlColorRole color) {
 ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole color, QWidget* parent)
     : ReviewBox({}, parent) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
-    setLook({color, color, st.border, st.radiusPill, st.chipPadding, st.chipFillOpacity});
+    setLook({color, color, st.border, &ReviewStyle::radiusPill, st.chipPadding, st.chipFillOpacity});
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Minimum);
     auto* holder = new QWidget;
     _row = new QHBoxLayout(holder);
@@ -147,7 +150,7 @@ ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole col
 ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString& trailing, const QString& key,
                          std::function<void()> onTap, int maxLines) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
-    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusSmall, st.tapPadding});
+    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall, st.tapPadding});
     box->setObjectName(key);
     auto* line = reviewRow({reviewIcon(icon, st.iconLine, &VlPalette::muted), reviewText(text, st.note, &VlPalette::muted, {}, maxLines),
                             reviewText(trailing, st.noteSemi, &VlPalette::muted, {}, 1)},
@@ -159,7 +162,7 @@ ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString
 
 ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
-    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, st.radiusLink, st.linkPadding});
+    auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusLink, st.linkPadding});
     box->setObjectName(key);
     box->column()->addWidget(reviewText(label, st.noteSemi, &VlPalette::accent, {}, maxLines));
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

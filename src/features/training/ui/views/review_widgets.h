@@ -19,6 +19,20 @@ class QVBoxLayout;
 
 namespace vl {
 
+// A corner radius: a fixed one, or a field of the review style, read at each paint so that it
+// follows a theme switch.
+class ReviewRadius {
+public:
+    ReviewRadius(qreal fixed = 0) : _fixed(fixed) {}
+    ReviewRadius(int fixed) : _fixed(fixed) {}
+    ReviewRadius(qreal ReviewStyle::*field) : _field(field) {}
+    qreal value() const;
+
+private:
+    qreal _fixed = 0;
+    qreal ReviewStyle::*_field = nullptr;
+};
+
 // A rounded box in an optional palette fill with an optional border, holding a column; selected,
 // its border turns to the accent colour.
 class ReviewBox : public QWidget {
@@ -28,7 +42,7 @@ public:
         std::optional<VlColorRole> fill;
         std::optional<VlColorRole> border;
         qreal borderWidth = 1;
-        qreal radius = 0;
+        ReviewRadius radius;
         QMargins padding;
         qreal fillOpacity = 1;
     };

@@ -12,7 +12,7 @@ namespace {
 
 QWidget* cellOf(const StatItem& item, int index) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
-    auto* cell = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, st.radiusSmall, st.cellPadding});
+    auto* cell = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.cellPadding});
     cell->setObjectName(QStringLiteral("score-cell-%1").arg(index));
     cell->column()->addWidget(reviewText(item.label, st.caption, &VlPalette::muted, {}, 1));
     cell->column()->addWidget(reviewText(item.value, st.cellValue, &VlPalette::text, QStringLiteral("score-value"), 1));
