@@ -1,14 +1,18 @@
 // Long play on the real training page (header, chart frame, order panel) in a 1360×860 window:
 // games one after another, each autoplayed at the fastest speed to its last bar, settled by the
-// page, its reveal answered with "再来一局", against a server of its own behind a transport that
-// answers at once. Short games and 5,000-bar games, 10,000 steps in all.
-// Printed: resident memory and the heap in use at the end of each game, and how much they grew per
-// 1,000 steps after the first game, beside the target (at most 0.1 MiB per 1,000 steps). The heap
-// figure counts what is still held; resident memory also counts what the allocator keeps for reuse.
+// page, its reveal answered with "再来一局", against a server of its own that answers at once. Ten
+// short games (100 to 1,100 bars), then three 5,000-bar games (4,000 to 5,000 bars).
+// Printed: resident memory, resident memory once the allocator has handed back its free pages
+// (malloc_trim), the heap in use and the window's objects at the end of each game, and how much each
+// grew per 1,000 steps between game ends of the same shape after the first game, beside the target
+// (at most 0.1 MiB per 1,000 steps, judged on resident memory as it is). The heap figure counts what
+// is still held; growth of resident memory that trimming takes back is the allocator's keeping, not
+// the program's.
 // Deferred deletes are processed after every turn, as the event loop does.
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -37,10 +41,12 @@ struct GameShape {
     int steps;      // autoplayed to the last bar
 };
 
-// The first game warms up and is not counted; the long games come twice, so that the second finds
-// the memory of a long session already taken.
-const QList<GameShape> kGames = {{100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {4000, 1000},
-                                  {4000, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}};
+// The first game of each shape warms up and is not counted: the later ones find the memory of a
+// session of that size already taken.
+const QList<GameShape> kGames = {{100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000},
+                                  {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {4000, 1000}, {4000, 1000},
+                                  {4000, 1000}};
+constexpr qsizetype kShortGames = 10;
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -58,36 +64,52 @@ double heapInUse() {
     return double(info.uordblks + info.hblkhd);
 }
 
-// The server's side of the games: one session at a time, stepped one bar per call.
-class SoakServer {
+// The server's side of the games, and the transport to it: one session at a time, stepped one bar
+// per call, each answer delivered on the next turn. Nothing is recorded, so the bench itself keeps
+// nothing per step.
+class SoakServer : public HttpTransport {
 public:
-    explicit SoakServer(FakeTransport& transport) : _transport(transport) {
-        transport.onRequest = [this](const RecordedRequest& request) { answer(request); };
-        transport.on("POST", kSessions, FakeAnswer::data(view()));
-    }
-
     void planNext(GameShape shape) { _next = shape; }
     int games() const { return _game; }
 
+    QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override {
+        HttpResponse response = answer(request);
+        const bool cancelled = co_await Scheduler::current().delay(0, cancel);
+        if (cancelled) throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+        co_return response;
+    }
+
+    QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) override {
+        const HttpResponse response = co_await send(std::move(request), std::move(cancel));
+        if (sink.begin(response.status, response.headers)) sink.write(response.body);
+    }
+
 private:
-    static inline const QString kSessions = QStringLiteral("/api/train/sessions");
+    static inline const QString kSessions = QStringLiteral("/vl/api/train/sessions");
 
     QString sessionPath() const { return kSessions + QStringLiteral("/soak-") + QString::number(_game); }
 
-    void answer(const RecordedRequest& request) {
-        if (request.method == "POST" && request.path == kSessions) {
+    HttpResponse answer(const HttpRequest& request) {
+        const QString path = request.url.path();
+        if (request.method == "GET" && path.endsWith(QStringLiteral("/api/train/strategies")))
+            return reply(FakeAnswer::data(Json{{"items", Json::array()}}));
+        if (request.method == "POST" && path == kSessions) {
             ++_game;
             _bars = _next.firstBars;
             _total = _next.firstBars + _next.steps;
             _finished = false;
-            _transport.replace("POST", kSessions, FakeAnswer::data(view()));
-        } else if (request.path == sessionPath() + QStringLiteral("/step")) {
+        } else if (path == sessionPath() + QStringLiteral("/step")) {
             _bars = std::min(_total, _bars + 1);
-            _transport.replace("POST", request.path, FakeAnswer::data(view()));
-        } else if (request.path == sessionPath() + QStringLiteral("/finish")) {
+        } else if (path == sessionPath() + QStringLiteral("/finish")) {
             _finished = true;
-            _transport.replace("POST", request.path, FakeAnswer::data(view()));
+        } else {
+            return reply(FakeAnswer::json(404, Json{{"detail", "not here"}}));
         }
+        return reply(FakeAnswer::data(view()));
+    }
+
+    static HttpResponse reply(const FakeAnswer& answer) {
+        return HttpResponse{answer.statusCode, answer.body, {{"Content-Type", "application/json"}}};
     }
 
     Json view() const {
@@ -103,7 +125,6 @@ private:
         return v;
     }
 
-    FakeTransport& _transport;
     GameShape _next{100, 1000};
     int _game = 0;
     int _bars = 0, _total = 0;
@@ -127,20 +148,27 @@ QWidget* findKey(QWidget& window, const QString& key) {
 }
 
 struct Sample {
-    double resident = 0, heap = 0;
+    double resident = 0, trimmed = 0, heap = 0;
     int objects = 0;
     int steps = 0;  // played before the sample
 };
 
+void printSample(qsizetype game, const Sample& sample, qint64 elapsedMs) {
+    const GameShape shape = kGames[game];
+    std::printf("%-5lld %6d %6d %13.1f %8.1f %9.1f %8d %9.2f\n", static_cast<long long>(game + 1),
+                shape.firstBars + shape.steps, shape.steps, mib(sample.resident), mib(sample.trimmed), mib(sample.heap),
+                sample.objects, double(elapsedMs) / shape.steps);
+    std::fflush(stdout);
+}
+
 int soak() {
     ScopedFakeScheduler clock;
     TempPrefs prefsFile;
-    auto transport = std::make_shared<FakeTransport>();
+    auto server = std::make_shared<SoakServer>();
     ProviderContainer container;
-    bench::setUpTraining(container, transport, prefsFile);
+    bench::setUpTrainingOver(container, server, prefsFile);
     AppContainerScope scope(container);
-    SoakServer server(*transport);
-    server.planNext(kGames.first());
+    server->planNext(kGames.first());
 
     const QString location = QStringLiteral("/training?new=1");
     QWidget window;
@@ -148,11 +176,15 @@ int soak() {
     turn(clock);
     page->host().setSpeed(QStringLiteral("x025"));
 
+    std::printf("%-5s %6s %6s %13s %8s %9s %8s %9s\n", "game", "bars", "steps", "resident MiB", "trimmed",
+                "heap MiB", "objects", "ms/step");
     QList<Sample> samples;
     int played = 0;
+    QElapsedTimer watch;
+    watch.start();
     for (qsizetype g = 0; g < kGames.size(); ++g) {
         const GameShape shape = kGames[g];
-        if (server.games() != g + 1 || !page->findChild<GameBody*>()) {
+        if (server->games() != g + 1 || !page->findChild<GameBody*>()) {
             std::fprintf(stderr, "game %lld did not open\n", static_cast<long long>(g + 1));
             return 1;
         }
@@ -177,16 +209,19 @@ int soak() {
         }
         window.repaint();
         turn(clock);
-        samples.append({residentBytes(), heapInUse(), int(window.findChildren<QObject*>().size()), played});
-        if (g + 1 < kGames.size()) server.planNext(kGames[g + 1]);
-        QMetaObject::invokeMethod(again, "click");
+        Sample sample{.resident = residentBytes()};
+        malloc_trim(0);
+        sample.trimmed = residentBytes();
+        sample.heap = heapInUse();
+        sample.objects = int(window.findChildren<QObject*>().size());
+        sample.steps = played;
+        samples.append(sample);
+        printSample(g, samples.last(), watch.restart());
+        if (g + 1 < kGames.size()) server->planNext(kGames[g + 1]);
+        // A real click: its press ends what is left of the gesture that closed the last sheet.
+        QTest::mouseClick(again, Qt::LeftButton, {}, again->rect().center());
         for (int i = 0; i < 5; ++i) turn(clock);
     }
-
-    std::printf("%-5s %6s %6s %13s %11s %8s\n", "game", "bars", "steps", "resident MiB", "heap MiB", "objects");
-    for (qsizetype g = 0; g < samples.size(); ++g)
-        std::printf("%-5lld %6d %6d %13.1f %11.1f %8d\n", static_cast<long long>(g + 1), kGames[g].firstBars,
-                    kGames[g].steps, mib(samples[g].resident), mib(samples[g].heap), samples[g].objects);
 
     // Growth per 1,000 steps between two game ends.
     const auto report = [&](const char* what, qsizetype from, qsizetype to) {
@@ -194,15 +229,14 @@ int soak() {
         const Sample& b = samples[to];
         const double thousands = (b.steps - a.steps) / 1000.0;
         const double resident = mib(b.resident - a.resident) / thousands;
+        const double trimmed = mib(b.trimmed - a.trimmed) / thousands;
         const double heap = mib(b.heap - a.heap) / thousands;
-        std::printf("%-34s resident %+7.3f  heap %+7.3f MiB / 1000 steps  target at most %.1f  %s\n", what, resident,
-                    heap, kTargetMiBPer1000, resident <= kTargetMiBPer1000 ? "met" : "MISSED");
+        std::printf("%-28s resident %+6.3f  trimmed %+6.3f  heap %+6.3f MiB / 1000 steps  target at most %.1f  %s\n",
+                    what, resident, trimmed, heap, kTargetMiBPer1000, resident <= kTargetMiBPer1000 ? "met" : "MISSED");
     };
-    std::printf("\ngrowth after the first game:\n");
-    report("short games (games 1 to 4)", 0, 3);
-    report("second 5,000-bar game (5 to 6)", 4, 5);
-    report("short games after long ones (4 to 10)", 3, samples.size() - 1);
-    report("all games (1 to 10)", 0, samples.size() - 1);
+    std::printf("\ngrowth after the first game of each shape:\n");
+    report("short games (1 to 10)", 0, kShortGames - 1);
+    report("5,000-bar games (11 to 13)", kShortGames, samples.size() - 1);
     return 0;
 }
 

@@ -20,12 +20,19 @@ namespace vl::bench {
 
 inline QCoro::Task<void> noLesson(QString, std::optional<QString>) { co_return; }
 
-inline void setUpTraining(ProviderContainer& container, const std::shared_ptr<test::FakeTransport>& transport,
-                          test::TempPrefs& prefsFile) {
-    container.overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(transport)));
+// Over a transport of the bench's own, which answers the strategy book itself.
+inline void setUpTrainingOver(ProviderContainer& container, std::shared_ptr<HttpTransport> transport,
+                              test::TempPrefs& prefsFile) {
+    container.overrideWithValue(trainRepositoryProvider,
+                                std::make_shared<TrainRepository>(test::testApiClient(std::move(transport))));
     container.overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
     container.overrideWithValue(prefsProvider, prefsFile.open());
     container.overrideWithValue(rememberSessionLessonProvider, RememberSessionLesson(noLesson));
+}
+
+inline void setUpTraining(ProviderContainer& container, const std::shared_ptr<test::FakeTransport>& transport,
+                          test::TempPrefs& prefsFile) {
+    setUpTrainingOver(container, transport, prefsFile);
     transport->on("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
 }
 

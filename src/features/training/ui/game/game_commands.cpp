@@ -5,6 +5,17 @@
 
 namespace vl {
 
+namespace {
+
+// The reason picked for an opening or a closing order. Read through the notifier: GCC 12 at -O3
+// takes a copied pick for uninitialised and fails the Release build.
+std::optional<QString> pickedReason(ProviderContainer& container, bool opening) {
+    const ReasonPick& pick = container.notifier(reasonPickProvider).state();
+    return opening ? pick.openId : pick.closeId;
+}
+
+}  // namespace
+
 GameCommands::GameCommands(ProviderContainer& container, SessionDesk& desk, MomentSource moment)
     : _container(container), _desk(desk), _moment(std::move(moment)) {}
 
@@ -46,9 +57,7 @@ bool GameCommands::placeOrder(const QString& side, std::optional<double> pct, st
 
 QCoro::Task<void> GameCommands::sendOrder(SessionDesk* desk, ProviderContainer* container, std::optional<double> pct,
                                           QString side, std::optional<qint64> qty) {
-    const ReasonPick pick = container->read(reasonPickProvider);
-    const bool opening = side == u"buy" || side == u"short";
-    const std::optional<QString> reason = opening ? pick.openId : pick.closeId;
+    const std::optional<QString> reason = pickedReason(*container, side == u"buy" || side == u"short");
     co_await desk->order(pct, side, qty, reason);
     container->notifier(reasonPickProvider).clear();
 }
