@@ -268,6 +268,42 @@ private slots:
         VlThemeController::instance().setBrightness(VlBrightness::dark);
     }
 
+    // A squeezed button never draws its key cap over its label: the cap goes where the two would meet.
+    void theKeyCapNeverCoversTheLabel_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("capShown");
+        QTest::newRow("a pinned tier's share") << 56 << false;
+        QTest::newRow("a little more") << 80 << false;
+        QTest::newRow("room for both") << 160 << true;
+    }
+    void theKeyCapNeverCoversTheLabel() {
+        QFETCH(int, width);
+        QFETCH(bool, capShown);
+        const QString label = QStringLiteral("持有 →");
+        const auto render = [&](const QString& text, std::optional<QString> cap) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            auto* button = new TrActionButton(text, std::nullopt, true, cap, QString(), &window);
+            button->setGeometry(0, 0, width, vlStyle<TrainingStyle>().actionHeight);
+            window.resize(width, button->height());
+            window.show();
+            QCoreApplication::processEvents();
+            return window.grab(button->geometry()).toImage();
+        };
+        const QImage blank = render(QString(), std::nullopt), plain = render(label, std::nullopt), capped = render(label, QStringLiteral("H"));
+        QRect cap, ink;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (capped.pixel(x, y) != plain.pixel(x, y)) cap |= QRect(x, y, 1, 1);
+                if (plain.pixel(x, y) != blank.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+            }
+        QCOMPARE(!cap.isEmpty(), capShown);
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(!cap.adjusted(-1, -1, 1, 1).intersects(ink), qPrintable(QStringLiteral("cap %1,%2 %3x%4 over the label %5,%6 %7x%8")
+                                                                            .arg(cap.x()).arg(cap.y()).arg(cap.width()).arg(cap.height())
+                                                                            .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    }
+
     // The bracket row's hint is drawn smaller when short of room, never cut with "…".
     void aHintShortOfRoomShrinks() {
         const QFont font = vlStyle<TrainingStyle>().f12;

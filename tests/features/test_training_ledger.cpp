@@ -6,6 +6,10 @@
 #include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/ledger_parts.h"
 #include "fake_game_host.h"
+#include "design/controls/vl_text_label.h"
+#include "features/training/ui/game/live_fields.h"
+
+#include <QVBoxLayout>
 
 using namespace vl;
 using namespace vl::test;
@@ -55,6 +59,33 @@ private slots:
         const QByteArray json = QStringLiteral(R"({"hold_return_pct":%1,"equity":%2})").arg(hold).arg(equity).toUtf8();
         const std::optional<HoldCompare> c = holdCompare(sessionOf(json.constData()));
         QCOMPARE(c ? c->text + c->verdict : QString(), line);
+    }
+
+    // The day strip never breaks a figure over two lines: short of width its items wrap whole.
+    void dayStripKeepsEachItemOnOneLine_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("a wide column") << 400;
+        QTest::newRow("a narrow window's column") << 244;
+        QTest::newRow("narrower still") << 150;
+    }
+    void dayStripKeepsEachItemOnOneLine() {
+        QFETCH(int, width);
+        const SessionView view = sessionOf(R"({"look_days":10,"holding_days":17,"heavy_days":0,"open_count":1,"bar_unit":"天"})");
+        LiveFields fields;
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(dayStrip(GameMoment{&view, false}, fields));
+        column->addStretch(1);
+        holder.resize(width, 400);
+        holder.show();
+        column->activate();
+        QCoreApplication::processEvents();
+        const QList<VlTextLabel*> labels = holder.findChildren<VlTextLabel*>();
+        QCOMPARE(labels.size(), 12);
+        for (const VlTextLabel* label : labels)
+            QVERIFY2(label->height() < 2 * QFontMetrics(label->font()).lineSpacing(),
+                     qPrintable(QStringLiteral("%1 is %2 high").arg(label->text()).arg(label->height())));
     }
 
     void fillsFooterAndQuickStop() {

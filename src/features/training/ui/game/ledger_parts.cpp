@@ -240,8 +240,10 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     fields.keepShape(m, [](const GameMoment& now) { return now.view->barUnit; });
     auto* box = new TrBox(false);
     box->setObjectName(QStringLiteral("day-strip"));
-    auto* row = new QHBoxLayout(box);
+    // Short of width the items wrap whole; a figure never breaks over two lines.
+    auto* row = new VlWrap(st.gapMedium, st.gapTiny, box);
     row->setContentsMargins(st.chipPadding);
+    row->setRunAlignment(VlWrap::Align::center);
     QList<VlTextLabel*> values;
     for (const DayItem& item : dayItems(*m.view)) {
         row->addWidget(trRow([&](QHBoxLayout* r) {
@@ -249,7 +251,7 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
             values.append(trText(QString::number(item.value), st.f12Strong, item.valueRole));
             r->addWidget(values.last());
             r->addWidget(trText(QLatin1Char(' ') + item.unit, st.f12, &VlPalette::muted));
-        }), 1, Qt::AlignCenter);
+        }));
     }
     fields.bind(m, [values](const GameMoment& now) {
         const QList<DayItem> items = dayItems(*now.view);

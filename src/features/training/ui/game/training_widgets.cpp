@@ -208,16 +208,27 @@ TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> 
 QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _st->actionHeight}; }
 QSize TrActionButton::minimumSizeHint() const { return {_st->tapTarget, _st->actionHeight}; }
 
+std::optional<QRectF> TrActionButton::keyCapBox() const {
+    if (!_keyLabel || !kHasHardwareKeyboard) return std::nullopt;
+    const QFontMetricsF fm(_st->keycap);
+    const QSizeF size(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
+    const QRectF box(QPointF(width() - size.width() - _st->gapTiny, _st->gapTiny), size);
+    // The centred label must clear the cap; a button too narrow for both keeps its label whole and
+    // leaves the key to the tip.
+    const qreal label = QFontMetricsF(buttonStyle().font).horizontalAdvance(text());
+    if (label + 2 * (size.width() + 2 * _st->gapTiny) > width()) return std::nullopt;
+    return box;
+}
+
 void TrActionButton::paintEvent(QPaintEvent* event) {
     VlButton::paintEvent(event);
-    if (!_keyLabel || !kHasHardwareKeyboard) return;
+    const std::optional<QRectF> capBox = keyCapBox();
+    if (!capBox) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // A disabled filled button loses its fill: its cap is drawn as on an outlined one.
     const QColor cap = variant() == VlButtonVariant::secondary || !isEnabled() ? _st->faint : _st->keycapOnFill;
-    const QFontMetricsF fm(_st->keycap);
-    const QSizeF size(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
-    const QRectF box(QPointF(width() - size.width() - _st->gapTiny, _st->gapTiny), size);
+    const QRectF box = *capBox;
     p.setPen(QPen(vlAlpha(cap, 0.55), _st->border));
     p.drawRoundedRect(box, _st->radius / 2, _st->radius / 2);
     p.setFont(_st->keycap);

@@ -143,6 +143,8 @@ public:
                    const std::optional<QString>& keyLabel, const QString& key, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where the key cap stands; none without one or where the label would have to shrink for it.
+    std::optional<QRectF> keyCapBox() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
