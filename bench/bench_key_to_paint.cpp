@@ -22,6 +22,7 @@
 #include "session_view_json.h"
 #include "training_bench_setup.h"
 #include "support/fake_scheduler.h"
+#include "support/paint_counter.h"
 
 using namespace vl;
 using namespace vl::test;
@@ -29,6 +30,9 @@ using namespace vl::test;
 namespace {
 
 const QString kStep = QStringLiteral("/api/train/sessions/bench/step");
+
+// A session long enough for every step of a run: its length, as a server keeps it, stays the same.
+int sessionLength(int bars) { return bars + 100000; }
 
 void settle(ScopedFakeScheduler& clock) {
     for (int i = 0; i < 3; ++i) {
@@ -38,20 +42,6 @@ void settle(ScopedFakeScheduler& clock) {
     }
 }
 
-// Counts the paint passes over the window: each one reaches the window itself, whose children
-// leave it uncovered.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* window) : QObject(window) { window->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 void BM_KeyToPaint(benchmark::State& state) {
     const int bars = static_cast<int>(state.range(0));
     ScopedFakeScheduler clock;
@@ -60,7 +50,7 @@ void BM_KeyToPaint(benchmark::State& state) {
     ProviderContainer container;
     bench::setUpTraining(container, transport, prefsFile);
     AppContainerScope scope(container);
-    transport->on("GET", "/api/train/sessions/bench", FakeAnswer::data(bench::sessionViewJson(bars)));
+    transport->on("GET", "/api/train/sessions/bench", FakeAnswer::data(bench::sessionViewJson(bars, sessionLength(bars))));
 
     const QString location = QStringLiteral("/training?session=bench");
     QWidget window;
@@ -76,7 +66,7 @@ void BM_KeyToPaint(benchmark::State& state) {
     std::int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        transport->replace("POST", kStep, FakeAnswer::data(bench::sessionViewJson(played + 1)));
+        transport->replace("POST", kStep, FakeAnswer::data(bench::sessionViewJson(played + 1, sessionLength(bars))));
         const int revealed = chart.revealedCount();
         counter->paints = 0;
         state.ResumeTiming();

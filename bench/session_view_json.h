@@ -1,6 +1,8 @@
 #pragma once
 // A long session view as the server answers it: revealed bars, 250 warm-up bars, a fill every 50
-// bars and a minute-day flag per bar.
+// bars and a minute-day flag per bar. Without a session length the total grows with the bars and
+// no bar counts as played; a bench that steps through one session gives the length, which a
+// server keeps, and the bars played then follow the cursor.
 
 #include <cmath>
 
@@ -25,12 +27,13 @@ inline Json barJson(int index) {
     return b;
 }
 
-inline Json sessionViewJson(int bars) {
+inline Json sessionViewJson(int bars, int sessionLength = 0) {
     Json view = Json::object();
     view["session_id"] = "bench";
     view["mode"] = "blind_a";
     view["cursor"] = bars;
-    view["total_bars"] = bars + 1000;
+    view["total_bars"] = sessionLength > 0 ? sessionLength : bars + 1000;
+    if (sessionLength > 0) view["played_bars"] = bars;
     view["initial_cash"] = 100000.0;
     view["cash"] = 50000.0;
     view["equity"] = 104000.0;

@@ -18,6 +18,7 @@
 #include "kline/chart/cursor_readout.h"
 #include "features/training/ui/training_page.h"
 #include "support/find_by_key.h"
+#include "support/paint_counter.h"
 #include "training_page_fixture.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,16 @@ QStringList shownByThePanel(QWidget* page) {
         }
     }
     return shown;
+}
+
+// A session of `bars` bars whose last close is `lastClose`: a new close of another width makes the
+// legend's labels grow or shrink.
+SessionView sessionEndingAt(int bars, double lastClose) {
+    SessionView view = sessionOf("{}", bars);
+    view.bars.last().close = lastClose;
+    view.bars.last().high = std::max(view.bars.last().high, lastClose);
+    view.lastClose = lastClose;
+    return view;
 }
 
 }  // namespace
@@ -477,6 +488,33 @@ private slots:
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(shown, shownByThePanel(opened));
+    }
+
+    // A step, from the actions going off to the answer on the chart with its legend over it, is
+    // painted in one pass, however many turns of the event loop it takes to settle.
+    void aStepIsPaintedOnce() {
+        open(QStringLiteral("/training?session=s1"));
+        const SessionView before = sessionEndingAt(30, 12.5);
+        _host->chartController.reset(before.bars);
+        _host->publishView(before);
+        const auto settleFully = [this] {
+            for (int pass = 0; pass < 4; ++pass) {
+                _clock->advance(0);
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+        settleFully();
+        auto* counter = new PaintCounter(_window.get());
+        for (const double close : {1234.5, 9.25, 88.0}) {
+            const SessionView after = sessionEndingAt(_host->chartController.revealedCount() + 1, close);
+            counter->paints = 0;
+            _host->publishView(_host->state().view.value(), true);
+            _host->chartController.follow(after.bars);
+            _host->publishView(after);
+            settleFully();
+            QCOMPARE(counter->paints, 1);
+        }
     }
 
     // A step moves the progress in the header it has; another game or signal builds the row anew.

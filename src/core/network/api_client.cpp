@@ -82,10 +82,10 @@ QCoro::Task<Renewal> joinRenewal(const std::shared_ptr<ApiClient::Shared>& share
     co_return co_await std::move(joined);
 }
 
-std::optional<Json> parseBody(const QByteArray& body) {
+std::optional<Json> parseBody(const QByteArray& body, const BodyReader& reader) {
     if (body.trimmed().isEmpty()) return std::nullopt;
     try {
-        return parseJson(body);
+        return reader ? reader(body) : parseJson(body);
     } catch (const JsonReadError&) {
         return std::nullopt;
     }
@@ -170,6 +170,12 @@ QCoro::Task<Json> ApiClient::patch(const QString& path, const Json& body, Cancel
 QCoro::Task<Json> ApiClient::del(const QString& path, CancelToken cancel) {
     return call("DELETE", path, {}, std::nullopt, std::move(cancel));
 }
+QCoro::Task<Json> ApiClient::getReading(const QString& path, BodyReader reader) {
+    return call("GET", path, {}, std::nullopt, {}, std::move(reader));
+}
+QCoro::Task<Json> ApiClient::postReading(const QString& path, const std::optional<Json>& body, BodyReader reader) {
+    return call("POST", path, {}, body, {}, std::move(reader));
+}
 
 namespace {
 
@@ -183,12 +189,12 @@ bool hasDotSegment(const QUrl& url) {
 // One attempt and, after a cured 401, the resend. `shared` keeps the client's state alive while a
 // call outlives the client object.
 QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, CancelToken cancel,
-                              bool retried, std::optional<int> held);
+                              bool retried, std::optional<int> held, BodyReader reader);
 
 }  // namespace
 
 QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const ApiQuery& query,
-                                  std::optional<Json> body, CancelToken cancel) {
+                                  std::optional<Json> body, CancelToken cancel, BodyReader reader) {
     if (!isRelativePath(path))
         throw std::invalid_argument("ApiClient only takes paths under the base URL");
     QUrl url(_shared->setup.config.baseUrl + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
@@ -212,7 +218,8 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
         request.body = dumpJson(*body);
     }
     // The call ends when the client closes or when its caller no longer wants the answer.
-    return sendRequest(_shared, std::move(request), anyCancelled(_shared->cancel, cancel), false, std::nullopt);
+    return sendRequest(_shared, std::move(request), anyCancelled(_shared->cancel, cancel), false, std::nullopt,
+                       std::move(reader));
 }
 
 namespace {
@@ -252,7 +259,7 @@ bool renewedSinceSent(const ApiClient::Shared& shared, const HttpRequest& sent) 
 }
 
 QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpRequest request, CancelToken cancel,
-                              bool retried, std::optional<int> held) {
+                              bool retried, std::optional<int> held, BodyReader reader) {
     // A closed client asks its readers nothing: what they read may be gone.
     throwIfCancelled(cancel);
     const int revision = held ? *held : shared->setup.revision();
@@ -281,11 +288,11 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
         if (!retried) {
             // Refused with a token that another call's renewal has replaced meanwhile: no second renewal.
             if (renewedSinceSent(*shared, request))
-                co_return co_await sendRequest(shared, std::move(request), cancel, true, revision);
+                co_return co_await sendRequest(shared, std::move(request), cancel, true, revision, reader);
             const Renewal renewal = co_await joinRenewal(shared);
             throwIfCancelled(cancel);
             staleCheck(*shared, revision, true);
-            if (renewal.renewed) co_return co_await sendRequest(shared, std::move(request), cancel, true, revision);
+            if (renewal.renewed) co_return co_await sendRequest(shared, std::move(request), cancel, true, revision, reader);
             if (renewal.unreachable) {
                 try {
                     std::rethrow_exception(renewal.unreachable);
@@ -298,7 +305,7 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
             fireAndForget(shared->setup.onUnauthorized(), QStringLiteral("登录过期处理失败"));
     }
 
-    std::optional<Json> body = parseBody(response.body);
+    std::optional<Json> body = parseBody(response.body, status > 399 ? BodyReader() : reader);
     if (status > 399) {
         throw ApiException(errorDetail(body).value_or(QStringLiteral("请求失败（%1）").arg(status)), status,
                            errorReason(body));

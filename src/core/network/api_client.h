@@ -28,6 +28,10 @@ namespace vl {
 // Query parameters in the order they are written.
 using ApiQuery = QList<std::pair<QString, QString>>;
 
+// Reads the body of an answer with a status below 400 in place of parseJson, failing as it does:
+// for a caller that can skip what it has read before.
+using BodyReader = std::function<Json(const QByteArray& body)>;
+
 class ApiClient {
 public:
     struct Setup {
@@ -62,6 +66,8 @@ public:
                           CancelToken cancel = {});
     QCoro::Task<Json> patch(const QString& path, const Json& body, CancelToken cancel = {});
     QCoro::Task<Json> del(const QString& path, CancelToken cancel = {});
+    QCoro::Task<Json> getReading(const QString& path, BodyReader reader);
+    QCoro::Task<Json> postReading(const QString& path, const std::optional<Json>& body, BodyReader reader);
 
     // Cancels every call in flight ("请求已取消") and every later one.
     void close();
@@ -74,7 +80,7 @@ public:
 
 private:
     QCoro::Task<Json> call(QByteArray method, const QString& path, const ApiQuery& query,
-                           std::optional<Json> body, CancelToken cancel);
+                           std::optional<Json> body, CancelToken cancel, BodyReader reader = {});
     std::shared_ptr<Shared> _shared;
 };
 

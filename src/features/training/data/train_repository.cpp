@@ -4,6 +4,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/api_providers.h"
 #include "core/network/path_segment.h"
+#include "features/training/data/session_answer_reader.h"
 
 
 namespace vl {
@@ -43,12 +44,26 @@ const Provider<std::shared_ptr<TrainRepository>> trainRepositoryProvider(
     QStringLiteral("trainRepositoryProvider"),
     [](Ref& ref) { return std::make_shared<TrainRepository>(ref.watch(apiClientProvider)); });
 
-TrainRepository::TrainRepository(std::shared_ptr<ApiClient> client) : _client(std::move(client)) {}
+TrainRepository::TrainRepository(std::shared_ptr<ApiClient> client)
+    : _client(std::move(client)), _answers(std::make_shared<SessionAnswerReader>()) {}
 
 // Sessions ----------------------------------------------------------------------------------------
 
+namespace {
+
+// A session view whose bars that the answer read before shares are taken from that one.
+QCoro::Task<SessionView> readSession(std::shared_ptr<SessionAnswerReader> answers,
+                                     std::function<QCoro::Task<Json>(BodyReader)> call) {
+    auto reading = std::make_shared<SessionAnswerReader::Reading>();
+    QCoro::Task<Json> answer = call([answers, reading](const QByteArray& body) { return answers->read(body, *reading); });
+    SessionView view = SessionView::fromJson(co_await std::move(answer));
+    view.bars = answers->complete(std::move(*reading), std::move(view.bars));
+    co_return view;
+}
+
+}  // namespace
+
 QCoro::Task<SessionView> TrainRepository::open(OpenRequest request) {
-    auto client = _client;
     Json body = Json::object();
     body["mode"] = toStd(request.mode);
     body["initial_cash"] = 100000.0;
@@ -63,7 +78,9 @@ QCoro::Task<SessionView> TrainRepository::open(OpenRequest request) {
         const Json filters = request.filters->toJson();
         for (auto it = filters.begin(); it != filters.end(); ++it) body[it.key()] = it.value();
     }
-    co_return SessionView::fromJson(co_await client->post(kTrain + QStringLiteral("/sessions"), body));
+    return readSession(_answers, [client = _client, body](BodyReader reader) {
+        return client->postReading(kTrain + QStringLiteral("/sessions"), body, std::move(reader));
+    });
 }
 
 QCoro::Task<SessionView> TrainRepository::createSession(QString mode, bool resumeActive, bool parkActive,
@@ -131,14 +148,17 @@ QCoro::Task<SessionView> TrainRepository::createDailySession(QString mode) {
     return open(request);
 }
 
+
 QCoro::Task<SessionView> TrainRepository::sessionCall(QString id, QString action, std::optional<Json> body) {
-    auto client = _client;
-    co_return SessionView::fromJson(co_await client->post(sessionPath(id) + u'/' + action, body));
+    return readSession(_answers, [client = _client, path = sessionPath(id) + u'/' + action, body](BodyReader reader) {
+        return client->postReading(path, body, std::move(reader));
+    });
 }
 
 QCoro::Task<SessionView> TrainRepository::getSession(QString id) {
-    auto client = _client;
-    co_return SessionView::fromJson(co_await client->get(sessionPath(id)));
+    return readSession(_answers, [client = _client, path = sessionPath(id)](BodyReader reader) {
+        return client->getReading(path, std::move(reader));
+    });
 }
 
 QCoro::Task<SessionView> TrainRepository::step(QString id, int steps) {

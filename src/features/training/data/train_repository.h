@@ -51,6 +51,7 @@
 namespace vl {
 
 class ApiClient;
+class SessionAnswerReader;
 
 class TrainRepository {
 public:
@@ -158,6 +159,7 @@ private:
     QCoro::Task<SessionView> sessionCall(QString id, QString action, std::optional<Json> body);
 
     std::shared_ptr<ApiClient> _client;
+    std::shared_ptr<SessionAnswerReader> _answers;  // the session answer read last
 };
 
 // The one repository over the shared client; rebuilt whenever the client is rebuilt.

@@ -109,6 +109,9 @@ void ChartLegend::rebuild() {
     for (const LegendItem& item : items) _texts.append(plainText(item.spans));
     if (!_body) replaceContent(layout(), _body, _inline ? inlineRow() : wrapBox());
     showItems(items);
+    // Labels that grew or shrank take their places now: the paint already asked for then shows
+    // them there, instead of a layout pass on the next turn asking for a second one.
+    _labelLayout->activate();
     update();
 }
 

@@ -96,6 +96,19 @@ QWidget* howToPlayStrip(int bars, std::function<void()> onDismiss) {
     return box;
 }
 
+// Stacks the widgets over their siblings in this order, the last on top. Raising them one after the
+// other reorders them on every call, and each reorder repaints them: widgets already in that order
+// are left as they are.
+void keepOnTop(const QList<QWidget*>& order) {
+    if (order.isEmpty()) return;
+    QList<QWidget*> top;
+    const QObjectList& siblings = order.first()->parentWidget()->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend() && top.size() < order.size(); ++it)
+        if (auto* widget = qobject_cast<QWidget*>(*it)) top.prepend(widget);
+    if (top == order) return;
+    for (QWidget* widget : order) widget->raise();
+}
+
 }  // namespace
 
 GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks, QWidget* parent)
@@ -301,10 +314,12 @@ void GameBody::placeLegendBox() {
         const int width = std::max(0, _chart->width() - st.gapSmall - st.legendRightInset);
         const int height = _legend->hasHeightForWidth() ? _legend->heightForWidth(width) : _legend->sizeHint().height();
         _legend->setGeometry(st.gapSmall, st.gapTiny, width, height);
-        _legend->raise();
         covered = std::max(covered, double(_legend->geometry().bottom() + 1));
     }
-    if (_tools) _tools->raise();
+    QList<QWidget*> onTop;
+    if (_legend && !_compactChart.value_or(true)) onTop << _legend;
+    if (_tools) onTop << _tools;
+    keepOnTop(onTop);
     keepTopFree(covered + st.gapTiny);
 }
 

@@ -1,0 +1,178 @@
+// Session answers read one after another through the repository: whatever the server changed from
+// one answer to the next, the view read is the one the whole answer gives, bars and all, and an
+// answer the whole parse refuses is refused.
+
+#include "features/training/data/session_answer_reader.h"
+#include "features/training/data/train_repository.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
+#include "support/task_probe.h"
+
+#include <QtTest>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QString kSession = QStringLiteral("/api/train/sessions/s1");
+
+QByteArray barText(int index, double close) {
+    return QStringLiteral(R"({"i":%1,"o":10.0,"h":20.0,"l":5.0,"c":%2,"d":"2020-01-02"})").arg(index).arg(close).toUtf8();
+}
+
+// An envelope around a view of `count` bars; `change` may replace one bar's text.
+QByteArray answer(const char* session, int count, const char* separator = ",", int changedAt = -1) {
+    QByteArrayList bars;
+    for (int i = 0; i < count; ++i) bars << barText(i, i == changedAt ? 99.5 : 10.0 + i);
+    return QByteArray(R"({"success":true,"data":{"session_id":")") + session + R"(","mode":"blind_a","cursor":)" +
+           QByteArray::number(count) + R"(,"total_bars":60,"initial_cash":100000.0,"cash":100000.0,"equity":100000.0,"bars":[)" + bars.join(separator) +
+           R"(],"warmup":[)" + barText(-1, 9.0) + R"(],"minute_days":[true,false]}})";
+}
+
+}  // namespace
+
+class SessionAnswersTest : public QObject {
+    Q_OBJECT
+
+    std::optional<ScopedFakeScheduler> _clock;
+    std::shared_ptr<FakeTransport> _transport;
+    std::optional<TrainRepository> _repo;
+
+    // The view the repository reads from `body`, or none when the read failed (its message then).
+    std::variant<SessionView, QString> readThrough(const QByteArray& body) {
+        _transport->replace("GET", kSession, FakeAnswer::raw(200, body));
+        auto probe = vl::test::probe(_repo->getSession(QStringLiteral("s1")));
+        _clock->advance(0);
+        if (!probe->done) return QStringLiteral("not done");
+        if (probe->value) return *probe->value;
+        try {
+            probe->rethrow();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("failed");
+    }
+
+    // The view the whole answer gives, or the message of the failure to read it.
+    static std::variant<SessionView, QString> readWhole(const QByteArray& body) {
+        try {
+            const Json json = parseJson(body);
+            return SessionView::fromJson(json.at("data"));
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    }
+
+private slots:
+    void init() {
+        _clock.emplace();
+        _transport = std::make_shared<FakeTransport>();
+        _repo.emplace(testApiClient(_transport));
+    }
+    void cleanup() {
+        _repo.reset();
+        _transport.reset();
+        _clock.reset();
+    }
+
+    // Each row: the answers in turn; after every one the bars read are the whole answer's.
+    void eachAnswerReadsAsAWholeOne_data() {
+        QTest::addColumn<QList<QByteArray>>("answers");
+        QTest::newRow("a step adds a bar") << QList<QByteArray>{answer("s1", 5), answer("s1", 6), answer("s1", 7)};
+        QTest::newRow("an earlier bar changed") << QList<QByteArray>{answer("s1", 6), answer("s1", 7, ",", 2)};
+        QTest::newRow("the first bar changed") << QList<QByteArray>{answer("s1", 6), answer("s1", 6, ",", 0)};
+        QTest::newRow("the last bar changed") << QList<QByteArray>{answer("s1", 6), answer("s1", 6, ",", 5)};
+        QTest::newRow("fewer bars") << QList<QByteArray>{answer("s1", 6), answer("s1", 3)};
+        QTest::newRow("no bars, then some") << QList<QByteArray>{answer("s1", 0), answer("s1", 2), answer("s1", 0)};
+        QTest::newRow("another session") << QList<QByteArray>{answer("s1", 6), answer("s2", 7, ",", 4)};
+        QTest::newRow("other whitespace between bars")
+            << QList<QByteArray>{answer("s1", 6), answer("s1", 7, ", "), answer("s1", 8, " ,\n  "), answer("s1", 9)};
+        QTest::newRow("the same answer twice") << QList<QByteArray>{answer("s1", 6), answer("s1", 6)};
+        QByteArray twice = answer("s1", 4);
+        twice.replace(R"("bars":[)", R"("bars":[)" + barText(0, 1.5) + R"(],"bars":[)");
+        QTest::newRow("bars named twice") << QList<QByteArray>{answer("s1", 4), twice, answer("s1", 5)};
+        QByteArray escaped = answer("s1", 5);
+        escaped.replace(R"("bars")", R"("bar\u0073")");
+        QTest::newRow("an escaped name") << QList<QByteArray>{answer("s1", 4), escaped, answer("s1", 6)};
+        QByteArray nested = answer("s1", 5);
+        nested.replace(R"("mode":"blind_a")", "\"mode\":\"blind_a\",\"note\":\"\\\"bars\\\":[\",\"deep\":{\"bars\":[1,[2]]}");
+        QTest::newRow("bars-like text elsewhere") << QList<QByteArray>{answer("s1", 4), nested, answer("s1", 6)};
+    }
+    void eachAnswerReadsAsAWholeOne() {
+        QFETCH(QList<QByteArray>, answers);
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            const auto read = readThrough(answers[i]);
+            const auto whole = readWhole(answers[i]);
+            const QString* failure = std::get_if<QString>(&read);
+            QVERIFY2(!failure, qPrintable(QStringLiteral("answer %1: %2").arg(i).arg(failure ? *failure : QString())));
+            const SessionView& view = std::get<SessionView>(read);
+            const SessionView& expected = std::get<SessionView>(whole);
+            QCOMPARE(view.bars, expected.bars);
+            QCOMPARE(view.sessionId, expected.sessionId);
+            QCOMPARE(view.cursor, expected.cursor);
+            QCOMPARE(view.warmup, expected.warmup);
+            QCOMPARE(view.minuteDays, expected.minuteDays);
+        }
+    }
+
+    // What the reader leaves out of the parse: the bars before the first whose text, or the text up
+    // to the next one, differs; nothing when the bars cannot be found plainly.
+    void theBarsBeforeTheFirstDifferenceAreKept_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("a step adds a bar") << answer("s1", 5) << answer("s1", 6) << 4;
+        QTest::newRow("a bar changed") << answer("s1", 6) << answer("s1", 6, ",", 2) << 2;
+        QTest::newRow("the first bar changed") << answer("s1", 6) << answer("s1", 6, ",", 0) << 0;
+        QTest::newRow("a space after the first comma") << answer("s1", 6) << answer("s1", 6, ", ") << 1;
+        QTest::newRow("another session") << answer("s1", 6) << answer("s2", 6) << 5;
+        QByteArray escaped = answer("s1", 6);
+        escaped.replace(R"("bars")", R"("bar\u0073")");
+        QTest::newRow("an escaped name") << answer("s1", 6) << escaped << 0;
+    }
+    void theBarsBeforeTheFirstDifferenceAreKept() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(int, kept);
+        SessionAnswerReader reader;
+        SessionAnswerReader::Reading first;
+        const Json firstJson = reader.read(before, first);
+        reader.complete(std::move(first), SessionView::fromJson(firstJson.at("data")).bars);
+        SessionAnswerReader::Reading second;
+        const Json secondJson = reader.read(after, second);
+        QCOMPARE(second.kept, qsizetype(kept));
+        const QList<KlineBar> bars = reader.complete(std::move(second), SessionView::fromJson(secondJson.at("data")).bars);
+        QCOMPARE(bars, std::get<SessionView>(readWhole(after)).bars);
+    }
+
+    // Bars kept from before never cover for text that is wrong now.
+    void aBrokenAnswerFailsAsAWholeOne_data() {
+        QTest::addColumn<QByteArray>("broken");
+        QByteArray trailing = answer("s1", 6);
+        trailing.replace(barText(5, 15.0) + "]", barText(5, 15.0) + ",]");
+        QTest::newRow("a comma after the last bar") << trailing;
+        QByteArray cut = answer("s1", 6);
+        cut.replace(barText(5, 15.0), R"({"i":5,"o":10.0)");
+        QTest::newRow("a bar missing its prices") << cut;
+        QByteArray notObject = answer("s1", 6);
+        notObject.replace(barText(5, 15.0), "5");
+        QTest::newRow("a bar that is no object") << notObject;
+        QByteArray open = answer("s1", 6);
+        open.chop(2);
+        QTest::newRow("the answer cut short") << open;
+    }
+    void aBrokenAnswerFailsAsAWholeOne() {
+        QFETCH(QByteArray, broken);
+        QVERIFY(std::holds_alternative<SessionView>(readThrough(answer("s1", 5))));
+        QVERIFY(std::holds_alternative<QString>(readWhole(broken)));
+        QVERIFY(std::holds_alternative<QString>(readThrough(broken)));
+        const auto after = readThrough(answer("s1", 7, ",", 1));
+        QVERIFY(std::holds_alternative<SessionView>(after));
+        QCOMPARE(std::get<SessionView>(after).bars, std::get<SessionView>(readWhole(answer("s1", 7, ",", 1))).bars);
+    }
+};
+
+QTEST_MAIN(SessionAnswersTest)
+#include "test_session_answers.moc"
