@@ -147,6 +147,28 @@ private slots:
         QCOMPARE(bars, std::get<SessionView>(readWhole(after)).bars);
     }
 
+    // Two answers read before either is completed: each takes its kept bars from what was held
+    // when it was read, not from the answer completed in between.
+    void answersCompletedOutOfOrderKeepTheirOwnBars() {
+        SessionAnswerReader reader;
+        SessionAnswerReader::Reading first;
+        const Json firstJson = reader.read(answer("s1", 6), first);
+        reader.complete(std::move(first), SessionView::fromJson(firstJson.at("data")).bars);
+        const QByteArray stepped = answer("s1", 7);
+        const QByteArray changed = answer("s1", 6, ",", 0);
+        SessionAnswerReader::Reading steppedReading;
+        const Json steppedJson = reader.read(stepped, steppedReading);
+        SessionAnswerReader::Reading changedReading;
+        const Json changedJson = reader.read(changed, changedReading);
+        QVERIFY(steppedReading.kept > 0);
+        const QList<KlineBar> changedBars =
+            reader.complete(std::move(changedReading), SessionView::fromJson(changedJson.at("data")).bars);
+        QCOMPARE(changedBars, std::get<SessionView>(readWhole(changed)).bars);
+        const QList<KlineBar> steppedBars =
+            reader.complete(std::move(steppedReading), SessionView::fromJson(steppedJson.at("data")).bars);
+        QCOMPARE(steppedBars, std::get<SessionView>(readWhole(stepped)).bars);
+    }
+
     // Bars kept from before never cover for text that is wrong now.
     void aBrokenAnswerFailsAsAWholeOne_data() {
         QTest::addColumn<QByteArray>("broken");

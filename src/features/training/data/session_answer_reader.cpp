@@ -133,20 +133,20 @@ std::optional<SessionAnswerReader::Reading> walkBars(Walk& walk, const QByteArra
     QList<qsizetype> starts = held.starts.mid(0, kept);
     // From where the held answer had the first bar not kept, with the same text before it.
     walk.at = size_t(barsAt + (kept > 0 ? held.starts.at(kept) : 1));
-    if (kept == 0 && walk.take(']')) return SessionAnswerReader::Reading{body, barsAt, {}, 0};
+    if (kept == 0 && walk.take(']')) return SessionAnswerReader::Reading{body, barsAt, {}, 0, {}};
     do {
         walk.space();
         starts.append(qsizetype(walk.at) - barsAt);
         if (!walk.value()) return std::nullopt;
     } while (walk.take(','));
     if (!walk.take(']')) return std::nullopt;
-    return SessionAnswerReader::Reading{body, barsAt, std::move(starts), kept};
+    return SessionAnswerReader::Reading{body, barsAt, std::move(starts), kept, {}};
 }
 
 }  // namespace
 
 Json SessionAnswerReader::read(const QByteArray& body, Reading& reading) const {
-    reading = Reading{body, -1, {}, 0};
+    reading = Reading{body, -1, {}, 0, {}};
     Walk walk{std::string_view(body.constData(), size_t(body.size()))};
     std::optional<Reading> found;
     bool seen = false;
@@ -158,6 +158,7 @@ Json SessionAnswerReader::read(const QByteArray& body, Reading& reading) const {
     });
     if (!walked || !found) return parseJson(body);
     reading = std::move(*found);
+    reading.heldBars = _bars;
     if (reading.kept == 0) return parseJson(body);
     // The same answer with the kept bars taken out of its array.
     const qsizetype resumeAt = reading.barsAt + reading.starts.at(reading.kept);
@@ -169,7 +170,8 @@ Json SessionAnswerReader::read(const QByteArray& body, Reading& reading) const {
 }
 
 QList<KlineBar> SessionAnswerReader::complete(Reading reading, QList<KlineBar> parsed) {
-    QList<KlineBar> bars = _bars.mid(0, reading.kept);
+    QList<KlineBar> bars = reading.heldBars.mid(0, reading.kept);
+    reading.heldBars = {};
     bars.append(std::move(parsed));
     if (reading.barsAt >= 0 && reading.starts.size() == bars.size()) {
         _held = std::move(reading);

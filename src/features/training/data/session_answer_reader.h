@@ -24,6 +24,9 @@ public:
         qsizetype barsAt = -1;     // where "data"."bars" opens in the body; -1: not found
         QList<qsizetype> starts;   // where each bar's text starts, from barsAt
         qsizetype kept = 0;        // bars left out of the parse, the first ones
+        // The bars held when the answer was read, which the kept ones come from: another answer may
+        // be completed between this one's read and its completion.
+        QList<KlineBar> heldBars;
     };
 
     // The answer's JSON, its bars without the first `reading.kept`. Fails as parseJson does.
