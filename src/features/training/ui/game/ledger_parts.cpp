@@ -241,7 +241,7 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     auto* box = new TrBox(false);
     box->setObjectName(QStringLiteral("day-strip"));
     // Short of width the items wrap whole; a figure never breaks over two lines.
-    auto* row = new VlWrap(st.gapMedium, st.gapTiny, box);
+    auto* row = new VlWrap(st.gapSmall, st.gapTiny, box);
     row->setContentsMargins(st.chipPadding);
     row->setRunAlignment(VlWrap::Align::center);
     QList<VlTextLabel*> values;
