@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -64,7 +65,10 @@ private:
         tap(QStringLiteral("lobby-more-button"), 3);
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             turn();
-            shoot(QStringLiteral("settings-menu"));
+            // The menu is a window of its own: drawn over the window's picture where it stands.
+            QImage picture = window()->grab().toImage();
+            QPainter(&picture).drawPixmap(window()->mapFromGlobal(menu->pos()), menu->grab());
+            QVERIFY(picture.save(_stem + QStringLiteral("settings-menu.png")));
             menu->close();
         }
         page(QStringLiteral("training-prep"), QStringLiteral("/training"), QStringLiteral("prep-start"));

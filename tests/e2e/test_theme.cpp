@@ -100,6 +100,10 @@ private:
         for (const Page& page : pages())
             if (page.header || !headed) QTest::newRow(qPrintable(page.name)) << page.location << page.ready;
     }
+    void signOut() {
+        auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
+        QVERIFY(settle([&] { return signedOut->done; }));
+    }
     VlIconButton* themeSwitch() { return waitFor<VlIconButton>(QStringLiteral("lobby-theme")); }
 
 private slots:
@@ -166,7 +170,10 @@ private slots:
 
     // Every page's header: one title size and weight, the title at the gutter (or after the back
     // arrow, clear of it) and centred on the arrow's line.
-    void pagesShareOneHeader_data() { pageTable(true); }
+    void pagesShareOneHeader_data() {
+        pageTable(true);
+        QTest::newRow("login") << "/login" << "login-title";  // a guest's page
+    }
     void pagesShareOneHeader() {
         QFETCH(QString, location);
         QFETCH(QString, ready);
@@ -175,6 +182,11 @@ private slots:
         window()->resize(1360, 860);
         router().go(QStringLiteral("/"));
         turn();
+        const bool guest = location == QLatin1String("/login");
+        if (guest) signOut();
+        const auto signInAgain = qScopeGuard([&] {
+            if (guest) signIn();
+        });
         if (location != QLatin1String("/")) router().push(location);
         auto* label = waitFor<VlTextLabel>(title);
         QVERIFY2(label, qPrintable(title));

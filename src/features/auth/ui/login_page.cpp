@@ -2,16 +2,14 @@
 
 #include "core/router/router_provider.h"
 #include "design/layout/vl_page_frame.h"
-#include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_body.h"
 #include "features/auth/ui/login_style.h"
 #include "features/auth/ui/login_targets.h"
 #include "design/nav/vl_back_button.h"
+#include "design/nav/vl_page_header.h"
 #include "design/layout/vl_scroll_fade.h"
 
 #include <QScrollArea>
-
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -20,15 +18,10 @@ LoginPage::LoginPage(std::optional<QString> from, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("login-page"));
     const LoginStyle& st = vlStyle<LoginStyle>();
 
-    auto* appBar = new QWidget;
-    auto* bar = new QHBoxLayout(appBar);
-    bar->setContentsMargins(st.appBarPadding);
-    bar->setSpacing(st.appBarSpacing);
-    auto* back = new VlBackButton(QStringLiteral("/"));
+    auto* appBar = new VlPageHeader(QStringLiteral("登录"), QStringLiteral("login-title"));
+    VlBackButton* back = appBar->addBackButton(QStringLiteral("/"));
     back->setObjectName(QStringLiteral("login-back"));
     back->setAction([this] { vlRouter().go(loginBackTarget(_from)); });
-    bar->addWidget(back);
-    bar->addWidget(new VlTextLabel(QStringLiteral("登录"), st.appBarTitleFont, &VlPalette::text), 1);
 
     auto* body = new LoginBody(false, _from);
     auto* frame = new VlPageFrame(body, st.pageMaxWidth, Qt::AlignTop | Qt::AlignHCenter, st.pagePadding);

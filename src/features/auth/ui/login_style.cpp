@@ -9,9 +9,6 @@ LoginStyle LoginStyle::build(const VlStyleContext& c) {
     s.boxBorderWidth = 1;
     s.boxRadius = c.theme.brSm();
 
-    s.appBarPadding = QMargins(8, 8, 16, 8);
-    s.appBarSpacing = 8;
-    s.appBarTitleFont = c.font(18, 600);
     s.pageMaxWidth = 900;
     s.pagePadding = QMarginsF(16, 32, 16, 32);
 

@@ -19,9 +19,6 @@ struct LoginStyle {
     qreal boxRadius = 0;
 
     // The page: an app bar over a centred column.
-    QMargins appBarPadding;
-    int appBarSpacing = 0;
-    QFont appBarTitleFont;
     qreal pageMaxWidth = 0;
     QMarginsF pagePadding;
 
