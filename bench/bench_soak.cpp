@@ -17,13 +17,13 @@
 
 #include <cstdio>
 #include <malloc.h>
-#include <unistd.h>
 
 #include "core/router/router_provider.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/game/game_commands.h"
 #include "features/training/ui/training_page.h"
 #include "kline/chart/chart_controller.h"
+#include "resident_memory.h"
 #include "session_view_json.h"
 #include "support/fake_scheduler.h"
 #include "training_bench_setup.h"
@@ -50,14 +50,7 @@ constexpr qsizetype kShortGames = 10;
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
-double residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(statm);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
+double residentBytes() { return double(bench::residentKiB().total) * 1024.0; }
 
 double heapInUse() {
     const struct mallinfo2 info = mallinfo2();

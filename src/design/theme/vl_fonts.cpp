@@ -1,8 +1,10 @@
 #include "design/theme/vl_fonts.h"
 
+#include "design/theme/embedded_font.h"
 #include "design/theme/vl_theme.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 static void initNumberFontResource() { Q_INIT_RESOURCE(number_font); }
 
@@ -30,13 +32,20 @@ QFont vlFont(qreal px, int weight, qreal letterSpacing) {
     return vlFontUnscaled(px * VlThemeController::instance().textScale(), weight, letterSpacing);
 }
 
+int vlAddEmbeddedFont(const QString& resourcePath) {
+    const QResource resource(resourcePath);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
+        return QFontDatabase::addApplicationFont(resourcePath);
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()));
+}
+
 QString vlLoadNumberFont() {
     static const QString family = [] {
         initNumberFontResource();
         QString name;
         for (const char* file : {":/vl/fonts/NumberFace-Regular.ttf", ":/vl/fonts/NumberFace-Bold.ttf"}) {
-            const QStringList families = QFontDatabase::applicationFontFamilies(
-                QFontDatabase::addApplicationFont(QString::fromLatin1(file)));
+            const QStringList families = QFontDatabase::applicationFontFamilies(vlAddEmbeddedFont(QString::fromLatin1(file)));
             if (name.isEmpty() && !families.isEmpty()) name = families.first();
         }
         return name;

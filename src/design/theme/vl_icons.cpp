@@ -1,5 +1,6 @@
 #include "design/theme/vl_icons.h"
 
+#include "design/theme/embedded_font.h"
 #include "design/theme/vl_theme.h"
 
 #include <QFontDatabase>
@@ -13,7 +14,7 @@ namespace vl {
 QString vlLoadIconFont() {
     static const QString family = [] {
         initIconFontResource();
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/vl/fonts/MaterialIcons-Regular.ttf"));
+        const int id = vlAddEmbeddedFont(QStringLiteral(":/vl/fonts/MaterialIcons-Regular.ttf"));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         return families.isEmpty() ? QString() : families.first();
     }();
