@@ -149,16 +149,21 @@ QCoro::Task<SessionView> TrainRepository::createDailySession(QString mode) {
 }
 
 
+// Coroutines, so that an id refused for the path fails the task rather than the caller.
 QCoro::Task<SessionView> TrainRepository::sessionCall(QString id, QString action, std::optional<Json> body) {
-    return readSession(_answers, [client = _client, path = sessionPath(id) + u'/' + action, body](BodyReader reader) {
+    const QString path = sessionPath(id) + u'/' + action;
+    QCoro::Task<SessionView> read = readSession(_answers, [client = _client, path, body](BodyReader reader) {
         return client->postReading(path, body, std::move(reader));
     });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<SessionView> TrainRepository::getSession(QString id) {
-    return readSession(_answers, [client = _client, path = sessionPath(id)](BodyReader reader) {
+    const QString path = sessionPath(id);
+    QCoro::Task<SessionView> read = readSession(_answers, [client = _client, path](BodyReader reader) {
         return client->getReading(path, std::move(reader));
     });
+    co_return co_await std::move(read);
 }
 
 QCoro::Task<SessionView> TrainRepository::step(QString id, int steps) {
