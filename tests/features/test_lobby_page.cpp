@@ -27,8 +27,9 @@ public:
 QList<TrainMode> fixtureModes() {
     QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/modes.json"));
     if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
+    const Json document = parseJson(file.readAll());
     QList<TrainMode> modes;
-    for (const Json& mode : parseJson(file.readAll())["modes"]) modes << TrainMode::fromJson(mode);
+    for (const Json& mode : document["modes"]) modes << TrainMode::fromJson(mode);
     return modes;
 }
 

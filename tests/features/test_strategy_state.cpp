@@ -105,6 +105,9 @@ private slots:
         _said.clear();
     }
     void cleanup() {
+        // Requests a sheet started are answered through the clock; let them land before it goes.
+        _clock->advance(0);
+        QCoreApplication::processEvents();
         _container.reset();
         _clock.reset();
     }
