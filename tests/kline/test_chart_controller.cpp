@@ -169,6 +169,39 @@ private slots:
         QVERIFY(!chart.pointViewport().autoScale());
     }
 
+    // Prices keep their margins in pixels, so a chart resized draws them where a chart built at
+    // that size does, however it frames its rows.
+    void aResizedChartScalesPricesAsIfBuiltSo_data() {
+        QTest::addColumn<bool>("fitAll");
+        QTest::addColumn<double>("firstHeight");
+        QTest::addColumn<double>("height");
+        QTest::newRow("every row in view, the same panels") << true << 443.0 << 425.0;
+        QTest::newRow("every row in view, fewer panels first") << true << 300.0 << 600.0;
+        QTest::newRow("following the latest, the same panels") << false << 443.0 << 425.0;
+        QTest::newRow("following the latest, fewer panels first") << false << 300.0 << 600.0;
+    }
+    void aResizedChartScalesPricesAsIfBuiltSo() {
+        QFETCH(bool, fitAll);
+        QFETCH(double, firstHeight);
+        QFETCH(double, height);
+        test::ScopedFakeScheduler clock;
+        auto frame = [&](QSizeF first) {
+            auto c = std::make_unique<VlChartController>(bars(40));
+            VlChart& chart = c->buildChart(VlTheme::dark());
+            chart.setSize(first);
+            if (fitAll) c->fitAll();
+            else c->followLatest();
+            clock.advance(100);
+            chart.setSize({800, height});
+            clock.advance(100);
+            return c;
+        };
+        const auto grown = frame({800, firstHeight});
+        const auto built = frame({800, height});
+        QCOMPARE(grown->chart()->layout().panels.front().graphArea, built->chart()->layout().panels.front().graphArea);
+        QCOMPARE(at(*grown, 20, 130).y(), at(*built, 20, 130).y());
+    }
+
     void periodsAndPreferences() {
         VlChartController c(bars(30));
         c.setPeriods({});

@@ -103,6 +103,9 @@ void VlChart::setSize(QSizeF size) {
         if (_points.autoScale() || !_points.hasRange()) _points.rescale(*this, *fresh.panels.front().panel);
         else _points.resize(oldWidth, newWidth);
     }
+    // Value margins are kept in pixels, so new panel heights need new value ranges even when the
+    // rows in view stay the same.
+    rescaleValues();
     emit baseChanged();
 }
 
