@@ -303,6 +303,34 @@ private slots:
         }
     }
 
+    // The run conditions space as every other card: the title at the card's inset, the summary one
+    // small gap below it; the header still takes a tap anywhere in the card's top 44 px.
+    void manifestSpacesAsTheOtherCards() {
+        RunManifestCard card(*RunManifest::tryFromJson(js(R"({"schema_version": 1})")), std::nullopt, false);
+        card.resize(640, card.minimumSizeHint().height());  // at its content's height, as in the report
+        card.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        const BacktestStyle& st = vlStyle<BacktestStyle>();
+        QWidget* header = card.findChild<QWidget*>(QStringLiteral("run-manifest-toggle"));
+        QVERIFY(header);
+        VlTextLabel* title = nullptr;
+        for (VlTextLabel* label : header->findChildren<VlTextLabel*>())
+            if (label->text() == QStringLiteral("本次运行条件")) title = label;
+        auto* summary = card.findChild<QWidget*>(QStringLiteral("rm-summary-head"));
+        QVERIFY(title && summary);
+        const QRect titleBox(title->mapTo(&card, QPoint(0, 0)), title->size());
+        const QRect summaryBox(summary->mapTo(&card, QPoint(0, 0)), summary->size());
+        QCOMPARE(titleBox.top(), st.cardPadding.top());
+        QCOMPARE(summaryBox.top() - (titleBox.bottom() + 1), st.gapSmall);
+        QVERIFY(!card.isOpen());
+        QTest::mouseClick(summary, Qt::LeftButton, {}, QPoint(summary->width() / 2, st.toggleMinHeight - 1 - summaryBox.top()));
+        QVERIFY(card.isOpen());
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(card.width() / 2, st.toggleMinHeight + 4));
+        QVERIFY(card.isOpen());
+        QTest::mouseClick(title, Qt::LeftButton);  // one tap, one flip
+        QVERIFY(!card.isOpen());
+    }
+
     void manifestFreezeNote_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("note");

@@ -1,6 +1,6 @@
 // A group card of the community sheet as drawn: the fallback that stands in for a QR picture that
 // cannot load reads on two whole, centred lines, and the "群号" label stands on the number's
-// baseline.
+// baseline; the fallback reads in the theme's text colours on the card in either theme.
 
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_theme.h"
@@ -51,6 +51,34 @@ private slots:
             QVERIFY(fallback->rect().contains(inBox));
         }
         QVERIFY(lines[0]->geometry().bottom() <= lines[1]->geometry().top());
+    }
+
+    // The fallback stands on the card's own ground, not the QR codes' white, in the theme's text
+    // colours, so that it reads in the dark theme as in the light one.
+    void fallbackReadsInTheThemesTextColours_data() {
+        QTest::addColumn<VlBrightness>("brightness");
+        QTest::newRow("light") << VlBrightness::light;
+        QTest::newRow("dark") << VlBrightness::dark;
+    }
+    void fallbackReadsInTheThemesTextColours() {
+        QFETCH(VlBrightness, brightness);
+        const VlBrightness before = VlThemeController::instance().brightness();
+        VlThemeController::instance().setBrightness(brightness);
+        const auto restore = qScopeGuard([before] { VlThemeController::instance().setBrightness(before); });
+        CommunityGroup group;
+        CommunityGroupCard card(group, QStringLiteral("https://community.example-site.test"), false);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QWidget* fallback = card.findChild<QWidget*>(QStringLiteral("community-fallback-wechat"));
+        QVERIFY(fallback);
+        const VlPalette& palette = VlTheme::of(&card).palette();
+        const QList<VlTextLabel*> lines = fallback->findChildren<VlTextLabel*>();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(palette.*lines[0]->colorRole(), palette.muted);
+        QCOMPARE(palette.*lines[1]->colorRole(), palette.text);
+        const QImage picture = card.grab().toImage();
+        const QPoint ground = fallback->mapTo(&card, QPoint(1, 1));
+        QCOMPARE(picture.pixelColor(ground).rgb(), palette.surface.rgb());
     }
 
     // The number is drawn with the label's own characters, so equal baselines give equal ink.

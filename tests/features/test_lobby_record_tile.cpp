@@ -1,5 +1,5 @@
 // One row of the history list at a narrow width: the date on one line and a headline that can be
-// read, where the row has the room.
+// read, where the row has the room; a row without a date leaves no empty column, at either width.
 
 #include <QtTest>
 
@@ -13,6 +13,14 @@
 using namespace vl;
 
 namespace {
+
+// The row's layout settled: its arrangement is rebuilt on the turn after a resize.
+void settle(test::ScopedFakeScheduler& clock) {
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(0);
+        QCoreApplication::processEvents();
+    }
+}
 
 SessionRecord finished(const char* createdAt) {
     Json r = parseJson(R"({"session_id": "h1", "mode": "blind_a", "mode_label": "双盲 A", "status": "finished",
@@ -45,10 +53,7 @@ private slots:
         column->addStretch(1);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (int i = 0; i < 3; ++i) {
-            clock.advance(0);
-            QCoreApplication::processEvents();
-        }
+        settle(clock);
         QVERIFY(!tile->desktop());
         auto* dateCell = tile->findChild<QWidget*>(QStringLiteral("hrow-date"));
         QVERIFY(dateCell);
@@ -61,6 +66,34 @@ private slots:
         // Its cell holds it at its own size: the row had the room, so nothing was shrunk.
         const int needed = QFontMetrics(vlStyle<LobbyStyle>().headline).horizontalAdvance(headline->text());
         QVERIFY2(headline->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(headline->width()).arg(needed)));
+    }
+
+    // A time after the clock's now has no date label (the device's clock is behind the server's):
+    // the name then starts where the date would have stood, at the row's inner edge.
+    void aRowWithoutADateLeavesNoEmptyColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("wide") << 1200;
+    }
+    void aRowWithoutADateLeavesNoEmptyColumn() {
+        QFETCH(int, width);
+        test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
+        QWidget window;
+        window.resize(width, 300);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* tile = new RecordTile(finished("2027-01-01T10:00:00"), [] {}, false);
+        column->addWidget(tile);
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle(clock);
+        QCOMPARE(tile->desktop(), width >= vlStyle<LobbyStyle>().rowDesktopFrom);
+        auto* date = tile->findChild<QWidget*>(QStringLiteral("hrow-date"));
+        QVERIFY(!date || !date->isVisible());
+        auto* name = tile->findChild<QWidget*>(QStringLiteral("hrow-name"));
+        QVERIFY(name);
+        QCOMPARE(name->mapTo(tile, QPoint(0, 0)).x(), vlStyle<LobbyStyle>().rowPadX);
     }
 };
 

@@ -1,5 +1,6 @@
 // The server release check: when the start-up check runs, what it offers (skips, required
-// releases, builds), one check at a time, and the update dialog's buttons and closing rules.
+// releases, builds), one check at a time, the update dialog's buttons and closing rules, and one
+// dialog however many checks find the release.
 
 #include "app/feature_wiring.h"
 #include "core/network/api_providers.h"
@@ -8,7 +9,10 @@
 #include "design/sheets/vl_sheet.h"
 #include "features/update/model/release_platform.h"
 #include "features/update/state/update_controller.h"
+#include "features/update/state/desktop_updater_provider.h"
+#include "features/update/ui/check_for_updates.h"
 #include "features/update/ui/update_dialog.h"
+#include "features/update/ui/update_gate.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
@@ -193,6 +197,34 @@ private slots:
             QTest::mouseClick(findByKey<QPushButton>(&window, "update-primary"), Qt::LeftButton);
             QVERIFY(closed->done);
         }
+    }
+
+    // The start-up check's dialog is still open when a manual check finds the same release: the
+    // open dialog stays the only one, so one "稍后再说" closes it and the next click reaches the page.
+    void oneDialogForBothChecks() {
+        Harness h;
+        h.container.overrideWithValue(desktopUpdaterProvider, std::shared_ptr<DesktopUpdater>());
+        h.transport->on("GET", kRelease, FakeAnswer::data(manifest("0.3.25", 31)));
+        QWidget window;
+        window.resize(1000, 700);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new UpdateGate(new QWidget));
+        window.show();
+        h.settle();
+        const auto openDialogs = [&] {
+            int open = 0;
+            for (VlSheetRoute* route : window.findChildren<VlSheetRoute*>())
+                if (route->isVisible() && route->findChild<QWidget*>(QStringLiteral("update-dialog"))) ++open;
+            return open;
+        };
+        QCOMPARE(openDialogs(), 1);
+        auto manual = probe(checkForUpdatesInteractive(&window));
+        h.settle();
+        QCOMPARE(openDialogs(), 1);
+        QTest::mouseClick(findByKey<QPushButton>(&window, "update-later"), Qt::LeftButton);
+        h.settle();
+        QCOMPARE(openDialogs(), 0);
+        QVERIFY(manual->done);
     }
 
     void versionLine() {

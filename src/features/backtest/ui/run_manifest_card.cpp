@@ -254,6 +254,7 @@ RunManifestCard::RunManifestCard(RunManifest manifest, std::optional<QString> ma
     outer->setContentsMargins(0, 0, 0, 0);
     auto* box = new BacktestBox(&BacktestStyle::surface, true, st.cardPadding);
     outer->addWidget(box);
+    _box = box;
     if (!_manifest.supported) {
         box->column()->addWidget(vlText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text));
         box->column()->addSpacing(st.gapTiny);
@@ -264,7 +265,21 @@ RunManifestCard::RunManifestCard(RunManifest manifest, std::optional<QString> ma
         box->column()->addWidget(vlText(notice, st.f12, &VlPalette::muted, QStringLiteral("rm-unsupported")));
         return;
     }
+    // The header takes the card's top inset into its tap row; the box takes the rest of the taps
+    // in the card's top strip, so the row keeps its height without spacing the card apart.
+    box->column()->setContentsMargins(st.cardPadding.left(), 0, st.cardPadding.right(), st.cardPadding.bottom());
+    box->installEventFilter(this);
     buildSupported(box->column());
+}
+
+bool RunManifestCard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != _box) return false;
+    const bool press = event->type() == QEvent::MouseButtonPress, release = event->type() == QEvent::MouseButtonRelease;
+    if (!press && !release) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || mouse->position().y() >= vlStyle<BacktestStyle>().toggleMinHeight) return false;
+    if (release) toggle();
+    return true;
 }
 
 namespace {
@@ -292,9 +307,8 @@ void RunManifestCard::buildSupported(QVBoxLayout* column) {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     const RunManifest& m = _manifest;
     auto* header = new ManifestToggle([this] { toggle(); });
-    header->setMinimumHeight(st.toggleMinHeight);
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setContentsMargins(0, st.cardPadding.top(), 0, st.gapSmall);
     // The labels keep their line's height, so the chevron centred in the taller tap row stands on it.
     headerRow->addWidget(vlText(QStringLiteral("本次运行条件"), st.f13Strong, &VlPalette::text), 1, Qt::AlignVCenter);
     _toggleText = vlText(QString(), st.f12, &VlPalette::muted);

@@ -30,6 +30,9 @@ public:
     bool isOpen() const { return _open; }
     void toggle();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildSupported(class QVBoxLayout* column);
     QWidget* details() const;
@@ -40,6 +43,7 @@ private:
     class VlTextLabel* _toggleText = nullptr;
     class VlIconView* _chevron = nullptr;
     QWidget* _details = nullptr;
+    QWidget* _box = nullptr;
 };
 
 }  // namespace vl

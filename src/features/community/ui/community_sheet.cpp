@@ -153,11 +153,14 @@ void CommunityGroupCard::showFallback() {
     auto* lines = new QVBoxLayout(button);
     lines->setContentsMargins(st.fallbackPadding, st.fallbackPadding, st.fallbackPadding, st.fallbackPadding);
     lines->setSpacing(0);
-    for (const QString& text : {QStringLiteral("二维码暂时打不开"), QStringLiteral("去 ") + _site + QStringLiteral(" 看")}) {
-        auto* line = new VlTextLabel(text, st.fallback, st.link);
+    const std::pair<QString, VlColorRole> texts[] = {{QStringLiteral("二维码暂时打不开"), st.muted},
+                                                     {QStringLiteral("去 ") + _site + QStringLiteral(" 看"), st.text}};
+    for (const auto& [text, color] : texts) {
+        auto* line = new VlTextLabel(text, st.fallback, color);
         line->setAlignment(Qt::AlignHCenter);
         lines->addWidget(line);
     }
+    _qrBox->setAutoFillBackground(false);
     // Centred by stretches: an aligned layout would size the box by its one-line hint.
     _qrLayout->setAlignment(Qt::Alignment());
     _qrLayout->addStretch(1);

@@ -13,8 +13,7 @@ struct CommunitySheetStyle {
     VlColorRole text = &VlPalette::text;
     VlColorRole muted = &VlPalette::muted;
     VlColorRole faint = &VlPalette::faint;
-    VlColorRole link = &VlPalette::accent;  // the fallback that opens the community site
-    QColor qrBg;  // QR codes need a white ground in both themes
+    QColor qrBg;  // QR codes need a white ground in both themes; the fallback text stands on the card
     qreal heightFactor = 0, maxWidth = 0;
     QMarginsF padding;
     int introGap = 0, bodyGap = 0, cardGap = 0, cardPadding = 0, cardWidth = 0, stackBelow = 0;

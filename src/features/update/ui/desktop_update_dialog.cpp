@@ -199,7 +199,7 @@ QPushButton* DesktopUpdateView::button(bool primary, const QString& text, const 
 }
 
 QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<DesktopUpdater> client) {
-    if (!context || !client) co_return;
+    if (!context || !client || updateDialogOpen(context)) co_return;
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
     const std::function<QWidget*(VlSheetRoute*)> builder = [client, &st](VlSheetRoute* route) -> QWidget* {

@@ -45,7 +45,8 @@ private:
     QVBoxLayout* _footerLayout;
 };
 
-// Opens the dialog over the window of `context`; completes when it closes.
+// Opens the dialog over the window of `context`; completes when it closes. With an update dialog
+// already open it opens none and completes at once.
 QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<DesktopUpdater> client);
 
 }  // namespace vl

@@ -113,7 +113,7 @@ QString updatePrimaryLabel(const std::optional<PlatformRelease>& platform) {
 }
 
 QCoro::Task<void> showUpdateDialog(QWidget* context, UpdateAvailable available) {
-    if (!context) co_return;
+    if (!context || updateDialogOpen(context)) co_return;
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
     const std::function<QWidget*(VlSheetRoute*)> builder = [available, &st](VlSheetRoute* route) -> QWidget* {

@@ -4,6 +4,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
 #include "design/controls/vl_selectable_text.h"
+#include "design/sheets/vl_sheet.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -38,6 +39,15 @@ QWidget* dialogButtonRow(const QList<QPushButton*>& buttons) {
     layout->addStretch(1);
     for (QPushButton* button : buttons) layout->addWidget(button);
     return row;
+}
+
+bool updateDialogOpen(const QWidget* context) {
+    for (const VlSheetRoute* route : context->window()->findChildren<VlSheetRoute*>()) {
+        if (!route->isVisible()) continue;  // closing
+        if (route->findChild<QWidget*>(QStringLiteral("update-dialog")) || route->findChild<QWidget*>(QStringLiteral("desktop-update-dialog")))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace vl

@@ -1,6 +1,6 @@
 #pragma once
-// Small views the update dialogs share: the install command box with its copy button, and a
-// right-aligned row of dialog buttons.
+// Small views the update dialogs share: the install command box with its copy button, a
+// right-aligned row of dialog buttons, and the look-up of an update dialog already open.
 
 #include "features/update/ui/update_style.h"
 
@@ -23,5 +23,9 @@ private:
 
 // The buttons, right-aligned, in the given order.
 QWidget* dialogButtonRow(const QList<QPushButton*>& buttons);
+
+// Whether an update dialog (of either kind) is open over the window of `context`: the start-up
+// check and a manual one may both find a release, and the second must not stack a dialog on the first.
+bool updateDialogOpen(const QWidget* context);
 
 }  // namespace vl

@@ -199,11 +199,14 @@ void RecordTile::rebuild() {
     }
     if (icon) resultRow->addWidget(icon, 0, Qt::AlignVCenter);
 
-    auto* date = vlText(dateLabel(r), st.small, &VlPalette::faint);
+    // A stamp the device's clock has not reached yet gives no label: no cell then, rather than an
+    // empty column beside the name.
+    const QString when = dateLabel(r);
+    auto* date = when.isEmpty() ? nullptr : vlText(when, st.small, &VlPalette::faint);
     if (_desktop) {
         auto* row = new QWidget;
         auto* rowLayout = vlRow(row, st.s12);
-        rowLayout->addWidget(cell(date, dateCellWidth(st.dateWide), QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
+        if (date) rowLayout->addWidget(cell(date, dateCellWidth(st.dateWide), QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
         rowLayout->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1, Qt::AlignVCenter);
         auto* score = new QWidget;
         auto* scoreWrap = new VlWrap(st.s2, 3, score);
@@ -220,7 +223,7 @@ void RecordTile::rebuild() {
     } else {
         auto* first = new QWidget;
         auto* firstRow = vlRow(first, st.s8);
-        firstRow->addWidget(cell(date, dateCellWidth(st.dateNarrow), QStringLiteral("hrow-date")), 0, Qt::AlignTop);
+        if (date) firstRow->addWidget(cell(date, dateCellWidth(st.dateNarrow), QStringLiteral("hrow-date")), 0, Qt::AlignTop);
         firstRow->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1);
         column->addWidget(first);
         column->addSpacing(st.s2);
