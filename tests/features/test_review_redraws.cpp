@@ -1,6 +1,7 @@
 // What a review redraws when it is rebuilt: the review chart reloads its bars only when one of the
 // values it is keyed by changes (a reload would also wipe the trainee's drawings and selection),
-// and the small line chart of the equity curve repaints only when it is handed new data.
+// and the small line chart of the equity curve repaints only when it is handed new data; the
+// chart's readout row, narrower than its items, shows the first ones whole and no cut glyph.
 
 #include <QtTest>
 
@@ -10,6 +11,8 @@
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/chart_legend.h"
+#include "features/training/ui/chart_spans.h"
 #include "features/training/ui/views/review_chart.h"
 #include "kline/chart/chart_controller.h"
 #include "support/fake_scheduler.h"
@@ -18,6 +21,7 @@
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
 
+#include <QVBoxLayout>
 #include <functional>
 
 using namespace vl;
@@ -174,6 +178,39 @@ private slots:
         } else {
             QCOMPARE(controller.refLineCount(), 0);
         }
+    }
+
+    void readoutRowShowsWholeItems_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("a narrow window's chart") << 520;
+        QTest::newRow("a wide one") << 1100;
+    }
+    void readoutRowShowsWholeItems() {
+        QFETCH(int, width);
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new ReviewChart(kId));
+        window.resize(width, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* legend = window.findChild<ChartLegend*>();
+        QVERIFY(legend && legend->isVisible());
+        const QList<SpanLabel*> labels = legend->findChildren<SpanLabel*>();
+        QCOMPARE(labels.size(), legend->itemTexts().size());
+        int shown = 0;
+        for (const SpanLabel* label : labels) {
+            if (!label->isVisibleTo(legend)) continue;
+            QCOMPARE(label, labels[shown]);  // the first items, in order
+            ++shown;
+            const QRect box(label->mapTo(legend, QPoint(0, 0)), label->size());
+            QVERIFY2(legend->rect().contains(box) && label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("\"%1\" at %2..%3 of %4").arg(label->text()).arg(box.left()).arg(box.right()).arg(legend->width())));
+        }
+        QVERIFY(shown > 0);
+        if (width > 1000) QCOMPARE(shown, labels.size());
     }
 
     void miniChartRepaintsOnlyForNewData_data() {

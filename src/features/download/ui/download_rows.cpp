@@ -207,9 +207,10 @@ void DownloadRow::arrange(bool wide) {
     _layout->setSpacing(0);
     for (VlTextLabel* label : _wideRightAligned) label->setAlignment(wide ? Qt::AlignRight : Qt::AlignLeft);
     if (wide) {
-        _layout->addWidget(_name, 1);
+        // Name, notes and button centred on one line, as the rows of the other lists stand.
+        _layout->addWidget(_name, 1, Qt::AlignVCenter);
         _layout->addSpacing(st.rowGap);
-        _layout->addWidget(_meta, 1);
+        _layout->addWidget(_meta, 1, Qt::AlignVCenter);
         _layout->addSpacing(st.rowGap);
         _layout->addWidget(_action, 0, Qt::AlignVCenter);
     } else {

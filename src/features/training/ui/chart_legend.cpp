@@ -109,6 +109,7 @@ void ChartLegend::rebuild() {
     for (const LegendItem& item : items) _texts.append(plainText(item.spans));
     if (!_body) replaceContent(layout(), _body, _inline ? inlineRow() : wrapBox());
     showItems(items);
+    fitWholeItems();
     // Labels that grew or shrank take their places now: the paint already asked for then shows
     // them there, instead of a layout pass on the next turn asking for a second one.
     _labelLayout->activate();
@@ -169,6 +170,29 @@ QWidget* ChartLegend::wrapBox() {
     wrap->setCrossAlignment(VlWrap::Align::center);
     _labelLayout = wrap;
     return box;
+}
+
+void ChartLegend::keepWholeItems() {
+    _wholeItems = true;
+    fitWholeItems();
+}
+
+void ChartLegend::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitWholeItems();
+}
+
+// Shows the items from the first on while each fits whole in the row's width; the rest wait.
+void ChartLegend::fitWholeItems() {
+    if (!_wholeItems || !_inline) return;
+    const int gap = qRound(_st->itemGap);
+    int used = -gap;
+    bool fits = true;
+    for (SpanLabel* label : std::as_const(_labels)) {
+        used += gap + label->sizeHint().width();
+        fits = fits && used <= width();
+        label->setVisible(fits);
+    }
 }
 
 // The box form's translucent ground; the inline row sits on the page as it is.

@@ -50,20 +50,25 @@ public:
 
     // The items shown now, as plain text.
     QStringList itemTexts() const;
+    // The inline row then shows only the first items that fit whole, never one cut at the edge.
+    void keepWholeItems();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
     QWidget* inlineRow();
     QWidget* wrapBox();
     void showItems(const QList<LegendItem>& items);
+    void fitWholeItems();
 
     VlStyleRef<ChartLegendStyle> _st{this, [this] { rebuild(); }};
     QPointer<VlChartController> _controller;
     std::optional<VlExtraMetric> _metric;
     bool _inline;
+    bool _wholeItems = false;
     QWidget* _body = nullptr;
     QStringList _texts;
     QLayout* _labelLayout = nullptr;  // of _body, holding the labels

@@ -247,7 +247,9 @@ void ReviewChart::buildBox(const SessionView& view) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ChartLegend(_controller.get(), view.extraMetric, true));
+    auto* legend = new ChartLegend(_controller.get(), view.extraMetric, true);
+    legend->keepWholeItems();
+    column->addWidget(legend);
     column->addSpacing(st.gapTiny);
     _chart = new VlCandleChart(*_controller, view.extraMetric);
     _chart->setObjectName(QStringLiteral("review-candles"));
