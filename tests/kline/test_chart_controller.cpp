@@ -567,6 +567,39 @@ private slots:
         QCOMPARE(dotIds(), dots);
     }
 
+    // Marks made again in their place and dots added step by step stand in the drawing order a
+    // whole rebuild gives them: the marks under the dots.
+    void stepsKeepTheOrderOfARebuild() {
+        const auto c = built(10);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const auto flags = [](int n) {
+            QList<bool> days;
+            for (int i = 0; i < n; ++i) days.append(i % 3 != 1);
+            return days;
+        };
+        const auto order = [&] {
+            QStringList ids = markerIds(candle);
+            ids.removeIf([](const QString& id) { return id.startsWith("chrome-"); });
+            return ids;
+        };
+        c->setMinuteDays(flags(10));
+        VlPositionMarks marks;
+        marks.fills = {VlFillMark{2, 105, true, false, "B"}};
+        for (int n = 11; n <= 16; ++n) {
+            if (n == 13) c->setPositionMarks(marks);
+            if (n == 15) marks.fills.append(VlFillMark{14, 110, false, false, "S"});
+            c->setPositionMarks(marks);
+            c->follow(bars(n));
+            c->setMinuteDays(flags(n));
+        }
+        const QStringList stepped = order();
+        QVERIFY(stepped.contains("pos-fill-1") && stepped.contains("mday-15"));
+        c->setPeriod(VlPeriod::week);
+        c->setPeriod(VlPeriod::day);
+        QCOMPARE(order(), stepped);
+        QCOMPARE(stepped.indexOf("pos-fill-1") + 1, stepped.indexOf("mday-0"));
+    }
+
     void chromeTitlesExtremesAndStartLine() {
         const auto c = built(40);
         c->setWarmup(bars(45).mid(0, 5));

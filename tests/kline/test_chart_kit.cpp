@@ -282,6 +282,42 @@ private slots:
         QVERIFY(!t.chart.markerAt(QPointF(50, v.yOf(12) + 20)));
     }
 
+    // Markers taken out by id leave the others in their order and tell where the first one stood;
+    // markers put in at a place go before the one there.
+    void markersTakenOutAndPutInByPlace_data() {
+        QTest::addColumn<QStringList>("gone");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<qsizetype>("firstAt");
+        QTest::newRow("the newest") << QStringList{"e"} << QStringList{"a", "b", "c", "d"} << qsizetype(4);
+        QTest::newRow("the oldest and one between") << QStringList{"a", "c"} << QStringList{"b", "d", "e"} << qsizetype(0);
+        QTest::newRow("one not there") << QStringList{"x", "d"} << QStringList{"a", "b", "c", "e"} << qsizetype(3);
+        QTest::newRow("none there") << QStringList{"x"} << QStringList{"a", "b", "c", "d", "e"} << qsizetype(-1);
+        QTest::newRow("nothing asked") << QStringList{} << QStringList{"a", "b", "c", "d", "e"} << qsizetype(-1);
+    }
+    void markersTakenOutAndPutInByPlace() {
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, left);
+        QFETCH(qsizetype, firstAt);
+        VlLineGraph graph(QStringLiteral("line"), QStringLiteral("p"), QStringLiteral("c"));
+        const auto make = [](const QString& id) {
+            return std::make_shared<VlMarker>(id, VlMarkerKind::hLine, QList<VlCoord>{{0, 1}});
+        };
+        const auto ids = [&graph] {
+            QStringList list;
+            for (const auto& m : graph.markers()) list.append(m->id);
+            return list;
+        };
+        for (const char* id : {"a", "b", "c", "d", "e"}) graph.addMarker(make(QString::fromLatin1(id)));
+        QCOMPARE(graph.removeMarkers(QSet<QString>(gone.begin(), gone.end())), firstAt);
+        QCOMPARE(ids(), left);
+        graph.insertMarkers(1, {make("n1"), make("n2")});
+        left.insert(1, "n2");
+        left.insert(1, "n1");
+        QCOMPARE(ids(), left);
+        QCOMPARE(graph.markerIndex(QStringLiteral("n2")), qsizetype(2));
+        QCOMPARE(graph.markerIndex(QStringLiteral("x")), qsizetype(-1));
+    }
+
     void defaultTicksAreRoundAndInside_data() {
         QTest::addColumn<VlRange>("range");
         QTest::addColumn<QList<double>>("ticks");

@@ -126,7 +126,7 @@ void VlChartController::reset(const QList<KlineBar>& bars) {
     _tailBars = 0;
     _strategyMarks.clear();
     clearDrill();
-    applyMarks();
+    applyMarksAndDots();
     applyChrome();
     clearRefLines();
     if (!_chart) return;
@@ -142,8 +142,8 @@ int VlChartController::reveal(const QList<KlineBar>& bars) {
     const int rowsBefore = _source.rowCount();
     const int taken = _source.appendBars(bars);
     // A fill on a bar that was not shown yet was placed on the last row shown then.
+    if (taken > 0) applyMinuteDots(rowsBefore);
     if (taken > 0 && marksReachPast(shownBefore)) applyMarks();
-    else if (taken > 0) applyMinuteDots(rowsBefore);
     if (taken > 0 && _chart) {
         if (_layout && fit().volume != _layout->volume) applyVisibility();
         rescaleAll(true);
@@ -160,6 +160,7 @@ void VlChartController::follow(const QList<KlineBar>& bars) {
     }
     _source.replaceFrom(*changed, bars);
     if (_selectedRow && *_selectedRow >= revealedRows()) selectBar(std::nullopt);
+    applyMinuteDots(*changed == 0 ? 0 : _source.warmupCount() + *changed);
     applyMarks();
     if (!_chart) return;
     if (_layout && fit().volume != _layout->volume) applyVisibility();
@@ -182,7 +183,7 @@ void VlChartController::setPeriod(VlPeriod wanted) {
     selectBar(std::nullopt);
     _source.setPeriod(period);
     remapDrawings();
-    applyMarks();
+    applyMarksAndDots();
     applyChrome();
     if (_chart) rescaleAll();
     bump();
@@ -265,7 +266,7 @@ void VlChartController::applyTheme(const VlTheme& theme) {
     if (_volumeValueTicker) _volumeValueTicker->setFontSize(kAxisFont * _scale);
     stylePaletteGraphs(theme);
     applyCandleStyle();
-    applyMarks();
+    applyMarksAndDots();
     applyChrome();
 }
 
@@ -381,7 +382,10 @@ VlChart& VlChartController::buildChart(const VlTheme& theme) {
     _chart->setPrePaint([labels] { labels->clear(); });
     watchViewPort();
     applyVisibility();
-    applyMarks();
+    _markIds.clear();
+    _chromeIds.clear();
+    _minuteDotRows.clear();
+    applyMarksAndDots();
     applyChrome();
     applyCandleStyle();
     if (_fitAllMode) {

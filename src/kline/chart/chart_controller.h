@@ -39,6 +39,7 @@ class VlChart;
 class VlEdgePointTicker;
 class VlEdgeSafeTicker;
 class VlGraph;
+class VlPanel;
 struct VlPointAxis;
 
 // The chart preferences applied in one call.
@@ -229,12 +230,17 @@ private:
     VlGraph* candleGraph() const;
     // Whether a fill or wave refers to a bar at or past the first `bars` session bars.
     bool marksReachPast(int bars) const;
+    // The position marks, made again where they stood in the drawing order (under the dots).
     void applyMarks();
+    // The marks and every dot, after the rows changed.
+    void applyMarksAndDots();
     // The dots of the rows from `fromRow` on are made again; those before it stay.
     void applyMinuteDots(int fromRow);
     // The selected row, shaded under its candle.
     void applySelection();
     void applyChrome();
+    // A chrome marker on the panel's first graph.
+    void addChrome(VlPanel& panel, std::shared_ptr<VlMarker> marker);
     void addPanelTitles();
     void addExtremes();
     void addStartLine();
@@ -288,6 +294,10 @@ private:
     VlPositionMarks _positionMarks;
     QList<VlStrategyMark> _strategyMarks;
     QList<int> _minuteDotRows;  // the rows that have their minute-bar dot now
+    // The ids of the markers the marks and the chrome added, by panel, so that they go again
+    // without a look at the thousands of dots beside them.
+    QSet<QString> _markIds;
+    QHash<QString, QSet<QString>> _chromeIds;
     std::optional<BarSpan> _drill;
     std::optional<QString> _drillHint;
     std::optional<int> _selectedRow;

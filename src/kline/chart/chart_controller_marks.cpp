@@ -21,13 +21,6 @@ const QPointF kBottomRight(1, 1);
 const QPointF kBottomLeft(-1, 1);
 constexpr double kDodgeGap = 4;
 
-bool isOurs(const QString& id) {
-    static const QStringList exact{"pos-cost", "pos-tp", "pos-sl"};
-    static const QStringList prefixes{"pos-fill-", "pos-wave-", "strat-", "drill-", "mday-"};
-    if (exact.contains(id)) return true;
-    return std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return id.startsWith(p); });
-}
-
 std::shared_ptr<VlMarker> marker(const QString& id, VlMarkerKind kind, QList<VlCoord> coords, ChartMarkerStyle style,
                                  bool hitTest = false) {
     auto m = std::make_shared<VlMarker>(id, kind, std::move(coords));
@@ -54,6 +47,8 @@ QString waveText(const VlWaveMark& wave) {
     return (wave.changePct >= 0 ? QStringLiteral("+") : QString()) + QString::number(wave.changePct, 'f', 1) +
            QLatin1Char('%');
 }
+
+QString minuteDotId(int row) { return QStringLiteral("mday-%1").arg(row); }
 
 QSizeF blockSize(const QString& text, const ChartMarkerStyle& style) {
     return style.label ? vlLabelSize(*style.label, text) : QSizeF();
@@ -102,25 +97,26 @@ void VlChartController::applyMarks() {
     if (!graph || !_theme) return;
     const VlTheme& theme = *_theme;
     const VlPalette& p = theme.palette();
-    graph->removeMarkersWhere(isOurs);
+    QList<std::shared_ptr<VlMarker>> marks;
+    const auto add = [&marks](std::shared_ptr<VlMarker> m) { marks.append(std::move(m)); };
     const int rows = _source.rowCount();
     const double last = rows - 1;
     if (_positionMarks.cost && *_positionMarks.cost > 0 && rows >= 1)
-        graph->addMarker(marker(QStringLiteral("pos-cost"), VlMarkerKind::hLine, {{last, *_positionMarks.cost}},
-                                costLineTheme(theme)));
+        add(marker(QStringLiteral("pos-cost"), VlMarkerKind::hLine, {{last, *_positionMarks.cost}},
+                   costLineTheme(theme)));
     const std::array<std::tuple<const char*, std::optional<double>, QColor>, 2> brackets{
         {{"pos-tp", _positionMarks.takeProfit, p.up}, {"pos-sl", _positionMarks.stopLoss, p.down}}};
     for (const auto& [id, price, color] : brackets)
         if (price && *price > 0 && rows >= 1)
-            graph->addMarker(marker(QLatin1String(id), VlMarkerKind::hLine, {{last, *price}},
-                                    dashedLine(theme, color, 0.8, {2, 3})));
+            add(marker(QLatin1String(id), VlMarkerKind::hLine, {{last, *price}},
+                       dashedLine(theme, color, 0.8, {2, 3})));
     for (qsizetype i = 0; i < _strategyMarks.size() && rows > 0; ++i) {
         const VlStrategyMark& mark = _strategyMarks[i];
         if (!(mark.price > 0)) continue;
         const QString id = QStringLiteral("strat-%1").arg(i);
         const ChartMarkerStyle style = strategyLevelLineTheme(theme, _scale);
-        graph->addMarker(marker(id, VlMarkerKind::hLine, {{last, mark.price}}, style));
-        graph->addMarker(label(id + "-t", {last, mark.price}, mark.label, {0, 0}, style, true));
+        add(marker(id, VlMarkerKind::hLine, {{last, mark.price}}, style));
+        add(label(id + "-t", {last, mark.price}, mark.label, {0, 0}, style, true));
     }
     for (qsizetype j = 0; j < _positionMarks.waves.size(); ++j) {
         const VlWaveMark& wave = _positionMarks.waves[j];
@@ -129,18 +125,18 @@ void VlChartController::applyMarks() {
         for (int end = 0; end < 2; ++end) {
             const int row = _source.viewRowOfBarIndex(ends[std::size_t(end)]);
             if (row < 0 || row >= rows) continue;
-            graph->addMarker(marker(QStringLiteral("pos-wave-%1-%2").arg(j).arg(end), VlMarkerKind::vLine,
-                                    {{double(row), 0}}, dashedLine(theme, color, 0.45, {4, 4})));
+            add(marker(QStringLiteral("pos-wave-%1-%2").arg(j).arg(end), VlMarkerKind::vLine,
+                       {{double(row), 0}}, dashedLine(theme, color, 0.45, {4, 4})));
         }
         if (wave.shaded && rows > 0)
-            graph->addMarker(marker(QStringLiteral("pos-wave-%1-s").arg(j), VlMarkerKind::band,
-                                    {{double(_source.viewRowOfBarIndex(wave.fromIndex)), 0},
-                                     {double(_source.viewRowOfBarIndex(wave.toIndex)), 0}},
-                                    shadedSpanTheme(theme, color)));
+            add(marker(QStringLiteral("pos-wave-%1-s").arg(j), VlMarkerKind::band,
+                       {{double(_source.viewRowOfBarIndex(wave.fromIndex)), 0},
+                        {double(_source.viewRowOfBarIndex(wave.toIndex)), 0}},
+                       shadedSpanTheme(theme, color)));
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
-        graph->addMarker(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
-                               wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
+        add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
+                  wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
     }
     // Labels on one side of one row stack outwards in the order given: a later mark on the same bar
     // (a rule's point in a review) leaves the earlier one (the trainee's fill) in sight.
@@ -149,27 +145,37 @@ void VlChartController::applyMarks() {
         const VlFillMark& fill = _positionMarks.fills[j];
         const int row = _source.viewRowOfBarIndex(fill.barIndex);
         const double out = 1 + 2 * stacked[{row, fill.isBuy}]++;  // the k-th hangs k boxes further out
-        graph->addMarker(label(QStringLiteral("pos-fill-%1").arg(j), {double(row), fill.price}, fill.label,
-                               QPointF(0, fill.isBuy ? out : -out), fillMarkTheme(theme, fill.forced, fill.isBuy, _scale)));
+        add(label(QStringLiteral("pos-fill-%1").arg(j), {double(row), fill.price}, fill.label,
+                  QPointF(0, fill.isBuy ? out : -out),
+                  fillMarkTheme(theme, fill.forced, fill.isBuy, _scale)));
     }
     if (_drill && _source.period() == VlPeriod::day) {
         const std::array<int, 2> ends{_drill->from, _drill->to};
         for (int k = 0; k < 2; ++k) {
             const int position = ends[std::size_t(k)];
             if (position < 0 || position >= rows) continue;
-            graph->addMarker(marker(QStringLiteral("drill-%1").arg(k), VlMarkerKind::vLine, {{double(position), 0}},
-                                    dashedLine(theme, p.muted, 0.85, {1, 3})));
+            add(marker(QStringLiteral("drill-%1").arg(k), VlMarkerKind::vLine, {{double(position), 0}},
+                       dashedLine(theme, p.muted, 0.85, {1, 3})));
         }
     }
-    _minuteDotRows.clear();
-    applyMinuteDots(0);
+    // In the place of the marks before, or under the dots when there were none.
+    qsizetype at = graph->removeMarkers(_markIds);
+    if (at < 0 && !_minuteDotRows.isEmpty()) at = graph->markerIndex(minuteDotId(_minuteDotRows.front()));
+    _markIds.clear();
+    for (const auto& m : marks) _markIds.insert(m->id);
+    graph->insertMarkers(at < 0 ? graph->markers().size() : at, marks);
     applySelection();
+}
+
+void VlChartController::applyMarksAndDots() {
+    applyMinuteDots(0);
+    applyMarks();
 }
 
 void VlChartController::applySelection() {
     VlGraph* graph = candleGraph();
     if (!graph || !_theme) return;
-    graph->removeMarkersWhere([](const QString& id) { return id == QLatin1String("select-row"); });
+    graph->removeMarkers({QStringLiteral("select-row")});
     if (_selectedRow)
         graph->addMarker(marker(QStringLiteral("select-row"), VlMarkerKind::band,
                                 {{*_selectedRow - 0.5, 0}, {*_selectedRow + 0.5, 0}}, selectedRowTheme(*_theme)));
@@ -182,19 +188,18 @@ void VlChartController::applySelection() {
 void VlChartController::applyMinuteDots(int fromRow) {
     VlGraph* graph = candleGraph();
     if (!graph || !_theme) return;
-    const auto dotId = [](int row) { return QStringLiteral("mday-%1").arg(row); };
     const auto kept = std::lower_bound(_minuteDotRows.begin(), _minuteDotRows.end(), fromRow);
     if (kept != _minuteDotRows.end()) {
         QSet<QString> gone;
-        for (auto row = kept; row != _minuteDotRows.end(); ++row) gone.insert(dotId(*row));
-        graph->removeMarkersWhere([&gone](const QString& id) { return gone.contains(id); });
+        for (auto row = kept; row != _minuteDotRows.end(); ++row) gone.insert(minuteDotId(*row));
+        graph->removeMarkers(gone);
         _minuteDotRows.erase(kept, _minuteDotRows.end());
     }
     if (!_source.minuteDotsVisible()) return;
     for (int row = std::max(fromRow, 0); row < _source.rowCount(); ++row) {
         if (!_source.hasMinuteDayAt(row)) continue;
         const std::optional<KlineBar> bar = _source.barAtRow(row);
-        graph->addMarker(label(dotId(row), {double(row), bar->low}, QStringLiteral("·"), kBottomCentre, minuteDayDotTheme(*_theme)));
+        graph->addMarker(label(minuteDotId(row), {double(row), bar->low}, QStringLiteral("·"), kBottomCentre, minuteDayDotTheme(*_theme)));
         _minuteDotRows.append(row);
     }
 }
@@ -204,13 +209,17 @@ void VlChartController::applyMinuteDots(int fromRow) {
 void VlChartController::applyChrome() {
     if (!_chart || !_theme) return;
     for (const auto& panel : _chart->panels())
-        if (!panel->graphs().empty())
-            panel->graphs().front()->removeMarkersWhere([](const QString& id) { return id.startsWith(QLatin1String("chrome-")); });
+        if (!panel->graphs().empty()) panel->graphs().front()->removeMarkers(_chromeIds.take(panel->id()));
     addPanelTitles();
     addExtremes();
     addStartLine();
     addTailFrame();
     repaint();
+}
+
+void VlChartController::addChrome(VlPanel& panel, std::shared_ptr<VlMarker> marker) {
+    _chromeIds[panel.id()].insert(marker->id);
+    panel.graphs().front()->addMarker(std::move(marker));
 }
 
 void VlChartController::addPanelTitles() {
@@ -233,7 +242,7 @@ void VlChartController::addPanelTitles() {
         if (title.isEmpty()) continue;
         auto m = label("chrome-title-" + id, {}, title, kBottomRight, panelTitleTheme(*_theme, _scale));
         m->place = VlPanelPlace{{0, 0}, {8, 2}};
-        panel->graphs().front()->addMarker(std::move(m));
+        addChrome(*panel, std::move(m));
     }
 }
 
@@ -276,8 +285,8 @@ void VlChartController::addExtremes() {
         if (x - u < 0) alignment = e.high ? QPointF(1, -1) : kBottomRight;
         else if (x + u > area.width()) alignment = kBottomLeft;
         const double dodge = waveDodge(area, vlAlignedBox(anchor, size, alignment));
-        graph->addMarker(label(QStringLiteral("chrome-") + QLatin1String(e.name), {double(e.row), e.price}, text, alignment,
-                               extremeLabelTheme(*_theme, e.color, _scale, dodge)));
+        addChrome(*panel, label(QStringLiteral("chrome-") + QLatin1String(e.name), {double(e.row), e.price},
+                                text, alignment, extremeLabelTheme(*_theme, e.color, _scale, dodge)));
     }
 }
 
@@ -312,7 +321,8 @@ void VlChartController::addStartLine() {
     const int w = _source.warmupCount();
     VlGraph* graph = candleGraph();
     if (!graph || w < 1 || _source.barCount() < 1) return;
-    graph->addMarker(marker(QStringLiteral("chrome-start"), VlMarkerKind::vLine, {{w - 0.5, 0}}, startLineTheme(*_theme)));
+    addChrome(*_chart->panel(u"p-price"), marker(QStringLiteral("chrome-start"), VlMarkerKind::vLine,
+                                                 {{w - 0.5, 0}}, startLineTheme(*_theme)));
 }
 
 // The review's bars after the settlement, framed by a dashed box.
@@ -321,8 +331,9 @@ void VlChartController::addTailFrame() {
     const int rows = _source.rowCount();
     if (!graph || _tailBars < 1 || rows < 1) return;
     const int first = std::clamp(tailStartRow(), 0, rows - 1);
-    graph->addMarker(marker(QStringLiteral("chrome-tail"), VlMarkerKind::band, {{first - 0.5, 0}, {rows - 0.5, 0}},
-                            tailFrameTheme(*_theme)));
+    addChrome(*_chart->panel(u"p-price"),
+              marker(QStringLiteral("chrome-tail"), VlMarkerKind::band, {{first - 0.5, 0}, {rows - 0.5, 0}},
+                     tailFrameTheme(*_theme)));
 }
 
 // --- Drill ---

@@ -1,5 +1,6 @@
 #include "kline/chart/kit/graphs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kline/chart/kit/chart_data.h"
@@ -24,6 +25,33 @@ std::shared_ptr<VlMarker> VlGraph::marker(const QString& id) const {
     for (const auto& m : _markers)
         if (m->id == id) return m;
     return nullptr;
+}
+
+qsizetype VlGraph::removeMarkers(const QSet<QString>& ids) {
+    qsizetype first = -1;
+    qsizetype found = 0;
+    for (qsizetype i = _markers.size() - 1; i >= 0 && found < ids.size(); --i)
+        if (ids.contains(_markers[i]->id)) {
+            first = i;
+            ++found;
+        }
+    if (first < 0) return -1;
+    const auto gone = [&ids](const std::shared_ptr<VlMarker>& m) { return ids.contains(m->id); };
+    _markers.erase(std::remove_if(_markers.begin() + first, _markers.end(), gone), _markers.end());
+    return first;
+}
+
+qsizetype VlGraph::markerIndex(const QString& id) const {
+    for (qsizetype i = 0; i < _markers.size(); ++i)
+        if (_markers[i]->id == id) return i;
+    return -1;
+}
+
+void VlGraph::insertMarkers(qsizetype at, const QList<std::shared_ptr<VlMarker>>& markers) {
+    if (markers.isEmpty()) return;
+    at = std::clamp<qsizetype>(at, 0, _markers.size());
+    _markers.insert(at, markers.size(), nullptr);
+    std::copy(markers.begin(), markers.end(), _markers.begin() + at);
 }
 
 VlOhlcGraph::VlOhlcGraph(QString id, QString valueViewportId, QStringList keys)

@@ -3,10 +3,11 @@
 // draw (series keys, its style when not the chart's default, visibility) and the overlay markers
 // it carries; the drawing itself is done by the stateless painters.
 
-#include <functional>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,14 @@ public:
     // Removes every marker whose id passes the test, in one pass; true when any went.
     bool removeMarkersWhere(const std::function<bool(const QString& id)>& test);
     std::shared_ptr<VlMarker> marker(const QString& id) const;
+    // Removes the markers with these ids (each there once at most), looking from the newest, so
+    // that markers added last go without a walk over thousands added before them. Returns the
+    // position the first of them held, or −1 when none was there.
+    qsizetype removeMarkers(const QSet<QString>& ids);
+    // Where the marker with this id is in the drawing order, looking from the oldest; −1 without one.
+    qsizetype markerIndex(const QString& id) const;
+    // Puts markers in the drawing order at `at` (clamped), before the ones there.
+    void insertMarkers(qsizetype at, const QList<std::shared_ptr<VlMarker>>& markers);
 
 private:
     QString _id;
