@@ -4,6 +4,8 @@
 // three times in turn, and is measured once its page has settled. Printed: each run, the medians,
 // their ratio and the target (at most 1.5).
 // Runs on the platform the environment names (offscreen when there is no display).
+// `bench_startup_memory --app --shot home.png` runs the program once and saves its settled window,
+// after measuring, to compare the page before and after a change.
 
 #include <QApplication>
 #include <QProcess>
@@ -35,7 +37,7 @@ bool homeShown(QWidget* window) {
 }
 
 // The child that is the program: prints its resident line once the home page has settled.
-int runApp() {
+int runApp(const QString& shotPath) {
     test::StubServer stub;
     if (!stub.isRunning()) {
         std::fprintf(stderr, "stub server: %s\n", qPrintable(stub.errorString()));
@@ -51,6 +53,11 @@ int runApp() {
     }
     QTest::qWait(kSettleMs);
     std::printf("%s\n", residentLine(residentKiB()).constData());
+    std::fflush(stdout);
+    if (!shotPath.isEmpty() && !app->window->grab().save(shotPath)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(shotPath));
+        return 1;
+    }
     return 0;
 }
 
@@ -106,7 +113,9 @@ int main(int argc, char** argv) {
     const bool isApp = argc > 1 && qstrcmp(argv[1], "--app") == 0;
     if (isApp) {
         QApplication app(argc, argv);
-        return runApp();
+        const QStringList arguments = QCoreApplication::arguments();
+        const qsizetype shot = arguments.indexOf(QStringLiteral("--shot"));
+        return runApp(shot > 0 && shot + 1 < arguments.size() ? arguments[shot + 1] : QString());
     }
     QCoreApplication app(argc, argv);
     return compare(QCoreApplication::applicationFilePath());

@@ -1,6 +1,7 @@
 // Scroll fade, option chip, the button's checked, focused and disabled looks, snackbar host, pull
 // to refresh and the embedded icon font.
 
+#include "design/theme/embedded_font.h"
 #include "design/theme/vl_icons.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
@@ -13,8 +14,11 @@
 #include "support/find_by_key.h"
 
 #include <QAbstractButton>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPushButton>
+#include <QRawFont>
+#include <QResource>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -392,6 +396,23 @@ private slots:
         for (char32_t tab : {0xF107u, 0xE318u, 0xF33Cu, 0xE559u, 0xF05C5u, 0xF04CAu, 0xF1C2u, 0xE3DDu, 0xF102u,
                              0xE314u, 0xF132u, 0xE347u, 0xEFF2u, 0xE201u})
             QCOMPARE(metrics.horizontalAdvance(vlIconGlyph(tab)), 24.0);
+    }
+
+    // The icon face is installed on the system as well (as WOFF2): the embedded one is what is drawn,
+    // even when it is added before anything has listed the system's fonts, as at start-up.
+    void embeddedFontIsDrawnOverAnInstalledFaceOfTheSameName() {
+        const QString path = QStringLiteral(":/vl/fonts/MaterialIcons-Regular.ttf");
+        QVERIFY(!vlLoadIconFont().isEmpty());  // the resource is in
+        QFontDatabase::removeAllApplicationFonts();  // the font list is read again at next use
+        const int id = vlAddEmbeddedFont(path);
+        QVERIFY(id >= 0);
+        QFont drawn(QFontDatabase::applicationFontFamilies(id).value(0));
+        drawn.setPixelSize(24);
+        const QResource resource(path);
+        const QRawFont embedded(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()), 24);
+        QVERIFY(embedded.isValid());
+        QCOMPARE(QRawFont::fromFont(drawn).fontTable("head"), embedded.fontTable("head"));
     }
 };
 

@@ -33,6 +33,9 @@ QFont vlFont(qreal px, int weight, qreal letterSpacing) {
 }
 
 int vlAddEmbeddedFont(const QString& resourcePath) {
+    // A font added before the system's fonts are listed loses to an installed face of the same
+    // name (the icon face is installed as WOFF2 too, which is unpacked into memory to be drawn).
+    QFontDatabase::families();
     const QResource resource(resourcePath);
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression)
         return QFontDatabase::addApplicationFont(resourcePath);
