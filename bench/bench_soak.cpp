@@ -1,13 +1,17 @@
 // Long play on the real training page (header, chart frame, order panel) in a 1360×860 window:
 // games one after another, each autoplayed at the fastest speed to its last bar, settled by the
 // page, its reveal answered with "再来一局", against a server of its own that answers at once. Ten
-// short games (100 to 1,100 bars), then three 5,000-bar games (4,000 to 5,000 bars).
-// Printed: resident memory, resident memory once the allocator has handed back its free pages
-// (malloc_trim), the heap in use and the window's objects at the end of each game, and how much each
-// grew per 1,000 steps between game ends of the same shape after the first game, beside the target
-// (at most 0.1 MiB per 1,000 steps, judged on resident memory as it is). The heap figure counts what
-// is still held; growth of resident memory that trimming takes back is the allocator's keeping, not
-// the program's.
+// short games (100 to 1,100 bars), then ten 5,000-bar games (4,000 to 5,000 bars).
+// Memory is sampled at each quarter of every game: resident memory and the heap in use, and at the
+// end of a game, once the reveal shows, also resident memory once the allocator has handed back its
+// free pages (malloc_trim; only there, so that resident memory is otherwise as the program keeps
+// it). Printed: the samples at the end of each game with the window's objects, and for each shape of
+// game the growth per 1,000 steps over the games after the first: the slope of a straight line
+// fitted to all their samples, each quarter of a game with a level of its own, give or take its
+// standard error, beside the target (at most 0.1 MiB per 1,000 steps, judged on resident memory as
+// it is). One game end alone moves by up to a MiB with what the allocator happens to keep, so a
+// slope from two of them is not steady. The heap figure counts what is still held; growth of
+// resident memory that trimming takes back is the allocator's keeping, not the program's.
 // Deferred deletes are processed after every turn, as the event loop does.
 
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdio>
 #include <malloc.h>
 
@@ -45,8 +50,10 @@ struct GameShape {
 // session of that size already taken.
 const QList<GameShape> kGames = {{100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000},
                                   {100, 1000}, {100, 1000}, {100, 1000}, {100, 1000}, {4000, 1000}, {4000, 1000},
-                                  {4000, 1000}};
+                                  {4000, 1000}, {4000, 1000}, {4000, 1000}, {4000, 1000}, {4000, 1000}, {4000, 1000},
+                                  {4000, 1000}, {4000, 1000}};
 constexpr qsizetype kShortGames = 10;
+constexpr int kQuarters = 4;
 
 double mib(double bytes) { return bytes / (1024.0 * 1024.0); }
 
@@ -141,10 +148,65 @@ QWidget* findKey(QWidget& window, const QString& key) {
 }
 
 struct Sample {
-    double resident = 0, trimmed = 0, heap = 0;
+    double resident = 0, trimmed = qQNaN(), heap = 0;  // trimmed at the end of a game only
     int objects = 0;
     int steps = 0;  // played before the sample
+    qsizetype game = 0;
+    int quarter = 0;  // of its game, 1 to 4
 };
+
+Sample sampleNow(QWidget& window, int steps, qsizetype game, int quarter) {
+    Sample sample{.resident = residentBytes()};
+    if (quarter == kQuarters) {
+        malloc_trim(0);
+        sample.trimmed = residentBytes();
+    }
+    sample.heap = heapInUse();
+    sample.objects = int(window.findChildren<QObject*>().size());
+    sample.steps = steps;
+    sample.game = game;
+    sample.quarter = quarter;
+    return sample;
+}
+
+struct Trend {
+    double slope = 0, error = 0;  // MiB per 1,000 steps
+};
+
+// Least squares over the samples of games `from` to `to` (indices) that have the measure: one slope
+// for all, a level for each quarter, so that what a game holds at one point of its course is compared
+// only with the same point of other games.
+Trend trend(const QList<Sample>& samples, qsizetype from, qsizetype to, double Sample::*measure) {
+    double sxy = 0, sxx = 0;
+    int levels = 0;
+    QList<std::pair<double, double>> centred;  // (steps, memory) less their quarter's means
+    for (int quarter = 1; quarter <= kQuarters; ++quarter) {
+        QList<std::pair<double, double>> points;
+        for (const Sample& sample : samples)
+            if (sample.game >= from && sample.game <= to && sample.quarter == quarter && !qIsNaN(sample.*measure))
+                points.append({sample.steps / 1000.0, mib(sample.*measure)});
+        if (points.isEmpty()) continue;
+        ++levels;
+        double meanX = 0, meanY = 0;
+        for (const auto& [x, y] : points) {
+            meanX += x / double(points.size());
+            meanY += y / double(points.size());
+        }
+        for (const auto& [x, y] : points) {
+            centred.append({x - meanX, y - meanY});
+            sxy += (x - meanX) * (y - meanY);
+            sxx += (x - meanX) * (x - meanX);
+        }
+    }
+    Trend fit{.slope = sxy / sxx};
+    double squares = 0;
+    for (const auto& [x, y] : centred) squares += (y - fit.slope * x) * (y - fit.slope * x);
+    const qsizetype freedom = centred.size() - levels - 1;
+    fit.error = std::sqrt(squares / double(freedom) / sxx);
+    return fit;
+}
+
+QByteArray printed(const Trend& fit) { return QString::asprintf("%+6.3f ± %.3f", fit.slope, fit.error).toUtf8(); }
 
 void printSample(qsizetype game, const Sample& sample, qint64 elapsedMs) {
     const GameShape shape = kGames[game];
@@ -185,9 +247,12 @@ int soak() {
             std::fprintf(stderr, "autoplay did not start in game %lld\n", static_cast<long long>(g + 1));
             return 1;
         }
-        for (int s = 0; s < shape.steps; ++s) {
+        for (int s = 1; s <= shape.steps; ++s) {
             turn(clock, kStepMs);
             window.repaint();
+            const int quarter = s * kQuarters / shape.steps;
+            if (s < shape.steps && s * kQuarters % shape.steps == 0)
+                samples.append(sampleNow(window, played + s, g, quarter));
         }
         played += shape.steps;
         // The page settles the game at its last bar and shows the reveal.
@@ -202,13 +267,7 @@ int soak() {
         }
         window.repaint();
         turn(clock);
-        Sample sample{.resident = residentBytes()};
-        malloc_trim(0);
-        sample.trimmed = residentBytes();
-        sample.heap = heapInUse();
-        sample.objects = int(window.findChildren<QObject*>().size());
-        sample.steps = played;
-        samples.append(sample);
+        samples.append(sampleNow(window, played, g, kQuarters));
         printSample(g, samples.last(), watch.restart());
         if (g + 1 < kGames.size()) server->planNext(kGames[g + 1]);
         // A real click: its press ends what is left of the gesture that closed the last sheet.
@@ -216,20 +275,16 @@ int soak() {
         for (int i = 0; i < 5; ++i) turn(clock);
     }
 
-    // Growth per 1,000 steps between two game ends.
     const auto report = [&](const char* what, qsizetype from, qsizetype to) {
-        const Sample& a = samples[from];
-        const Sample& b = samples[to];
-        const double thousands = (b.steps - a.steps) / 1000.0;
-        const double resident = mib(b.resident - a.resident) / thousands;
-        const double trimmed = mib(b.trimmed - a.trimmed) / thousands;
-        const double heap = mib(b.heap - a.heap) / thousands;
-        std::printf("%-28s resident %+6.3f  trimmed %+6.3f  heap %+6.3f MiB / 1000 steps  target at most %.1f  %s\n",
-                    what, resident, trimmed, heap, kTargetMiBPer1000, resident <= kTargetMiBPer1000 ? "met" : "MISSED");
+        const Trend resident = trend(samples, from, to, &Sample::resident);
+        std::printf("%-18s resident %s  trimmed %s  heap %s  target at most %.1f  %s\n", what, printed(resident).constData(),
+                    printed(trend(samples, from, to, &Sample::trimmed)).constData(),
+                    printed(trend(samples, from, to, &Sample::heap)).constData(), kTargetMiBPer1000,
+                    resident.slope <= kTargetMiBPer1000 ? "met" : "MISSED");
     };
-    std::printf("\ngrowth after the first game of each shape:\n");
-    report("short games (1 to 10)", 0, kShortGames - 1);
-    report("5,000-bar games (11 to 13)", kShortGames, samples.size() - 1);
+    std::printf("\ngrowth after the first game of each shape, MiB per 1,000 steps:\n");
+    report("short games", 1, kShortGames - 1);
+    report("5,000-bar games", kShortGames + 1, kGames.size() - 1);
     return 0;
 }
 
