@@ -4,7 +4,8 @@
 // (read, published, revealed on the chart) and the event loop paint the window, deleting what was
 // left for deletion as the real loop does.
 // Targets, Release build: BM_KeyToPaint/5000 under 8 ms CPU, the step at 50,000 bars at most 1.3
-// times the step at 1,000, and one paint of the window per step.
+// times the step at 1,000, and one paint of the window per step; the times are each benchmark's best
+// repetition, as the other benches print them.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <string>
 
+#include "best_times.h"
 #include "core/router/router_provider.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/training_page.h"
@@ -33,6 +36,12 @@ const QString kStep = QStringLiteral("/api/train/sessions/bench/step");
 
 // A session long enough for every step of a run: its length, as a server keeps it, stays the same.
 int sessionLength(int bars) { return bars + 100000; }
+
+// Paints of the window per step by bars, of the last run of each.
+std::map<int, double>& paintsPerStep() {
+    static std::map<int, double> paints;
+    return paints;
+}
 
 void settle(ScopedFakeScheduler& clock) {
     for (int i = 0; i < 3; ++i) {
@@ -81,44 +90,23 @@ void BM_KeyToPaint(benchmark::State& state) {
         ++played;
     }
     state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
+    if (state.iterations() > 0) paintsPerStep()[bars] = double(paints) / double(state.iterations());
 }
 
-// Prints the usual table, then each figure beside its target. With repetitions the medians count.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if ((!median && !single) || run.iterations <= 0 || run.error_occurred) continue;
-            Figures& f = _byBars[std::stoi(run.run_name.args)];
-            f.cpuMs = run.GetAdjustedCPUTime();  // the table's unit is the millisecond
-            const auto paints = run.counters.find("paints");
-            f.paints = paints == run.counters.end() ? 0 : paints->second.value;
-        }
+void printAgainstTargets(const bench::BestTimes& best) {
+    std::printf("\nkey to painted bar, against the targets:\n");
+    for (const int bars : {1000, 5000, 50000}) {
+        const std::string name = "BM_KeyToPaint/" + std::to_string(bars);
+        const double* seconds = bench::bestOf(best, name);
+        const auto paints = paintsPerStep().find(bars);
+        if (!seconds || paints == paintsPerStep().end()) continue;
+        if (bars == 5000) bench::printAgainstTarget(name, *seconds, *seconds * 1e3, "ms CPU", 8, false);
+        bench::printAgainstTarget(name, *seconds, paints->second, "paints a step", 1, false);
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        std::printf("\nkey to painted bar, against the targets:\n");
-        for (const auto& [bars, f] : _byBars)
-            std::printf("  %6d bars  %8.2f ms CPU  %s   paints per step %.2f (target 1) %s\n", bars, f.cpuMs,
-                        bars == 5000 ? (f.cpuMs < 8 ? "(target < 8 ms) met" : "(target < 8 ms) MISSED") : "",
-                        f.paints, f.paints <= 1.0 ? "met" : "MISSED");
-        const auto small = _byBars.find(1000), large = _byBars.find(50000);
-        if (small != _byBars.end() && large != _byBars.end() && small->second.cpuMs > 0) {
-            const double ratio = large->second.cpuMs / small->second.cpuMs;
-            std::printf("  50,000 / 1,000 bars  %.2f (target at most 1.3) %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED");
-        }
-    }
-
-private:
-    struct Figures {
-        double cpuMs = 0;
-        double paints = 0;
-    };
-    std::map<int, Figures> _byBars;
-};
+    const double* small = bench::bestOf(best, "BM_KeyToPaint/1000");
+    const double* large = bench::bestOf(best, "BM_KeyToPaint/50000");
+    if (small && large) bench::printAgainstTarget("BM_KeyToPaint/50000", *large, *large / *small, "x 1,000 bars", 1.3, false);
+}
 
 }  // namespace
 
@@ -127,9 +115,5 @@ BENCHMARK(BM_KeyToPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMil
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithBestTimes(argc, argv, printAgainstTargets);
 }

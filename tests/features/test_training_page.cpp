@@ -71,8 +71,8 @@ QStringList shownByThePanel(QWidget* page) {
 
 // A session of `bars` bars whose last close is `lastClose`: a new close of another width makes the
 // legend's labels grow or shrink.
-SessionView sessionEndingAt(int bars, double lastClose) {
-    SessionView view = sessionOf("{}", bars);
+SessionView sessionEndingAt(int bars, double lastClose, const char* json = "{}") {
+    SessionView view = sessionOf(json, bars);
     view.bars.last().close = lastClose;
     view.bars.last().high = std::max(view.bars.last().high, lastClose);
     view.lastClose = lastClose;
@@ -492,9 +492,20 @@ private slots:
 
     // A step, from the actions going off to the answer on the chart with its legend over it, is
     // painted in one pass, however many turns of the event loop it takes to settle.
+    void aStepIsPaintedOnce_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        const QString holding = R"({"qty":300,"avg_cost":10.5,"sellable":300,"cash":50000,"equity":104000})";
+        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}");
+        QTest::newRow("wide, holding") << QSize(1360, 860) << holding;
+        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}");
+    }
     void aStepIsPaintedOnce() {
-        open(QStringLiteral("/training?session=s1"));
-        const SessionView before = sessionEndingAt(30, 12.5);
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        const QByteArray json = game.toUtf8();
+        open(QStringLiteral("/training?session=s1"), size);
+        const SessionView before = sessionEndingAt(30, 12.5, json.constData());
         _host->chartController.reset(before.bars);
         _host->publishView(before);
         const auto settleFully = [this] {
@@ -507,7 +518,7 @@ private slots:
         settleFully();
         auto* counter = new PaintCounter(_window.get());
         for (const double close : {1234.5, 9.25, 88.0}) {
-            const SessionView after = sessionEndingAt(_host->chartController.revealedCount() + 1, close);
+            const SessionView after = sessionEndingAt(_host->chartController.revealedCount() + 1, close, json.constData());
             counter->paints = 0;
             _host->publishView(_host->state().view.value(), true);
             _host->chartController.follow(after.bars);
