@@ -130,6 +130,23 @@ private:
         return false;
     }
 
+    // A widget's own key, or the nearest named ancestor's for one without.
+    static QString namedFrom(const QWidget* w) {
+        for (const QWidget* up = w; up; up = up->parentWidget())
+            if (!up->objectName().isEmpty()) return up == w ? up->objectName() : QStringLiteral("in ") + up->objectName();
+        return QString();
+    }
+
+    // Where the keyboard's focus is, by the nearest key (the rail's tab when it went there).
+    QString focusName() const {
+        const QWidget* f = QApplication::focusWidget();
+        return f ? QString::fromLatin1(f->metaObject()->className()) + u'/' + namedFrom(f) : QStringLiteral("none");
+    }
+    bool focusInPage() {
+        settle();
+        QWidget* f = QApplication::focusWidget();
+        return f && page() && page()->isAncestorOf(f) && f->isVisible();
+    }
 
     // The day strip's words, one after the other ("观望 5 天持仓 10 天…").
     QString dayStripText() const {
@@ -477,10 +494,10 @@ private slots:
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<bool>("pinned");
         QTest::newRow("1101 wide") << 1101 << 600 << true << true;
-        QTest::newRow("1100 wide") << 1100 << 600 << false << true;
+        QTest::newRow("1100 wide: stacked, tier 1 beside the ledger") << 1100 << 600 << false << false;
         QTest::newRow("500 high") << 1360 << 500 << true << true;
         QTest::newRow("499 high") << 1360 << 499 << true << false;
-        QTest::newRow("stacked, 500 high") << 1000 << 500 << false << true;
+        QTest::newRow("stacked, 500 high: tier 1 beside the ledger") << 1000 << 500 << false << false;
         QTest::newRow("stacked, 499 high") << 1000 << 499 << false << false;
     }
     void layoutByWindowSize() {
@@ -701,11 +718,60 @@ private slots:
         QVERIFY(settle([&] { return sheets().isEmpty(); }));
     }
 
-    // A window 700 wide: while trading, the ledger's result, position and bracket row are in view
+    // A focused part of the page that goes away leaves the focus in the page, never on the rail,
+    // and Space there still plays the game: the prep screen's start, the minute panel closed by
+    // Escape from its back button, the reveal closed by Escape.
+    void focusStaysInThePageWhenItsPartGoes() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        router().go(QStringLiteral("/training?mode=blind_a"));
+        QVERIFY(shown(QStringLiteral("prep-start")));
+        QVERIFY(tabTo(QStringLiteral("prep-start")));
+        typeKey(Qt::Key_Return);
+        QVERIFY(shown(QStringLiteral("game-body")));
+        QVERIFY(idle());
+        QVERIFY2(focusInPage(), qPrintable(focusName()));
+        setPeriod(VlPeriod::day);
+        seek(11);
+        typeKey(Qt::Key_Space);
+        QCOMPARE(view().cursor, 12);
+
+        typeKey(Qt::Key_T);
+        QVERIFY(settle([&] { return intraday() != nullptr; }));
+        QVERIFY(tabTo(QStringLiteral("intraday-back")));
+        typeKey(Qt::Key_Escape);
+        QVERIFY(settle([&] { return intraday() == nullptr; }));
+        QVERIFY2(focusInPage(), qPrintable(focusName()));
+        typeKey(Qt::Key_Space);
+        QCOMPARE(view().cursor, 13);
+        QCOMPARE(VlLocation::parse(router().currentLocation()).path, QStringLiteral("/training"));
+
+        seek(view().totalBars - 1);
+        typeKey(Qt::Key_Space);
+        QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
+        typeKey(Qt::Key_Escape);
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
+        QVERIFY2(focusInPage(), qPrintable(focusName()));
+        typeKey(Qt::Key_Space);
+        QCOMPARE(VlLocation::parse(router().currentLocation()).path, QStringLiteral("/training"));
+        QVERIFY(page() && state().view->isFinished());
+    }
+
+    // A stacked window: while trading, the ledger's result, position and bracket row are in view
     // without scrolling.
-    void theLedgerIsInViewAt700Wide() {
-        window()->resize(700, 860);
-        openGame();
+    void theLedgerIsInViewStacked_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("700 wide") << QSize(700, 860) << QStringLiteral("blind_a");
+        QTest::newRow("700 wide, futures") << QSize(700, 860) << QStringLiteral("futures");
+        QTest::newRow("1000 wide") << QSize(1000, 860) << QStringLiteral("blind_a");
+        QTest::newRow("1000 wide, futures") << QSize(1000, 860) << QStringLiteral("futures");
+    }
+    void theLedgerIsInViewStacked() {
+        QFETCH(QSize, size);
+        QFETCH(QString, mode);
+        window()->resize(size);
+        openGame(mode);
         key(Qt::Key_B);
         QVERIFY(view().qty > 0);
         turn();
@@ -720,36 +786,39 @@ private slots:
         }
     }
 
-    // A widget's own key, or the nearest named ancestor's for one without.
-    static QString namedFrom(const QWidget* w) {
-        for (const QWidget* up = w; up; up = up->parentWidget())
-            if (!up->objectName().isEmpty()) return up == w ? up->objectName() : QStringLiteral("in ") + up->objectName();
-        return QString();
-    }
-
-    // Every control the Tab key reaches in a game shows that it has the focus, in either theme.
+    // Every control the Tab key reaches in a game shows that it has the focus, in either theme, and
+    // the Tab key reaches every control a game needs at every width.
     void everyControlTabReachesShowsTheFocus_data() {
         QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light") << false << QSize(1360, 860);
+        QTest::newRow("dark") << true << QSize(1360, 860);
+        QTest::newRow("1000 wide, side by side") << false << QSize(1000, 860);
+        QTest::newRow("960 wide, side by side") << false << QSize(960, 860);
+        QTest::newRow("700 wide, side by side") << false << QSize(700, 860);
     }
     void everyControlTabReachesShowsTheFocus() {
         QFETCH(bool, dark);
+        QFETCH(QSize, size);
         ThemeModeController& mode = appContainer().notifier(themeModeProvider);
         awaitVoid(mode.set(dark ? ThemeMode::dark : ThemeMode::light));
         const auto restore = qScopeGuard([&] { awaitVoid(mode.set(ThemeMode::light)); });
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        window()->resize(size);
         openGame();
         key(Qt::Key_B);
+        key(Qt::Key_H);
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         QStringList silent;
         QSet<QWidget*> seen;
+        QSet<QString> reached;
         for (int i = 0; i < 200; ++i) {
             QTest::keyClick(keyTarget(), Qt::Key_Tab);
             settle();
             QWidget* f = QApplication::focusWidget();
             if (!f || seen.contains(f)) break;
             seen.insert(f);
+            reached.insert(f->objectName());
             if (!f->isVisible()) continue;
             const QImage focused = f->grab().toImage();
             f->clearFocus();
@@ -761,6 +830,9 @@ private slots:
         }
         QVERIFY(seen.size() > 10);
         QVERIFY2(silent.isEmpty(), qPrintable(silent.join(u' ')));
+        for (const char* control : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game",
+                                    "bracket-row", "fold-playback-head"})
+            QVERIFY2(reached.contains(QLatin1String(control)), control);
     }
 
     void screenshots() {

@@ -551,9 +551,11 @@ private slots:
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<bool>("pinned");
         QTest::newRow("1101 wide: side column") << QSize(1101, 860) << true << true;
-        QTest::newRow("1100 wide: stacked") << QSize(1100, 860) << false << true;
+        QTest::newRow("1100 wide: stacked, tier 1 under tier 2, beside the ledger") << QSize(1100, 860) << false << false;
+        QTest::newRow("1000 wide: tier 1 under tier 2, beside the ledger") << QSize(1000, 860) << false << false;
         QTest::newRow("short window: no pinned tier") << QSize(900, 540) << false << false;
         QTest::newRow("700 wide: tier 1 under tier 2, beside the ledger") << QSize(700, 860) << false << false;
+        QTest::newRow("520 wide: one column, pinned tier") << QSize(520, 860) << false << true;
     }
     void layoutByWindowSize() {
         QFETCH(QSize, size);

@@ -633,6 +633,42 @@ private slots:
         QVERIFY(std::abs(shift) > 10);
     }
 
+    // The high and low price labels never cover a fill chip or a wave label: a buy at the low hangs
+    // its chip where the low's label hangs, and a label that steps aside of a wave label must not
+    // land on the chip of a buy beside it.
+    void priceLabelsStepAsideOfMarks_data() {
+        QTest::addColumn<bool>("atHigh");
+        QTest::addColumn<int>("rowOffset");
+        QTest::addColumn<bool>("buy");
+        QTest::addColumn<bool>("wave");
+        QTest::newRow("a buy at the low") << false << 0 << true << false;
+        QTest::newRow("a buy on the bar after the low") << false << 1 << true << false;
+        QTest::newRow("a wave label at the low, a buy on the bar after") << false << 1 << true << true;
+        QTest::newRow("a wave label at the low, a buy two bars after") << false << 2 << true << true;
+        QTest::newRow("a sell on the bar before the high") << true << -1 << false << false;
+    }
+    void priceLabelsStepAsideOfMarks() {
+        QFETCH(bool, atHigh);
+        QFETCH(int, rowOffset);
+        QFETCH(bool, buy);
+        QFETCH(bool, wave);
+        const auto c = built(40);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const VlMarker& extreme = *candle.marker(atHigh ? "chrome-hi" : "chrome-lo");
+        const VlViewport v = c->chart()->viewportOf(c->chart()->layout().panels.front(), u"price");
+        const int at = *c->sessionRowOf(int(extreme.coords[0].point));
+        VlPositionMarks marks;
+        marks.fills = {VlFillMark{at + rowOffset, extreme.coords[0].value, buy, false, "B"}};
+        if (wave) marks.waves = {VlWaveMark{at, at + 3, 1.5, v.valueAt(v.yOf(extreme.coords[0].value) + 4)}};
+        c->setPositionMarks(marks);
+        const auto box = [&](const QString& id) { return vlMarkerLabelBox(v, c->chart()->style().marker, *candle.marker(id)); };
+        const QRectF label = box(atHigh ? "chrome-hi" : "chrome-lo");
+        QVERIFY(v.area().contains(label));
+        for (const QString& id : {QStringLiteral("pos-fill-0"), QStringLiteral("pos-wave-0-t")})
+            if (candle.marker(id))
+                QVERIFY2(!label.intersects(box(id)), qPrintable(id));
+    }
+
     // --- Readout ---
 
     void readoutOfTheShownRow() {

@@ -13,6 +13,8 @@ bool VlInteraction::hasKeyboardFocus(const QWidget* control) {
     return control && control->hasFocus() && control->property(kKeyboardFocus).toBool();
 }
 
+bool VlInteraction::hadKeyboardFocus(const QWidget* control) { return control && control->property(kKeyboardFocus).toBool(); }
+
 void VlInteraction::track(QAbstractButton* control, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn: {

@@ -14,6 +14,8 @@ class VlInteraction {
 public:
     // Whether `control`'s focus came from the keyboard (so a part built anew can hand it on as such).
     static bool hasKeyboardFocus(const QWidget* control);
+    // Whether the focus `control` got last came from the keyboard, also once it has lost it.
+    static bool hadKeyboardFocus(const QWidget* control);
 
     // Call from the control's event(); repaints it when its interaction state changes.
     void track(QAbstractButton* control, QEvent* event);

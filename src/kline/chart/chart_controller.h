@@ -245,7 +245,7 @@ private:
     void addExtremes();
     void addStartLine();
     void addTailFrame();
-    double waveDodge(const QRectF& area, const QRectF& box) const;
+    double labelDodge(const QRectF& area, const QRectF& box) const;
     QString drillHintFor(int from, int to, VlPeriod period) const;
 
     // Drawings

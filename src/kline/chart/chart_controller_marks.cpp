@@ -284,37 +284,35 @@ void VlChartController::addExtremes() {
         QPointF alignment = e.high ? kTopCentre : kBottomCentre;
         if (x - u < 0) alignment = e.high ? QPointF(1, -1) : kBottomRight;
         else if (x + u > area.width()) alignment = kBottomLeft;
-        const double dodge = waveDodge(area, vlAlignedBox(anchor, size, alignment));
+        const double dodge = labelDodge(area, vlAlignedBox(anchor, size, alignment));
         addChrome(*panel, label(QStringLiteral("chrome-") + QLatin1String(e.name), {double(e.row), e.price},
                                 text, alignment, extremeLabelTheme(*_theme, e.color, _scale, dodge)));
     }
 }
 
-double VlChartController::waveDodge(const QRectF& area, const QRectF& box) const {
+// The sideways shift that takes a price label clear of the wave labels and the fill chips, the
+// smallest that keeps it inside the panel; with no room either side it goes to the far side.
+double VlChartController::labelDodge(const QRectF& area, const QRectF& box) const {
     const VlPanel* panel = _chart->panel(u"p-price");
-    const VlValueViewport* price = panel->valueViewport(u"price");
-    const VlViewport mapping(area, _chart->pointViewport().range(), price->range());
-    const int rows = _source.rowCount();
-    for (const VlWaveMark& wave : _positionMarks.waves) {
-        const int row = _source.viewRowOfBarIndex(wave.fromIndex);
-        if (!(wave.labelPrice > 0) || row < 0 || row >= rows) continue;
-        const QString text = waveText(wave);
-        const QSizeF size = blockSize(text, waveLabelTheme(*_theme, _theme->palette().up, _scale));
-        const QRectF waveBox = vlAlignedBox(QPointF(mapping.xOf(row), mapping.yOf(wave.labelPrice)), size,
-                                            wave.changePct >= 0 ? kBottomCentre : kTopCentre);
-        const bool overlaps = waveBox.right() > box.left() && box.right() > waveBox.left() &&
-                              waveBox.bottom() > box.top() && box.bottom() > waveBox.top();
-        if (!overlaps) continue;
-        const double right = waveBox.right() - box.left() + kDodgeGap;
-        const double left = waveBox.left() - box.right() - kDodgeGap;
-        const bool rightFits = box.right() + right <= area.right();
-        const bool leftFits = box.left() + left >= area.left();
-        if (rightFits && leftFits) return std::abs(left) <= right ? left : right;
-        if (rightFits) return right;
-        if (leftFits) return left;
-        return box.center().x() > area.center().x() ? area.left() - box.left() : area.right() - box.right();
+    const VlViewport mapping(area, _chart->pointViewport().range(), panel->valueViewport(u"price")->range());
+    QList<QRectF> taken;
+    for (const auto& m : candleGraph()->markers()) {
+        const bool chip = m->id.startsWith(QLatin1String("pos-fill-"));
+        const bool waveLabel = m->id.startsWith(QLatin1String("pos-wave-")) && m->id.endsWith(QLatin1String("-t"));
+        if (m->kind == VlMarkerKind::label && (chip || waveLabel))
+            taken << vlMarkerLabelBox(mapping, _chart->style().marker, *m);
     }
-    return 0;
+    const auto clear = [&](double dx) {
+        const QRectF moved = box.translated(dx, 0);
+        return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(moved); });
+    };
+    if (clear(0)) return 0;
+    QList<double> shifts;
+    for (const QRectF& t : taken) shifts << t.right() - box.left() + kDodgeGap << t.left() - box.right() - kDodgeGap;
+    std::sort(shifts.begin(), shifts.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+    for (double dx : shifts)
+        if (box.left() + dx >= area.left() && box.right() + dx <= area.right() && clear(dx)) return dx;
+    return box.center().x() > area.center().x() ? area.left() - box.left() : area.right() - box.right();
 }
 
 void VlChartController::addStartLine() {

@@ -149,6 +149,7 @@ QWidget* ChartLegend::inlineRow() {
     _labelLayout = line;
     auto* scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("readout-scroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // a readout to look at: Tab has nothing to do there
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

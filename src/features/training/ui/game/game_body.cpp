@@ -340,10 +340,10 @@ bool GameBody::arrange() {
     const TrainingStyle& st = trStyle();
     const VlLayout layout = VlLayout::of(this);
     const int h = _main->height() > 0 ? _main->height() : height();
-    // A narrow window's order panel in two columns keeps tier 1 under tier 2, beside the ledger:
-    // pinned below, it would leave the ledger no room.
+    // A stacked order panel in two columns keeps tier 1 under tier 2, beside the ledger: pinned
+    // below, it would leave the ledger no room.
     const int panelWidth = width() - 2 * st.gapMedium - _scroll->verticalScrollBar()->sizeHint().width();
-    const bool twoColumns = !layout.wide && layout.narrow && OrderPanel::fitsTwoColumns(panelWidth);
+    const bool twoColumns = !layout.wide && OrderPanel::fitsTwoColumns(panelWidth);
     const bool pinned = h >= 500 && !twoColumns;
     const bool changed = layout.wide != _wide || pinned != _pinnedRoom;
     _wide = layout.wide;
@@ -383,12 +383,12 @@ void GameBody::rebuildPanel() {
     if (pinned && _pinned && _pinned->showMoment(moment)) return;
     const TrFocusCarry focus(_pinned);
     PinnedTier* nextPinned = pinned ? new PinnedTier(_commands, _hooks, moment) : nullptr;
+    if (nextPinned) _pinnedSlot->addWidget(nextPinned);
     if (_pinned) {
         _pinned->hide();
         _pinned->deleteLater();
     }
     _pinned = nextPinned;
-    if (_pinned) _pinnedSlot->addWidget(_pinned);
     focus.into(_pinned);
 }
 
