@@ -220,6 +220,7 @@ private slots:
                     open(page.location);
                     settledGrab();
                     setTheme(to);
+                    QCOMPARE(window()->width(), size.width());  // no page may widen the window it is shown in
                     QVERIFY(settledGrab().save(QStringLiteral("%1/live-%2-%3-%4.png").arg(dir, QString(page.name).replace(u' ', u'-'), themeName(to)).arg(size.width())));
                 }
             }

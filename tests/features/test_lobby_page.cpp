@@ -1,12 +1,14 @@
 // The practice lobby on a window of its own, its data answered by the test: a refresh of the
 // modes that fails shows the error card with its retry in the mode area (not placeholders that
-// never end), and the retry fetches the modes again.
+// never end), and the retry fetches the modes again. Rebuilding the header's actions (a theme
+// switch, a new width) never makes the window wider than it was asked to be.
 
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/state/providers.h"
+#include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/lobby_page.h"
@@ -133,6 +135,35 @@ private slots:
         QCOMPARE(_server->refreshes, 1);
         QVERIFY(shown(&page, QStringLiteral("lobby-mode-grid")));
         QVERIFY(!shown(&page, QStringLiteral("lobby-modes-error")));
+    }
+
+    // The old actions stayed in the header beside the new ones until deleted, so for a moment the
+    // header needed twice their width and a 700 px window grew to 917 px and stayed so.
+    void rebuiltHeaderKeepsTheWindowWidth_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("themeSwitch");
+        QTest::newRow("theme switched") << 700 << true;
+        QTest::newRow("window narrowed") << 1360 << false;
+    }
+    void rebuiltHeaderKeepsTheWindowWidth() {
+        QFETCH(int, from);
+        QFETCH(bool, themeSwitch);
+        const VlBrightness before = VlThemeController::instance().brightness();
+        const auto restore = qScopeGuard([before] { VlThemeController::instance().setBrightness(before); });
+        LobbyPage page;
+        page.resize(from, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+
+        if (themeSwitch) VlThemeController::instance().setBrightness(before == VlBrightness::dark ? VlBrightness::light : VlBrightness::dark);
+        else page.resize(700, 860);
+        settle();
+
+        QCOMPARE(page.width(), 700);
+        int actionRows = 0;
+        for (QWidget* row : page.findChildren<QWidget*>(QStringLiteral("lobby-actions"))) actionRows += row->isVisible();
+        QCOMPARE(actionRows, 1);
     }
 };
 

@@ -15,6 +15,7 @@
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/views/review_chart.h"
 #include "kline/chart/chart_controller.h"
+#include "kline/chart/kit/chart.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
@@ -211,6 +212,39 @@ private slots:
         }
         QVERIFY(shown > 0);
         if (width > 1000) QCOMPARE(shown, labels.size());
+    }
+
+    // The played bars and the tail stay framed whole however the window is resized: a window made
+    // narrower once showed only the last few bars, made wider it left an empty band on the left.
+    void chartKeepsEveryBarInViewAcrossResizes_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("narrowed") << 1300 << 620;
+        QTest::newRow("widened") << 620 << 1300;
+    }
+    void chartKeepsEveryBarInViewAcrossResizes() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* chart = new ReviewChart(kId);
+        column->addWidget(chart);
+        window.resize(from, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        const VlChart& kit = *chart->controller().chart();
+        const VlRowRange all = kit.rowsInRange();
+        QCOMPARE(all.last - all.first + 1, 22);  // 20 played bars and 2 after the settlement
+
+        window.resize(to, 760);
+        settle();
+
+        const VlRowRange shown = kit.rowsInRange();
+        QCOMPARE(shown.first, all.first);
+        QCOMPARE(shown.last, all.last);
     }
 
     void miniChartRepaintsOnlyForNewData_data() {

@@ -166,7 +166,15 @@ private slots:
         QCOMPARE(chart.pointViewport().range(), before);  // one row: left alone
         c.reveal(bars(300).mid(1));
         QCOMPARE(chart.pointViewport().range(), (VlRange{-0.5, 299.5}));
-        QVERIFY(!chart.pointViewport().autoScale());
+        chart.setSize({400, 600});  // a narrower window still shows every row
+        QCOMPARE(chart.pointViewport().range(), (VlRange{-0.5, 299.5}));
+        // The user's own zoom is theirs: a resize keeps the width of a row, not every row.
+        const double width = chart.layout().panels.front().graphArea.width();
+        chart.pointViewport().zoom(4, 1, width, 1, 100);
+        const VlRange zoomed = chart.pointViewport().range();
+        chart.setSize({800, 600});
+        QCOMPARE(chart.pointViewport().range().end, zoomed.end);
+        QVERIFY(chart.pointViewport().range().start < zoomed.start);
     }
 
     // Prices keep their margins in pixels, so a chart resized draws them where a chart built at

@@ -372,7 +372,10 @@ VlChart& VlChartController::buildChart(const VlTheme& theme) {
     _chart = std::make_unique<VlChart>(_data);
     _chart->setStyle(buildChartTheme(theme, _scale));
     _chart->setCrosshairRender(std::make_shared<PanelInsetCrosshairRender>(_labelRects));
-    _chart->pointViewport().setScaleRule(latestOrFit);
+    _chart->pointViewport().setScaleRule([this](const VlChart& chart, const VlPanel& panel, const VlPointViewport& viewport) {
+        const VlRange all = _fitAllMode ? fitAllRange() : VlRange{};
+        return all.valid() ? all : latestOrFit(chart, panel, viewport);
+    });
     _chart->setTopInset(_topInset);
     addPricePanel(theme);
     addOscillatorPanels(theme);
@@ -626,15 +629,22 @@ void VlChartController::rescaleAll(bool follow) {
     rescaleVisiblePanels();
 }
 
+// Every row stays framed as the chart's width changes, until the user's own zoom or pan.
 void VlChartController::applyFitAll() {
     if (!_chart) return;
+    const VlRange range = fitAllRange();
+    if (!range.valid()) return;
+    VlPointViewport& points = _chart->pointViewport();
+    points.setAutoScale(true);
+    points.setRange(range);
+    rescaleVisiblePanels();
+}
+
+VlRange VlChartController::fitAllRange() const {
     const int warmup = _source.warmupCount();
     const int n = _source.rowCount() - warmup;
-    if (n <= 1) return;
-    VlPointViewport& points = _chart->pointViewport();
-    points.setAutoScale(false);
-    points.setRange({warmup - 0.5, warmup + n - 0.5});
-    rescaleVisiblePanels();
+    if (n <= 1) return {};
+    return {warmup - 0.5, warmup + n - 0.5};
 }
 
 void VlChartController::setTopInset(double inset) {

@@ -220,6 +220,7 @@ private:
     void rescaleVisiblePanels();
     void rescaleAll(bool follow = false);
     void applyFitAll();
+    VlRange fitAllRange() const;
     void applyPointAxis();
     void watchViewPort();
     void onViewPortChanged();

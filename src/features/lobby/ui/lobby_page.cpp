@@ -191,7 +191,12 @@ void LobbyPage::scheduleRebuild() {
 }
 
 void LobbyPage::rebuildTopBar() {
-    if (_actions) _actions->deleteLater();
+    // Out of the header at once, or the window grows to hold both rows; deleted later, as the
+    // theme switch in it may be the sender.
+    if (_actions) {
+        _actions->hide();
+        _actions->deleteLater();
+    }
     _actions = new QWidget;
     _actions->setObjectName(QStringLiteral("lobby-actions"));
     auto* row = vlRow(_actions, vlStyle<LobbyStyle>().s4);
