@@ -677,6 +677,27 @@ private slots:
                 QVERIFY2(!label.intersects(box(id)), qPrintable(id));
     }
 
+    // A wave label and a fill chip hanging from one bar on the same side: the chip steps out beyond
+    // the label (a buy at the close of a rising stretch's first bar, as the review draws the tail).
+    void aFillChipHangsBeyondAWaveLabelOnItsBar_data() {
+        QTest::addColumn<bool>("rising");
+        QTest::newRow("rising: both below") << true;
+        QTest::newRow("falling: both above") << false;
+    }
+    void aFillChipHangsBeyondAWaveLabelOnItsBar() {
+        QFETCH(bool, rising);
+        const auto c = built(40);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const VlViewport v = c->chart()->viewportOf(c->chart()->layout().panels.front(), u"price");
+        const double close = bars(40)[20].close;
+        VlPositionMarks marks;
+        marks.waves = {VlWaveMark{20, 30, rising ? 10.0 : -10.0, close}};
+        marks.fills = {VlFillMark{20, close, rising, false, "+1 B"}};
+        c->setPositionMarks(marks);
+        const auto box = [&](const char* id) { return vlMarkerLabelBox(v, c->chart()->style().marker, *candle.marker(QLatin1String(id))); };
+        QVERIFY(!box("pos-wave-0-t").intersects(box("pos-fill-0")));
+    }
+
     // --- Readout ---
 
     void readoutOfTheShownRow() {

@@ -118,6 +118,9 @@ void VlChartController::applyMarks() {
         add(marker(id, VlMarkerKind::hLine, {{last, mark.price}}, style));
         add(label(id + "-t", {last, mark.price}, mark.label, {0, 0}, style, true));
     }
+    // Labels on one side of one row stack outwards in the order given: a later mark on the same bar
+    // (a rule's point in a review) leaves the earlier one (a wave's label, the trainee's fill) in sight.
+    QMap<std::pair<int, bool>, int> stacked;
     for (qsizetype j = 0; j < _positionMarks.waves.size(); ++j) {
         const VlWaveMark& wave = _positionMarks.waves[j];
         const QColor color = wave.changePct >= 0 ? p.up : p.down;
@@ -135,12 +138,10 @@ void VlChartController::applyMarks() {
                        shadedSpanTheme(theme, color)));
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
+        ++stacked[{row, wave.changePct >= 0}];
         add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
                   wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
     }
-    // Labels on one side of one row stack outwards in the order given: a later mark on the same bar
-    // (a rule's point in a review) leaves the earlier one (the trainee's fill) in sight.
-    QMap<std::pair<int, bool>, int> stacked;
     for (qsizetype j = 0; j < _positionMarks.fills.size(); ++j) {
         const VlFillMark& fill = _positionMarks.fills[j];
         const int row = _source.viewRowOfBarIndex(fill.barIndex);
