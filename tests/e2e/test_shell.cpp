@@ -6,6 +6,7 @@
 
 #include "app/shell/vl_nav_item.h"
 #include "app/shell/vl_shell_view.h"
+#include "design/controls/vl_interaction.h"
 #include "e2e/app_driver.h"
 #include "design/theme/theme_mode.h"
 #include "core/auth/auth_controller.h"
@@ -187,6 +188,24 @@ private slots:
         QVERIFY(!router().canPop());
         auto* selected = test::findByKey<VlNavItem>(window(), tab);
         QVERIFY(selected->isSelected());
+    }
+
+    // A page that goes with the focus on one of its controls leaves the focus to the page that comes,
+    // never to the rail's first tab as if Tab had been pressed (a ring on 首页 on every other page).
+    void focusGoesToTheNextPageNotTheRail() {
+        router().go(QStringLiteral("/strategy"));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QAbstractButton* control = nullptr;
+        for (auto* button : page()->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->isEnabled() && button->focusPolicy() != Qt::NoFocus) control = button;
+        QVERIFY(control);
+        control->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+        router().go(QStringLiteral("/history"));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && (focus == page() || page()->isAncestorOf(focus)), focus ? qPrintable(focus->objectName()) : "no focus");
+        QVERIFY(!VlInteraction::hasKeyboardFocus(test::findByKey<VlNavItem>(window(), QStringLiteral("vl-tab-home"))));
     }
 
     // Pushed pages keep the title in step and the back button returns to the page below.

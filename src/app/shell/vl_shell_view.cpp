@@ -5,6 +5,7 @@
 #include "design/feedback/vl_snackbar.h"
 #include "features/lobby/ui/views/login_expired.h"
 
+#include <QApplication>
 #include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -27,8 +28,20 @@ QWidget* VlShellView::currentPage() const {
 }
 
 void VlShellView::sync() {
+    // A page going with the focus inside would have Qt hand the focus on as if by Tab, to the
+    // rail's first tab, ringed; the page that comes takes it instead.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focusInPages = focus && _pages->isAncestorOf(focus);
+    const VlRouteState& top = _router->current();
+    QPointer<QWidget>& entry = _byEntry[top.id];
+    if (!entry) {
+        entry = vlBuildPage(top);
+        _pages->addWidget(entry);
+    }
+    QWidget* page = entry;  // the entry itself may move as others are erased
+    _pages->setCurrentWidget(page);
     QSet<quint64> live;
-    for (const VlRouteState& entry : _router->stack()) live.insert(entry.id);
+    for (const VlRouteState& state : _router->stack()) live.insert(state.id);
     for (auto it = _byEntry.begin(); it != _byEntry.end();) {
         if (live.contains(it.key())) {
             ++it;
@@ -40,13 +53,7 @@ void VlShellView::sync() {
         }
         it = _byEntry.erase(it);
     }
-    const VlRouteState& top = _router->current();
-    QPointer<QWidget>& page = _byEntry[top.id];
-    if (!page) {
-        page = vlBuildPage(top);
-        _pages->addWidget(page);
-    }
-    _pages->setCurrentWidget(page);
+    if (focusInPages && !page->isAncestorOf(QApplication::focusWidget())) page->setFocus(Qt::OtherFocusReason);
     _nav->setPath(top.parsed.path);
     updateTitle();
     placeSnackbars();
