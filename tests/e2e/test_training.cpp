@@ -168,6 +168,18 @@ private:
         turn();
     }
 
+    // A blind game opened from the prep screen by keys, as a keyboard user starts one.
+    void startGameByKeys() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        router().go(QStringLiteral("/training?mode=blind_a"));
+        QVERIFY(shown(QStringLiteral("prep-start")));
+        QVERIFY(tabTo(QStringLiteral("prep-start")));
+        typeKey(Qt::Key_Return);
+        QVERIFY(shown(QStringLiteral("game-body")));
+        QVERIFY(idle());
+    }
+
 private slots:
     void initTestCase() {
         startApp();
@@ -662,14 +674,8 @@ private slots:
     // A whole game from the keyboard: the prep screen's start, a reason, trades, autoplay at another
     // speed, the minute bars of a day and back, to the end and the reveal.
     void aWholeGameByKeysOnly() {
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-        router().go(QStringLiteral("/training?mode=blind_a"));
-        QVERIFY(shown(QStringLiteral("prep-start")));
-        QVERIFY(tabTo(QStringLiteral("prep-start")));
-        typeKey(Qt::Key_Return);
-        QVERIFY(shown(QStringLiteral("game-body")));
-        QVERIFY(idle());
+        startGameByKeys();
+        if (QTest::currentTestFailed()) return;
         setPeriod(VlPeriod::day);
         turn();
 
@@ -722,14 +728,8 @@ private slots:
     // and Space there still plays the game: the prep screen's start, the minute panel closed by
     // Escape from its back button, the reveal closed by Escape.
     void focusStaysInThePageWhenItsPartGoes() {
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-        router().go(QStringLiteral("/training?mode=blind_a"));
-        QVERIFY(shown(QStringLiteral("prep-start")));
-        QVERIFY(tabTo(QStringLiteral("prep-start")));
-        typeKey(Qt::Key_Return);
-        QVERIFY(shown(QStringLiteral("game-body")));
-        QVERIFY(idle());
+        startGameByKeys();
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(focusInPage(), qPrintable(focusName()));
         setPeriod(VlPeriod::day);
         seek(11);
