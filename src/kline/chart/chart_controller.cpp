@@ -385,7 +385,7 @@ VlChart& VlChartController::buildChart(const VlTheme& theme) {
     _chart->setPrePaint([labels] { labels->clear(); });
     watchViewPort();
     applyVisibility();
-    _markIds.clear();
+    _marks.clear();
     _chromeIds.clear();
     _minuteDotRows.clear();
     applyMarksAndDots();

@@ -295,9 +295,9 @@ private:
     VlPositionMarks _positionMarks;
     QList<VlStrategyMark> _strategyMarks;
     QList<int> _minuteDotRows;  // the rows that have their minute-bar dot now
-    // The ids of the markers the marks and the chrome added, by panel, so that they go again
-    // without a look at the thousands of dots beside them.
-    QSet<QString> _markIds;
+    // The markers the marks and (by panel id) the chrome added, so that they go again, and labels
+    // dodge them, without a look at the thousands of dots beside them.
+    QList<std::shared_ptr<VlMarker>> _marks;
     QHash<QString, QSet<QString>> _chromeIds;
     std::optional<BarSpan> _drill;
     std::optional<QString> _drillHint;

@@ -160,10 +160,11 @@ void VlChartController::applyMarks() {
         }
     }
     // In the place of the marks before, or under the dots when there were none.
-    qsizetype at = graph->removeMarkers(_markIds);
+    QSet<QString> before;
+    for (const auto& m : _marks) before.insert(m->id);
+    qsizetype at = graph->removeMarkers(before);
     if (at < 0 && !_minuteDotRows.isEmpty()) at = graph->markerIndex(minuteDotId(_minuteDotRows.front()));
-    _markIds.clear();
-    for (const auto& m : marks) _markIds.insert(m->id);
+    _marks = marks;
     graph->insertMarkers(at < 0 ? graph->markers().size() : at, marks);
     applySelection();
 }
@@ -297,7 +298,7 @@ double VlChartController::labelDodge(const QRectF& area, const QRectF& box) cons
     const VlPanel* panel = _chart->panel(u"p-price");
     const VlViewport mapping(area, _chart->pointViewport().range(), panel->valueViewport(u"price")->range());
     QList<QRectF> taken;
-    for (const auto& m : candleGraph()->markers()) {
+    for (const auto& m : _marks) {
         const bool chip = m->id.startsWith(QLatin1String("pos-fill-"));
         const bool waveLabel = m->id.startsWith(QLatin1String("pos-wave-")) && m->id.endsWith(QLatin1String("-t"));
         if (m->kind == VlMarkerKind::label && (chip || waveLabel))
