@@ -384,6 +384,8 @@ private slots:
         QCOMPARE(tripText(QStringLiteral("trip-detail")), QStringLiteral("因「突破前高」进 · 因「到目标价」出 · 持 %1 根 · 手动离场").arg(held));
         QCOMPARE(tripText(QStringLiteral("trip-pnl")), pnl);
         QVERIFY(!find(QStringLiteral("trip-%1").arg(out.barIndex)) && !find(QStringLiteral("lot-%1").arg(in.barIndex)));
+        // The holding line reads the session, which arrives apart from the review's trades.
+        QVERIFY(shown(QStringLiteral("review-holding-line")));
         QCOMPARE(labelText(QStringLiteral("review-holding-line")), QStringLiteral("持仓率 ") + rate + QStringLiteral(" · 持了 %1 天").arg(held));
         QCOMPARE(labelText(QStringLiteral("review-goal-title")), QStringLiteral("这一局的任务：少动手"));
         QCOMPARE(labelText(QStringLiteral("review-goal-word")), QStringLiteral("做到了"));  // one opening of three allowed
