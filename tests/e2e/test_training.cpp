@@ -758,20 +758,36 @@ private slots:
     }
 
     // A stacked window: while trading, the ledger's result, position and bracket row are in view
-    // without scrolling.
+    // without scrolling, also once a few trades put two-figure counts into the day strip.
     void theLedgerIsInViewStacked_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("700 wide") << QSize(700, 860) << QStringLiteral("blind_a");
-        QTest::newRow("700 wide, futures") << QSize(700, 860) << QStringLiteral("futures");
-        QTest::newRow("1000 wide") << QSize(1000, 860) << QStringLiteral("blind_a");
-        QTest::newRow("1000 wide, futures") << QSize(1000, 860) << QStringLiteral("futures");
+        QTest::addColumn<bool>("traded");
+        QTest::newRow("700 wide") << QSize(700, 860) << QStringLiteral("blind_a") << false;
+        QTest::newRow("700 wide, futures") << QSize(700, 860) << QStringLiteral("futures") << false;
+        QTest::newRow("700 wide, futures, after trades") << QSize(700, 860) << QStringLiteral("futures") << true;
+        QTest::newRow("1000 wide") << QSize(1000, 860) << QStringLiteral("blind_a") << false;
+        QTest::newRow("1000 wide, futures") << QSize(1000, 860) << QStringLiteral("futures") << false;
+        QTest::newRow("1000 wide, futures, after trades") << QSize(1000, 860) << QStringLiteral("futures") << true;
     }
     void theLedgerIsInViewStacked() {
         QFETCH(QSize, size);
         QFETCH(QString, mode);
+        QFETCH(bool, traded);
         window()->resize(size);
         openGame(mode);
+        if (traded) {
+            // Bought, held ten bars, sold, watched ten and bought again.
+            key(Qt::Key_B);
+            key(Qt::Key_N);
+            key(Qt::Key_N);
+            setOrderPct(1.0);
+            key(Qt::Key_S);
+            key(Qt::Key_N);
+            key(Qt::Key_N);
+            setOrderPct(0.5);
+            QVERIFY(view().lookDays >= 10 && view().holdingDays >= 10);
+        }
         key(Qt::Key_B);
         QVERIFY(view().qty > 0);
         turn();

@@ -393,10 +393,24 @@ QWidget* OrderPanel::tierThree() {
         return std::tuple(v.liquidationPrice.has_value(), v.fills, now.atEnd(), v.qty != 0, v.takeProfit, v.stopLoss,
                           suggestsQuickStop(v), now.locked(), v.avgCost);
     });
+    const auto addBracketRow = [&](QVBoxLayout* column) {
+        if (view.qty == 0 || m.finished()) return;
+        QPointer<QWidget> self(this);
+        column->addWidget(bracketRow(
+            view, m.locked(),
+            [this, self] { fireAndForget(editBracket(QPointer<QWidget>(window()), &_commands), QStringLiteral("止盈止损")); },
+            [this, cost = view.avgCost] {
+                fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
+            }));
+    };
+    // Under the chart of a stacked window the panel has little height: the bracket row stands with
+    // the position it protects, above the counts and folds that may go below the fold.
+    const bool bracketWithPosition = _paramsFirst;
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         column->addWidget(pnlCard(m, _fields));
         if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
         column->addWidget(statGrid(m, _fields));
+        if (bracketWithPosition) addBracketRow(column);
         column->addWidget(dayStrip(m, _fields));
         if (!view.fills.isEmpty())
             column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
@@ -411,15 +425,7 @@ QWidget* OrderPanel::tierThree() {
             column->addWidget(fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"), playbackRow(_commands, m, _fields),
                                    summary));
         }
-        if (view.qty != 0 && !m.finished()) {
-            QPointer<QWidget> self(this);
-            column->addWidget(bracketRow(
-                view, m.locked(),
-                [this, self] { fireAndForget(editBracket(QPointer<QWidget>(window()), &_commands), QStringLiteral("止盈止损")); },
-                [this, cost = view.avgCost] {
-                    fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
-                }));
-        }
+        if (!bracketWithPosition) addBracketRow(column);
     }, st.gapSmall);
     return new OrderTier(3, QStringLiteral("这一局的账本"), content, true, QStringLiteral("折叠不丢"));
 }
