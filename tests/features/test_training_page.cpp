@@ -499,6 +499,7 @@ private slots:
         QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}");
         QTest::newRow("wide, holding") << QSize(1360, 860) << holding;
         QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}");
+        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding;
     }
     void aStepIsPaintedOnce() {
         QFETCH(QSize, size);

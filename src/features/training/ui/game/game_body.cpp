@@ -349,6 +349,10 @@ bool GameBody::arrange() {
     _wide = layout.wide;
     _pinnedRoom = pinned;
     _mainLayout->setDirection(_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Under the chart the panel's height is often within a few pixels of the room it has: a bar
+    // that came and went with a step's numbers would resize the panel and lay it out over
+    // several turns, painting the window each time.
+    _scroll->setVerticalScrollBarPolicy(_wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
     if (_wide) {
         _side->setMinimumHeight(0);
         _side->setFixedWidth(st.sideWidth);
@@ -378,6 +382,7 @@ void GameBody::rebuildPanel() {
     if (!_view) return;
     const bool finished = _view->isFinished();
     _panel->setGame(*_view, _inputs.busy, _pinnedRoom, !_wide);
+    fitPanel();
     const GameMoment moment{&*_view, _inputs.busy};
     const bool pinned = _pinnedRoom && !finished;
     if (pinned && _pinned && _pinned->showMoment(moment)) return;
@@ -390,6 +395,15 @@ void GameBody::rebuildPanel() {
     }
     _pinned = nextPinned;
     focus.into(_pinned);
+}
+
+// The panel takes the height of its new content at once. Left to the scroll area, the content's
+// size reaches it one layout level per turn of the event loop, each painting the window again.
+void GameBody::fitPanel() {
+    if (!_scroll->isVisible()) return;
+    const QSize room = _scroll->viewport()->size();
+    const int content = _panel->hasHeightForWidth() ? _panel->heightForWidth(room.width()) : _panel->sizeHint().height();
+    _panel->resize(room.width(), std::max(room.height(), content));
 }
 
 void GameBody::rebuildIndicatorBar() {

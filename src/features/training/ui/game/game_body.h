@@ -68,6 +68,7 @@ protected:
 private:
     bool arrange();
     void rebuildPanel();
+    void fitPanel();
     void arrangeChartChrome(bool sessionChanged);
     void buildChartChrome(bool compact);
     void flipChartChrome();

@@ -354,6 +354,7 @@ void OrderPanel::rebuild() {
         _column->addWidget(next);
     }
     _content = next;
+    next->show();  // now, not a turn later: the body sizes the panel from it at once
     focus.into(next);
 }
 
