@@ -2,6 +2,11 @@
 // the next achievement and the shelf's rows, the earned date, where a series' practice leads, the
 // leaderboard's own standing and the tier's standing line.
 
+#include <QtTest>
+
+#include "core/state/providers.h"
+#include "features/home/state/home_boards.h"
+#include "features/home/state/home_sources.h"
 #include "features/home/ui/cards/home_achievements.h"
 #include "features/home/ui/cards/home_leaderboard.h"
 #include "features/home/ui/cards/home_learn_card.h"
@@ -11,7 +16,9 @@
 #include "design/controls/vl_text_label.h"
 #include "features/home/ui/home_style.h"
 
-#include <QtTest>
+#include "support/fake_scheduler.h"
+
+#include <QFile>
 #include <QTimeZone>
 
 using namespace vl;
@@ -24,6 +31,17 @@ SessionRecord record(const QString& status, const QString& finishedAt, bool coun
     return SessionRecord::fromJson(js(QStringLiteral(R"({"session_id":"s","mode":"a","mode_label":"A","status":"%1","total_bars":60,)"
                                                      R"("cursor":60,"created_at":"%2","finished_at":"%2","counted":%3})")
                                           .arg(status, finishedAt, counted ? QStringLiteral("true") : QStringLiteral("false"))));
+}
+
+Json fixture(const char* name) {
+    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
+    return parseJson(file.readAll());
+}
+
+template <class T>
+QCoro::Task<T> value(T v) {
+    co_return v;
 }
 
 }  // namespace
@@ -134,6 +152,41 @@ private slots:
         for (int width = qCeil(metrics.horizontalAdvance(tally)) + 1; width < metrics.horizontalAdvance(label.text()); ++width) {
             const QStringList lines = label.layoutLines(width);
             QVERIFY2(lines.last() == tally, qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines.join(u'|'))));
+        }
+    }
+
+    // Every series title shows whole inside its slot ("跑赢一直拿着" was cut to "跑赢一…"), and the
+    // dots under the titles stay on one line along the shelf.
+    void shelfShowsWholeTitles() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        AppContainerScope scope(container);
+        const AchievementBook book = AchievementBook::fromJson(fixture("home/achievements.json"));
+        container.overrideWith(achievementsProvider, [book](Ref&) { return value(book); });
+        container.overrideWith(homeDailyQuestionProvider, [](Ref&) { return value(std::optional<DailyQuestion>{}); });
+        container.overrideWith(homeHistoryProvider, [](Ref&) { return value(QList<SessionRecord>{}); });
+        AchievementStrip strip;
+        strip.resize(HomeStyle::of().sideColumn, 400);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QVERIFY(QTest::qWaitFor([&] {
+            clock.advance(0);
+            return strip.findChild<QWidget*>(QStringLiteral("home-achievements-shelf")) != nullptr;
+        }));
+        QCoreApplication::processEvents();
+        std::optional<int> dots;
+        for (const AchievementSeries& series : book.series) {
+            auto* slot = strip.findChild<QWidget*>(QStringLiteral("shelf-") + series.key);
+            QVERIFY2(slot && slot->isVisible(), qPrintable(series.key));
+            auto* title = slot->findChild<VlTextLabel*>();
+            QVERIFY(title);
+            QVERIFY2(!title->isElided(title->width()), qPrintable(title->layoutLines(title->width()).join(u'|')));
+            QVERIFY2(slot->rect().contains(QRect(title->mapTo(slot, QPoint()), title->size())), qPrintable(series.key));
+            auto* nodes = slot->findChild<AchievementNodes*>();
+            QVERIFY(nodes);
+            const int top = nodes->mapTo(&strip, QPoint()).y();
+            if (!dots) dots = top;
+            QCOMPARE(top, *dots);
         }
     }
 

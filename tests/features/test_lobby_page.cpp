@@ -12,10 +12,12 @@
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/lobby_page.h"
+#include "features/lobby/ui/views/mode_grid.h"
 #include "support/fake_scheduler.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QMap>
 
 using namespace vl;
 
@@ -26,10 +28,14 @@ public:
     AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
 };
 
-QList<TrainMode> fixtureModes() {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/modes.json"));
+Json fixture(const char* name) {
+    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    const Json document = parseJson(file.readAll());
+    return parseJson(file.readAll());
+}
+
+QList<TrainMode> fixtureModes() {
+    const Json document = fixture("modes.json");
     QList<TrainMode> modes;
     for (const Json& mode : document["modes"]) modes << TrainMode::fromJson(mode);
     return modes;
@@ -135,6 +141,37 @@ private slots:
         QCOMPARE(_server->refreshes, 1);
         QVERIFY(shown(&page, QStringLiteral("lobby-mode-grid")));
         QVERIFY(!shown(&page, QStringLiteral("lobby-modes-error")));
+    }
+
+    // Tiles side by side show each part on the same line whichever parts a mode leaves out, and
+    // inside the tile: the ETF tile has no coverage line, and its pool and blurb stood lower.
+    void gridTilesLineUpTheirParts() {
+        ModeGrid grid(fixtureModes(), {{QStringLiteral("blind_a"), 18}, {QStringLiteral("etf"), 6}}, readModePools(fixture("pool_facts.json")),
+                      [](const TrainMode&) {});
+        grid.resize(1232, grid.heightForWidth(1232));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.columns(), 4);
+        for (const QString& part : {QStringLiteral("mode-pool-"), QStringLiteral("mode-blurb-")}) {
+            QMap<int, QMap<QString, int>> rows;  // tile row → mode → the part's top in its tile
+            for (ModeCard* tile : grid.findChildren<ModeCard*>()) {
+                if (!tile->isVisible()) continue;
+                const QString id = tile->objectName().mid(QStringLiteral("mode-").size());
+                auto* label = tile->findChild<QWidget*>(part + id);
+                QVERIFY2(label, qPrintable(part + id));
+                const QRect box(label->mapTo(tile, QPoint()), label->size());
+                QVERIFY2(tile->rect().contains(box), qPrintable(part + id));
+                rows[tile->y()][id] = box.top();
+            }
+            QCOMPARE(rows.size(), 2);
+            for (const QMap<QString, int>& row : rows) {
+                const QList<int> tops = row.values();
+                QStringList shown;
+                for (auto it = row.begin(); it != row.end(); ++it) shown << it.key() + u'@' + QString::number(it.value());
+                QVERIFY2(std::all_of(tops.begin(), tops.end(), [&](int top) { return top == tops.first(); }),
+                         qPrintable(part + QStringLiteral(": ") + shown.join(u' ')));
+            }
+        }
     }
 
     // The old actions stayed in the header beside the new ones until deleted, so for a moment the

@@ -108,6 +108,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.medalDimAlpha = 0.55;
     s.medalRing = 1.5;
     s.shelfSlot = qRound(52 * c.textScale);
+    s.shelfTitleLines = 2;
     s.shelfGap = 12;
     s.shelfRowGap = 8;
     s.nodeDot = 6;

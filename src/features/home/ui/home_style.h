@@ -79,6 +79,7 @@ struct HomeStyle {
     int medalStrip = 0, medalShelf = 0, medalShadowBlur = 0, medalShadowY = 0;
     qreal medalIconShare = 0, medalShadowAlpha = 0, medalDimAlpha = 0, medalRing = 0;
     int shelfSlot = 0, shelfGap = 0, shelfRowGap = 0;
+    int shelfTitleLines = 0;  // a series title wraps rather than being cut
     int nodeDot = 0, nodeDotTile = 0, nodeDotGap = 0;
     int tilesTwoFrom = 0, tilesGap = 0, tileIndent = 0;
     qreal chipFillAlpha = 0;

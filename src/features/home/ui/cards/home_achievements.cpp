@@ -5,6 +5,7 @@
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
+#include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
@@ -174,9 +175,13 @@ QWidget* shelfSlot(const AchievementSeries& series) {
     slot->setFixedWidth(s.shelfSlot);
     auto* column = vlColumn(slot, s.s2);
     column->addWidget(new AchievementMedal(series.icon, series.lit(), s.medalShelf), 0, Qt::AlignHCenter);
-    auto* title = vlText(series.title, series.lit() ? s.smallBold : s.small, series.lit() ? &VlPalette::text : &VlPalette::faint, {}, 1);
+    // A title wider than the slot takes a second line rather than an ellipsis; the dots keep to the
+    // slot's foot, so they line up along the shelf either way.
+    auto* title = vlText(series.title, series.lit() ? s.smallBold : s.small, series.lit() ? &VlPalette::text : &VlPalette::faint,
+                         {}, s.shelfTitleLines);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
+    column->addStretch();
     column->addWidget(new AchievementNodes(series.earnedCount(), series.nodes.size(), s.nodeDot), 0, Qt::AlignHCenter);
     if (location)
         for (QWidget* child : slot->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -223,7 +228,7 @@ protected:
 private:
     int slotHeight() const {
         int height = 0;
-        for (QWidget* slot : _slots) height = std::max(height, slot->sizeHint().height());
+        for (QWidget* slot : _slots) height = std::max(height, vlWantedHeight(slot, HomeStyle::of().shelfSlot));
         return height;
     }
     QList<int> rowsFor(int width) const {

@@ -40,12 +40,18 @@ QString ModeCard::poolLine(const TrainMode& mode, const std::optional<ModePool>&
     return (mode.poolSize ? poolCountText(*mode.poolSize) : QStringLiteral("—")) + QStringLiteral(" 可出题");
 }
 
+ModeCard::Bands ModeCard::bands(const QWidget* context) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    const auto lines = [context](const QFont& font, int count, qreal lineHeight = 1) {
+        return static_cast<int>(std::ceil(vlLinesHeight(context, font, count) * lineHeight));
+    };
+    return {lines(st.labelBold, 1), lines(st.small, 1), lines(st.small, 3), lines(st.small, 2, st.lineHeightBlurb), lines(st.small, 1)};
+}
+
 int ModeCard::tileHeight(const QWidget* context) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    const qreal h = 26 + vlLinesHeight(context, st.labelBold, 1) + st.s8 + vlLinesHeight(context, st.small, 1) + st.s2 +
-                    vlLinesHeight(context, st.small, 3) + st.s4 + vlLinesHeight(context, st.small, 2) * st.lineHeightBlurb + st.s2 +
-                    vlLinesHeight(context, st.small, 1);
-    return static_cast<int>(std::ceil(h));
+    const Bands b = bands(context);
+    return 26 + b.title + st.s8 + b.pool + st.s2 + b.coverage + st.s4 + b.blurb + st.s2 + b.tags;
 }
 
 ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std::optional<ModePool>& pool, std::optional<int> games,
@@ -65,6 +71,14 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     boxLayout->addWidget(content);
     auto* column = vlColumn(content);
 
+    // In the grid each part takes its own band of the tile, so the parts of tiles side by side line
+    // up whichever parts a mode leaves out; in the list they are packed.
+    const Bands band = bands(this);
+    const auto place = [column, inList](QWidget* part, int height) {
+        if (!inList) part->setFixedHeight(height);
+        column->addWidget(part);
+    };
+
     auto* title = new QWidget;
     auto* titleRow = vlRow(title, st.s8);
     const QColor accent = modeAccent(mode.mode).value_or(st.muted);
@@ -72,12 +86,8 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     dot->setObjectName(QStringLiteral("mode-dot-") + mode.mode);
     titleRow->addWidget(dot, 0, Qt::AlignVCenter);
     titleRow->addWidget(vlText(mode.label, st.labelBold, &VlPalette::text, {}, 1), 1);
-    column->addWidget(title);
-    const auto gap = [column, inList](int size) {
-        column->addSpacing(size);
-        if (!inList) column->addStretch(1);  // the grid spreads the parts over the tile
-    };
-    gap(st.s8);
+    place(title, band.title);
+    column->addSpacing(st.s8);
 
     auto* poolRow = new QWidget;
     auto* poolLayout = vlRow(poolRow, 0);
@@ -87,27 +97,29 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
         poolLayout->addWidget(vlText(QStringLiteral(" · "), st.small, &VlPalette::faint));
     }
     poolLayout->addWidget(vlText(poolLine(mode, pool), st.small, &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
-    column->addWidget(poolRow);
+    place(poolRow, band.pool);
 
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
-        gap(st.s2);
-        column->addWidget(vlText(*coverage, st.small, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3));
+        column->addSpacing(st.s2);
+        place(vlText(*coverage, st.small, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3), band.coverage);
+    } else if (!inList) {
+        column->addSpacing(st.s2 + band.coverage);
     }
-    gap(st.s4);
+    column->addSpacing(st.s4);
     const QString blurb = modeCardBlurb(mode);
-    column->addWidget(vlText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2));
+    place(vlText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2), band.blurb);
 
     const QStringList rules = modeRules(mode);
     if (!rules.isEmpty()) {
-        gap(inList ? st.s4 : st.s2);
+        column->addSpacing(inList ? st.s4 : st.s2);
         auto* tags = new QWidget;
         auto* wrap = new VlWrap(st.s8, st.s2, tags);
         for (const QString& tag : rules)
             wrap->addWidget(vlText(tag, st.small, &VlPalette::faint, QStringLiteral("mode-rule-") + mode.mode + u'-' + tag, 1));
-        column->addWidget(tags);
+        place(tags, band.tags);
     }
-    if (inList) column->addStretch(1);
+    column->addStretch(1);
     lobbySetOpacity(content, enabled ? 1.0 : st.dimmed);
 
     QStringList spoken{mode.label};

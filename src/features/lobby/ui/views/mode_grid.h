@@ -16,7 +16,12 @@ class ModeCard : public QWidget {
 public:
     ModeCard(const TrainMode& mode, std::function<void()> onTap, const std::optional<ModePool>& pool, std::optional<int> games,
              bool inList, QWidget* parent = nullptr);
-    // The height of one grid tile at the current text scale.
+    // The height of each part's band in a grid tile, top to bottom, at the current text scale.
+    struct Bands {
+        int title, pool, coverage, blurb, tags;
+    };
+    static Bands bands(const QWidget* context);
+    // The height of one grid tile at the current text scale: the bands, the gaps and the padding.
     static int tileHeight(const QWidget* context);
     // "打过 5 局 · 1.2 万个…": the played count (when given) and the pool line.
     static QString poolLine(const TrainMode& mode, const std::optional<ModePool>& pool);
