@@ -323,6 +323,10 @@ void LessonBody::fillContent() {
         _content->addWidget(new LearnLessonNav(_lesson.prev, _lesson.next));
     }
     _content->addStretch();
+    // A layout shows the widgets it is given only on the next turn; until then the column is
+    // short, and the scroll view, clamping to it, would lose the reader's place on a refetch.
+    for (int i = 0; i < _content->count(); ++i)
+        if (QWidget* widget = _content->itemAt(i)->widget()) widget->show();
 }
 
 void LessonBody::setLesson(const LearnLesson& lesson) {
