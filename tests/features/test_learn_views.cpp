@@ -12,6 +12,7 @@
 #include "core/storage/token_store.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_layout.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_practice.h"
@@ -56,13 +57,14 @@ QList<LearnQuestion> renamed(QList<LearnQuestion> list, const QString& prefix) {
 // The server as the lesson page sees it: the lesson it serves now, and the answers handed in.
 struct LessonServer {
     LearnLesson lesson;
+    LearnCourse course;
     QList<QList<int>> handedIn;
     int readMarks = 0;
 
     std::shared_ptr<const LearnApi> api() {
         auto* self = this;
         return std::make_shared<const LearnApi>(LearnApi{
-            .course = []() -> QCoro::Task<LearnCourse> { co_return LearnCourse{}; },
+            .course = [self]() { return serveCourse(self); },
             .lesson = [self](QString) { return serve(self); },
             .markRead = [self](QString) { return markRead(self); },
             .submitQuiz = [self](QString, QList<int> answers) { return grade(self, answers); },
@@ -73,6 +75,10 @@ struct LessonServer {
     }
     static QCoro::Task<LearnLesson> serve(LessonServer* self) {
         LearnLesson copy = self->lesson;
+        co_return copy;
+    }
+    static QCoro::Task<LearnCourse> serveCourse(LessonServer* self) {
+        LearnCourse copy = self->course;
         co_return copy;
     }
     static QCoro::Task<LearnProgress> markRead(LessonServer* self) {
@@ -309,6 +315,40 @@ private slots:
         QCOMPARE(server.readMarks, 1);
         QVERIFY(child<QWidget>(&page, QStringLiteral("learn-lesson-scroll"))->isVisible());
         QCOMPARE(bar->value(), place);
+    }
+
+    // The rail beside a wide lesson keeps the page's gutter to the window's right edge, as the
+    // lesson keeps it to the left, and holds its rows inside.
+    void stageRailKeepsTheGutter() {
+        LessonServer server;
+        _container->overrideWithValue(learnApiProvider, server.api());
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
+            "stage": {"key": "basics", "n": 1, "title": "看懂 K 线"}, "blocks": [{"type": "para", "text": "一段"}]})"));
+        server.course = LearnCourse::fromJson(Json::parse(R"({"stages": [
+            {"key": "basics", "n": 1, "title": "看懂 K 线", "lessons": [{"key": "candle", "title": "一根 K 线", "ready": true},
+                                                                      {"key": "gaps", "title": "缺口", "ready": true}]},
+            {"key": "patterns", "n": 2, "title": "常见形态", "lessons": [{"key": "vol-break", "title": "放量突破", "ready": true}]}]})"));
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (int turn = 0; turn < 5; ++turn) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+        auto* rail = child(&page, QStringLiteral("learn-stage-rail"));
+        QVERIFY(rail && rail->isVisible());
+        const QRect railRect(rail->mapTo(&page, QPoint()), rail->size());
+        const int gutter = qRound(VlLayout::of(&page).gutter);
+        QVERIFY2(railRect.right() < page.width() - gutter,
+                 qPrintable(QStringLiteral("rail ends at %1 in a page %2 wide").arg(railRect.right()).arg(page.width())));
+        const QStringList rows{QStringLiteral("learn-rail-candle"), QStringLiteral("learn-rail-gaps"), QStringLiteral("learn-rail-stage-patterns")};
+        for (const QString& key : rows) {
+            QWidget* row = child(rail, key);
+            QVERIFY2(row && row->isVisible(), qPrintable(key));
+            QVERIFY2(railRect.contains(QRect(row->mapTo(&page, QPoint()), row->size())), qPrintable(key));
+        }
     }
 
     // Six columns, ten characters in the first and twenty in the others.

@@ -292,6 +292,8 @@ void LessonBody::build() {
     row->addWidget(_scroll, 1);
     if (_wide) {
         row->setAlignment(Qt::AlignTop);
+        // The lesson's frame keeps the gutter on its left; the rail keeps it on the right.
+        row->setContentsMargins(0, 0, qRound(VlLayout::of(this).gutter), 0);
         auto* rail = new LearnStageRail(_lesson);
         row->addWidget(rail);
         _main->setObjectName(QStringLiteral("learn-lesson-wide"));
