@@ -1,13 +1,18 @@
 // The learning views on their own: the practice card's rule line and button, the quiz restoring
-// a last attempt only while it fits, the table's column measures, and the back link's short label.
+// a last attempt only while it fits, the lesson keeping the reader's place when it is fetched again, the
+// table's column measures, and the back link's short label.
 
 #include <QtTest>
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/token_store.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_layout.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_practice.h"
@@ -52,14 +57,16 @@ QList<LearnQuestion> renamed(QList<LearnQuestion> list, const QString& prefix) {
 // The server as the lesson page sees it: the lesson it serves now, and the answers handed in.
 struct LessonServer {
     LearnLesson lesson;
+    LearnCourse course;
     QList<QList<int>> handedIn;
+    int readMarks = 0;
 
     std::shared_ptr<const LearnApi> api() {
         auto* self = this;
         return std::make_shared<const LearnApi>(LearnApi{
-            .course = []() -> QCoro::Task<LearnCourse> { co_return LearnCourse{}; },
+            .course = [self]() { return serveCourse(self); },
             .lesson = [self](QString) { return serve(self); },
-            .markRead = [](QString) -> QCoro::Task<LearnProgress> { co_return LearnProgress{}; },
+            .markRead = [self](QString) { return markRead(self); },
             .submitQuiz = [self](QString, QList<int> answers) { return grade(self, answers); },
             .review = []() -> QCoro::Task<LearnReviewBatch> { co_return LearnReviewBatch{}; },
             .submitReview = [](QString, int, int) -> QCoro::Task<LearnReviewResult> { co_return LearnReviewResult{}; },
@@ -69,6 +76,15 @@ struct LessonServer {
     static QCoro::Task<LearnLesson> serve(LessonServer* self) {
         LearnLesson copy = self->lesson;
         co_return copy;
+    }
+    static QCoro::Task<LearnCourse> serveCourse(LessonServer* self) {
+        LearnCourse copy = self->course;
+        co_return copy;
+    }
+    static QCoro::Task<LearnProgress> markRead(LessonServer* self) {
+        ++self->readMarks;
+        self->lesson.progress.read = true;
+        co_return self->lesson.progress;
     }
     static QCoro::Task<LearnQuizResult> grade(LessonServer* self, QList<int> answers) {
         self->handedIn.append(answers);
@@ -258,6 +274,81 @@ private slots:
         for (auto* label : body->findChildren<VlTextLabel*>(QStringLiteral("learn-block-para"))) paras << label->text();
         QCOMPARE(paras, (QStringList{QStringLiteral("新的一段"), QStringLiteral("又一段")}));
         QCOMPARE(body->findChildren<LearnQuestionCard*>().size(), 3);
+    }
+
+    void refetchKeepsTheReadersPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("wide, with the rail") << 1360;
+    }
+    // Reading to the end marks the lesson read, which fetches it again: the reader stays put.
+    void refetchKeepsTheReadersPlace() {
+        QFETCH(int, width);
+        LessonServer server;
+        _container->overrideWithValue(learnApiProvider, server.api());
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        Json blocks = Json::array();
+        for (int i = 0; i < 30; ++i)
+            blocks.push_back({{"type", "para"}, {"text", QStringLiteral("第%1段：影线是一天里价格去过、却没能守住的地方。").arg(i).toStdString()}});
+        Json lesson = Json::parse(R"({"key": "gaps", "title": "缺口", "gist": "缺口说明什么",
+            "quiz": [{"q": "一", "options": ["甲", "乙", "丙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0}],
+            "practice": {"action": {"type": "blind"}, "done_when": "走到头"},
+            "next": {"key": "volume", "num": 2, "title": "成交量"}})");
+        lesson["blocks"] = blocks;
+        server.lesson = LearnLesson::fromJson(lesson);
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(width, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto settle = [&] {
+            for (int turn = 0; turn < 5; ++turn) {
+                _clock->advance(0);
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        QScrollBar* bar = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"))->verticalScrollBar();
+        QVERIFY(bar->maximum() > 1000);
+        bar->setValue(bar->maximum() - 10);
+        const int place = bar->value();
+        settle();
+        QCOMPARE(server.readMarks, 1);
+        QVERIFY(child<QWidget>(&page, QStringLiteral("learn-lesson-scroll"))->isVisible());
+        QCOMPARE(bar->value(), place);
+    }
+
+    // The rail beside a wide lesson keeps the page's gutter to the window's right edge, as the
+    // lesson keeps it to the left, and holds its rows inside.
+    void stageRailKeepsTheGutter() {
+        LessonServer server;
+        _container->overrideWithValue(learnApiProvider, server.api());
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
+            "stage": {"key": "basics", "n": 1, "title": "看懂 K 线"}, "blocks": [{"type": "para", "text": "一段"}]})"));
+        server.course = LearnCourse::fromJson(Json::parse(R"({"stages": [
+            {"key": "basics", "n": 1, "title": "看懂 K 线", "lessons": [{"key": "candle", "title": "一根 K 线", "ready": true},
+                                                                      {"key": "gaps", "title": "缺口", "ready": true}]},
+            {"key": "patterns", "n": 2, "title": "常见形态", "lessons": [{"key": "vol-break", "title": "放量突破", "ready": true}]}]})"));
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (int turn = 0; turn < 5; ++turn) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+        auto* rail = child(&page, QStringLiteral("learn-stage-rail"));
+        QVERIFY(rail && rail->isVisible());
+        const QRect railRect(rail->mapTo(&page, QPoint()), rail->size());
+        const int gutter = qRound(VlLayout::of(&page).gutter);
+        QVERIFY2(railRect.right() < page.width() - gutter,
+                 qPrintable(QStringLiteral("rail ends at %1 in a page %2 wide").arg(railRect.right()).arg(page.width())));
+        const QStringList rows{QStringLiteral("learn-rail-candle"), QStringLiteral("learn-rail-gaps"), QStringLiteral("learn-rail-stage-patterns")};
+        for (const QString& key : rows) {
+            QWidget* row = child(rail, key);
+            QVERIFY2(row && row->isVisible(), qPrintable(key));
+            QVERIFY2(railRect.contains(QRect(row->mapTo(&page, QPoint()), row->size())), qPrintable(key));
+        }
     }
 
     // Six columns, ten characters in the first and twenty in the others.

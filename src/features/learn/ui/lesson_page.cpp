@@ -292,6 +292,8 @@ void LessonBody::build() {
     row->addWidget(_scroll, 1);
     if (_wide) {
         row->setAlignment(Qt::AlignTop);
+        // The lesson's frame keeps the gutter on its left; the rail keeps it on the right.
+        row->setContentsMargins(0, 0, qRound(VlLayout::of(this).gutter), 0);
         auto* rail = new LearnStageRail(_lesson);
         row->addWidget(rail);
         _main->setObjectName(QStringLiteral("learn-lesson-wide"));
@@ -323,6 +325,10 @@ void LessonBody::fillContent() {
         _content->addWidget(new LearnLessonNav(_lesson.prev, _lesson.next));
     }
     _content->addStretch();
+    // A layout shows the widgets it is given only on the next turn; until then the column is
+    // short, and the scroll view, clamping to it, would lose the reader's place on a refetch.
+    for (int i = 0; i < _content->count(); ++i)
+        if (QWidget* widget = _content->itemAt(i)->widget()) widget->show();
 }
 
 void LessonBody::setLesson(const LearnLesson& lesson) {
