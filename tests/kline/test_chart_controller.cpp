@@ -1,5 +1,6 @@
 // The chart controller: build, fit by height, drawings, drill hints, marks, readouts, and the work
 // it defers to after the frame.
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "design/theme/vl_theme.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_painter.h"
 #include "kline/chart/kit/painters.h"
 #include "kline/chart/kit/viewport.h"
 #include "support/fake_scheduler.h"
@@ -470,8 +472,9 @@ private slots:
         c->setPositionMarks(marks);  // equal: nothing changes
         QStringList ids = markerIds(candle);
         ids.removeIf([](const QString& id) { return id.startsWith("chrome-"); });
-        QCOMPARE(ids, (QStringList{"other", "pos-cost", "pos-sl", "strat-0", "strat-0-t", "pos-wave-0-0",
-                                   "pos-wave-0-1", "pos-wave-1-0", "pos-wave-1-1", "pos-wave-1-t", "pos-fill-0"}));
+        // The marks stand under the graph's other markers.
+        QCOMPARE(ids, (QStringList{"pos-cost", "pos-sl", "strat-0", "strat-0-t", "pos-wave-0-0", "pos-wave-0-1",
+                                   "pos-wave-1-0", "pos-wave-1-1", "pos-wave-1-t", "pos-fill-0", "other"}));
         QCOMPARE(candle.marker("pos-wave-1-t")->text, QStringLiteral("-4.5%"));
         c->reset(bars(40));
         ids = markerIds(candle);
@@ -606,6 +609,39 @@ private slots:
         c->setPeriod(VlPeriod::day);
         QCOMPARE(order(), stepped);
         QCOMPARE(stepped.indexOf("pos-fill-1") + 1, stepped.indexOf("mday-0"));
+    }
+
+    // A chart stepped bar by bar, with marks, minute-day dots and a selected row, paints as one built
+    // at its last bar.
+    void aSteppedChartPaintsAsAFreshOne() {
+        const auto flags = [](int n) {
+            QList<bool> days;
+            for (int i = 0; i < n; ++i) days.append(i % 3 != 1);
+            return days;
+        };
+        VlPositionMarks marks;
+        marks.cost = 112;
+        marks.fills = {VlFillMark{12, 111, true, false, "B"}, VlFillMark{20, 121, false, false, "S"}};
+        marks.waves = {VlWaveMark{12, 20, 9, 110, true}};
+        const auto painted = [](const VlChartController& c) {
+            QImage image(c.chart()->layout().size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            vlPaintChartBase(painter, *c.chart());
+            return image;
+        };
+        const auto stepped = built(10);
+        stepped->setMinuteDays(flags(10));
+        stepped->selectBar(6);
+        for (int n = 11; n <= 24; ++n) {
+            if (n == 21) stepped->setPositionMarks(marks);
+            stepped->follow(bars(n));
+            stepped->setMinuteDays(flags(n));
+        }
+        const auto fresh = built(24);
+        fresh->setMinuteDays(flags(24));
+        fresh->selectBar(6);
+        fresh->setPositionMarks(marks);
+        QCOMPARE(painted(*stepped), painted(*fresh));
     }
 
     void chromeTitlesExtremesAndStartLine() {

@@ -1,4 +1,5 @@
 // The chart view kit without a window: mapping, viewports, layout, hit tests and the view's layers.
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 #include "design/theme/vl_theme.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_data.h"
+#include "kline/chart/kit/chart_painter.h"
 #include "kline/chart/kit/chart_view.h"
 #include "kline/chart/kit/hit_test.h"
 #include "kline/chart/kit/marker.h"
@@ -24,6 +26,14 @@ namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
+
+// The chart's base layer as pixels.
+QImage painted(const VlChart& chart) {
+    QImage image(chart.layout().size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    vlPaintChartBase(painter, chart);
+    return image;
+}
 
 bool finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
@@ -316,6 +326,66 @@ private slots:
         QCOMPARE(ids(), left);
         QCOMPARE(graph.markerIndex(QStringLiteral("n2")), qsizetype(2));
         QCOMPARE(graph.markerIndex(QStringLiteral("x")), qsizetype(-1));
+    }
+
+    // Layers draw from the lowest depth up; the calls without a depth see the whole drawing order,
+    // and the pointer finds the marker drawn on top.
+    void layersStackInTheDrawingOrder() {
+        TwoPanels t;
+        t.chart.pointViewport().setRange({-0.5, 4.5});
+        t.chart.rescaleValues();
+        auto& graph = t.price.addGraph(std::make_unique<VlLineGraph>(QStringLiteral("line"), QStringLiteral("p"),
+                                                                      QStringLiteral("c")));
+        const auto make = [](const char* id) {
+            return std::make_shared<VlMarker>(QString::fromLatin1(id), VlMarkerKind::hLine, QList<VlCoord>{{0, 12}});
+        };
+        const auto ids = [&graph] {
+            QStringList list;
+            for (const auto& m : graph.markers()) list.append(m->id);
+            return list;
+        };
+        graph.addMarker(make("a"));
+        graph.layer(1).markers = {make("top")};
+        graph.layer(-1).markers = {make("u1"), make("u2")};
+        QCOMPARE(ids(), (QStringList{"u1", "u2", "a", "top"}));
+        QCOMPARE(graph.markerIndex(QStringLiteral("top")), qsizetype(3));
+        QVERIFY(graph.marker(QStringLiteral("u2")));
+        const VlViewport v = t.chart.viewportOf(t.chart.layout().panels[0], QStringLiteral("p"));
+        QCOMPARE(t.chart.markerAt(QPointF(50, v.yOf(12)))->marker->id, QStringLiteral("top"));
+        QCOMPARE(graph.removeMarkers({QStringLiteral("u2"), QStringLiteral("top")}), qsizetype(1));
+        QCOMPARE(ids(), (QStringList{"u1", "a"}));
+        graph.insertMarkers(1, {make("n")});
+        QCOMPARE(ids(), (QStringList{"u1", "n", "a"}));
+        QVERIFY(graph.removeMarker(QStringLiteral("u1")));
+        QCOMPARE(ids(), (QStringList{"n", "a"}));
+    }
+
+    // Markers in a layer kept in the order of their points paint as the same markers in a plain
+    // layer: those far outside are skipped, and a label anchored outside that reaches in still shows.
+    void aLayerInPointOrderPaintsAsAPlainOne() {
+        const auto chartWith = [](bool byPoint) {
+            auto t = std::make_unique<TwoPanels>();
+            t->chart.pointViewport().setRange({1.5, 5.5});
+            t->chart.rescaleValues();
+            auto& graph = t->price.addGraph(std::make_unique<VlLineGraph>(QStringLiteral("line"), QStringLiteral("p"),
+                                                                           QStringLiteral("c")));
+            VlMarkerLayer& layer = graph.layer(-1);
+            layer.byPoint = byPoint;
+            for (int point = -40; point <= 40; ++point) {
+                auto dot = std::make_shared<VlMarker>(QStringLiteral("d%1").arg(point), VlMarkerKind::label,
+                                                      QList<VlCoord>{{point * 0.25, 12}});
+                // Reaches from left of the panel into it.
+                dot->text = point == 2 ? QStringLiteral("a label long enough to reach in") : QStringLiteral("·");
+                dot->alignment = QPointF(1, 0);
+                layer.markers.append(dot);
+            }
+            return t;
+        };
+        const auto plain = chartWith(false);
+        const auto ordered = chartWith(true);
+        const VlViewport v = plain->chart.viewportOf(plain->chart.layout().panels[0], QStringLiteral("p"));
+        QVERIFY(v.xOf(0.5) < v.area().left());
+        QCOMPARE(painted(ordered->chart), painted(plain->chart));
     }
 
     void defaultTicksAreRoundAndInside_data() {

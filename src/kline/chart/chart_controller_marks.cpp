@@ -50,6 +50,13 @@ QString waveText(const VlWaveMark& wave) {
 
 QString minuteDotId(int row) { return QStringLiteral("mday-%1").arg(row); }
 
+// The candle graph's layers of markers: the marks under the minute-day dots, then the selected row,
+// then the chrome, as a whole rebuild draws them; each layer is made again without a walk over the
+// others.
+constexpr int kMarksDepth = -3;
+constexpr int kDotsDepth = -2;
+constexpr int kSelectionDepth = -1;
+
 QSizeF blockSize(const QString& text, const ChartMarkerStyle& style) {
     return style.label ? vlLabelSize(*style.label, text) : QSizeF();
 }
@@ -159,13 +166,8 @@ void VlChartController::applyMarks() {
                        dashedLine(theme, p.muted, 0.85, {1, 3})));
         }
     }
-    // In the place of the marks before, or under the dots when there were none.
-    QSet<QString> before;
-    for (const auto& m : _marks) before.insert(m->id);
-    qsizetype at = graph->removeMarkers(before);
-    if (at < 0 && !_minuteDotRows.isEmpty()) at = graph->markerIndex(minuteDotId(_minuteDotRows.front()));
     _marks = marks;
-    graph->insertMarkers(at < 0 ? graph->markers().size() : at, marks);
+    graph->layer(kMarksDepth).markers = std::move(marks);
     applySelection();
 }
 
@@ -177,9 +179,10 @@ void VlChartController::applyMarksAndDots() {
 void VlChartController::applySelection() {
     VlGraph* graph = candleGraph();
     if (!graph || !_theme) return;
-    graph->removeMarkers({QStringLiteral("select-row")});
+    QList<std::shared_ptr<VlMarker>>& selection = graph->layer(kSelectionDepth).markers;
+    selection.clear();
     if (_selectedRow)
-        graph->addMarker(marker(QStringLiteral("select-row"), VlMarkerKind::band,
+        selection.append(marker(QStringLiteral("select-row"), VlMarkerKind::band,
                                 {{*_selectedRow - 0.5, 0}, {*_selectedRow + 0.5, 0}}, selectedRowTheme(*_theme)));
     repaint();
 }
@@ -190,18 +193,16 @@ void VlChartController::applySelection() {
 void VlChartController::applyMinuteDots(int fromRow) {
     VlGraph* graph = candleGraph();
     if (!graph || !_theme) return;
-    const auto kept = std::lower_bound(_minuteDotRows.begin(), _minuteDotRows.end(), fromRow);
-    if (kept != _minuteDotRows.end()) {
-        QSet<QString> gone;
-        for (auto row = kept; row != _minuteDotRows.end(); ++row) gone.insert(minuteDotId(*row));
-        graph->removeMarkers(gone);
-        _minuteDotRows.erase(kept, _minuteDotRows.end());
-    }
+    VlMarkerLayer& dots = graph->layer(kDotsDepth);
+    dots.byPoint = true;
+    const qsizetype kept = std::lower_bound(_minuteDotRows.begin(), _minuteDotRows.end(), fromRow) - _minuteDotRows.begin();
+    _minuteDotRows.resize(kept);
+    dots.markers.resize(kept);
     if (!_source.minuteDotsVisible()) return;
     for (int row = std::max(fromRow, 0); row < _source.rowCount(); ++row) {
         if (!_source.hasMinuteDayAt(row)) continue;
         const std::optional<KlineBar> bar = _source.barAtRow(row);
-        graph->addMarker(label(minuteDotId(row), {double(row), bar->low}, QStringLiteral("·"), kBottomCentre, minuteDayDotTheme(*_theme)));
+        dots.markers.append(label(minuteDotId(row), {double(row), bar->low}, QStringLiteral("·"), kBottomCentre, minuteDayDotTheme(*_theme)));
         _minuteDotRows.append(row);
     }
 }

@@ -143,11 +143,13 @@ std::optional<VlMarkerHit> VlChart::markerAt(QPointF position) const {
     for (auto graph = panel->panel->graphs().rbegin(); graph != panel->panel->graphs().rend(); ++graph) {
         if (!(*graph)->visible()) continue;
         const VlViewport viewport = viewportOf(*panel, (*graph)->valueViewportId());
-        const auto& markers = (*graph)->markers();
-        for (auto m = markers.rbegin(); m != markers.rend(); ++m) {
-            if (!(*m)->hitTest) continue;
-            if (vlMarkerDistance(**m, viewport, _style.marker, position) <= tolerance)
-                return VlMarkerHit{panel, graph->get(), *m};
+        for (auto layer = (*graph)->layers().rbegin(); layer != (*graph)->layers().rend(); ++layer) {
+            const auto& markers = layer->second.markers;
+            for (auto m = markers.rbegin(); m != markers.rend(); ++m) {
+                if (!(*m)->hitTest) continue;
+                if (vlMarkerDistance(**m, viewport, _style.marker, position) <= tolerance)
+                    return VlMarkerHit{panel, graph->get(), *m};
+            }
         }
     }
     return std::nullopt;

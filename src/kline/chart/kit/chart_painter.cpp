@@ -20,14 +20,28 @@ void paintPanelFill(QPainter& painter, const VlPanelLayout& panel, const ChartSt
     painter.fillRect(panel.rect, style.panelFill);
 }
 
+constexpr double kReach = 240;  // wider than any mark's label
+
 // A label or dot anchored far outside the panel cannot reach into it: skipping it keeps a long
 // session's marks (a fill every few bars) from costing a text layout each on every paint.
 bool clearlyOutside(const VlMarker& marker, const VlViewport& viewport) {
     if ((marker.kind != VlMarkerKind::label && marker.kind != VlMarkerKind::circle) || marker.place || marker.coords.isEmpty())
         return false;
-    constexpr double kReach = 240;  // wider than any mark's label
     const double x = viewport.xOf(marker.coords[0].point);
     return x < viewport.area().left() - kReach || x > viewport.area().right() + kReach;
+}
+
+// The markers of a layer that may show: of a layer in the order of points, only those whose
+// anchor is within reach of the panel, found without a look at the others.
+std::pair<qsizetype, qsizetype> shownSpan(const VlMarkerLayer& layer, const VlViewport& viewport) {
+    const QList<std::shared_ptr<VlMarker>>& markers = layer.markers;
+    if (!layer.byPoint) return {0, markers.size()};
+    const double from = viewport.pointAt(viewport.area().left() - kReach);
+    const double to = viewport.pointAt(viewport.area().right() + kReach);
+    const auto pointOf = [](const std::shared_ptr<VlMarker>& m) { return m->coords.isEmpty() ? 0.0 : m->coords[0].point; };
+    const auto first = std::partition_point(markers.begin(), markers.end(), [&](const auto& m) { return pointOf(m) < from; });
+    const auto last = std::partition_point(first, markers.end(), [&](const auto& m) { return pointOf(m) <= to; });
+    return {first - markers.begin(), last - markers.begin()};
 }
 
 void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& panel) {
@@ -39,8 +53,10 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
     for (const auto& graph : panel.panel->graphs()) {
         if (!graph->visible()) continue;
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
-        for (const auto& marker : graph->markers())
-            if (marker->kind == VlMarkerKind::band) vlPaintMarker(painter, viewport, style.marker, *marker);
+        for (const auto& [depth, layer] : graph->layers())
+            if (!layer.byPoint)
+                for (const auto& marker : layer.markers)
+                    if (marker->kind == VlMarkerKind::band) vlPaintMarker(painter, viewport, style.marker, *marker);
     }
     for (const auto& graph : panel.panel->graphs()) {
         if (!graph->visible()) continue;
@@ -54,9 +70,14 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
     for (const auto& graph : panel.panel->graphs()) {
         if (!graph->visible()) continue;
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
-        for (const auto& marker : graph->markers())
-            if (marker.get() != dragged && marker->kind != VlMarkerKind::band && !clearlyOutside(*marker, viewport))
-                vlPaintMarker(painter, viewport, style.marker, *marker);
+        for (const auto& [depth, layer] : graph->layers()) {
+            const auto [first, last] = shownSpan(layer, viewport);
+            for (qsizetype i = first; i < last; ++i) {
+                const VlMarker& marker = *layer.markers[i];
+                if (&marker != dragged && marker.kind != VlMarkerKind::band && !clearlyOutside(marker, viewport))
+                    vlPaintMarker(painter, viewport, style.marker, marker);
+            }
+        }
     }
     painter.restore();
 }
@@ -84,8 +105,9 @@ void paintAxes(QPainter& painter, const VlChart& chart, const VlPanelLayout& pan
 std::pair<const VlPanelLayout*, const VlGraph*> ownerOf(const VlChart& chart, const VlMarker* marker) {
     for (const VlPanelLayout& panel : chart.layout().panels)
         for (const auto& graph : panel.panel->graphs())
-            for (const auto& m : graph->markers())
-                if (m.get() == marker) return {&panel, graph.get()};
+            for (const auto& [depth, layer] : graph->layers())
+                if (std::any_of(layer.markers.begin(), layer.markers.end(), [marker](const auto& m) { return m.get() == marker; }))
+                    return {&panel, graph.get()};
     return {nullptr, nullptr};
 }
 

@@ -9,49 +9,79 @@
 
 namespace vl {
 
+QList<std::shared_ptr<VlMarker>> VlGraph::markers() const {
+    QList<std::shared_ptr<VlMarker>> all;
+    for (const auto& [depth, layer] : _layers) all.append(layer.markers);
+    return all;
+}
+
 bool VlGraph::removeMarker(const QString& id) {
-    return _markers.removeIf([&](const auto& m) { return m->id == id; }) > 0;
+    return removeMarkersWhere([&id](const QString& other) { return other == id; });
 }
 
 bool VlGraph::removeMarker(const VlMarker* marker) {
-    return _markers.removeIf([&](const auto& m) { return m.get() == marker; }) > 0;
+    qsizetype gone = 0;
+    for (auto& [depth, layer] : _layers) gone += layer.markers.removeIf([&](const auto& m) { return m.get() == marker; });
+    return gone > 0;
 }
 
 bool VlGraph::removeMarkersWhere(const std::function<bool(const QString& id)>& test) {
-    return _markers.removeIf([&](const auto& m) { return test(m->id); }) > 0;
+    qsizetype gone = 0;
+    for (auto& [depth, layer] : _layers) gone += layer.markers.removeIf([&](const auto& m) { return test(m->id); });
+    return gone > 0;
 }
 
 std::shared_ptr<VlMarker> VlGraph::marker(const QString& id) const {
-    for (const auto& m : _markers)
-        if (m->id == id) return m;
+    for (const auto& [depth, layer] : _layers)
+        for (const auto& m : layer.markers)
+            if (m->id == id) return m;
     return nullptr;
 }
 
 qsizetype VlGraph::removeMarkers(const QSet<QString>& ids) {
-    qsizetype first = -1;
     qsizetype found = 0;
-    for (qsizetype i = _markers.size() - 1; i >= 0 && found < ids.size(); --i)
-        if (ids.contains(_markers[i]->id)) {
-            first = i;
-            ++found;
-        }
-    if (first < 0) return -1;
-    const auto gone = [&ids](const std::shared_ptr<VlMarker>& m) { return ids.contains(m->id); };
-    _markers.erase(std::remove_if(_markers.begin() + first, _markers.end(), gone), _markers.end());
+    qsizetype first = -1;
+    qsizetype below = 0;  // markers in the layers under the one looked at
+    for (const auto& [depth, layer] : _layers) below += layer.markers.size();
+    for (auto it = _layers.rbegin(); it != _layers.rend() && found < ids.size(); ++it) {
+        QList<std::shared_ptr<VlMarker>>& markers = it->second.markers;
+        below -= markers.size();
+        qsizetype at = -1;
+        for (qsizetype i = markers.size() - 1; i >= 0 && found < ids.size(); --i)
+            if (ids.contains(markers[i]->id)) {
+                at = i;
+                ++found;
+            }
+        if (at < 0) continue;
+        first = below + at;
+        const auto gone = [&ids](const std::shared_ptr<VlMarker>& m) { return ids.contains(m->id); };
+        markers.erase(std::remove_if(markers.begin() + at, markers.end(), gone), markers.end());
+    }
     return first;
 }
 
 qsizetype VlGraph::markerIndex(const QString& id) const {
-    for (qsizetype i = 0; i < _markers.size(); ++i)
-        if (_markers[i]->id == id) return i;
+    qsizetype at = 0;
+    for (const auto& [depth, layer] : _layers)
+        for (const auto& m : layer.markers) {
+            if (m->id == id) return at;
+            ++at;
+        }
     return -1;
 }
 
 void VlGraph::insertMarkers(qsizetype at, const QList<std::shared_ptr<VlMarker>>& markers) {
     if (markers.isEmpty()) return;
-    at = std::clamp<qsizetype>(at, 0, _markers.size());
-    _markers.insert(at, markers.size(), nullptr);
-    std::copy(markers.begin(), markers.end(), _markers.begin() + at);
+    at = std::max<qsizetype>(at, 0);
+    for (auto& [depth, layer] : _layers) {
+        if (at < layer.markers.size()) {
+            layer.markers.insert(at, markers.size(), nullptr);
+            std::copy(markers.begin(), markers.end(), layer.markers.begin() + at);
+            return;
+        }
+        at -= layer.markers.size();
+    }
+    _layers.rbegin()->second.markers.append(markers);
 }
 
 VlOhlcGraph::VlOhlcGraph(QString id, QString valueViewportId, QStringList keys)

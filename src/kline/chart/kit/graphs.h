@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -36,6 +37,14 @@ struct VlPaintContext {
     const VlPointViewport* points = nullptr;
 };
 
+// Markers drawn one after the other.
+struct VlMarkerLayer {
+    QList<std::shared_ptr<VlMarker>> markers;
+    // Labels and dots anchored at their first coordinate, in the order of its point (one per row, say):
+    // the painter looks only at those that can reach into the panel.
+    bool byPoint = false;
+};
+
 class VlGraph {
 public:
     VlGraph(QString id, QString valueViewportId) : _id(std::move(id)), _valueViewportId(std::move(valueViewportId)) {}
@@ -49,9 +58,15 @@ public:
 
     virtual void paint(QPainter& painter, const VlPaintContext& context) const = 0;
 
-    // Overlay markers, drawn after the graph in the order added.
-    const QList<std::shared_ptr<VlMarker>>& markers() const { return _markers; }
-    void addMarker(std::shared_ptr<VlMarker> marker) { _markers.append(std::move(marker)); }
+    // Overlay markers, drawn after the graph in layers from the lowest depth up, each layer in the
+    // order added. The calls below without a depth work on the whole drawing order, and add to depth 0.
+    // All of them in the drawing order.
+    QList<std::shared_ptr<VlMarker>> markers() const;
+    const std::map<int, VlMarkerLayer>& layers() const { return _layers; }
+    // The layer at a depth, made empty when there was none: a layer of a few markers that change often
+    // is replaced whole without a walk over thousands in another.
+    VlMarkerLayer& layer(int depth) { return _layers[depth]; }
+    void addMarker(std::shared_ptr<VlMarker> marker) { _layers[0].markers.append(std::move(marker)); }
     // Removes every marker with this id; true when one was removed.
     bool removeMarker(const QString& id);
     bool removeMarker(const VlMarker* marker);
@@ -71,7 +86,7 @@ private:
     QString _id;
     QString _valueViewportId;
     bool _visible = true;
-    QList<std::shared_ptr<VlMarker>> _markers;
+    std::map<int, VlMarkerLayer> _layers{{0, {}}};
 };
 
 // Candles over four series (open, high, low, close); rows where any is NaN are skipped.
