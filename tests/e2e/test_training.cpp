@@ -23,6 +23,7 @@
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/game_host.h"
 #include "features/training/ui/game/training_keys.h"
+#include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/intraday_panel.h"
 #include "features/training/ui/training_page.h"
 #include "kline/chart/candle_chart.h"
@@ -152,7 +153,7 @@ private:
     QString dayStripText() const {
         QString text;
         if (QWidget* strip = find(QStringLiteral("day-strip")))
-            for (const VlTextLabel* label : strip->findChildren<VlTextLabel*>()) text += label->text();
+            for (const TrFitRuns* item : strip->findChildren<TrFitRuns*>()) text += item->text();
         return text;
     }
     // The score cells of the open reveal.

@@ -8,6 +8,7 @@
 #include "fake_game_host.h"
 #include "design/controls/vl_text_label.h"
 #include "features/training/ui/game/live_fields.h"
+#include "features/training/ui/game/training_widgets.h"
 
 #include <QVBoxLayout>
 
@@ -61,31 +62,42 @@ private slots:
         QCOMPARE(c ? c->text + c->verdict : QString(), line);
     }
 
-    // The day strip never breaks a figure over two lines: short of width its items wrap whole.
-    void dayStripKeepsEachItemOnOneLine_data() {
+    // The day strip stays one line at any width: short of room its items are drawn smaller, side by
+    // side, neither wrapped nor cut at the strip's edge.
+    void dayStripStaysOneLine_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("a wide column") << 400;
-        QTest::newRow("a narrow window's column") << 244;
-        QTest::newRow("narrower still") << 150;
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("a wide column") << 400 << false;
+        QTest::newRow("a narrow window's column") << 226 << true;
+        QTest::newRow("narrower still") << 150 << true;
     }
-    void dayStripKeepsEachItemOnOneLine() {
+    void dayStripStaysOneLine() {
         QFETCH(int, width);
-        const SessionView view = sessionOf(R"({"look_days":10,"holding_days":17,"heavy_days":0,"open_count":1,"bar_unit":"天"})");
+        QFETCH(bool, smaller);
+        const SessionView view = sessionOf(R"({"look_days":10,"holding_days":17,"heavy_days":0,"open_count":12,"bar_unit":"天"})");
         LiveFields fields;
         QWidget holder;
         auto* column = new QVBoxLayout(&holder);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(dayStrip(GameMoment{&view, false}, fields));
+        QWidget* strip = dayStrip(GameMoment{&view, false}, fields);
+        column->addWidget(strip);
         column->addStretch(1);
         holder.resize(width, 400);
         holder.show();
         column->activate();
         QCoreApplication::processEvents();
-        const QList<VlTextLabel*> labels = holder.findChildren<VlTextLabel*>();
-        QCOMPARE(labels.size(), 12);
-        for (const VlTextLabel* label : labels)
-            QVERIFY2(label->height() < 2 * QFontMetrics(label->font()).lineSpacing(),
-                     qPrintable(QStringLiteral("%1 is %2 high").arg(label->text()).arg(label->height())));
+        const TrainingStyle& st = trStyle();
+        const int line = std::max(QFontMetrics(st.f12).height(), QFontMetrics(st.f12Strong).height());
+        QCOMPARE(strip->height(), line + st.chipPadding.top() + st.chipPadding.bottom());
+        const QList<TrFitRuns*> items = strip->findChildren<TrFitRuns*>();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.first()->text(), QStringLiteral("观望 10 天"));
+        QCOMPARE(items.last()->text(), QStringLiteral("开仓 12 次"));
+        for (const TrFitRuns* item : items) {
+            QCOMPARE(item->y(), items.first()->y());
+            QVERIFY(strip->rect().contains(item->geometry()));
+            QCOMPARE(item->scaleAt(item->width()) < 1, smaller);
+        }
     }
 
     void fillsFooterAndQuickStop() {

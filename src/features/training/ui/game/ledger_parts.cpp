@@ -240,25 +240,20 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     fields.keepShape(m, [](const GameMoment& now) { return now.view->barUnit; });
     auto* box = new TrBox(false);
     box->setObjectName(QStringLiteral("day-strip"));
-    // Short of width the items wrap whole; a figure never breaks over two lines.
-    auto* row = new VlWrap(st.gapSmall, st.gapTiny, box);
+    // One line whatever the width: short of room each item is drawn smaller, not wrapped.
+    auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    row->setRunAlignment(VlWrap::Align::center);
-    QList<VlTextLabel*> values;
+    row->setSpacing(st.gapSmall);
+    QList<TrFitRuns*> shown;
     for (const DayItem& item : dayItems(*m.view)) {
-        row->addWidget(trRow([&](QHBoxLayout* r) {
-            r->addWidget(trText(item.label + QLatin1Char(' '), st.f12, &VlPalette::muted));
-            values.append(trText(QString::number(item.value), st.f12Strong, item.valueRole));
-            r->addWidget(values.last());
-            r->addWidget(trText(QLatin1Char(' ') + item.unit, st.f12, &VlPalette::muted));
-        }));
+        shown.append(new TrFitRuns({{item.label + QLatin1Char(' '), st.f12, &VlPalette::muted},
+                                    {QString::number(item.value), st.f12Strong, item.valueRole},
+                                    {QLatin1Char(' ') + item.unit, st.f12, &VlPalette::muted}}));
+        row->addWidget(shown.last(), 1);
     }
-    fields.bind(m, [values](const GameMoment& now) {
+    fields.bind(m, [shown](const GameMoment& now) {
         const QList<DayItem> items = dayItems(*now.view);
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            values[i]->setText(QString::number(items[i].value));
-            values[i]->setColorRole(items[i].valueRole);
-        }
+        for (qsizetype i = 0; i < shown.size(); ++i) shown[i]->setRun(1, QString::number(items[i].value), items[i].valueRole);
     });
     return box;
 }

@@ -67,6 +67,65 @@ void TrFitLabel::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
+TrFitRuns::TrFitRuns(QList<Run> runs, QWidget* parent) : QWidget(parent), _runs(std::move(runs)) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TrFitRuns::setRun(qsizetype index, const QString& text, VlColorRole role) {
+    Run& run = _runs[index];
+    if (run.text == text && run.role == role) return;
+    const bool newText = run.text != text;
+    run.text = text;
+    run.role = role;
+    if (newText) updateGeometry();
+    update();
+}
+
+QString TrFitRuns::text() const {
+    QString all;
+    for (const Run& run : _runs) all += run.text;
+    return all;
+}
+
+qreal TrFitRuns::naturalWidth() const {
+    qreal width = 0;
+    for (const Run& run : _runs) width += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    return width;
+}
+
+int TrFitRuns::lineHeight() const {
+    int height = 0;
+    for (const Run& run : _runs) height = qMax(height, QFontMetrics(run.font).height());
+    return height;
+}
+
+qreal TrFitRuns::scaleAt(int width) const {
+    const qreal needed = naturalWidth();
+    return needed <= width || needed <= 0 ? 1.0 : qMax<qreal>(0, width) / needed;
+}
+
+QSize TrFitRuns::sizeHint() const { return {qCeil(naturalWidth()), lineHeight()}; }
+
+QSize TrFitRuns::minimumSizeHint() const { return {0, lineHeight()}; }
+
+void TrFitRuns::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal scale = scaleAt(width());
+    qreal ascent = 0;
+    for (const Run& run : _runs) ascent = qMax(ascent, QFontMetricsF(run.font).ascent());
+    p.translate((width() - naturalWidth() * scale) / 2, (height() - lineHeight() * scale) / 2);
+    p.scale(scale, scale);
+    const VlPalette& palette = VlTheme::of(this).palette();
+    qreal x = 0;
+    for (const Run& run : _runs) {
+        p.setFont(run.font);
+        p.setPen(palette.*run.role);
+        p.drawText(QPointF(x, ascent), run.text);
+        x += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    }
+}
+
 TrFocusCarry::TrFocusCarry(const QWidget* oldPart) {
     const QWidget* focus = QApplication::focusWidget();
     if (!oldPart || !focus || !oldPart->isAncestorOf(focus) || focus->objectName().isEmpty()) return;

@@ -46,6 +46,35 @@ private:
     VlColorRole _role;
 };
 
+// One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
+// a whole, centred, instead of wrapping or being cut.
+class TrFitRuns : public QWidget {
+    Q_OBJECT
+public:
+    struct Run {
+        QString text;
+        QFont font;
+        VlColorRole role;
+    };
+    explicit TrFitRuns(QList<Run> runs, QWidget* parent = nullptr);
+    void setRun(qsizetype index, const QString& text, VlColorRole role);
+    // The runs one after the other.
+    QString text() const;
+    // The factor the line is drawn at in `width`: 1, or less so that all of it fits.
+    qreal scaleAt(int width) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal naturalWidth() const;
+    int lineHeight() const;
+
+    QList<Run> _runs;
+};
+
 // Keeps the keyboard focus where it was when a part of the screen is built anew: when a control of
 // the old part holds it, the control with the same key in the new part takes it (with the ring if
 // the old one showed it), so keyboard play does not start over from the top after every answer.
