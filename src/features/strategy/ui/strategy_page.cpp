@@ -84,10 +84,12 @@ StrategySay strategySayFor(QWidget* context) {
     };
 }
 
-void layOutStrategyPage(QWidget* page, QWidget* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
+void layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
     auto* frame = new VlPageFrame(view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
     strategyHeightForWidth(frame);
-    auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), std::move(refetch));
+    QScrollArea* body = vlTransparentScrollArea(frame);
+    appBar->alignActionsWith(body);
+    auto* pull = new VlPullToRefresh(body, std::move(refetch));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
