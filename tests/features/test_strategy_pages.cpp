@@ -1,5 +1,6 @@
 // The strategy pages laid out on a window of their own over the stub's strategies: the app bar's
-// action ends where the page's content does.
+// action ends where the page's content does, and tiles side by side start their action rows on
+// one line.
 
 #include <QtTest>
 
@@ -111,6 +112,47 @@ private slots:
         for (auto* area : page->findChildren<QScrollArea*>()) scrollBarShown |= area->verticalScrollBar()->isVisible();
         QCOMPARE(scrollBarShown, scrolls);
         QCOMPARE(rightEdge(action, page.get()), rightEdge(content, page.get()));
+    }
+
+    // At 700 px one built-in tile's buttons wrap onto two lines and its neighbour's fit on one: the
+    // tiles share a height, and the first lines of their action rows meet, inside the tiles. A
+    // window widened again lays the tiles out as one built at that width.
+    void tileActionRowsLineUp_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("width");
+        QTest::newRow("700") << 700 << 700;
+        QTest::newRow("1360") << 1360 << 1360;
+        QTest::newRow("700 widened to 1360") << 700 << 1360;
+    }
+    void tileActionRowsLineUp() {
+        QFETCH(int, from);
+        QFETCH(int, width);
+        StrategyPage page;
+        page.resize(from, 860);
+        static_cast<QWidget&>(page).show();  // the page's own show() draws the book
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        page.resize(width, 860);
+        settle();
+
+        std::optional<int> rowTop;
+        for (const QString& id : {QStringLiteral("builtin-turtle"), QStringLiteral("builtin-boll")}) {
+            QWidget* tile = shownChild(&page, QStringLiteral("strategy-") + id);
+            QWidget* train = shownChild(&page, QStringLiteral("strategy-train-") + id);
+            QVERIFY2(tile && train, qPrintable(id));
+            QVERIFY2(tile->rect().contains(QRect(train->mapTo(tile, QPoint()), train->size())), qPrintable(id));
+            const int top = train->mapTo(&page, QPoint()).y();
+            if (!rowTop) rowTop = top;
+            QCOMPARE(top, *rowTop);
+        }
+
+        StrategyPage fresh;
+        fresh.resize(width, 860);
+        static_cast<QWidget&>(fresh).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        settle();
+        QCOMPARE(shownChild(&page, QStringLiteral("strategy-builtin-turtle"))->height(),
+                 shownChild(&fresh, QStringLiteral("strategy-builtin-turtle"))->height());
     }
 };
 

@@ -60,11 +60,16 @@ public:
 
     bool isBusy() const { return _busy; }
 
+    // A strategy's tile and the row of its action buttons (none while the page is busy).
+    struct Tile {
+        QWidget* box;
+        QWidget* actions;
+    };
+
 private:
     void show();
     QWidget* buildBody(const StrategyBook& book);
-    QWidget* tileFor(const TrainStrategy& strategy, std::optional<int> minimum, bool mine,
-                     const std::optional<QString>& sameAs);
+    Tile tileFor(const TrainStrategy& strategy, std::optional<int> minimum, bool mine, const std::optional<QString>& sameAs);
     void setBusy(bool busy);
     QCoro::Task<void> newFromTemplate(TrainStrategy strategy);
     QCoro::Task<void> edit(TrainStrategy strategy);
