@@ -3,6 +3,7 @@
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_page_styles.h"
 
+#include <QLayout>
 #include <cmath>
 
 namespace vl {
@@ -36,6 +37,20 @@ VlTileGridMetrics VlTileGrid::metrics() const {
     return vlTileGridMetrics(width(), _tiles.size(), _min, _max, _maxColumns, _spacing);
 }
 
+void VlTileGrid::alignFooters(QList<QWidget*> footers) {
+    _footers = std::move(footers);
+    updateGeometry();
+}
+
+// The footer's own height in its tile, whatever height an earlier row gave it.
+int VlTileGrid::footerHeight(int tile, int tileWidth) const {
+    const QWidget* footer = footerOf(tile);
+    if (!footer) return 0;
+    const QMargins inset = _tiles[tile]->layout() ? _tiles[tile]->layout()->contentsMargins() : QMargins();
+    const int width = tileWidth - inset.left() - inset.right();
+    return footer->hasHeightForWidth() ? footer->heightForWidth(width) : footer->sizeHint().height();
+}
+
 int VlTileGrid::layoutTiles(int width, bool apply) const {
     const VlTileGridMetrics m = vlTileGridMetrics(width, _tiles.size(), _min, _max, _maxColumns, _spacing);
     if (m.columns == 0) return 0;
@@ -44,11 +59,17 @@ int VlTileGrid::layoutTiles(int width, bool apply) const {
         int rowHeight = 0;
         const int end = qMin<int>(start + m.columns, _tiles.size());
         const int tileWidth = qFloor(m.tileWidth);
+        int rowFooter = 0;
+        for (int i = start; i < end; ++i) rowFooter = qMax(rowFooter, footerHeight(i, tileWidth));
         for (int i = start; i < end; ++i) {
-            rowHeight = qMax(rowHeight, vlWantedHeight(_tiles[i], tileWidth));
+            // A tile is measured with its footer at the row's footer height.
+            const QWidget* footer = footerOf(i);
+            const int held = footer ? qMax(footer->minimumHeight(), footerHeight(i, tileWidth)) : 0;
+            rowHeight = qMax(rowHeight, vlWantedHeight(_tiles[i], tileWidth) - held + (footer ? rowFooter : 0));
         }
         if (apply) {
             for (int i = start; i < end; ++i) {
+                if (QWidget* footer = footerOf(i)) footer->setMinimumHeight(rowFooter);
                 const qreal x = (i - start) * (m.tileWidth + _spacing);
                 _tiles[i]->setGeometry(qRound(x), qRound(y), tileWidth, rowHeight);
             }

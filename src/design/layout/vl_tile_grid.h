@@ -22,6 +22,11 @@ public:
                QWidget* parent = nullptr);
 
     const QList<QWidget*>& tiles() const { return _tiles; }
+    // Lines up the tiles' footers (a tile's last part, such as a row of buttons that may wrap)
+    // across each row: every footer of a row takes the height of the row's tallest one, its content
+    // at its top, so their first lines meet. One per tile, in order (nullptr for none); a footer
+    // spans its tile's content width.
+    void alignFooters(QList<QWidget*> footers);
     VlTileGridMetrics metrics() const;
 
     QSize sizeHint() const override;
@@ -35,8 +40,11 @@ protected:
 private:
     // Lays the tiles out for `width`; returns the height they take. Moves them only when `apply`.
     int layoutTiles(int width, bool apply) const;
+    QWidget* footerOf(int tile) const { return tile < _footers.size() ? _footers[tile] : nullptr; }
+    int footerHeight(int tile, int tileWidth) const;
 
     QList<QWidget*> _tiles;
+    QList<QWidget*> _footers;
     qreal _min, _max;
     int _maxColumns;
     qreal _spacing;

@@ -4,6 +4,8 @@
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_heading.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace vl {
@@ -31,6 +33,24 @@ void VlPageHeader::addAction(QWidget* action) { _row->addWidget(action, 0, Qt::A
 
 void VlPageHeader::addActionSpacing(int width) { _row->addSpacing(width); }
 
+void VlPageHeader::alignActionsWith(QAbstractScrollArea* area) {
+    _body = area;
+    area->viewport()->installEventFilter(this);
+    applyStyle();
+}
+
+// The viewport narrows when the scroll bar comes and widens when it goes.
+bool VlPageHeader::eventFilter(QObject* watched, QEvent* event) {
+    if (_body && watched == _body->viewport() && event->type() == QEvent::Resize) applyStyle();
+    return QWidget::eventFilter(watched, event);
+}
+
+int VlPageHeader::trailingMargin(int gutter) const {
+    if (!_body) return _st->trailingInset;
+    const QWidget* viewport = _body->viewport();
+    return _body->width() - (viewport->x() + viewport->width()) + gutter;
+}
+
 void VlPageHeader::setTitle(const QString& title) {
     _title->setText(title);
     _title->setAccessibleName(title);
@@ -41,7 +61,7 @@ void VlPageHeader::applyStyle() {
     const int gutter = qRound(VlLayout::of(this).gutter);
     // The arrow's icon, not its round button, lines up with the gutter; so does a bare title.
     const int left = _back ? qMax(0, gutter - (_back->sizeHint().width() - st.backIconSize) / 2) : gutter;
-    _row->setContentsMargins(left, 0, st.trailingInset, 0);
+    _row->setContentsMargins(left, 0, trailingMargin(gutter), 0);
     _row->setSpacing(st.actionGap);
     setFixedHeight(st.height);
 }

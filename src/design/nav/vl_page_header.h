@@ -9,8 +9,10 @@
 
 #include "design/theme/vl_page_styles.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QHBoxLayout;
 
 namespace vl {
@@ -28,17 +30,25 @@ public:
     // Adds a widget after the last one at the right end (a stretch keeps them there).
     void addAction(QWidget* action);
     void addActionSpacing(int width);
+    // Ends the actions where the content of `area`, the page's scrolling body under the header,
+    // ends: the gutter in from its viewport, so also clear of its scroll bar while that shows.
+    void alignActionsWith(QAbstractScrollArea* area);
     void setTitle(const QString& title);
     VlHeading* title() const { return _title; }
     VlBackButton* backButton() const { return _back; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyStyle();
+    int trailingMargin(int gutter) const;
 
     VlStyleRef<VlPageHeaderStyle> _st{this, [this] { applyStyle(); }};
     QHBoxLayout* _row;
     VlHeading* _title;
     VlBackButton* _back = nullptr;
+    QPointer<QAbstractScrollArea> _body;
 };
 
 }  // namespace vl

@@ -58,8 +58,22 @@ QCoro::Task<bool> confirmArchive(QWidget* context, QString name) {
     co_return answer.value_or(false);
 }
 
+// The tiles of a row take the tallest one's height, and their action rows start on one line even
+// when one of them wraps onto a second line.
+VlTileGrid* tileGrid(const QList<StrategyPage::Tile>& tiles) {
+    const StrategyStyle& st = vlStyle<StrategyStyle>();
+    QList<QWidget*> boxes, actions;
+    for (const StrategyPage::Tile& tile : tiles) {
+        boxes << tile.box;
+        actions << tile.actions;
+    }
+    auto* grid = new VlTileGrid(boxes, st.tileMinWidth, st.tileMaxWidth, st.tileMaxColumns, st.tileSpacing);
+    grid->alignFooters(actions);
+    return grid;
+}
+
 QWidget* group(const QString& title, const QString& subtitle, const QString& emptyText, const QString& emptyKey,
-               const QList<QWidget*>& tiles) {
+               const QList<StrategyPage::Tile>& tiles) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -72,7 +86,7 @@ QWidget* group(const QString& title, const QString& subtitle, const QString& emp
     if (tiles.isEmpty())
         column->addWidget(strategyText(emptyText, st.body, &VlPalette::muted, emptyKey));
     else
-        column->addWidget(new VlTileGrid(tiles, st.tileMinWidth, st.tileMaxWidth, st.tileMaxColumns, st.tileSpacing));
+        column->addWidget(tileGrid(tiles));
     return box;
 }
 
@@ -84,10 +98,12 @@ StrategySay strategySayFor(QWidget* context) {
     };
 }
 
-void layOutStrategyPage(QWidget* page, QWidget* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
+void layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
     auto* frame = new VlPageFrame(view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
     strategyHeightForWidth(frame);
-    auto* pull = new VlPullToRefresh(vlTransparentScrollArea(frame), std::move(refetch));
+    QScrollArea* body = vlTransparentScrollArea(frame);
+    appBar->alignActionsWith(body);
+    auto* pull = new VlPullToRefresh(body, std::move(refetch));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -158,7 +174,7 @@ QWidget* StrategyPage::buildBody(const StrategyBook& server) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     const StrategyBook book = bookWithLocalStrategies(&server, appContainer().read(localStrategiesProvider));
     const QList<TrainStrategy> builtins = book.builtin();
-    QList<QWidget*> builtinTiles, mineTiles;
+    QList<Tile> builtinTiles, mineTiles;
     for (const TrainStrategy& s : builtins) builtinTiles << tileFor(s, book.strategyMinN, false, std::nullopt);
     for (const TrainStrategy& s : book.mine()) {
         const std::optional<QString> same = s.sameAs ? std::optional<QString>(s.sameAs->name) : sameAsBuiltin(s, builtins);
@@ -182,8 +198,8 @@ QWidget* StrategyPage::buildBody(const StrategyBook& server) {
     return body;
 }
 
-QWidget* StrategyPage::tileFor(const TrainStrategy& s, std::optional<int> minimum, bool mine,
-                               const std::optional<QString>& sameAs) {
+StrategyPage::Tile StrategyPage::tileFor(const TrainStrategy& s, std::optional<int> minimum, bool mine,
+                                         const std::optional<QString>& sameAs) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     auto* tile = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::medium, st.cardPadding);
     tile->setObjectName(QStringLiteral("strategy-") + s.id);
@@ -210,7 +226,7 @@ QWidget* StrategyPage::tileFor(const TrainStrategy& s, std::optional<int> minimu
                                        &VlPalette::faint, QStringLiteral("strategy-same-as-") + s.id));
     }
     column->addStretch();
-    if (_busy) return tile;
+    if (_busy) return {tile, nullptr};
 
     QList<QWidget*> buttons;
     buttons << actionButton(VlButtonVariant::tonal, QStringLiteral("按这个战法练"), QStringLiteral("strategy-train-") + s.id,
@@ -230,8 +246,9 @@ QWidget* StrategyPage::tileFor(const TrainStrategy& s, std::optional<int> minimu
                                 [this, s] { fireAndForget(archive(s), QStringLiteral("archive a strategy")); });
     }
     column->addSpacing(st.gapSmall);
-    column->addWidget(strategyFlow(buttons, st.gapSmall, st.gapHair));
-    return tile;
+    QWidget* actions = strategyFlow(buttons, st.gapSmall, st.gapHair);
+    column->addWidget(actions);
+    return {tile, actions};
 }
 
 void StrategyPage::setBusy(bool busy) {

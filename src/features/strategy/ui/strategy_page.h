@@ -18,6 +18,7 @@ namespace vl {
 
 class VlAsyncView;
 class VlButton;
+class VlPageHeader;
 
 // Opens the editor on `strategy` and saves what it returns; true when the server changed it.
 QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, StrategySay say);
@@ -26,8 +27,8 @@ void openStrategyDetail(const QString& id);
 // A `say` that shows the text while `context` is still on screen.
 StrategySay strategySayFor(QWidget* context);
 // Lays `page` out as a strategy page: `appBar` over `view`, which sits in a page frame that
-// scrolls and calls `refetch` when pulled.
-void layOutStrategyPage(QWidget* page, QWidget* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch);
+// scrolls and calls `refetch` when pulled; the app bar's actions end where the frame's content does.
+void layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch);
 
 // Loads `provider` again; the page shows a failure itself.
 template <class Provider>
@@ -59,11 +60,16 @@ public:
 
     bool isBusy() const { return _busy; }
 
+    // A strategy's tile and the row of its action buttons (none while the page is busy).
+    struct Tile {
+        QWidget* box;
+        QWidget* actions;
+    };
+
 private:
     void show();
     QWidget* buildBody(const StrategyBook& book);
-    QWidget* tileFor(const TrainStrategy& strategy, std::optional<int> minimum, bool mine,
-                     const std::optional<QString>& sameAs);
+    Tile tileFor(const TrainStrategy& strategy, std::optional<int> minimum, bool mine, const std::optional<QString>& sameAs);
     void setBusy(bool busy);
     QCoro::Task<void> newFromTemplate(TrainStrategy strategy);
     QCoro::Task<void> edit(TrainStrategy strategy);

@@ -1,0 +1,160 @@
+// The strategy pages laid out on a window of their own over the stub's strategies: the app bar's
+// action ends where the page's content does, and tiles side by side start their action rows on
+// one line.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/state/provider_container.h"
+#include "design/controls/vl_button.h"
+#include "features/strategy/state/strategy_providers.h"
+#include "features/strategy/ui/strategy_detail_page.h"
+#include "features/strategy/ui/strategy_page.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+#include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
+
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace vl;
+
+namespace {
+
+Json fixture(const char* name) {
+    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
+    return parseJson(file.readAll());
+}
+
+class FakeAuth : public AuthController {
+public:
+    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
+};
+
+// The widget of `key` that is shown.
+QWidget* shownChild(QWidget* root, const QString& key) {
+    for (QWidget* w : root->findChildren<QWidget*>(key))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+int rightEdge(const QWidget* widget, const QWidget* in) { return widget->mapTo(in, QPoint(widget->width(), 0)).x(); }
+
+}  // namespace
+
+class StrategyPagesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ScopedFakeScheduler> _clock;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<AppContainerScope> _scope;
+    std::shared_ptr<test::FakeTransport> _transport;
+
+    void settle() {
+        for (int i = 0; i < 8; ++i) {
+            _clock->advance(0);
+            QCoreApplication::processEvents();
+        }
+    }
+
+private slots:
+    void init() {
+        _clock = std::make_unique<test::ScopedFakeScheduler>();
+        _container = std::make_unique<ProviderContainer>();
+        _scope = std::make_unique<AppContainerScope>(*_container);
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _transport = std::make_shared<test::FakeTransport>();
+        _transport->on("GET", "/api/train/strategies", test::FakeAnswer::data(fixture("strategies.json")));
+        _transport->on("GET", "/api/train/strategies/builtin-turtle/examples", test::FakeAnswer::data(fixture("strategy_examples.json")));
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(_transport)));
+        _container->overrideWithValue(strategyCatalogueProvider,
+                                      StrategyCatalogue{strategyBookProvider, strategyExamplesProvider,
+                                                        strategyBlocksProvider, trainModesProvider, trainPatternsProvider});
+    }
+    void cleanup() {
+        settle();
+        _scope.reset();
+        _container.reset();
+        _clock.reset();
+    }
+
+    // The app bar's button stood 8 px from the window's edge while the content under it kept the
+    // gutter and, on a page that scrolls, the scroll bar's width as well.
+    void appBarActionEndsWithTheContent_data() {
+        QTest::addColumn<bool>("detail");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("strategies 1360") << false << 1360 << false;
+        QTest::newRow("strategies 700") << false << 700 << false;
+        QTest::newRow("detail 1360") << true << 1360 << true;
+        QTest::newRow("detail 700") << true << 700 << true;
+    }
+    void appBarActionEndsWithTheContent() {
+        QFETCH(bool, detail);
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        std::unique_ptr<QWidget> page;
+        if (detail) page = std::make_unique<StrategyDetailPage>(QStringLiteral("builtin-turtle"));
+        else page = std::make_unique<StrategyPage>();
+        page->resize(width, 860);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        settle();
+
+        QWidget* action = shownChild(page.get(), detail ? QStringLiteral("strategy-detail-train") : QStringLiteral("strategy-new"));
+        QWidget* content = shownChild(page.get(), detail ? QStringLiteral("strategy-cond") : QStringLiteral("strategy-intro"));
+        QVERIFY(action && content);
+        bool scrollBarShown = false;
+        for (auto* area : page->findChildren<QScrollArea*>()) scrollBarShown |= area->verticalScrollBar()->isVisible();
+        QCOMPARE(scrollBarShown, scrolls);
+        QCOMPARE(rightEdge(action, page.get()), rightEdge(content, page.get()));
+    }
+
+    // At 700 px one built-in tile's buttons wrap onto two lines and its neighbour's fit on one: the
+    // tiles share a height, and the first lines of their action rows meet, inside the tiles. A
+    // window widened again lays the tiles out as one built at that width.
+    void tileActionRowsLineUp_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("width");
+        QTest::newRow("700") << 700 << 700;
+        QTest::newRow("1360") << 1360 << 1360;
+        QTest::newRow("700 widened to 1360") << 700 << 1360;
+    }
+    void tileActionRowsLineUp() {
+        QFETCH(int, from);
+        QFETCH(int, width);
+        StrategyPage page;
+        page.resize(from, 860);
+        static_cast<QWidget&>(page).show();  // the page's own show() draws the book
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        page.resize(width, 860);
+        settle();
+
+        std::optional<int> rowTop;
+        for (const QString& id : {QStringLiteral("builtin-turtle"), QStringLiteral("builtin-boll")}) {
+            QWidget* tile = shownChild(&page, QStringLiteral("strategy-") + id);
+            QWidget* train = shownChild(&page, QStringLiteral("strategy-train-") + id);
+            QVERIFY2(tile && train, qPrintable(id));
+            QVERIFY2(tile->rect().contains(QRect(train->mapTo(tile, QPoint()), train->size())), qPrintable(id));
+            const int top = train->mapTo(&page, QPoint()).y();
+            if (!rowTop) rowTop = top;
+            QCOMPARE(top, *rowTop);
+        }
+
+        StrategyPage fresh;
+        fresh.resize(width, 860);
+        static_cast<QWidget&>(fresh).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        settle();
+        QCOMPARE(shownChild(&page, QStringLiteral("strategy-builtin-turtle"))->height(),
+                 shownChild(&fresh, QStringLiteral("strategy-builtin-turtle"))->height());
+    }
+};
+
+QTEST_MAIN(StrategyPagesTest)
+#include "test_strategy_pages.moc"
