@@ -48,6 +48,8 @@ class CommunityGroups : public QWidget {
 public:
     CommunityGroups(const AppCommunity& community, QWidget* parent = nullptr);
     bool isStacked() const { return _stacked; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
