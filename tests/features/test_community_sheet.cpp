@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "core/async/promise.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
@@ -28,8 +29,9 @@ int lowestInk(const QImage& picture, const QRect& area, QRgb ground) {
     return -1;
 }
 
-// A QQ group with a number and a WeChat group, neither with a QR address.
-QCoro::Task<AppCommunity> twoGroups() {
+// A QQ group with a number and a WeChat group, neither with a QR address, once `arrival` is fulfilled.
+QCoro::Task<AppCommunity> twoGroupsOn(const Promise<>* arrival) {
+    co_await arrival->wait();
     co_return AppCommunity::fromJson(Json::parse(R"({"wechat": {"title": "练盘交流群", "note": "扫码加小助手"},
         "qq": {"title": "QQ 群", "group": 736528190, "note": "进群请先看群公告"}, "site": "https://a.test"})"));
 }
@@ -84,7 +86,8 @@ private slots:
         QFETCH(bool, stacked);
         ProviderContainer container;
         AppContainerScope scope(container);
-        container.overrideWithValue(communityFetchProvider, CommunityFetch(twoGroups));
+        Promise<> arrival;
+        container.overrideWithValue(communityFetchProvider, CommunityFetch([&arrival] { return twoGroupsOn(&arrival); }));
         QWidget window;
         window.resize(windowWidth, 860);
         window.show();
@@ -94,14 +97,21 @@ private slots:
             if (auto* route = window.findChild<VlSheetRoute*>()) route->dismiss();
             QCoreApplication::processEvents();
         });
-        QWidget* wechat = nullptr;
-        QWidget* qq = nullptr;
-        QVERIFY(QTest::qWaitFor([&] {
-            wechat = window.findChild<QWidget*>(QStringLiteral("community-wechat"));
-            qq = window.findChild<QWidget*>(QStringLiteral("community-qq"));
-            return wechat && qq && wechat->isVisible() && qq->isVisible();
-        }));
+        // The sheet opens while the record is on its way, as it does over the network.
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<VlSheetRoute*>() != nullptr; }));
         QCoreApplication::processEvents();
+        arrival.fulfil({});
+        // Cards of an earlier arrangement linger, hidden, until the event loop deletes them.
+        const auto shownCard = [&window](const QString& key) -> QWidget* {
+            for (QWidget* card : window.findChildren<QWidget*>(key))
+                if (card->isVisible()) return card;
+            return nullptr;
+        };
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();  // the dialog placed anew for its content
+        QVERIFY(QTest::qWaitFor([&] { return shownCard(QStringLiteral("community-wechat")) && shownCard(QStringLiteral("community-qq")); }));
+        QWidget* wechat = shownCard(QStringLiteral("community-wechat"));
+        QWidget* qq = shownCard(QStringLiteral("community-qq"));
+        QVERIFY(wechat && qq);
         QWidget* body = window.findChild<QWidget*>(QStringLiteral("community-sheet"));
         QVERIFY(body);
         const auto inBody = [body](const QWidget* w) { return QRect(w->mapTo(body, QPoint()), w->size()); };

@@ -189,6 +189,8 @@ void CommunityGroupCard::paintEvent(QPaintEvent*) {
 }
 
 CommunityGroups::CommunityGroups(const AppCommunity& community, QWidget* parent) : QWidget(parent), _community(community) {
+    // Takes the width it is given, so that a narrow sheet stacks the cards instead of overflowing.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -203,17 +205,10 @@ void CommunityGroups::arrange(bool stacked) {
     _layout->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _layout->addWidget(new CommunityGroupCard(_community.wechat, _community.site, stacked));
     _layout->addWidget(new CommunityGroupCard(_community.qq, _community.site, stacked));
-    if (!stacked) _layout->addStretch(1);
+    // Side by side the cards keep to the left; a stretch after them would take its own gap and
+    // squeeze the one between them.
+    _layout->setAlignment(stacked ? Qt::Alignment() : Qt::AlignLeft);
 }
-
-// Asks for the width of the cards side by side, and takes less, stacking them, rather than
-// overflowing a narrow sheet.
-QSize CommunityGroups::sizeHint() const {
-    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
-    return QSize(2 * st.cardWidth + st.cardGap, QWidget::sizeHint().height());
-}
-
-QSize CommunityGroups::minimumSizeHint() const { return QSize(0, QWidget::minimumSizeHint().height()); }
 
 void CommunityGroups::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -244,6 +239,14 @@ CommunityBody::CommunityBody(QWidget* parent) : QWidget(parent) {
             });
         },
         true);
+}
+
+// As wide as the cards side by side from the first frame: a dialog fitted to the loading state
+// would stack the cards once they come, and stay stacked behind its scroll bar.
+QSize CommunityBody::sizeHint() const {
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    const QSize own = QWidget::sizeHint();
+    return QSize(qMax(own.width(), 2 * st.cardWidth + st.cardGap), own.height());
 }
 
 QCoro::Task<void> showCommunitySheet(QWidget* context) {

@@ -48,8 +48,6 @@ class CommunityGroups : public QWidget {
 public:
     CommunityGroups(const AppCommunity& community, QWidget* parent = nullptr);
     bool isStacked() const { return _stacked; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +66,7 @@ class CommunityBody : public QWidget {
     Q_OBJECT
 public:
     explicit CommunityBody(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
 private:
     VlAsyncView* _view;
