@@ -1,13 +1,19 @@
 // A group card of the community sheet as drawn: the fallback that stands in for a QR picture that
 // cannot load reads on two whole, centred lines, and the "群号" label stands on the number's
-// baseline; the fallback reads in the theme's text colours on the card in either theme.
+// baseline; the fallback reads in the theme's text colours on the card in either theme; the sheet is
+// as wide as its two cards.
 
+#include <QtTest>
+
+#include "core/async/promise.h"
+#include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_theme.h"
+#include "features/community/state/community_provider.h"
 #include "features/community/ui/community_sheet.h"
 
 #include <QImage>
-#include <QtTest>
 
 using namespace vl;
 
@@ -23,17 +29,32 @@ int lowestInk(const QImage& picture, const QRect& area, QRgb ground) {
     return -1;
 }
 
+// A QQ group with a number and a WeChat group, neither with a QR address, once `arrival` is fulfilled.
+QCoro::Task<AppCommunity> twoGroupsOn(const Promise<>* arrival) {
+    co_await arrival->wait();
+    co_return AppCommunity::fromJson(Json::parse(R"({"wechat": {"title": "练盘交流群", "note": "扫码加小助手"},
+        "qq": {"title": "QQ 群", "group": 736528190, "note": "进群请先看群公告"}, "site": "https://a.test"})"));
+}
+
 }  // namespace
 
 class CommunitySheetTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // An empty address never loads: the fallback shows at once.
+    void fallbackReadsOnTwoWholeCentredLines_data() {
+        QTest::addColumn<QString>("site");
+        QTest::newRow("short address") << QStringLiteral("https://a.test");
+        QTest::newRow("address a little too long for the padded square") << QStringLiteral("https://vorlane.cn/community");
+        QTest::newRow("address far too long") << QStringLiteral("https://community.example-site.test/groups");
+    }
+    // An empty address never loads: the fallback shows at once. Neither line breaks, the address
+    // least of all.
     void fallbackReadsOnTwoWholeCentredLines() {
+        QFETCH(QString, site);
         CommunityGroup group;
         group.title = QStringLiteral("练盘交流群");
-        CommunityGroupCard card(group, QStringLiteral("https://community.example-site.test"), false);
+        CommunityGroupCard card(group, site, false);
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         QWidget* fallback = card.findChild<QWidget*>(QStringLiteral("community-fallback-wechat"));
@@ -41,16 +62,65 @@ private slots:
         const QList<VlTextLabel*> lines = fallback->findChildren<VlTextLabel*>();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0]->text(), QStringLiteral("二维码暂时打不开"));
-        QCOMPARE(lines[1]->text(), QStringLiteral("去 https://community.example-site.test 看"));
+        QCOMPARE(lines[1]->text(), QStringLiteral("去 ") + site + QStringLiteral(" 看"));
         for (VlTextLabel* line : lines) {
-            QVERIFY2(!line->isElided(line->width()), qPrintable(line->text()));
-            QCOMPARE(line->layoutLines(line->width()).join(QString()), line->text());  // nothing cut away
+            QCOMPARE(line->layoutLines(line->width()), QStringList{line->text()});
             QVERIFY2(line->height() >= line->heightForWidth(line->width()),
                      qPrintable(QStringLiteral("%1: %2 px high, needs %3 at %4 px").arg(line->text()).arg(line->height()).arg(line->heightForWidth(line->width())).arg(line->width())));
             const QRect inBox(line->mapTo(fallback, QPoint(0, 0)), line->size());
             QVERIFY(fallback->rect().contains(inBox));
         }
         QVERIFY(lines[0]->geometry().bottom() <= lines[1]->geometry().top());
+    }
+
+    void sheetIsAsWideAsItsCards_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("dialog: side by side") << 1360 << false;
+        QTest::newRow("small dialog: side by side") << 700 << false;
+        QTest::newRow("bottom sheet: stacked") << 500 << true;
+    }
+    // The cards fill the sheet's body: no empty band beside them, nothing outside it.
+    void sheetIsAsWideAsItsCards() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, stacked);
+        ProviderContainer container;
+        AppContainerScope scope(container);
+        Promise<> arrival;
+        container.overrideWithValue(communityFetchProvider, CommunityFetch([&arrival] { return twoGroupsOn(&arrival); }));
+        QWidget window;
+        window.resize(windowWidth, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoro::Task<void> shown = showCommunitySheet(&window);
+        const auto close = qScopeGuard([&] {
+            if (auto* route = window.findChild<VlSheetRoute*>()) route->dismiss();
+            QCoreApplication::processEvents();
+        });
+        // The sheet opens while the record is on its way, as it does over the network.
+        QVERIFY(QTest::qWaitFor([&] { return window.findChild<VlSheetRoute*>() != nullptr; }));
+        QCoreApplication::processEvents();
+        arrival.fulfil({});
+        // Cards of an earlier arrangement linger, hidden, until the event loop deletes them.
+        const auto shownCard = [&window](const QString& key) -> QWidget* {
+            for (QWidget* card : window.findChildren<QWidget*>(key))
+                if (card->isVisible()) return card;
+            return nullptr;
+        };
+        for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();  // the dialog placed anew for its content
+        QVERIFY(QTest::qWaitFor([&] { return shownCard(QStringLiteral("community-wechat")) && shownCard(QStringLiteral("community-qq")); }));
+        QWidget* wechat = shownCard(QStringLiteral("community-wechat"));
+        QWidget* qq = shownCard(QStringLiteral("community-qq"));
+        QVERIFY(wechat && qq);
+        QWidget* body = window.findChild<QWidget*>(QStringLiteral("community-sheet"));
+        QVERIFY(body);
+        const auto inBody = [body](const QWidget* w) { return QRect(w->mapTo(body, QPoint()), w->size()); };
+        const QRect first = inBody(wechat), second = inBody(qq);
+        QVERIFY2(body->rect().contains(first.united(second)), qPrintable(QStringLiteral("cards end at %1 in a body %2 wide").arg(second.right()).arg(body->width())));
+        QCOMPARE(first.left(), 0);
+        QVERIFY2(body->width() - 1 - second.right() <= 1,
+                 qPrintable(QStringLiteral("%1 px empty right of the cards").arg(body->width() - 1 - second.right())));
+        QCOMPARE(second.top() > first.bottom(), stacked);
     }
 
     // The fallback stands on the card's own ground, not the QR codes' white, in the theme's text

@@ -165,6 +165,24 @@ private slots:
         QVERIFY(qAbs(net->height() - vlWantedHeight(net, net->width())) <= 1);
     }
 
+    void nextCardFillsItsSection_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1360;
+        QTest::newRow("narrow") << 700;
+    }
+    // The next step's card takes its section's width, as wide on the right as on the left: a card
+    // held at reading width left an empty band beside it on a wide window.
+    void nextCardFillsItsSection() {
+        QFETCH(int, width);
+        start(width);
+        QWidget* section = find(QStringLiteral("sec-next-card"));
+        QWidget* card = find(QStringLiteral("profile-next-card"));
+        QVERIFY(section && card && card->isVisibleTo(_page.get()));
+        const QRect inSection(card->mapTo(section, QPoint()), card->size());
+        const int left = inSection.left(), right = section->width() - 1 - inSection.right();
+        QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 px left of the card, %2 px right").arg(left).arg(right)));
+    }
+
     void tocJumps() {
         start(1360);
         click(QStringLiteral("toc-habits"));

@@ -137,11 +137,7 @@ void VlButton::paintEvent(QPaintEvent*) {
         if (_fitText && textWidth > content.width()) {
             // Short of room the padding gives way first, then the label shrinks.
             const QRectF room = box.adjusted(st.iconGap, 0, -st.iconGap, 0);
-            const qreal scale = qMin<qreal>(1, room.width() / textWidth);
-            QFont smaller = font;
-            if (smaller.pixelSize() > 0) smaller.setPixelSize(qMax(1, qFloor(smaller.pixelSize() * scale)));
-            else smaller.setPointSizeF(smaller.pointSizeF() * scale);
-            painter.setFont(smaller);
+            painter.setFont(vlFontFitting(font, text(), room.width()));
             painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
             return;
         }

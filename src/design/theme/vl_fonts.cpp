@@ -4,6 +4,8 @@
 #include "design/theme/vl_theme.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QResource>
 
 static void initNumberFontResource() { Q_INIT_RESOURCE(number_font); }
@@ -61,6 +63,14 @@ QFont vlNumFontUnscaled(qreal px, int weight) {
     const QString numbers = vlLoadNumberFont();
     if (!numbers.isEmpty()) font.setFamilies(QStringList{numbers} + vlFontFamilies());
     return font;
+}
+
+QFont vlFontFitting(const QFont& font, const QString& text, qreal width) {
+    QFont fitting = font;
+    if (fitting.pixelSize() <= 0) fitting.setPixelSize(qMax(1, QFontInfo(font).pixelSize()));
+    while (fitting.pixelSize() > 1 && QFontMetricsF(fitting).horizontalAdvance(text) > width)
+        fitting.setPixelSize(fitting.pixelSize() - 1);
+    return fitting;
 }
 
 QFont vlNumFont(qreal px, int weight) { return vlNumFontUnscaled(px * VlThemeController::instance().textScale(), weight); }

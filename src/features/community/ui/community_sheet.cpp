@@ -13,14 +13,18 @@
 #include "design/feedback/vl_spinner.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_fonts.h"
 #include "features/community/state/community_provider.h"
 #include "features/community/ui/community_style.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtMath>
+#include <tuple>
 
 namespace vl {
 
@@ -150,13 +154,19 @@ void CommunityGroupCard::showFallback() {
     auto* button = new VlTapBox([site] { fireAndForget(openSite(site), QStringLiteral("open the community site")); });
     button->setObjectName(QStringLiteral("community-fallback-") + _name);
     button->setFixedWidth(st.qrSide);
+    // The address is never broken: short of room the side padding gives way first, then the
+    // line's text shrinks.
+    const QString address = QStringLiteral("去 ") + _site + QStringLiteral(" 看");
+    const qreal addressWidth = QFontMetricsF(st.fallback).horizontalAdvance(address);
+    const int side = qBound(0, qFloor((st.qrSide - addressWidth) / 2), st.fallbackPadding);
     auto* lines = new QVBoxLayout(button);
-    lines->setContentsMargins(st.fallbackPadding, st.fallbackPadding, st.fallbackPadding, st.fallbackPadding);
+    lines->setContentsMargins(side, st.fallbackPadding, side, st.fallbackPadding);
     lines->setSpacing(0);
-    const std::pair<QString, VlColorRole> texts[] = {{QStringLiteral("二维码暂时打不开"), st.muted},
-                                                     {QStringLiteral("去 ") + _site + QStringLiteral(" 看"), st.text}};
-    for (const auto& [text, color] : texts) {
-        auto* line = new VlTextLabel(text, st.fallback, color);
+    const std::tuple<QString, QFont, VlColorRole> texts[] = {
+        {QStringLiteral("二维码暂时打不开"), st.fallback, st.muted},
+        {address, vlFontFitting(st.fallback, address, st.qrSide - 2 * side), st.text}};
+    for (const auto& [text, font, color] : texts) {
+        auto* line = new VlTextLabel(text, font, color);
         line->setAlignment(Qt::AlignHCenter);
         lines->addWidget(line);
     }
@@ -181,6 +191,7 @@ void CommunityGroupCard::paintEvent(QPaintEvent*) {
 CommunityGroups::CommunityGroups(const AppCommunity& community, QWidget* parent) : QWidget(parent), _community(community) {
     // Takes the width it is given, so that a narrow sheet stacks the cards instead of overflowing.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
     _layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(vlStyle<CommunitySheetStyle>().cardGap);
@@ -194,7 +205,9 @@ void CommunityGroups::arrange(bool stacked) {
     _layout->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _layout->addWidget(new CommunityGroupCard(_community.wechat, _community.site, stacked));
     _layout->addWidget(new CommunityGroupCard(_community.qq, _community.site, stacked));
-    if (!stacked) _layout->addStretch(1);
+    // Side by side the cards keep to the left; a stretch after them would take its own gap and
+    // squeeze the one between them.
+    _layout->setAlignment(stacked ? Qt::Alignment() : Qt::AlignLeft);
 }
 
 void CommunityGroups::resizeEvent(QResizeEvent* event) {
@@ -228,6 +241,14 @@ CommunityBody::CommunityBody(QWidget* parent) : QWidget(parent) {
         true);
 }
 
+// As wide as the cards side by side from the first frame: a dialog fitted to the loading state
+// would stack the cards once they come, and stay stacked behind its scroll bar.
+QSize CommunityBody::sizeHint() const {
+    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
+    const QSize own = QWidget::sizeHint();
+    return QSize(qMax(own.width(), 2 * st.cardWidth + st.cardGap), own.height());
+}
+
 QCoro::Task<void> showCommunitySheet(QWidget* context) {
     if (!context) co_return;
     const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
@@ -241,7 +262,10 @@ QCoro::Task<void> showCommunitySheet(QWidget* context) {
         row->setContentsMargins(0, 0, 0, 0);
         row->addStretch(1);
         row->addWidget(close);
-        return new VlSheet(new CommunityBody, footer, st.heightFactor, st.maxWidth, st.padding);
+        auto* sheet = new VlSheet(new CommunityBody, footer, st.heightFactor, st.maxWidth, st.padding);
+        // A dialog as wide as its two cards; a bottom sheet keeps the window's width.
+        sheet->setFitsContentWidth(route->kind() == VlSheetRoute::Kind::dialog);
+        return sheet;
     };
     auto sheet = showVlSheet<bool>(context, builder);
     co_await std::move(sheet);

@@ -66,6 +66,7 @@ class CommunityBody : public QWidget {
     Q_OBJECT
 public:
     explicit CommunityBody(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
 
 private:
     VlAsyncView* _view;

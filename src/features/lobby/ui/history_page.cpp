@@ -19,14 +19,13 @@
 #include "design/theme/vl_icons.h"
 #include "features/lobby/state/history_loader.h"
 #include "features/lobby/state/lobby_hooks.h"
+#include "features/lobby/ui/views/history_mode_button.h"
 #include "features/lobby/ui/views/lobby_widgets.h"
 #include "features/lobby/ui/views/record_tile.h"
 
-#include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
 
 namespace vl {
 namespace {
@@ -205,25 +204,7 @@ QWidget* HistoryPage::buildFilters() {
     const HistoryModes& modes = _loader->modes();
     const std::optional<QString> mode = _loader->mode();
     const QString face = mode ? labelOf(modes, *mode).value_or(*mode) : QStringLiteral("品类：全部");
-    auto* button = new QToolButton;
-    button->setObjectName(QStringLiteral("history-mode"));
-    button->setToolTip(QStringLiteral("按品类筛选"));
-    button->setText(QString(face).replace(u'&', QStringLiteral("&&")));  // server text: no mnemonics
-    button->setFont(st.small);
-    button->setAutoRaise(true);
-    button->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("history-mode-menu"));
-    QAction* all = menu->addAction(QStringLiteral("品类：全部"));
-    all->setObjectName(QStringLiteral("history-mode-all"));
-    connect(all, &QAction::triggered, this, [this] { _loader->setMode(std::nullopt); });
-    for (const auto& [key, label] : modes) {
-        QAction* action = menu->addAction(QString(label).replace(u'&', QStringLiteral("&&")));
-        action->setObjectName(QStringLiteral("history-mode-") + key);
-        const QString chosen = key;
-        connect(action, &QAction::triggered, this, [this, chosen] { _loader->setMode(chosen); });
-    }
-    button->setMenu(menu);
+    auto* button = historyModeButton(face, modes, [this](std::optional<QString> chosen) { _loader->setMode(chosen); });
     wrap->addWidget(button);
     return filters;
 }

@@ -87,11 +87,15 @@ QWidget* profileNext(const NextStep& next, ProfileFit fit) {
     if (next.excess)
         head << vlText(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess), s.small, &VlPalette::muted,
                             QStringLiteral("next-excess"));
-    card->column()->addWidget(profileFlow(head, s.s8, 0, true));
-    card->column()->addSpacing(s.s4);
-    card->column()->addWidget(vlText(next.why, s.small, &VlPalette::faint));
-    card->column()->addSpacing(s.s4);
-    card->column()->addWidget(nextLink(next, fit));
+    // The card takes its section's width; its lines keep to the reading width inside it.
+    auto* lines = new QWidget;
+    QVBoxLayout* column = vlColumn(lines);
+    column->addWidget(profileFlow(head, s.s8, 0, true));
+    column->addSpacing(s.s4);
+    column->addWidget(vlText(next.why, s.small, &VlPalette::faint));
+    column->addSpacing(s.s4);
+    column->addWidget(nextLink(next, fit));
+    card->column()->addWidget(profileReading(lines));
     return card;
 }
 

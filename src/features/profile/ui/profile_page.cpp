@@ -166,7 +166,7 @@ QList<QWidget*> ProfileBody::sections() {
     QList<QWidget*> out;
     if (p.next)
         out << profileSection(QStringLiteral("sec-next"), ProfileMark::strong, profileSectionTitle(QStringLiteral("下一步练什么")),
-                              {ProfileChild::view(reading(profileNext(*p.next, _fit)))}, _fit.wide);
+                              {ProfileChild::view(profileNext(*p.next, _fit))}, _fit.wide);
     QWidget* net = resultSection();
     _anchors.insert(QStringLiteral("net"), net);
     out << net;
