@@ -31,6 +31,23 @@ QByteArray answer(const char* session, int count, const char* separator = ",", i
            R"(],"warmup":[)" + barText(-1, 9.0) + R"(],"minute_days":[true,false]}})";
 }
 
+// The answer with other minute-day flags and fills: the texts of the two arrays, "null" for none.
+QByteArray withDaysAndFills(QByteArray answer, const QByteArray& days, const QByteArray& fills) {
+    answer.replace(R"("minute_days":[true,false])", "\"minute_days\":" + days + ",\"fills\":" + fills);
+    return answer;
+}
+
+QByteArray fillText(int bar, double price) {
+    return QStringLiteral(R"({"bar_index":%1,"side":"buy","qty":100,"price":%2})").arg(bar).arg(price).toUtf8();
+}
+
+// The view `reader` completes from an answer it read.
+SessionView completed(SessionAnswerReader& reader, SessionAnswerReader::Reading reading, const Json& json) {
+    SessionView view = SessionView::fromJson(json.at("data"));
+    reader.complete(std::move(reading), view);
+    return view;
+}
+
 }  // namespace
 
 class SessionAnswersTest : public QObject {
@@ -99,6 +116,19 @@ private slots:
         QByteArray nested = answer("s1", 5);
         nested.replace(R"("mode":"blind_a")", "\"mode\":\"blind_a\",\"note\":\"\\\"bars\\\":[\",\"deep\":{\"bars\":[1,[2]]}");
         QTest::newRow("bars-like text elsewhere") << QList<QByteArray>{answer("s1", 4), nested, answer("s1", 6)};
+        const QByteArray one = fillText(1, 10.5);
+        const QByteArray two = one + "," + fillText(4, 11.5);
+        QTest::newRow("a step adds a flag and a fill")
+            << QList<QByteArray>{withDaysAndFills(answer("s1", 5), "[true,false,true]", "[" + one + "]"),
+                                 withDaysAndFills(answer("s1", 6), "[true,false,true,false]", "[" + two + "]"),
+                                 withDaysAndFills(answer("s1", 7), "[true,false,true,false,true]", "[" + two + "]")};
+        QTest::newRow("an earlier flag and fill changed")
+            << QList<QByteArray>{withDaysAndFills(answer("s1", 5), "[true,false,true]", "[" + two + "]"),
+                                 withDaysAndFills(answer("s1", 6), "[false,false,true,true]", "[" + fillText(1, 9.5) + "," + fillText(4, 11.5) + "]")};
+        QTest::newRow("flags and fills gone and back")
+            << QList<QByteArray>{withDaysAndFills(answer("s1", 5), "[true,false,true]", "[" + two + "]"),
+                                 withDaysAndFills(answer("s1", 6), "null", "[]"),
+                                 withDaysAndFills(answer("s1", 7), "[true,false,true,true]", "[" + two + "]")};
     }
     void eachAnswerReadsAsAWholeOne() {
         QFETCH(QList<QByteArray>, answers);
@@ -114,6 +144,7 @@ private slots:
             QCOMPARE(view.cursor, expected.cursor);
             QCOMPARE(view.warmup, expected.warmup);
             QCOMPARE(view.minuteDays, expected.minuteDays);
+            QCOMPARE(view.fills, expected.fills);
         }
     }
 
@@ -139,12 +170,26 @@ private slots:
         SessionAnswerReader reader;
         SessionAnswerReader::Reading first;
         const Json firstJson = reader.read(before, first);
-        reader.complete(std::move(first), SessionView::fromJson(firstJson.at("data")).bars);
+        completed(reader, std::move(first), firstJson);
         SessionAnswerReader::Reading second;
         const Json secondJson = reader.read(after, second);
-        QCOMPARE(second.kept, qsizetype(kept));
-        const QList<KlineBar> bars = reader.complete(std::move(second), SessionView::fromJson(secondJson.at("data")).bars);
+        QCOMPARE(second.bars.kept, qsizetype(kept));
+        const QList<KlineBar> bars = completed(reader, std::move(second), secondJson).bars;
         QCOMPARE(bars, std::get<SessionView>(readWhole(after)).bars);
+    }
+
+    // The minute-day flags and the fills are left out of the parse as the bars are.
+    void flagsAndFillsAreKeptAsTheBarsAre() {
+        const QByteArray fills = fillText(1, 10.5) + "," + fillText(4, 11.5);
+        SessionAnswerReader reader;
+        SessionAnswerReader::Reading first;
+        const Json firstJson = reader.read(withDaysAndFills(answer("s1", 5), "[true,false,true]", "[" + fills + "]"), first);
+        completed(reader, std::move(first), firstJson);
+        SessionAnswerReader::Reading second;
+        reader.read(withDaysAndFills(answer("s1", 6), "[true,false,true,true]", "[" + fills + "," + fillText(5, 12) + "]"),
+                    second);
+        QCOMPARE(second.minuteDays.kept, qsizetype(2));
+        QCOMPARE(second.fills.kept, qsizetype(1));
     }
 
     // Two answers read before either is completed: each takes its kept bars from what was held
@@ -153,19 +198,17 @@ private slots:
         SessionAnswerReader reader;
         SessionAnswerReader::Reading first;
         const Json firstJson = reader.read(answer("s1", 6), first);
-        reader.complete(std::move(first), SessionView::fromJson(firstJson.at("data")).bars);
+        completed(reader, std::move(first), firstJson);
         const QByteArray stepped = answer("s1", 7);
         const QByteArray changed = answer("s1", 6, ",", 0);
         SessionAnswerReader::Reading steppedReading;
         const Json steppedJson = reader.read(stepped, steppedReading);
         SessionAnswerReader::Reading changedReading;
         const Json changedJson = reader.read(changed, changedReading);
-        QVERIFY(steppedReading.kept > 0);
-        const QList<KlineBar> changedBars =
-            reader.complete(std::move(changedReading), SessionView::fromJson(changedJson.at("data")).bars);
+        QVERIFY(steppedReading.bars.kept > 0);
+        const QList<KlineBar> changedBars = completed(reader, std::move(changedReading), changedJson).bars;
         QCOMPARE(changedBars, std::get<SessionView>(readWhole(changed)).bars);
-        const QList<KlineBar> steppedBars =
-            reader.complete(std::move(steppedReading), SessionView::fromJson(steppedJson.at("data")).bars);
+        const QList<KlineBar> steppedBars = completed(reader, std::move(steppedReading), steppedJson).bars;
         QCOMPARE(steppedBars, std::get<SessionView>(readWhole(stepped)).bars);
     }
 

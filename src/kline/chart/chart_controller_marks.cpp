@@ -298,11 +298,13 @@ void VlChartController::addExtremes() {
 double VlChartController::labelDodge(const QRectF& area, const QRectF& box) const {
     const VlPanel* panel = _chart->panel(u"p-price");
     const VlViewport mapping(area, _chart->pointViewport().range(), panel->valueViewport(u"price")->range());
+    // Only the marks that can reach into the panel: measuring a long game's every chip would cost
+    // more than the step.
     QList<QRectF> taken;
     for (const auto& m : _marks) {
         const bool chip = m->id.startsWith(QLatin1String("pos-fill-"));
         const bool waveLabel = m->id.startsWith(QLatin1String("pos-wave-")) && m->id.endsWith(QLatin1String("-t"));
-        if (m->kind == VlMarkerKind::label && (chip || waveLabel))
+        if (m->kind == VlMarkerKind::label && (chip || waveLabel) && !vlMarkerClearlyOutside(*m, mapping))
             taken << vlMarkerLabelBox(mapping, _chart->style().marker, *m);
     }
     const auto clear = [&](double dx) {

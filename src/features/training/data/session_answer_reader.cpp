@@ -1,6 +1,7 @@
 #include "features/training/data/session_answer_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -96,9 +97,22 @@ qsizetype commonPrefix(std::string_view a, std::string_view b) {
     return qsizetype(at);
 }
 
-// Walks the envelope to its end, handing "data"."bars" to `bars`, which steps over it.
-template <class Bars>
-bool walkEnvelope(Walk& walk, Bars bars) {
+using Items = SessionAnswerReader::Items;
+
+// The arrays of "data" read item by item.
+constexpr std::array<std::string_view, 3> kArrays{"bars", "fills", "minute_days"};
+
+Items SessionAnswerReader::Reading::*itemsOf(size_t array) {
+    constexpr std::array<Items SessionAnswerReader::Reading::*, 3> items{
+        &SessionAnswerReader::Reading::bars, &SessionAnswerReader::Reading::fills,
+        &SessionAnswerReader::Reading::minuteDays};
+    return items[array];
+}
+
+// Walks the envelope to its end, handing each array of "data" named in kArrays to `array` with its
+// place in the list, which steps over it.
+template <class Array>
+bool walkEnvelope(Walk& walk, Array array) {
     bool seenData = false;
     if (!walk.take('{')) return false;
     const bool ok = walk.members([&](std::string_view key) {
@@ -108,79 +122,115 @@ bool walkEnvelope(Walk& walk, Bars bars) {
         if (walk.peek() != '{') return walk.value();
         ++walk.at;
         return walk.members([&](std::string_view inner) {
-            if (inner != "bars") return walk.value();
+            const auto named = std::find(kArrays.begin(), kArrays.end(), inner);
+            if (named == kArrays.end()) return walk.value();
             walk.space();
-            return bars();
+            return array(size_t(named - kArrays.begin()));
         });
     });
     walk.space();
     return ok && walk.at == walk.text.size();
 }
 
-// Steps over the bars array at the walk, its text compared with the bars held: the walk goes over
-// the bars from the first one not kept only.
-std::optional<SessionAnswerReader::Reading> walkBars(Walk& walk, const QByteArray& body,
-                                                     const SessionAnswerReader::Reading& held) {
-    const qsizetype barsAt = qsizetype(walk.at);
-    // The bars before the first one whose text, or what follows it up to the next, differs.
+// Steps over the array at the walk, its text compared with the one held: the walk goes over the
+// items from the first one not kept only.
+std::optional<Items> walkItems(Walk& walk, const QByteArray& heldBody, const Items& held) {
+    const qsizetype at = qsizetype(walk.at);
+    // The items before the first one whose text, or what follows it up to the next, differs.
     qsizetype kept = 0;
-    if (held.barsAt >= 0) {
-        const std::string_view before(held.body.constData() + held.barsAt, size_t(held.body.size() - held.barsAt));
+    if (held.at >= 0) {
+        const std::string_view before(heldBody.constData() + held.at, size_t(heldBody.size() - held.at));
         const qsizetype common = commonPrefix(before, walk.text.substr(walk.at));
         const auto within = std::upper_bound(held.starts.begin(), held.starts.end(), common);
         kept = std::max<qsizetype>(0, qsizetype(within - held.starts.begin()) - 1);
     }
     QList<qsizetype> starts = held.starts.mid(0, kept);
-    // From where the held answer had the first bar not kept, with the same text before it.
-    walk.at = size_t(barsAt + (kept > 0 ? held.starts.at(kept) : 1));
-    if (kept == 0 && walk.take(']')) return SessionAnswerReader::Reading{body, barsAt, {}, 0, {}};
+    // From where the held answer had the first item not kept, with the same text before it.
+    walk.at = size_t(at + (kept > 0 ? held.starts.at(kept) : 1));
+    if (kept == 0 && walk.take(']')) return Items{at, {}, 0};
     do {
         walk.space();
-        starts.append(qsizetype(walk.at) - barsAt);
+        starts.append(qsizetype(walk.at) - at);
         if (!walk.value()) return std::nullopt;
     } while (walk.take(','));
     if (!walk.take(']')) return std::nullopt;
-    return SessionAnswerReader::Reading{body, barsAt, std::move(starts), kept, {}};
+    return Items{at, std::move(starts), kept};
+}
+
+// The body without the kept items of the arrays.
+QByteArray withoutKept(const QByteArray& body, const SessionAnswerReader::Reading& reading) {
+    QList<std::pair<qsizetype, qsizetype>> cuts;  // from, to
+    for (size_t i = 0; i < kArrays.size(); ++i) {
+        const Items& items = reading.*itemsOf(i);
+        if (items.kept > 0) cuts.append({items.at + 1, items.at + items.starts.at(items.kept)});
+    }
+    std::sort(cuts.begin(), cuts.end());
+    QByteArray shorter;
+    shorter.reserve(body.size());
+    qsizetype from = 0;
+    for (const auto& [cut, resume] : cuts) {
+        shorter.append(body.constData() + from, cut - from);
+        from = resume;
+    }
+    shorter.append(body.constData() + from, body.size() - from);
+    return shorter;
+}
+
+// The kept items in front of the parsed ones; the held list itself, shared, when they are its items.
+template <class T>
+QList<T> joined(const QList<T>& held, qsizetype kept, QList<T> parsed) {
+    if (kept + parsed.size() == held.size() && std::equal(parsed.begin(), parsed.end(), held.begin() + kept))
+        return held;
+    QList<T> all = held.mid(0, kept);
+    all.append(std::move(parsed));
+    return all;
+}
+
+// The items held for the next read: none unless the array was found and every item was read.
+template <class T>
+void hold(Items& items, QList<T>& held, const QList<T>& all) {
+    if (items.at >= 0 && items.starts.size() == all.size()) {
+        held = all;
+        return;
+    }
+    items = Items{};
+    held.clear();
 }
 
 }  // namespace
 
 Json SessionAnswerReader::read(const QByteArray& body, Reading& reading) const {
-    reading = Reading{body, -1, {}, 0, {}};
+    reading = Reading{body, {}, {}, {}, {}};
     Walk walk{std::string_view(body.constData(), size_t(body.size()))};
-    std::optional<Reading> found;
-    bool seen = false;
-    const bool walked = walkEnvelope(walk, [&] {
-        if (std::exchange(seen, true)) return false;
+    std::array<bool, kArrays.size()> seen{};
+    const bool walked = walkEnvelope(walk, [&](size_t array) {
+        if (std::exchange(seen[array], true)) return false;
         if (walk.peek() != '[') return walk.value();
-        found = walkBars(walk, body, _held);
-        return found.has_value();
+        std::optional<Items> found = walkItems(walk, _held.body, _held.*itemsOf(array));
+        if (!found) return false;
+        reading.*itemsOf(array) = std::move(*found);
+        return true;
     });
-    if (!walked || !found) return parseJson(body);
-    reading = std::move(*found);
-    reading.heldBars = _bars;
-    if (reading.kept == 0) return parseJson(body);
-    // The same answer with the kept bars taken out of its array.
-    const qsizetype resumeAt = reading.barsAt + reading.starts.at(reading.kept);
-    QByteArray shorter;
-    shorter.reserve(body.size() - resumeAt + reading.barsAt + 1);
-    shorter.append(body.constData(), reading.barsAt + 1);
-    shorter.append(body.constData() + resumeAt, body.size() - resumeAt);
-    return parseJson(shorter);
+    if (!walked) {
+        reading = Reading{body, {}, {}, {}, {}};
+        return parseJson(body);
+    }
+    reading.held = _held.held;
+    const bool anyKept = reading.bars.kept > 0 || reading.fills.kept > 0 || reading.minuteDays.kept > 0;
+    return parseJson(anyKept ? withoutKept(body, reading) : body);
 }
 
-QList<KlineBar> SessionAnswerReader::complete(Reading reading, QList<KlineBar> parsed) {
-    QList<KlineBar> bars = reading.heldBars.mid(0, reading.kept);
-    reading.heldBars = {};
-    bars.append(std::move(parsed));
-    if (reading.barsAt >= 0 && reading.starts.size() == bars.size()) {
-        _held = std::move(reading);
-        _bars = bars;
-    } else {
-        _held = Reading{};
-        _bars.clear();
-    }
-    return bars;
+void SessionAnswerReader::complete(Reading reading, SessionView& view) {
+    Held held = std::move(reading.held);
+    reading.held = {};
+    view.bars = joined(held.bars, reading.bars.kept, std::move(view.bars));
+    view.fills = joined(held.fills, reading.fills.kept, std::move(view.fills));
+    if (reading.minuteDays.at >= 0)
+        view.minuteDays = joined(held.minuteDays, reading.minuteDays.kept, view.minuteDays.value_or(QList<bool>{}));
+    hold(reading.bars, reading.held.bars, view.bars);
+    hold(reading.fills, reading.held.fills, view.fills);
+    hold(reading.minuteDays, reading.held.minuteDays, view.minuteDays.value_or(QList<bool>{}));
+    _held = std::move(reading);
 }
 
 }  // namespace vl

@@ -1,14 +1,16 @@
 #pragma once
-// Reads session answers, which carry every revealed bar: an answer after a step repeats the bars of
-// the one before. The bars whose text is byte for byte that of the answer read last are left out
-// of the parse and taken from it; everything else, from the first bar that differs on, is parsed
-// as always, so a server that changes any bar is still heard.
+// Reads session answers, which carry every revealed bar, every fill and a minute-day flag per bar:
+// an answer after a step repeats those of the one before. The items of these arrays whose text is
+// byte for byte that of the answer read last are left out of the parse and taken from it;
+// everything else, from the first item that differs on, is parsed as always, so a server that
+// changes any item is still heard.
 //
 //   SessionAnswerReader::Reading reading;
 //   SessionView view = SessionView::fromJson(envelopeData(reader.read(body, reading)));
-//   view.bars = reader.complete(std::move(reading), std::move(view.bars));
+//   reader.complete(std::move(reading), view);
 
 #include "core/json/json_reader.h"
+#include "features/training/model/session_view.h"
 #include "kline/model/kline_bar.h"
 
 #include <QByteArray>
@@ -18,25 +20,36 @@ namespace vl {
 
 class SessionAnswerReader {
 public:
-    // What one read left out, until the bars read are complete.
+    // One array of "data" in the body.
+    struct Items {
+        qsizetype at = -1;        // where the array opens in the body; -1: not found
+        QList<qsizetype> starts;  // where each item's text starts, from `at`
+        qsizetype kept = 0;       // items left out of the parse, the first ones
+    };
+    // The arrays' items as read, which the kept ones come from.
+    struct Held {
+        QList<KlineBar> bars;
+        QList<TrainFill> fills;
+        QList<bool> minuteDays;
+    };
+    // What one read left out, until the view read is complete.
     struct Reading {
         QByteArray body;
-        qsizetype barsAt = -1;     // where "data"."bars" opens in the body; -1: not found
-        QList<qsizetype> starts;   // where each bar's text starts, from barsAt
-        qsizetype kept = 0;        // bars left out of the parse, the first ones
-        // The bars held when the answer was read, which the kept ones come from: another answer may
-        // be completed between this one's read and its completion.
-        QList<KlineBar> heldBars;
+        Items bars;
+        Items fills;
+        Items minuteDays;
+        // What was held when the answer was read: another answer may be completed between this
+        // one's read and its completion.
+        Held held;
     };
 
-    // The answer's JSON, its bars without the first `reading.kept`. Fails as parseJson does.
+    // The answer's JSON, its arrays without their kept items. Fails as parseJson does.
     Json read(const QByteArray& body, Reading& reading) const;
-    // The answer's bars: the ones left out in front of those parsed. Held for the next read.
-    QList<KlineBar> complete(Reading reading, QList<KlineBar> parsed);
+    // Puts the items left out in front of those parsed into the view, and holds them for the next read.
+    void complete(Reading reading, SessionView& view);
 
 private:
     Reading _held;
-    QList<KlineBar> _bars;
 };
 
 }  // namespace vl

@@ -51,13 +51,14 @@ TrainRepository::TrainRepository(std::shared_ptr<ApiClient> client)
 
 namespace {
 
-// A session view whose bars that the answer read before shares are taken from that one.
+// A session view whose bars, fills and minute-day flags that the answer read before shares are taken
+// from that one.
 QCoro::Task<SessionView> readSession(std::shared_ptr<SessionAnswerReader> answers,
                                      std::function<QCoro::Task<Json>(BodyReader)> call) {
     auto reading = std::make_shared<SessionAnswerReader::Reading>();
     QCoro::Task<Json> answer = call([answers, reading](const QByteArray& body) { return answers->read(body, *reading); });
     SessionView view = SessionView::fromJson(co_await std::move(answer));
-    view.bars = answers->complete(std::move(*reading), std::move(view.bars));
+    answers->complete(std::move(*reading), view);
     co_return view;
 }
 

@@ -20,24 +20,13 @@ void paintPanelFill(QPainter& painter, const VlPanelLayout& panel, const ChartSt
     painter.fillRect(panel.rect, style.panelFill);
 }
 
-constexpr double kReach = 240;  // wider than any mark's label
-
-// A label or dot anchored far outside the panel cannot reach into it: skipping it keeps a long
-// session's marks (a fill every few bars) from costing a text layout each on every paint.
-bool clearlyOutside(const VlMarker& marker, const VlViewport& viewport) {
-    if ((marker.kind != VlMarkerKind::label && marker.kind != VlMarkerKind::circle) || marker.place || marker.coords.isEmpty())
-        return false;
-    const double x = viewport.xOf(marker.coords[0].point);
-    return x < viewport.area().left() - kReach || x > viewport.area().right() + kReach;
-}
-
 // The markers of a layer that may show: of a layer in the order of points, only those whose
 // anchor is within reach of the panel, found without a look at the others.
 std::pair<qsizetype, qsizetype> shownSpan(const VlMarkerLayer& layer, const VlViewport& viewport) {
     const QList<std::shared_ptr<VlMarker>>& markers = layer.markers;
     if (!layer.byPoint) return {0, markers.size()};
-    const double from = viewport.pointAt(viewport.area().left() - kReach);
-    const double to = viewport.pointAt(viewport.area().right() + kReach);
+    const double from = viewport.pointAt(viewport.area().left() - kVlMarkerReach);
+    const double to = viewport.pointAt(viewport.area().right() + kVlMarkerReach);
     const auto pointOf = [](const std::shared_ptr<VlMarker>& m) { return m->coords.isEmpty() ? 0.0 : m->coords[0].point; };
     const auto first = std::partition_point(markers.begin(), markers.end(), [&](const auto& m) { return pointOf(m) < from; });
     const auto last = std::partition_point(first, markers.end(), [&](const auto& m) { return pointOf(m) <= to; });
@@ -66,7 +55,8 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
         graph->paint(painter, context);
     }
     // Markers go over every graph of the panel: a fill label on a falling candle, or under an
-    // indicator line, must stay readable.
+    // indicator line, must stay readable. Those anchored far outside are skipped: a long session's
+    // marks (a fill every few bars) would cost a text layout each on every paint.
     for (const auto& graph : panel.panel->graphs()) {
         if (!graph->visible()) continue;
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
@@ -74,7 +64,7 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
             const auto [first, last] = shownSpan(layer, viewport);
             for (qsizetype i = first; i < last; ++i) {
                 const VlMarker& marker = *layer.markers[i];
-                if (&marker != dragged && marker.kind != VlMarkerKind::band && !clearlyOutside(marker, viewport))
+                if (&marker != dragged && marker.kind != VlMarkerKind::band && !vlMarkerClearlyOutside(marker, viewport))
                     vlPaintMarker(painter, viewport, style.marker, marker);
             }
         }

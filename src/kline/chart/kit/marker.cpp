@@ -20,6 +20,13 @@ QString vlFibText(double level, double price) {
     return formatFixed(level * 100, 1) + QStringLiteral("%  ") + formatFixed(price, 3);
 }
 
+bool vlMarkerClearlyOutside(const VlMarker& marker, const VlViewport& viewport) {
+    if ((marker.kind != VlMarkerKind::label && marker.kind != VlMarkerKind::circle) || marker.place || marker.coords.isEmpty())
+        return false;
+    const double x = viewport.xOf(marker.coords[0].point);
+    return x < viewport.area().left() - kVlMarkerReach || x > viewport.area().right() + kVlMarkerReach;
+}
+
 QList<QPointF> vlMarkerAnchors(const VlMarker& marker, const VlViewport& viewport) {
     QList<QPointF> anchors;
     if (marker.place) return anchors;

@@ -82,6 +82,11 @@ QRectF vlAlignedBox(QPointF anchor, QSizeF size, QPointF alignment);
 const QList<double>& vlFibLevels();
 QString vlFibText(double level, double price);
 
+// A label or dot anchored so far beside the viewport's area that it cannot reach into it.
+bool vlMarkerClearlyOutside(const VlMarker& marker, const VlViewport& viewport);
+// How far beside the area a label may be anchored and still reach into it: wider than any mark's label.
+inline constexpr double kVlMarkerReach = 240;
+
 // Where the marker's anchors (its chart coordinates) are on screen.
 QList<QPointF> vlMarkerAnchors(const VlMarker& marker, const VlViewport& viewport);
 
