@@ -144,7 +144,9 @@ std::optional<Items> walkItems(Walk& walk, const QByteArray& heldBody, const Ite
         const auto within = std::upper_bound(held.starts.begin(), held.starts.end(), common);
         kept = std::max<qsizetype>(0, qsizetype(within - held.starts.begin()) - 1);
     }
-    QList<qsizetype> starts = held.starts.mid(0, kept);
+    QList<qsizetype> starts;
+    starts.reserve(held.starts.size() + 1);
+    starts.append(held.starts.constBegin(), held.starts.constBegin() + kept);
     // From where the held answer had the first item not kept, with the same text before it.
     walk.at = size_t(at + (kept > 0 ? held.starts.at(kept) : 1));
     if (kept == 0 && walk.take(']')) return Items{at, {}, 0};
@@ -181,7 +183,10 @@ template <class T>
 QList<T> joined(const QList<T>& held, qsizetype kept, QList<T> parsed) {
     if (kept + parsed.size() == held.size() && std::equal(parsed.begin(), parsed.end(), held.begin() + kept))
         return held;
-    QList<T> all = held.mid(0, kept);
+    // Sized at once: a list grown by the append would move every kept item a second time.
+    QList<T> all;
+    all.reserve(kept + parsed.size());
+    all.append(held.constBegin(), held.constBegin() + std::min(kept, held.size()));
     all.append(std::move(parsed));
     return all;
 }

@@ -57,6 +57,7 @@ VlPositionMarks sessionPositionMarks(const SessionView& view) {
     if (view.qty != 0 && view.avgCost > 0) marks.cost = view.avgCost;
     marks.takeProfit = view.takeProfit;
     marks.stopLoss = view.stopLoss;
+    marks.fills.reserve(view.fills.size());
     for (const TrainFill& fill : view.fills) {
         marks.fills.append(VlFillMark{fill.barIndex, fill.price, fill.isBuySide(), fill.forced, fill.markLabel()});
     }
