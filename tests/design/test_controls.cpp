@@ -1,5 +1,5 @@
-// Scroll fade, option chip, the button's checked, focused and disabled looks, snackbar host, pull
-// to refresh and the embedded icon font.
+// Scroll fade, option chip, the button's checked, focused and disabled looks, the icon button's
+// focus, snackbar host, pull to refresh and the embedded icon font.
 
 #include "design/theme/embedded_font.h"
 #include "design/theme/vl_icons.h"
@@ -7,6 +7,7 @@
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/nav/vl_icon_button.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
@@ -232,6 +233,27 @@ private slots:
             // A ring that stands out from what is under it.
             QVERIFY(vlContrast(ring, VlTheme::of(control).palette().surface) >= 3);
         }
+    }
+
+    // An icon button washes for the focus only when the keyboard brought it: a click leaves no
+    // mark once the pointer moves on, Tab does.
+    void anIconButtonShowsOnlyKeyboardFocus() {
+        auto* control = new VlIconButton(QStringLiteral("arrow_back"), 20, QStringLiteral("返回"));
+        Stage stage(control);
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        stage.before->setFocus(Qt::OtherFocusReason);
+        QTest::mouseMove(stage.before);
+        const QImage plain = stage.picture();
+        QTest::mouseClick(control, Qt::LeftButton);
+        QVERIFY(control->hasFocus());
+        QTest::mouseMove(stage.before);
+        QCOMPARE(differingPixels(stage.picture(), plain), 0);
+        stage.before->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(stage.before, Qt::Key_Tab);
+        QVERIFY(control->hasFocus());
+        QVERIFY(differingPixels(stage.picture(), plain) > 0);
     }
 
     // Keyboard play: Enter presses the focused button or chip (Space may belong to the page).

@@ -208,6 +208,41 @@ private slots:
         QVERIFY(!VlInteraction::hasKeyboardFocus(test::findByKey<VlNavItem>(window(), QStringLiteral("vl-tab-home"))));
     }
 
+    // A page that builds its view anew while one of its controls has the focus keeps the focus: the
+    // backtest form gives way to the progress and then the report after its run button is pressed.
+    // The rail's first tab never takes it, and a ring shows only when the keyboard had it.
+    void focusStaysInAPageBuiltAnew_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("pressed with the mouse") << false;
+        QTest::newRow("pressed with Space") << true;
+    }
+    void focusStaysInAPageBuiltAnew() {
+        QFETCH(bool, byKeyboard);
+        router().go(QStringLiteral("/history"));  // a form of its own, not the report of a run before
+        router().go(QStringLiteral("/backtest"));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(settle([&] { QWidget* run = find(QStringLiteral("bt-run")); return run && run->isVisible() && run->isEnabled(); }));
+        QWidget* run = find(QStringLiteral("bt-run"));
+        if (byKeyboard) {
+            for (int i = 0; i < 200 && QApplication::focusWidget() != run; ++i) QTest::keyClick(window(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), run);
+            QTest::keyClick(run, Qt::Key_Space);
+        } else {
+            press(run);
+        }
+        QVERIFY(settle([&] {
+            _clock->advance(1000);
+            QWidget* bar = find(QStringLiteral("bt-save-bar"));
+            return bar && bar->isVisible();
+        }));
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->isVisible() && (focus == page() || page()->isAncestorOf(focus)), focus ? qPrintable(focus->objectName()) : "no focus");
+        QVERIFY(!VlInteraction::hasKeyboardFocus(test::findByKey<VlNavItem>(window(), QStringLiteral("vl-tab-home"))));
+        QVERIFY2(VlInteraction::hasKeyboardFocus(focus) == byKeyboard, qPrintable(QString::fromLatin1(focus->metaObject()->className()) + u'/' + focus->objectName()));
+    }
+
     // Pushed pages keep the title in step and the back button returns to the page below.
     void pushedPagesAndBack() {
         router().go(QStringLiteral("/practice"));

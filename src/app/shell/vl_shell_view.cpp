@@ -2,10 +2,10 @@
 
 #include "app/page_factory.h"
 #include "app/shell/vl_nav_shell.h"
+#include "design/controls/vl_focus_keeper.h"
 #include "design/feedback/vl_snackbar.h"
 #include "features/lobby/ui/views/login_expired.h"
 
-#include <QApplication>
 #include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -28,14 +28,12 @@ QWidget* VlShellView::currentPage() const {
 }
 
 void VlShellView::sync() {
-    // A page going with the focus inside would have Qt hand the focus on as if by Tab, to the
-    // rail's first tab, ringed; the page that comes takes it instead.
-    const QWidget* focus = QApplication::focusWidget();
-    const bool focusInPages = focus && _pages->isAncestorOf(focus);
     const VlRouteState& top = _router->current();
     QPointer<QWidget>& entry = _byEntry[top.id];
     if (!entry) {
         entry = vlBuildPage(top);
+        // Focus that goes with a part of the page, or with a page replaced, stays in the page shown.
+        VlFocusKeeper::install(entry);
         _pages->addWidget(entry);
     }
     QWidget* page = entry;  // the entry itself may move as others are erased
@@ -53,7 +51,6 @@ void VlShellView::sync() {
         }
         it = _byEntry.erase(it);
     }
-    if (focusInPages && !page->isAncestorOf(QApplication::focusWidget())) page->setFocus(Qt::OtherFocusReason);
     _nav->setPath(top.parsed.path);
     updateTitle();
     placeSnackbars();

@@ -29,9 +29,10 @@ void VlIconButton::paintEvent(QPaintEvent*) {
     const VlIconButtonStyle& st = *_st;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (underMouse() || isDown() || hasFocus()) {
-        // Any focus shows, and a press outranks the hover under it.
-        const QColor wash = hasFocus() ? st.wash.focus : (isDown() ? st.wash.pressed : st.wash.hover);
+    const VlControlState state = _interaction.stateOf(this);
+    if (state.hovered || state.pressed || state.focused) {
+        // Focus outranks a press, and a press the hover under it.
+        const QColor wash = state.focused ? st.wash.focus : (state.pressed ? st.wash.pressed : st.wash.hover);
         const qreal inset = st.washInset;
         painter.setPen(Qt::NoPen);
         painter.setBrush(wash);
@@ -40,6 +41,11 @@ void VlIconButton::paintEvent(QPaintEvent*) {
     QRectF icon(0, 0, _iconSize, _iconSize);
     icon.moveCenter(QRectF(rect()).center());
     vlPaintIcon(painter, icon, _iconName, st.icon);
+}
+
+bool VlIconButton::event(QEvent* event) {
+    _interaction.track(this, event);
+    return QAbstractButton::event(event);
 }
 
 }  // namespace vl

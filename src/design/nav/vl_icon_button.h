@@ -1,6 +1,8 @@
 #pragma once
-// A round icon button: one Material icon in the text colour, with a wash on hover, press and focus.
+// A round icon button: one Material icon in the text colour, with a wash on hover, press and focus
+// from the keyboard.
 
+#include "design/controls/vl_interaction.h"
 #include "design/theme/vl_styles.h"
 
 #include <QAbstractButton>
@@ -18,9 +20,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     VlStyleRef<VlIconButtonStyle> _st{this};
+    VlInteraction _interaction;
     QString _iconName;
     int _iconSize;
 };

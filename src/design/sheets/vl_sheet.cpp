@@ -1,5 +1,6 @@
 #include "design/sheets/vl_sheet.h"
 
+#include "design/controls/vl_focus_keeper.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/theme/vl_styles.h"
@@ -229,6 +230,8 @@ VlSheetRoute* VlSheetRoute::open(QWidget* context, const std::function<QWidget*(
     route->show();
     route->raise();
     route->_guard = new VlSheetFocusGuard(route->_content, route);
+    // Closing after the widget the guard gives the focus back to went, it leaves it to the page shown.
+    VlFocusKeeper::install(route->_content);
     route->_content->setFocus(Qt::OtherFocusReason);
     return route;
 }

@@ -7,7 +7,7 @@
 #include "core/storage/prefs_store.h"
 #include "core/storage/storage_providers.h"
 #include "design/controls/vl_button.h"
-#include "design/controls/vl_interaction.h"
+#include "design/controls/vl_focus_keeper.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
@@ -27,7 +27,6 @@
 #include "features/training/ui/views/review_body.h"
 #include "kline/chart/chart_controller.h"
 
-#include <QApplication>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -96,7 +95,7 @@ TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
     _host->setPlaybackListener([this] {
         if (_game) _game->refresh();
     });
-    connect(qApp, &QApplication::focusChanged, this, &TrainingPage::keepFocusInside);
+    VlFocusKeeper::install(this)->setFirstControl([this] { return firstControl(); });
     render();
     // After the first frame: the blind-practice choice first, so it reaches the controller before
     // the first session view can arrive.
@@ -140,32 +139,13 @@ bool TrainingPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// A focused part of the page that goes away (a view built anew, the minute panel or a sheet
-// closing) hands the focus on to the next widget of the window's chain, the navigation rail: there
-// Space would press a tab and leave the game. It comes back into the page, once the part that
-// replaces the old one is shown.
-void TrainingPage::keepFocusInside(QWidget* old, QWidget* now) {
-    if (!old || old->isVisible() || !isVisible() || old->window() != window()) return;
-    if (!isAncestorOf(old) && !VlSheetRoute::of(old)) return;
-    if (now && (isAncestorOf(now) || VlSheetRoute::of(now))) return;
-    QMetaObject::invokeMethod(this, [this, now = QPointer<QWidget>(now), keyboard = VlInteraction::hadKeyboardFocus(old)] {
-        if (QApplication::focusWidget() == now.data()) focusFirstControl(keyboard);
-    }, Qt::QueuedConnection);
-}
-
-// The advance button of a running game, else the first control Tab reaches in the page's view.
-void TrainingPage::focusFirstControl(bool keyboard) {
-    if (!isVisible()) return;
-    const auto takes = [](const QWidget* w) { return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus); };
-    QWidget* target = nullptr;
+// Where the focus comes back to when the focused part of the page goes: the advance button of a
+// running game, else the first control Tab reaches in the page's view (never the header, where
+// Space would leave the game); none while the game is still loading.
+QWidget* TrainingPage::firstControl() const {
     for (QWidget* w : findChildren<QWidget*>(QStringLiteral("btn-next-bar")))
-        if (takes(w)) target = w;
-    for (QWidget* w = nextInFocusChain(); !target && _content && w != this; w = w->nextInFocusChain())
-        if (_content->isAncestorOf(w) && takes(w)) target = w;
-    _focusByKeyboard = keyboard;
-    // Nothing to take it yet (the game is still loading): the page holds it until its view comes.
-    if (target) target->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
-    else setFocus(Qt::OtherFocusReason);
+        if (VlFocusKeeper::reachedByTab(w)) return w;
+    return _content ? VlFocusKeeper::firstTabStop(_content) : nullptr;
 }
 
 // --- starting --------------------------------------------------------------------------------------
@@ -501,8 +481,7 @@ void TrainingPage::setContent(View view, QWidget* widget) {
         old->hide();
         old->deleteLater();
     }
-    if (QApplication::focusWidget() == this)
-        QMetaObject::invokeMethod(this, [this] { focusFirstControl(_focusByKeyboard); }, Qt::QueuedConnection);
+    VlFocusKeeper::install(this)->resume();
 }
 
 PrepView* TrainingPage::prepView() {

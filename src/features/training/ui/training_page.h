@@ -64,8 +64,7 @@ private:
     void toast(const QString& text);
     void maybeShowHowToPlay(int playedBars);
     void dismissHowToPlay();
-    void keepFocusInside(QWidget* old, QWidget* now);
-    void focusFirstControl(bool keyboard);
+    QWidget* firstControl() const;
     void openIntraday(int row);
     void closeIntraday();
     static QCoro::Task<void> fetchIntraday(QPointer<TrainingPage> self, int generation, QString sessionId, int bar);
@@ -99,7 +98,6 @@ private:
     bool _strategyChosen = false;
     std::function<QCoro::Task<void>()> _pendingStart;
     int _intradayGen = 0;
-    bool _focusByKeyboard = false;
     Subscription _bookWatch, _authWatch;
     TaskSlot _afterFrame, _urlSlot, _retrySlot;
 };

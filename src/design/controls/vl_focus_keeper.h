@@ -1,0 +1,63 @@
+#pragma once
+// Keeps the focus inside a root (a page, a sheet's content) when the focused part of it goes: Qt
+// hands the focus on as if by Tab to the next widget of the window's chain, which lies outside
+// the root (the navigation rail's first tab, ringed as if Tab had been pressed, where Space would
+// leave the page). The root's first control takes it back, ringed only when the keyboard had it.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace vl {
+
+class VlFocusKeeper : public QObject {
+    Q_OBJECT
+public:
+    // The keeper of `root`, made on the first call; it lives as long as the root.
+    //
+    // A focused widget inside the root that is hidden or deleted while Qt moves the focus outside
+    // it gives the focus back to the first control of the innermost such root still shown. When
+    // the root itself went with it (a page replaced, a sheet closed), the root shown in its place
+    // takes it: the one Qt handed the focus on to, else the newest shown in that window.
+    static VlFocusKeeper* install(QWidget* root);
+
+    // Which control counts as the root's first; null while it has none, and the root holds the
+    // focus then. By default the first control Tab reaches inside the root.
+    void setFirstControl(std::function<QWidget*()> first);
+    // Gives the focus to the first control (the root while it has none), as Tab would when
+    // `keyboard` is true, so a ring shows only then.
+    void focusFirstControl(bool keyboard);
+    // Focus parked on the root moves on to the first control once the content added now is shown
+    // (a widget added to a shown layout shows on the next turn).
+    void resume();
+
+    // Whether Tab can stop on `widget` now: shown, enabled and taking the focus by Tab.
+    static bool reachedByTab(const QWidget* widget);
+    // The first control Tab reaches inside `part`, if any.
+    static QWidget* firstTabStop(const QWidget* part);
+
+    ~VlFocusKeeper() override;
+
+private:
+    // A focused widget that went, and what held it.
+    struct Loss {
+        QList<QPointer<VlFocusKeeper>> holders;
+        bool keyboard;
+        QPointer<QWidget> old, now, window;
+        bool toNoOne;
+    };
+
+    explicit VlFocusKeeper(QWidget* root);
+    static void focusChanged(QWidget* old, QWidget* now);
+    static void takeBack(const Loss& loss);
+    static VlFocusKeeper* innermostShown(const QList<QPointer<VlFocusKeeper>>& candidates, const QWidget* window);
+    static VlFocusKeeper* successor(const QWidget* window, const QWidget* focus);
+
+    QWidget* _root;
+    std::function<QWidget*()> _first;
+    bool _keyboard = false;
+};
+
+}  // namespace vl
