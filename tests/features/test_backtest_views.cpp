@@ -215,6 +215,31 @@ private slots:
         for (const QString& key : absent) QVERIFY2(!view.findChild<QWidget*>(key), qPrintable(key));
     }
 
+    // "… · 盈亏比 无亏损" under each half broke inside its words in a narrow column ("盈亏比 无" over
+    // "亏损"): at every width the line's items, split at " · ", move to the next line whole.
+    void halfLinesKeepTheirItemsWhole() {
+        BacktestResult view(report(R"({"overall": {"n": 1860, "win_rate": 53.0, "payoff": 1.3},
+            "baseline": {"n": 1860, "win_rate": 49.0}, "in_sample": {"n": 1240, "win_rate": 54.0},
+            "out_of_sample": {"n": 620, "win_rate": 51.0}})"));
+        const auto plain = [](QString text) { return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' '); };
+        int checked = 0;
+        for (VlTextLabel* label : view.findChildren<VlTextLabel*>()) {
+            const QString text = plain(label->text());
+            if (!text.contains(QStringLiteral("盈亏比 "))) continue;
+            ++checked;
+            const QStringList items = text.split(QStringLiteral(" · "));
+            const QFontMetricsF metrics(label->textFont());
+            qreal widest = 0;
+            for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
+            for (int width = qCeil(widest) + 1; width < metrics.horizontalAdvance(label->text()); ++width) {
+                const QString lines = plain(label->layoutLines(width).join(u'|'));
+                for (const QString& item : items)
+                    QVERIFY2(lines.contains(item), qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines)));
+            }
+        }
+        QCOMPARE(checked, 4);  // the pattern, random entry and both samples
+    }
+
     void scopeLine() {
         BacktestResult view(report(R"({"scope": {"symbols": 9, "symbols_with_signal": 4, "signals": 7, "trades": 5,
             "first_entry": "2019-03-05", "last_entry": "2024-11-29", "adjust_skipped": ["a", "b", "c", "d", "e"]}})"));

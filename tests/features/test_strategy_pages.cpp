@@ -1,6 +1,6 @@
 // The strategy pages laid out on a window of their own over the stub's strategies: the app bar's
-// action ends where the page's content does, and tiles side by side start their action rows on
-// one line.
+// action ends where the page's content does, tiles side by side start their action rows on one
+// line, and the editor's text fields stand out from the sheet in both themes.
 
 #include <QtTest>
 
@@ -10,6 +10,9 @@
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_detail_page.h"
 #include "features/strategy/ui/strategy_page.h"
+#include "features/strategy/ui/strategy_rules_sheet.h"
+#include "features/strategy/ui/rule_controls.h"
+#include "design/theme/vl_theme.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "support/fake_scheduler.h"
@@ -17,6 +20,8 @@
 #include "support/scripted_client.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -43,6 +48,10 @@ QWidget* shownChild(QWidget* root, const QString& key) {
 }
 
 int rightEdge(const QWidget* widget, const QWidget* in) { return widget->mapTo(in, QPoint(widget->width(), 0)).x(); }
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+}
 
 }  // namespace
 
@@ -153,6 +162,51 @@ private slots:
         settle();
         QCOMPARE(shownChild(&page, QStringLiteral("strategy-builtin-turtle"))->height(),
                  shownChild(&fresh, QStringLiteral("strategy-builtin-turtle"))->height());
+    }
+
+    // The name, memo and percent fields were drawn in the sheet's own colours, with an outline too
+    // faint to see in the dark theme. Each now has the tile surface inside the border colour.
+    void editorFieldsStandOut_data() {
+        QTest::addColumn<VlBrightness>("brightness");
+        QTest::newRow("light") << VlBrightness::light;
+        QTest::newRow("dark") << VlBrightness::dark;
+    }
+    void editorFieldsStandOut() {
+        QFETCH(VlBrightness, brightness);
+        const VlBrightness before = VlThemeController::instance().brightness();
+        const auto restore = qScopeGuard([before] { VlThemeController::instance().setBrightness(before); });
+        VlThemeController::instance().setBrightness(brightness);
+        const VlPalette& palette = VlPalette::of(brightness);
+
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new StrategySpecSheet(nullptr, std::nullopt, std::nullopt));
+        column->addWidget(new SpecPctRow(QStringLiteral("st-stop"), QStringLiteral("止损"), QString(), 5.0, [](std::optional<double>) {}));
+        window.resize(600, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        if (QWidget* focused = window.focusWidget()) focused->clearFocus();
+        const auto outline = [&window](QLineEdit* edit, const QColor& colour) {
+            const QImage picture = window.grab().toImage();
+            const QRect box(edit->mapTo(&window, QPoint()), edit->size());
+            for (int y = box.top() - 1; y >= box.top() - 12; --y)
+                if (near(picture.pixelColor(box.center().x(), y), colour)) return true;
+            return false;
+        };
+
+        const QImage picture = window.grab().toImage();
+        for (const QString& key : {QStringLiteral("st-name"), QStringLiteral("st-memo"), QStringLiteral("st-stop-field")}) {
+            auto* edit = window.findChild<QLineEdit*>(key);
+            QVERIFY2(edit, qPrintable(key));
+            const QRect box(edit->mapTo(&window, QPoint()), edit->size());
+            const QColor inside = picture.pixelColor(box.right() - 2, box.center().y());
+            QVERIFY2(near(inside, palette.surface2), qPrintable(key + QStringLiteral(" inside ") + inside.name()));
+            QVERIFY2(outline(edit, palette.border), qPrintable(key));
+        }
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("st-name"));
+        name->setFocus();
+        QVERIFY(outline(name, palette.focus));
     }
 };
 

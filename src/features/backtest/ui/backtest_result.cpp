@@ -1,6 +1,7 @@
 #include "features/backtest/ui/backtest_result.h"
 
 #include "core/text/number_format.h"
+#include "core/text/unbroken_text.h"
 #include "features/backtest/ui/backtest_widgets.h"
 #include "features/backtest/ui/nav_chart.h"
 #include "features/backtest/ui/run_manifest_card.h"
@@ -55,9 +56,12 @@ QWidget* half(const QString& label, const BacktestSummary& s, bool runUp) {
         if (runUp && s.n >= 1)
             column->addWidget(vlText(QStringLiteral("买在涨了 ") + fixed(s.runUp, 1) + QStringLiteral("% 之后"), st.f11,
                                      &VlPalette::faint, QStringLiteral("runup-") + label));
+        // A narrow column breaks the line between its items, never inside one.
         const QString line = s.n < 1 ? QStringLiteral("—")
-                                     : QString::number(s.n) + QStringLiteral(" 笔 · 胜率 ") + fixed(s.winRate, 0) +
-                                           QStringLiteral("% · 盈亏比 ") + payoffText(s.payoff);
+                                     : QStringList{unbrokenText(QString::number(s.n) + QStringLiteral(" 笔")),
+                                                   unbrokenText(QStringLiteral("胜率 ") + fixed(s.winRate, 0) + u'%'),
+                                                   unbrokenText(QStringLiteral("盈亏比 ") + payoffText(s.payoff))}
+                                           .join(QStringLiteral(" · "));
         column->addWidget(vlText(line, st.f11, &VlPalette::muted));
     });
 }

@@ -200,7 +200,7 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     _field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto* suffix = strategyText(QStringLiteral("%"), st.body, &VlPalette::muted);
     row->addWidget(name);
-    row->addWidget(_field, 1);
+    row->addWidget(new StrategyField(_field), 1);
     row->addWidget(suffix);
     column->addLayout(row);
     auto* hintLine = strategyText(hint, st.note, &VlPalette::faint);

@@ -193,7 +193,7 @@ QLineEdit* StrategySpecSheet::textField(QVBoxLayout* column, const QString& labe
     field->setFont(st.body);
     field->setMaxLength(maxLength);
     connect(field, &QLineEdit::textChanged, field, [field] { dropLineBreaks(field); });
-    column->addWidget(field);
+    column->addWidget(new StrategyField(field));
     auto* counter = strategyText({}, st.note, &VlPalette::faint, key + QStringLiteral("-counter"));
     counter->setAlignment(Qt::AlignRight);
     auto count = [counter, field, maxLength] { counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(maxLength)); };

@@ -62,6 +62,12 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.winBarSize = QSize(64, 8);
     s.winBandOpacity = 0.45;
 
+    s.fieldFill = c.palette.surface2;
+    s.fieldBorder = c.palette.border;
+    s.fieldFocusBorder = c.palette.focus;
+    s.fieldFocusBorderWidth = 2;
+    s.fieldPadding = QMargins(10, 6, 10, 6);
+
     s.formLabelWidth = 88 * c.textScale;
     s.formValueWidth = 56 * c.textScale;
     s.holdMin = 1;

@@ -4,6 +4,7 @@
 
 #include "design/theme/vl_style.h"
 
+#include <QColor>
 #include <QFont>
 #include <QMargins>
 
@@ -53,6 +54,11 @@ struct StrategyStyle {
     qreal markerDot = 0;
     QSize winBarSize;
     qreal winBandOpacity = 0;
+
+    // Text fields: the tile surface inside a border, which takes the focus colour while typing
+    QColor fieldFill, fieldBorder, fieldFocusBorder;
+    qreal fieldFocusBorderWidth = 0;
+    QMargins fieldPadding;
 
     // Rule controls
     qreal formLabelWidth = 0;

@@ -5,6 +5,9 @@
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_theme.h"
 
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -60,6 +63,36 @@ void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+StrategyField::StrategyField(QLineEdit* edit, QWidget* parent) : QWidget(parent), _edit(edit) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(_st->fieldPadding);
+    row->addWidget(edit);
+    edit->setFrame(false);
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // The box paints the field's ground; the edit keeps the theme's text colours.
+    QPalette palette = edit->palette();
+    palette.setBrush(QPalette::Base, Qt::transparent);
+    edit->setPalette(palette);
+    edit->installEventFilter(this);
+}
+
+bool StrategyField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StrategyField::paintEvent(QPaintEvent*) {
+    const StrategyStyle& st = *_st;
+    const bool focused = _edit->hasFocus();
+    const qreal line = focused ? st.fieldFocusBorderWidth : st.borderWidth;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    painter.setPen(QPen(focused ? st.fieldFocusBorder : st.fieldBorder, line));
+    painter.setBrush(st.fieldFill);
+    painter.drawRoundedRect(box, st.radiusSmall, st.radiusSmall);
 }
 
 QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing) {

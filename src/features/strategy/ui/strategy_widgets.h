@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the strategy views share: a bordered box, a wrapping row, text lines and the
-// short notices of the strategy pages.
+// Small pieces the strategy views share: a bordered box, a text field, a wrapping row, text lines
+// and the short notices of the strategy pages.
 
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_palette.h"
@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLineEdit;
 class QVBoxLayout;
 
 namespace vl {
@@ -41,6 +42,24 @@ private:
     Radius _radius;
     bool _selected = false;
     std::function<void()> _onTap;
+};
+
+// A single-line text field as the strategy forms show it: the line edit, frameless, on the field
+// fill inside a border that takes the focus colour while the field has the keyboard.
+class StrategyField : public QWidget {
+    Q_OBJECT
+public:
+    explicit StrategyField(QLineEdit* edit, QWidget* parent = nullptr);
+
+    QLineEdit* edit() const { return _edit; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    VlStyleRef<StrategyStyle> _st{this};
+    QLineEdit* _edit;
 };
 
 // A widget holding a flow of the given widgets.
