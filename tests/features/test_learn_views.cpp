@@ -13,6 +13,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_icons.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_practice.h"
@@ -178,6 +179,45 @@ private slots:
         QVERIFY(result && score && again);
         const qreal scoreLine = test::labelBaseline(score, result), againLine = test::buttonBaseline(again, result);
         QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score on %1, button on %2").arg(scoreLine).arg(againLine)));
+    }
+
+    void optionMarkCentredOnTheFirstLine_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("one line") << QStringLiteral("放量突破");
+        QTest::newRow("wrapped") << QStringLiteral("上影线很长，说明价格冲高后被卖方打了回来，").repeated(4);
+    }
+    // An option's circle stands on the middle of its text's first line, by the ink of both.
+    void optionMarkCentredOnTheFirstLine() {
+        QFETCH(QString, option);
+        LearnQuiz quiz(QStringLiteral("gaps"), {{QStringLiteral("问题"), {option, QStringLiteral("乙")}, 0, QString()}}, LearnProgress{});
+        quiz.resize(360, 900);
+        quiz.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        VlIconView* mark = nullptr;
+        for (auto* icon : quiz.findChildren<VlIconView*>())
+            if (icon->parentWidget()->findChild<VlTextLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+                mark = icon;
+                break;
+            }
+        QVERIFY(mark);
+        auto* text = mark->parentWidget()->findChild<VlTextLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(text->text(), option);
+        const int lineHeight = qCeil(QFontMetricsF(text->textFont()).lineSpacing());
+        const auto inkMiddle = [](QWidget* widget, int rows) {
+            const QImage image = widget->grab().toImage();
+            const QRgb blank = image.pixel(0, 0);
+            int top = -1, bottom = -1;
+            for (int y = 0; y < qMin(rows, image.height()); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != blank) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+            return widget->y() + (top + bottom) / 2.0;
+        };
+        const qreal markMiddle = inkMiddle(mark, mark->height()), lineMiddle = inkMiddle(text, lineHeight);
+        QVERIFY2(qAbs(markMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("circle at %1, first line at %2").arg(markMiddle).arg(lineMiddle)));
     }
 
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.
