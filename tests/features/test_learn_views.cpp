@@ -1,5 +1,5 @@
 // The learning views on their own: the practice card's rule line and button, the quiz restoring
-// a last attempt only while it fits, the lesson keeping the reader's place when it is fetched again, the
+// a last attempt only while it fits, the lesson keeping the reader's place when it is fetched again or resized, the
 // table's column measures, and the back link's short label.
 
 #include <QtTest>
@@ -13,6 +13,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_icons.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_practice.h"
@@ -180,6 +181,45 @@ private slots:
         QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score on %1, button on %2").arg(scoreLine).arg(againLine)));
     }
 
+    void optionMarkCentredOnTheFirstLine_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("one line") << QStringLiteral("放量突破");
+        QTest::newRow("wrapped") << QStringLiteral("上影线很长，说明价格冲高后被卖方打了回来，").repeated(4);
+    }
+    // An option's circle stands on the middle of its text's first line, by the ink of both.
+    void optionMarkCentredOnTheFirstLine() {
+        QFETCH(QString, option);
+        LearnQuiz quiz(QStringLiteral("gaps"), {{QStringLiteral("问题"), {option, QStringLiteral("乙")}, 0, QString()}}, LearnProgress{});
+        quiz.resize(360, 900);
+        quiz.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        VlIconView* mark = nullptr;
+        for (auto* icon : quiz.findChildren<VlIconView*>())
+            if (icon->parentWidget()->findChild<VlTextLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+                mark = icon;
+                break;
+            }
+        QVERIFY(mark);
+        auto* text = mark->parentWidget()->findChild<VlTextLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(text->text(), option);
+        const int lineHeight = qCeil(QFontMetricsF(text->textFont()).lineSpacing());
+        const auto inkMiddle = [](QWidget* widget, int rows) {
+            const QImage image = widget->grab().toImage();
+            const QRgb blank = image.pixel(0, 0);
+            int top = -1, bottom = -1;
+            for (int y = 0; y < qMin(rows, image.height()); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != blank) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+            return widget->y() + (top + bottom) / 2.0;
+        };
+        const qreal markMiddle = inkMiddle(mark, mark->height()), lineMiddle = inkMiddle(text, lineHeight);
+        QVERIFY2(qAbs(markMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("circle at %1, first line at %2").arg(markMiddle).arg(lineMiddle)));
+    }
+
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.
     void picksAreFinalAndAgainClears() {
         LearnQuiz quiz(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));
@@ -315,6 +355,58 @@ private slots:
         QCOMPARE(server.readMarks, 1);
         QVERIFY(child<QWidget>(&page, QStringLiteral("learn-lesson-scroll"))->isVisible());
         QCOMPARE(bar->value(), place);
+    }
+
+    void resizeAcrossTheRailKeepsTheReadersPlace_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("widened, the rail comes") << 1100 << 1300;
+        QTest::newRow("narrowed, the rail goes") << 1300 << 1100;
+    }
+    // Crossing the width where the rail comes or goes rebuilds the lesson's scroll view: the
+    // paragraph at the top of the view stays there, even near the end of a lesson on a short page,
+    // where a view not yet laid out has a shorter range than the real one.
+    void resizeAcrossTheRailKeepsTheReadersPlace() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        LessonServer server;
+        _container->overrideWithValue(learnApiProvider, server.api());
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        Json blocks = Json::array();
+        for (int i = 0; i < 60; ++i)
+            blocks.push_back({{"type", "para"}, {"text", (QStringLiteral("第%1段：").arg(i, 2, 10, QLatin1Char('0')) + QStringLiteral("影线是一天里价格去过、却没能守住的地方。").repeated(4)).toStdString()}});
+        Json lesson = Json::parse(R"({"key": "gaps", "title": "缺口", "progress": {"read": true}})");
+        lesson["blocks"] = blocks;
+        server.lesson = LearnLesson::fromJson(lesson);
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(from, 400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const auto settle = [&] {
+            for (int turn = 0; turn < 5; ++turn) {
+                _clock->advance(0);
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto paragraphAtTop = [&]() -> QString {
+            auto* scroll = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"));
+            const QPoint top = scroll->viewport()->mapToGlobal(QPoint(0, 0));
+            QString last;
+            for (auto* para : scroll->findChildren<VlTextLabel*>(QStringLiteral("learn-block-para")))
+                if (para->mapToGlobal(QPoint(0, 0)).y() <= top.y()) last = para->text().left(4);
+            return last;
+        };
+        settle();
+        QScrollBar* bar = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"))->verticalScrollBar();
+        QVERIFY(bar->maximum() > 1000);
+        bar->setValue(bar->maximum() - 40);
+        const QString place = paragraphAtTop();
+        QVERIFY(!place.isEmpty());
+        page.resize(to, 400);
+        settle();
+        bar = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"))->verticalScrollBar();
+        QCOMPARE(child<QWidget>(&page, QStringLiteral("learn-lesson-wide")) != nullptr, to > from);
+        QCOMPARE(paragraphAtTop(), place);
     }
 
     // The rail beside a wide lesson keeps the page's gutter to the window's right edge, as the

@@ -12,8 +12,10 @@
 #include "features/learn/ui/learn_style.h"
 #include "features/learn/ui/learn_widgets.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace vl {
 namespace {
@@ -40,9 +42,16 @@ public:
                                                                 : QStringLiteral("radio_button_unchecked"),
                                     s.iconMedium);
         icon->setColorRole(checked ? &VlPalette::accent : look == OptionLook::wrong ? &VlPalette::muted : &VlPalette::faint);
-        row->addWidget(icon, 0, Qt::AlignTop);
         const bool dim = look == OptionLook::wrong || look == OptionLook::other;
-        row->addWidget(learnText(text, s.label, dim ? &VlPalette::muted : &VlPalette::text), 1);
+        VlTextLabel* label = learnText(text, s.label, dim ? &VlPalette::muted : &VlPalette::text);
+        // The circle stands on the middle of the text's first line, which is taller than the circle.
+        auto* markColumn = new QVBoxLayout;
+        const qreal lineHeight = QFontMetricsF(label->textFont()).lineSpacing();
+        markColumn->setContentsMargins(0, qMax(0, qRound((lineHeight - s.iconMedium) / 2)), 0, 0);
+        markColumn->addWidget(icon);
+        markColumn->addStretch();
+        row->addLayout(markColumn);
+        row->addWidget(label, 1);
         if (look == OptionLook::correct) setAccessibleName(QStringLiteral("正确答案"));
         if (look == OptionLook::wrong) setAccessibleName(QStringLiteral("你选的，不对"));
         // The box stays readable after the pick, when it no longer takes taps.

@@ -299,6 +299,10 @@ void LessonBody::build() {
         _main->setObjectName(QStringLiteral("learn-lesson-wide"));
     }
     _layout->addWidget(_main, 1);
+    // The new view takes its place and height now, not a turn later: restored against the
+    // range of a view not yet laid out, the position would be clamped.
+    _main->show();
+    _layout->activate();
     bar->setValue(scrollPosition);
 }
 
