@@ -294,8 +294,7 @@ void GameBody::buildChartChrome(bool compact) {
     delete _legend;
     delete _tools;
     if (compact) {
-        // Made in its frame: a legend without a parent that shows itself is a window of its own.
-        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true, _frame);
+        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true);
         _inlineLegendSlot->addWidget(_legend);
     } else {
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, false, _chart);
