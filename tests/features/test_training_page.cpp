@@ -186,6 +186,7 @@ private slots:
     void theKeyListIsInReachAtEveryWidth_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide") << QSize(1360, 860);
+        QTest::newRow("wide short") << QSize(1360, 800);
         QTest::newRow("700 wide") << QSize(700, 860);
     }
     void theKeyListIsInReachAtEveryWidth() {
@@ -545,6 +546,48 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!chip);
         QVERIFY(findByKey<QWidget>(page, QStringLiteral("hint-signal-chip")));
+    }
+
+
+    // Every label of tier 1 is drawn at its style's size: a row too narrow for its buttons puts the
+    // last of them on a line of their own, inside the tier.
+    void tierOneLabelsKeepTheirSize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        const QString holding = R"({"allow_short":true,"qty":2977,"avg_cost":20.71,"sellable":2977,"last_close":20.53})";
+        QTest::newRow("wide, holding") << QSize(1360, 860) << holding;
+        QTest::newRow("1000 wide, holding") << QSize(1000, 860) << holding;
+        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding;
+        QTest::newRow("wide, short window: tier 1 in the panel") << QSize(1360, 520) << holding;
+        QTest::newRow("700 wide, finished") << QSize(700, 860) << QStringLiteral(R"({"status":"finished"})");
+    }
+    void tierOneLabelsKeepTheirSize() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf(game.toUtf8().constData(), 20);
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(QList<bool>(20, true));
+        _host->publishView(view);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QStringList shown;
+        for (TrActionButton* button : page->findChildren<TrActionButton*>()) {
+            if (!button->isVisible()) continue;
+            shown << button->objectName();
+            QVERIFY2(button->labelScale() == 1, qPrintable(QStringLiteral("%1 drawn at %2 in %3 px")
+                                                                .arg(button->text()).arg(button->labelScale()).arg(button->width())));
+            QWidget* tier = button->parentWidget();
+            while (tier && !tier->objectName().startsWith(QLatin1String("order-tier-")) && tier->objectName() != QLatin1String("pinned-tier"))
+                tier = tier->parentWidget();
+            QVERIFY(tier);
+            const QRect at(button->mapTo(tier, QPoint()), button->size());
+            QVERIFY2(tier->rect().contains(at), qPrintable(button->objectName()));
+        }
+        const auto* entry = page->findChild<QWidget*>(QStringLiteral("btn-intraday"));
+        QCOMPARE(shown.contains(QStringLiteral("btn-new-game")), !view.isFinished());
+        QCOMPARE(entry && entry->isVisible(), !view.isFinished());
     }
 
     void layoutByWindowSize_data() {

@@ -46,6 +46,20 @@ void VlButton::setFitText(bool on) {
     update();
 }
 
+const QFont& VlButton::labelFont() const { return isChecked() ? buttonStyle().fontChecked : buttonStyle().font; }
+
+qreal VlButton::labelScale() const {
+    const qreal textWidth = QFontMetricsF(labelFont()).horizontalAdvance(text());
+    if (!_fitText || !_iconName.isEmpty() || textWidth <= 0) return 1;
+    // Short of room the padding gives way first, then the label shrinks.
+    const qreal room = width() - 2 * buttonStyle().iconGap;
+    return qBound<qreal>(0, room / textWidth, 1);
+}
+
+int VlButton::labelRoom() const {
+    return qCeil(QFontMetricsF(labelFont()).horizontalAdvance(text()) + 2 * buttonStyle().iconGap);
+}
+
 void VlButton::setIconName(const QString& name) {
     _iconName = name;
     updateGeometry();
@@ -128,14 +142,13 @@ void VlButton::paintEvent(QPaintEvent*) {
     }
 
     const QColor ink = checked && state.enabled ? st.textChecked : st.foreground(state);
-    const QFont& font = checked ? st.fontChecked : st.font;
+    const QFont& font = labelFont();
     painter.setFont(font);
     painter.setPen(ink);
     const QRectF content = box.marginsRemoved(st.padding);
     if (_iconName.isEmpty()) {
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
         if (_fitText && textWidth > content.width()) {
-            // Short of room the padding gives way first, then the label shrinks.
             const QRectF room = box.adjusted(st.iconGap, 0, -st.iconGap, 0);
             painter.setFont(vlFontFitting(font, text(), room.width()));
             painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());

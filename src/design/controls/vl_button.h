@@ -32,6 +32,11 @@ public:
     void setIconName(const QString& name);
     // A label wider than the button is drawn smaller instead of being cut at both ends.
     void setFitText(bool on);
+    // The factor the label is drawn at in the button's width: 1, or less for a fitted label short
+    // of room.
+    qreal labelScale() const;
+    // The least width at which a fitted label is drawn at its style's size.
+    int labelRoom() const;
 
     const VlButtonStyle& buttonStyle() const;
     VlControlState controlState() const;
@@ -50,6 +55,7 @@ private:
     // The height of the painted button; a padded tap target sits centred in a taller box.
     qreal visualHeight() const;
     bool paddedTapTarget() const;
+    const QFont& labelFont() const;
 
     VlButtonVariant _variant;
     VlStyleRef<VlButtonStyles> _styles{this};

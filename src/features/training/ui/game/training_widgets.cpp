@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace vl {
 
@@ -124,6 +125,147 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
         p.drawText(QPointF(x, ascent), run.text);
         x += QFontMetricsF(run.font).horizontalAdvance(run.text);
     }
+}
+
+TrShareRow::TrShareRow(int spacing, QWidget* parent) : QLayout(parent), _spacing(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+TrShareRow::~TrShareRow() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void TrShareRow::addWidget(QWidget* widget, int stretch) {
+    addChildWidget(widget);
+    _entries.append({new QWidgetItem(widget), stretch});
+    invalidate();
+}
+
+void TrShareRow::addItem(QLayoutItem* item) {
+    _entries.append({item, 0});
+    invalidate();
+}
+
+QLayoutItem* TrShareRow::itemAt(int index) const {
+    return index >= 0 && index < _entries.size() ? _entries[index].item : nullptr;
+}
+
+QLayoutItem* TrShareRow::takeAt(int index) {
+    if (index < 0 || index >= _entries.size()) return nullptr;
+    invalidate();
+    return _entries.takeAt(index).item;
+}
+
+int TrShareRow::leastWidth(const Entry& entry) {
+    return entry.stretch > 0 ? entry.item->minimumSize().width() : entry.item->sizeHint().width();
+}
+
+// Every item on one line.
+QSize TrShareRow::sizeHint() const {
+    int width = 0, height = 0, shown = 0;
+    for (const Entry& e : _entries) {
+        if (e.item->isEmpty()) continue;
+        width += e.item->sizeHint().width() + (shown++ ? _spacing : 0);
+        height = std::max(height, e.item->sizeHint().height());
+    }
+    return QSize(width, height).grownBy(contentsMargins());
+}
+
+// As narrow as the widest item, and one line high: the real height comes from heightForWidth.
+QSize TrShareRow::minimumSize() const {
+    int width = 0, height = 0;
+    for (const Entry& e : _entries) {
+        if (e.item->isEmpty()) continue;
+        width = std::max(width, leastWidth(e));
+        height = std::max(height, e.item->sizeHint().height());
+    }
+    return QSize(width, height).grownBy(contentsMargins());
+}
+
+int TrShareRow::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+
+void TrShareRow::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int TrShareRow::arrange(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int y = area.top();
+    QList<Entry> line;
+    int least = 0;
+    const auto closeLine = [&] {
+        if (line.isEmpty()) return;
+        int height = 0;
+        for (const Entry& e : line) height = std::max(height, e.item->sizeHint().height());
+        if (apply) placeLine(line, QRect(area.left(), y, area.width(), height));
+        y += height + _spacing;
+        line.clear();
+        least = 0;
+    };
+    for (const Entry& e : _entries) {
+        if (e.item->isEmpty()) continue;
+        if (!line.isEmpty() && least + _spacing + leastWidth(e) > area.width()) closeLine();
+        least += (line.isEmpty() ? 0 : _spacing) + leastWidth(e);
+        line.append(e);
+    }
+    closeLine();
+    const int used = y == area.top() ? 0 : y - _spacing - area.top();
+    const QMargins m = contentsMargins();
+    return used + m.top() + m.bottom();
+}
+
+// The width left by the items of their own width goes to the others by their stretch; one whose
+// share falls short of its least width keeps that, and the rest is shared again.
+void TrShareRow::placeLine(const QList<Entry>& line, const QRect& rect) const {
+    QList<int> widths(line.size(), 0);
+    QList<bool> fixed(line.size(), false);
+    int free = rect.width() - _spacing * int(line.size() - 1);
+    int stretch = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        fixed[i] = line[i].stretch <= 0;
+        if (fixed[i]) {
+            widths[i] = leastWidth(line[i]);
+            free -= widths[i];
+        } else {
+            stretch += line[i].stretch;
+        }
+    }
+    for (bool settled = false; !settled && stretch > 0;) {
+        settled = true;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (fixed[i] || free * line[i].stretch / stretch >= leastWidth(line[i])) continue;
+            fixed[i] = true;
+            widths[i] = leastWidth(line[i]);
+            free -= widths[i];
+            stretch -= line[i].stretch;
+            settled = false;
+        }
+    }
+    // Shares in whole pixels; the last shared item takes what rounding leaves.
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (fixed[i]) continue;
+        widths[i] = free * line[i].stretch / std::max(stretch, 1);
+        last = i;
+    }
+    if (last >= 0) {
+        int used = 0;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            if (!fixed[i]) used += widths[i];
+        widths[last] += free - used;
+    }
+    int x = rect.left();
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        line[i].item->setGeometry(QRect(x, rect.top(), widths[i], rect.height()));
+        x += widths[i] + _spacing;
+    }
+}
+
+QWidget* trShareRow(const std::function<void(TrShareRow*)>& fill, int spacing) {
+    auto* box = new QWidget;
+    fill(new TrShareRow(spacing, box));
+    return box;
 }
 
 TrFocusCarry::TrFocusCarry(const QWidget* oldPart) {
@@ -265,7 +407,8 @@ TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> 
 }
 
 QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _st->actionHeight}; }
-QSize TrActionButton::minimumSizeHint() const { return {_st->tapTarget, _st->actionHeight}; }
+// Narrower, the label would have to be drawn smaller: the row gives it the room instead.
+QSize TrActionButton::minimumSizeHint() const { return {std::max(_st->tapTarget, labelRoom()), _st->actionHeight}; }
 
 std::optional<QRectF> TrActionButton::keyCapBox() const {
     if (!_keyLabel || !kHasHardwareKeyboard) return std::nullopt;
