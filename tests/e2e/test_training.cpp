@@ -803,6 +803,17 @@ private slots:
         }
     }
 
+    // A narrow game lays its legend as a line in the chart frame, never for a moment as a window
+    // of its own, which took the activation from the program's window.
+    void aNarrowGameKeepsTheWindowActive() {
+        window()->resize(700, 860);
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        openGame();
+        QVERIFY(window()->isActiveWindow());
+        for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY2(top == window() || !top->isVisible(), top->metaObject()->className());
+    }
+
     // Every control the Tab key reaches in a game shows that it has the focus, in either theme, and
     // the Tab key reaches every control a game needs at every width.
     void everyControlTabReachesShowsTheFocus_data() {

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 namespace vl {
 
@@ -291,10 +292,13 @@ void GameBody::flipChartChrome() {
 void GameBody::buildChartChrome(bool compact) {
     const TrainingStyle& st = trStyle();
     _compactChart = compact;
-    delete _legend;
-    delete _tools;
+    // Cleared at once: the new legend shows itself as it is made, and the frame's layout that
+    // runs then must not reach the old parts.
+    delete std::exchange(_legend, nullptr);
+    delete std::exchange(_tools, nullptr);
     if (compact) {
-        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true);
+        // Made in its frame: a legend without a parent that shows itself is a window of its own.
+        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true, _frame);
         _inlineLegendSlot->addWidget(_legend);
     } else {
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, false, _chart);
