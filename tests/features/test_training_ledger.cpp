@@ -157,6 +157,9 @@ private slots:
         QTest::newRow("one decimal") << 23.1 << "23.10";
         QTest::newRow("finer than a cent") << 23.125 << "23.125";
         QTest::newRow("below a cent") << 0.004 << "0.004";
+        QTest::newRow("cents and noisy") << 0.1 + 0.2 << "0.30";
+        QTest::newRow("finer and noisy") << 19.0929 + 4e-15 << "19.0929";
+        QTest::newRow("finer than eight decimals") << 1.000000000123 << "1.000000000123";
     }
     void bracketLevelTexts() {
         QFETCH(double, price);
@@ -165,7 +168,8 @@ private slots:
         const SessionView v = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":0.001})");
         const auto answer = BracketMath(v).submit(bracketLevelText(price), QString());
         QVERIFY(std::holds_alternative<BracketChoice>(answer));
-        QCOMPARE(std::get<BracketChoice>(answer).takeProfit.value_or(-1), price);
+        // Saved untouched, the level is the one stored but for binary noise.
+        QVERIFY(qAbs(std::get<BracketChoice>(answer).takeProfit.value_or(-1) - price) <= 1e-12 * qMax(1.0, price));
     }
 
     void bracketPresetsAndSuggestion() {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -34,9 +35,12 @@ bool BracketMath::showStopSuggestion() const {
 }
 
 QString bracketLevelText(double price) {
-    const QString cents = formatFixed(price, 2);
-    if (cents.toDouble() == price) return cents;
-    // A stored level finer than a cent is shown whole, so saving it untouched keeps it.
+    // A stored level finer than a cent is shown whole, so saving it untouched keeps it; only the
+    // binary noise of a level worked out as a percentage (19.092900000000004) is left out.
+    for (int decimals = 2; decimals <= 8; ++decimals) {
+        const QString text = formatFixed(price, decimals);
+        if (std::abs(text.toDouble() - price) <= 1e-12 * std::max(1.0, std::abs(price))) return text;
+    }
     return QString::number(price, 'f', QLocale::FloatingPointShortest);
 }
 
