@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QtMath>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,11 +50,11 @@ void VlButton::setFitText(bool on) {
 const QFont& VlButton::labelFont() const { return isChecked() ? buttonStyle().fontChecked : buttonStyle().font; }
 
 qreal VlButton::labelScale() const {
-    const qreal textWidth = QFontMetricsF(labelFont()).horizontalAdvance(text());
-    if (!_fitText || !_iconName.isEmpty() || textWidth <= 0) return 1;
-    // Short of room the padding gives way first, then the label shrinks.
-    const qreal room = width() - 2 * buttonStyle().iconGap;
-    return qBound<qreal>(0, room / textWidth, 1);
+    if (!_fitText || !_iconName.isEmpty() || text().isEmpty()) return 1;
+    // Short of room the padding gives way first, then the label shrinks, as painting fits it.
+    const QFont& font = labelFont();
+    const QFont drawn = vlFontFitting(font, text(), width() - 2 * buttonStyle().iconGap);
+    return qreal(drawn.pixelSize()) / qMax(1, QFontInfo(font).pixelSize());
 }
 
 int VlButton::labelRoom() const {
