@@ -103,18 +103,18 @@ BacktestSaveBar::BacktestSaveBar(const BacktestUiState& s, Actions actions, QWid
 BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::optional<QString>& job, QWidget* parent)
     : QWidget(parent), _pattern(pattern), _job(job) {
     setObjectName(QStringLiteral("backtest-route"));
-    auto* appBar = new VlPageHeader(QStringLiteral("形态回测"), QStringLiteral("bt-title"));
-    appBar->addBackButton(QStringLiteral("/"));
+    _appBar = new VlPageHeader(QStringLiteral("形态回测"), QStringLiteral("bt-title"));
+    _appBar->addBackButton(QStringLiteral("/"));
     _tweak = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改参数再跑"));
     _tweak->setObjectName(QStringLiteral("bt-tweak"));
     _tweak->setVisible(false);
     connect(_tweak, &QPushButton::clicked, this, [this] { controller().reset(); });
-    appBar->addAction(_tweak);
+    _appBar->addAction(_tweak);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(appBar);
+    layout->addWidget(_appBar);
     _body = new QVBoxLayout;
     layout->addLayout(_body, 1);
 
@@ -325,6 +325,8 @@ QWidget* BacktestPage::buildMain(const BacktestUiState& s) {
         column->addStretch(1);
     });
     QScrollArea* scroll = btScrolling(list, QStringLiteral("backtest-page-content"));
+    // The frame's gutter stands outside the scroll area here: the same sum as a gutter inside it.
+    _appBar->alignActionsWith(scroll);
     QWidget* page = btColumn([&](QVBoxLayout* column) {
         if (s.error) column->addWidget(errorBar(*s.error));
         column->addWidget(scroll, 1);

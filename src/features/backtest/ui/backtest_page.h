@@ -21,6 +21,7 @@ namespace vl {
 class BacktestController;
 class BacktestForm;
 class VlButton;
+class VlPageHeader;
 
 // The bar above a finished report: save it, open the saved copy, or sign in after a 401.
 class BacktestSaveBar : public QWidget {
@@ -72,6 +73,7 @@ private:
     BacktestForm* _form = nullptr;
     QVBoxLayout* _saveSlot = nullptr;
     QWidget* _saveBar = nullptr;
+    VlPageHeader* _appBar = nullptr;
     VlButton* _tweak = nullptr;
     TaskSlot _resume;
     Subscription _stateWatch, _patternsWatch, _modesWatch;
