@@ -220,6 +220,34 @@ private slots:
         QVERIFY2(qAbs(markMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("circle at %1, first line at %2").arg(markMiddle).arg(lineMiddle)));
     }
 
+    void optionTextCentredInItsBox_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("short, in the box's least height") << QStringLiteral("放量突破") << QStringLiteral("缩量回调");
+        QTest::newRow("one line beside a wrapped one")
+            << QStringLiteral("放量突破") << QStringLiteral("上影线很长，说明价格冲高后被卖方打了回来，").repeated(4);
+    }
+    // Two a row, both boxes of a row take the taller one's height; the text of each stands in the
+    // middle of its box, with no empty band under it.
+    void optionTextCentredInItsBox() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        LearnQuiz quiz(QStringLiteral("gaps"), {{QStringLiteral("问题"), {first, second}, 0, QString()}}, LearnProgress{});
+        quiz.resize(1000, 900);
+        quiz.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        for (int j = 0; j < 2; ++j) {
+            QWidget* box = child<QWidget>(&quiz, QStringLiteral("learn-option-0-%1").arg(j));
+            QVERIFY(box);
+            auto* text = box->findChild<VlTextLabel*>();
+            QVERIFY(text);
+            const QRect drawn(text->mapTo(box, QPoint(0, 0)), QSize(text->width(), text->heightForWidth(text->width())));
+            const qreal above = drawn.top(), below = box->height() - 1 - drawn.bottom();
+            QVERIFY2(qAbs(above - below) <= 1,
+                     qPrintable(QStringLiteral("option %1: %2 px above its text, %3 below").arg(j).arg(above).arg(below)));
+        }
+    }
+
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.
     void picksAreFinalAndAgainClears() {
         LearnQuiz quiz(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));

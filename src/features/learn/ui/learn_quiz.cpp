@@ -34,8 +34,13 @@ public:
     OptionBox(const QString& text, OptionLook look, std::function<void()> onTap) : LearnTapRow(std::move(onTap)), _look(look) {
         const LearnStyle& s = LearnStyle::of(this);
         setMinimumHeight(s.tapMinHeight);
-        auto* row = learnRow(this, s.s8);
-        row->setContentsMargins(s.s12, s.s8, s.s12, s.s8);
+        // The row keeps its own height in the middle of the box, which the least height or a taller
+        // neighbour in the same row can make higher.
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(s.s12, s.s8, s.s12, s.s8);
+        box->setSpacing(0);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(s.s8);
         const bool checked = look == OptionLook::correct;
         auto* icon = new VlIconView(checked ? QStringLiteral("check_circle")
                                     : look == OptionLook::wrong ? QStringLiteral("highlight_off")
@@ -48,10 +53,12 @@ public:
         auto* markColumn = new QVBoxLayout;
         const qreal lineHeight = QFontMetricsF(label->textFont()).lineSpacing();
         markColumn->setContentsMargins(0, qMax(0, qRound((lineHeight - s.iconMedium) / 2)), 0, 0);
-        markColumn->addWidget(icon);
-        markColumn->addStretch();
+        markColumn->addWidget(icon, 0, Qt::AlignTop);
         row->addLayout(markColumn);
         row->addWidget(label, 1);
+        box->addStretch(1);
+        box->addLayout(row);
+        box->addStretch(1);
         if (look == OptionLook::correct) setAccessibleName(QStringLiteral("正确答案"));
         if (look == OptionLook::wrong) setAccessibleName(QStringLiteral("你选的，不对"));
         // The box stays readable after the pick, when it no longer takes taps.
