@@ -21,8 +21,8 @@
 #include "features/learn/state/learn_providers.h"
 #include "features/learn/ui/learn_quiz.h"
 #include "features/learn/ui/lesson_page.h"
-#include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
+#include "support/provider_fixture.h"
 #include "support/text_geometry.h"
 
 using namespace vl;
@@ -107,24 +107,12 @@ QString labelText(QWidget* root, const QString& key) {
 
 }  // namespace
 
-class LearnViews : public QObject {
+class LearnViews : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
-
 private slots:
-    void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
-    }
-    void cleanup() {
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
-    }
+    void init() { setUpProviders(); }
+    void cleanup() { tearDownProviders(); }
 
     void practiceCard_data() {
         QTest::addColumn<QString>("action");
