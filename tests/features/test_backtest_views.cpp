@@ -20,7 +20,7 @@
 #include "features/strategy/model/strategy_hooks.h"
 #include "features/strategy/ui/rule_controls.h"
 #include "design/theme/vl_icons.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 #include "support/text_geometry.h"
 
 #include <QLineEdit>
@@ -51,25 +51,15 @@ TrainMode mode(const char* id, bool canBacktest, bool ready, bool allowShort = f
 
 }  // namespace
 
-class BacktestViewsTest : public QObject {
+class BacktestViewsTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
-
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
 
 private slots:
     void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
+        setUpProviders();
         _container->overrideWithValue(ruleFormControlsProvider, ruleFormControls());
-        _scope = std::make_unique<AppContainerScope>(*_container);
     }
-    void cleanup() {
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownProviders(); }
 
     void drawdownSpan_data() {
         QTest::addColumn<QList<double>>("values");

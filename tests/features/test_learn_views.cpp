@@ -21,8 +21,8 @@
 #include "features/learn/state/learn_providers.h"
 #include "features/learn/ui/learn_quiz.h"
 #include "features/learn/ui/lesson_page.h"
-#include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
+#include "support/provider_fixture.h"
 #include "support/text_geometry.h"
 
 using namespace vl;
@@ -62,6 +62,11 @@ struct LessonServer {
     QList<QList<int>> handedIn;
     int readMarks = 0;
 
+    // Answers the learning calls of `container`, whose token store starts empty.
+    void serve(ProviderContainer& container) {
+        container.overrideWithValue(learnApiProvider, api());
+        container.overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+    }
     std::shared_ptr<const LearnApi> api() {
         auto* self = this;
         return std::make_shared<const LearnApi>(LearnApi{
@@ -107,24 +112,15 @@ QString labelText(QWidget* root, const QString& key) {
 
 }  // namespace
 
-class LearnViews : public QObject {
+class LearnViews : public QObject, protected test::ProviderFixture {
     Q_OBJECT
-
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
 
 private slots:
     void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
+        _settleTurns = 5;
     }
-    void cleanup() {
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownProviders(); }
 
     void practiceCard_data() {
         QTest::addColumn<QString>("action");
@@ -279,7 +275,7 @@ private slots:
         QFETCH(int, before);
         QFETCH(int, after);
         LessonServer server;
-        _container->overrideWithValue(learnApiProvider, server.api());
+        server.serve(*_container);
         LearnQuiz quiz(QStringLiteral("gaps"), questions(before), LearnProgress{});
         quiz.resize(600, 1400);
         quiz.show();
@@ -313,8 +309,7 @@ private slots:
     // A lesson that changed on the server shows its new content in the page it is read in.
     void lessonUpdatesInPlace() {
         LessonServer server;
-        _container->overrideWithValue(learnApiProvider, server.api());
-        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.serve(*_container);
         server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
             "blocks": [{"type": "para", "text": "旧的一段"}],
             "quiz": [{"q": "一", "options": ["甲", "乙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0}]})"));
@@ -322,8 +317,7 @@ private slots:
         page.resize(700, 860);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        _clock->advance(0);
-        QCoreApplication::processEvents();
+        settle(1);
         auto* body = page.findChild<LessonBody*>();
         QVERIFY(body);
         QCOMPARE(labelText(body, QStringLiteral("learn-block-para")), QStringLiteral("旧的一段"));
@@ -333,10 +327,7 @@ private slots:
             "quiz": [{"q": "一", "options": ["甲", "乙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0},
                      {"q": "三", "options": ["甲", "乙"], "answer": 0}]})"));
         _container->invalidate(learnLessonProvider(QStringLiteral("gaps")));
-        for (int turn = 0; turn < 3; ++turn) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
+        settle(3);
         QCOMPARE(page.findChild<LessonBody*>(), body);
         QStringList paras;
         for (auto* label : body->findChildren<VlTextLabel*>(QStringLiteral("learn-block-para"))) paras << label->text();
@@ -353,8 +344,7 @@ private slots:
     void refetchKeepsTheReadersPlace() {
         QFETCH(int, width);
         LessonServer server;
-        _container->overrideWithValue(learnApiProvider, server.api());
-        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.serve(*_container);
         Json blocks = Json::array();
         for (int i = 0; i < 30; ++i)
             blocks.push_back({{"type", "para"}, {"text", QStringLiteral("第%1段：影线是一天里价格去过、却没能守住的地方。").arg(i).toStdString()}});
@@ -368,12 +358,6 @@ private slots:
         page.resize(width, 860);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const auto settle = [&] {
-            for (int turn = 0; turn < 5; ++turn) {
-                _clock->advance(0);
-                QCoreApplication::processEvents();
-            }
-        };
         settle();
         QScrollBar* bar = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"))->verticalScrollBar();
         QVERIFY(bar->maximum() > 1000);
@@ -398,8 +382,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         LessonServer server;
-        _container->overrideWithValue(learnApiProvider, server.api());
-        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.serve(*_container);
         Json blocks = Json::array();
         for (int i = 0; i < 60; ++i)
             blocks.push_back({{"type", "para"}, {"text", (QStringLiteral("第%1段：").arg(i, 2, 10, QLatin1Char('0')) + QStringLiteral("影线是一天里价格去过、却没能守住的地方。").repeated(4)).toStdString()}});
@@ -410,12 +393,6 @@ private slots:
         page.resize(from, 400);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const auto settle = [&] {
-            for (int turn = 0; turn < 5; ++turn) {
-                _clock->advance(0);
-                QCoreApplication::processEvents();
-            }
-        };
         const auto paragraphAtTop = [&]() -> QString {
             auto* scroll = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"));
             const QPoint top = scroll->viewport()->mapToGlobal(QPoint(0, 0));
@@ -441,8 +418,7 @@ private slots:
     // lesson keeps it to the left, and holds its rows inside.
     void stageRailKeepsTheGutter() {
         LessonServer server;
-        _container->overrideWithValue(learnApiProvider, server.api());
-        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+        server.serve(*_container);
         server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
             "stage": {"key": "basics", "n": 1, "title": "看懂 K 线"}, "blocks": [{"type": "para", "text": "一段"}]})"));
         server.course = LearnCourse::fromJson(Json::parse(R"({"stages": [
@@ -453,10 +429,7 @@ private slots:
         page.resize(1360, 860);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        for (int turn = 0; turn < 5; ++turn) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
+        settle();
         auto* rail = child(&page, QStringLiteral("learn-stage-rail"));
         QVERIFY(rail && rail->isVisible());
         const QRect railRect(rail->mapTo(&page, QPoint()), rail->size());

@@ -13,7 +13,7 @@
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/lobby_page.h"
 #include "features/lobby/ui/views/mode_grid.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -58,20 +58,11 @@ QCoro::Task<T> value(T v) {
 
 }  // namespace
 
-class LobbyPageTest : public QObject {
+class LobbyPageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
     std::shared_ptr<ModesServer> _server = std::make_shared<ModesServer>();
 
-    void settle() {
-        for (int i = 0; i < 8; ++i) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
-    }
     static QString debugKeys(QWidget* root) {
         QStringList keys;
         for (QWidget* w : root->findChildren<QWidget*>())
@@ -86,9 +77,8 @@ class LobbyPageTest : public QObject {
 
 private slots:
     void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
+        _settleTurns = 8;
         _server = std::make_shared<ModesServer>();
         ProviderContainer& c = *_container;
         c.overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
@@ -110,11 +100,7 @@ private slots:
         c.overrideWith(lobbyLearnLinksProvider, [](Ref&) { return value(LearnLinks{}); });
         c.overrideWith(lobbyProfileProvider, [](Ref&) { return value(std::optional<TrainProfile>{}); });
     }
-    void cleanup() {
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownProviders(); }
 
     void failedRefreshShowsTheErrorCardAndRetries() {
         LobbyPage page;

@@ -12,7 +12,7 @@
 #include "features/home/ui/cards/home_leaderboard.h"
 #include "features/lobby/ui/views/login_expired.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -39,36 +39,19 @@ QCoro::Task<Leaderboard> answer(Leaderboard value) { co_return value; }
 
 }  // namespace
 
-class PageChromeTest : public QObject {
+class PageChromeTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
-
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
-
-    void settle() {
-        for (int i = 0; i < 6; ++i) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
-    }
 
 private slots:
     void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
         auto api = std::make_shared<HomeApi>();
         api->leaderboard = [] { return answer(board()); };
         _container->overrideWithValue(homeApiProvider, std::shared_ptr<const HomeApi>(api));
         _container->overrideWithValue(homeSessionsRevisionProvider, 0);
     }
-    void cleanup() {
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownProviders(); }
 
     // 5 rows from 900 px of window, else 3, whatever the width when the board arrived.
     void leaderboardRowsFollowTheWindow() {

@@ -12,7 +12,7 @@
 #include "features/profile/state/profile_sources.h"
 #include "features/profile/ui/profile_page.h"
 #include "features/profile/ui/profile_style.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -39,12 +39,9 @@ public:
 
 }  // namespace
 
-class ProfilePageTest : public QObject {
+class ProfilePageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
     std::unique_ptr<ProfilePage> _page;
     QStringList _familyReads;
     Json _whole;
@@ -68,12 +65,6 @@ class ProfilePageTest : public QObject {
     void resize(int width) {
         _page->resize(width, 860);
         settle();
-    }
-    void settle() {
-        for (int i = 0; i < 6; ++i) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
     }
     QWidget* find(const QString& key) const { return _page->findChild<QWidget*>(key); }
     bool visible(const QString& key) const {
@@ -102,17 +93,13 @@ class ProfilePageTest : public QObject {
 private slots:
     void init() {
         VlThemeController::instance().setAnimationsEnabled(false);
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
         _whole = fixture(QStringLiteral("whole.json"));
         _familyReads.clear();
     }
     void cleanup() {
         _page.reset();
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
+        tearDownProviders();
         VlThemeController::instance().setAnimationsEnabled(true);
     }
 

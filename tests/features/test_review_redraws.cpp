@@ -16,8 +16,8 @@
 #include "features/training/ui/views/review_chart.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
-#include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
+#include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
@@ -82,21 +82,11 @@ protected:
 using Rebuild = std::function<void(vl::ProviderContainer&)>;
 Q_DECLARE_METATYPE(Rebuild)
 
-class ReviewRedraws : public QObject {
+class ReviewRedraws : public QObject, protected ProviderFixture {
     Q_OBJECT
 
-    std::unique_ptr<ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
     std::shared_ptr<FakeTransport> _transport;
     std::unique_ptr<TempPrefs> _prefsFile;
-
-    void settle() {
-        for (int turn = 0; turn < 10; ++turn) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
-    }
 
     static Rebuild refetch(const char* what) {
         const QByteArray name(what);
@@ -109,9 +99,8 @@ class ReviewRedraws : public QObject {
 
 private slots:
     void init() {
-        _clock = std::make_unique<ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
+        _settleTurns = 10;
         _transport = std::make_shared<FakeTransport>();
         _prefsFile = std::make_unique<TempPrefs>();
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
@@ -121,11 +110,9 @@ private slots:
         _transport->on("GET", QStringLiteral("/api/train/strategies"), FakeAnswer::data(Json{{"items", Json::array()}}));
     }
     void cleanup() {
-        _scope.reset();
-        _container.reset();
+        tearDownProviders();
         _transport.reset();
         _prefsFile.reset();
-        _clock.reset();
     }
 
     void chartReloadsOnlyForANewKey_data() {

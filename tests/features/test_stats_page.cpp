@@ -7,7 +7,7 @@
 #include "design/controls/vl_text_label.h"
 #include "features/stats/state/stats_sources.h"
 #include "features/stats/ui/stats_page.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 
 #include <QAbstractButton>
 
@@ -26,33 +26,16 @@ int cutBelow(const QWidget* inner, const QWidget* outer) {
 
 }  // namespace
 
-class StatsPageTest : public QObject {
+class StatsPageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
-
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
-
-    void settle() {
-        for (int i = 0; i < 6; ++i) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
-    }
 
 private slots:
     void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
         _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(TrainReport{}); });
         _container->overrideWith(statsWeekProvider, [](Ref&) { return answerWeek(); });
     }
-    void cleanup() {
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
-    }
+    void cleanup() { tearDownProviders(); }
 
     void emptyCardIsNotCut_data() {
         QTest::addColumn<int>("width");

@@ -15,7 +15,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
 
@@ -55,26 +55,15 @@ bool near(const QColor& a, const QColor& b) {
 
 }  // namespace
 
-class StrategyPagesTest : public QObject {
+class StrategyPagesTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
-    std::unique_ptr<test::ScopedFakeScheduler> _clock;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
     std::shared_ptr<test::FakeTransport> _transport;
-
-    void settle() {
-        for (int i = 0; i < 8; ++i) {
-            _clock->advance(0);
-            QCoreApplication::processEvents();
-        }
-    }
 
 private slots:
     void init() {
-        _clock = std::make_unique<test::ScopedFakeScheduler>();
-        _container = std::make_unique<ProviderContainer>();
-        _scope = std::make_unique<AppContainerScope>(*_container);
+        setUpProviders();
+        _settleTurns = 8;
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
         _transport = std::make_shared<test::FakeTransport>();
         _transport->on("GET", "/api/train/strategies", test::FakeAnswer::data(fixture("strategies.json")));
@@ -86,9 +75,7 @@ private slots:
     }
     void cleanup() {
         settle();
-        _scope.reset();
-        _container.reset();
-        _clock.reset();
+        tearDownProviders();
     }
 
     // The app bar's button stood 8 px from the window's edge while the content under it kept the

@@ -13,7 +13,7 @@
 #include "features/training/ui/game/game_commands.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
-#include "support/fake_scheduler.h"
+#include "support/provider_fixture.h"
 #include "support/temp_prefs.h"
 #include "fake_game_host.h"
 
@@ -27,13 +27,10 @@ using namespace vl::test;
 
 Q_DECLARE_METATYPE(VlHotkey)
 
-class TrainingGame : public QObject {
+class TrainingGame : public QObject, protected ProviderFixture {
     Q_OBJECT
 
-    std::unique_ptr<ScopedFakeScheduler> _clock;
     std::unique_ptr<TempPrefs> _prefs;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
     std::unique_ptr<FakeGameHost> _host;
     std::unique_ptr<GameCommands> _commands;
 
@@ -44,11 +41,9 @@ class TrainingGame : public QObject {
 
 private slots:
     void init() {
-        _clock = std::make_unique<ScopedFakeScheduler>();
+        setUpProviders();
         _prefs = std::make_unique<TempPrefs>();
-        _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(prefsProvider, _prefs->open());
-        _scope = std::make_unique<AppContainerScope>(*_container);
         _host = std::make_unique<FakeGameHost>();
         _commands = std::make_unique<GameCommands>(*_container, *_host, [this] {
             const SessionUiState& s = _host->state();
@@ -58,10 +53,8 @@ private slots:
     void cleanup() {
         _commands.reset();
         _host.reset();
-        _scope.reset();
-        _container.reset();
+        tearDownProviders();
         _prefs.reset();
-        _clock.reset();
     }
 
     void keysTakeTheButtonsChecks_data() {

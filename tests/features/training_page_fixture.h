@@ -9,8 +9,8 @@
 #include "core/storage/storage_providers.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/ui/training_page.h"
-#include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
+#include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/temp_prefs.h"
 #include "fake_game_host.h"
@@ -21,21 +21,17 @@
 
 namespace vl::test {
 
-class TrainingPageFixture {
+class TrainingPageFixture : protected ProviderFixture {
 protected:
-    std::unique_ptr<ScopedFakeScheduler> _clock;
     std::unique_ptr<TempPrefs> _prefs;
     std::shared_ptr<FakeTransport> _transport;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<AppContainerScope> _scope;
     FakeGameHost* _host = nullptr;  // the host the page made last
     std::unique_ptr<QWidget> _window;
 
     void setUp() {
-        _clock = std::make_unique<ScopedFakeScheduler>();
+        setUpProviders();
         _prefs = std::make_unique<TempPrefs>();
         _transport = std::make_shared<FakeTransport>();
-        _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(prefsProvider, _prefs->open());
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
@@ -44,7 +40,6 @@ protected:
             _host = host.get();
             return std::unique_ptr<GameHost>(std::move(host));
         }));
-        _scope = std::make_unique<AppContainerScope>(*_container);
     }
 
     void tearDown() {
@@ -52,13 +47,12 @@ protected:
         _window.reset();
         settle();
         _host = nullptr;
-        _scope.reset();
-        _container.reset();
+        tearDownProviders();
         _transport.reset();
         _prefs.reset();
-        _clock.reset();
     }
 
+    // The page's tests settle with one turn of posted events between two of the clock.
     void settle() {
         _clock->advance(0);
         QCoreApplication::processEvents();
