@@ -1,6 +1,6 @@
 // The yardstick of the start-up bench: a bare Qt window showing one Chinese label at the app's
 // window size. Once it has been on screen for the settling time it prints its resident memory
-// (see resident_memory.h) and quits.
+// (see resident_memory.h) and quits; with `--where` after the settling time, also where it lies.
 
 #include <QApplication>
 #include <QLabel>
@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
     label.resize(1360, 860);
     label.show();
     const int settleMs = argc > 1 ? std::atoi(argv[1]) : 1500;
-    QTimer::singleShot(settleMs, [] {
+    const bool where = argc > 2 && qstrcmp(argv[2], "--where") == 0;
+    QTimer::singleShot(settleMs, [where] {
         std::printf("%s\n", vl::bench::residentLine(vl::bench::residentKiB()).constData());
+        if (where) vl::bench::printWhere(QCoreApplication::applicationFilePath());
         QApplication::quit();
     });
     return QApplication::exec();

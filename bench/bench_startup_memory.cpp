@@ -5,7 +5,8 @@
 // their ratio and the target (at most 1.5).
 // Runs on the platform the environment names (offscreen when there is no display).
 // `bench_startup_memory --app --shot home.png` runs the program once and saves its settled window,
-// after measuring, to compare the page before and after a change.
+// after measuring, to compare the page before and after a change; `--app --where` (and
+// `bench_bare_window 1500 --where`) prints where the resident memory lies (see printWhere()).
 
 #include <QApplication>
 #include <QProcess>
@@ -37,7 +38,7 @@ bool homeShown(QWidget* window) {
 }
 
 // The child that is the program: prints its resident line once the home page has settled.
-int runApp(const QString& shotPath) {
+int runApp(const QString& shotPath, bool where) {
     test::StubServer stub;
     if (!stub.isRunning()) {
         std::fprintf(stderr, "stub server: %s\n", qPrintable(stub.errorString()));
@@ -53,6 +54,7 @@ int runApp(const QString& shotPath) {
     }
     QTest::qWait(kSettleMs);
     std::printf("%s\n", residentLine(residentKiB()).constData());
+    if (where) printWhere(QCoreApplication::applicationFilePath());
     std::fflush(stdout);
     if (!shotPath.isEmpty() && !app->window->grab().save(shotPath)) {
         std::fprintf(stderr, "could not save %s\n", qPrintable(shotPath));
@@ -115,7 +117,8 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         const QStringList arguments = QCoreApplication::arguments();
         const qsizetype shot = arguments.indexOf(QStringLiteral("--shot"));
-        return runApp(shot > 0 && shot + 1 < arguments.size() ? arguments[shot + 1] : QString());
+        return runApp(shot > 0 && shot + 1 < arguments.size() ? arguments[shot + 1] : QString(),
+                      arguments.contains(QStringLiteral("--where")));
     }
     QCoreApplication app(argc, argv);
     return compare(QCoreApplication::applicationFilePath());
