@@ -213,6 +213,46 @@ private slots:
         for (int i = 0; i < boxes.size(); ++i) QCOMPARE(boxes[i]->geometry(), placed[i]);
     }
 
+    // Items 20 high, spacing 4 and run spacing 8; a stretch of 0 keeps the item's own width.
+    void wrapSharesByStretch_data() {
+        QTest::addColumn<QList<int>>("hints");
+        QTest::addColumn<QList<int>>("minimums");
+        QTest::addColumn<QList<int>>("stretches");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<QRect>>("placed");
+        QTest::newRow("by stretch") << QList<int>{40, 40} << QList<int>{30, 30} << QList<int>{1, 2} << 100
+                                    << QList<QRect>{{0, 0, 32, 20}, {36, 0, 64, 20}};
+        QTest::newRow("beside one of its own width") << QList<int>{40, 24, 40} << QList<int>{30, 10, 30} << QList<int>{1, 0, 1} << 100
+                                                     << QList<QRect>{{0, 0, 34, 20}, {38, 0, 24, 20}, {66, 0, 34, 20}};
+        QTest::newRow("a share short of the minimum keeps it, the rest shared again")
+            << QList<int>{40, 40} << QList<int>{50, 10} << QList<int>{1, 3} << 104 << QList<QRect>{{0, 0, 50, 20}, {54, 0, 50, 20}};
+        QTest::newRow("the last takes what rounding leaves") << QList<int>{40, 40, 40} << QList<int>{10, 10, 10} << QList<int>{1, 1, 1} << 102
+                                                             << QList<QRect>{{0, 0, 31, 20}, {35, 0, 31, 20}, {70, 0, 32, 20}};
+        QTest::newRow("minimums that fit stay on the line") << QList<int>{40, 40} << QList<int>{50, 50} << QList<int>{1, 1} << 104
+                                                            << QList<QRect>{{0, 0, 50, 20}, {54, 0, 50, 20}};
+        QTest::newRow("wraps below the minimums") << QList<int>{40, 40} << QList<int>{50, 50} << QList<int>{1, 1} << 103
+                                                  << QList<QRect>{{0, 0, 103, 20}, {0, 28, 103, 20}};
+    }
+    void wrapSharesByStretch() {
+        QFETCH(QList<int>, hints);
+        QFETCH(QList<int>, minimums);
+        QFETCH(QList<int>, stretches);
+        QFETCH(int, width);
+        QFETCH(QList<QRect>, placed);
+        QWidget host;
+        auto* wrap = new VlWrap(4, 8, &host);
+        QList<QWidget*> boxes;
+        for (int i = 0; i < hints.size(); ++i) {
+            boxes << new SizedBox(QSize(hints[i], 20), &host);
+            boxes.last()->setMinimumWidth(minimums[i]);
+            wrap->addWidget(boxes.last(), stretches[i]);
+        }
+        const int height = wrap->heightForWidth(width);
+        QCOMPARE(height, placed.last().bottom() + 1);
+        wrap->setGeometry(QRect(0, 0, width, height));
+        for (int i = 0; i < boxes.size(); ++i) QCOMPARE(boxes[i]->geometry(), placed[i]);
+    }
+
     // A hidden item takes no room; the host widget asks for the height its width needs, margins
     // included; an item whose height follows its width gets the height for the cut width.
     void wrapHostFollowsItsWidth() {

@@ -9,16 +9,53 @@ namespace {
 
 struct Placed {
     QLayoutItem* item;
-    QSize size;
+    int stretch;
+    int width;
+    int height = 0;
 };
 
-// The item's size in a line `available` wide: its preferred width, never wider than the line,
-// and the height it wants at that width.
-QSize sizeIn(const QLayoutItem* item, int available) {
-    const QSize hint = item->sizeHint();
-    const int width = std::min(hint.width(), std::max(available, 0));
-    const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : hint.height();
-    return {width, height};
+// The width an item claims in a line `available` wide: its preferred width, or with a stretch its
+// minimum, to which its share is added; never wider than the line.
+int claimIn(const QLayoutItem* item, int stretch, int available) {
+    const int wanted = stretch > 0 ? item->minimumSize().width() : item->sizeHint().width();
+    return std::min(wanted, std::max(available, 0));
+}
+
+int heightAt(const QLayoutItem* item, int width) {
+    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
+// The width the other items of a run leave goes to the stretched ones by their stretch; one whose
+// share falls short of its claim keeps that, and the rest is shared again. Shares are whole pixels;
+// the last shared item takes what rounding leaves.
+void share(QList<Placed>& run, int lineWidth, int spacing) {
+    int free = lineWidth - spacing * static_cast<int>(run.size() - 1);
+    int stretch = 0;
+    QList<bool> kept(run.size(), false);
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        kept[i] = run[i].stretch <= 0;
+        if (kept[i]) free -= run[i].width;
+        else stretch += run[i].stretch;
+    }
+    for (bool settled = false; !settled && stretch > 0;) {
+        settled = true;
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            if (kept[i] || free * run[i].stretch / stretch >= run[i].width) continue;
+            kept[i] = true;
+            free -= run[i].width;
+            stretch -= run[i].stretch;
+            settled = false;
+        }
+    }
+    int left = free;
+    Placed* last = nullptr;
+    for (qsizetype i = 0; i < run.size(); ++i) {
+        if (kept[i]) continue;
+        run[i].width = free * run[i].stretch / stretch;
+        left -= run[i].width;
+        last = &run[i];
+    }
+    if (last) last->width += left;
 }
 
 int offset(VlWrap::Align align, int room) {
@@ -61,17 +98,22 @@ void VlWrap::setCrossAlignment(Align align) {
     invalidate();
 }
 
+void VlWrap::addWidget(QWidget* widget, int stretch) {
+    QLayout::addWidget(widget);
+    _items.last().stretch = stretch;
+}
+
 void VlWrap::addItem(QLayoutItem* item) {
-    _items.append(item);
+    _items.append({item, 0});
     invalidate();
 }
 
-QLayoutItem* VlWrap::itemAt(int index) const { return index >= 0 && index < _items.size() ? _items[index] : nullptr; }
+QLayoutItem* VlWrap::itemAt(int index) const { return index >= 0 && index < _items.size() ? _items[index].item : nullptr; }
 
 QLayoutItem* VlWrap::takeAt(int index) {
     if (index < 0 || index >= _items.size()) return nullptr;
     invalidate();
-    return _items.takeAt(index);
+    return _items.takeAt(index).item;
 }
 
 int VlWrap::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
@@ -81,7 +123,8 @@ QSize VlWrap::sizeHint() const {
     int width = 0;
     int height = 0;
     int shown = 0;
-    for (const QLayoutItem* item : _items) {
+    for (const Entry& e : _items) {
+        const QLayoutItem* item = e.item;
         if (item->isEmpty()) continue;
         const QSize hint = item->sizeHint();
         width += hint.width() + (shown++ ? _spacing : 0);
@@ -95,8 +138,8 @@ QSize VlWrap::sizeHint() const {
 // heightForWidth, so this floor must not exceed what any width needs.
 QSize VlWrap::minimumSize() const {
     int width = 0;
-    for (const QLayoutItem* item : _items)
-        if (!item->isEmpty()) width = std::max(width, item->minimumSize().width());
+    for (const Entry& e : _items)
+        if (!e.item->isEmpty()) width = std::max(width, e.item->minimumSize().width());
     const QMargins m = contentsMargins();
     return {width + m.left() + m.right(), sizeHint().height()};
 }
@@ -115,14 +158,20 @@ int VlWrap::arrange(const QRect& rect, bool apply) const {
 
     auto closeRun = [&] {
         if (run.isEmpty()) return;
+        share(run, lineWidth, _spacing);
+        int filled = -_spacing;
         int runHeight = 0;
-        for (const Placed& p : run) runHeight = std::max(runHeight, p.size.height());
+        for (Placed& p : run) {
+            p.height = heightAt(p.item, p.width);
+            filled += p.width + _spacing;
+            runHeight = std::max(runHeight, p.height);
+        }
         if (apply) {
-            int x = area.left() + offset(_runAlign, lineWidth - runWidth);
+            int x = area.left() + offset(_runAlign, lineWidth - filled);
             for (const Placed& p : run) {
-                const int top = y + offset(_crossAlign, runHeight - p.size.height());
-                p.item->setGeometry(QRect(QPoint(x, top), p.size));
-                x += p.size.width() + _spacing;
+                const int top = y + offset(_crossAlign, runHeight - p.height);
+                p.item->setGeometry(QRect(x, top, p.width, p.height));
+                x += p.width + _spacing;
             }
         }
         y += runHeight + _runSpacing;
@@ -130,12 +179,12 @@ int VlWrap::arrange(const QRect& rect, bool apply) const {
         runWidth = 0;
     };
 
-    for (QLayoutItem* item : _items) {
-        if (item->isEmpty()) continue;
-        const QSize size = sizeIn(item, lineWidth);
-        if (!run.isEmpty() && runWidth + _spacing + size.width() > lineWidth) closeRun();
-        runWidth += (run.isEmpty() ? 0 : _spacing) + size.width();
-        run.append({item, size});
+    for (const Entry& e : _items) {
+        if (e.item->isEmpty()) continue;
+        const int claim = claimIn(e.item, e.stretch, lineWidth);
+        if (!run.isEmpty() && runWidth + _spacing + claim > lineWidth) closeRun();
+        runWidth += (run.isEmpty() ? 0 : _spacing) + claim;
+        run.append({e.item, e.stretch, claim});
     }
     closeRun();
     const int used = y == area.top() ? 0 : y - _runSpacing - area.top();

@@ -1,10 +1,14 @@
 #pragma once
 // A flow layout: items side by side at their preferred sizes, wrapping into further runs when the
-// width runs out, with its height following its width.
+// width runs out, with its height following its width. An item added with a stretch instead takes
+// its share of what the others leave of its run, and wraps only when that would be less than its
+// minimum width.
 //
 //   auto* chips = new VlWrap(4, 4, parentWidget);   // spacing, run spacing
 //   chips->addWidget(chipA);
 //   chips->setRunAlignment(VlWrap::Align::center);
+//   actions->addWidget(buy, 1);                     // buy and sell share their run
+//   actions->addWidget(sell, 1);
 
 #include <QLayout>
 #include <QList>
@@ -27,6 +31,9 @@ public:
     void setRunAlignment(Align align);
     void setCrossAlignment(Align align);
 
+    using QLayout::addWidget;
+    // `widget` sharing its run with the other stretched items by `stretch` (0: its own width).
+    void addWidget(QWidget* widget, int stretch);
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(_items.size()); }
     QLayoutItem* itemAt(int index) const override;
@@ -44,7 +51,12 @@ private:
     // they take, margins included.
     int arrange(const QRect& rect, bool apply) const;
 
-    QList<QLayoutItem*> _items;
+    struct Entry {
+        QLayoutItem* item;
+        int stretch;
+    };
+
+    QList<Entry> _items;
     int _spacing;
     int _runSpacing;
     Align _runAlign = Align::start;

@@ -106,7 +106,7 @@ QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& f
             }, st.gapTiny));
         }
         const bool narrow = VlLayout::of(column->parentWidget()).narrow;
-        column->addWidget(trShareRow([&](TrShareRow* row) {
+        column->addWidget(trShareRow([&](VlWrap* row) {
             auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
                                            QStringLiteral("order-buy"));
             QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
@@ -141,7 +141,7 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
     fields.keepShape(m, shapeOf);
     const SessionView& view = *m.view;
     return trColumn([&](QVBoxLayout* column) {
-        QWidget* buttons = trShareRow([&](TrShareRow* row) {
+        QWidget* buttons = trShareRow([&](VlWrap* row) {
             const QString label = m.atEnd() ? QStringLiteral("结算 →")
                                   : view.qty != 0 ? QStringLiteral("持有 →")
                                                   : QStringLiteral("观望 →");
@@ -438,7 +438,7 @@ QWidget* OrderPanel::finishedActions() {
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
         if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, vlErrorRole, QStringLiteral("finished-error")));
-        column->addWidget(trShareRow([&](TrShareRow* row) {
+        column->addWidget(trShareRow([&](VlWrap* row) {
             const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
                 auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);
                 button->setEnabled(!off);

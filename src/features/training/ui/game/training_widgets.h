@@ -6,12 +6,12 @@
 #include "design/controls/vl_interaction.h"
 #include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_wrap.h"
 #include "design/theme/vl_style.h"
 #include "features/training/ui/game/training_style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLayout>
 #include <QVBoxLayout>
 #include <functional>
 #include <optional>
@@ -77,36 +77,9 @@ private:
 };
 
 // Buttons side by side, each taking its share of the line by its stretch, or its own width with
-// none. An item that would be squeezed below its least width starts the next line instead.
-class TrShareRow : public QLayout {
-public:
-    explicit TrShareRow(int spacing, QWidget* parent = nullptr);
-    ~TrShareRow() override;
-    void addWidget(QWidget* widget, int stretch);
-    void addItem(QLayoutItem* item) override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    int count() const override { return int(_entries.size()); }
-    QSize sizeHint() const override;
-    QSize minimumSize() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    struct Entry {
-        QLayoutItem* item;
-        int stretch;
-    };
-    static int leastWidth(const Entry& entry);
-    int arrange(const QRect& rect, bool apply) const;
-    void placeLine(const QList<Entry>& line, const QRect& rect) const;
-
-    QList<Entry> _entries;
-    int _spacing;
-};
-
-QWidget* trShareRow(const std::function<void(TrShareRow*)>& fill, int spacing);
+// none, wrapping where one would be squeezed below its least width; `spacing` between them and
+// between the lines.
+QWidget* trShareRow(const std::function<void(VlWrap*)>& fill, int spacing);
 
 // Keeps the keyboard focus where it was when a part of the screen is built anew: when a control of
 // the old part holds it, the control with the same key in the new part takes it (with the ring if
