@@ -73,6 +73,54 @@ private slots:
         QVERIFY(lines[0]->geometry().bottom() <= lines[1]->geometry().top());
     }
 
+    void fallbackRefitsWhileShown_data() {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<qreal>("fromScale");
+        QTest::addColumn<qreal>("toScale");
+        QTest::addColumn<int>("narrowerBy");
+        const QString far = QStringLiteral("https://community.example-site.test/groups");
+        const QString little = QStringLiteral("https://vorlane.cn/community");
+        QTest::newRow("far too long, text made larger") << far << 1.0 << 1.3 << 0;
+        QTest::newRow("a little too long, text made larger") << little << 1.0 << 1.3 << 0;
+        QTest::newRow("far too long, text made smaller again") << far << 1.3 << 1.0 << 0;
+        QTest::newRow("a little too long, box made narrower") << little << 1.0 << 1.0 << 40;
+    }
+    // The address was fitted once, when the card was built: larger text then broke it onto a
+    // second line, and smaller text left it smaller than it needs to be.
+    void fallbackRefitsWhileShown() {
+        QFETCH(QString, site);
+        QFETCH(qreal, fromScale);
+        QFETCH(qreal, toScale);
+        QFETCH(int, narrowerBy);
+        const auto restore = qScopeGuard([] { VlThemeController::instance().setTextScale(1); });
+        const auto address = [](CommunityGroupCard& card) {
+            QWidget* fallback = card.findChild<QWidget*>(QStringLiteral("community-fallback-wechat"));
+            const QList<VlTextLabel*> lines = fallback ? fallback->findChildren<VlTextLabel*>() : QList<VlTextLabel*>{};
+            return lines.size() == 2 ? lines[1] : nullptr;
+        };
+        VlThemeController::instance().setTextScale(fromScale);
+        CommunityGroupCard card(CommunityGroup{}, site, false);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        VlThemeController::instance().setTextScale(toScale);
+        QWidget* fallback = card.findChild<QWidget*>(QStringLiteral("community-fallback-wechat"));
+        QVERIFY(fallback);
+        if (narrowerBy) fallback->setFixedWidth(fallback->width() - narrowerBy);
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+
+        VlTextLabel* line = address(card);
+        QVERIFY(line);
+        QCOMPARE(line->layoutLines(line->width()), QStringList{line->text()});
+        QVERIFY(line->height() >= line->heightForWidth(line->width()));
+        QVERIFY(fallback->rect().contains(QRect(line->mapTo(fallback, QPoint(0, 0)), line->size())));
+        if (!narrowerBy) {
+            CommunityGroupCard fresh(CommunityGroup{}, site, false);
+            fresh.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+            QCOMPARE(line->textFont().pixelSize(), address(fresh)->textFont().pixelSize());
+        }
+    }
+
     void sheetIsAsWideAsItsCards_data() {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<bool>("stacked");

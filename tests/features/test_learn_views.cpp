@@ -244,6 +244,31 @@ private slots:
         }
     }
 
+    void linkTextInTheMiddleOfItsRow_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("app route") << QStringLiteral("vl:/strategy") << true;
+        QTest::newRow("site path") << QStringLiteral("/articles/1") << true;
+        QTest::newRow("inert") << QStringLiteral("https://a.test/x") << false;
+    }
+    // The text stood at the top of the row's least height while its icon stood in the middle.
+    void linkTextInTheMiddleOfItsRow() {
+        QFETCH(QString, href);
+        QFETCH(bool, icon);
+        std::unique_ptr<QWidget> row(learnBlockView(LearnLink{QStringLiteral("看看长上影的回测"), href}));
+        row->resize(600, row->heightForWidth(600));
+        row->show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        auto* text = row->findChild<VlTextLabel*>();
+        QVERIFY(text);
+        const QRect drawn(text->pos(), QSize(text->width(), text->heightForWidth(text->width())));
+        const qreal above = drawn.top(), below = row->height() - 1 - drawn.bottom();
+        QVERIFY2(qAbs(above - below) <= 1, qPrintable(QStringLiteral("%1 px above the text, %2 below").arg(above).arg(below)));
+        auto* mark = row->findChild<VlIconView*>();
+        QCOMPARE(mark != nullptr, icon);
+        if (mark) QVERIFY(qAbs(mark->geometry().center().y() - drawn.center().y()) <= 1);
+    }
+
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.
     void picksAreFinalAndAgainClears() {
         LearnQuiz quiz(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));

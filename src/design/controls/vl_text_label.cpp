@@ -39,6 +39,15 @@ void VlTextLabel::setColorRole(VlColorRole color) {
     update();
 }
 
+void VlTextLabel::setTextFont(const QFont& font) {
+    if (font == _font) return;
+    _font = font;
+    _basePixelSize = font.pixelSize() / VlThemeController::instance().textScale();
+    forgetLines();
+    updateGeometry();
+    update();
+}
+
 void VlTextLabel::setAlignment(Qt::Alignment alignment) {
     _alignment = alignment;
     update();

@@ -20,6 +20,8 @@ public:
     QFont textFont() const { return _font; }
     void setText(const QString& text);
     void setColorRole(VlColorRole color);
+    // A font of the current text scale, which it then follows as it does the first one.
+    void setTextFont(const QFont& font);
     // Horizontal placement of each line: left (default), centred or right.
     void setAlignment(Qt::Alignment alignment);
     // The lines as laid out for `width`, the last one elided when cut.

@@ -24,7 +24,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QtMath>
-#include <tuple>
 
 namespace vl {
 
@@ -42,6 +41,54 @@ void clearLayoutOf(QBoxLayout* layout) {
 
 // The result of opening the site is not needed.
 QCoro::Task<void> openSite(QString site) { co_await openExternal(site); }
+
+// The way to the site in place of a QR picture: two centred lines that wrap inside the square
+// rather than one line cut at both ends. The address is never broken: short of room the side
+// padding gives way first, then the line's text shrinks, worked out again whenever the box's width
+// or the text scale changes.
+class SiteFallback : public VlTapBox {
+public:
+    explicit SiteFallback(const QString& site)
+        : VlTapBox([site] { fireAndForget(openSite(site), QStringLiteral("open the community site")); }),
+          _address(QStringLiteral("去 ") + site + QStringLiteral(" 看")) {
+        _lines = new QVBoxLayout(this);
+        _lines->setSpacing(0);
+        _notice = new VlTextLabel(QStringLiteral("二维码暂时打不开"), _st->fallback, _st->muted);
+        _site = new VlTextLabel(_address, _st->fallback, _st->text);
+        for (VlTextLabel* line : {_notice, _site}) {
+            line->setAlignment(Qt::AlignHCenter);
+            _lines->addWidget(line);
+        }
+        setFixedWidth(_st->qrSide);
+        refit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        VlTapBox::resizeEvent(event);
+        refit();
+    }
+
+private:
+    void refit() {
+        const CommunitySheetStyle& st = *_st;
+        const qreal addressWidth = QFontMetricsF(st.fallback).horizontalAdvance(_address);
+        const int side = qBound(0, qFloor((width() - addressWidth) / 2), st.fallbackPadding);
+        _lines->setContentsMargins(side, st.fallbackPadding, side, st.fallbackPadding);
+        _notice->setTextFont(st.fallback);
+        _site->setTextFont(vlFontFitting(st.fallback, _address, width() - 2 * side));
+    }
+
+    QString _address;
+    QVBoxLayout* _lines = nullptr;
+    VlTextLabel* _notice = nullptr;
+    VlTextLabel* _site = nullptr;
+    VlStyleRef<CommunitySheetStyle> _st{this, [this] {
+        if (!_lines) return;
+        setFixedWidth(_st->qrSide);
+        refit();
+    }};
+};
 
 }  // namespace
 
@@ -147,29 +194,9 @@ QCoro::Task<void> CommunityGroupCard::loadQr(QString url) {
     _qrLayout->addWidget(picture, 0, Qt::AlignCenter);
 }
 
-// Two centred lines that wrap inside the QR square rather than one line cut at both ends.
 void CommunityGroupCard::showFallback() {
-    const CommunitySheetStyle& st = vlStyle<CommunitySheetStyle>();
-    const QString site = _site;
-    auto* button = new VlTapBox([site] { fireAndForget(openSite(site), QStringLiteral("open the community site")); });
+    auto* button = new SiteFallback(_site);
     button->setObjectName(QStringLiteral("community-fallback-") + _name);
-    button->setFixedWidth(st.qrSide);
-    // The address is never broken: short of room the side padding gives way first, then the
-    // line's text shrinks.
-    const QString address = QStringLiteral("去 ") + _site + QStringLiteral(" 看");
-    const qreal addressWidth = QFontMetricsF(st.fallback).horizontalAdvance(address);
-    const int side = qBound(0, qFloor((st.qrSide - addressWidth) / 2), st.fallbackPadding);
-    auto* lines = new QVBoxLayout(button);
-    lines->setContentsMargins(side, st.fallbackPadding, side, st.fallbackPadding);
-    lines->setSpacing(0);
-    const std::tuple<QString, QFont, VlColorRole> texts[] = {
-        {QStringLiteral("二维码暂时打不开"), st.fallback, st.muted},
-        {address, vlFontFitting(st.fallback, address, st.qrSide - 2 * side), st.text}};
-    for (const auto& [text, font, color] : texts) {
-        auto* line = new VlTextLabel(text, font, color);
-        line->setAlignment(Qt::AlignHCenter);
-        lines->addWidget(line);
-    }
     _qrBox->setAutoFillBackground(false);
     // Centred by stretches: an aligned layout would size the box by its one-line hint.
     _qrLayout->setAlignment(Qt::Alignment());

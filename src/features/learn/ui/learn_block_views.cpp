@@ -242,7 +242,8 @@ QWidget* linkView(const LearnLink& link) {
     auto* layout = learnRow(row, s.s8);
     QFont font = s.label;
     font.setUnderline(static_cast<bool>(tap));
-    layout->addWidget(learnText(link.text, font, tap ? &VlPalette::text : &VlPalette::muted), 1);
+    // At its own height in the middle of the row, on the line of the icon beside it.
+    layout->addWidget(learnText(link.text, font, tap ? &VlPalette::text : &VlPalette::muted), 1, Qt::AlignVCenter);
     if (tap) {
         auto* icon = new VlIconView(route ? QStringLiteral("chevron_right") : QStringLiteral("open_in_new"), s.iconMedium);
         icon->setColorRole(&VlPalette::faint);
