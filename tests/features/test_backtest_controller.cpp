@@ -9,8 +9,9 @@
 #include "features/backtest/state/backtest_controller.h"
 #include "features/backtest/state/backtest_hooks.h"
 #include "features/training/data/train_repository.h"
-#include "support/fake_api.h"
 #include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
 #include "support/task_probe.h"
 
 using namespace vl;
@@ -67,7 +68,7 @@ private slots:
         _clock = std::make_unique<test::ScopedFakeScheduler>();
         _container = std::make_unique<ProviderContainer>();
         _transport = std::make_shared<test::FakeTransport>();
-        auto client = test::clientOver(_transport);
+        auto client = test::testApiClient(_transport);
         auto repository = std::make_shared<TrainRepository>(client);
         _container->overrideWithValue(backtestJobsProvider, std::make_shared<const BacktestJobs>(BacktestJobs{
                                                                 .start = [repository](Json r, CancelToken c) { return repository->startBacktest(r, c); },

@@ -9,8 +9,9 @@
 #include "features/backtest/ui/backtest_page.h"
 #include "features/strategy/model/strategy_hooks.h"
 #include "features/strategy/ui/rule_controls.h"
-#include "support/fake_api.h"
 #include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
 
 #include <QFile>
 #include <QScrollArea>
@@ -68,7 +69,7 @@ private slots:
         _container->overrideWithValue(backtestJobsProvider,
                                       std::make_shared<const BacktestJobs>(BacktestJobs{.start = startNothing, .poll = pollFinished}));
         _container->overrideWithValue(backtestRunsRepositoryProvider,
-                                      std::make_shared<BacktestRunsRepository>(test::clientOver(std::make_shared<test::FakeTransport>())));
+                                      std::make_shared<BacktestRunsRepository>(test::testApiClient(std::make_shared<test::FakeTransport>())));
         _container->overrideWith(backtestPatternsProvider, onePattern);
         _container->overrideWith(backtestModesProvider, noModes);
     }

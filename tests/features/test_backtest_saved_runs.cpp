@@ -9,8 +9,9 @@
 #include "features/backtest/data/backtest_runs_repository.h"
 #include "features/backtest/model/saved_backtest_run.h"
 #include "features/backtest/state/saved_runs.h"
-#include "support/fake_api.h"
 #include "support/fake_scheduler.h"
+#include "support/fake_transport.h"
+#include "support/scripted_client.h"
 #include "support/task_probe.h"
 
 using namespace vl;
@@ -80,7 +81,7 @@ private slots:
         _container = std::make_unique<ProviderContainer>();
         _transport = std::make_shared<test::FakeTransport>();
         _container->overrideWithValue(backtestRunsRepositoryProvider,
-                                      std::make_shared<BacktestRunsRepository>(test::clientOver(_transport)));
+                                      std::make_shared<BacktestRunsRepository>(test::testApiClient(_transport)));
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
     }
     void cleanup() {
@@ -189,7 +190,7 @@ private slots:
         QFETCH(int, call);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        BacktestRunsRepository repository(test::clientOver(_transport));
+        BacktestRunsRepository repository(test::testApiClient(_transport));
         std::shared_ptr<test::TaskProbe<void>> result;
         auto asVoid = [](auto task) -> QCoro::Task<void> { co_await std::move(task); };
         if (call == 0) result = test::probe(asVoid(repository.list(value.toInt())));
@@ -211,7 +212,7 @@ private slots:
 
     void edgeOffsetsAreSent() {
         _transport->on("GET", kRuns, FakeAnswer::data(page(0, 0, false)));
-        BacktestRunsRepository repository(test::clientOver(_transport));
+        BacktestRunsRepository repository(test::testApiClient(_transport));
         auto first = test::probe(repository.list(0));
         auto last = test::probe(repository.list(10000));
         _clock->advance(0);

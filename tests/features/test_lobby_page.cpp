@@ -14,6 +14,7 @@
 #include "features/lobby/ui/lobby_page.h"
 #include "features/lobby/ui/views/mode_grid.h"
 #include "support/provider_fixture.h"
+#include "support/scripted_client.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -22,11 +23,6 @@
 using namespace vl;
 
 namespace {
-
-class FakeAuth : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-};
 
 Json fixture(const char* name) {
     QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
@@ -81,7 +77,7 @@ private slots:
         _settleTurns = 8;
         _server = std::make_shared<ModesServer>();
         ProviderContainer& c = *_container;
-        c.overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        c.overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         auto server = _server;
         auto api = std::make_shared<LobbyApi>();
         api->recent = [] { return value(QList<SessionRecord>{}); };

@@ -13,6 +13,7 @@
 #include "features/profile/ui/profile_page.h"
 #include "features/profile/ui/profile_style.h"
 #include "support/provider_fixture.h"
+#include "support/scripted_client.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -31,12 +32,6 @@ Json fixture(const QString& name) {
 
 QCoro::Task<TrainProfile> answer(TrainProfile profile) { co_return profile; }
 
-class FakeAuth : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-    void set(AuthState next) { setState(std::move(next)); }
-};
-
 }  // namespace
 
 class ProfilePageTest : public QObject, protected test::ProviderFixture {
@@ -47,7 +42,7 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
     Json _whole;
 
     void overrideSources() {
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         _container->overrideWith(profileSourceProvider, [this](Ref&) { return answer(TrainProfile::fromJson(_whole)); });
         _container->overrideFamily(profileFamilySourceProvider, [this](Ref&, const QString& family) {
             _familyReads << family;
@@ -274,7 +269,7 @@ private slots:
         Subscription family = _container->listen(profileFamilyProvider(QStringLiteral("a_share")), [](const AsyncValue<TrainProfile>&) {}, true);
         settle();
         QCOMPARE(_familyReads, QStringList{"a_share"});
-        auto& auth = static_cast<FakeAuth&>(_container->notifier(authControllerProvider));
+        auto& auth = static_cast<test::SignedInAuth&>(_container->notifier(authControllerProvider));
         auth.set({AuthStatus::authenticated, std::nullopt, 2});
         settle();
         QCOMPARE(_familyReads, (QStringList{"a_share", "a_share"}));

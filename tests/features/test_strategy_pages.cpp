@@ -35,11 +35,6 @@ Json fixture(const char* name) {
     return parseJson(file.readAll());
 }
 
-class FakeAuth : public AuthController {
-public:
-    AuthState build(Ref&) override { return {AuthStatus::authenticated, std::nullopt, 1}; }
-};
-
 // The widget of `key` that is shown.
 QWidget* shownChild(QWidget* root, const QString& key) {
     for (QWidget* w : root->findChildren<QWidget*>(key))
@@ -64,7 +59,7 @@ private slots:
     void init() {
         setUpProviders();
         _settleTurns = 8;
-        _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         _transport = std::make_shared<test::FakeTransport>();
         _transport->on("GET", "/api/train/strategies", test::FakeAnswer::data(fixture("strategies.json")));
         _transport->on("GET", "/api/train/strategies/builtin-turtle/examples", test::FakeAnswer::data(fixture("strategy_examples.json")));
