@@ -84,6 +84,18 @@ private slots:
         QVERIFY(seen.last().wide);
     }
 
+    // Pages and sheets make and drop watched widgets while the window keeps its size: a watch and
+    // what its callback holds go with the owner, not at some later resize.
+    void watchGoesWithItsOwner() {
+        auto held = std::make_shared<int>(0);
+        const std::weak_ptr<int> watched = held;
+        auto* owner = new QWidget;
+        VlLayout::watch(owner, [held = std::move(held)](const VlLayout&) { ++*held; });
+        QVERIFY(!watched.expired());
+        delete owner;
+        QVERIFY(watched.expired());
+    }
+
     void pageFrameMargins_data() {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<qreal>("maxWidth");

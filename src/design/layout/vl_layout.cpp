@@ -34,8 +34,11 @@ public:
         return *watcher;
     }
 
+    // The entry goes with its owner: a window may go unresized for the whole run while pages and
+    // sheets make and drop watched widgets.
     void add(QWidget* owner, std::function<void(const VlLayout&)> onChange) {
         _entries.push_back({owner, std::move(onChange)});
+        connect(owner, &QObject::destroyed, this, [this, owner] { drop(owner); });
     }
 
 protected:
@@ -49,8 +52,12 @@ protected:
 private:
     WindowResizeWatcher() { QCoreApplication::instance()->installEventFilter(this); }
 
+    // A widget tells of its end before its guarded pointers are cleared: compared, never followed.
+    void drop(const QWidget* owner) {
+        std::erase_if(_entries, [owner](const Entry& e) { return e.owner.isNull() || e.owner.data() == owner; });
+    }
+
     void notify(QWidget* window) {
-        std::erase_if(_entries, [](const Entry& e) { return e.owner.isNull(); });
         const auto entries = _entries;  // a callback may add watchers
         for (const Entry& entry : entries)
             if (entry.owner && entry.owner->window() == window) entry.onChange(VlLayout::of(entry.owner));
