@@ -7,6 +7,8 @@
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/layout/vl_wrap.h"
+#include "design/sheets/vl_sheet.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_styles.h"
@@ -164,6 +166,34 @@ private slots:
         const int wide = chip->sizeHint().height();
         window.resize(760, 400);
         QVERIFY(chip->sizeHint().height() >= wide + 20);  // 12 px above and below the label
+    }
+
+    // A sheet builds its rows before it enters the window: chips measured then, for the sheet's own
+    // small window, kept a narrow window's height in a wide one.
+    void optionChipInASheetTakesTheWindowsHeight_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide window") << 1360;
+        QTest::newRow("narrow window") << 700;
+    }
+    void optionChipInASheetTakesTheWindowsHeight() {
+        QFETCH(int, width);
+        QWidget reference;
+        reference.resize(width, 600);
+        auto* lone = new VlOptionChip(QStringLiteral("周线"), false, [] {}, &reference);
+
+        QWidget window;
+        window.resize(width, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VlOptionChip* chip = nullptr;
+        VlSheetRoute::open(&window, [&chip](VlSheetRoute*) -> QWidget* {
+            auto* row = new QWidget;
+            chip = new VlOptionChip(QStringLiteral("日线"), false, [] {});
+            (new VlWrap(4, 4, row))->addWidget(chip);
+            return new VlSheet(row, nullptr, 0.9);
+        });
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QCOMPARE(chip->height(), lone->sizeHint().height());
     }
 
     void cleanup() { VlThemeController::instance().setBrightness(VlBrightness::dark); }

@@ -42,6 +42,9 @@ QSize VlOptionChip::sizeHint() const {
 
 bool VlOptionChip::event(QEvent* event) {
     _interaction.track(this, event);
+    // A chip built away from its window (a sheet's content, a rebuilt row) was measured for the
+    // window it had then, and its layout keeps that height; shown in its window, it measures anew.
+    if (event->type() == QEvent::Show) updateGeometry();
     return QAbstractButton::event(event);
 }
 
