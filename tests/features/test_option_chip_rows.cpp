@@ -18,6 +18,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/chart_settings_sheet.h"
+#include "features/training/ui/game/training_prep.h"
 #include "support/fake_transport.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
@@ -31,7 +32,7 @@ using namespace vl;
 
 namespace {
 
-enum class Surface { strategyEditor, backtestForm, customTrainSheet, chartSettingsSheet };
+enum class Surface { strategyEditor, backtestForm, customTrainSheet, chartSettingsSheet, trainingPrep };
 
 Json fixture(const char* name) {
     QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
@@ -113,6 +114,17 @@ class OptionChipRowsTest : public QObject, protected test::ProviderFixture {
             }
             case Surface::customTrainSheet: test::probe(showCustomTrainSheet(&window, fixtureModes())); break;
             case Surface::chartSettingsSheet: test::probe(showChartSettingsSheet(&window, ChartSettingsInputs{})); break;
+            case Surface::trainingPrep: {
+                // With a strategy the page offers blind practice as a pair of chips.
+                const Json book = fixture("strategies.json");
+                PrepInputs inputs;
+                inputs.mode = QStringLiteral("blind_a");
+                inputs.strategy = TrainStrategy::fromJson(book["items"][0]);
+                inputs.onPickNoHint = [](bool) {};
+                auto* column = new QVBoxLayout(&window);
+                column->addWidget(new PrepView(inputs));
+                break;
+            }
         }
         settle();
     }
@@ -146,7 +158,8 @@ private slots:
         const QList<std::tuple<const char*, Surface, int>> surfaces{{"strategy editor", Surface::strategyEditor, 4},
                                                                     {"backtest form", Surface::backtestForm, 3},
                                                                     {"custom training sheet", Surface::customTrainSheet, 3},
-                                                                    {"chart settings sheet", Surface::chartSettingsSheet, 5}};
+                                                                    {"chart settings sheet", Surface::chartSettingsSheet, 5},
+                                                                    {"training preparation", Surface::trainingPrep, 1}};
         for (const auto& [name, surface, rows] : surfaces)
             for (const int width : {1360, 700})
                 for (const qreal scale : {1.0, 1.3})
