@@ -370,6 +370,39 @@ private slots:
         QCOMPARE(sheet->scrollArea()->verticalScrollBar()->maximum(), 0);
         route->dismiss();
     }
+
+    // A full-width footer button ran on under the body's scroll bar, wider than the fields above
+    // it by the bar's width; it ends where the body's content ends, also once the bar comes or goes.
+    void footerEndsWhereTheBodyEnds_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("openHeight");
+        QTest::addColumn<int>("laterHeight");
+        QTest::newRow("dialog, short body") << 900 << 80 << 0;
+        QTest::newRow("dialog, tall body") << 900 << 2000 << 0;
+        QTest::newRow("bottom sheet, tall body") << 500 << 2000 << 0;
+        QTest::newRow("dialog, body grows once open") << 900 << 80 << 2000;
+        QTest::newRow("dialog, body shrinks once open") << 900 << 2000 << 80;
+    }
+    void footerEndsWhereTheBodyEnds() {
+        QFETCH(int, windowWidth);
+        QFETCH(int, openHeight);
+        QFETCH(int, laterHeight);
+        auto w = window(windowWidth, 600);
+        QWidget* content = body(openHeight);
+        auto* route = VlSheetRoute::open(w.get(), [content](VlSheetRoute*) { return new VlSheet(content, footerButton(), 0.8); });
+        auto* sheet = static_cast<VlSheet*>(route->content());
+        if (laterHeight > 0) {
+            content->setMinimumHeight(laterHeight);
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        }
+        const int tall = laterHeight > 0 ? laterHeight : openHeight;
+        QCOMPARE(sheet->scrollArea()->verticalScrollBar()->isVisible(), tall > 600);
+        auto* save = sheet->findChild<QWidget*>("sheet-save");
+        const auto rightEdge = [&w](const QWidget* widget) { return widget->mapTo(w.get(), QPoint(widget->width(), 0)).x(); };
+        QCOMPARE(rightEdge(save), rightEdge(content));
+        QCOMPARE(save->mapTo(w.get(), QPoint()).x(), content->mapTo(w.get(), QPoint()).x());
+        route->dismiss();
+    }
 };
 
 QTEST_MAIN(SheetTest)

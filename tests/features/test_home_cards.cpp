@@ -1,6 +1,6 @@
 // The texts and choices of the home page's side cards: the streak line and the last game's age,
 // the next achievement and the shelf's rows, the earned date, where a series' practice leads, the
-// leaderboard's own standing and the tier's standing line.
+// leaderboard's own standing and the tier's standing line, and how the wallet's rows and balance line up.
 
 #include <QtTest>
 
@@ -17,6 +17,7 @@
 #include "features/home/ui/home_style.h"
 
 #include "support/fake_scheduler.h"
+#include "support/text_geometry.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -97,6 +98,39 @@ private slots:
         QVERIFY(empty->findChild<QWidget*>(QStringLiteral("wallet-empty")));
         QVERIFY(!empty->findChild<QWidget*>(QStringLiteral("wallet-more-note")));
         QCOMPARE(textOf(empty.get(), QStringLiteral("wallet-awards")), QStringLiteral("一共挣了 2 笔"));
+    }
+
+    // The log's rows held their texts 4 px nearer the card's edge than the balance card above
+    // them; both keep one content edge, on the left and on the right.
+    void walletRowsKeepTheBalanceCardsEdges() {
+        std::unique_ptr<QWidget> body(walletBody(WalletSummary::fromJson(fixture("train/wallet.json"))));
+        body->resize(800, 900);
+        body->show();
+        QVERIFY(QTest::qWaitForWindowExposed(body.get()));
+        const auto left = [&body](const QWidget* w) { return w->mapTo(body.get(), QPoint()).x(); };
+        const auto right = [&body](const QWidget* w) { return w->mapTo(body.get(), QPoint(w->width(), 0)).x(); };
+        QWidget* awards = body->findChild<QWidget*>(QStringLiteral("wallet-awards"));
+        QWidget* rule = body->findChild<QWidget*>(QStringLiteral("wallet-rule-0"));
+        QWidget* row = body->findChild<QWidget*>(QStringLiteral("wallet-row-s-demo-1"));
+        QVERIFY(awards && rule && row);
+        QCOMPARE(left(row->findChild<QWidget*>(QStringLiteral("wallet-row-label"))), left(awards));
+        QCOMPARE(right(row->findChild<QWidget*>(QStringLiteral("wallet-row-delta"))), right(rule));
+    }
+
+    // "爆竹" beside the balance stood on the figure's bottom, about 5 px below its baseline.
+    void walletUnitStandsOnTheBalancesBaseline() {
+        std::unique_ptr<QWidget> body(walletBody(WalletSummary::fromJson(fixture("train/wallet.json"))));
+        body->resize(800, 900);
+        body->show();
+        QVERIFY(QTest::qWaitForWindowExposed(body.get()));
+        auto* figure = body->findChild<VlTextLabel*>(QStringLiteral("wallet-balance"));
+        VlTextLabel* unit = nullptr;
+        for (auto* label : body->findChild<QWidget*>(QStringLiteral("wallet-balance-card"))->findChildren<VlTextLabel*>())
+            if (label->text() == QStringLiteral("爆竹")) unit = label;
+        QVERIFY(figure && unit);
+        const qreal figureLine = test::labelBaseline(figure, body.get());
+        const qreal unitLine = test::labelBaseline(unit, body.get());
+        QVERIFY2(qAbs(figureLine - unitLine) <= 1, qPrintable(QStringLiteral("figure on %1, unit on %2").arg(figureLine).arg(unitLine)));
     }
 
     void streak_data() {

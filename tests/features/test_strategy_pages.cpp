@@ -1,12 +1,14 @@
 // The strategy pages laid out on a window of their own over the stub's strategies: the app bar's
 // action ends where the page's content does, tiles side by side start their action rows on one
-// line, and the editor's text fields stand out from the sheet in both themes.
+// line, and the editor's text fields stand out from the sheet in both themes and its save button
+// ends where they end.
 
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
+#include "design/sheets/vl_sheet.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_detail_page.h"
 #include "features/strategy/ui/strategy_page.h"
@@ -144,6 +146,38 @@ private slots:
         settle();
         QCOMPARE(shownChild(&page, QStringLiteral("strategy-builtin-turtle"))->height(),
                  shownChild(&fresh, QStringLiteral("strategy-builtin-turtle"))->height());
+    }
+
+    // The editor's "保存战法" ran on under the form's scroll bar, wider than the fields above it.
+    void editorSaveEndsWithTheFields_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog 1360") << 1360;
+        QTest::newRow("dialog 700") << 700;
+    }
+    void editorSaveEndsWithTheFields() {
+        QFETCH(int, width);
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
+        QWidget window;
+        window.resize(width, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoro::Task<std::optional<StrategyDraft>> shown = showStrategySpecSheet(&window, std::nullopt, std::nullopt);
+        settle();
+
+        auto* sheet = window.findChild<VlSheet*>();
+        QVERIFY(sheet);
+        QVERIFY(sheet->scrollArea()->verticalScrollBar()->isVisible());  // the form is taller than the sheet
+        QWidget* save = shownChild(&window, QStringLiteral("st-save"));
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("st-name"));
+        QVERIFY(save && name);
+        const QWidget* field = name->parentWidget();  // the box drawn around the edit
+        QCOMPARE(rightEdge(save, &window), rightEdge(field, &window));
+        QCOMPARE(save->mapTo(&window, QPoint()).x(), field->mapTo(&window, QPoint()).x());
+        for (VlSheetRoute* route : window.findChildren<VlSheetRoute*>()) route->dismiss();
+        settle();
+        QVERIFY(shown.isReady());
     }
 
     // The name, memo and percent fields were drawn in the sheet's own colours, with an outline too

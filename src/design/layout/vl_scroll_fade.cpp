@@ -129,6 +129,11 @@ private:
 
 QScrollArea* vlFittedScrollArea(QWidget* content) { return vlTransparentScrollArea(new ScrollContent(content)); }
 
+int vlTrailingReserve(const QAbstractScrollArea* area) {
+    const QWidget* viewport = area->viewport();
+    return area->width() - (viewport->x() + viewport->width());
+}
+
 QScrollArea* vlTransparentScrollArea(QWidget* content) {
     auto* scroll = new QScrollArea();
     scroll->setFrameShape(QFrame::NoFrame);

@@ -51,5 +51,9 @@ QScrollArea* vlTransparentScrollArea(QWidget* content);
 // The same over content whose height follows its width (wrapping text): the content is sized by
 // its height for the viewport's width, and again whenever it asks for a new layout.
 QScrollArea* vlFittedScrollArea(QWidget* content);
+// How far in from the right end of `area` its viewport ends: the vertical scroll bar's width while
+// that shows, and any frame. What stands beside the area and should end where its content ends
+// (a header's actions, a sheet's footer) keeps this much more room on the right.
+int vlTrailingReserve(const QAbstractScrollArea* area);
 
 }  // namespace vl

@@ -1,6 +1,7 @@
 #include "design/nav/vl_page_header.h"
 
 #include "design/layout/vl_layout.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_heading.h"
 
@@ -47,8 +48,7 @@ bool VlPageHeader::eventFilter(QObject* watched, QEvent* event) {
 
 int VlPageHeader::trailingMargin(int gutter) const {
     if (!_body) return _st->trailingInset;
-    const QWidget* viewport = _body->viewport();
-    return _body->width() - (viewport->x() + viewport->width()) + gutter;
+    return vlTrailingReserve(_body) + gutter;
 }
 
 void VlPageHeader::setTitle(const QString& title) {

@@ -46,11 +46,18 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
 
     _footerBox = new QWidget();
     auto* footerLayout = new QVBoxLayout(_footerBox);
-    const int footerPadding = _st->footerPadding;
-    footerLayout->setContentsMargins(footerPadding, 0, footerPadding, footerPadding);
     if (footer) footerLayout->addWidget(footer);
     else _footerBox->hide();
     layout->addWidget(_footerBox, 0);
+    placeFooter();
+    // The viewport narrows when the scroll bar comes and widens when it goes.
+    _scroll->viewport()->installEventFilter(this);
+}
+
+// The footer ends where the body's content ends: clear of the body's scroll bar while that shows.
+void VlSheet::placeFooter() {
+    const int footerPadding = _st->footerPadding;
+    _footerBox->layout()->setContentsMargins(footerPadding, 0, footerPadding + vlTrailingReserve(_scroll), footerPadding);
 }
 
 qreal VlSheet::maxPanelWidth() const {
@@ -113,6 +120,7 @@ bool VlSheet::event(QEvent* event) {
 
 bool VlSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _bodyContent && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) placeFooter();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -29,7 +29,8 @@ class VlScrollFade;
 bool vlSheetIsWide(const QWidget* context);
 
 // The sheet frame: a 12 px margin around a panel in `bg` with a 1 px border and radius 3r; the
-// body scrolls under a fading edge with a visible scrollbar, the footer stays fixed below it.
+// body scrolls under a fading edge with a visible scrollbar, the footer stays fixed below it and
+// ends where the body's content does.
 // Without a padding the body takes the sheet style's.
 class VlSheet : public QWidget {
     Q_OBJECT
@@ -58,6 +59,7 @@ protected:
 private:
     int contentHeight(int panelWidth) const;
     int contentWidth() const;
+    void placeFooter();
     // The panel's border plus the margin around it, on each side.
     int frameInset() const;
 
@@ -66,7 +68,7 @@ private:
     QWidget* _footer;
     QWidget* _footerBox;
     QWidget* _bodyContent;
-    QScrollArea* _scroll;
+    QScrollArea* _scroll = nullptr;  // null while the body is handed to it, which its filter sees
     VlScrollFade* _fade;
     qreal _heightFactor;
     std::optional<qreal> _maxWidth;

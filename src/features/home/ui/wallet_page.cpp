@@ -5,6 +5,7 @@
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
+#include "design/layout/vl_baseline.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
@@ -48,8 +49,9 @@ QWidget* balanceCard(const WalletSummary& wallet) {
     column->addWidget(vlText(QStringLiteral("余额"), s.small, &VlPalette::muted));
     auto* figure = new QWidget;
     auto* row = vlRow(figure, s.s4);
-    row->addWidget(vlText(QString::number(wallet.balance), s.balance, &VlPalette::accent, QStringLiteral("wallet-balance")), 0, Qt::AlignBaseline);
-    row->addWidget(vlText(QStringLiteral("爆竹"), s.balanceUnit, &VlPalette::accent), 0, Qt::AlignBottom);
+    // A box layout has no baseline alignment: the unit is lowered onto the figure's baseline.
+    row->addWidget(vlText(QString::number(wallet.balance), s.balance, &VlPalette::accent, QStringLiteral("wallet-balance")), 0, Qt::AlignTop);
+    row->addWidget(vlOnBaselineOf(vlText(QStringLiteral("爆竹"), s.balanceUnit, &VlPalette::accent), s.balanceUnit, s.balance), 0, Qt::AlignTop);
     row->addStretch();
     column->addWidget(figure);
     column->addWidget(vlText(wallet.awards != 0 ? QStringLiteral("一共挣了 ") + QString::number(wallet.awards) + QStringLiteral(" 笔")
@@ -73,6 +75,8 @@ QWidget* balanceCard(const WalletSummary& wallet) {
 QWidget* logTile(const WalletLogRow& row) {
     const HomeStyle& s = HomeStyle::of();
     auto* tile = new HomeCard(QStringLiteral("wallet-row-") + (row.bizId.isEmpty() ? row.at : row.bizId), s.s12);
+    // A row stays low, yet its texts keep the content edge of the balance card above it.
+    tile->column()->setContentsMargins(s.s16, s.s12, s.s16, s.s12);
     auto* line = new QWidget;
     auto* layout = vlRow(line, s.s12);
     auto* texts = new QWidget;
