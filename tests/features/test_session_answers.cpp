@@ -170,12 +170,18 @@ private slots:
         SessionAnswerReader reader;
         SessionAnswerReader::Reading first;
         const Json firstJson = reader.read(before, first);
-        completed(reader, std::move(first), firstJson);
+        const SessionView firstView = completed(reader, std::move(first), firstJson);
         SessionAnswerReader::Reading second;
         const Json secondJson = reader.read(after, second);
         QCOMPARE(second.bars.kept, qsizetype(kept));
-        const QList<KlineBar> bars = completed(reader, std::move(second), secondJson).bars;
-        QCOMPARE(bars, std::get<SessionView>(readWhole(after)).bars);
+        const SessionView secondView = completed(reader, std::move(second), secondJson);
+        QCOMPARE(secondView.bars, std::get<SessionView>(readWhole(after)).bars);
+        // The lineage names the bars kept, and the list they were kept from.
+        const VlBarsLineage lineage = secondView.barsLineage;
+        QVERIFY(lineage.serial != 0 && lineage.serial != firstView.barsLineage.serial);
+        QVERIFY(lineage.kept >= kept && lineage.kept <= secondView.bars.size());
+        QCOMPARE(lineage.keptFrom, lineage.kept > 0 ? firstView.barsLineage.serial : quint64(0));
+        QCOMPARE(secondView.bars.mid(0, lineage.kept), firstView.bars.mid(0, lineage.kept));
     }
 
     // The minute-day flags and the fills are left out of the parse as the bars are.
@@ -198,7 +204,7 @@ private slots:
         SessionAnswerReader reader;
         SessionAnswerReader::Reading first;
         const Json firstJson = reader.read(answer("s1", 6), first);
-        completed(reader, std::move(first), firstJson);
+        const VlBarsLineage firstLineage = completed(reader, std::move(first), firstJson).barsLineage;
         const QByteArray stepped = answer("s1", 7);
         const QByteArray changed = answer("s1", 6, ",", 0);
         SessionAnswerReader::Reading steppedReading;
@@ -206,10 +212,13 @@ private slots:
         SessionAnswerReader::Reading changedReading;
         const Json changedJson = reader.read(changed, changedReading);
         QVERIFY(steppedReading.bars.kept > 0);
-        const QList<KlineBar> changedBars = completed(reader, std::move(changedReading), changedJson).bars;
-        QCOMPARE(changedBars, std::get<SessionView>(readWhole(changed)).bars);
-        const QList<KlineBar> steppedBars = completed(reader, std::move(steppedReading), steppedJson).bars;
-        QCOMPARE(steppedBars, std::get<SessionView>(readWhole(stepped)).bars);
+        const SessionView changedView = completed(reader, std::move(changedReading), changedJson);
+        QCOMPARE(changedView.bars, std::get<SessionView>(readWhole(changed)).bars);
+        const SessionView steppedView = completed(reader, std::move(steppedReading), steppedJson);
+        QCOMPARE(steppedView.bars, std::get<SessionView>(readWhole(stepped)).bars);
+        // Each names as the list its bars were kept from the one held when it was read.
+        QCOMPARE(changedView.barsLineage.keptFrom, quint64(0));
+        QCOMPARE(steppedView.barsLineage.keptFrom, firstLineage.serial);
     }
 
     // Bars kept from before never cover for text that is wrong now.

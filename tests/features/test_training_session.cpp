@@ -523,6 +523,34 @@ private slots:
         QCOMPARE(covered.chart().revealedCount(), 4);
     }
 
+    // Two games read their answers through one repository, so an answer may repeat bars of the other
+    // game's answer read just before. A chart compares such bars with its own: the covered game's
+    // bar given otherwise, as the other game has it, reaches its chart.
+    void barsRepeatingAnotherGamesAnswerAreCompared() {
+        answer("POST", kSessions, view("s1", 4));
+        SessionGameHost covered(*_container);
+        probe(covered.start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        settle();
+        answer("POST", kSessions + "/s1/step", view("s1", 5));
+        probe(covered.step(1));
+        settle();
+        Json daily = view("d1", 5);
+        daily["bars"][1]["c"] = 10.5;
+        _transport->replace("POST", kSessions, FakeAnswer::data(daily));
+        SessionGameHost pushed(*_container);
+        probe(pushed.start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
+        settle();
+        Json next = view("s1", 6);
+        next["bars"][1]["c"] = 10.5;
+        _transport->replace("POST", kSessions + "/s1/step", FakeAnswer::data(next));
+        probe(covered.step(1));
+        settle();
+        const RevealDataSource& source = covered.chart().source();
+        QCOMPARE(covered.chart().revealedCount(), 6);
+        QCOMPARE(source.value(RevealDataSource::close, source.warmupCount() + 1), 10.5);
+        QCOMPARE(source.value(RevealDataSource::close, source.warmupCount() + 5), 15.0);
+    }
+
     // Autoplay belongs to its page: the page gone, no tick reaches the server any more.
     void aHostGoneStopsItsAutoplayAtOnce() {
         answer("POST", kSessions, view("s1", 3));

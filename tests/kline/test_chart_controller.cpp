@@ -644,6 +644,52 @@ private slots:
         QCOMPARE(painted(*stepped), painted(*fresh));
     }
 
+    // An answer names the list its first bars were kept from unchanged; the chart leaves them
+    // uncompared only when that list is the one it holds. Each row: the chart follows ten bars as
+    // list 1 (`heldChange`: one of them given otherwise), is then reset to other bars or not, and
+    // follows an answer of eleven bars kept from list `keptFrom`; it then holds the answer's bars
+    // and every column a fresh chart of them has.
+    void anAnswerKeptFromAnotherListIsCompared_data() {
+        QTest::addColumn<int>("heldChange");
+        QTest::addColumn<bool>("resetSince");
+        QTest::addColumn<int>("answerChange");
+        QTest::addColumn<quint64>("keptFrom");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("kept from the list followed") << -1 << false << -1 << quint64(1) << 10;
+        QTest::newRow("a bar changed after the kept ones") << -1 << false << 6 << quint64(1) << 6;
+        QTest::newRow("kept from another list") << 3 << false << -1 << quint64(5) << 10;
+        QTest::newRow("reset since the list was followed") << -1 << true << -1 << quint64(1) << 10;
+    }
+    void anAnswerKeptFromAnotherListIsCompared() {
+        QFETCH(int, heldChange);
+        QFETCH(bool, resetSince);
+        QFETCH(int, answerChange);
+        QFETCH(quint64, keptFrom);
+        QFETCH(int, kept);
+        const auto changedAt = [](QList<KlineBar> list, int at) {
+            if (at >= 0) list[at].close += 0.5;
+            return list;
+        };
+        VlChartController stepped(bars(9));
+        stepped.follow(changedAt(bars(10), heldChange), VlBarsLineage{1, 0, 0});
+        if (resetSince) stepped.reset(changedAt(bars(10), 3));
+        const QList<KlineBar> answer = changedAt(bars(11), answerChange);
+        stepped.follow(answer, VlBarsLineage{2, keptFrom, kept});
+
+        const std::span<const KlineBar> held = stepped.source().revealedBars();
+        QCOMPARE(QList<KlineBar>(held.begin(), held.end()), answer);
+        const VlChartController fresh(answer);
+        const RevealDataSource& got = stepped.source();
+        const RevealDataSource& want = fresh.source();
+        QCOMPARE(got.rowCount(), want.rowCount());
+        for (int column = 0; column < RevealDataSource::columnCount; ++column)
+            for (int row = 0; row < want.rowCount(); ++row) {
+                const double a = got.value(column, row);
+                const double b = want.value(column, row);
+                QVERIFY2(a == b || (std::isnan(a) && std::isnan(b)), qPrintable(QStringLiteral("column %1, row %2").arg(column).arg(row)));
+            }
+    }
+
     void chromeTitlesExtremesAndStartLine() {
         const auto c = built(40);
         c->setWarmup(bars(45).mid(0, 5));

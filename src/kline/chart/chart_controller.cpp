@@ -119,6 +119,7 @@ void VlChartController::repaint(bool relayout) {
 // --- Bars and preferences ---
 
 void VlChartController::reset(const QList<KlineBar>& bars) {
+    _followedSerial = 0;
     selectBar(std::nullopt);
     _source.reset(bars);
     if (_chart && _layout && fit().volume != _layout->volume) applyVisibility();
@@ -138,6 +139,7 @@ void VlChartController::reset(const QList<KlineBar>& bars) {
 }
 
 int VlChartController::reveal(const QList<KlineBar>& bars) {
+    _followedSerial = 0;
     const int shownBefore = _source.revealedCount();
     const int rowsBefore = _source.rowCount();
     const int taken = _source.appendBars(bars);
@@ -152,8 +154,20 @@ int VlChartController::reveal(const QList<KlineBar>& bars) {
     return taken;
 }
 
-void VlChartController::follow(const QList<KlineBar>& bars) {
-    const std::optional<int> changed = _source.firstChangedBar(bars);
+void VlChartController::follow(const QList<KlineBar>& bars, const VlBarsLineage& lineage) {
+    const int known = lineage.keptFrom != 0 && lineage.keptFrom == _followedSerial
+                          ? int(std::min<qsizetype>(lineage.kept, _source.revealedCount()))
+                          : 0;
+    const int shown = _source.revealedCount();
+    const std::optional<int> changed = _source.firstChangedBar(bars, known);
+    followFrom(changed, bars);
+    // The answer's order decides what was taken: only a list now held bar for bar names the bars.
+    const int same = changed.value_or(shown);
+    const bool holdsAll = _source.revealedCount() == bars.size() && !_source.firstChangedBar(bars, same);
+    _followedSerial = holdsAll ? lineage.serial : 0;
+}
+
+void VlChartController::followFrom(std::optional<int> changed, const QList<KlineBar>& bars) {
     if (!changed) {
         reveal(bars.mid(_source.revealedCount()));
         return;

@@ -25,6 +25,7 @@
 #include "kline/chart/kit/marker.h"
 #include "kline/chart/reveal_chart_data.h"
 #include "kline/chart/reveal_data_source.h"
+#include "kline/model/bars_lineage.h"
 #include "kline/model/chart_marks.h"
 #include "kline/model/chart_options.h"
 #include "kline/model/extra_metric.h"
@@ -81,8 +82,9 @@ public:
     // Appends the bars after the last revealed one; returns how many were taken.
     int reveal(const QList<KlineBar>& bars);
     // Follows a whole answer's bars: new ones are revealed, and from the first revealed bar the answer
-    // gives otherwise on the rows are built again; selection, marks and drawings stay.
-    void follow(const QList<KlineBar>& bars);
+    // gives otherwise on the rows are built again; selection, marks and drawings stay. The bars the
+    // lineage says were kept from the list followed last are not compared again.
+    void follow(const QList<KlineBar>& bars, const VlBarsLineage& lineage = {});
     void setWarmup(const QList<KlineBar>& bars);
     // Ignored when empty; otherwise the current period is brought into the list.
     void setPeriods(const QList<VlPeriod>& periods);
@@ -267,6 +269,8 @@ private:
     std::optional<double> volumeRatioAt(int row) const;
     double seriesAt(QStringView key, int row) const;
 
+    // Follows the answer's bars from the first one given otherwise (none: only new ones).
+    void followFrom(std::optional<int> changed, const QList<KlineBar>& bars);
     void bump();
     void afterFrame(std::function<void()> work);
     void repaint(bool relayout = false);
@@ -302,6 +306,8 @@ private:
     std::optional<BarSpan> _drill;
     std::optional<QString> _drillHint;
     std::optional<int> _selectedRow;
+    // The serial of the list last followed while the revealed bars are exactly its bars; 0 otherwise.
+    quint64 _followedSerial = 0;
     int _tailBars = 0;
     std::optional<VlRowRange> _lastVisibleRows;
     std::optional<std::pair<qint64, qint64>> _lastPriceRange;

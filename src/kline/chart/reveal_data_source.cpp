@@ -165,10 +165,12 @@ int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
     return static_cast<int>(fresh.size());
 }
 
-std::optional<int> RevealDataSource::firstChangedBar(const QList<KlineBar>& bars) const {
+std::optional<int> RevealDataSource::firstChangedBar(const QList<KlineBar>& bars, int from) const {
     const std::span<const KlineBar> held = revealedBars();
     const std::size_t common = std::min(held.size(), std::size_t(bars.size()));
-    const auto differs = std::mismatch(held.begin(), held.begin() + std::ptrdiff_t(common), bars.begin()).first;
+    const std::ptrdiff_t start = std::clamp<std::ptrdiff_t>(from, 0, std::ptrdiff_t(common));
+    const auto differs =
+        std::mismatch(held.begin() + start, held.begin() + std::ptrdiff_t(common), bars.begin() + start).first;
     const std::size_t position = std::size_t(differs - held.begin());
     if (position == held.size()) return std::nullopt;
     return int(position);

@@ -75,8 +75,9 @@ public:
     // that group bars the last row is built again with the bars that join it.
     int appendBars(const QList<KlineBar>& bars);
     // The position among the revealed bars of the first one that `bars`, a whole answer, gives
-    // otherwise or not at all; none when the answer starts with every revealed bar.
-    std::optional<int> firstChangedBar(const QList<KlineBar>& bars) const;
+    // otherwise or not at all; none when the answer starts with every revealed bar. The bars before
+    // `from` are taken as known to be the same.
+    std::optional<int> firstChangedBar(const QList<KlineBar>& bars, int from = 0) const;
     // Keeps the revealed bars before `position` and takes the rest from `bars` as appendBars does.
     // Only the rows from the one that held `position` on are built again, each indicator continuing
     // from its state at a row not far before.

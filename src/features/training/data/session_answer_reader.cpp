@@ -202,6 +202,12 @@ void hold(Items& items, QList<T>& held, const QList<T>& all) {
     held.clear();
 }
 
+// Serials of the bar lists completed, for every reader: one list, one serial.
+quint64 nextBarsSerial() {
+    static quint64 last = 0;
+    return ++last;
+}
+
 }  // namespace
 
 Json SessionAnswerReader::read(const QByteArray& body, Reading& reading) const {
@@ -229,10 +235,13 @@ void SessionAnswerReader::complete(Reading reading, SessionView& view) {
     Held held = std::move(reading.held);
     reading.held = {};
     view.bars = joined(held.bars, reading.bars.kept, std::move(view.bars));
+    const qsizetype keptBars = view.bars.isSharedWith(held.bars) ? held.bars.size() : std::min(reading.bars.kept, held.bars.size());
+    view.barsLineage = {nextBarsSerial(), keptBars > 0 ? held.barsSerial : 0, keptBars};
     view.fills = joined(held.fills, reading.fills.kept, std::move(view.fills));
     if (reading.minuteDays.at >= 0)
         view.minuteDays = joined(held.minuteDays, reading.minuteDays.kept, view.minuteDays.value_or(QList<bool>{}));
     hold(reading.bars, reading.held.bars, view.bars);
+    if (reading.bars.at >= 0) reading.held.barsSerial = view.barsLineage.serial;
     hold(reading.fills, reading.held.fills, view.fills);
     hold(reading.minuteDays, reading.held.minuteDays, view.minuteDays.value_or(QList<bool>{}));
     _held = std::move(reading);

@@ -29,6 +29,7 @@ public:
     // The arrays' items as read, which the kept ones come from.
     struct Held {
         QList<KlineBar> bars;
+        quint64 barsSerial = 0;  // the serial of `bars` in the lineage of the view they were read into
         QList<TrainFill> fills;
         QList<bool> minuteDays;
     };
@@ -46,6 +47,7 @@ public:
     // The answer's JSON, its arrays without their kept items. Fails as parseJson does.
     Json read(const QByteArray& body, Reading& reading) const;
     // Puts the items left out in front of those parsed into the view, and holds them for the next read.
+    // The view's bar lineage names its bars anew and the bars it took unchanged from those held.
     void complete(Reading reading, SessionView& view);
 
 private:

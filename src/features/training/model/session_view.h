@@ -11,6 +11,7 @@
 #include "features/home/model/tier_change.h"
 #include "features/training/model/indicator_choices.h"
 #include "features/training/model/train_enums.h"
+#include "kline/model/bars_lineage.h"
 #include "kline/model/extra_metric.h"
 #include "kline/model/kline_bar.h"
 #include "kline/model/vl_period.h"
@@ -152,6 +153,9 @@ public:
     bool allowShort = false;
     bool tPlusOne = true;
     QList<KlineBar> bars;
+    // Set by the answer reader: which bars this answer repeats of the list read before. A view whose
+    // bars are changed after reading must drop it, or a chart following it would miss the change.
+    VlBarsLineage barsLineage;
     QList<TrainFill> fills;
     QList<KlineBar> warmup;
     std::optional<QString> tsCode;

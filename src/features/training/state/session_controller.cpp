@@ -387,7 +387,7 @@ void SessionController::syncChart(const SessionView& view) {
     const int shown = _chart->revealedCount();
     const int total = int(view.bars.size());
     if (shown > total) _chart->reset(view.bars);
-    else _chart->follow(view.bars);
+    else _chart->follow(view.bars, view.barsLineage);
     // A server may flag only the bars it has shown: the newly revealed days get their flags too.
     if (view.minuteDays) _chart->setMinuteDays(*view.minuteDays);
 }
