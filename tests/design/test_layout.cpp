@@ -9,9 +9,12 @@
 #include "design/theme/vl_theme.h"
 #include "design/layout/vl_tile_grid.h"
 #include "design/layout/vl_wrap.h"
+#include "design/nav/vl_page_header.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -82,6 +85,33 @@ private slots:
         window.resize(1200, 500);
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen.last().wide);
+    }
+
+    // A page rebuilds its scroll area under a header that stays: the header follows the area's
+    // scroll bar while it lives, and the area's end, whose viewport goes last, is no concern of it.
+    // Run under the sanitizers, reading the half-destroyed area is what this catches.
+    void headerOutlivesTheAreaItAlignsWith() {
+        QWidget page;
+        page.resize(800, 400);
+        auto* column = new QVBoxLayout(&page);
+        auto* header = new VlPageHeader(QStringLiteral("回测"), QString(), &page);
+        header->addAction(new QLabel(QStringLiteral("改参数再跑")));
+        column->addWidget(header);
+        auto* area = new QScrollArea;
+        auto* tall = new QWidget;
+        tall->setMinimumHeight(2000);
+        area->setWidget(tall);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        column->addWidget(area);
+        header->alignActionsWith(area);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const int aligned = header->layout()->contentsMargins().right();
+        QVERIFY(aligned > area->verticalScrollBar()->width());
+        delete area;
+        header->resize(header->width() + 10, header->height());
+        QCoreApplication::processEvents();
+        QVERIFY(header->isVisible());
     }
 
     // Pages and sheets make and drop watched widgets while the window keeps its size: a watch and

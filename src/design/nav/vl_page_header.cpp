@@ -40,9 +40,11 @@ void VlPageHeader::alignActionsWith(QAbstractScrollArea* area) {
     applyStyle();
 }
 
-// The viewport narrows when the scroll bar comes and widens when it goes.
+// The viewport narrows when the scroll bar comes and widens when it goes. The event's type is
+// read first: the viewport also tells of its end while the area is partway through its destructor,
+// and the area must not be followed then.
 bool VlPageHeader::eventFilter(QObject* watched, QEvent* event) {
-    if (_body && watched == _body->viewport() && event->type() == QEvent::Resize) applyStyle();
+    if (event->type() == QEvent::Resize && _body && watched == _body->viewport()) applyStyle();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -120,7 +120,7 @@ bool VlSheet::event(QEvent* event) {
 
 bool VlSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _bodyContent && event->type() == QEvent::LayoutRequest) updateGeometry();
-    if (_scroll && watched == _scroll->viewport() && event->type() == QEvent::Resize) placeFooter();
+    if (event->type() == QEvent::Resize && _scroll && watched == _scroll->viewport()) placeFooter();
     return QWidget::eventFilter(watched, event);
 }
 
