@@ -12,8 +12,8 @@
 #include "support/fake_scheduler.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
+#include "support/stub_server.h"
 
-#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -24,9 +24,8 @@ namespace {
 const QString kJob = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 Json finishedJob() {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/backtest_report.json"));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return Json{{"job_id", kJob.toStdString()}, {"status", "done"}, {"phase", "完成"}, {"progress", 1.0}, {"result", parseJson(file.readAll())}};
+    return Json{{"job_id", kJob.toStdString()}, {"status", "done"}, {"phase", "完成"}, {"progress", 1.0},
+                {"result", test::stubFixture(QStringLiteral("train/backtest_report.json"))}};
 }
 
 QCoro::Task<BacktestJob> pollFinished(QString, CancelToken) { co_return BacktestJob::fromJson(finishedJob()); }

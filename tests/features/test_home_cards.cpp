@@ -17,9 +17,9 @@
 #include "features/home/ui/home_style.h"
 
 #include "support/fake_scheduler.h"
+#include "support/stub_server.h"
 #include "support/text_geometry.h"
 
-#include <QFile>
 #include <QTimeZone>
 
 using namespace vl;
@@ -34,11 +34,7 @@ SessionRecord record(const QString& status, const QString& finishedAt, bool coun
                                           .arg(status, finishedAt, counted ? QStringLiteral("true") : QStringLiteral("false"))));
 }
 
-Json fixture(const char* name) {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return parseJson(file.readAll());
-}
+Json fixture(const char* name) { return test::stubFixture(QLatin1String(name)); }
 
 template <class T>
 QCoro::Task<T> value(T v) {

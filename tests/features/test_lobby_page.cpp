@@ -15,20 +15,16 @@
 #include "features/lobby/ui/views/mode_grid.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
+#include "support/stub_server.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QMap>
 
 using namespace vl;
 
 namespace {
 
-Json fixture(const char* name) {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return parseJson(file.readAll());
-}
+Json fixture(const char* name) { return test::stubFixture(QStringLiteral("train/") + QLatin1String(name)); }
 
 QList<TrainMode> fixtureModes() {
     const Json document = fixture("modes.json");

@@ -22,9 +22,9 @@
 #include "support/fake_transport.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
+#include "support/stub_server.h"
 #include "support/task_probe.h"
 
-#include <QFile>
 #include <QMap>
 #include <QVBoxLayout>
 
@@ -34,11 +34,7 @@ namespace {
 
 enum class Surface { strategyEditor, backtestForm, customTrainSheet, chartSettingsSheet, trainingPrep };
 
-Json fixture(const char* name) {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return parseJson(file.readAll());
-}
+Json fixture(const char* name) { return test::stubFixture(QStringLiteral("train/") + QLatin1String(name)); }
 
 QList<TrainMode> fixtureModes() {
     const Json document = fixture("modes.json");

@@ -13,9 +13,9 @@
 #include "features/lobby/ui/views/login_expired.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
 #include "support/provider_fixture.h"
+#include "support/stub_server.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -30,9 +30,7 @@ public:
 };
 
 Leaderboard board() {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/leaderboard.json"));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return Leaderboard::fromJson(parseJson(file.readAll()));
+    return Leaderboard::fromJson(test::stubFixture(QStringLiteral("train/leaderboard.json")));
 }
 
 QCoro::Task<Leaderboard> answer(Leaderboard value) { co_return value; }

@@ -14,9 +14,9 @@
 #include "features/profile/ui/profile_style.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
+#include "support/stub_server.h"
 
 #include <QAbstractButton>
-#include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -24,11 +24,7 @@ using namespace vl;
 
 namespace {
 
-Json fixture(const QString& name) {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/profile/") + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return Json::parse(file.readAll().toStdString());
-}
+Json fixture(const QString& name) { return test::stubFixture(QStringLiteral("profile/") + name); }
 
 QCoro::Task<TrainProfile> answer(TrainProfile profile) { co_return profile; }
 

@@ -20,8 +20,8 @@
 #include "support/provider_fixture.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
+#include "support/stub_server.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QScrollArea>
@@ -31,11 +31,7 @@ using namespace vl;
 
 namespace {
 
-Json fixture(const char* name) {
-    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/train/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture");
-    return parseJson(file.readAll());
-}
+Json fixture(const char* name) { return test::stubFixture(QStringLiteral("train/") + QLatin1String(name)); }
 
 // The widget of `key` that is shown.
 QWidget* shownChild(QWidget* root, const QString& key) {

@@ -1,6 +1,7 @@
 #include "support/stub_server.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +15,12 @@
 #endif
 
 namespace vl::test {
+
+Json stubFixture(const QString& path) {
+    QFile file(QStringLiteral(VL_STUB_FIXTURES_DIR "/") + path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(path));
+    return parseJson(file.readAll());
+}
 
 namespace {
 constexpr int kStartTimeoutMs = 15000;

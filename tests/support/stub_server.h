@@ -22,6 +22,10 @@
 
 namespace vl::test {
 
+// One of the stub server's fixture files as JSON, by its path under the fixtures folder
+// ("train/modes.json"); a missing or unreadable file ends the test run.
+Json stubFixture(const QString& path);
+
 // One request as the stub server received it.
 struct StubRequest {
     QString method;
