@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace vl {
 
@@ -74,8 +75,20 @@ VlWrap::VlWrap(int spacing, int runSpacing, QWidget* parent)
     setContentsMargins(0, 0, 0, 0);
 }
 
+// The items go without invalidating: that would reach out to the host widget, which may be partway
+// through its destructor.
 VlWrap::~VlWrap() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
+    for (const Entry& e : std::as_const(_items)) delete e.item;
+}
+
+// An item shown or hidden changes the height the runs take for a width, and each layout around the
+// host keeps the height it last asked for until its own widget's geometry is updated. Left to the
+// layout passes, that news climbs one widget a pass, each pass posted behind the paint already
+// due: the window is painted at the old heights and then again. So every widget up to the window
+// hears of it now, and all their passes run before that paint.
+void VlWrap::invalidate() {
+    QLayout::invalidate();
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
 }
 
 void VlWrap::setSpacing(int spacing) {
