@@ -62,6 +62,9 @@ private:
     int _runSpacing;
     Align _runAlign = Align::start;
     Align _crossAlign = Align::start;
+    // The width of the last placing and the height its runs took; a width of -1 before the first.
+    int _laidWidth = -1;
+    int _laidHeight = 0;
 };
 
 }  // namespace vl
