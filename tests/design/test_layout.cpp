@@ -324,6 +324,50 @@ private slots:
                  QSize(std::max(40, wrap->itemAt(2)->minimumSize().width()) + 4, wrap->sizeHint().height()));
     }
 
+    // Two items sharing their run by stretch beside one of its own width, 100 wide: all three take
+    // two runs, the two alone one. The host sits in a column of a widget in the window's column.
+    // An item shown or hidden reaches every layout up to the window at once, so the window's next
+    // pass already gives the host the height its runs will take.
+    void wrapHostsLayoutsHearOfAShownOrHiddenItem_data() {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("hidden: one run") << true;
+        QTest::newRow("shown: two runs") << false;
+    }
+    void wrapHostsLayoutsHearOfAShownOrHiddenItem() {
+        QFETCH(bool, shownBefore);
+        QWidget window;
+        auto* outer = new QVBoxLayout(&window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        auto* middle = new QWidget;
+        auto* inner = new QVBoxLayout(middle);
+        inner->setContentsMargins(0, 0, 0, 0);
+        auto* host = new QWidget;
+        auto* wrap = new VlWrap(4, 8, host);
+        for (int i = 0; i < 2; ++i) {
+            auto* shared = new SizedBox(QSize(40, 20), host);
+            shared->setMinimumWidth(40);
+            wrap->addWidget(shared, 1);
+        }
+        auto* own = new SizedBox(QSize(30, 20), host);
+        own->setVisible(shownBefore);
+        wrap->addWidget(own);
+        inner->addWidget(host);
+        outer->addWidget(middle);
+        outer->addStretch();
+        window.resize(100, 200);
+        window.show();
+        const int oneRun = 20;
+        const int twoRuns = 20 + 8 + 20;
+        QCOMPARE(outer->totalHeightForWidth(100), shownBefore ? twoRuns : oneRun);
+
+        own->setVisible(!shownBefore);
+        const int after = shownBefore ? oneRun : twoRuns;
+        QCOMPARE(wrap->heightForWidth(100), after);
+        QCOMPARE(outer->totalHeightForWidth(100), after);
+        outer->activate();
+        QCOMPARE(middle->height(), after);
+    }
+
     void widestTextGrowsWithTextScale() {
         const QStringList texts = {QStringLiteral("日线"), QStringLiteral("五分钟线"), QStringLiteral("周")};
         QCOMPARE(vlWidestText(nullptr, {}, vlFont(14)), 0.0);

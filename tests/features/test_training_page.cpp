@@ -496,19 +496,31 @@ private slots:
     void aStepIsPaintedOnce_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
+        // Every third day without minute bars, as a server may answer: the intraday entry of the
+        // advance row hides on such a newest bar and comes back on the next.
+        QTest::addColumn<bool>("someDaysWithoutMinutes");
         const QString holding = R"({"qty":300,"avg_cost":10.5,"sellable":300,"cash":50000,"equity":104000})";
-        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}");
-        QTest::newRow("wide, holding") << QSize(1360, 860) << holding;
-        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}");
-        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding;
+        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}") << false;
+        QTest::newRow("wide, holding") << QSize(1360, 860) << holding << false;
+        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}") << false;
+        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding << false;
+        QTest::newRow("wide, holding, some days without minutes") << QSize(1360, 860) << holding << true;
     }
     void aStepIsPaintedOnce() {
         QFETCH(QSize, size);
         QFETCH(QString, game);
+        QFETCH(bool, someDaysWithoutMinutes);
         const QByteArray json = game.toUtf8();
+        const auto setMinuteDays = [&](int bars) {
+            if (!someDaysWithoutMinutes) return;
+            QList<bool> days;
+            for (int i = 0; i < bars; ++i) days.append(i % 3 != 0);
+            _host->chartController.setMinuteDays(days);
+        };
         open(QStringLiteral("/training?session=s1"), size);
         const SessionView before = sessionEndingAt(30, 12.5, json.constData());
         _host->chartController.reset(before.bars);
+        setMinuteDays(int(before.bars.size()));
         _host->publishView(before);
         const auto settleFully = [this] {
             for (int pass = 0; pass < 4; ++pass) {
@@ -524,6 +536,7 @@ private slots:
             counter->paints = 0;
             _host->publishView(_host->state().view.value(), true);
             _host->chartController.follow(after.bars);
+            setMinuteDays(int(after.bars.size()));
             _host->publishView(after);
             settleFully();
             QCOMPARE(counter->paints, 1);

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace vl {
 
@@ -74,8 +75,22 @@ VlWrap::VlWrap(int spacing, int runSpacing, QWidget* parent)
     setContentsMargins(0, 0, 0, 0);
 }
 
+// The items go without invalidating: that would reach out to the host widget, which may be partway
+// through its destructor.
 VlWrap::~VlWrap() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
+    for (const Entry& e : std::as_const(_items)) delete e.item;
+}
+
+// An item shown or hidden changes the height the runs take for a width, and each layout around the
+// host keeps the height it last asked for until its own widget's geometry is updated. Left to the
+// layout passes, that news climbs one widget a pass, each pass posted behind the paint already
+// due: the window is painted at the old heights and then again. So when the runs no longer take
+// the height they were laid out in, every widget up to the window hears of it now, and all their
+// passes run before that paint; a change that keeps the height is left to the host's own pass.
+void VlWrap::invalidate() {
+    QLayout::invalidate();
+    if (_laidWidth < 0 || arrange(QRect(0, 0, _laidWidth, 0), false) == _laidHeight) return;
+    for (QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
 }
 
 void VlWrap::setSpacing(int spacing) {
@@ -146,7 +161,8 @@ QSize VlWrap::minimumSize() const {
 
 void VlWrap::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    arrange(rect, true);
+    _laidWidth = rect.width();
+    _laidHeight = arrange(rect, true);
 }
 
 int VlWrap::arrange(const QRect& rect, bool apply) const {

@@ -39,6 +39,7 @@ public:
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
 
+    void invalidate() override;
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -61,6 +62,9 @@ private:
     int _runSpacing;
     Align _runAlign = Align::start;
     Align _crossAlign = Align::start;
+    // The width of the last placing and the height its runs took; a width of -1 before the first.
+    int _laidWidth = -1;
+    int _laidHeight = 0;
 };
 
 }  // namespace vl
