@@ -505,6 +505,7 @@ private slots:
         QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}") << false;
         QTest::newRow("700 wide, holding") << QSize(700, 860) << holding << false;
         QTest::newRow("wide, holding, some days without minutes") << QSize(1360, 860) << holding << true;
+        QTest::newRow("700 wide, holding, some days without minutes") << QSize(700, 860) << holding << true;
     }
     void aStepIsPaintedOnce() {
         QFETCH(QSize, size);

@@ -67,7 +67,14 @@ void VlScrollFade::sync() {
     _more = more;
     placeStrip();
     _strip->setVisible(more);
-    if (more) _strip->raise();
+    if (more) {
+        _strip->raise();
+        // A widget shown posts its first update for a later turn. When the range changes inside a
+        // layout pass, that update lands behind the paint already due, and the strip is drawn in
+        // a paint of its own; marked now, it is drawn in that one.
+        QCoreApplication::removePostedEvents(_strip, QEvent::UpdateLater);
+        _strip->update();
+    }
     emit moreChanged(more);
 }
 

@@ -7,6 +7,7 @@
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -113,6 +114,13 @@ void ChartLegend::rebuild() {
     // Labels that grew or shrank take their places now: the paint already asked for then shows
     // them there, instead of a layout pass on the next turn asking for a second one.
     _labelLayout->activate();
+    // The inline row's scroll area hears of the row's new width only from a request posted to its
+    // viewport, which from this turn would land behind that paint: the row would be drawn at its
+    // old width (and the fade at its old state), then again. The area sizes the row now.
+    if (_inline) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(static_cast<VlScrollFade*>(_body)->area(), &request);
+    }
     update();
 }
 
