@@ -59,7 +59,8 @@ void BM_KeyToPaint(benchmark::State& state) {
     ProviderContainer container;
     bench::setUpTraining(container, transport, prefsFile);
     AppContainerScope scope(container);
-    transport->on("GET", "/api/train/sessions/bench", FakeAnswer::data(bench::sessionViewJson(bars, sessionLength(bars))));
+    bench::SessionAnswerTexts answers(sessionLength(bars));
+    transport->on("GET", "/api/train/sessions/bench", FakeAnswer::raw(200, answers.answer(bars)));
 
     const QString location = QStringLiteral("/training?session=bench");
     QWidget window;
@@ -75,7 +76,7 @@ void BM_KeyToPaint(benchmark::State& state) {
     std::int64_t paints = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        transport->replace("POST", kStep, FakeAnswer::data(bench::sessionViewJson(played + 1, sessionLength(bars))));
+        transport->replace("POST", kStep, FakeAnswer::raw(200, answers.answer(played + 1)));
         const int revealed = chart.revealedCount();
         counter->paints = 0;
         state.ResumeTiming();
