@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+// Declared before any use: an optimised build instantiates the type's id at the first column.
+Q_DECLARE_METATYPE(std::function<void()>)
+
 using vl::Scheduler;
 using vl::test::ScopedFakeScheduler;
 
@@ -100,8 +103,6 @@ private slots:
         QCOMPARE(orphan->value, std::optional<int>(0));
     }
 };
-
-Q_DECLARE_METATYPE(std::function<void()>)
 
 QTEST_GUILESS_MAIN(TestAsyncHelpers)
 #include "test_async_helpers.moc"

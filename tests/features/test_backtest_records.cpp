@@ -160,7 +160,7 @@ private slots:
             "data": 5,
             "result_format": {"curve_downsampled": true}})"));
         QVERIFY(m.supported);
-        QCOMPARE(m.request->at("pattern"), Json("vol_break"));
+        QCOMPARE(*m.request, Json({{"pattern", "vol_break"}}));
         QVERIFY(m.effective.strategy.is_object() && m.effective.strategy.empty());
         QCOMPARE(m.effective.start.value(), QStringLiteral("2020-01-01"));
         QCOMPARE(m.effective.universeN.value(), qint64(300));
