@@ -10,8 +10,10 @@ class ProviderContainer;
 void wireFeatures(ProviderContainer& container);
 // The review's lesson links (wiring_review.cpp).
 void wireReview(ProviderContainer& container);
-// The training state handed to the features that read it.
+// The training state handed to the features that read it, the strategy catalogue among it.
 void wireSession(ProviderContainer& container);
+// The strategy catalogue alone: the strategy feature's providers with training's modes and patterns.
+void wireStrategyCatalogue(ProviderContainer& container);
 // The strategy picker and the rule form controls, for the features that show them.
 void wireStrategy(ProviderContainer& container);
 // Backtest jobs and the training catalogue the backtest form offers.

@@ -9,7 +9,7 @@
 
 namespace vl {
 
-void wireSession(ProviderContainer& container) {
+void wireStrategyCatalogue(ProviderContainer& container) {
     container.overrideWithValue(strategyCatalogueProvider, StrategyCatalogue{
                                                                .book = strategyBookProvider,
                                                                .examples = strategyExamplesProvider,
@@ -17,6 +17,10 @@ void wireSession(ProviderContainer& container) {
                                                                .modes = trainModesProvider,
                                                                .patterns = trainPatternsProvider,
                                                            });
+}
+
+void wireSession(ProviderContainer& container) {
+    wireStrategyCatalogue(container);
     container.overrideWith(learnSessionsRevisionProvider, [](Ref& ref) { return ref.watch(sessionsRevisionProvider); });
     container.overrideWith(rememberSessionLessonProvider, [](Ref& ref) -> RememberSessionLesson {
         std::shared_ptr<SessionLessonMemory> memory = ref.watch(sessionLessonMemoryProvider);

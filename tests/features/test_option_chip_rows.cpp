@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_option_chip.h"
@@ -135,9 +136,7 @@ private slots:
         _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
         _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(_transport)));
-        _container->overrideWithValue(strategyCatalogueProvider,
-                                      StrategyCatalogue{strategyBookProvider, strategyExamplesProvider,
-                                                        strategyBlocksProvider, trainModesProvider, trainPatternsProvider});
+        wireStrategyCatalogue(*_container);
         _container->overrideWithValue(ruleFormControlsProvider, ruleFormControls());
     }
     void cleanup() {

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
@@ -62,9 +63,7 @@ private slots:
         _transport->on("GET", "/api/train/strategies", test::FakeAnswer::data(fixture("strategies.json")));
         _transport->on("GET", "/api/train/strategies/builtin-turtle/examples", test::FakeAnswer::data(fixture("strategy_examples.json")));
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(_transport)));
-        _container->overrideWithValue(strategyCatalogueProvider,
-                                      StrategyCatalogue{strategyBookProvider, strategyExamplesProvider,
-                                                        strategyBlocksProvider, trainModesProvider, trainPatternsProvider});
+        wireStrategyCatalogue(*_container);
     }
     void cleanup() {
         settle();

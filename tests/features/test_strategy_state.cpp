@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/state/provider_container.h"
@@ -99,9 +100,7 @@ private slots:
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<FakeAuth>(); });
         _transport = std::make_shared<test::FakeTransport>();
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(_transport)));
-        _container->overrideWithValue(strategyCatalogueProvider,
-                                      StrategyCatalogue{strategyBookProvider, strategyExamplesProvider,
-                                                        strategyBlocksProvider, trainModesProvider, trainPatternsProvider});
+        wireStrategyCatalogue(*_container);
         _said.clear();
     }
     void cleanup() {
