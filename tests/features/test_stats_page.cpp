@@ -10,12 +10,20 @@
 #include "support/provider_fixture.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 using namespace vl;
 
 namespace {
 
 QCoro::Task<TrainReport> answerReport(TrainReport report) { co_return report; }
+
+// A scored report with buckets of both spans.
+TrainReport reportWithBuckets() {
+    return TrainReport::fromJson(parseJson(R"({"games":6,"all_games":6,"trend":{
+        "weekly":[{"key":"W1","games":3,"excess_pp":1},{"key":"W2","games":3,"excess_pp":2}],
+        "monthly":[{"key":"M1","games":6,"excess_pp":1.5}]}})"));
+}
 QCoro::Task<TrainWeek> answerWeek() { co_return TrainWeek{}; }
 
 // How far `inner` reaches below the bottom of `outer`'s contents, in pixels (0: it fits).
@@ -36,6 +44,46 @@ private slots:
         _container->overrideWith(statsWeekProvider, [](Ref&) { return answerWeek(); });
     }
     void cleanup() { tearDownProviders(); }
+
+    // The span picked with a chip stays when the report is fetched again; the chips' fill and frame
+    // follow the new span over 200 ms of scheduler time, not at once.
+    void trendSpanSurvivesRefresh() {
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(reportWithBuckets()); });
+        ProviderContainer* container = _container.get();
+        _container->overrideWithValue(statsReportRefreshProvider,
+                                      std::function<void()>([container] { container->invalidate(statsReportProvider); }));
+        StatsPage page;
+        page.resize(1360, 860);
+        page.show();
+        settle();
+        auto* monthly = page.findChild<StatsSpanChip*>(QStringLiteral("trend-monthly"));
+        auto* weekly = page.findChild<StatsSpanChip*>(QStringLiteral("trend-weekly"));
+        QVERIFY(monthly && weekly && weekly->isSelected());
+        QTest::mouseClick(monthly, Qt::LeftButton);
+        QVERIFY(monthly->isSelected() && !weekly->isSelected());
+        QCOMPARE(monthly->selection(), 0.0);
+        _clock->advance(100);
+        QVERIFY2(monthly->selection() > 0.3 && monthly->selection() < 0.7, qPrintable(QString::number(monthly->selection())));
+        QVERIFY(weekly->selection() > 0.3 && weekly->selection() < 0.7);
+        _clock->advance(120);  // the change is over
+        QCOMPARE(monthly->selection(), 1.0);
+        QCOMPARE(weekly->selection(), 0.0);
+        QVERIFY(page.findChild<QWidget*>(QStringLiteral("trend-bucket-M1")));
+
+        QPointer<StatsTrend> before = page.findChild<StatsTrend*>();
+        QTest::mouseClick(monthly, Qt::LeftButton);
+        _clock->advance(16);
+        QCOMPARE(monthly->selection(), 1.0);
+
+        _container->read(statsReportRefreshProvider)();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* trend = page.findChild<StatsTrend*>();
+        QVERIFY(before.isNull() && trend && trend->isVisible());
+        QVERIFY(!trend->weekly());
+        QVERIFY(trend->findChild<StatsSpanChip*>(QStringLiteral("trend-monthly"))->isSelected());
+        QVERIFY(trend->findChild<QWidget*>(QStringLiteral("trend-bucket-M1")));
+    }
 
     void emptyCardIsNotCut_data() {
         QTest::addColumn<int>("width");

@@ -16,6 +16,7 @@
 #include "design/layout/vl_wrap.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_heading.h"
+#include "design/theme/vl_theme.h"
 #include "features/stats/model/stats_format.h"
 #include "features/stats/state/stats_sources.h"
 #include "features/stats/ui/stats_style.h"
@@ -141,6 +142,11 @@ QWidget* empty() {
     return content;
 }
 
+QColor mixed(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
 QWidget* appBar() {
     auto* bar = new VlPageHeader(QStringLiteral("数据报表"), QStringLiteral("stats-title"));
     if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/profile"));
@@ -152,12 +158,36 @@ QWidget* appBar() {
 // --- StatsSpanChip ---
 
 StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), _selected(selected) {
+    : QAbstractButton(parent), _selected(selected), _selection(selected ? 1 : 0) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty("selected", selected);
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+}
+
+void StatsSpanChip::setSelected(bool selected) {
+    if (selected == _selected) return;
+    _selected = selected;
+    setProperty("selected", selected);
+    updateGeometry();
+    update();
+    if (!VlThemeController::instance().animationsEnabled()) {
+        _change.cancel();
+        _selection = selected ? 1 : 0;
+        return;
+    }
+    _changeFrom = _selection;
+    _changeStartMs = Scheduler::current().nowMs();
+    _change.startEvery(StatsStyle::of().chipFrameMs, [this] { step(); });
+}
+
+void StatsSpanChip::step() {
+    const qreal t = qBound<qreal>(0, qreal(Scheduler::current().nowMs() - _changeStartMs) / StatsStyle::of().chipChangeMs, 1);
+    const qreal target = _selected ? 1 : 0;
+    _selection = _changeFrom + (target - _changeFrom) * t;
+    if (t >= 1) _change.cancel();
+    update();
 }
 
 QSize StatsSpanChip::sizeHint() const {
@@ -177,8 +207,8 @@ void StatsSpanChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(_selected ? s.accent : s.border, 1));
-    painter.setBrush(_selected ? QBrush(vlAlpha(s.accent, s.chipFillAlpha)) : Qt::NoBrush);
+    painter.setPen(QPen(mixed(s.border, s.accent, _selection), 1));
+    painter.setBrush(vlAlpha(s.accent, s.chipFillAlpha * _selection));
     painter.drawRoundedRect(box, s.chipRadius, s.chipRadius);
     painter.setFont(_selected ? s.chipSelected : s.chip);
     painter.setPen(_selected ? s.accent : s.muted);
@@ -187,22 +217,31 @@ void StatsSpanChip::paintEvent(QPaintEvent*) {
 
 // --- StatsTrend ---
 
-StatsTrend::StatsTrend(ReportTrend trend, QWidget* parent)
-    : QWidget(parent), _trend(std::move(trend)), _weekly(!_trend.weekly.isEmpty() || _trend.monthly.isEmpty()) {
+StatsTrend::StatsTrend(ReportTrend trend, std::optional<bool> weekly, QWidget* parent)
+    : QWidget(parent), _trend(std::move(trend)), _weekly(weekly.value_or(!_trend.weekly.isEmpty() || _trend.monthly.isEmpty())) {
+    const StatsStyle& s = StatsStyle::of();
     setObjectName(QStringLiteral("stats-trend-body"));
-    _column = vlColumn(this);
+    _column = vlColumn(this, s.s12);
+    _week = new StatsSpanChip(QStringLiteral("按周"), _weekly, [this] { setWeekly(true); });
+    _week->setObjectName(QStringLiteral("trend-weekly"));
+    _month = new StatsSpanChip(QStringLiteral("按月"), !_weekly, [this] { setWeekly(false); });
+    _month->setObjectName(QStringLiteral("trend-monthly"));
+    _column->addWidget(wrapped({_week, _month}, s.s8, s.s4));
     rebuild();
 }
 
 void StatsTrend::setWeekly(bool weekly) {
     if (weekly == _weekly) return;
     _weekly = weekly;
+    _week->setSelected(weekly);
+    _month->setSelected(!weekly);
     rebuild();
 }
 
 void StatsTrend::rebuild() {
     const StatsStyle& s = StatsStyle::of();
     if (_content) {
+        _column->removeWidget(_content);
         _content->hide();
         _content->deleteLater();
     }
@@ -210,11 +249,7 @@ void StatsTrend::rebuild() {
     QList<double> values;
     for (const TrendBucket& bucket : buckets)
         if (bucket.excessPp) values << *bucket.excessPp;
-    auto* week = new StatsSpanChip(QStringLiteral("按周"), _weekly, [this] { setWeekly(true); });
-    week->setObjectName(QStringLiteral("trend-weekly"));
-    auto* month = new StatsSpanChip(QStringLiteral("按月"), !_weekly, [this] { setWeekly(false); });
-    month->setObjectName(QStringLiteral("trend-monthly"));
-    QList<QWidget*> parts{wrapped({week, month}, s.s8, s.s4)};
+    QList<QWidget*> parts;
     if (buckets.isEmpty()) {
         parts << statsSay(QStringLiteral("这一档服务端还没有分桶 —— 有打过的局之后才会按周/按月分出来。"));
     } else {
@@ -286,8 +321,10 @@ StatsNextStep::StatsNextStep(QWidget* parent) : QWidget(parent) {
 
 // --- body and page ---
 
-QWidget* statsBody(const TrainReport& report) {
+QWidget* statsBody(const TrainReport& report, QWidget* existing) {
     if (report.games == 0) return empty();
+    const StatsTrend* before = existing ? existing->findChild<StatsTrend*>() : nullptr;
+    const std::optional<bool> weekly = before ? std::optional<bool>(before->weekly()) : std::nullopt;
     const StatsStyle& s = StatsStyle::of();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("stats-scroll"));
@@ -301,7 +338,7 @@ QWidget* statsBody(const TrainReport& report) {
                          QString::number(report.minBucketGames) + QStringLiteral(" 局才有数字 —— 不够的地方只说局数，不印百分比。"))},
                s.s4)));
     layout->addWidget(new StatsNextStep);
-    QList<QWidget*> cards{statsCard(QStringLiteral("stats-trend"), QStringLiteral("成长趋势 · 按周 / 按月"), std::nullopt, new StatsTrend(report.trend))};
+    QList<QWidget*> cards{statsCard(QStringLiteral("stats-trend"), QStringLiteral("成长趋势 · 按周 / 按月"), std::nullopt, new StatsTrend(report.trend, weekly))};
     if (!report.matrix.cells.isEmpty())
         cards << statsCard(QStringLiteral("stats-matrix"), QStringLiteral("品类 × 形态"),
                            QStringLiteral("按品类分组，一行是一格。超额 = 自己 − 同一只标的买入持有（pp）。"), matrix(report.matrix));
@@ -331,7 +368,7 @@ StatsPage::StatsPage(QWidget* parent) : QWidget(parent) {
     _report = appContainer().listen(
         statsReportProvider,
         [this](const AsyncValue<TrainReport>& value) {
-            vlShowAsync<TrainReport>(_view, value, [](const TrainReport& report, QWidget*) { return statsBody(report); });
+            vlShowAsync<TrainReport>(_view, value, [](const TrainReport& report, QWidget* existing) { return statsBody(report, existing); });
         },
         true);
 }

@@ -3,12 +3,14 @@
 // by week or month, the category × pattern matrix, costs, same-question against self-picked games,
 // the skill table and the method notes. Numbers only where the report has them.
 
+#include "core/async/task_slot.h"
 #include "core/state/provider_container.h"
 #include "features/stats/model/train_report.h"
 
 #include <QAbstractButton>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
@@ -18,11 +20,15 @@ namespace vl {
 class VlAsyncView;
 
 // A span of the trend ("按周", "按月"): filled lightly in the accent and framed in it when selected.
+// The fill and frame move to a new selection over a short change, timed by the Scheduler.
 class StatsSpanChip : public QAbstractButton {
     Q_OBJECT
 public:
     StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
     bool isSelected() const { return _selected; }
+    void setSelected(bool selected);
+    // How far the fill and frame stand from the plain look (0) to the selected one (1).
+    qreal selection() const { return _selection; }
     QSize sizeHint() const override;
 
 protected:
@@ -31,15 +37,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void step();
+
     bool _selected;
+    qreal _selection;
+    qreal _changeFrom = 0;
+    qint64 _changeStartMs = 0;
+    TaskSlot _change;
 };
 
 // The trend card's body: chips for week and month, the line of the buckets with numbers, and one
-// line per bucket. The span is chosen once and then only by the chips.
+// line per bucket. The span is chosen once and then only by the chips; a trend built anew for a
+// refreshed report takes the span of the one it replaces.
 class StatsTrend : public QWidget {
     Q_OBJECT
 public:
-    explicit StatsTrend(ReportTrend trend, QWidget* parent = nullptr);
+    explicit StatsTrend(ReportTrend trend, std::optional<bool> weekly = std::nullopt, QWidget* parent = nullptr);
     bool weekly() const { return _weekly; }
     void setWeekly(bool weekly);
 
@@ -49,6 +62,8 @@ private:
     ReportTrend _trend;
     bool _weekly;
     QVBoxLayout* _column;
+    StatsSpanChip* _week;
+    StatsSpanChip* _month;
     QWidget* _content = nullptr;
 };
 
@@ -62,7 +77,8 @@ private:
     Subscription _week;
 };
 
-QWidget* statsBody(const TrainReport& report);
+// The report's cards; `existing` is the body shown before, whose trend span carries over.
+QWidget* statsBody(const TrainReport& report, QWidget* existing = nullptr);
 
 class StatsPage : public QWidget {
     Q_OBJECT

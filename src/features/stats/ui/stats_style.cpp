@@ -29,6 +29,8 @@ StatsStyle StatsStyle::build(const VlStyleContext& c) {
     s.chipPadX = 12;
     s.chipPadYNarrow = 13;
     s.chipPadY = 4;
+    s.chipChangeMs = 200;
+    s.chipFrameMs = 16;
     s.sayMaxWidth = 720;
     s.emptyMaxWidth = 720;
     s.trendHeight = 72;

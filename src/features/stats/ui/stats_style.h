@@ -22,6 +22,8 @@ struct StatsStyle {
     QFont chip, chipSelected;
     qreal chipRadius = 0, chipFillAlpha = 0;
     int chipPadX = 0, chipPadYNarrow = 0, chipPadY = 0;
+    int chipChangeMs = 0;  // how long the fill and frame take to follow a new selection
+    int chipFrameMs = 0;
     int sayMaxWidth = 0;
     int emptyMaxWidth = 0;
     int trendHeight = 0;
