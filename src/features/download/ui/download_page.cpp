@@ -57,6 +57,9 @@ DownloadSkeleton::DownloadSkeleton(bool wideWindow, QWidget* parent) : QWidget(p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new VlSkeletonColumn(cards, st.pagePadding.toMargins()));
+    // The column scrolls in a box of its own; left at its preferred height that box is a few lines
+    // tall, so it takes all the room the page has.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 }
 
 namespace {
