@@ -59,6 +59,11 @@ FakeAnswer renewalAnswer(const QString& kind, const Json& data) {
     if (kind == QLatin1String("ok")) return FakeAnswer::data(data);
     if (kind == QLatin1String("timeout")) return FakeAnswer::hang();
     if (kind == QLatin1String("no connection")) return FakeAnswer::fail(TransportFailure::connectionError);
+    if (kind == QLatin1String("success false"))
+        return FakeAnswer::json(200, Json{{"success", false}, {"message", "稍后再试"}, {"data", data}});
+    if (kind == QLatin1String("not an object")) return FakeAnswer::json(200, Json::array({data}));
+    if (kind == QLatin1String("portal page")) return FakeAnswer::raw(200, "<html><body>登录 Wi-Fi</body></html>");
+    if (kind == QLatin1String("302")) return FakeAnswer::raw(302, {}).withHeader("Location", "http://portal.test/");
     return FakeAnswer::json(kind.toInt(), Json{{"detail", "续期失败"}});
 }
 
@@ -165,8 +170,6 @@ private slots:
         QTest::newRow("refresh with empty token") << false << "r1" << none << 200
                                                   << QByteArray(R"({"data":{"token":"","vl_token":"t2"}})") << false
                                                   << "<same>" << "r1" << 1;
-        QTest::newRow("refresh 201") << false << "r1" << none << 201 << QByteArray(R"({"data":{"token":"p2"}})") << false
-                                     << "<same>" << "r1" << 1;
         QTest::newRow("refresh data not an object") << false << "r1" << none << 200 << QByteArray(R"({"data":"p2"})")
                                                     << false << "<same>" << "r1" << 1;
         QTest::newRow("refresh token of wrong type") << false << "r1" << none << 200
@@ -287,6 +290,7 @@ private slots:
         QTest::newRow("ticket 503, refresh refused") << true << "503" << "401";
         QTest::newRow("ticket refused, refresh 503") << true << "401" << "503";
         QTest::newRow("ticket times out, refresh times out") << true << "timeout" << "timeout";
+        QTest::newRow("refresh 201") << false << "" << "201";
     }
     void unansweredRenewalFailsAndKeepsTheTokens() {
         QFETCH(bool, ticket);
@@ -326,6 +330,18 @@ private slots:
         QTest::newRow("ticket refused 401") << true << "401" << "过期" << true;
         QTest::newRow("ticket 503") << true << "503" << "网络异常：服务器暂时不可用（503）" << false;
         QTest::newRow("ticket times out") << true << "timeout" << "网络超时，请重试（" + base + "）" << false;
+        // Answers that refuse nothing: a busy or misrouted server, a gateway, a captive portal.
+        QTest::newRow("refresh 429") << false << "429" << "网络异常：服务器暂时不可用（429）" << false;
+        QTest::newRow("refresh 408") << false << "408" << "网络异常：服务器暂时不可用（408）" << false;
+        QTest::newRow("refresh 404") << false << "404" << "网络异常：服务器暂时不可用（404）" << false;
+        QTest::newRow("refresh 302") << false << "302" << "网络异常：服务器暂时不可用（302）" << false;
+        QTest::newRow("refresh 200, success false") << false << "success false" << "网络异常：稍后再试" << false;
+        QTest::newRow("refresh 200, not an object") << false << "not an object" << "网络异常：服务返回了非预期内容"
+                                                    << false;
+        QTest::newRow("refresh 200, a portal's page") << false << "portal page" << "网络异常：服务返回了非预期内容"
+                                                      << false;
+        QTest::newRow("ticket 429") << true << "429" << "网络异常：服务器暂时不可用（429）" << false;
+        QTest::newRow("ticket 200, success false") << true << "success false" << "网络异常：稍后再试" << false;
     }
     void onlyARefusedRenewalSignsOut() {
         QFETCH(bool, ticket);

@@ -12,15 +12,32 @@ namespace vl {
 
 namespace {
 
-// Only a 200 whose body is an object with an object "data" counts. Statuses from 500 fail like a
-// transport failure: the server could not answer, which says nothing about the credential.
-std::optional<Json> dataOf200(const HttpResponse& response) {
-    if (response.status >= 500)
+// The server refuses the credential it was given with these; nothing else says it is no good.
+bool refusesCredential(int status) { return status == 400 || status == 401 || status == 403; }
+
+// The "data" object of a 200 in the API's envelope; none when the server refused the credential or
+// answered without data. Every other answer (another status, a body that is not the envelope,
+// "success": false) fails like a transport failure: it says nothing about the credential.
+std::optional<Json> dataOf(const HttpResponse& response) {
+    if (refusesCredential(response.status)) return std::nullopt;
+    if (response.status != 200)
         throw TransportError(TransportFailure::other, QStringLiteral("服务器暂时不可用（%1）").arg(response.status),
                              response.status);
-    if (response.status != 200) return std::nullopt;
-    const Json body = parseJson(response.body);
-    if (!body.is_object()) return std::nullopt;
+    const QString unexpected = QStringLiteral("服务返回了非预期内容");
+    Json body;
+    try {
+        body = parseJson(response.body);
+    } catch (const JsonReadError&) {
+        throw TransportError(TransportFailure::other, unexpected);
+    }
+    if (!body.is_object()) throw TransportError(TransportFailure::other, unexpected);
+    const auto success = body.find("success");
+    if (success != body.end() && success->is_boolean() && !success->get<bool>()) {
+        const auto message = body.find("message");
+        throw TransportError(TransportFailure::other, message != body.end() && message->is_string()
+                                                          ? toQString(*message)
+                                                          : QStringLiteral("请求失败"));
+    }
     const auto data = body.find("data");
     if (data == body.end() || !data->is_object()) return std::nullopt;
     return *data;
@@ -58,7 +75,7 @@ QCoro::Task<std::optional<RefreshResult>> TokenRefreshClient::refresh(QString re
     std::shared_ptr<HttpTransport> transport = this->transport();  // kept alive for the call
     try {
         const HttpResponse response = co_await transport->send(std::move(call), nullptr);
-        const std::optional<Json> data = dataOf200(response);
+        const std::optional<Json> data = dataOf(response);
         if (!data) co_return std::nullopt;
         std::optional<QString> token = nonEmptyText(*data, "token");
         if (!token) co_return std::nullopt;
@@ -79,7 +96,7 @@ QCoro::Task<std::optional<QString>> TokenRefreshClient::renew(QString ticket) {
     std::shared_ptr<HttpTransport> transport = this->transport();
     try {
         const HttpResponse response = co_await transport->send(std::move(call), nullptr);
-        const std::optional<Json> data = dataOf200(response);
+        const std::optional<Json> data = dataOf(response);
         if (data) co_return nonEmptyText(*data, "vl_token");
         co_return std::nullopt;
     } catch (const TransportError&) {

@@ -27,8 +27,9 @@ public:
     // `transport` replaces the network (tests); absent, the network is used, set up on first use.
     explicit TokenRefreshClient(ApiConfig config, std::shared_ptr<HttpTransport> transport = nullptr);
 
-    // None without a request for an empty refresh token; none for every answer but a good 200.
-    // When no answer comes, or the server fails (500 and above), fails with TransportError.
+    // None without a request for an empty refresh token, for a refusal (400, 401, 403) and for a
+    // 200 without a token. Fails with TransportError when no answer comes or any other answer
+    // does (another status, a body that is not the API's envelope, "success": false).
     QCoro::Task<std::optional<RefreshResult>> refresh(QString refreshToken);
     // The renewed session ticket, or none; fails like refresh().
     QCoro::Task<std::optional<QString>> renew(QString ticket);
@@ -45,7 +46,7 @@ private:
 // refresh token through refresh(). True when a new token came back; it is stored only when the
 // identity is still the one the renewal started under. False when the server refused what it was
 // given (or there was nothing to give). Fails with TransportError when no new token came back and
-// a server could not be reached or failed: the stored tokens may still be good.
+// a server could not be reached or gave any other answer: the stored tokens may still be good.
 QCoro::Task<bool> renewOrRefresh(std::shared_ptr<TokenStore> store, std::shared_ptr<TokenRefreshClient> client);
 
 }  // namespace vl
