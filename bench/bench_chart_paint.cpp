@@ -3,7 +3,8 @@
 // paint of the base layer and a pointer move, which repaints only where the crosshair was and is.
 // Targets: full paint under 4 ms, pointer move under 0.5 ms, 50,000 rows at most 1.2 times 1,000.
 // A session step through the chart controller (reveal one bar, then repaint the same panels) stays
-// under 5 ms and flat across the session lengths.
+// under 5 ms and flat across the session lengths, also on a price that does not move or moves by one
+// tick only (a quiet fund's minutes), where the price axis must cost what it costs on any path.
 #include <benchmark/benchmark.h>
 
 #include "qt_bench_main.h"
@@ -97,9 +98,17 @@ static void BM_pointerMove(benchmark::State& state) {
     benchmark::DoNotOptimize(screen.constBits());
 }
 
-static void BM_revealAndPaint(benchmark::State& state) {
-    const int rows = int(state.range(0));
-    VlChartController controller(vlPreviewBars(rows));
+namespace {
+
+// `count` bars whose low is `low` and whose high and close are `high`.
+QList<KlineBar> levelBars(int count, double low, double high) {
+    QList<KlineBar> bars;
+    for (int i = 0; i < count; ++i) bars.append(KlineBar(i, low, high, low, high, 1000));
+    return bars;
+}
+
+void revealAndPaint(benchmark::State& state, const QList<KlineBar>& bars) {
+    VlChartController controller(bars);
     controller.setSubIndicators({VlSubIndicator::macd, VlSubIndicator::kdj});
     VlChart& chart = controller.buildChart(VlTheme::dark());
     chart.setSize(kSize);
@@ -116,9 +125,19 @@ static void BM_revealAndPaint(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
 }
 
+}  // namespace
+
+static void BM_revealAndPaint(benchmark::State& state) { revealAndPaint(state, vlPreviewBars(int(state.range(0)))); }
+static void BM_revealAndPaintFlat(benchmark::State& state) { revealAndPaint(state, levelBars(int(state.range(0)), 1.53, 1.53)); }
+static void BM_revealAndPaintOneTick(benchmark::State& state) {
+    revealAndPaint(state, levelBars(int(state.range(0)), 1.53, 1.54));
+}
+
 BENCHMARK(BM_fullPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rescaleAndPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pointerMove)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_revealAndPaint)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_revealAndPaintFlat)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_revealAndPaintOneTick)->Arg(1000)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return vl::bench::runQtBenchmarks(argc, argv); }

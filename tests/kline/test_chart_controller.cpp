@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "design/theme/vl_theme.h"
+#include "kline/chart/axis_renders.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_painter.h"
@@ -58,6 +59,21 @@ const VlGraph& graphOf(const VlChartController& c, const char* panel, const char
 QPointF at(const VlChartController& c, double row, double price) {
     const VlPanelLayout& panel = c.chart()->layout().panels.front();
     return c.chart()->viewportOf(panel, u"price").positionOf(row, price);
+}
+
+// The pixel row in `area` at column x whose colour is nearest `color`.
+int nearestRowOf(const QImage& image, const QColor& color, int x, const QRectF& area) {
+    int best = -1;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+        const QColor c = image.pixelColor(x, y);
+        const int d = std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = y;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -230,6 +246,56 @@ private slots:
         QCOMPARE(c.reveal({}), 0);
         QCOMPARE(c.reveal(bars(32).mid(30)), 2);
         QCOMPARE(c.revealedCount(), 32);
+    }
+
+    // A price that does not move, or moves by one tick, draws its candles and every moving average
+    // at its price, with each axis label once.
+    void aFlatOrOneTickPriceDrawsAtItsPrice_data() {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<int>("axisLabels");
+        QTest::newRow("flat") << 1.53 << 1.53 << 1;
+        QTest::newRow("one tick") << 1.53 << 1.54 << 2;
+    }
+    void aFlatOrOneTickPriceDrawsAtItsPrice() {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(int, axisLabels);
+        QList<KlineBar> level;
+        for (int i = 0; i < 80; ++i) level.append(KlineBar(i, low, high, low, high, 1000));
+        VlChartController c(level);
+        VlChart& chart = c.buildChart(VlTheme::dark());
+        chart.setSize(QSizeF(800, 600));
+        chart.rescaleValues();
+        VlLabelRects labels;
+        chart.panel(u"p-price")->valueAxis(u"price")->render = std::make_shared<RecordingValueAxisRender>(labels);
+        const auto paint = [&] {
+            QImage image(chart.layout().size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&image);
+            vlPaintChartBase(painter, chart);
+            return image;
+        };
+        const VlViewport price = chart.viewportOf(chart.layout().panels.front(), u"price");
+        const int last = c.revealedRows() - 1;
+        const int bodyY = int(std::lround(price.yOf((low + high) / 2)));
+
+        QImage withLines = paint();
+        QCOMPARE(labels.size(), qsizetype(axisLabels));
+        for (qsizetype i = 1; i < labels.size(); ++i) QVERIFY(!labels[i].label.intersects(labels[i - 1].label));
+        for (const char* key : {"ma5", "ma10", "ma20"}) {
+            const double value = c.source().value(RevealDataSource::columnOf(QString::fromLatin1(key)), last);
+            QVERIFY2(std::abs(price.yOf(value) - price.yOf(high)) < 1, key);
+        }
+        // Between two candles, the top line's colour is nearest where the price is.
+        const int between = int(std::floor(price.xOf(last - 0.5)));
+        QVERIFY(std::abs(nearestRowOf(withLines, chart.style().series.ma[2], between, price.area()) - price.yOf(high)) <= 1.5);
+
+        c.setOverlays({});
+        const QImage candles = paint();
+        const VlPalette& palette = VlTheme::dark().palette();
+        const QColor candle = high > low ? palette.up : palette.muted;  // a rising bar, or one like the one before
+        for (int row = last - 5; row <= last; ++row)
+            QCOMPARE(candles.pixelColor(int(std::floor(price.xOf(row))), bodyY).rgb(), candle.rgb());
     }
 
     void formatAxisLevel_data() {

@@ -136,6 +136,13 @@ private slots:
         QTest::newRow("flat widened") << QList<double>{10, 10, 10} << 0 << 2 << VlRange{9.95, 10.05};
         QTest::newRow("one row") << QList<double>{-2} << 0 << 0 << VlRange{-2.01, -1.99};
         QTest::newRow("no values") << QList<double>{NaN, NaN} << 0 << 1 << VlRange{0, 1};
+        // Averages of one price differ from it by rounding noise; that noise is no range.
+        const double above = std::nextafter(1.53, 2.0);
+        QTest::newRow("rounding noise is flat") << QList<double>{1.53, above, std::nextafter(above, 2.0)} << 0 << 2
+                                                << VlRange{1.52235, 1.53765};
+        QTest::newRow("noise about 0 gets one printed step") << QList<double>{1e-17, -2e-17} << 0 << 1
+                                                             << VlRange{-0.005, 0.005};
+        QTest::newRow("one printed step is a range") << QList<double>{1.53, 1.54} << 0 << 1 << VlRange{1.53, 1.54};
         QTest::newRow("zero rows") << QList<double>{} << 0 << -1 << VlRange{0, 1};
     }
     void valueViewportScalesOverRows() {
@@ -403,6 +410,30 @@ private slots:
         QCOMPARE(got.size(), ticks.size());
         for (qsizetype i = 0; i < got.size(); ++i) QVERIFY2(std::abs(got[i] - ticks[i]) < 1e-9, qPrintable(QString::number(got[i])));
         QVERIFY(vlDefaultValueTicks({0, 1}, 0, 26).isEmpty());
+    }
+
+    // The default ticker never steps finer than the viewport's decimals print, so no two labels read
+    // the same, and a range of rounding noise gets no pile of ticks.
+    void defaultTickerPrintsEachLabelOnce_data() {
+        QTest::addColumn<VlRange>("range");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::newRow("one price tick") << VlRange{1.5287, 1.5413} << 2 << QList<double>{1.53, 1.54};
+        QTest::newRow("a flat price, padded") << VlRange{1.5223, 1.5377} << 2 << QList<double>{1.53};
+        QTest::newRow("rounding noise") << VlRange{1.531, 1.531 + 4e-16} << 2 << QList<double>{};
+        QTest::newRow("whole volumes") << VlRange{0, 3} << 0 << QList<double>{0, 1, 2, 3};
+        QTest::newRow("three decimals") << VlRange{0.5, 0.503} << 3 << QList<double>{0.5, 0.501, 0.502, 0.503};
+        QTest::newRow("wide range keeps round steps") << VlRange{0, 100} << 2 << QList<double>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+    }
+    void defaultTickerPrintsEachLabelOnce() {
+        QFETCH(VlRange, range);
+        QFETCH(int, precision);
+        QFETCH(QList<double>, ticks);
+        VlValueViewport viewport(QStringLiteral("v"), precision);
+        viewport.setRange(range);
+        const QList<double> got = VlDefaultValueTicker(26).valueTicks(viewport, 300);
+        QCOMPARE(got.size(), ticks.size());
+        for (qsizetype i = 0; i < got.size(); ++i) QVERIFY2(std::abs(got[i] - ticks[i]) < 1e-9, qPrintable(QString::number(got[i])));
     }
 
     // A pointer move repaints the overlay only; new data or a new range rebuilds the base picture.

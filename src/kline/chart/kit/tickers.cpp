@@ -1,5 +1,6 @@
 #include "kline/chart/kit/tickers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kline/chart/kit/value_viewport.h"
@@ -24,14 +25,16 @@ double roundStep(double raw) {
 
 }  // namespace
 
-QList<double> vlDefaultValueTicks(const VlRange& raw, double height, double spacing) {
+QList<double> vlDefaultValueTicks(const VlRange& raw, double height, double spacing, double minStep) {
     if (!(height > 0) || !(spacing > 0)) return {};
     const VlRange range = raw.widened();
     const double count = std::max(1.0, std::floor(height / spacing));
-    const double step = roundStep(range.span() / count);
+    const double step = std::max(roundStep(range.span() / count), minStep);
     if (!(step > 0) || !std::isfinite(step)) return {};
     QList<double> ticks;
     const double first = std::ceil(range.start / step);
+    // Past 2^53 a step no longer moves the index: the same tick would come a thousand times.
+    if (first + 1 == first) return {};
     for (double i = first; i * step <= range.end && ticks.size() < kMaxTicks; ++i) {
         const double v = i * step;
         ticks.append(v == 0 ? 0.0 : v);  // never −0
@@ -39,9 +42,11 @@ QList<double> vlDefaultValueTicks(const VlRange& raw, double height, double spac
     return ticks;
 }
 
+double vlValueResolution(int precision) { return std::pow(10.0, -std::max(precision, 0)); }
+
 QList<double> VlDefaultValueTicker::valueTicks(const VlValueViewport& viewport, double height) const {
     if (!viewport.hasRange()) return {};
-    return vlDefaultValueTicks(viewport.range(), height, _spacing);
+    return vlDefaultValueTicks(viewport.range(), height, _spacing, vlValueResolution(viewport.precision()));
 }
 
 }  // namespace vl

@@ -25,11 +25,15 @@ public:
     virtual QList<double> pointTicks(const VlPointViewport& viewport, double width) const = 0;
 };
 
-// Round values (1, 2 or 5 times a power of ten) about `spacing` pixels apart. A range that is not
-// valid is widened first, so a flat or reversed range still gets ticks.
-QList<double> vlDefaultValueTicks(const VlRange& range, double height, double spacing);
+// Round values (1, 2 or 5 times a power of ten) about `spacing` pixels apart and at least `minStep`
+// apart. A range that is not valid is widened first, so a flat or reversed range still gets ticks.
+QList<double> vlDefaultValueTicks(const VlRange& range, double height, double spacing, double minStep = 0);
 
-// The kit's default value ticker.
+// The smallest step between values that print differently at a number of decimals.
+double vlValueResolution(int precision);
+
+// The kit's default value ticker: never finer than the viewport's decimals print, so no two labels
+// read the same.
 class VlDefaultValueTicker : public VlValueTicker {
 public:
     explicit VlDefaultValueTicker(double spacing) : _spacing(spacing) {}

@@ -5,10 +5,15 @@
 #include <limits>
 
 #include "kline/chart/kit/chart_data.h"
+#include "kline/chart/kit/tickers.h"
 
 namespace vl {
 
 namespace {
+
+// Values closer than this part of the smallest step the axis prints are one value: an average of
+// equal prices differs from them by rounding noise alone, which must not fill the panel's height.
+constexpr double kNoisePart = 1e-3;
 
 // Minimum and maximum of the finite values of rows first … last; an empty range when there are none.
 VlRange extentOf(const VlChartData& data, const QStringList& keys, int first, int last) {
@@ -50,9 +55,16 @@ VlRange VlValueViewport::autoRange(const VlChartData& data, int first, int last,
     if (empty) range = {0, 1};
     if (_fixedStart) range.start = *_fixedStart;
     if (_fixedEnd) range.end = *_fixedEnd;
-    if (range.valid()) return withMargins(range, height);
-    // A flat series (or fixed ends that meet) is widened, keeping a fixed end where it is.
-    const VlRange wide = range.widened();
+    const double resolution = vlValueResolution(_precision);
+    if (range.valid() && range.span() >= resolution * kNoisePart) return withMargins(range, height);
+    if (range.valid() && !_fixedStart && !_fixedEnd) range.start = range.end = range.start / 2 + range.end / 2;
+    // A flat series (or fixed ends that meet) is widened, keeping a fixed end where it is; at least
+    // to one printed step, so a flat line about 0 gets an axis that prints it.
+    VlRange wide = range.widened();
+    if (wide.span() < resolution) {
+        const double middle = wide.start / 2 + wide.end / 2;
+        wide = {middle - resolution / 2, middle + resolution / 2};
+    }
     if (_fixedStart && !_fixedEnd) return withMargins({range.start, range.start + wide.span()}, height);
     if (_fixedEnd && !_fixedStart) return withMargins({range.end - wide.span(), range.end}, height);
     return withMargins(wide, height);
