@@ -139,6 +139,29 @@ private slots:
         QCOMPARE(candle.marker("drill-1")->coords[0].point, 15.0);
     }
 
+    // The training page answers a drill by showing the day period; the legend and the readouts then
+    // read the day under the mouse at once, not the day that had the week's row number.
+    void aDrillToTheDaysReadsTheDayUnderTheMouse() {
+        Fixture f;
+        QList<KlineBar> warmup = bars(60);
+        for (KlineBar& bar : warmup) bar.index -= 60;
+        f.controller.setWarmup(warmup);
+        f.controller.reset(bars(40));
+        f.controller.setPeriod(VlPeriod::week);
+        QCoreApplication::processEvents();
+        const int week = f.controller.revealedRows() - 2;
+        const QPoint at = f.rowPoint(week).toPoint();
+        f.send(QEvent::MouseMove, at, 1000);
+        QTest::mouseDClick(f.view.chartView(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.drilled, QList<int>{week});
+        f.controller.setPeriod(VlPeriod::day);
+        const std::optional<int> underMouse = f.controller.hoverRowAt(at);
+        QVERIFY(underMouse && *underMouse >= f.controller.source().warmupCount());
+        QCOMPARE(f.controller.hoverRow(), underMouse);
+        QCOMPARE(f.controller.readout()->row, *underMouse);
+        QVERIFY(!f.controller.readout()->warmup);
+    }
+
     void minutePeriodsDoNotDrill() {
         Fixture f;
         f.controller.setPeriods({VlPeriod::min5});

@@ -200,6 +200,9 @@ void VlChartController::setPeriod(VlPeriod wanted) {
     applyMarksAndDots();
     applyChrome();
     if (_chart) rescaleAll();
+    // The hovered row was a row of the other period: the legend and the readouts take the row now
+    // under the mouse, as its next move would give.
+    _hoverRow = _pointerPosition ? hoverRowAt(*_pointerPosition) : std::nullopt;
     bump();
 }
 
