@@ -4,6 +4,7 @@
 #include "design/theme/embedded_font.h"
 #include "design/theme/vl_icons.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_interaction.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -284,6 +285,49 @@ private slots:
         QTest::keyClick(stage.before, Qt::Key_Tab);
         QVERIFY(control->hasFocus());
         QVERIFY(differingPixels(stage.picture(), plain) > 0);
+    }
+
+    // A ring shows only where the keyboard moved the focus. When a focused control hides, Qt hands
+    // the focus on as if Tab had been pressed: the next control shows a ring only when the one that
+    // hid had one.
+    void aRingShowsOnlyWhenTheKeyboardMovedTheFocus_data() {
+        QTest::addColumn<bool>("tabToFirst");  // else the first is clicked
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("ringOnSecond");
+        QTest::newRow("clicked, then hidden") << false << "hide first" << false;
+        QTest::newRow("tabbed to, then hidden") << true << "hide first" << true;
+        QTest::newRow("clicked, then Tab") << false << "tab" << true;
+        QTest::newRow("tabbed to, then the second clicked") << true << "click second" << false;
+    }
+    void aRingShowsOnlyWhenTheKeyboardMovedTheFocus() {
+        QFETCH(bool, tabToFirst);
+        QFETCH(QString, then);
+        QFETCH(bool, ringOnSecond);
+        auto* first = new VlButton(VlButtonVariant::secondary, QStringLiteral("换一局"));
+        Stage stage(first);
+        auto* second = new VlButton(VlButtonVariant::secondary, QStringLiteral("画线"));
+        stage.window.layout()->addWidget(second);
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        stage.before->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        const QImage plain = second->grab().toImage();
+
+        if (tabToFirst) {
+            QTest::keyClick(stage.before, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(first, Qt::LeftButton);
+        }
+        QVERIFY(first->hasFocus());
+        if (then == QLatin1String("hide first")) first->hide();
+        if (then == QLatin1String("tab")) QTest::keyClick(first, Qt::Key_Tab);
+        if (then == QLatin1String("click second")) QTest::mouseClick(second, Qt::LeftButton);
+        QVERIFY(second->hasFocus());
+        QTest::mouseMove(stage.before);  // no hover on the second
+        QCoreApplication::processEvents();
+        QCOMPARE(VlInteraction::hasKeyboardFocus(second), ringOnSecond);
+        QCOMPARE(differingPixels(second->grab().toImage(), plain) > 0, ringOnSecond);
     }
 
     // Keyboard play: Enter presses the focused button or chip (Space may belong to the page).
