@@ -1,10 +1,13 @@
 // What Qt's own controls take from the theme: tooltips are rounded boxes over the palette's shadow
 // in both themes, menu rows are one height and menus open inside their window.
 
+#include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "design/theme/vl_toolkit_style.h"
 
+#include <QCheckBox>
 #include <QMenu>
+#include <QStyleOptionButton>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -63,6 +66,52 @@ private slots:
         QVERIFY2(shot.rect().contains(under), "the window leaves room for the shadow");
         QVERIFY2(qAlpha(shot.pixel(under)) > 0, "the shadow shows under the box");
         QVERIFY2(qAlpha(shot.pixel(under)) < 255, "the shadow is translucent");
+    }
+
+    // A check box shows its box, empty or ticked, on the sheet colour of either theme: the outline
+    // and the fill stand out from the page, the tick from the fill.
+    void checkBoxesShowInBothThemes_data() {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("light, empty") << int(VlBrightness::light) << false;
+        QTest::newRow("light, ticked") << int(VlBrightness::light) << true;
+        QTest::newRow("dark, empty") << int(VlBrightness::dark) << false;
+        QTest::newRow("dark, ticked") << int(VlBrightness::dark) << true;
+    }
+    void checkBoxesShowInBothThemes() {
+        QFETCH(int, brightness);
+        QFETCH(bool, ticked);
+        VlThemeController::instance().setBrightness(static_cast<VlBrightness>(brightness));
+        const QColor page = VlPalette::of(static_cast<VlBrightness>(brightness)).bg;
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, page);
+        window.setPalette(colours);
+        auto* box = new QCheckBox(QStringLiteral("排除 ST / 退市"), &window);
+        box->setChecked(ticked);
+        box->move(10, 10);
+        window.resize(240, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        // The strongest contrast against `colour` among the pixels of `area`.
+        const auto strongest = [&shot](const QRect& area, const QColor& colour) {
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) best = std::max(best, vlContrast(shot.pixelColor(x, y), colour));
+            return best;
+        };
+        const QRect leftEdge(indicator.left(), indicator.center().y(), 3, 1);
+        QVERIFY2(strongest(leftEdge, page) >= 3, "the box stands out from the page");
+        if (!ticked) return;
+        const QColor fill = shot.pixelColor(indicator.left() + 2, indicator.top() + 2);
+        QVERIFY2(vlContrast(fill, page) >= 3, "the ticked box is filled");
+        QVERIFY2(strongest(indicator.adjusted(2, 2, -2, -2), fill) >= 3, "the tick stands out from the fill");
     }
 
     void menuRowsAndPlace() {

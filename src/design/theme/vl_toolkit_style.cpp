@@ -34,7 +34,53 @@ VlTooltipStyle VlTooltipStyle::build(const VlStyleContext& c) {
 
 VlMenuStyle VlMenuStyle::build(const VlStyleContext&) { return VlMenuStyle{48, 16, 24}; }
 
+VlCheckBoxStyle VlCheckBoxStyle::build(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlCheckBoxStyle s;
+    s.border = p.muted;
+    s.fill = p.text;
+    s.tick = p.bg;
+    s.disabled = vlAlpha(p.muted, 0.38);
+    s.borderWidth = 2;
+    s.tickWidth = 2;
+    s.radius = 2;
+    return s;
+}
+
 namespace {
+
+void paintCheckBox(QPainter& painter, const QStyleOption& option) {
+    const VlCheckBoxStyle& st = vlStyle<VlCheckBoxStyle>();
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const bool ticked = option.state & QStyle::State_On;
+    const bool partly = option.state & QStyle::State_NoChange;
+    const qreal side = qMin(option.rect.width(), option.rect.height());
+    QRectF box(0, 0, side, side);
+    box.moveCenter(QRectF(option.rect).center());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!ticked && !partly) {
+        const qreal half = st.borderWidth / 2;
+        painter.setPen(QPen(enabled ? st.border : st.disabled, st.borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(half, half, -half, -half), st.radius, st.radius);
+        painter.restore();
+        return;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(enabled ? st.fill : st.disabled);
+    painter.drawRoundedRect(box, st.radius, st.radius);
+    painter.setPen(QPen(st.tick, st.tickWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const auto at = [&box](qreal x, qreal y) { return QPointF(box.left() + x * box.width(), box.top() + y * box.height()); };
+    if (partly) {
+        painter.drawLine(at(0.25, 0.5), at(0.75, 0.5));
+    } else {
+        const QPointF tick[] = {at(0.22, 0.52), at(0.42, 0.72), at(0.78, 0.3)};
+        painter.drawPolyline(tick, 3);
+    }
+    painter.restore();
+}
 
 // One pass of a box blur of `radius` along rows (or columns) of a premultiplied image.
 void boxBlur(QImage& image, int radius, bool alongRows) {
@@ -167,6 +213,10 @@ int VlToolkitStyle::styleHint(StyleHint hint, const QStyleOption* option, const 
 
 void VlToolkitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                    const QWidget* widget) const {
+    if (element == PE_IndicatorCheckBox) {
+        paintCheckBox(*painter, *option);
+        return;
+    }
     if (element != PE_PanelTipLabel) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;

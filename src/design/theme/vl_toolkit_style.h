@@ -1,6 +1,7 @@
 #pragma once
 // What Qt's own controls take from the theme beyond the palette: the tooltip's rounded box with the
-// palette's shadow, menu rows of one height, and the tooltip's delay. Installed once as the
+// palette's shadow, menu rows of one height, the tooltip's delay, and check boxes that show in
+// both themes. Installed once as the
 // application's style by the theme controller.
 
 #include "design/theme/vl_style.h"
@@ -35,6 +36,17 @@ struct VlMenuStyle {
     int extraWidth = 0;
 
     static VlMenuStyle build(const VlStyleContext& c);
+};
+
+// A check box: the empty box outlined in `border`, the ticked one filled with `fill` under a
+// `tick` mark (the colour scheme's primary and on-primary); a disabled box in `disabled`.
+struct VlCheckBoxStyle {
+    QColor border, fill, tick, disabled;
+    qreal borderWidth = 0;
+    qreal tickWidth = 0;
+    qreal radius = 0;
+
+    static VlCheckBoxStyle build(const VlStyleContext& c);
 };
 
 // Paints `shadow` under a rounded box: the box's shape, moved by the offset, blurred by the radius.
