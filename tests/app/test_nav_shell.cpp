@@ -3,6 +3,7 @@
 
 #include "app/shell/vl_nav_item.h"
 #include "app/shell/vl_nav_shell.h"
+#include "design/theme/vl_theme.h"
 #include "support/find_by_key.h"
 
 #include <QtTest>
@@ -120,6 +121,48 @@ private slots:
         item->setFocus(Qt::FocusReason(reason));
         QVERIFY(item->hasFocus());
         QCOMPARE(item->grab().toImage() != plain, shows);
+    }
+
+    // The bottom bar lays the accent over a tab under the pointer and the focus colour over one
+    // the keyboard reached.
+    void barOverlay_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<QColor>("layer");
+        const VlPalette& p = VlTheme::of(nullptr).palette();
+        QTest::newRow("hovered") << false << vlAlpha(p.accent, 0.16);
+        QTest::newRow("reached by Tab") << true << vlAlpha(p.focus, 0.22);
+    }
+    void barOverlay() {
+        QFETCH(bool, byKeyboard);
+        QFETCH(QColor, layer);
+        ShellFixture f(400, QStringLiteral("/history"));
+        f.shell.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.shell));
+        VlNavItem* home = f.item(VlTab::home, true);
+        QVERIFY(!home->isSelected());
+        // A point of the indicator's box clear of the icon and of the focus ring, and the same
+        // point of a tab left alone.
+        const QPoint inBox(home->width() / 2 - 22, 24);
+        const QPoint spot = home->mapTo(&f.shell, inBox);
+        VlNavItem* alone = f.item(VlTab::strategy, true);
+        if (byKeyboard) {
+            VlNavItem* next = f.item(VlTab::learn, true);
+            next->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(next, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), home);
+        } else {
+            QTest::mouseMove(home, home->rect().center());
+            QVERIFY(home->underMouse());
+        }
+        const QImage shot = f.shell.grab().toImage();
+        const QColor shown = shot.pixelColor(spot);
+        const QColor under = shot.pixelColor(alone->mapTo(&f.shell, inBox));
+        const qreal a = layer.alphaF();
+        const QColor expected = QColor::fromRgbF(under.redF() * (1 - a) + layer.redF() * a, under.greenF() * (1 - a) + layer.greenF() * a,
+                                                 under.blueF() * (1 - a) + layer.blueF() * a);
+        QVERIFY2(std::abs(shown.red() - expected.red()) <= 2 && std::abs(shown.green() - expected.green()) <= 2 &&
+                     std::abs(shown.blue() - expected.blue()) <= 2,
+                 qPrintable(QStringLiteral("%1 where %2 was expected").arg(shown.name(), expected.name())));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_button.h"
 #include "design/theme/chart_style.h"
+#include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_page_styles.h"
 #include "design/theme/vl_style.h"
@@ -335,12 +336,28 @@ private slots:
         QTest::newRow("vlNum 27") << vlNum(nullptr, 27).font;
         QTest::newRow("chart canvas 10") << vlCanvasText(10, Qt::black).font;
         QTest::newRow("chart canvas 9 bold") << vlCanvasText(9, Qt::black, 700).font;
+        QTest::newRow("display small") << vlTextStyle(VlPalette::dark(), VlTextRole::displaySmall).font;
+        QTest::newRow("error code line") << vlStyle<VlAsyncViewStyle>().codeFont;
     }
     void figuresKeepTheirWidth() {
         QFETCH(QFont, font);
         const QFontMetricsF metrics(font);
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("8888.88")), metrics.horizontalAdvance(QStringLiteral("1111.11")));
         QCOMPARE(metrics.horizontalAdvance(QStringLiteral("+0.00%")), metrics.horizontalAdvance(QStringLiteral("+7.45%")));
+    }
+
+    // Every role that shows figures takes them from the number face, whose digits are all one
+    // width, whatever face the system would pick for the rest of the text.
+    void numberRolesDrawFiguresFromTheNumberFace_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("vlNum") << vlNum(nullptr, 14).font;
+        QTest::newRow("display small") << vlTextStyle(VlPalette::dark(), VlTextRole::displaySmall).font;
+        QTest::newRow("error code line") << vlStyle<VlAsyncViewStyle>().codeFont;
+    }
+    void numberRolesDrawFiguresFromTheNumberFace() {
+        QFETCH(QFont, font);
+        QVERIFY(!vlLoadNumberFont().isEmpty());
+        QCOMPARE(font.families().value(0), vlLoadNumberFont());
     }
 
     void segmentAndNavigationRules() {

@@ -42,16 +42,24 @@ bool VlNavItem::event(QEvent* event) {
     return QAbstractButton::event(event);
 }
 
+// The rail washes a tab that is not selected while it is hovered or focused; the bar lays its
+// overlay over any tab, the selected one too, while one of those states is active.
+QColor VlNavItem::overlay(const VlControlState& s) const {
+    if (_placement == Placement::bar) return s.focused || s.hovered || s.pressed ? _st->barOverlay(s) : QColor(Qt::transparent);
+    return _selected ? QColor(Qt::transparent) : st().wash.of(s);
+}
+
 void VlNavItem::paintEvent(QPaintEvent*) {
     const VlNavItemStyle& nav = st();
     // Only focus that came from the keyboard shows: a page that leaves the focus on a tab shows none.
-    const bool focused = _interaction.stateOf(this).focused;
+    const VlControlState state = _interaction.stateOf(this);
+    const bool focused = state.focused;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF box = indicatorRect();
+    painter.setPen(Qt::NoPen);
     if (_selected) {
-        painter.setPen(Qt::NoPen);
         painter.setBrush(nav.indicator);
         painter.drawRoundedRect(box, nav.indicatorRadius, nav.indicatorRadius);
         if (_placement == Placement::rail) {
@@ -60,12 +68,12 @@ void VlNavItem::paintEvent(QPaintEvent*) {
             painter.setBrush(nav.mark);
             painter.drawRect(QRectF(left, box.top(), nav.markWidth, box.height()));
         }
-    } else if (underMouse() || focused) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(focused ? nav.wash.focus : nav.wash.hover);
+    }
+    if (const QColor wash = overlay(state); wash.alpha() > 0) {
+        painter.setBrush(wash);
         painter.drawRoundedRect(box, nav.indicatorRadius, nav.indicatorRadius);
     }
-    // The selected tab's own fill hides the wash: the ring shows the focus on every tab.
+    // The rail's selected tab shows no wash: the ring shows the focus on every tab.
     if (focused && nav.focusRingWidth > 0) {
         painter.setPen(QPen(nav.focusRing, nav.focusRingWidth));
         painter.setBrush(Qt::NoBrush);

@@ -30,6 +30,7 @@ protected:
 
 private:
     QRectF indicatorRect() const;
+    QColor overlay(const VlControlState& s) const;
     const VlNavItemStyle& st() const;
 
     VlStyleRef<VlNavStyle> _st{this};

@@ -35,7 +35,7 @@ VlAsyncViewStyle VlAsyncViewStyle::build(const VlStyleContext& c) {
     s.padding = 32;
     s.spinnerDiameter = 36;
     s.spinnerStroke = 2;
-    s.codeFont = c.font(12);
+    s.codeFont = c.numFont(12);
     s.messageFont = c.font(14);
     s.noteFont = c.font(12);
     s.messageMaxLines = 4;

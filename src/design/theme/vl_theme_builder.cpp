@@ -54,6 +54,12 @@ RoleSpec roleSpec(VlTextRole role) {
 VlTextStyle vlTextStyle(const VlPalette& palette, VlTextRole role) {
     const RoleSpec spec = roleSpec(role);
     const QColor color = role == VlTextRole::labelSmall ? palette.muted : palette.text;
+    // The large figures of a page change in place, so they keep their width.
+    if (role == VlTextRole::displaySmall) {
+        QFont figures = vlNumFont(spec.size, spec.weight);
+        figures.setLetterSpacing(QFont::AbsoluteSpacing, spec.letterSpacing);
+        return VlTextStyle{figures, color};
+    }
     return VlTextStyle{vlFont(spec.size, spec.weight, spec.letterSpacing), color};
 }
 
