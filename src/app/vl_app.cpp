@@ -8,6 +8,7 @@
 #include "core/platform/platform_providers.h"
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_async_view.h"
+#include "design/theme/vl_motion.h"
 #include "design/theme/vl_theme.h"
 
 #include <QGuiApplication>
@@ -42,7 +43,7 @@ VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
     _themeMode = appContainer().listen(
         themeModeProvider,
         [](const ThemeMode& mode) { VlThemeController::instance().setBrightness(brightnessOf(mode)); }, true);
-    VlThemeController::instance().setAnimationsEnabled(!appContainer().read(platformFactsProvider)->reduceMotion());
+    vlFollowMotionSetting(*appContainer().read(platformFactsProvider));
     VlThemeController::instance().apply();
     _chrome = new VlWindowChrome(adapter, this);
     _chrome->followTheme();

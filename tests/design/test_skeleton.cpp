@@ -1,7 +1,10 @@
-// The skeleton shimmer on the scheduler (one per column, frozen when animations are off) and the
-// sizes of the placeholder pieces.
+// The skeleton shimmer on the scheduler (one per column, frozen when animations are off, also when
+// the desktop turns them off while it runs) and the sizes of the placeholder pieces.
 
+#include "core/platform/motion_watch.h"
+#include "core/platform/platform_facts.h"
 #include "design/feedback/vl_skeleton.h"
+#include "design/theme/vl_motion.h"
 #include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 
@@ -9,6 +12,19 @@
 #include <QtTest>
 
 using namespace vl;
+
+namespace {
+
+// A desktop whose motion setting the test changes.
+struct FakeFacts final : PlatformFacts {
+    MotionWatch watch{false};
+    QString platformKey() const override { return QStringLiteral("test"); }
+    bool reduceMotion() const override { return watch.reduce(); }
+    const MotionWatch* motionWatch() const override { return &watch; }
+    bool canSelfUpdate() const override { return false; }
+};
+
+}  // namespace
 
 class SkeletonTest : public QObject {
     Q_OBJECT
@@ -59,6 +75,29 @@ private slots:
         QCOMPARE(clock.pendingCount(), 1);  // the same single shimmer, not a second one
         clock.advance(120);
         QVERIFY(qAbs(column.phase() - (frozen + 0.1)) < 0.02);  // from where it stopped
+    }
+
+    // The desktop's motion setting is followed while the program runs: turned off, the shimmer
+    // stops at once; turned on again, the same shimmer goes on.
+    void theDesktopSettingStopsAndRestartsTheShimmer() {
+        vl::test::ScopedFakeScheduler clock;
+        FakeFacts facts;
+        vlFollowMotionSetting(facts);
+        VlSkeletonColumn column({new VlSkeletonLine(1.0)});
+        column.show();
+        clock.advance(300);
+        QVERIFY(column.isAnimating());
+
+        facts.watch.update(true);
+        QVERIFY(!column.isAnimating());
+        const qreal frozen = column.phase();
+        clock.advance(2000);
+        QCOMPARE(column.phase(), frozen);
+        QCOMPARE(clock.pendingCount(), 0);
+
+        facts.watch.update(false);
+        QVERIFY(column.isAnimating());
+        QCOMPARE(clock.pendingCount(), 1);
     }
 
     void hiddenColumnStopsItsTimer() {

@@ -19,6 +19,7 @@ class PlatformAdapter : public PlatformFacts {
 public:
     // Unless an adapter says otherwise, it answers as the running system does.
     bool reduceMotion() const override { return RunningPlatformFacts().reduceMotion(); }
+    const MotionWatch* motionWatch() const override { return RunningPlatformFacts().motionWatch(); }
     bool canSelfUpdate() const override { return RunningPlatformFacts().canSelfUpdate(); }
 
     // Makes `window` the program's window and sets it up: normal title bar, restored from full

@@ -20,6 +20,9 @@ namespace {
 
 const QString kGnomeSchema = QStringLiteral("org.gnome.desktop.interface");
 const QString kGnomeKey = QStringLiteral("enable-animations");
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalSettings = QStringLiteral("org.freedesktop.portal.Settings");
 // A desktop that does not answer at once is taken to animate; start-up does not wait longer.
 constexpr int kAskMs = 300;
 
@@ -35,8 +38,7 @@ std::optional<bool> unwrapBool(QVariant value) {
 std::optional<bool> gnomeFromPortal() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return std::nullopt;
-    QDBusInterface settings(QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-                            QStringLiteral("org.freedesktop.portal.Settings"), bus);
+    QDBusInterface settings(kPortalService, kPortalPath, kPortalSettings, bus);
     if (!settings.isValid()) return std::nullopt;
     settings.setTimeout(kAskMs);
     const QDBusReply<QDBusVariant> reply = settings.call(QStringLiteral("Read"), kGnomeSchema, kGnomeKey);
@@ -65,6 +67,23 @@ std::optional<bool> gnomeFromGsettings() {
 
 }  // namespace
 #endif
+
+void vlFollowDesktopSettings(QObject* receiver, const char* slot) {
+#if defined(VL_HAVE_DBUS) && (defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD))
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected())
+        bus.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), QStringLiteral("ssv"), receiver, slot);
+#else
+    Q_UNUSED(receiver);
+    Q_UNUSED(slot);
+#endif
+}
+
+bool vlIsMotionSetting(const QString& group, const QString& key) {
+    // KDE's portal names each group of kdeglobals "org.kde.kdeglobals.<group>".
+    return (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations")) ||
+           (group == QLatin1String("org.kde.kdeglobals.KDE") && key == QLatin1String("AnimationDurationFactor"));
+}
 
 bool vlReduceMotion(const MotionSettingSource& source) {
     if (source.gnomeAnimations() == false) return true;

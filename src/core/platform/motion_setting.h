@@ -4,7 +4,10 @@
 // animation speed factor in kdeglobals (0 = off), and Windows' client-area animation flag. A
 // source reads them; a setting it cannot read counts as "animations on".
 
+#include <QString>
 #include <optional>
+
+class QObject;
 
 namespace vl {
 
@@ -21,6 +24,13 @@ public:
 
 // True when any desktop setting that `source` can read turns animations off.
 bool vlReduceMotion(const MotionSettingSource& source);
+
+// Calls `receiver`'s `slot(QString group, QString key)` each time the settings portal reports a
+// changed desktop setting; does nothing where there is no portal to listen to.
+void vlFollowDesktopSettings(QObject* receiver, const char* slot);
+
+// Whether the setting `key` of `group`, as the settings portal names it, is one read above.
+bool vlIsMotionSetting(const QString& group, const QString& key);
 
 // The running system's settings.
 class SystemMotionSettings final : public MotionSettingSource {

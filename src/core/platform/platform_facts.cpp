@@ -2,6 +2,7 @@
 #include "core/platform/platform_providers.h"
 
 #include "core/platform/motion_setting.h"
+#include "core/platform/motion_watch.h"
 
 namespace vl {
 
@@ -17,9 +18,10 @@ QString RunningPlatformFacts::platformKey() const {
 
 bool RunningPlatformFacts::reduceMotion() const {
     if (_motion) return vlReduceMotion(*_motion);
-    static const bool reduce = vlReduceMotion(SystemMotionSettings());
-    return reduce;
+    return systemMotionWatch().reduce();
 }
+
+const MotionWatch* RunningPlatformFacts::motionWatch() const { return _motion ? nullptr : &systemMotionWatch(); }
 
 bool RunningPlatformFacts::canSelfUpdate() const {
 #if defined(Q_OS_WIN)

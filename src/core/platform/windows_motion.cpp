@@ -12,6 +12,11 @@ int clientAreaAnimation() {
     return animate ? 1 : 0;
 }
 
+bool isClientAreaAnimationChange(const void* message) {
+    const MSG* msg = static_cast<const MSG*>(message);
+    return msg->message == WM_SETTINGCHANGE && msg->wParam == SPI_SETCLIENTAREAANIMATION;
+}
+
 }  // namespace vl::win
 
 #endif
