@@ -7,6 +7,7 @@
 #include "design/feedback/vl_skeleton.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_page_mark.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
 
@@ -195,7 +196,8 @@ private slots:
         QTest::addColumn<int>("top");   // distance of the view from the top of the list/box
         QTest::addColumn<int>("left");
         QTest::newRow("error, plain") << false << false << true << 32 << 32;
-        QTest::newRow("error, scrollable: padding and spacer") << true << false << true << 64 << 32;
+        QTest::newRow("error, scrollable: padding, no spacer") << true << false << true << 32 << 32;
+        QTest::newRow("spinner, scrollable: padding and spacer") << true << false << false << 64 << 32;
         QTest::newRow("given loading view, scrollable: neither") << true << true << false << 0 << 0;
         QTest::newRow("given loading view, plain") << false << true << false << 0 << 0;
     }
@@ -219,9 +221,46 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(qobject_cast<QScrollArea*>(view.current()) != nullptr, scrollable);
-        QWidget* inner = findByKey(&view, error ? "async-error-card" : "page-skeleton");
+        QWidget* inner = error ? findByKey(&view, "async-error-card")
+                               : withLoading ? findByKey(&view, "page-skeleton") : view.findChild<VlSpinner*>()->parentWidget();
         const QPoint at = inner->mapTo(view.current(), QPoint(0, 0));
         QCOMPARE(at, QPoint(left, top));
+    }
+
+    // The error card has one inset from the page's edges and so one width on every page, whether
+    // the page puts the view in a frame with the gutter, in margins of its own or in nothing; a
+    // view further inside (a tile) keeps its own padding.
+    void errorCardLinesUpWithThePage_data() {
+        QTest::addColumn<int>("pageMargin");  // what the page puts around the view at each side
+        QTest::addColumn<bool>("scrollable");
+        QTest::addColumn<int>("x");
+        QTest::newRow("bare page") << 0 << false << 48;
+        QTest::newRow("page frame with the gutter") << 16 << false << 48;
+        QTest::newRow("page frame with the gutter, scrollable") << 16 << true << 48;
+        QTest::newRow("sections padded by the page") << 24 << false << 48;
+        QTest::newRow("inside a tile") << 200 << false << 232;
+    }
+    void errorCardLinesUpWithThePage() {
+        QFETCH(int, pageMargin);
+        QFETCH(bool, scrollable);
+        QFETCH(int, x);
+        QWidget page;
+        vlMarkPage(&page);
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(pageMargin, 0, pageMargin, 0);
+        auto* view = new VlAsyncView();
+        view->setScrollable(scrollable);
+        column->addWidget(view);
+        view->setState(VlAsyncState::failed(apiError("x", 500)));
+        page.resize(1000, 600);  // a window of 1000 has a gutter of 16
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        QWidget* card = findByKey(view, "async-error-card");
+        const QRect at(card->mapTo(&page, QPoint(0, 0)), card->size());
+        QCOMPARE(at.left(), x);
+        QCOMPARE(at.right(), page.width() - 1 - x);
+        QCOMPARE(at.top(), 32);
     }
 
     void longMessageIsCutAfterFourLinesButTheNoteIsNot() {

@@ -3,6 +3,7 @@
 #include "app/page_factory.h"
 #include "app/shell/vl_nav_shell.h"
 #include "design/controls/vl_focus_keeper.h"
+#include "design/layout/vl_page_mark.h"
 #include "design/feedback/vl_snackbar.h"
 #include "features/lobby/ui/views/login_expired.h"
 
@@ -34,6 +35,7 @@ void VlShellView::sync() {
         entry = vlBuildPage(top);
         // Focus that goes with a part of the page, or with a page replaced, stays in the page shown.
         VlFocusKeeper::install(entry);
+        vlMarkPage(entry);
         _pages->addWidget(entry);
     }
     QWidget* page = entry;  // the entry itself may move as others are erased
