@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "core/network/api_exception.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_layout.h"
@@ -26,7 +27,10 @@ namespace {
 
 Json fixture(const QString& name) { return test::stubFixture(QStringLiteral("profile/") + name); }
 
-QCoro::Task<TrainProfile> answer(TrainProfile profile) { co_return profile; }
+QCoro::Task<TrainProfile> answerOrFail(bool fail, Json json) {
+    if (fail) throw ApiException(QStringLiteral("连不上服务器"));
+    co_return TrainProfile::fromJson(json);
+}
 
 }  // namespace
 
@@ -35,14 +39,19 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
 
     std::unique_ptr<ProfilePage> _page;
     QStringList _familyReads;
+    int _wholeReads = 0;
+    bool _serverDown = false;
     Json _whole;
 
     void overrideSources() {
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
-        _container->overrideWith(profileSourceProvider, [this](Ref&) { return answer(TrainProfile::fromJson(_whole)); });
+        _container->overrideWith(profileSourceProvider, [this](Ref&) {
+            ++_wholeReads;
+            return answerOrFail(_serverDown, _whole);
+        });
         _container->overrideFamily(profileFamilySourceProvider, [this](Ref&, const QString& family) {
             _familyReads << family;
-            return answer(TrainProfile::fromJson(fixture(family == u"fund" ? QStringLiteral("fund.json") : QStringLiteral("a_share.json"))));
+            return answerOrFail(_serverDown, fixture(family == u"fund" ? QStringLiteral("fund.json") : QStringLiteral("a_share.json")));
         });
         _container->overrideWith(profileNotesSourceProvider, [](Ref&) -> QCoro::Task<QList<TrainNote>> { co_return QList<TrainNote>{}; });
     }
@@ -68,6 +77,18 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
         button->click();
         settle();
     }
+    // Whether any widget with `key` is on show (a view just replaced may linger, hidden).
+    bool anyVisible(const QString& key) const {
+        for (QWidget* w : _page->findChildren<QWidget*>(key))
+            if (w->isVisibleTo(_page.get())) return true;
+        return false;
+    }
+    // The text of the error card on show.
+    QString errorText() const {
+        for (const VlTextLabel* label : _page->findChildren<VlTextLabel*>(QStringLiteral("async-error-text")))
+            if (label->isVisibleTo(_page.get())) return label->text();
+        return {};
+    }
     QScrollArea* scroll() const { return _page->findChild<QScrollArea*>(QStringLiteral("profile-scroll")); }
     // The section header keys in the order they stand on the page.
     QStringList sectionOrder() const {
@@ -87,6 +108,8 @@ private slots:
         setUpProviders();
         _whole = fixture(QStringLiteral("whole.json"));
         _familyReads.clear();
+        _wholeReads = 0;
+        _serverDown = false;
     }
     void cleanup() {
         _page.reset();
@@ -98,7 +121,7 @@ private slots:
         start(1360);
         QCOMPARE(sectionOrder(), (QStringList{"sec-next", "sec-net", "sec-progress", "sec-warn", "sec-good", "sec-unclear", "sec-ops", "sec-skill",
                                               "sec-habits"}));
-        QVERIFY(visible(QStringLiteral("profile-family-bar")));
+        QVERIFY(anyVisible(QStringLiteral("profile-family-bar")));
         QVERIFY(visible(QStringLiteral("habit-thin-group")));
         QCOMPARE(_page->findChild<VlTextLabel*>(QStringLiteral("fold-summary-reasons")), nullptr);
     }
@@ -243,6 +266,37 @@ private slots:
         QVERIFY(visible(QStringLiteral("sec-next")));
         QVERIFY(!find(QStringLiteral("fold-block-reasons"))->findChild<QWidget*>(QStringLiteral("profile-side")));
         QVERIFY(!visible(QStringLiteral("exit-reason-detail-stop")));
+    }
+
+    // With the server gone a refresh fails: the card names what it missed, the chips stay, and a
+    // chip fetches again what it selects, the whole profile or its family's.
+    void failureKeepsTheChips() {
+        start(700);
+        _serverDown = true;
+        _container->read(profileReloadProvider).whole(*_container);
+        _clock->advance(5000);
+        settle();
+        QCOMPARE(errorText(), QStringLiteral("训练画像没取到：连不上服务器"));
+        QVERIFY(anyVisible(QStringLiteral("profile-family-bar")));
+        const int reads = _wholeReads;
+        _serverDown = false;
+        click(QStringLiteral("profile-family-all"));
+        QVERIFY(_wholeReads > reads);
+        QVERIFY(anyVisible(QStringLiteral("sec-net")));
+        QVERIFY(errorText().isEmpty());
+
+        _serverDown = true;
+        click(QStringLiteral("profile-family-a_share"));
+        _clock->advance(5000);
+        settle();
+        QCOMPARE(errorText(), QStringLiteral("训练画像没取到：连不上服务器"));
+        QVERIFY(anyVisible(QStringLiteral("profile-family-bar")));
+        const qsizetype familyReads = _familyReads.size();
+        _serverDown = false;
+        click(QStringLiteral("profile-family-a_share"));
+        QVERIFY(_familyReads.size() > familyReads);
+        QVERIFY(anyVisible(QStringLiteral("sec-net")));
+        QVERIFY(errorText().isEmpty());
     }
 
     void opsFoldOnNarrow() {

@@ -299,8 +299,8 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
         true);
 }
 
-// The whole profile's data, none while a failure stands (a failed refresh shows its error card
-// and no family bar, whatever data it kept).
+// The whole profile's data for the content, none while a failure stands: a failed refresh shows
+// its error card, whatever data it kept.
 const TrainProfile* ProfilePage::wholeData() const {
     return _whole->hasError() ? nullptr : _whole->valueOrNull();
 }
@@ -308,12 +308,22 @@ const TrainProfile* ProfilePage::wholeData() const {
 void ProfilePage::selectFamily(const QString& id) {
     _family = id;
     render();
+    // Under an error card a chip fetches again what it selects.
+    auto* view = qobject_cast<VlAsyncView*>(_content.data());
+    if (!view || view->shown() != VlAsyncView::Shown::error) return;
+    const ProfileReload reload = appContainer().read(profileReloadProvider);
+    if (_contentMode.startsWith(u"open:"))
+        reload.family(appContainer(), _contentMode.mid(5));
+    else
+        reload.whole(appContainer());
 }
 
+// The chips stay over a failed refresh, on the families of the data it kept, so that a chip can
+// fetch again.
 void ProfilePage::showFamilyBar() {
     delete _bar.data();
     const AsyncValue<TrainProfile>& whole = *_whole;
-    if (const TrainProfile* p = wholeData()) {
+    if (const TrainProfile* p = whole.valueOrNull()) {
         if (p->families.isEmpty()) return;
         _bar = profileFamilyBar(p->families, _family, [this](const QString& id) { selectFamily(id); });
     } else if (whole.isLoading()) {
@@ -334,6 +344,7 @@ QWidget* ProfilePage::bodyFor(QWidget* existing, const QString& key, const Train
 
 QWidget* ProfilePage::wholeView() {
     auto* view = new VlAsyncView;
+    view->setLabel(QStringLiteral("训练画像"));
     view->setScrollable(true);
     view->setLoadingBuilder([this] { return profileSkeleton(fitOf(this)); });
     view->setOnRetry([] { appContainer().read(profileReloadProvider).whole(appContainer()); });
@@ -342,6 +353,7 @@ QWidget* ProfilePage::wholeView() {
 
 QWidget* ProfilePage::familyView(const ProfileFamily& family) {
     auto* view = new VlAsyncView;
+    view->setLabel(QStringLiteral("训练画像"));
     view->setScrollable(true);
     view->setLoadingBuilder([this] { return profileSkeleton(fitOf(this)); });
     const QString id = family.id;
