@@ -394,6 +394,56 @@ private slots:
         QCOMPARE(bar->value(), place);
     }
 
+    void handInKeepsTheResultInView_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("wide, with the rail") << 1360;
+    }
+    // The reader hands in at the foot of a long lesson: the graded lesson is fetched again, and
+    // the result shows where the button was, not somewhere up the page.
+    void handInKeepsTheResultInView() {
+        QFETCH(int, width);
+        LessonServer server;
+        server.serve(*_container);
+        Json blocks = Json::array();
+        for (int i = 0; i < 30; ++i)
+            blocks.push_back({{"type", "para"}, {"text", QStringLiteral("第%1段：影线是一天里价格去过、却没能守住的地方。").arg(i).toStdString()}});
+        Json lesson = Json::parse(R"({"key": "gaps", "title": "缺口", "progress": {"read": true},
+            "quiz": [{"q": "一", "options": ["甲", "乙", "丙"], "answer": 0, "why": "因为甲"},
+                     {"q": "二", "options": ["甲", "乙"], "answer": 0, "why": "因为甲"},
+                     {"q": "三", "options": ["甲", "乙"], "answer": 1, "why": "因为乙"}],
+            "next": {"key": "volume", "num": 2, "title": "成交量"}})");
+        lesson["blocks"] = blocks;
+        server.lesson = LearnLesson::fromJson(lesson);
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(width, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* scroll = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"));
+        QWidget* viewport = scroll->viewport();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        for (int i = 0; i < 3; ++i) {
+            QWidget* option = child(&page, QStringLiteral("learn-option-%1-0").arg(i));
+            scroll->ensureWidgetVisible(option);
+            clickMiddle(option);
+            settle(1);
+        }
+        QWidget* submit = child(&page, QStringLiteral("learn-quiz-submit"));
+        QVERIFY(submit);
+        bar->setValue(bar->value() + submit->mapTo(viewport, QPoint()).y() - viewport->height() / 2);
+        const int pressedAt = submit->mapTo(viewport, QPoint()).y();
+        QVERIFY(pressedAt > 0 && pressedAt < viewport->height());
+        clickMiddle(submit);
+        settle();
+        QCOMPARE(server.handedIn.size(), 1);
+        QWidget* result = child(&page, QStringLiteral("learn-quiz-result"));
+        QVERIFY(result && result->isVisible());
+        const int shownAt = result->mapTo(viewport, QPoint()).y();
+        QVERIFY2(shownAt >= 0 && shownAt + result->height() <= viewport->height() && qAbs(shownAt - pressedAt) <= viewport->height() / 8,
+                 qPrintable(QStringLiteral("pressed at %1, result at %2").arg(pressedAt).arg(shownAt)));
+    }
+
     void resizeAcrossTheRailKeepsTheReadersPlace_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");

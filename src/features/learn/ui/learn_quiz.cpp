@@ -234,6 +234,9 @@ void LearnQuiz::rebuildCards() {
         auto* card = new LearnQuestionCard(i, _questions[i], _picks.value(i), [this, i](int option) { pick(i, option); });
         _cards.append(card);
         _cardsBox->layout()->addWidget(card);
+        // Shown now, not a turn later: until then the quiz would be short by its cards, and the
+        // lesson's scroll view, clamping to it, would throw the reader up the page.
+        card->show();
     }
 }
 
@@ -354,6 +357,7 @@ void LearnQuiz::rebuildFooter() {
         column->addWidget(learnText(QStringLiteral("还有 %1 题没答").arg(left), s.small, &VlPalette::faint, QStringLiteral("learn-quiz-left")));
     }
     _layout->addWidget(_footer);
+    _footer->show();
 }
 
 }  // namespace vl
