@@ -217,7 +217,6 @@ QWidget* HistoryPage::rowActions(const QString& sessionId, bool archived) {
     outer->setContentsMargins(st.s12, st.s2, st.s12, 0);
     auto* box = new QWidget;
     auto* wrap = new VlWrap(st.s8, st.s2, box);
-    wrap->setRunAlignment(VlWrap::Align::center);
     wrap->setCrossAlignment(VlWrap::Align::center);
     if (archived) wrap->addWidget(vlText(QStringLiteral("已收起"), st.small, &VlPalette::faint, QStringLiteral("record-archived-") + sessionId));
     auto* archive = new VlButton(VlButtonVariant::chip, archived ? QStringLiteral("放回来") : QStringLiteral("收起"));

@@ -1,0 +1,99 @@
+// The history page on a window of its own, its answers given by the test: in manage mode each
+// row's actions stand under their own tile, from the tile's inset on, and a row the server lists
+// as archived offers to put it back, never to archive it again.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/state/providers.h"
+#include "design/theme/vl_theme.h"
+#include "features/lobby/state/lobby_hooks.h"
+#include "features/lobby/ui/history_page.h"
+#include "features/lobby/ui/lobby_style.h"
+#include "support/provider_fixture.h"
+#include "support/scripted_client.h"
+
+#include <QAbstractButton>
+
+using namespace vl;
+
+namespace {
+
+Json row(const char* id, bool archived) {
+    return Json{{"session_id", id},       {"mode", "blind_a"}, {"mode_label", "A 股盲练"},     {"status", "finished"},
+                {"total_bars", 60},       {"cursor", 60},      {"created_at", "2025-12-08T06:30:00Z"}, {"counted", true},
+                {"has_orders", true},     {"archived", archived}};
+}
+
+QCoro::Task<HistoryFeed> serveHistory(bool includeArchived) {
+    Json items = Json::array({row("h-kept", false)});
+    if (includeArchived) items.push_back(row("h-archived", true));
+    co_return HistoryFeed::fromJson(Json{{"items", items}, {"total", items.size()}});
+}
+
+}  // namespace
+
+class HistoryPageTest : public QObject, protected test::ProviderFixture {
+    Q_OBJECT
+
+    QWidget* visibleChild(QWidget* root, const QString& key) {
+        for (QWidget* w : root->findChildren<QWidget*>(key))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        VlThemeController::instance().setAnimationsEnabled(false);
+        setUpProviders();
+        ProviderContainer& c = *_container;
+        c.overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
+        auto api = std::make_shared<LobbyApi>();
+        api->historyPage = [](QString, bool includeArchived, std::optional<QString>, int) { return serveHistory(includeArchived); };
+        c.overrideWithValue(lobbyApiProvider, std::shared_ptr<const LobbyApi>(api));
+        c.overrideWithValue(lobbySessionsRevisionProvider, 0);
+    }
+    void cleanup() {
+        tearDownProviders();
+        VlThemeController::instance().setAnimationsEnabled(true);
+    }
+
+    void manageActionsStandUnderTheirRow_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1360;
+        QTest::newRow("narrow") << 700;
+    }
+    void manageActionsStandUnderTheirRow() {
+        QFETCH(int, width);
+        HistoryPage page;
+        page.resize(width, 860);
+        page.QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* manage = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("history-manage")));
+        QVERIFY(manage);
+        QTest::mouseClick(manage, Qt::LeftButton, {}, manage->rect().center());
+        settle();
+        const int inset = vlStyle<LobbyStyle>().s12;
+        for (const QString& id : {QStringLiteral("h-kept"), QStringLiteral("h-archived")}) {
+            QWidget* tile = visibleChild(&page, QStringLiteral("record-") + id);
+            auto* archive = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("record-archive-") + id));
+            QWidget* remove = visibleChild(&page, QStringLiteral("record-delete-") + id);
+            QVERIFY2(tile && archive && remove, qPrintable(id));
+            const QRect row(tile->mapTo(&page, QPoint()), tile->size());
+            // An archived row's note comes first, then its buttons.
+            QWidget* first = id == u"h-archived" ? visibleChild(&page, QStringLiteral("record-archived-") + id) : archive;
+            QVERIFY2(first, qPrintable(id));
+            QCOMPARE(first->mapTo(&page, QPoint()).x(), row.left() + inset);
+            QVERIFY(remove->mapTo(&page, QPoint(remove->width(), 0)).x() <= row.right());
+            QVERIFY(archive->mapTo(&page, QPoint()).y() >= row.bottom());
+        }
+        QCOMPARE(qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("record-archive-h-kept")))->text(), QStringLiteral("收起"));
+        QCOMPARE(qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("record-archive-h-archived")))->text(),
+                 QStringLiteral("放回来"));
+        QVERIFY(visibleChild(&page, QStringLiteral("record-archived-h-archived")));
+    }
+};
+
+QTEST_MAIN(HistoryPageTest)
+#include "test_history_page.moc"
