@@ -9,6 +9,7 @@
 #include "features/home/state/home_sources.h"
 #include "features/home/ui/cards/home_achievements.h"
 #include "features/home/ui/cards/home_leaderboard.h"
+#include "features/home/ui/cards/home_report_views.h"
 #include "features/home/ui/cards/home_learn_card.h"
 #include "features/home/ui/cards/home_status_row.h"
 #include "features/home/ui/cards/home_tier_badge.h"
@@ -77,6 +78,41 @@ private slots:
     }
 
     // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
+    void chartBarsLineUp_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide card") << 900;
+        QTest::newRow("narrow card") << 560;
+    }
+    // The tracks of a chart stand one above the other whatever the lengths of their labels and
+    // value texts: one label column and one value column for the whole chart.
+    void chartBarsLineUp() {
+        QFETCH(int, width);
+        const TrainProfile profile = TrainProfile::fromJson(js(R"({"games":9,"enough":true,"by_mode":[
+            {"mode":"a","label":"A 股","games":6,"avg_excess_pct":0.5},
+            {"mode":"b","label":"商品期货与股指期货","games":2,"avg_excess_pct":-12.25,"excess_t":-1.5},
+            {"mode":"c","label":"港股","games":3,"avg_excess_pct":3}]})"));
+        const QList<QWidget*> charts = homeCharts(profile, {});
+        QWidget* chart = nullptr;
+        for (QWidget* candidate : charts)
+            if (candidate->objectName() == u"home-chart-modes") chart = candidate;
+        QVERIFY(chart);
+        chart->resize(width, chart->heightForWidth(width) > 0 ? chart->heightForWidth(width) : chart->sizeHint().height());
+        chart->show();
+        QVERIFY(QTest::qWaitForWindowExposed(chart));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QList<QRect> tracks;
+        for (HomeBarRow* row : chart->findChildren<HomeBarRow*>()) {
+            for (QWidget* track : row->findChildren<QWidget*>(QStringLiteral("home-bar-track")))
+                if (track->isVisible()) tracks << QRect(track->mapTo(chart, QPoint()), track->size());
+        }
+        QCOMPARE(tracks.size(), 3);
+        for (const QRect& track : tracks) {
+            QCOMPARE(track.left(), tracks.first().left());
+            QCOMPARE(track.width(), tracks.first().width());
+        }
+        qDeleteAll(charts);
+    }
+
     void walletBodyRows() {
         QString log;
         for (int i = 0; i < 30; ++i)

@@ -74,9 +74,10 @@ QWidget* chart(const QString& title, const QList<HomeBar>& bars, bool isSigned, 
     column->addWidget(new VlHeading(title, s.heading));
     column->addWidget(vlText(info, s.small, &VlPalette::faint));
     const double max = homeBarMax(bars);
+    const HomeBarColumns columns = HomeBarColumns::of(bars);
     for (const HomeBar& bar : bars) {
         column->addSpacing(s.s8);
-        column->addWidget(new HomeBarRow(bar, max, isSigned));
+        column->addWidget(new HomeBarRow(bar, max, isSigned, columns));
     }
     if (foot) {
         column->addSpacing(s.s8);
@@ -169,7 +170,19 @@ QWidget* homeLinks() {
 
 // --- HomeBarRow ---
 
-HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* parent) : QWidget(parent), _bar(bar) {
+HomeBarColumns HomeBarColumns::of(const QList<HomeBar>& bars) {
+    const HomeStyle& s = HomeStyle::of();
+    HomeBarColumns columns;
+    const QFontMetrics metrics(s.smallBold);
+    for (const HomeBar& bar : bars) {
+        columns.valueWidth = std::max(columns.valueWidth, metrics.horizontalAdvance(bar.valueText));
+        if (bar.sub && vlLineCount(*bar.sub, s.small, s.labelNarrow) > kLabelLines) columns.subsFit = false;
+    }
+    return columns;
+}
+
+HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, HomeBarColumns columns, QWidget* parent)
+    : QWidget(parent), _bar(bar), _columns(columns) {
     const HomeStyle& s = HomeStyle::of();
     setObjectName(QStringLiteral("home-bar"));
     setAccessibleName(bar.label + QStringLiteral(" ") + bar.valueText);
@@ -189,8 +202,14 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* p
     labels->addWidget(vlText(bar.label, s.small, &VlPalette::text, {}, kLabelLines));
     if (bar.sub) labels->addWidget(vlText(*bar.sub, s.small, &VlPalette::faint, {}, kLabelLines));
     line->addWidget(_labelColumn, 0, Qt::AlignVCenter);
-    line->addWidget(new BarTrack(bar.value, _fraction, barColour, isSigned), 1, Qt::AlignVCenter);
-    line->addWidget(valueText(), 0, Qt::AlignVCenter);
+    auto* track = new BarTrack(bar.value, _fraction, barColour, isSigned);
+    track->setObjectName(QStringLiteral("home-bar-track"));
+    line->addWidget(track, 1, Qt::AlignVCenter);
+    // One value column for the chart: a shorter value leaves its track as long as the others.
+    VlTextLabel* value = valueText();
+    value->setMinimumWidth(_columns.valueWidth);
+    value->setAlignment(Qt::AlignRight);
+    line->addWidget(value, 0, Qt::AlignVCenter);
 
     _stacked = new QWidget(this);
     auto* stack = vlColumn(_stacked, s.s2);
@@ -210,10 +229,10 @@ QColor HomeBarRow::colour() const {
     return _bar.value >= 0 ? s.accent : s.muted;
 }
 
+// Judged on the chart's widest value and all its sub lines, so that no row of a chart stacks
+// while the others stand on one line.
 bool HomeBarRow::fitsOneLine(int width) const {
-    const HomeStyle& s = HomeStyle::of();
-    if (QFontMetrics(s.smallBold).horizontalAdvance(_bar.valueText) + s.oneLineReserve > width) return false;
-    return !_bar.sub || vlLineCount(*_bar.sub, s.small, s.labelNarrow) <= kLabelLines;
+    return _columns.subsFit && _columns.valueWidth + HomeStyle::of().oneLineReserve <= width;
 }
 
 QWidget* HomeBarRow::shownFor(int width) const { return fitsOneLine(width) ? _oneLine : _stacked; }

@@ -15,12 +15,21 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge);
 QList<QWidget*> homeCharts(const TrainProfile& profile, const QList<SessionRecord>& records);
 QWidget* homeLinks();
 
+// What the rows of one chart share so that their tracks stand one above the other: the width of
+// the widest value text, and whether every sub line fits the narrow label column.
+struct HomeBarColumns {
+    int valueWidth = 0;
+    bool subsFit = true;
+
+    static HomeBarColumns of(const QList<HomeBar>& bars);
+};
+
 // One bar: label and sub line, the track with the bar, and the value text; on one line when the
-// row's width allows, else stacked.
+// row's width allows, else stacked. The rows of a chart choose alike.
 class HomeBarRow : public QWidget {
     Q_OBJECT
 public:
-    HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* parent = nullptr);
+    HomeBarRow(const HomeBar& bar, double max, bool isSigned, HomeBarColumns columns, QWidget* parent = nullptr);
     // Whether the row is laid out on one line at `width`.
     bool fitsOneLine(int width) const;
     // The bar's filled share of its track (of a half track when signed).
@@ -40,6 +49,7 @@ private:
     QWidget* shownFor(int width) const;
 
     HomeBar _bar;
+    HomeBarColumns _columns;
     qreal _fraction = 0;
     QWidget* _oneLine = nullptr;
     QWidget* _labelColumn = nullptr;
