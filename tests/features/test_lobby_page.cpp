@@ -121,6 +121,14 @@ private slots:
         QVERIFY(!shown(&page, QStringLiteral("lobby-modes-error")));
     }
 
+    // The stub's pools are counted in their units, as a real server words them, so that every
+    // pool line of the lobby reads alike.
+    void stubPoolsNameTheirUnits() {
+        const ModePools pools = readModePools(fixture("pool_facts.json"));
+        QVERIFY(!pools.isEmpty());
+        for (auto it = pools.cbegin(); it != pools.cend(); ++it) QVERIFY2(!it.value().unit.isEmpty(), qPrintable(it.key()));
+    }
+
     // Tiles side by side show each part on the same line whichever parts a mode leaves out, and
     // inside the tile: the ETF tile has no coverage line, and its pool and blurb stood lower.
     void gridTilesLineUpTheirParts() {
