@@ -143,6 +143,10 @@ private slots:
         QCOMPARE(shownText(QStringLiteral("wallet-balance")), QStringLiteral("46"));
         QVERIFY(shown(QStringLiteral("wallet-row-s-demo-2")));
         QVERIFY(shown(QStringLiteral("wallet-rule-0")));
+        // The wallet lies over home: its back arrow returns there.
+        clickThenTurn(QStringLiteral("wallet-back"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/"));
+        QVERIFY(shown(QStringLiteral("home-verdict-card")));
         signOut();
     }
 

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "features/home/state/home_boards.h"
 #include "features/home/state/home_sources.h"
@@ -22,6 +23,7 @@
 #include "support/text_geometry.h"
 
 #include <QTimeZone>
+#include <QAbstractButton>
 
 using namespace vl;
 
@@ -78,6 +80,20 @@ private slots:
     }
 
     // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
+    // The wallet has no tab: opened from home's links it lies over home, so that its back arrow
+    // leads home again.
+    void walletOpensOverHome() {
+        ProviderContainer container;
+        AppContainerScope scope(container);
+        std::unique_ptr<QWidget> links(homeLinks());
+        links->show();
+        auto* wallet = links->findChild<QAbstractButton*>(QStringLiteral("home-to-wallet"));
+        QVERIFY(wallet);
+        QTest::mouseClick(wallet, Qt::LeftButton, {}, wallet->rect().center());
+        QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/wallet"));
+        QVERIFY(vlRouter().canPop());
+    }
+
     void chartBarsLineUp_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide card") << 900;

@@ -37,7 +37,7 @@ protected:
 
 QWidget* appBar() {
     auto* bar = new VlPageHeader(QStringLiteral("我的爆竹"), QStringLiteral("wallet-title"));
-    if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/"));
+    if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/"))->setObjectName(QStringLiteral("wallet-back"));
     return bar;
 }
 

@@ -150,7 +150,8 @@ QWidget* homeLinks() {
         {QStringLiteral("训练记录 →"), QStringLiteral("home-to-history"), QStringLiteral("/history"), false},
         {QStringLiteral("形态回测 →"), QStringLiteral("home-to-backtest"), QStringLiteral("/backtest"), true},
         {QStringLiteral("战法 →"), QStringLiteral("home-to-strategy"), QStringLiteral("/strategy"), false},
-        {QStringLiteral("我的爆竹 →"), QStringLiteral("home-to-wallet"), QStringLiteral("/wallet"), false},
+        // The wallet has no tab of its own: opened over home, its back arrow leads home again.
+        {QStringLiteral("我的爆竹 →"), QStringLiteral("home-to-wallet"), QStringLiteral("/wallet"), true},
     };
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("home-links"));
