@@ -91,9 +91,13 @@ QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken c
     if (onRequest) onRequest(recorded);
     FakeAnswer answer = answerFor(request.method, recorded.path);
 
-    const int limit = request.timeouts.receiveMs;
-    const bool timesOut = limit > 0 && (answer.hangs || answer.delayMs > limit);
-    const int wait = timesOut ? limit : (answer.hangs ? -1 : answer.delayMs);
+    // The first limit the answer outlasts ends the request: the receive limit, or the total one.
+    std::optional<std::pair<int, TransportFailure>> cut;
+    for (const auto& [ms, kind] : {std::pair(request.timeouts.receiveMs, TransportFailure::receiveTimeout),
+                                   std::pair(request.timeouts.totalMs, TransportFailure::deadline)}) {
+        if (ms > 0 && (answer.hangs || answer.delayMs > ms) && (!cut || ms < cut->first)) cut = std::pair(ms, kind);
+    }
+    const int wait = cut ? cut->first : (answer.hangs ? -1 : answer.delayMs);
 
     ++_pending;
     const bool cancelled = co_await Scheduler::current().delay(wait, cancel);
@@ -102,14 +106,16 @@ QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken c
         _requests[index].aborted = true;
         throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
     }
-    if (timesOut) throw TransportError(TransportFailure::receiveTimeout, QStringLiteral("receiveTimeout"));
+    if (cut) throw TransportError(cut->second, QString::fromLatin1(transportFailureName(cut->second)));
     if (answer.failure) throw TransportError(*answer.failure, QString::fromLatin1(transportFailureName(*answer.failure)));
     answer.headers.prepend(std::pair(QByteArray("Content-Type"), QByteArray("application/json")));
     co_return answer;
 }
 
 QCoro::Task<HttpResponse> FakeTransport::send(HttpRequest request, CancelToken cancel) {
+    const qint64 limit = request.maxBodyBytes;
     const FakeAnswer answer = co_await arrive(std::move(request), std::move(cancel));
+    if (limit > 0 && answer.body.size() > limit) co_return HttpResponse{answer.statusCode, {}, answer.headers, true};
     co_return HttpResponse{answer.statusCode, answer.body, answer.headers};
 }
 

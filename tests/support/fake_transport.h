@@ -1,6 +1,7 @@
 #pragma once
 // A scripted HttpTransport: answers per method and path, delivered on the current (fake)
-// scheduler, with the client's time limits enforced the same way. Every request is recorded.
+// scheduler, with the client's time and size limits enforced the same way. Every request is
+// recorded.
 //
 //   vl::test::FakeTransport transport;                      // base path "/vl" is stripped
 //   transport.on("GET", "/api/train/modes", FakeAnswer::data({{"modes", Json::array()}}));

@@ -15,7 +15,7 @@ namespace {
 
 struct Renewal {
     bool renewed = false;
-    // The renewal got no answer (or a server failure): nothing was refused, the sign-in stays.
+    // The renewal got no answer, or one that refused nothing: the sign-in stays.
     std::exception_ptr unreachable;
 };
 
@@ -61,7 +61,7 @@ bool expiresSoon(const QString& token) {
 }
 
 // The renewal routine answers true when a new token was stored and false when the server refused to
-// renew; it fails with TransportError when the renewal got no answer (or a server failure).
+// renew; it fails with TransportError when the renewal got no answer or one that refused nothing.
 QCoro::Task<Renewal> renewOnce(std::shared_ptr<ApiClient::Shared> shared) {
     Renewal outcome;
     try {
@@ -211,7 +211,8 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
     HttpRequest request;
     request.method = std::move(method);
     request.url = url;
-    request.timeouts = kTimeouts;
+    request.timeouts = _shared->setup.timeouts;
+    request.maxBodyBytes = _shared->setup.maxBodyBytes;
     request.addHeader("Accept", "application/json");
     if (body) {
         request.addHeader("Content-Type", "application/json");
@@ -305,7 +306,9 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
             fireAndForget(shared->setup.onUnauthorized(), QStringLiteral("登录过期处理失败"));
     }
 
-    std::optional<Json> body = parseBody(response.body, status > 399 ? BodyReader() : reader);
+    // An answer past the limit was cut off unread: it fails as one that does not read.
+    std::optional<Json> body =
+        response.overLimit ? std::nullopt : parseBody(response.body, status > 399 ? BodyReader() : reader);
     if (status > 399) {
         throw ApiException(errorDetail(body).value_or(QStringLiteral("请求失败（%1）").arg(status)), status,
                            errorReason(body));
@@ -323,6 +326,7 @@ QString ApiClient::networkMessageFor(TransportFailure kind, const QString& baseU
         case TransportFailure::connectTimeout:
         case TransportFailure::sendTimeout:
         case TransportFailure::receiveTimeout:
+        case TransportFailure::deadline:
             return address ? QStringLiteral("网络超时，请重试（%1）").arg(*address) : QStringLiteral("网络超时，请重试");
         case TransportFailure::connectionError:
             return address ? QStringLiteral("连不上服务器：%1").arg(*address)

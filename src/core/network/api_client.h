@@ -34,6 +34,13 @@ using BodyReader = std::function<Json(const QByteArray& body)>;
 
 class ApiClient {
 public:
+    // Each pause limited as the server's contract asks, and no call longer than half a minute.
+    static constexpr HttpTimeouts kTimeouts{8000, 8000, 12000, 30000};
+    // Several times the longest real answer (a session of 50,000 bars is about 9 MB).
+    static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
+    static constexpr double kRenewBeforeSeconds = 600;
+    static constexpr double kRenewTicketBeforeSeconds = 7 * 24 * 3600;
+
     struct Setup {
         ApiConfig config;
         std::function<QString()> guestId;
@@ -45,11 +52,10 @@ public:
         std::function<QCoro::Task<void>()> onUnauthorized;
         // The replacement transport; the network when absent.
         std::shared_ptr<HttpTransport> transport;
+        HttpTimeouts timeouts = kTimeouts;
+        // A longer answer fails as one that does not read.
+        qint64 maxBodyBytes = kMaxBodyBytes;
     };
-
-    static constexpr HttpTimeouts kTimeouts{8000, 8000, 12000};
-    static constexpr double kRenewBeforeSeconds = 600;
-    static constexpr double kRenewTicketBeforeSeconds = 7 * 24 * 3600;
 
     explicit ApiClient(Setup setup);
     ~ApiClient();

@@ -22,11 +22,13 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
 // Each limit in milliseconds; 0 means no limit. The connect limit covers the time until the
 // connection carries the request, the send limit the pauses while the body is written, the
-// receive limit the pauses while waiting for and reading the answer.
+// receive limit the pauses while waiting for and reading the answer. The total limit bounds the
+// whole exchange, so an answer that keeps trickling in cannot hold a call open for ever.
 struct HttpTimeouts {
     int connectMs = 0;
     int sendMs = 0;
     int receiveMs = 0;
+    int totalMs = 0;
 };
 
 struct HttpRequest {
@@ -35,6 +37,9 @@ struct HttpRequest {
     HttpHeaders headers;
     std::optional<QByteArray> body;
     HttpTimeouts timeouts;
+    // The longest body send() takes (0: no limit). A longer answer, announced or read, is cut off
+    // at once and handed back without its body, marked overLimit.
+    qint64 maxBodyBytes = 0;
 
     QByteArray header(const QByteArray& name) const;
     void addHeader(QByteArray name, QByteArray value) { headers.append(std::pair(std::move(name), std::move(value))); }
@@ -44,9 +49,10 @@ struct HttpResponse {
     int status = 0;
     QByteArray body;
     HttpHeaders headers;
+    bool overLimit = false;  // the body passed the request's limit and was dropped
 };
 
-enum class TransportFailure { connectTimeout, sendTimeout, receiveTimeout, connectionError, cancelled, other };
+enum class TransportFailure { connectTimeout, sendTimeout, receiveTimeout, deadline, connectionError, cancelled, other };
 
 const char* transportFailureName(TransportFailure kind);
 
@@ -64,7 +70,7 @@ public:
     std::optional<int> statusCode() const { return _statusCode; }
     bool isTimeout() const {
         return _kind == TransportFailure::connectTimeout || _kind == TransportFailure::sendTimeout ||
-               _kind == TransportFailure::receiveTimeout;
+               _kind == TransportFailure::receiveTimeout || _kind == TransportFailure::deadline;
     }
 
 private:

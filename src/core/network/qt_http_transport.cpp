@@ -17,12 +17,13 @@ class ReplyWatchdog : public QObject {
 public:
     ReplyWatchdog(QNetworkReply* reply, HttpTimeouts limits, QtHttpTransport* transport)
         : QObject(reply), _reply(reply), _limits(limits) {
-        arm(_limits.connectMs, TransportFailure::connectTimeout);
+        arm(_timer, _limits.connectMs, TransportFailure::connectTimeout);
+        arm(_deadline, _limits.totalMs, TransportFailure::deadline);
         connect(reply, &QNetworkReply::encrypted, this, [this] { enterSend(); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
             if (sent <= 0) return;
             if (_phase == Phase::connect) _phase = Phase::send;
-            if (_phase == Phase::send) arm(_limits.sendMs, TransportFailure::sendTimeout);
+            if (_phase == Phase::send) arm(_timer, _limits.sendMs, TransportFailure::sendTimeout);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this, transport] {
             enterReceive();
@@ -30,10 +31,15 @@ public:
         });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enterReceive(); });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { enterReceive(); });
+        // Progress signals are spaced out by wall time; every piece of the body is a sign of life.
+        connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceive(); });
     }
 
     std::optional<TransportFailure> fired() const { return _fired; }
-    void stop() { _timer.cancel(); }
+    void stop() {
+        _timer.cancel();
+        _deadline.cancel();
+    }
 
 private:
     enum class Phase { connect, send, receive };
@@ -41,19 +47,19 @@ private:
     void enterSend() {
         if (_phase != Phase::connect) return;
         _phase = Phase::send;
-        arm(_limits.sendMs, TransportFailure::sendTimeout);
+        arm(_timer, _limits.sendMs, TransportFailure::sendTimeout);
     }
     // Every sign of the answer restarts the receive limit: it bounds the pauses, not the whole answer.
     void enterReceive() {
         _phase = Phase::receive;
-        arm(_limits.receiveMs, TransportFailure::receiveTimeout);
+        arm(_timer, _limits.receiveMs, TransportFailure::receiveTimeout);
     }
-    void arm(int ms, TransportFailure kind) {
+    void arm(TaskSlot& timer, int ms, TransportFailure kind) {
         if (ms <= 0) {
-            _timer.cancel();
+            timer.cancel();
             return;
         }
-        _timer.startAfter(ms, [this, kind] {
+        timer.startAfter(ms, [this, kind] {
             if (_fired || !_reply) return;
             _fired = kind;
             _reply->abort();
@@ -63,7 +69,8 @@ private:
     QPointer<QNetworkReply> _reply;
     HttpTimeouts _limits;
     Phase _phase = Phase::connect;
-    TaskSlot _timer;
+    TaskSlot _timer;     // the limit of the phase
+    TaskSlot _deadline;  // the limit of the whole exchange
     std::optional<TransportFailure> _fired;
 };
 
@@ -153,24 +160,37 @@ void throwIfNoAnswer(QNetworkReply& reply, const ReplyWatchdog& watchdog, const 
 class SinkFeeder : public QObject {
 public:
     SinkFeeder(QNetworkReply* reply, ResponseSink& sink) : _reply(reply), _sink(sink) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &SinkFeeder::head);
         connect(reply, &QNetworkReply::readyRead, this, &SinkFeeder::feed);
     }
 
     bool stopped() const { return _stopped; }
 
     void feed() {
-        if (_stopped) return;
-        if (!_begun) {
-            const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid()) return;
-            _begun = true;
-            if (!_sink.begin(status.toInt(), headersOf(*_reply))) return stop();
-        }
+        if (!begin()) return;
         const QByteArray chunk = _reply->readAll();
         if (!chunk.isEmpty() && !_sink.write(chunk)) stop();
     }
 
 private:
+    // The head reaches the sink as soon as it is in, so it can refuse the answer before any of the
+    // body, except a redirect, which the network may still follow to another answer.
+    void head() {
+        const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid() && status.toInt() / 100 != 3) begin();
+    }
+    // False when the sink takes nothing (more): no head yet, or it stopped.
+    bool begin() {
+        if (_stopped) return false;
+        if (_begun) return true;
+        const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) return false;
+        _begun = true;
+        if (_sink.begin(status.toInt(), headersOf(*_reply))) return true;
+        stop();
+        return false;
+    }
+
     // Queued: an abort finishes the reply at once, which would resume its waiter inside readyRead.
     void stop() {
         _stopped = true;
@@ -181,6 +201,45 @@ private:
     ResponseSink& _sink;
     bool _begun = false;
     bool _stopped = false;
+};
+
+// Keeps an answer whole for send(), up to the request's limit: an answer that announces more, or
+// brings more, is stopped there and handed back without its body.
+class BodyCollector : public ResponseSink {
+public:
+    explicit BodyCollector(qint64 limit) : _limit(limit) {}
+
+    bool begin(int status, const HttpHeaders& headers) override {
+        _response.status = status;
+        _response.headers = headers;
+        return fits(announcedLength(headers));
+    }
+    bool write(QByteArrayView chunk) override {
+        if (!fits(_response.body.size() + chunk.size())) return false;
+        _response.body.append(chunk);
+        return true;
+    }
+    HttpResponse take() { return std::move(_response); }
+
+private:
+    static qint64 announcedLength(const HttpHeaders& headers) {
+        for (const auto& [name, value] : headers) {
+            if (name.compare("Content-Length", Qt::CaseInsensitive) != 0) continue;
+            bool ok = false;
+            const qint64 length = value.trimmed().toLongLong(&ok);
+            return ok ? length : 0;
+        }
+        return 0;
+    }
+    bool fits(qint64 size) {
+        if (_limit <= 0 || size <= _limit) return true;
+        _response.overLimit = true;
+        _response.body.clear();
+        return false;
+    }
+
+    qint64 _limit;
+    HttpResponse _response;
 };
 
 }  // namespace
@@ -201,21 +260,11 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
 }
 
 QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request, CancelToken cancel) {
-    throwIfCancelled(cancel);
-    ReplyPtr reply(start(request));
-    QNetworkReply* raw = reply.get();
-    auto* watchdog = new ReplyWatchdog(raw, request.timeouts, this);
-    const CancelHook hook(cancel, raw);
-
-    if (!raw->isFinished()) co_await qCoro(raw).waitForFinished();
-    watchdog->stop();
-    throwIfNoAnswer(*raw, *watchdog, hook, request.url);
-
-    HttpResponse response;
-    response.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = raw->readAll();
-    response.headers = headersOf(*raw);
-    co_return response;
+    BodyCollector collector(request.maxBodyBytes);
+    // Named first: GCC 12 destroys a temporary that owns resources inside a co_await expression twice.
+    QCoro::Task<void> streamed = stream(std::move(request), collector, std::move(cancel));
+    co_await std::move(streamed);
+    co_return collector.take();
 }
 
 QCoro::Task<void> QtHttpTransport::stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) {

@@ -2,6 +2,7 @@
 
 #include "core/auth/jwt.h"
 #include "core/json/json_reader.h"
+#include "core/network/api_client.h"
 #include "core/network/failure_kind.h"
 #include "core/network/qt_http_transport.h"
 #include "core/storage/token_store.h"
@@ -24,6 +25,7 @@ std::optional<Json> dataOf(const HttpResponse& response) {
         throw TransportError(TransportFailure::other, QStringLiteral("服务器暂时不可用（%1）").arg(response.status),
                              response.status);
     const QString unexpected = QStringLiteral("服务返回了非预期内容");
+    if (response.overLimit) throw TransportError(TransportFailure::other, unexpected);
     Json body;
     try {
         body = parseJson(response.body);
@@ -63,6 +65,7 @@ HttpRequest TokenRefreshClient::request(const QString& path) const {
     request.method = "POST";
     request.url = QUrl(_config.baseUrl + path);
     request.timeouts = kTimeouts;
+    request.maxBodyBytes = ApiClient::kMaxBodyBytes;
     request.addHeader("Accept", "application/json");
     return request;
 }

@@ -1,0 +1,177 @@
+#include <QtTest>
+
+// The real transport under answers that would hold the program: one that announces or brings more
+// than the limit is cut off as soon as that shows, and fails as an answer that does not read; one
+// that trickles in ends at the call's deadline on the fake clock, although no pause between its
+// bytes outlasts the receive limit. A raw loopback server of the test's own sends exactly the
+// bytes each case needs and tells when the client hangs up.
+
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/network/qt_http_transport.h"
+#include "support/fake_scheduler.h"
+#include "support/task_probe.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+// Takes one connection; once its request head is in, writes what the test gives it, and keeps the
+// connection open until the client closes it.
+class RawServer : public QObject {
+public:
+    RawServer() {
+        _server.listen(QHostAddress::LocalHost);
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            _socket = _server.nextPendingConnection();
+            connect(_socket, &QTcpSocket::readyRead, this, &RawServer::readHead);
+            connect(_socket, &QTcpSocket::disconnected, this, [this] { _closed = true; });
+        });
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/vl").arg(_server.serverPort()); }
+    bool closedByClient() const { return _closed; }
+
+    void write(const QByteArray& bytes) {
+        _pending += bytes;
+        flush();
+    }
+
+private:
+    void readHead() {
+        _head += _socket->readAll();
+        flush();
+    }
+    void flush() {
+        if (!_socket || !_head.contains("\r\n\r\n") || _pending.isEmpty()) return;
+        _socket->write(std::exchange(_pending, {}));
+    }
+
+    QTcpServer _server;
+    QTcpSocket* _socket = nullptr;
+    QByteArray _head;
+    QByteArray _pending;
+    bool _closed = false;
+};
+
+std::shared_ptr<ApiClient> clientOf(const RawServer& server, qint64 maxBodyBytes) {
+    ApiClient::Setup setup{ApiConfig{server.baseUrl()}, [] { return QString(); }, [] { return std::optional<QString>(); },
+                           [] { return 0; }, nullptr, nullptr, std::make_shared<QtHttpTransport>()};
+    setup.maxBodyBytes = maxBodyBytes;
+    return std::make_shared<ApiClient>(std::move(setup));
+}
+
+const QByteArray kOpen(R"({"success":true,"data":{"pad":")"), kClose("\"}}");
+
+// An answer in the API's envelope that is exactly `size` bytes long.
+QByteArray envelopeOf(qsizetype size) { return kOpen + QByteArray(size - kOpen.size() - kClose.size(), 'x') + kClose; }
+
+QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n"; }
+
+class Recorder : public ResponseSink {
+public:
+    bool begin(int, const HttpHeaders&) override { return true; }
+    bool write(QByteArrayView piece) override {
+        bytes += piece.size();
+        return true;
+    }
+    qsizetype bytes = 0;
+};
+
+}  // namespace
+
+class ApiAnswerLimits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anAnswerPastTheLimitIsCutOff_data() {
+        QTest::addColumn<QByteArray>("answer");  // all the server sends; it never ends a longer body
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("failure");  // empty: the answer is taken
+        QTest::addColumn<int>("status");
+
+        const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+        const qint64 real = ApiClient::kMaxBodyBytes;
+        QTest::newRow("announces 2 GB") << ok + "Content-Length: 2000000000\r\n\r\n{\"data\":" << real
+                                        << "服务返回了非预期内容" << 200;
+        QTest::newRow("announces one byte more") << ok + "Content-Length: 1001\r\n\r\n" + envelopeOf(1000) << qint64(1000)
+                                                 << "服务返回了非预期内容" << 200;
+        QTest::newRow("a server failure announcing 2 GB")
+            << QByteArray("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 2000000000\r\n\r\n<html>") << real
+            << "请求失败（503）" << 503;
+        QTest::newRow("no length, one byte more")
+            << ok + "Transfer-Encoding: chunked\r\n\r\n" + chunk(envelopeOf(1000).left(600)) +
+                   chunk(envelopeOf(1000).mid(600)) + chunk("x")
+            << qint64(1000) << "服务返回了非预期内容" << 200;
+        QTest::newRow("no length, at the limit")
+            << ok + "Transfer-Encoding: chunked\r\n\r\n" + chunk(envelopeOf(1000)) + "0\r\n\r\n" << qint64(1000) << ""
+            << 200;
+    }
+    void anAnswerPastTheLimitIsCutOff() {
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, limit);
+        QFETCH(QString, failure);
+        QFETCH(int, status);
+        ScopedFakeScheduler clock;  // no limit runs out while the answer is read
+        RawServer server;
+        server.write(answer);
+        auto client = clientOf(server, limit);
+        auto call = probe(client->get(QStringLiteral("/api/train/leaderboard")));
+        QTRY_VERIFY_WITH_TIMEOUT(call->done, 10000);
+        if (failure.isEmpty()) {
+            call->rethrow();
+            QCOMPARE(qsizetype(call->value->at("pad").get<std::string>().size()), 1000 - kOpen.size() - kClose.size());
+            return;
+        }
+        const std::optional<ApiException> error = call->errorAs<ApiException>();
+        QVERIFY(error);
+        QCOMPARE(error->message(), failure);
+        QCOMPARE(error->statusCode(), status);
+        // The rest of the body was never waited for: the client hung up.
+        QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 10000);
+    }
+
+    // A byte every 10 s never lets the receive limit (12 s) run out; the deadline ends the call
+    // 30 s after it began, and the reply is dropped.
+    void aTricklingAnswerEndsAtTheDeadline() {
+        ScopedFakeScheduler clock;
+        RawServer server;
+        server.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
+        QtHttpTransport transport;
+        HttpRequest request;
+        request.method = "GET";
+        request.url = QUrl(server.baseUrl() + QStringLiteral("/api/train/history"));
+        request.timeouts = ApiClient::kTimeouts;
+        Recorder body;
+        auto call = probe(transport.stream(request, body, {}));
+        QTRY_COMPARE_WITH_TIMEOUT(body.bytes, 1, 10000);
+        for (int second = 2; second <= 3; ++second) {
+            clock.advance(10000);
+            server.write(" ");
+            QTRY_COMPARE_WITH_TIMEOUT(body.bytes, second, 10000);
+        }
+        clock.advance(9999);
+        QCoreApplication::processEvents();
+        QVERIFY(!call->done);
+        clock.advance(1);
+        QTRY_VERIFY_WITH_TIMEOUT(call->done, 10000);
+        std::optional<TransportError> error;
+        try {
+            call->rethrow();
+        } catch (const TransportError& e) {
+            error = e;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->kind(), TransportFailure::deadline);
+        QCOMPARE(ApiClient::networkMessageFor(error->kind(), server.baseUrl(), error->message()),
+                 QStringLiteral("网络超时，请重试（%1）").arg(server.baseUrl()));
+        QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(ApiAnswerLimits)
+#include "test_api_answer_limits.moc"
