@@ -252,6 +252,28 @@ private slots:
         QCOMPARE(body.value("steps", 1), bars);
     }
 
+    // A game with a goal shows in its header how far it has come, and the line follows the trades:
+    // the goal's line moves with a buy, and turns against the goal once it is broken.
+    void theGoalLineFollowsTheGame() {
+        openGame(QStringLiteral("blind_a&goal=fewer_trades"));
+        QCOMPARE(view().goal, std::optional<QString>("fewer_trades"));
+        QVERIFY(shown(QStringLiteral("goal-line")));
+        QCOMPARE(textOf(QStringLiteral("goal-progress")), QStringLiteral("开仓 0/3 次"));
+        key(Qt::Key_B);
+        QVERIFY(view().qty > 0);
+        QVERIFY(settle([&] { return textOf(QStringLiteral("goal-progress")) == QStringLiteral("开仓 1/3 次"); }));
+        QCOMPARE(view().goalOnTrack, std::optional(true));
+        for (int opening = 2; opening <= 4; ++opening) {
+            key(Qt::Key_H);
+            setOrderPct(1.0);
+            key(Qt::Key_S);
+            QCOMPARE(view().qty, 0);
+            key(Qt::Key_B);
+        }
+        QVERIFY(settle([&] { return textOf(QStringLiteral("goal-progress")) == QStringLiteral("开仓 4/3 次"); }));
+        QCOMPARE(view().goalOnTrack, std::optional(false));
+    }
+
     void aPickedReasonGoesWithTheBuyAndThePickEmpties() {
         openGame();
         click(QStringLiteral("reason-breakout"));

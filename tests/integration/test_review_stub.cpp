@@ -8,6 +8,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/qt_http_transport.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/model/review_texts.h"
 #include "support/stub_server.h"
 
 #include <QtTest>
@@ -53,6 +54,36 @@ QCoro::Task<Reviewed> playAndReview(TrainRepository& r, std::optional<QString> g
     QCoro::Task<DataRecipeView> recipe = r.dataRecipe(id);
     out.recipe = co_await recipe;
     co_return out;
+}
+
+// Plays `orders` (steps, then a side) to the end of the game and settles it; answers the view.
+QCoro::Task<SessionView> playToTheEnd(TrainRepository& r, QList<Order> orders) {
+    QCoro::Task<SessionView> open = r.createSession(QStringLiteral("blind_a"), false, true);
+    const SessionView opened = co_await open;
+    const QString id = opened.sessionId;
+    for (const Order& o : orders) {
+        QCoro::Task<SessionView> step = r.step(id, o.steps);
+        co_await step;
+        QCoro::Task<SessionView> order = r.order(id, o.side, std::nullopt, o.side == FillSide::buy ? std::optional(0.5) : std::nullopt);
+        co_await order;
+    }
+    QCoro::Task<SessionView> end = r.step(id, 500);
+    co_await end;
+    QCoro::Task<SessionView> finish = r.finish(id);
+    co_return co_await finish;
+}
+
+// The position at each bar's close, from the fills.
+QList<qint64> positionsOf(const SessionView& view) {
+    QList<qint64> held;
+    qint64 qty = 0;
+    int next = 0;
+    for (int i = 0; i < view.bars.size(); ++i) {
+        for (; next < view.fills.size() && view.fills[next].barIndex <= i; ++next)
+            qty += (view.fills[next].isBuySide() ? 1 : -1) * view.fills[next].qty;
+        held << qty;
+    }
+    return held;
 }
 
 QCoro::Task<std::optional<int>> statusOfUnknown(TrainRepository& r, bool recipe) {
@@ -167,6 +198,56 @@ private slots:
         QTEST(got.recipe.consistent, "consistent");
         QTEST(got.recipe.dataRecipe.has_value(), "recipe");
         QTEST(got.review.vsUsual->enough(), "enough");
+    }
+
+    // Every gap, trip and entry the review names is one of the game's own: a stretch inside the
+    // game, held or watched as the fills say, acted on at a bar with a fill; the cause line names
+    // only bars where the trainee traded; the entry and exit notes are the bars' own moves.
+    void theReviewNamesOnlyWhatHappened() {
+        const SessionView played = QCoro::waitFor(playToTheEnd(
+            *_repository, {{3, FillSide::buy, {}}, {7, FillSide::sell, {}}, {10, FillSide::buy, {}}, {12, FillSide::sell, {}},
+                           {13, FillSide::buy, {}}}));
+        const SessionReview r = QCoro::waitFor(_repository->review(played.sessionId));
+        const QList<qint64> held = positionsOf(played);
+        const int last = int(played.bars.size()) - 1;
+        QSet<int> fillBars;
+        for (const TrainFill& f : played.fills) fillBars << f.barIndex;
+        const auto openedFrom = [&](int row) {
+            while (row > 0 && held[row - 1] != 0) --row;
+            return row;
+        };
+        QVERIFY(!r.gaps.isEmpty());
+        for (const ReviewGap& g : r.gaps) {
+            const QString where = QStringLiteral("#%1→#%2: %3").arg(g.fromI).arg(g.toI).arg(gapCauseText(g));
+            QVERIFY2(0 <= g.fromI && g.fromI <= g.toI && g.toI <= last, qPrintable(where));
+            QVERIFY2(g.bars == g.toI - g.fromI + 1, qPrintable(where));
+            for (int k = g.fromI; k <= g.toI; ++k) QVERIFY2((held[k] != 0) == g.youIn, qPrintable(where));
+            if (g.youIn) {
+                QCOMPARE(g.yourI, std::optional(openedFrom(g.fromI)));
+                QVERIFY(g.kind == u"early_entry" || g.kind == u"no_stop" || g.kind == u"held_too_long");
+            } else {
+                const bool justSold = g.fromI > 0 && held[g.fromI - 1] != 0;
+                QCOMPARE(g.yourI, justSold ? std::optional(g.fromI) : std::nullopt);
+                QCOMPARE(g.kind, std::optional<QString>(justSold ? "early_exit" : "late_entry"));
+            }
+            if (g.yourI) QVERIFY2(fillBars.contains(*g.yourI), qPrintable(where));
+            if (g.refI) QCOMPARE(*g.refI, g.fromI);
+        }
+        QCOMPARE(r.trips.size(), 2);
+        QCOMPARE(r.openLots.size(), 1);
+        for (const ReviewTrip& t : r.trips) {
+            QVERIFY(fillBars.contains(t.openI) && fillBars.contains(t.closeI));
+            QCOMPARE(t.holdBars, t.closeI - t.openI);
+            QCOMPARE(t.entryBars, 5);
+            QCOMPARE(t.entryPct, std::optional(std::round((played.bars[t.openI + 5].close / t.openPrice - 1) * 10000) / 100));
+            QCOMPARE(t.afterBars, 5);
+            double best = 0;
+            for (int k = 1; k <= 5; ++k) best = std::max(best, played.bars[t.closeI + k].close / t.closePrice - 1);
+            QCOMPARE(t.bestPct.has_value(), best > 0);
+        }
+        QCOMPARE(r.openLots[0].openI, played.fills.last().barIndex);
+        QCOMPARE(r.openLots[0].holdBars, last - r.openLots[0].openI);
+        QCOMPARE(r.inBars + r.outBars, played.cursor);
     }
 
     void unknownSessionIsNotFound() {

@@ -10,6 +10,7 @@
 #include "features/training/data/train_repository.h"
 #include "support/stub_server.h"
 #include "support/scripted_client.h"
+#include "support/token_maker.h"
 
 #include <QSet>
 #include <QtTest>
@@ -51,6 +52,23 @@ SessionView must(QCoro::Task<SessionView> task) {
 }
 
 double round2(double v) { return std::round(v * 100) / 100; }
+
+// Whether `price` lies on the grid of `step`.
+bool onStep(double price, double step) { return std::fabs(price / step - std::round(price / step)) < 1e-6; }
+
+// A client that asks as the guest `guest`, signed in as `user` when one is given.
+std::shared_ptr<ApiClient> clientAs(const QString& baseUrl, const QString& guest, std::optional<QString> user) {
+    const std::optional<QString> token = user ? std::optional(makeJwt(Json{{"sub", user->toStdString()}, {"exp", 4.0e9}})) : std::nullopt;
+    return std::make_shared<ApiClient>(ApiClient::Setup{
+        ApiConfig{baseUrl},
+        [guest] { return guest; },
+        [token] { return token; },
+        [] { return 1; },
+        []() -> QCoro::Task<bool> { co_return false; },
+        []() -> QCoro::Task<void> { co_return; },
+        std::make_shared<QtHttpTransport>(),
+    });
+}
 
 template <class T>
 QCoro::Task<std::optional<int>> statusOf(QCoro::Task<T> task) {
@@ -774,6 +792,154 @@ private slots:
         QCOMPARE(opened.qty > 0, exit);
         QCOMPARE(opened.patternCanBacktest(), !exit);
     }
+    // Prices move on the step their instrument trades in (an ETF in tenths of a cent, futures in
+    // whole points or halves), and every bar, warm-up included, closes somewhere else than the bar
+    // before, so a minute game always has something to read.
+    void everyBarMovesOnItsPriceStep_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("step");
+        QTest::newRow("ETF minutes") << "minute_etf" << 0.001;
+        QTest::newRow("fund days") << "etf" << 0.001;
+        QTest::newRow("shares") << "blind_a" << 0.01;
+        QTest::newRow("futures") << "futures" << 0.5;
+    }
+    void everyBarMovesOnItsPriceStep() {
+        QFETCH(QString, mode);
+        QFETCH(double, step);
+        for (const int seed : {1, 2, 3, 7}) {
+            QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", seed}}));
+            const SessionView game = must(repo().step(must(repo().createSession(mode, false)).sessionId, 300));
+            const QList<KlineBar> bars = game.warmup + game.bars;
+            QVERIFY(bars.size() > 100);
+            int offCent = 0;
+            for (int k = 0; k < bars.size(); ++k) {
+                const KlineBar& b = bars[k];
+                for (const double price : {b.open, b.high, b.low, b.close}) QVERIFY2(onStep(price, step), qPrintable(QString::number(price, 'f', 6)));
+                if (k > 0) QVERIFY2(b.close != bars[k - 1].close, qPrintable(QStringLiteral("seed %1, bar %2").arg(seed).arg(k)));
+                offCent += onStep(b.close, 0.01) ? 0 : 1;
+            }
+            if (step < 0.01) QVERIFY(offCent > bars.size() / 2);
+        }
+    }
+
+    // What is free for a new order never goes below 0 once the fee is paid, on margin or not; a
+    // short's proceeds are not free; and an order that nothing is left for is refused for want of
+    // funds, not for its lot.
+    void buyingPowerKeepsTheFee_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("isLong");
+        QTest::newRow("margin, long") << "futures_lev" << true;
+        QTest::newRow("margin, short") << "futures_lev" << false;
+        QTest::newRow("shares") << "blind_a" << true;
+        QTest::newRow("futures, short") << "futures" << false;
+    }
+    void buyingPowerKeepsTheFee() {
+        QFETCH(QString, mode);
+        QFETCH(bool, isLong);
+        const FillSide side = isLong ? FillSide::buy : FillSide::openShort;
+        for (const int seed : {1, 2, 3}) {
+            QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", seed}}));
+            const SessionView opened = must(repo().createSession(mode, false));
+            QCOMPARE(opened.available, std::optional(opened.cash));
+            const SessionView full = must(repo().order(opened.sessionId, side, std::nullopt, 1.0));
+            QVERIFY(full.qty != 0);
+            QVERIFY2(full.available && *full.available >= 0, qPrintable(QString::number(full.available.value_or(-1))));
+            const double tied = full.maxLeverage > 1 ? full.marginUsed : std::fabs(double(full.qty) * full.lastClose);
+            QVERIFY(std::fabs(*full.available - (full.equity - tied)) < 0.015);
+            QVERIFY(*full.available <= full.initialCash);
+            QVERIFY(full.maxBuyQty < full.lotSize);
+            const Outcome again = call(repo().order(opened.sessionId, side, std::nullopt, 1.0));
+            QCOMPARE(again.reason, std::optional<QString>("cash"));
+        }
+    }
+
+    // Games are dated and timed by the clock: a game's time is from its start to its settling.
+    void gamesAreDatedAndTimedByTheClock() {
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"at", "2026-12-16T08:00:00Z"}}));
+        const QString longer = must(repo().createSession("blind_a", false)).sessionId;
+        must(repo().step(longer, 3));
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", 35 * 60}}));
+        QCOMPARE(must(repo().finish(longer)).elapsedSec, 35 * 60);
+        const QString shorter = must(repo().createSession("blind_a", false)).sessionId;
+        must(repo().step(shorter, 40));
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", 4 * 60}}));
+        QCOMPARE(must(repo().finish(shorter)).elapsedSec, 4 * 60);
+        QHash<QString, SessionRecord> rows;
+        for (const SessionRecord& row : QCoro::waitFor(repo().history())) rows.insert(row.sessionId, row);
+        QCOMPARE(rows.value(longer).createdAt, QStringLiteral("2026-12-16T08:00:00Z"));
+        QCOMPARE(rows.value(longer).finishedAt, std::optional<QString>("2026-12-16T08:35:00Z"));
+        QCOMPARE(rows.value(shorter).createdAt, QStringLiteral("2026-12-16T08:35:00Z"));
+        QVERIFY(!_stub.command(QStringLiteral("session/clock"), Json{{"at", "noon"}}));
+    }
+
+    // An unfinished game is offered, and resumed, only to whoever started it: never to another
+    // guest, nor to the machine's guest once the account signed out; a guest's game stays its own
+    // when it signs in on that machine.
+    void anUnfinishedGameIsOnlyItsOwners() {
+        const QString base = _stub.baseUrl();
+        const QString memberMachine = QStringLiteral("a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0"), guestMachine = QStringLiteral("b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1");
+        const auto member = clientAs(base, memberMachine, QStringLiteral("u1"));
+        const auto signedOut = clientAs(base, memberMachine, std::nullopt);
+        const auto guest = clientAs(base, guestMachine, std::nullopt);
+        const auto guestSignedIn = clientAs(base, guestMachine, QStringLiteral("u2"));
+        TrainRepository memberRepo(member), signedOutRepo(signedOut), guestRepo(guest), signedInRepo(guestSignedIn);
+        const QString members = must(memberRepo.createSession("blind_a", false)).sessionId;
+        QVERIFY(!QCoro::waitFor(guestRepo.activePointer()));
+        QVERIFY(!QCoro::waitFor(signedOutRepo.activePointer()));
+        const QString guests = must(guestRepo.createSession("blind_a", true)).sessionId;
+        QVERIFY(guests != members);
+        QCOMPARE(must(memberRepo.createSession("blind_a", true)).sessionId, members);
+        QCOMPARE(QCoro::waitFor(memberRepo.activePointer())->sessionId, members);
+        QCOMPARE(QCoro::waitFor(guestRepo.activePointer())->sessionId, guests);
+        QCOMPARE(QCoro::waitFor(signedInRepo.activePointer())->sessionId, guests);
+        QCOMPARE(must(signedInRepo.createSession("blind_a", true)).sessionId, guests);
+        const SessionView daily = must(memberRepo.createDailySession("blind_a"));
+        QVERIFY(must(guestRepo.createDailySession("blind_a")).sessionId != daily.sessionId);
+        for (const auto& c : {member, signedOut, guest, guestSignedIn}) c->close();
+    }
+
+    // A game with a goal carries how far it has come, from its own trades, after every call.
+    void goalProgressFollowsTheTrades_data() {
+        QTest::addColumn<QString>("goal");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<std::optional<bool>>("onTrack");
+        QTest::newRow("few openings, none yet") << "fewer_trades" << "step1" << "开仓 0/3 次" << std::optional(true);
+        QTest::newRow("few openings, one") << "fewer_trades" << "buy50,step1" << "开仓 1/3 次" << std::optional(true);
+        QTest::newRow("few openings, four") << "fewer_trades" << "buy50,step1,sell,buy50,step1,sell,buy50,step1,sell,buy50"
+                                            << "开仓 4/3 次" << std::optional(false);
+        QTest::newRow("hold a winner, no trade") << "hold_winner" << "step2" << "还没有盈利单" << std::optional<bool>();
+        QTest::newRow("cut a loser, no trade") << "cut_loser" << "step2" << "还没有开仓" << std::optional<bool>();
+    }
+    void goalProgressFollowsTheTrades() {
+        QFETCH(QString, goal);
+        QFETCH(QString, script);
+        const QString id = must(repo().createSession("blind_a", false, false, std::nullopt, std::nullopt, goal)).sessionId;
+        const SessionView last = play(id, script);
+        QVERIFY(last.goalTitle);
+        QTEST(last.goalProgress.value_or(QString()), "progress");
+        QTEST(last.goalOnTrack, "onTrack");
+    }
+
+    // A winner held long enough meets its goal; the same goal reads the open lot while it runs.
+    void holdingAWinnerMeetsItsGoal() {
+        const QList<KlineBar> path = allBars();
+        int entry = 0;
+        while (entry + 6 < path.size() && !(path[entry + 3].close > path[entry].close && path[entry + 6].close > path[entry].close)) ++entry;
+        QVERIFY2(entry + 6 < path.size(), "the path rises for six bars somewhere");
+        const QString id = must(repo().createSession("blind_a", false, false, std::nullopt, std::nullopt, QStringLiteral("hold_winner"))).sessionId;
+        seek(id, entry);
+        must(repo().order(id, FillSide::buy, std::nullopt, 0.5));
+        const SessionView running = must(repo().step(id, 3));
+        QCOMPARE(running.goalProgress, std::optional<QString>("盈利单拿了 3/5 根"));
+        QCOMPARE(running.goalOnTrack, std::optional(true));
+        must(repo().step(id, 3));
+        const SessionView sold = must(repo().order(id, FillSide::sell));
+        QCOMPARE(sold.goalProgress, std::optional<QString>("盈利单拿满了 5 根"));
+        QCOMPARE(sold.goalOnTrack, std::optional(true));
+        QCOMPARE(QCoro::waitFor(repo().review(must(repo().finish(id)).sessionId)).goal->done, std::optional(true));
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestSessionSim)

@@ -65,26 +65,28 @@ private:
     quint64 _state;
 };
 
+// An instrument of a market, its usual price and the smallest step its price moves in.
 struct Listing {
     const char* code;
     const char* name;
     double price;
+    double tick;
 };
 
 constexpr std::array kShares{
-    Listing{"600036.SH", "招商银行", 32}, Listing{"000001.SZ", "平安银行", 12},  Listing{"000651.SZ", "格力电器", 38},
-    Listing{"600887.SH", "伊利股份", 28}, Listing{"002415.SZ", "海康威视", 34},  Listing{"000333.SZ", "美的集团", 55},
-    Listing{"601318.SH", "中国平安", 48}, Listing{"600031.SH", "三一重工", 18},  Listing{"000725.SZ", "京东方A", 4.5},
-    Listing{"601012.SH", "隆基绿能", 26}, Listing{"600309.SH", "万华化学", 86},  Listing{"002304.SZ", "洋河股份", 110},
-    Listing{"600585.SH", "海螺水泥", 36}, Listing{"000858.SZ", "五粮液", 150},   Listing{"601888.SH", "中国中免", 95},
+    Listing{"600036.SH", "招商银行", 32, 0.01}, Listing{"000001.SZ", "平安银行", 12, 0.01},  Listing{"000651.SZ", "格力电器", 38, 0.01},
+    Listing{"600887.SH", "伊利股份", 28, 0.01}, Listing{"002415.SZ", "海康威视", 34, 0.01},  Listing{"000333.SZ", "美的集团", 55, 0.01},
+    Listing{"601318.SH", "中国平安", 48, 0.01}, Listing{"600031.SH", "三一重工", 18, 0.01},  Listing{"000725.SZ", "京东方A", 4.5, 0.01},
+    Listing{"601012.SH", "隆基绿能", 26, 0.01}, Listing{"600309.SH", "万华化学", 86, 0.01},  Listing{"002304.SZ", "洋河股份", 110, 0.01},
+    Listing{"600585.SH", "海螺水泥", 36, 0.01}, Listing{"000858.SZ", "五粮液", 150, 0.01},   Listing{"601888.SH", "中国中免", 95, 0.01},
 };
 constexpr std::array kFunds{
-    Listing{"510300.SH", "沪深300ETF", 4.2}, Listing{"510500.SH", "中证500ETF", 6.1}, Listing{"159915.SZ", "创业板ETF", 2.6},
-    Listing{"510050.SH", "上证50ETF", 3.0},  Listing{"512880.SH", "证券ETF", 1.2},   Listing{"512010.SH", "医药ETF", 2.1},
+    Listing{"510300.SH", "沪深300ETF", 4.2, 0.001}, Listing{"510500.SH", "中证500ETF", 6.1, 0.001}, Listing{"159915.SZ", "创业板ETF", 2.6, 0.001},
+    Listing{"510050.SH", "上证50ETF", 3.0, 0.001},  Listing{"512880.SH", "证券ETF", 1.2, 0.001},   Listing{"512010.SH", "医药ETF", 2.1, 0.001},
 };
 constexpr std::array kFutures{
-    Listing{"RB.SHF", "螺纹钢主连", 3900}, Listing{"M.DCE", "豆粕主连", 3100},  Listing{"SR.ZCE", "白糖主连", 5600},
-    Listing{"MA.ZCE", "甲醇主连", 2500},  Listing{"TA.ZCE", "PTA主连", 5200},  Listing{"I.DCE", "铁矿石主连", 820},
+    Listing{"RB.SHF", "螺纹钢主连", 3900, 1}, Listing{"M.DCE", "豆粕主连", 3100, 1},  Listing{"SR.ZCE", "白糖主连", 5600, 1},
+    Listing{"MA.ZCE", "甲醇主连", 2500, 1},  Listing{"TA.ZCE", "PTA主连", 5200, 1},  Listing{"I.DCE", "铁矿石主连", 820, 0.5},
 };
 
 // How far prices of a market move in a day at most, and the range of its daily volatility.
@@ -150,18 +152,23 @@ PriceTrack PriceTrack::classic(bool minute) {
 }
 
 // A walk in regimes of some bars each, every regime with its own drift and volatility; a day
-// never moves beyond the market's limit. The benchmark follows the instrument in part.
+// never moves beyond the market's limit. The walk itself is kept unrounded and only the bars are
+// put on the instrument's price step, so that moves smaller than a step still add up; a bar whose
+// close would round to the one before moves by one step in the walk's direction, so every bar
+// moves. The benchmark follows the instrument in part.
 PriceTrack PriceTrack::drawn(quint64 seed, bool minute, Market market) {
     Dice dice(seed);
     const Listing& listing = listingOf(dice, market);
     const Temper temper = temperOf(market);
     const double perBar = minute ? 1 / std::sqrt(double(kMinutesPerDay)) : 1;
     const double vol = dice.between(temper.volLo, temper.volHi) * perBar, limit = minute ? temper.limit / 4 : temper.limit;
+    const double tick = listing.tick, floor = listing.price * 0.2;
+    const auto onTick = [tick, floor](double v) { return std::round(std::round(std::max(floor, v) / tick) * tick * 1000) / 1000; };
     auto path = std::make_shared<Path>();
     path->instrument = Instrument{QString::fromUtf8(listing.code), QString::fromUtf8(listing.name)};
     const PriceTrack shape(minute, nullptr);
     const int warm = shape.warmup(), n = warm + shape.lastRow() + 1;
-    double previous = listing.price * dice.between(0.7, 1.3), benchmark = 1;
+    double walk = listing.price * dice.between(0.7, 1.3), previous = onTick(walk), benchmark = 1;
     const double volume = 3.0e6 / previous * (minute ? 0.02 : 1);
     int regimeLeft = 0;
     double drift = 0, regimeVol = vol;
@@ -173,9 +180,12 @@ PriceTrack PriceTrack::drawn(quint64 seed, bool minute, Market market) {
         }
         const double move = std::clamp(drift + regimeVol * dice.normal(), -limit, limit);
         const double gap = std::clamp(regimeVol * 0.25 * dice.normal(), -limit, limit);
-        const double open = round2(std::max(0.5, previous * std::exp(gap))), close = round2(std::max(0.5, previous * std::exp(move)));
-        const double high = round2(std::max(open, close) * (1 + std::fabs(dice.normal()) * regimeVol * 0.45));
-        const double low = round2(std::min(open, close) * (1 - std::fabs(dice.normal()) * regimeVol * 0.45));
+        walk = std::max(floor, walk * std::exp(move));
+        double close = onTick(walk);
+        if (close == previous) close = onTick(previous + (move >= 0 || previous - tick < floor ? tick : -tick));
+        const double open = onTick(previous * std::exp(gap));
+        const double high = onTick(std::max(open, close) * (1 + std::fabs(dice.normal()) * regimeVol * 0.45));
+        const double low = onTick(std::min(open, close) * (1 - std::fabs(dice.normal()) * regimeVol * 0.45));
         path->bars.push_back(SimBar{open, std::max({high, open, close}), std::min({low, open, close}), close,
                                     std::round(volume * (0.55 + 0.5 * dice.uniform() + 12 * std::fabs(move)))});
         benchmark *= std::exp(0.4 * move + dice.normal() * 0.008 * perBar);

@@ -7,6 +7,7 @@
 // "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
 
 #include "stub_routes.h"
+#include "session_goal.h"
 #include "session_ledger.h"
 #include "stub_sessions.h"
 
@@ -87,41 +88,112 @@ Json reasonLabel(const Names& names, const std::string& id) {
     return item.is_object() ? item.value("label", Json(id)) : Json(id);
 }
 
-// The round trips and the lots still open at the end, with what the review says about each.
+constexpr int kJudgedBars = 5;  // how far after an entry or an exit the review looks
+
+// The move in percent from `from` to the close `bars` bars after `row`, in the trade's direction.
+double moveAfter(const Played& p, int row, int bars, double from, double sign) {
+    return sign * (p.closes[row + bars] / from - 1) * 100;
+}
+
+// How an entry went over the next bars against buying at any bar of the game ("随手买"): the
+// average move over as many bars from every bar that had them. A lot the game started with was not
+// the trainee's pick.
+void judgeEntry(const Played& p, int openI, double openPrice, double sign, bool seeded, Json& trade) {
+    const int n = int(p.closes.size());
+    const int bars = std::max(0, std::min(kJudgedBars, n - 1 - openI));
+    trade["entry_bars"] = bars;
+    if (seeded) trade["entry_seeded"] = true;
+    if (bars < kJudgedBars || openPrice <= 0) return;
+    double sum = 0;
+    for (int i = 0; i + bars < n; ++i) sum += moveAfter(p, i, bars, p.closes[i], sign);
+    trade["entry_pct"] = round2(moveAfter(p, openI, bars, openPrice, sign));
+    trade["entry_base_pct"] = round2(sum / (n - bars));
+}
+
+// The deepest and the highest the trade stood at a close while it was open, in percent.
+std::pair<double, double> excursion(const Played& p, int openI, int lastI, double openPrice, double sign) {
+    double worst = 0, best = 0;
+    for (int i = openI + 1; i <= lastI; ++i) {
+        const double pct = sign * (p.closes[i] / openPrice - 1) * 100;
+        worst = std::min(worst, pct);
+        best = std::max(best, pct);
+    }
+    return {round2(worst), round2(best)};
+}
+
+std::string signedPct(double v) { return (v >= 0 ? "+" : "") + QString::number(v, 'f', 2).toStdString() + "%"; }
+
+// What the trip was, in the words of its own bars.
+void causeOf(const Played& p, const vl::stub::LedgerTrip& t, double pnlPct, Json& trip) {
+    const double sign = t.longSide ? 1 : -1;
+    const auto [worst, best] = excursion(p, t.openI, t.closeI, t.openPrice, sign);
+    const std::string held = "拿了 " + std::to_string(t.closeI - t.openI) + " 根，";
+    if (t.exit == "stop") {
+        trip["cause_label"] = "止损离场";
+        trip["why"] = held + "止损在 " + signedPct(pnlPct) + " 走掉";
+    } else if (t.exit == "take") {
+        trip["cause_label"] = "止盈离场";
+        trip["why"] = held + "止盈在 " + signedPct(pnlPct) + " 走掉";
+    } else if (t.exit == "liq") {
+        trip["cause_label"] = "被强平";
+        trip["why"] = held + "亏光保证金被强平";
+    } else if (t.pnl >= 0) {
+        trip["cause_label"] = best > pnlPct + 1 ? "卖在回落里" : "拿到了一段";
+        trip["why"] = held + "中途最多 " + signedPct(best) + "，卖在 " + signedPct(pnlPct);
+    } else {
+        trip["cause_label"] = "进场后走反";
+        trip["why"] = held + "中途最深 " + signedPct(worst) + "，卖在 " + signedPct(pnlPct);
+    }
+}
+
+// The round trips and the lots still open at the end, with what the review says about each, all
+// from the game's fills and bars.
 void pairFills(const Played& p, const vl::stub::SessionLedger& ledger, const Names& names, Json& trips, Json& openLots) {
     const double last = p.closes.isEmpty() ? 0 : p.closes.last();
     const int n = int(p.closes.size());
-    int k = 0;
     for (const vl::stub::LedgerTrip& t : ledger.trips) {
         const double sign = t.longSide ? 1 : -1;
-        const int afterBars = std::max(0, std::min(5, n - 1 - t.closeI));
-        const double afterPct = afterBars > 0 ? (p.closes[t.closeI + afterBars] / t.closePrice - 1) * 100 : 0;
+        const double pnlPct = round2(sign * (t.closePrice / t.openPrice - 1) * 100);
+        const int afterBars = std::max(0, std::min(kJudgedBars, n - 1 - t.closeI));
         Json trip{{"side", t.longSide ? "long" : "short"}, {"open_i", t.openI}, {"close_i", t.closeI},
                   {"qty", t.qty}, {"open_price", t.openPrice}, {"close_price", t.closePrice}, {"pnl", t.pnl},
-                  {"pnl_pct", round2(sign * (t.closePrice / t.openPrice - 1) * 100)}, {"hold_bars", t.closeI - t.openI},
+                  {"pnl_pct", pnlPct}, {"hold_bars", t.closeI - t.openI},
                   {"exit", t.exit}, {"open_reason", reasonLabel(names, t.openReason)},
-                  {"close_reason", reasonLabel(names, t.closeReason)},
-                  {"after_bars", afterBars}, {"entry_bars", 5},
-                  {"entry_pct", round2(sign * 1.8 - k)}, {"entry_base_pct", 0.6},
-                  {"cause_label", t.pnl >= 0 ? "顺势拿住" : "追高被套"},
-                  {"why", t.pnl >= 0 ? "进场后一路没有跌破均线，拿到了主要的一段" : "买在放量长上影之后，第二天就低开"}};
+                  {"close_reason", reasonLabel(names, t.closeReason)}, {"after_bars", afterBars}};
+        judgeEntry(p, t.openI, t.openPrice, sign, t.seeded, trip);
+        causeOf(p, t, pnlPct, trip);
         if (afterBars > 0) {
+            // What holding on would have made: where it stood after the window, and at best in it.
+            const double afterPct = moveAfter(p, t.closeI, afterBars, t.closePrice, sign);
+            double best = 0;
+            for (int k = 1; k <= afterBars; ++k) best = std::max(best, moveAfter(p, t.closeI, k, t.closePrice, sign));
             trip["after_pct"] = round2(afterPct);
             trip["exit_verdict"] = afterPct > 2 ? "early" : afterPct < -1 ? "good" : "flat";
-            if (afterPct > 2) trip["best_pct"] = round2(afterPct * 1.4);
+            if (best > 0) trip["best_pct"] = round2(best);
         }
         trips.push_back(trip);
-        ++k;
     }
     for (const vl::stub::LedgerLot& lot : ledger.openLots) {
         const double sign = lot.longSide ? 1 : -1;
-        openLots.push_back(Json{{"side", lot.longSide ? "long" : "short"}, {"open_i", lot.openI}, {"qty", lot.qty},
-                                {"open_price", lot.price}, {"last_price", last},
-                                {"pnl", round2(sign * (last - lot.price) * double(lot.qty))},
-                                {"pnl_pct", round2(sign * (last / lot.price - 1) * 100)}, {"hold_bars", n - 1 - lot.openI},
-                                {"open_reason", reasonLabel(names, lot.reason)}, {"entry_bars", 3}, {"entry_pct", 0.9},
-                                {"cause_label", "结算时还拿着"}, {"why", "结算那一刻还没走，这一笔按最后一根收盘算"}});
+        Json open{{"side", lot.longSide ? "long" : "short"}, {"open_i", lot.openI}, {"qty", lot.qty},
+                  {"open_price", lot.price}, {"last_price", last},
+                  {"pnl", round2(sign * (last - lot.price) * double(lot.qty))},
+                  {"pnl_pct", round2(sign * (last / lot.price - 1) * 100)}, {"hold_bars", n - 1 - lot.openI},
+                  {"open_reason", reasonLabel(names, lot.reason)}};
+        judgeEntry(p, lot.openI, lot.price, sign, lot.seeded, open);
+        open["cause_label"] = "结算时还拿着";
+        open["why"] = "结算那一刻还没走，这一笔按最后一根收盘算";
+        openLots.push_back(open);
     }
+}
+
+// The short name of a kind of gap, as the repeat line quotes it.
+const char* repeatLabel(const std::string& kind) {
+    if (kind == "early_entry") return "抢跑";
+    if (kind == "late_entry") return "没跟上";
+    if (kind == "no_stop") return "没走";
+    if (kind == "early_exit") return "走早了";
+    return "拿太久";
 }
 
 // Whether the trainee held a position at the close of each played bar.
@@ -161,25 +233,69 @@ Json asJson(const QList<double>& values) {
     return list;
 }
 
-Json gapsOf(const QList<bool>& mine, const QList<bool>& rule, const QList<double>& closes, int& total, double& hidden) {
-    struct Gap {
-        int from, to;
-        bool youIn;
-        double impact;
-    };
+// The bar where the trainee's position held at `row` was opened from flat.
+int openedAt(const vl::stub::SessionLedger& ledger, int row) {
+    while (row > 0 && ledger.qty[row - 1] != 0) --row;
+    return row;
+}
+
+// The price the trainee's position held at `row` was opened at (its first fill).
+double openPriceAt(const vl::stub::SessionLedger& ledger, int opened) {
+    for (const vl::stub::LedgerTrip& t : ledger.trips)
+        if (t.openI == opened) return t.openPrice;
+    for (const vl::stub::LedgerLot& l : ledger.openLots)
+        if (l.openI == opened) return l.price;
+    return 0;
+}
+
+struct Gap {
+    int from, to;  // first and last bar of the stretch
+    bool youIn;
+    double impact;
+    std::string kind;
+    std::optional<int> refI, yourI;
+};
+
+// What kind of gap a stretch is, from what the rule and the trainee did as it began: in while the
+// rule had just gone out is holding on (in profit or at a loss at that moment), in while the rule
+// was out already is jumping ahead; out while the trainee had just sold is leaving early, otherwise
+// not following the rule in.
+std::string kindOf(const Played& p, const vl::stub::SessionLedger& ledger, const QList<bool>& rule, const Gap& g) {
+    if (g.youIn) {
+        if (g.from == 0 || !rule[g.from - 1]) return "early_entry";
+        const int opened = openedAt(ledger, g.from);
+        const double price = openPriceAt(ledger, opened);
+        const double sign = ledger.qty[g.from] > 0 ? 1 : -1;
+        return price > 0 && sign * (p.closes[g.from] - price) >= 0 ? "held_too_long" : "no_stop";
+    }
+    return g.from > 0 && ledger.qty[g.from - 1] != 0 ? "early_exit" : "late_entry";
+}
+
+// The stretches where the trainee's position and the rule's differ, each with its last bar inside
+// the game; the impact is the move from the close of its first bar to the close after its last (the
+// game's last close for a stretch that runs to the end), for or against the trainee.
+Json gapsOf(const Played& p, const vl::stub::SessionLedger& ledger, const QList<bool>& mine, const QList<bool>& rule, int& total,
+            double& hidden) {
     QList<Gap> gaps;
-    for (int i = 0; i < mine.size();) {
+    const int n = int(mine.size());
+    for (int i = 0; i < n;) {
         if (mine[i] == rule[i]) {
             ++i;
             continue;
         }
         int j = i;
-        while (j + 1 < mine.size() && mine[j + 1] == mine[i] && rule[j + 1] == rule[i]) ++j;
-        const double move = (closes[std::min(j + 1, int(closes.size()) - 1)] / closes[i] - 1) * 100;
-        gaps << Gap{i, j + 1, mine[i], round2(mine[i] ? move : -move)};
+        while (j + 1 < n && mine[j + 1] == mine[i] && rule[j + 1] == rule[i]) ++j;
+        const double move = (p.closes[std::min(j + 1, n - 1)] / p.closes[i] - 1) * 100;
+        const double sign = ledger.qty[i] < 0 ? -1 : 1;
+        Gap g{i, j, mine[i], round2(mine[i] ? sign * move : -move), {}, {}, {}};
+        if (rule[i] != (i > 0 && rule[i - 1])) g.refI = i;
+        if (g.youIn) g.yourI = openedAt(ledger, i);
+        else if (i > 0 && ledger.qty[i - 1] != 0) g.yourI = i;
+        g.kind = kindOf(p, ledger, rule, g);
+        gaps << g;
         i = j + 1;
     }
-    std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return std::fabs(a.impact) > std::fabs(b.impact); });
+    std::stable_sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return std::fabs(a.impact) > std::fabs(b.impact); });
     total = int(gaps.size());
     hidden = 0;
     Json out = Json::array();
@@ -189,14 +305,16 @@ Json gapsOf(const QList<bool>& mine, const QList<bool>& rule, const QList<double
             hidden += g.impact;
             continue;
         }
-        const char* kind = g.youIn ? (g.impact < 0 ? "no_stop" : "early_entry") : (g.impact < 0 ? "late_entry" : "early_exit");
-        Json gap{{"from_i", g.from}, {"to_i", g.to}, {"bars", g.to - g.from}, {"you_in", g.youIn},
-                 {"impact_pct", g.impact}, {"kind", kind}, {"ref_i", g.from}};
-        if (g.youIn) gap["your_i"] = std::max(0, g.from - 2);
+        Json gap{{"from_i", g.from}, {"to_i", g.to}, {"bars", g.to - g.from + 1}, {"you_in", g.youIn},
+                 {"impact_pct", g.impact}, {"kind", g.kind}};
+        if (g.refI) gap["ref_i"] = *g.refI;
+        if (g.yourI) gap["your_i"] = *g.yourI;
+        // The stub keeps no record of earlier games: this stands for what the server would find in
+        // the trainee's recent ones.
         if (k == 0)
-            gap["repeat"] = Json{{"kind", kind}, {"label", g.youIn ? "抢跑" : "没跟上"}, {"count", 3}, {"of", 8},
-                                 {"games", Json::array({{{"session_id", "s-old-1"}, {"kind", kind}, {"impact_pct", -1.5}, {"from_i", 12}},
-                                                        {{"session_id", "s-old-2"}, {"kind", kind}, {"impact_pct", 0.8}}})}};
+            gap["repeat"] = Json{{"kind", g.kind}, {"label", repeatLabel(g.kind)}, {"count", 3}, {"of", 8},
+                                 {"games", Json::array({{{"session_id", "s-old-1"}, {"kind", g.kind}, {"impact_pct", -1.5}, {"from_i", 12}},
+                                                        {{"session_id", "s-old-2"}, {"kind", g.kind}, {"impact_pct", 0.8}}})}};
         out.push_back(gap);
     }
     hidden = round2(hidden);
@@ -270,21 +388,16 @@ Json missedSplitOf(const Played& p, const QList<bool>& mine) {
 }
 
 // The game's goal and whether this game met it; none for a game without one.
-Json goalOf(const Played& p, const vl::stub::SessionLedger& ledger, const Names& names, const Json& trips, const Json& openLots) {
+Json goalOf(const Played& p, const vl::stub::SessionLedger& ledger, const Names& names) {
     const Json id = p.view.value("goal", Json());
     if (!id.is_string()) return Json();
     const Json item = itemWithId(names.goals, id.get<std::string>());
     const Json title = p.view.value("goal_title", Json());
     Json goal{{"title", title.is_string() ? title : item.is_object() ? item.value("title", id) : id},
               {"detail", item.is_object() ? item.value("desc", std::string()) : std::string()}};
-    const auto anyOf = [](const Json& list, auto wanted) { return std::any_of(list.begin(), list.end(), wanted); };
-    if (id == "hold_winner")
-        goal["done"] = anyOf(trips, [](const Json& t) { return t.value("pnl", 0.0) > 0 && t.value("hold_bars", 0) >= 5; });
-    else if (id == "cut_loser")
-        goal["done"] = !anyOf(trips, [](const Json& t) { return t.value("pnl_pct", 0.0) <= -5; }) &&
-                       !anyOf(openLots, [](const Json& l) { return l.value("pnl_pct", 0.0) <= -5; });
-    else if (id == "fewer_trades")
-        goal["done"] = ledger.openCount <= 3;
+    const int last = int(p.closes.size()) - 1;
+    if (const auto progress = vl::stub::goalProgressOf(id.get<std::string>(), ledger, last, last >= 0 ? p.closes[last] : 0))
+        goal["done"] = progress->done;
     return goal;
 }
 
@@ -304,8 +417,8 @@ Json reviewOf(const Played& p, const Names& names) {
         if (rule[i] != (i > 0 && rule[i - 1])) actions.push_back(Json{{"i", i}, {"action", rule[i] ? "buy" : "sell"}, {"price", p.closes[i]}});
     int gapTotal = 0;
     double hidden = 0;
-    const Json gaps = gapsOf(mine, rule, p.closes, gapTotal, hidden);
-    const int left = std::max(0, p.view.value("total_bars", 0) - 1 - p.view.value("cursor", 0));
+    const Json gaps = gapsOf(p, ledger, mine, rule, gapTotal, hidden);
+    const int left = std::max(0, p.view.value("total_bars", 0) - int(p.closes.size()));
     const int tailCount = shape.tail >= 0 ? shape.tail : std::min(left, 12);
     const int afterQuit = std::max(left, tailCount);
     int early = 0;
@@ -323,7 +436,7 @@ Json reviewOf(const Played& p, const Names& names) {
                 {"by_rule", {{"text", "照规则这一局会动手 " + std::to_string(actions.size()) + " 次，收益见上面的虚线"}}},
                 {"lesson", {{"text", lessonOf(trips, openLots)}}},
                 {"missed_split", missedSplitOf(p, mine)}};
-    if (const Json goal = goalOf(p, ledger, names, trips, openLots); !goal.is_null()) review["goal"] = goal;
+    if (const Json goal = goalOf(p, ledger, names); !goal.is_null()) review["goal"] = goal;
     if (const Json best = waveOf(p.closes, mine, true); !best.is_null()) review["best_wave"] = best;
     if (const Json worst = waveOf(p.closes, mine, false); !worst.is_null()) review["worst_wave"] = worst;
     if (afterQuit > 0 && !p.closes.isEmpty()) {
@@ -332,8 +445,11 @@ Json reviewOf(const Played& p, const Names& names) {
         review["after_quit_pct"] = round2((end / p.closes.last() - 1) * 100);
         review["after_quit_bars"] = afterQuit;
         const qint64 settled = ledger.qty.isEmpty() ? 0 : ledger.qty.last();
-        review["after_quit_side"] = settled > 0 ? 1 : settled < 0 ? -1 : 0;
-        review["after_quit_verdict"] = end > p.closes.last() ? "early" : "good";
+        const int side = settled > 0 ? 1 : settled < 0 ? -1 : 0;
+        review["after_quit_side"] = side;
+        // Only a position held at settlement was left early or in time; too few bars tell neither.
+        const double held = side * (end / p.closes.last() - 1) * 100;
+        if (side != 0 && afterQuit >= 3) review["after_quit_verdict"] = held > 2 ? "early" : held < -1 ? "good" : "flat";
     }
     return review;
 }

@@ -4,6 +4,8 @@
 //                                                    answer 401, as when the sign-in has run out
 //   POST /__stub/session/games {"games": "drawn", "seed": n} | {"games": "fixed"}
 //                                                    how the next games get their bars, until a reset
+//   POST /__stub/session/clock {"at": "2026-12-16T08:00:00Z"} | {"advance_sec": n}
+//                                                    holds the games' clock at a time, or moves it on
 
 #include "session_sim.h"
 #include "stub_sessions.h"
@@ -44,6 +46,20 @@ void loadCatalogue(const vl::stub::Routes& server) {
 
 vl::stub::SessionSim& vl::stub::sessionSimulator() { return sim; }
 
+// The account is the subject of the token's payload (the stub's tokens carry one; an unreadable
+// token counts as the account "anyone").
+vl::stub::Asker vl::stub::askerOf(const Request& request) {
+    Asker asker{{}, QString::fromUtf8(request.header("x-vl-guest"))};
+    const QByteArray header = request.header("authorization");
+    if (!header.startsWith("Bearer ")) return asker;
+    const QList<QByteArray> parts = header.mid(7).split('.');
+    const QByteArray payload = parts.size() == 3 ? QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding) : QByteArray();
+    const Json claims = Json::parse(payload.constData(), payload.constData() + payload.size(), nullptr, false);
+    const Json subject = claims.is_object() ? claims.value("sub", Json()) : Json();
+    asker.user = subject.is_string() ? QString::fromStdString(subject.get<std::string>()) : QStringLiteral("anyone");
+    return asker;
+}
+
 VL_STUB_ROUTES(session) {
     server.onReset([] {
         sim.reset();
@@ -65,9 +81,23 @@ VL_STUB_ROUTES(session) {
         return Reply::ok({{"games", games}, {"seed", seed}});
     });
 
+    server.onControl(QStringLiteral("session/clock"), [](const Json& body) {
+        const Json at = body.value("at", Json()), advance = body.value("advance_sec", Json());
+        if (at.is_string()) {
+            const QDateTime held = QDateTime::fromString(QString::fromStdString(at.get<std::string>()), Qt::ISODate);
+            if (!held.isValid()) return Reply::error(422, "at 要是 ISO 时间");
+            sim.holdClock(held);
+        } else if (advance.is_number_integer()) {
+            sim.advanceClock(advance.get<qint64>());
+        } else {
+            return Reply::error(422, "要 at 或 advance_sec");
+        }
+        return Reply::ok();
+    });
+
     server.post("/api/train/sessions", [&server](const Request& request) {
         loadCatalogue(server);
-        return replyOf(sim.open(request.json()));
+        return replyOf(sim.open(request.json(), vl::stub::askerOf(request)));
     });
     server.get("/api/train/sessions/:id", [](const Request& request) { return replyOf(sim.get(request.param("id"))); });
     server.del("/api/train/sessions/:id", [](const Request& request) { return replyOf(sim.remove(request.param("id"))); });
@@ -95,7 +125,8 @@ VL_STUB_ROUTES(session) {
         if (!ok) return Reply::error(422, Json::array({{{"msg", "row 必须是整数"}}}));
         return replyOf(sim.intraday(request.param("id"), row));
     });
-    server.get("/api/train/active-session", [](const Request&) { return replyOf(sim.activeSession()); });
+    server.get("/api/train/active-session",
+               [](const Request& request) { return replyOf(sim.activeSession(vl::stub::askerOf(request))); });
     server.get("/api/train/reasons", [&server](const Request& request) {
         const bool shortSide = request.query.queryItemValue(QStringLiteral("short")) == u"true";
         return Reply::ok(server.loadFixture(shortSide ? "train/reasons_short.json" : "train/reasons.json"));

@@ -38,7 +38,7 @@ void closeLots(SessionLedger& ledger, const LedgerJson& fill, qint64 qty) {
         const double sign = lot.longSide ? 1 : -1;
         ledger.trips.append(LedgerTrip{lot.longSide, lot.openI, at, taken, lot.price, price,
                                        round2(sign * (price - lot.price) * double(taken)), exitOf(fill), lot.reason,
-                                       fill.value("reason", std::string())});
+                                       fill.value("reason", std::string()), lot.seeded});
         lot.qty -= taken;
         qty -= taken;
         if (lot.qty == 0) ledger.openLots.removeFirst();
@@ -55,7 +55,8 @@ void apply(SessionLedger& ledger, const LedgerJson& fill, double& cash, qint64& 
     ledger.totalFee += fee;
     if (opens(side)) {
         if (position == 0 && fill.value("kind", std::string()) != "seeded") ++ledger.openCount;
-        ledger.openLots.append(LedgerLot{side == "buy", fill.value("bar_index", 0), qty, price, fill.value("reason", std::string())});
+        ledger.openLots.append(LedgerLot{side == "buy", fill.value("bar_index", 0), qty, price, fill.value("reason", std::string()),
+                                         fill.value("kind", std::string()) == "seeded"});
     } else {
         closeLots(ledger, fill, qty);
     }

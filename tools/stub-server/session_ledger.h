@@ -25,6 +25,7 @@ struct LedgerTrip {
     double pnl = 0;
     std::string exit;  // the closing fill's kind: "manual", "stop", "take", "liq", "forced"
     std::string openReason, closeReason;  // reason ids the orders gave; empty without one
+    bool seeded = false;  // the lot came with the game's start
 };
 
 struct LedgerLot {
@@ -33,6 +34,7 @@ struct LedgerLot {
     qint64 qty = 0;
     double price = 0;
     std::string reason;  // of the opening order
+    bool seeded = false;
 };
 
 struct SessionLedger {

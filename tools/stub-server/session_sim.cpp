@@ -1,5 +1,7 @@
 #include "session_sim.h"
 
+#include "session_goal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +23,7 @@ SimJson orNull(const std::optional<double>& v) { return v ? SimJson(*v) : SimJso
 SimJson orNull(const std::optional<QString>& v) { return v ? SimJson(text(*v)) : SimJson(nullptr); }
 SimJson rule(const char* message, const char* reason) { return SimJson{{"message", message}, {"reason", reason}}; }
 SimAnswer missing() { return SimAnswer::refused(404, "没有这一局"); }
+std::string stamp(const QDateTime& at) { return text(at.toUTC().toString(Qt::ISODate)); }
 
 constexpr double kFeeRate = 0.0003;
 double feeOf(double price, qint64 qty) { return round2(price * double(qty) * kFeeRate); }
@@ -77,7 +80,12 @@ void SessionSim::setStartDealing(Dealing dealing) {
     _dealing = dealing;
 }
 
+void SessionSim::advanceClock(qint64 seconds) { _heldClock = now().addSecs(seconds); }
+
+QDateTime SessionSim::now() const { return _heldClock ? *_heldClock : QDateTime::currentDateTimeUtc(); }
+
 void SessionSim::reset() {
+    _heldClock.reset();
     _sessions.clear();
     _next = 1;
     _redraws = 0;
@@ -98,13 +106,18 @@ const SimMode* SessionSim::modeOf(const QString& mode) const {
 
 QString SessionSim::newId() { return QStringLiteral("s-%1").arg(_next++); }
 
-int SessionSim::lastRow(const Session& s) { return std::min(s.cursor, s.track.total() - 1); }
+int SessionSim::lastRow(const Session& s) { return shownBars(s) - 1; }
 
 int SessionSim::shownBars(const Session& s) { return std::min(s.cursor + 1, s.track.total()); }
 
 double SessionSim::equityOf(const Session& s) { return s.cash + double(s.qty) * s.track.close(lastRow(s)); }
 
 double SessionSim::holdReturnOf(const Session& s) { return (s.track.close(lastRow(s)) / s.track.close(0) - 1) * 100; }
+
+double SessionSim::availableOf(const Session& s) {
+    const double tied = leveraged(s) ? marginUsed(s) : double(std::llabs(s.qty)) * s.track.close(lastRow(s));
+    return equityOf(s) - tied;
+}
 
 double SessionSim::marginUsed(const Session& s) {
     return leveraged(s) ? double(std::llabs(s.qty)) * s.avgCost / s.rules.maxLeverage : 0;
@@ -128,15 +141,15 @@ qint64 SessionSim::sellable(const Session& s) const {
     return s.rules.tPlusOne ? s.qty - s.boughtThisBar : s.qty;
 }
 
-// On margin the free equity times the leverage; otherwise the cash (a short's proceeds stay
-// pledged against buying it back); the fee comes out of it too.
+// Each unit opened ties up its price (its margin, on margin) and pays its fee out of what is free,
+// so that what is free never goes below 0 (a cent is kept back for the fee's rounding).
 qint64 SessionSim::maxOpenQty(const Session& s) const {
-    const double price = s.track.close(lastRow(s)) * (1 + kFeeRate);
+    const double price = s.track.close(lastRow(s));
+    const double perUnit = price * (1 / s.rules.maxLeverage + kFeeRate);
     const qint64 lot = s.rules.lotSize;
-    const double budget = leveraged(s)   ? (equityOf(s) - marginUsed(s)) * s.rules.maxLeverage
-                          : s.qty < 0    ? s.cash + double(s.qty) * price * 2
-                                         : s.cash;
-    return std::max<qint64>(0, qint64(budget / price / double(lot)) * lot);
+    const double free = availableOf(s) - 0.01;
+    if (free <= 0 || perUnit <= 0) return 0;
+    return std::max<qint64>(0, qint64(free / perUnit / double(lot)) * lot);
 }
 
 SimJson SessionSim::namedItem(const SimJson& list, const QString& id, const char* nameKey) const {
@@ -200,7 +213,7 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"start_equity", round2(s.startEquity)},
                  {"cash", round2(s.cash)},
                  {"qty", s.qty},
-                 {"avg_cost", round2(s.avgCost)},
+                 {"avg_cost", std::round(s.avgCost * 10000) / 10000},
                  {"sellable", sellable(s)},
                  {"max_buy_qty", s.finished ? 0 : maxOpenQty(s)},
                  {"lot_size", s.rules.lotSize},
@@ -236,10 +249,16 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"fills", s.fills}};
     // Minute bars of a day exist only for daily bars.
     if (!track.minute()) view["minute_days"] = minuteDays;
+    view["available"] = round2(availableOf(s));
     if (leveraged(s)) {
         view["margin_used"] = round2(marginUsed(s));
-        view["available"] = round2(equity - marginUsed(s));
         view["liquidation_price"] = orNull(liquidationPrice(s));
+    }
+    if (s.goal) {
+        if (const auto progress = goalProgressOf(text(*s.goal), ledger, lastRow(s), last)) {
+            view["goal_progress"] = progress->text;
+            if (progress->onTrack) view["goal_on_track"] = *progress->onTrack;
+        }
     }
     if (s.strategyId) view["strategy"] = strategyOf(*s.strategyId);
     if (s.finished) {
@@ -249,7 +268,7 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
         // What the finish answer brings for the reveal: the trainee's standing and the game before.
         view["novelty"] = s.seen ? "seen" : "unseen";
         view["counted"] = counts(s);
-        view["elapsed_sec"] = 60 + 7 * s.cursor;
+        view["elapsed_sec"] = std::max<qint64>(0, s.startedAt.secsTo(s.finishedAt));
         view["note_max"] = 60;
         view.update(s.awards);
         if (const SimJson prev = prevOf(s); !prev.is_null()) view["prev"] = prev;
@@ -268,6 +287,7 @@ SessionSim::Session SessionSim::fresh(const SimMode& mode, const SimJson& body) 
     s.goal = optText(body, "goal");
     s.strategyId = optText(body, "strategy_id");
     s.openBody = body;
+    s.startedAt = now();
     return s;
 }
 
@@ -327,7 +347,7 @@ SimJson SessionSim::awardsOf(const Session& s) {
     return awards;
 }
 
-SimAnswer SessionSim::open(const SimJson& body) {
+SimAnswer SessionSim::open(const SimJson& body, const Asker& asker) {
     if (!body.is_object() || !body.contains("mode")) return SimAnswer::refused(422, SimJson::array({{{"msg", "mode 必填"}}}));
     const SimMode* mode = modeOf(qtext(body["mode"]));
     if (!mode) return SimAnswer::refused(422, rule("没有这个模式", "unknown_mode"));
@@ -336,11 +356,15 @@ SimAnswer SessionSim::open(const SimJson& body) {
     // A day has one question: starting it again goes back to today's unfinished game.
     std::optional<QString> resumed;
     if (daily)
-        resumed = newest([](const Session& s) { return s.daily && !s.finished && !s.archived; });
+        resumed = newest([&](const Session& s) { return belongsTo(s, asker) && s.daily && !s.finished && !s.archived; });
     else if (flag(body, "resume_active") && !flag(body, "redraw"))
-        resumed = newest([&](const Session& s) { return !s.daily && !s.finished && !s.archived && s.rules.mode == mode->mode; });
+        resumed = newest([&](const Session& s) {
+            return belongsTo(s, asker) && !s.daily && !s.finished && !s.archived && s.rules.mode == mode->mode;
+        });
     if (resumed) return SimAnswer::ok(viewOf(*resumed, _sessions[*resumed]));
     Session s = fresh(*mode, body);
+    s.user = asker.user;
+    s.guest = asker.guest;
     seed(s, body);
     if (flag(body, "redraw")) s.redraws = ++_redraws;
     const QString id = newId();
@@ -467,9 +491,10 @@ SimAnswer SessionSim::order(const QString& id, const SimJson& body) {
         if (side == "short" && !s.rules.allowShort) return SimAnswer::refused(422, rule("这个模式不能做空", "no_short"));
         if (side == "buy" && s.qty < 0) return SimAnswer::refused(422, rule("先平掉空单再买入", "opposite_position"));
         if (side == "short" && s.qty > 0) return SimAnswer::refused(422, rule("先卖出多单再做空", "opposite_position"));
-        qty = sized(maxOpenQty(s));
+        const qint64 most = maxOpenQty(s);
+        if (most < lot || (hasQty && body["qty"].get<qint64>() > most)) return SimAnswer::refused(422, rule("可用资金不够", "cash"));
+        qty = sized(most);
         if (qty <= 0 || qty % lot != 0) return SimAnswer::refused(422, rule("数量要是整手", "lot_size"));
-        if (qty > maxOpenQty(s)) return SimAnswer::refused(422, rule("现金不够", "cash"));
     } else if (side == "sell") {
         if (s.qty <= 0) return SimAnswer::refused(422, rule("没有可卖的持仓", "no_position"));
         qty = sized(sellable(s));
@@ -519,6 +544,7 @@ SimAnswer SessionSim::finish(const QString& id) {
     Session& s = _sessions[id];
     if (!s.finished) {
         s.finished = true;
+        s.finishedAt = now();
         s.prevId = sameInstrument(id, [](const Session& other) { return other.finished; });
         s.awards = awardsOf(s);
     }
@@ -537,6 +563,8 @@ SimAnswer SessionSim::replay(const QString& id) {
     s.daily = false;
     s.replayOf = id;
     s.seen = true;
+    s.user = original.user;
+    s.guest = original.guest;
     const QString replayId = newId();
     _sessions.insert(replayId, s);
     return SimAnswer::ok(viewOf(replayId, s));
@@ -600,8 +628,14 @@ std::optional<QString> SessionSim::newest(const std::function<bool(const Session
     return std::nullopt;
 }
 
-SimAnswer SessionSim::activeSession() const {
-    const std::optional<QString> id = newest([](const Session& s) { return !s.finished && !s.archived; });
+// An account's game is its own; a game started before signing in stays the guest's, and so the
+// account's too while it asks from the same machine.
+bool SessionSim::belongsTo(const Session& s, const Asker& asker) {
+    return s.user.isEmpty() ? s.guest == asker.guest : s.user == asker.user;
+}
+
+SimAnswer SessionSim::activeSession(const Asker& asker) const {
+    const std::optional<QString> id = newest([&](const Session& s) { return belongsTo(s, asker) && !s.finished && !s.archived; });
     if (!id) return SimAnswer::ok(SimJson{{"session", nullptr}});
     const Session& s = _sessions[*id];
     return SimAnswer::ok(SimJson{{"session", {{"session_id", text(*id)}, {"mode", text(s.rules.mode)},
@@ -626,9 +660,10 @@ SimJson SessionSim::historyRows() const {
         const SimJson view = viewOf(id, s);
         SimJson row{{"session_id", id.toStdString()}, {"mode", s.rules.mode.toStdString()}, {"mode_label", s.rules.label.toStdString()},
                     {"status", view["status"]}, {"total_bars", s.track.total()}, {"cursor", s.cursor},
-                    {"created_at", "2026-12-14T08:00:00Z"}, {"counted", s.finished && counts(s)}, {"has_orders", !s.fills.empty()},
+                    {"created_at", stamp(s.startedAt)}, {"counted", s.finished && counts(s)}, {"has_orders", !s.fills.empty()},
                     {"archived", s.archived}, {"daily", s.daily}, {"custom", s.custom}};
         if (s.replayOf) row["replay_of"] = s.replayOf->toStdString();
+        if (s.finished) row["finished_at"] = stamp(s.finishedAt);
         for (const char* key : {"score", "ts_code", "display_name", "note"})
             if (view.contains(key) && !view[key].is_null()) row[key] = view[key];
         rows.push_back(row);

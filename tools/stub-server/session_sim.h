@@ -10,6 +10,7 @@
 #include "price_track.h"
 #include "session_ledger.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -49,6 +50,12 @@ struct Dealing {
     quint64 seed = 0;
 };
 
+// Who asks: the account of the request's token (none when signed out) and its guest.
+struct Asker {
+    QString user;
+    QString guest;
+};
+
 // A finished daily-question game.
 struct DailyPlay {
     QString sessionId;
@@ -65,9 +72,14 @@ public:
     // The dealing a reset goes back to, and the one in force until the next reset.
     void setStartDealing(Dealing dealing);
     void setDealing(Dealing dealing) { _dealing = dealing; }
+    // Games are dated and timed by this clock: the system's, unless a test holds it at a time of
+    // its own (which it can then move on); a reset goes back to the system's.
+    void holdClock(const QDateTime& at) { _heldClock = at.toUTC(); }
+    void advanceClock(qint64 seconds);
     void reset();
 
-    SimAnswer open(const SimJson& body);
+    // A game is resumed, and offered as the unfinished one, only to whoever started it.
+    SimAnswer open(const SimJson& body, const Asker& asker = {});
     SimAnswer get(const QString& id) const;
     SimAnswer remove(const QString& id);
     SimAnswer step(const QString& id, const SimJson& body);
@@ -79,7 +91,7 @@ public:
     SimAnswer pin(const QString& id) const;
     SimAnswer archive(const QString& id, bool archived);
     SimAnswer intraday(const QString& id, int row) const;
-    SimAnswer activeSession() const;
+    SimAnswer activeSession(const Asker& asker = {}) const;
     // Test verb: moves an active session's cursor (bars revealed without checking levels).
     SimAnswer seek(const QString& id, int cursor);
 
@@ -93,6 +105,8 @@ public:
 
 private:
     struct Session {
+        QString user, guest;  // who started the game
+        QDateTime startedAt, finishedAt;
         SimMode rules;
         PriceTrack track;
         int cursor = 0;
@@ -146,17 +160,22 @@ private:
     SimJson strategyOf(const QString& id) const;
     SimJson namedItem(const SimJson& list, const QString& id, const char* nameKey) const;
     QString newId();
+    QDateTime now() const;
     // The newest session that `wanted` accepts.
     std::optional<QString> newest(const std::function<bool(const Session&)>& wanted) const;
     Session fresh(const SimMode& mode, const SimJson& body);
     void seed(Session& s, const SimJson& body) const;
-    // The bar at the cursor: orders fill at its close.
+    // The last bar shown: orders fill at its close.
     static int lastRow(const Session& s);
-    // The bars a view shows: up to the cursor, also once the session is finished.
+    // The bars a view shows: the bars played and the one being traded, short of the end.
     static int shownBars(const Session& s);
+    static bool belongsTo(const Session& s, const Asker& asker);
     static bool leveraged(const Session& s) { return s.rules.maxLeverage > 1; }
     static double equityOf(const Session& s);
     static double holdReturnOf(const Session& s);
+    // What is free for a new order: the equity less the margin in use, or, off margin, less the
+    // value the position ties up (a short's proceeds stay pledged against buying it back).
+    static double availableOf(const Session& s);
     static double marginUsed(const Session& s);
     // Where an open leveraged position has lost its whole margin.
     static std::optional<double> liquidationPrice(const Session& s);
@@ -184,6 +203,7 @@ private:
     Dealing _startDealing;
     Dealing _dealing;
     Standing _standing;
+    std::optional<QDateTime> _heldClock;
 };
 
 }  // namespace vl::stub
