@@ -20,8 +20,6 @@
 #include "support/task_probe.h"
 
 #include <QAbstractButton>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 using namespace vl;
 
@@ -199,13 +197,10 @@ private slots:
         QVERIFY(!find(QStringLiteral("home-daily-card")));
     }
 
-    // An unfinished session shows the strip; it reopens that session.
+    // An unfinished session of the trainee's own shows the strip; it reopens that session.
     void resumeStrip() {
-        QNetworkAccessManager network;
-        QNetworkRequest request(_stub.url(QStringLiteral("/api/train/sessions")));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArrayLiteral(R"({"mode":"blind_a"})")));
-        QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, kEventBoundMs));
+        auto client = appContainer().read(apiClientProvider);
+        await(client->post(QStringLiteral("/api/train/sessions"), Json{{"mode", "blind_a"}}));
         appContainer().invalidate(activePointerProvider);
         home();
         QVERIFY(shown(QStringLiteral("home-resume")));
