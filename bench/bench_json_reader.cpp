@@ -1,12 +1,15 @@
 // Reading a session-shaped answer of 5,000 bars through the reader kit: parsing the text, and
 // turning the parsed bars into records. Then one object of 100,000 members against a list of
 // 100,000 numbers, through the quick parser and through the full one (an escape sends a text
-// there): the object's time as a multiple of the list's is printed beside its target.
+// there): the object's time as a multiple of the list's is printed beside its target. Last, a
+// strategy whose entry params object has as many members, read by StrategySpec::fromJson, against
+// the quick parse of that object.
 // The allocator keeps what it frees for the whole run: otherwise its trim heuristics hand the
 // object's larger blocks back to the system on every parse and the list's not, and the figure
 // measures the kernel mapping fresh pages instead of the parsers.
 
 #include "core/json/json_reader.h"
+#include "features/strategy/model/strategy_rules.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -114,6 +117,24 @@ BENCHMARK(BM_QuickWideObject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullNumberList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullWideObject)->Unit(benchmark::kMillisecond);
 
+// A strategy whose entry params are the wide object: only its numeric members are kept.
+vl::Json wideParamsSpec() {
+    vl::Json entry = vl::Json::object();
+    entry["kind"] = "indicator";
+    entry["id"] = "donchian_high_break";
+    entry["params"] = vl::parseJson(wideDocument(true, false));
+    vl::Json spec = vl::Json::object();
+    spec["entry"] = std::move(entry);
+    return spec;
+}
+
+void BM_StrategyWideParams(benchmark::State& state) {
+    const vl::Json spec = wideParamsSpec();
+    for (auto _ : state) benchmark::DoNotOptimize(vl::StrategySpec::fromJson(spec));
+    state.SetItemsProcessed(state.iterations() * kWide);
+}
+BENCHMARK(BM_StrategyWideParams)->Unit(benchmark::kMillisecond);
+
 // Each wide object, the list it is measured against, and the most times that list's time it may take.
 struct WideTarget {
     const char* object;
@@ -123,10 +144,13 @@ struct WideTarget {
 constexpr WideTarget kWideTargets[] = {
     {"BM_QuickWideObject", "BM_QuickNumberList", 3.0},
     {"BM_FullWideObject", "BM_FullNumberList", 3.0},
+    {"BM_StrategyWideParams", "BM_QuickWideObject", 3.0},
 };
 
 void printWideRatios(const vl::bench::BestTimes& best) {
-    std::printf("\none object of %d members against a list of %d numbers, best repetition:\n", kWide, kWide);
+    std::printf("\none object of %d members against a list of %d numbers, and a strategy's params of as many members\n"
+                "against parsing them, best repetition:\n",
+                kWide, kWide);
     for (const WideTarget& target : kWideTargets) {
         const double* object = vl::bench::bestOf(best, target.object);
         const double* list = vl::bench::bestOf(best, target.list);

@@ -109,6 +109,39 @@ private slots:
         QCOMPARE(read("{}").entryRuleKind(), EntryRule::other);
     }
 
+    // The numeric members of both params objects, in the server's order with their own number form;
+    // texts, nulls, booleans, lists and objects are left out, and a repeated key keeps its first
+    // place with the last value. A wide object reads the same way as a small one.
+    void numericParamsKeepValuesAndOrder_data() {
+        QTest::addColumn<QByteArray>("params");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("mixed members") << QByteArray(R"({"z": 1, "t": "2", "n": null, "b": true, "a": 2.0, "l": [1], "o": {"x": 1}, "m": -0.5})")
+                                       << QByteArray(R"({"z":1,"a":2.0,"m":-0.5})");
+        QTest::newRow("repeated key") << QByteArray(R"({"n": 1, "k": 3, "n": 2.5})") << QByteArray(R"({"n":2.5,"k":3})");
+        QTest::newRow("only texts") << QByteArray(R"({"n": "20"})") << QByteArray("{}");
+        QTest::newRow("not an object") << QByteArray("[1, 2]") << QByteArray("{}");
+        QByteArray wide = "{", wideKept = "{";
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray key = "\"k" + QByteArray::number(2999 - i) + "\":";
+            wide += (i ? "," : "") + key + (i % 3 == 1 ? QByteArray("\"x\"") : QByteArray::number(i));
+            if (i % 3 != 1) wideKept += (wideKept.size() > 1 ? "," : "") + key + QByteArray::number(i);
+        }
+        QTest::newRow("wide object") << wide + "}" << wideKept + "}";
+    }
+
+    void numericParamsKeepValuesAndOrder() {
+        QFETCH(QByteArray, params);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(dumpJson(numericParams(parseJson(params))), kept);
+        Json spec = Json::object();
+        spec["entry"] = Json{{"kind", "indicator"}, {"id", "i"}, {"params", parseJson(params)}};
+        spec["exit"] = Json{{"kind", "rule"}, {"rule", "ma_break"}, {"params", parseJson(params)}};
+        if (!spec["entry"]["params"].is_object()) return;
+        const StrategySpec s = StrategySpec::fromJson(spec);
+        QCOMPARE(dumpJson(s.entryParams), kept);
+        QCOMPARE(dumpJson(s.exitParams), kept);
+    }
+
     void typeErrors_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("entry as text") << QByteArray(R"({"entry": "p"})");

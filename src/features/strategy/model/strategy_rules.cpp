@@ -28,8 +28,11 @@ bool isHoldExit(const Json& exit) {
 Json numericParams(const Json& value) {
     Json out = Json::object();
     if (!value.is_object()) return out;
-    for (auto it = value.begin(); it != value.end(); ++it)
-        if (it->is_number()) out[it.key()] = *it;
+    // The keys of a read object are already unique, so each member is appended as it comes: a
+    // lookup per member would make a wide object quadratic.
+    auto& members = out.get_ref<Json::object_t&>();
+    for (const auto& [key, member] : value.get_ref<const Json::object_t&>())
+        if (member.is_number()) members.emplace_back(key, member);
     return out;
 }
 
