@@ -104,6 +104,8 @@ const QList<Call>& calls() {
              const StrategyDraft draft{QStringLiteral("我的突破"), QStringLiteral("只做主板"), *book.items[0].spec};
              const TrainStrategy created = co_await r.createStrategy(draft);
              expect(created.id == u"s-new-1" && created.name == u"我的突破", "created");
+             const StrategyExamples mine = co_await r.strategyExamples(created.id);
+             expect(mine.id == created.id && mine.name == created.name, "the examples name the strategy just made");
              const TrainStrategy updated = co_await r.updateStrategy("s-demo-7", "改过", "回踩单", *book.items.last().spec);
              expect(updated.id == u"s-demo-7", "updated");
              co_await r.archiveStrategy("s-demo-7");

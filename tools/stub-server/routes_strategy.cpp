@@ -1,7 +1,7 @@
 // The strategy API as a small store: the list starts from a fixture, and create, patch and
 // archive change it until the next reset. Examples differ per strategy: the built-in ones come
 // with their ruler, the fixture's own strategy with a ruler that cannot be drawn, and strategies
-// made here without the "strategy" member.
+// made here with their condition and no examples yet. Every answer names its strategy.
 
 #include "stub_routes.h"
 
@@ -39,20 +39,17 @@ void applyDraft(Json& item, const Json& body) {
 }
 
 Json examplesOf(const vl::stub::Routes& server, const std::string& id, const Json* item) {
-    const Json stored = server.loadFixture("train/strategy_examples.json");
+    const Json strategy{{"id", id}, {"name", item ? item->value("name", "") : ""}};
+    Json out = server.loadFixture("train/strategy_examples.json");
+    out["strategy"] = strategy;
     if (id == "s-demo-7") {
-        Json out = stored;
-        out["strategy"] = Json{{"id", id}, {"name", item ? item->value("name", "") : ""}};
         out["ruler"] = Json{{"bars", Json::array({Json{{"c", 10.2}}})}, {"entry_i", 0}};
         return out;
     }
-    if (item && item->value("source", "") == "builtin") {
-        Json out = stored;
-        out["strategy"] = Json{{"id", id}, {"name", item->value("name", "")}};
-        return out;
-    }
-    // A strategy of the trainee's own: a condition and a note, no "strategy" member.
-    return Json{{"cond", item ? item->value("memo", "") : ""}, {"note", "这套规则还没在历史上找到例子"}, {"examples", Json::array()}};
+    if (item && item->value("source", "") == "builtin") return out;
+    // A strategy of the trainee's own: a condition and a note, no examples yet.
+    return Json{{"strategy", strategy}, {"cond", item ? item->value("memo", "") : ""}, {"note", "这套规则还没在历史上找到例子"},
+                {"examples", Json::array()}};
 }
 
 }  // namespace
