@@ -106,6 +106,26 @@ private slots:
         QCOMPARE(wait(repository.pollBacktest(started.value->jobId)).status, 404);
     }
 
+    // Every sample with trades carries its payoff, in line with its win rate and expectancy: the
+    // random entries' near-even rates come with a ratio near 1, not with "no losing trade".
+    void samplesCarryTheirPayoff() {
+        QVERIFY(_stub.command(QStringLiteral("backtest/add-job"), Json{{"id", "done-job"}, {"status", "done"}}));
+        TrainRepository repository(_client);
+        const auto job = wait(repository.pollBacktest(QStringLiteral("done-job")));
+        QVERIFY(job.value && job.value->result);
+        const BacktestReport& report = *job.value->result;
+        const QList<QPair<const char*, const BacktestSummary*>> samples{{"overall", &report.overall}, {"in sample", &report.inSample},
+                                                                        {"out of sample", &report.outOfSample}, {"baseline", &report.baseline},
+                                                                        {"same-period baseline", &report.baselineLocal}};
+        for (const auto& [name, sample] : samples) {
+            QVERIFY2(sample->n > 0 && sample->payoff, name);
+            // Near-even win rates with small expectancies: ratios near 1.
+            QVERIFY2(*sample->payoff > 0.9 && *sample->payoff < 1.5, name);
+        }
+        QVERIFY(*report.baseline.payoff < *report.overall.payoff);
+        QCOMPARE(*report.overall.payoff, 1.3);
+    }
+
     void failedJob() {
         QVERIFY(_stub.command(QStringLiteral("backtest/fail-next-job")));
         TrainRepository repository(_client);

@@ -51,9 +51,27 @@ std::string uuid(int n) {
     return text;
 }
 
+// Each sample's payoff (average win over average loss) from its own win rate and expectancy, with
+// the average loss of all trades, which the overall figures give. A sample that won every trade
+// (or none) has no ratio to send.
+void addPayoffs(Json& report) {
+    const Json& overall = report["overall"];
+    const double p = overall.value("win_rate", 0.0) / 100, payoff = overall.value("payoff", 0.0);
+    const double loss = overall.value("expectancy", 0.0) / (p * payoff - (1 - p));
+    if (!(loss > 0)) return;
+    for (const char* key : {"in_sample", "out_of_sample", "baseline", "baseline_local"}) {
+        Json& sample = report[key];
+        const double q = sample.value("win_rate", 0.0) / 100;
+        if (sample.contains("payoff") || sample.value("n", 0) < 1 || q <= 0 || q >= 1) continue;
+        const double ratio = (sample.value("expectancy", 0.0) / loss + 1 - q) / q;
+        if (ratio > 0) sample["payoff"] = std::round(ratio * 100) / 100;
+    }
+}
+
 // A report whose curve is long enough to draw: a rise, a drawdown of about 12 %, and a recovery.
 Json reportOf(const vl::stub::Routes& server, const StubJob& job) {
     Json report = server.loadFixture("train/backtest_report.json");
+    addPayoffs(report);
     Json dates = Json::array(), nav = Json::array();
     for (int i = 0; i < 120; ++i) {
         const double drift = 1.0 + 0.004 * i;
