@@ -12,6 +12,7 @@
 #include "core/storage/settings_prefs_backend.h"
 #include "core/storage/token_store.h"
 #include "design/controls/vl_wheel_guard.h"
+#include "features/update/state/desktop_updater_provider.h"
 
 #include <QVBoxLayout>
 
@@ -51,6 +52,8 @@ QCoro::Task<std::unique_ptr<VlRunningApp>> vlStartApp(VlStartupSeams seams) {
     wireFeatures(container);
     if (seams.overrides) seams.overrides(container);
     running->scope = std::make_unique<AppContainerScope>(container);
+    // The self-update client lives from the start: it clears what earlier runs left staged.
+    container.read(desktopUpdaterProvider);
 
     running->app = new VlApp(adapter);
     auto* layout = new QVBoxLayout(running->window.get());

@@ -1,7 +1,8 @@
 // Self-update in the whole program, offscreen, against the stub server's release host, with the
-// client forced on: the check opens the dialog, the download shows progress and ends in "下载完成",
-// "安装并重启" reaches the installer with the program's own arguments, a bad digest shows the
-// failure with its retry, and a withheld release asks for a manual install.
+// client forced on: staging left by earlier runs goes at start, the check opens the dialog, the
+// download shows progress and ends in "下载完成", "安装并重启" reaches the installer with the
+// program's own arguments, a bad digest shows the failure with its retry, a release that needs a
+// newer client asks for a manual install, and one rolled out to some is not mentioned at all.
 
 #include <QtTest>
 
@@ -77,6 +78,9 @@ class UpdateEndToEnd : public QObject {
     std::shared_ptr<test::FakeSecureStore> _secure = std::make_shared<test::FakeSecureStore>();
     QList<InstallRequest> _installs;
     QList<UpdaterPhase> _phases;
+    std::unique_ptr<StagingFolder> _inUse;  // a staging folder this (live) process holds
+    bool _leftoverGoneAtStart = false;
+    bool _inUseKeptAtStart = false;
     std::unique_ptr<VlRunningApp> _app;
     QNetworkAccessManager _network;
 
@@ -190,7 +194,8 @@ class UpdateEndToEnd : public QObject {
                                     .allowLoopbackHttp = false,
                                     .unpackLimits = {},
                                     .maxManifestBytes = 1 << 20,
-                                    .fetchLimits = {}};
+                                    .fetchLimits = {},
+                                    .openDownload = plainDownloadFile};
         auto trickled = std::make_shared<DesktopUpdater>(config, std::make_shared<PlainFetcher>(slow),
                                                          std::make_unique<RecordingInstaller>(&_installs));
         auto check = test::probe(trickled->checkForUpdates());
@@ -225,7 +230,8 @@ private slots:
                                     .allowLoopbackHttp = true,
                                     .unpackLimits = {},
                                     .maxManifestBytes = 1 << 20,
-                                    .fetchLimits = {}};
+                                    .fetchLimits = {},
+                                    .openDownload = plainDownloadFile};
         QList<InstallRequest>* installs = &_installs;
         seams.overrides = [base, config, installs](ProviderContainer& container) {
             container.overrideWithValue(apiConfigProvider, ApiConfig{base});
@@ -234,8 +240,13 @@ private slots:
                                                         std::make_unique<RecordingInstaller>(installs));
             });
         };
+        const QString leftover = config.updatesRoot + QStringLiteral("/staged-leftover");
+        QVERIFY(QDir().mkpath(leftover + QStringLiteral("/app")));
+        _inUse = std::make_unique<StagingFolder>(config.updatesRoot);
         _app = QCoro::waitFor(vlStartApp(seams));
         QVERIFY(_app && _app->app);
+        _leftoverGoneAtStart = !QFileInfo::exists(leftover);
+        _inUseKeptAtStart = QFileInfo::exists(_inUse->path());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         connect(client().get(), &DesktopUpdater::changed, this, [this] { _phases << client()->state().phase; });
     }
@@ -243,6 +254,13 @@ private slots:
     void cleanupTestCase() {
         _app.reset();
         _clock.reset();
+    }
+
+    // Staging folders that earlier runs left go as the program starts, before any check; one that a
+    // running program holds stays.
+    void leftoverStagingGoesAtStart() {
+        QVERIFY(_leftoverGoneAtStart);
+        QVERIFY(_inUseKeptAtStart);
     }
 
     void downloadsAndInstalls() {
@@ -348,13 +366,24 @@ private slots:
         QVERIFY(settle([&check] { return check->done; }));
     }
 
-    void withheldReleaseAsksForManualInstall() {
+    // What "检查更新" says when the client offers nothing to download.
+    void aCheckWithNothingToDownloadSaysWhy_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("rolled out to half of the installations") << "withheld" << "已经是最新版本（0.3.24+30）";
+        QTest::newRow("needs a newer client") << "min-updater" << "有新版本，需手动安装";
+    }
+    void aCheckWithNothingToDownloadSaysWhy() {
+        QFETCH(QString, variant);
+        QFETCH(QString, message);
         freshClient();
         VlSnackbarHost::of(window())->clear();
-        useVariant("withheld");
+        useVariant(variant.toUtf8().constData());
         auto check = checkForUpdates();
         QVERIFY(settle([&check] { return check->done; }));
-        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("有新版本，需手动安装"));
+        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), message);
+        for (QWidget* dialog : window()->findChildren<QWidget*>(QStringLiteral("desktop-update-dialog")))
+            QVERIFY(!dialog->isVisible());
     }
 };
 

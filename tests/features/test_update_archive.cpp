@@ -4,12 +4,12 @@
 #include "features/update/data/safe_unpack.h"
 #include "features/update/data/update_staging.h"
 #include "features/update/model/update_error.h"
+#include "support/zip_bytes.h"
 
 #include <QtTest>
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
 
 using namespace vl;
 
@@ -31,17 +31,11 @@ ZipEntry symlinkEntry(const QString& name, const QString& target) { return {name
 ZipEntry fifo(const QString& name) { return {name, {}, AE_IFIFO, {}, 0}; }
 ZipEntry zeros(const QString& name, qint64 size) { return {name, {}, AE_IFREG, {}, size}; }
 
-// Sets the Unix mode of the `index`th entry in the zip's central directory (its external
-// attributes' upper half).
+// Sets the Unix mode of the `index`th entry in the zip's central directory.
 void setUnixMode(const QString& path, int index, quint16 mode) {
     QFile zip(path);
     QVERIFY(zip.open(QIODevice::ReadWrite));
-    QByteArray bytes = zip.readAll();
-    qsizetype at = -1;
-    for (int i = 0; i <= index; ++i) at = bytes.indexOf(QByteArray("PK\x01\x02", 4), at + 1);
-    QVERIFY(at >= 0);
-    bytes[at + 40] = char(mode & 0xFF);
-    bytes[at + 41] = char(mode >> 8);
+    const QByteArray bytes = test::withRecordedUnixMode(zip.readAll(), index, mode);
     zip.seek(0);
     zip.write(bytes);
 }
@@ -121,6 +115,7 @@ private slots:
         QTest::newRow("symlink then write through it") << QList<ZipEntry>{symlinkEntry("link", ".."), file("link/x", "escaped")};
         QTest::newRow("duplicate name") << QList<ZipEntry>{good, file("OK.txt", "again")};
         QTest::newRow("zip bomb") << QList<ZipEntry>{zeros("bomb", qint64(64) << 20)};
+        QTest::newRow("fifo") << QList<ZipEntry>{good, fifo("pipe")};
     }
     void hostileEntries() {
         QFETCH(QList<ZipEntry>, entries);
@@ -150,21 +145,20 @@ private slots:
         QVERIFY(!QFileInfo::exists("/tmp/vl-absolute-x"));
     }
 
-    // libarchive's zip reader gives a FIFO mode no effect (so no refusal is needed); what must
-    // hold is that no FIFO reaches the disk.
-    void fifoModeMakesNoFifo() {
+    // libarchive's zip reader reports an entry recorded as a FIFO as a plain file: it is refused all
+    // the same, and nothing of the archive reaches the disk.
+    void fifoIsRefused() {
         QTemporaryDir sandbox;
         const QString zip = sandbox.filePath("release.zip");
-        writeZip(zip, {fifo("pipe")});
+        writeZip(zip, {file("ok.txt", "fine"), fifo("pipe")});
         StagingFolder staging(sandbox.filePath("updates"));
         try {
             unpackZipSafely(zip, staging.path());
-        } catch (const UpdateError&) {
+            QFAIL("unpacked");
+        } catch (const UpdateError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Update archive entry refused (not a file or folder): pipe"));
         }
-        const QFileInfo pipe(staging.filePath("pipe"));
-        QVERIFY(!pipe.exists() || pipe.isFile());
-        struct stat st {};
-        QVERIFY(::lstat(QFile::encodeName(pipe.filePath()).constData(), &st) != 0 || S_ISREG(st.st_mode));
+        QCOMPARE(QDir(staging.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{});
     }
 
     // Every entry is checked before the first byte is written: sizes that together pass the cap,

@@ -8,10 +8,10 @@
 #include "support/fake_transport.h"
 #include "support/task_probe.h"
 #include "support/trickling_transport.h"
+#include "support/zip_bytes.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,32 +30,6 @@ public:
     void install(const InstallRequest& request) override { requests.append(request); }
     QList<InstallRequest> requests;
 };
-
-// A zip of `files` entries of `bytes` each that do not compress, so the artifact is that large.
-QByteArray largeZip(int files, int bytes) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("large.zip");
-    archive* zip = archive_write_new();
-    archive_write_set_format_zip(zip);
-    archive_write_open_filename(zip, QFile::encodeName(path).constData());
-    QRandomGenerator random(7);
-    for (int i = 0; i < files; ++i) {
-        QByteArray content(bytes, Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32*>(content.data()), bytes / 4);
-        archive_entry* entry = archive_entry_new();
-        archive_entry_set_pathname(entry, QByteArray("part-" + QByteArray::number(i)).constData());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, bytes);
-        archive_write_header(zip, entry);
-        archive_write_data(zip, content.constData(), size_t(bytes));
-        archive_entry_free(entry);
-    }
-    archive_write_close(zip);
-    archive_write_free(zip);
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray smallZip() {
     QByteArray out(4096, '\0');
@@ -129,7 +103,8 @@ struct ReleaseHost {
                                     .allowLoopbackHttp = false,
                                     .unpackLimits = {},
                                     .maxManifestBytes = 1 << 20,
-                                    .fetchLimits = {}};
+                                    .fetchLimits = {},
+                                    .openDownload = plainDownloadFile};
         updater = std::make_unique<DesktopUpdater>(config, std::make_shared<PlainFetcher>(slow),
                                                    std::unique_ptr<UpdateInstaller>(installer));
     }
@@ -208,7 +183,7 @@ private slots:
             "release.json version does not match app-archive.json: expected 0.3.25, got 0.3.26.");
         row("build differs", "{}", R"({"buildNumber": 32})", Signing::pinnedKey, R::failed,
             "release.json buildNumber does not match app-archive.json: expected 31, got 32.");
-        row("rollout 99", R"({"items": [{"rollout": {"percentage": 99, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::withheld);
+        row("rollout 99", R"({"items": [{"rollout": {"percentage": 99, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::upToDate);
         row("rollout 0", R"({"items": [{"rollout": {"percentage": 0, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::upToDate);
         row("older release with a hyphen in its patch", R"({"items": [{"version": "0.3.2-10"}]})", R"({"version": "0.3.2-10"})",
             Signing::pinnedKey, R::upToDate);

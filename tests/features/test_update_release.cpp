@@ -67,9 +67,7 @@ private slots:
         if (build) item.buildNumber = build;
         item.platform = QStringLiteral("windows");
         index.items = {item};
-        const IndexSelection selection = selectRelease(index, {QStringLiteral("0.3.24"), 30, QStringLiteral("windows")});
-        QCOMPARE(selection.item.has_value(), newer);
-        QVERIFY(!selection.withheld);
+        QCOMPARE(selectRelease(index, {QStringLiteral("0.3.24"), 30, QStringLiteral("windows")}).has_value(), newer);
     }
 
     void semanticOrder_data() {
@@ -93,8 +91,8 @@ private slots:
         QCOMPARE(compareSemantic(*vb, *va), -expected);
     }
 
-    // Of several candidates the newest is taken; one rolled out to nobody is no candidate and no
-    // reason to send the user to a manual install, one rolled out to some is.
+    // Of several candidates the newest is taken; one rolled out to less than everyone is no
+    // candidate, however newer it is.
     void candidates() {
         ReleaseIndex index;
         const auto item = [](const char* version, int percentage) {
@@ -105,16 +103,10 @@ private slots:
             return i;
         };
         const InstalledVersion installed{QStringLiteral("0.3.24"), 30, QStringLiteral("windows")};
-        index.items = {item("0.3.26-rc.1", 100), item("0.3.25", 100), item("0.3.26", 0), item("0.3.2-10", 100)};
-        IndexSelection selection = selectRelease(index, installed);
-        QCOMPARE(selection.item->version, QStringLiteral("0.3.26-rc.1"));
-        QVERIFY(!selection.withheld);
-        index.items = {item("0.3.26", 0)};
-        selection = selectRelease(index, installed);
-        QVERIFY(!selection.item && !selection.withheld);
-        index.items = {item("0.3.26", 50)};
-        selection = selectRelease(index, installed);
-        QVERIFY(!selection.item && selection.withheld);
+        index.items = {item("0.3.26-rc.1", 100), item("0.3.25", 100), item("0.3.26", 0), item("0.3.27", 99), item("0.3.2-10", 100)};
+        QCOMPARE(selectRelease(index, installed)->version, QStringLiteral("0.3.26-rc.1"));
+        index.items = {item("0.3.26", 0), item("0.3.27", 50)};
+        QVERIFY(!selectRelease(index, installed));
     }
 
     void releaseReads() {

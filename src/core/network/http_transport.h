@@ -40,6 +40,9 @@ struct HttpRequest {
     // The longest body send() takes (0: no limit). A longer answer, announced or read, is cut off
     // at once and handed back without its body, marked overLimit.
     qint64 maxBodyBytes = 0;
+    // The transport follows redirects within the same origin itself; false hands every 3xx back
+    // as the answer, for a caller that counts the hops.
+    bool followRedirects = true;
 
     QByteArray header(const QByteArray& name) const;
     void addHeader(QByteArray name, QByteArray value) { headers.append(std::pair(std::move(name), std::move(value))); }

@@ -31,7 +31,7 @@ public:
         : _options(options), _keep(std::move(keep)) {}
 
     bool begin(int status, const HttpHeaders& headers) override {
-        if (_options.followHttpsRedirects && status >= 300 && status <= 399) {
+        if (status >= 300 && status <= 399) {
             if (const std::optional<QByteArray> location = headerOf(headers, "Location")) {
                 _redirect = QUrl(QString::fromUtf8(location->trimmed()));
                 _status = status;
@@ -64,7 +64,7 @@ public:
     }
 
     qint64 received() const { return _received; }
-    // The address the answer redirected to, when it is one to follow.
+    // The address the answer redirected to, when it is a redirect.
     const std::optional<QUrl>& redirect() const { return _redirect; }
     int status() const { return _status; }
 
@@ -86,11 +86,19 @@ private:
     int _status = 0;
 };
 
-// The next address of a followed redirect: https to https, within the hop limit; else the
-// redirect fails the fetch as the answer it is.
-QUrl nextHop(const QUrl& from, const CappedSink& sink, int hops) {
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const auto port = [](const QUrl& url) { return url.port(url.scheme() == u"https" ? 443 : 80); };
+    return a.scheme() == b.scheme() && a.host() == b.host() && port(a) == port(b);
+}
+
+// The next address of a redirect to follow: within the origin, or from https to https on another
+// host where the options allow it, and within the hop limit; else the redirect fails the fetch as
+// the answer it is.
+QUrl nextHop(const QUrl& from, const CappedSink& sink, int hops, const FetchOptions& options) {
     const QUrl to = from.resolved(*sink.redirect());
-    if (hops >= PlainFetcher::kMaxRedirects || from.scheme() != u"https" || to.scheme() != u"https" || to.host().isEmpty())
+    const bool toMirror = options.followHttpsRedirects && from.scheme() == u"https" &&
+                          to.scheme() == u"https" && !to.host().isEmpty();
+    if (hops >= PlainFetcher::kMaxRedirects || !(sameOrigin(from, to) || toMirror))
         throw FetchError(FetchError::Kind::badStatus, QStringLiteral("下载失败（HTTP %1）").arg(sink.status()), sink.status());
     return to;
 }
@@ -102,6 +110,7 @@ HttpRequest plainGet(const QUrl& url, const FetchOptions& options) {
     request.method = "GET";
     request.url = url;
     request.timeouts = options.timeouts;
+    request.followRedirects = false;  // each hop is counted here
     return request;
 }
 
@@ -116,42 +125,43 @@ bool PlainFetcher::isFetchable(const QUrl& url, bool httpsOnly) {
 }
 
 QCoro::Task<QByteArray> PlainFetcher::fetch(QUrl url, FetchOptions options) const {
-    const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
-    for (int hops = 0;; ++hops) {
-        HttpRequest request = plainGet(url, options);
-        QByteArray body;
-        CappedSink sink(options, [&body](QByteArrayView chunk) {
-            body.append(chunk);
-            return true;
-        });
-        co_await transport->stream(std::move(request), sink, options.cancel);
-        if (sink.redirect()) {
-            url = nextHop(url, sink, hops);
-            continue;
-        }
-        sink.check();
-        co_return body;
-    }
+    QByteArray body;
+    std::function<bool(QByteArrayView)> keep = [&body](QByteArrayView chunk) {
+        body.append(chunk);
+        return true;
+    };
+    // Named local: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<qint64> streaming = stream(std::move(url), std::move(keep), std::move(options));
+    co_await std::move(streaming);
+    co_return body;
 }
 
 QCoro::Task<qint64> PlainFetcher::download(QUrl url, QString filePath, FetchOptions options) const {
-    const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
     plainGet(url, options);  // an address it refuses fails before the file is touched
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly))
         throw writeFailed();
+    std::function<bool(QByteArrayView)> keep = [&file](QByteArrayView chunk) {
+        return file.write(chunk.data(), chunk.size()) == chunk.size();
+    };
+    QCoro::Task<qint64> streaming = stream(std::move(url), std::move(keep), std::move(options));
+    const qint64 size = co_await std::move(streaming);
+    if (!file.commit()) throw writeFailed();
+    co_return size;
+}
+
+QCoro::Task<qint64> PlainFetcher::stream(QUrl url, std::function<bool(QByteArrayView)> keep,
+                                         FetchOptions options) const {
+    const std::shared_ptr<HttpTransport> transport = _transport;  // the fetcher may go while this runs
     for (int hops = 0;; ++hops) {
         HttpRequest request = plainGet(url, options);
-        CappedSink sink(options, [&file](QByteArrayView chunk) {
-            return file.write(chunk.data(), chunk.size()) == chunk.size();
-        });
+        CappedSink sink(options, keep);
         co_await transport->stream(std::move(request), sink, options.cancel);
         if (sink.redirect()) {
-            url = nextHop(url, sink, hops);
+            url = nextHop(url, sink, hops, options);
             continue;
         }
         sink.check();
-        if (!file.commit()) throw writeFailed();
         co_return sink.received();
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Fetches images and downloads from plain addresses (QR codes, release archives). It sends no
-// bearer token, no guest id and no cookie, goes to http and https addresses only, follows the
-// transport's same-origin redirects only (unless the options allow https ones to other hosts), and
-// stops at the first byte over the size cap.
+// bearer token, no guest id and no cookie, goes to http and https addresses only, follows
+// same-origin redirects only (unless the options allow https ones to other hosts), at most
+// kMaxRedirects of them in all, and stops at the first byte over the size cap.
 //
 //   PlainFetcher fetcher(transport);
 //   QByteArray png = co_await fetcher.fetch(url, {.maxBytes = 2 << 20});
@@ -30,8 +30,8 @@ struct FetchOptions {
     bool httpsOnly = false;
     // The receive limit bounds the pauses of a slow download, not its whole length.
     HttpTimeouts timeouts{8000, 8000, 15000};
-    // Also follows redirects from https to https on another host (at most kMaxRedirects): for a
-    // download whose content is pinned some other way, such as a signed digest. Never to http.
+    // Also follows redirects from https to https on another host: for a download whose content is
+    // pinned some other way, such as a signed digest. Never to http.
     bool followHttpsRedirects = false;
     // Bytes received so far and the announced total (-1 when the server gives none).
     std::function<void(qint64 received, qint64 total)> onProgress;
@@ -74,6 +74,10 @@ public:
     // Streams the body of `url` into `filePath` and completes with its size. The file appears only
     // when the download is complete; a failed or cancelled one leaves what was there before.
     QCoro::Task<qint64> download(QUrl url, QString filePath, FetchOptions options = {}) const;
+    // Hands the body of `url` to `keep` piece by piece, as it arrives, and completes with its size;
+    // `keep` answering false fails the fetch with FetchError::Kind::writeFailed.
+    QCoro::Task<qint64> stream(QUrl url, std::function<bool(QByteArrayView)> keep,
+                               FetchOptions options = {}) const;
 
     // True for an http or https address with a host (https only when `httpsOnly`).
     static bool isFetchable(const QUrl& url, bool httpsOnly);

@@ -253,6 +253,9 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : request.headers) networkRequest.setRawHeader(name, value);
     networkRequest.setTransferTimeout(0);
+    if (!request.followRedirects)
+        networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                    QNetworkRequest::ManualRedirectPolicy);
     if (request.body) return _network.sendCustomRequest(networkRequest, request.method, *request.body);
     // Strict proxies answer 411 to a POST or PUT that does not say its length.
     if (carriesBody(request.method)) networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, 0);

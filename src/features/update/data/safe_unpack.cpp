@@ -1,5 +1,6 @@
 #include "features/update/data/safe_unpack.h"
 
+#include "features/update/data/zip_records.h"
 #include "features/update/model/update_error.h"
 
 #include <QDir>
@@ -46,6 +47,15 @@ void checkType(const QString& name, archive_entry* entry) {
     if (archive_entry_hardlink(entry) || archive_entry_symlink(entry)) throw refused(name, "link");
     const mode_t type = archive_entry_filetype(entry);
     if (type != AE_IFREG && type != AE_IFDIR) throw refused(name, "not a file or folder");
+}
+
+// libarchive reports an entry recorded as a FIFO as a plain file; the records say what it is.
+void checkRecordedTypes(const QString& archivePath) {
+    for (const ZipRecord& record : readZipRecords(archivePath)) {
+        const mode_t type = record.unixMode & AE_IFMT;
+        if (type != 0 && type != AE_IFREG && type != AE_IFDIR)
+            throw refused(record.name, "not a file or folder");
+    }
 }
 
 ReadHandle openZip(const QString& archivePath) {
@@ -140,6 +150,7 @@ void unpackZipSafely(const QString& archivePath, const QString& targetDir, const
     // symlink check to trip on; the names were checked to stay inside it.
     const QString root = QFileInfo(targetDir).canonicalFilePath();
     if (root.isEmpty()) throw UpdateError(QStringLiteral("Cannot enter the update staging folder."));
+    checkRecordedTypes(archivePath);
     const qint64 total = checkEntries(openZip(archivePath).get(), limits);
     if (total > limits.freeBytes(root)) throw UpdateError(QStringLiteral("Not enough free disk space to unpack the update."));
 

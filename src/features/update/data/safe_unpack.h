@@ -21,11 +21,12 @@ struct UnpackLimits {
 using UnpackProgress = std::function<bool(qint64 written, qint64 total)>;
 
 // Unpacks the zip file `archivePath` into the existing folder `targetDir`. Every entry is checked
-// before the first byte is written: only plain files and folders; no name that climbs out ("..")
-// or is absolute, holds a backslash or a ":", or repeats an earlier name (case aside); within the
-// limits, counted by the sizes the entries declare, and within the free space. A breach fails the
-// whole unpacking with UpdateError, and so does an entry that writes more than it declared. What
-// was written before a failure stays: the caller unpacks into a folder of its own and removes it.
+// before the first byte is written: only plain files and folders, as libarchive reads them and as
+// the zip's directory records them; no name that climbs out ("..") or is absolute, holds a
+// backslash or a ":", or repeats an earlier name (case aside); within the limits, counted by the
+// sizes the entries declare, and within the free space. A breach fails the whole unpacking with
+// UpdateError, and so does an entry that writes more than it declared. What was written before a
+// failure stays: the caller unpacks into a folder of its own and removes it.
 void unpackZipSafely(const QString& archivePath, const QString& targetDir, const UnpackLimits& limits = {},
                      const UnpackProgress& progress = {});
 

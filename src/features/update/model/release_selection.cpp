@@ -24,26 +24,22 @@ int ReleaseOrderKey::compare(const ReleaseOrderKey& other) const {
     return build < other.build ? -1 : (build > other.build ? 1 : 0);
 }
 
-IndexSelection selectRelease(const ReleaseIndex& index, const InstalledVersion& installed) {
-    IndexSelection selection;
+std::optional<ReleaseIndexItem> selectRelease(const ReleaseIndex& index, const InstalledVersion& installed) {
     const std::optional<ReleaseOrderKey> running = ReleaseOrderKey::of(installed);
-    if (!running) return selection;
+    if (!running) return std::nullopt;
+    std::optional<ReleaseIndexItem> selected;
     std::optional<ReleaseOrderKey> chosen;
     for (const ReleaseIndexItem& item : index.items) {
         if (item.platform != installed.platform || item.channel != u"stable") continue;
+        if (item.rollout && item.rollout->percentage < 100) continue;
         const std::optional<ReleaseOrderKey> key = ReleaseOrderKey::of(item);
         if (!key || key->compare(*running) <= 0) continue;
-        if (item.rollout && item.rollout->percentage == 0) continue;
-        if (item.rollout && item.rollout->percentage < 100) {
-            selection.withheld = true;
-            continue;
-        }
         if (!chosen || key->compare(*chosen) > 0) {
             chosen = key;
-            selection.item = item;
+            selected = item;
         }
     }
-    return selection;
+    return selected;
 }
 
 namespace {

@@ -32,15 +32,10 @@ struct ReleaseOrderKey {
     int compare(const ReleaseOrderKey& other) const;
 };
 
-struct IndexSelection {
-    std::optional<ReleaseIndexItem> item;  // the newest stable release for this platform
-    bool withheld = false;                 // a newer release is rolled out to some, not all
-};
-
 // The newest item for `installed`'s platform on the "stable" channel that is newer than it and
-// rolled out to everyone. An item whose version is not a semantic version, or that is rolled out
-// to nobody, is no candidate.
-IndexSelection selectRelease(const ReleaseIndex& index, const InstalledVersion& installed);
+// rolled out to everyone, or none. An item whose version is not a semantic version, or that is
+// rolled out to less than everyone (whatever its salt), is no candidate.
+std::optional<ReleaseIndexItem> selectRelease(const ReleaseIndex& index, const InstalledVersion& installed);
 
 enum class UpdateCheckResult { available, upToDate, failed, blockedBySupportPolicy, freshInstallRequired, withheld };
 

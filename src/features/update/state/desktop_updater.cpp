@@ -33,8 +33,7 @@ void checkAddress(const QUrl& url, bool allowLoopbackHttp) {
 UpdateError stopped() { return UpdateError(QStringLiteral("Preparing the update was stopped.")); }
 
 // Runs off the UI thread.
-QString sha256Of(const QString& path, const OffThreadReporter& reporter) {
-    QFile file(path);
+QString sha256Of(QFile& file, const OffThreadReporter& reporter) {
     if (!file.open(QIODevice::ReadOnly)) throw UpdateError(QStringLiteral("Cannot read the downloaded update."));
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray block(1 << 20, Qt::Uninitialized);
@@ -146,17 +145,17 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::selectAndVerify() {
     const CancelToken task = _work.token();
     const ReleaseIndex index = ReleaseIndex::fromJson(co_await fetchJson(_config.indexUrl));
     if (task->isCancelled()) co_return UpdateCheckResult::failed;
-    const IndexSelection selection = selectRelease(index, _config.installed);
-    if (!selection.item) co_return selection.withheld ? UpdateCheckResult::withheld : UpdateCheckResult::upToDate;
+    const std::optional<ReleaseIndexItem> item = selectRelease(index, _config.installed);
+    if (!item) co_return UpdateCheckResult::upToDate;
 
-    const Json json = co_await fetchJson(selection.item->release);
+    const Json json = co_await fetchJson(item->release);
     if (task->isCancelled()) co_return UpdateCheckResult::failed;
     if (const std::optional<std::string> problem = release_signing::signatureProblem(json, _config.publicKey))
         throw UpdateError(QString::fromStdString(*problem));
     const ReleaseDescriptor descriptor = ReleaseDescriptor::fromJson(json);
     checkAddress(descriptor.artifact.url, _config.allowLoopbackHttp);
-    const ReleaseDecision decision = decideRelease(*selection.item, descriptor, index.supportPolicy, _config.installed,
-                                                   Scheduler::current().now());
+    const ReleaseDecision decision =
+        decideRelease(*item, descriptor, index.supportPolicy, _config.installed, Scheduler::current().now());
     UpdaterState state;
     switch (decision.result) {
         case UpdateCheckResult::available: state.phase = UpdaterPhase::available; break;
@@ -167,7 +166,7 @@ QCoro::Task<UpdateCheckResult> DesktopUpdater::selectAndVerify() {
     state.mandatory = decision.mandatory;
     state.freshRequired = decision.freshRequired;
     state.policy = index.supportPolicy;
-    state.freshInstall = selection.item->freshInstall;
+    state.freshInstall = item->freshInstall;
     _selected = descriptor;
     _selectedJson = json;
     setState(std::move(state));
@@ -212,6 +211,7 @@ QCoro::Task<void> DesktopUpdater::download() {
         // Owned by this frame until the install takes it: the work off the UI thread writes into
         // it, and the frame outlives that work even when the updater goes.
         auto staging = std::make_unique<StagingFolder>(_config.updatesRoot);
+        checkFreeSpace(*staging);
         const QString artifact = co_await downloadArtifact(*staging);
         if (task->isCancelled()) co_return;
         co_await verifyDigest(artifact, _selected->artifact.sha256);
@@ -234,7 +234,15 @@ void DesktopUpdater::showPreparing(PrepareStep step, qint64 done, qint64 total) 
     setState(std::move(state));
 }
 
-// Streams the artifact into the staging folder and checks its length.
+// The declared length must fit before the first byte arrives, so a release larger than the disk's
+// room fails at once instead of filling it.
+void DesktopUpdater::checkFreeSpace(const StagingFolder& staging) const {
+    if (_selected->artifact.length > _config.unpackLimits.freeBytes(staging.path()))
+        throw UpdateError(QStringLiteral("Not enough free disk space to download the update."));
+}
+
+// Streams the artifact into the staging folder and checks its length. The blocks are written off
+// the UI thread; once the last one is in, the client is preparing while they reach the disk.
 QCoro::Task<QString> DesktopUpdater::downloadArtifact(const StagingFolder& staging) {
     const CancelToken task = _work.token();
     const ReleaseArtifact artifact = _selected->artifact;
@@ -253,15 +261,35 @@ QCoro::Task<QString> DesktopUpdater::downloadArtifact(const StagingFolder& stagi
         setState(std::move(state));
     };
     const std::shared_ptr<PlainFetcher> fetcher = _fetcher;
-    qint64 size = 0;
+    DownloadWriter writer(path, _config.openDownload, task);
+    std::function<bool(QByteArrayView)> keep = [&writer](QByteArrayView block) {
+        return writer.append(block);
+    };
+    qint64 size = -1;
+    std::exception_ptr failure;
     try {
-        size = co_await fetcher->download(artifact.url, path, options);
+        // Named local: GCC 12 destroys temporaries of a co_await expression twice.
+        QCoro::Task<qint64> streaming = fetcher->stream(artifact.url, std::move(keep), options);
+        size = co_await std::move(streaming);
     } catch (const FetchError& e) {
-        if (e.kind() != FetchError::Kind::tooLarge) throw;
-        throw UpdateError(QStringLiteral("Artifact length mismatch: expected %1, got more").arg(artifact.length));
+        failure =
+            e.kind() == FetchError::Kind::tooLarge
+                ? std::make_exception_ptr(UpdateError(
+                      QStringLiteral("Artifact length mismatch: expected %1, got more").arg(artifact.length)))
+                : std::current_exception();
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure || size != artifact.length || task->isCancelled()) {
+        writer.discard();
+    } else {
+        showPreparing(PrepareStep::verifying, 0, artifact.length);
+        QCoro::Task<void> written = writer.finish();
+        co_await std::move(written);
+    }
+    if (failure) {
         deadline.rethrowExpired();
-        throw;
+        std::rethrow_exception(failure);
     }
     if (task->isCancelled()) co_return QString();
     if (size != artifact.length)
@@ -275,9 +303,10 @@ QCoro::Task<void> DesktopUpdater::verifyDigest(QString artifactPath, QString exp
     const qint64 total = QFileInfo(artifactPath).size();
     showPreparing(PrepareStep::verifying, 0, total);
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    std::function<QString(const OffThreadReporter&)> work = [artifactPath](const OffThreadReporter& reporter) {
-        return sha256Of(artifactPath, reporter);
-    };
+    std::function<QString(const OffThreadReporter&)> work =
+        [artifactPath, open = _config.openDownload](const OffThreadReporter& reporter) {
+            return sha256Of(*open(artifactPath), reporter);
+        };
     std::function<void(qint64)> progress = [this, task, total](qint64 done) {
         if (!task->isCancelled()) showPreparing(PrepareStep::verifying, done, total);
     };

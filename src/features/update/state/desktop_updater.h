@@ -8,6 +8,7 @@
 #include "core/async/promise.h"
 #include "core/async/task_slot.h"
 #include "core/network/plain_fetcher.h"
+#include "features/update/data/download_writer.h"
 #include "features/update/data/fetch_deadline.h"
 #include "features/update/data/safe_unpack.h"
 #include "features/update/data/update_installer.h"
@@ -29,9 +30,11 @@ struct DesktopUpdaterConfig {
     QString updatesRoot;
     // Lets the client fetch over http from a loopback address; only tests set it.
     bool allowLoopbackHttp = false;
-    UnpackLimits unpackLimits;
+    UnpackLimits unpackLimits;  // its free-space source also decides whether a download may start
     qint64 maxManifestBytes = 1 << 20;
     FetchLimits fetchLimits;
+    // The artifact's file, written and read back for its digest off the UI thread.
+    DownloadFileOpener openDownload = plainDownloadFile;
 };
 
 enum class UpdaterPhase {
@@ -92,6 +95,7 @@ private:
     QCoro::Task<void> download();
     QCoro::Task<Json> fetchJson(QUrl url);
     QCoro::Task<QString> downloadArtifact(const StagingFolder& staging);
+    void checkFreeSpace(const StagingFolder& staging) const;
     QCoro::Task<void> verifyDigest(QString artifactPath, QString expected);
     QCoro::Task<QString> stage(const StagingFolder& staging, QString artifactPath);
     QCoro::Task<void> unpack(QString artifactPath, QString folder);

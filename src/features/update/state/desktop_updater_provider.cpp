@@ -44,7 +44,8 @@ const Provider<std::shared_ptr<DesktopUpdater>> desktopUpdaterProvider(
                                     .allowLoopbackHttp = false,
                                     .unpackLimits = {},
                                     .maxManifestBytes = 1 << 20,
-                                    .fetchLimits = {}};
+                                    .fetchLimits = {},
+                                    .openDownload = plainDownloadFile};
         return std::make_shared<DesktopUpdater>(std::move(config), ref.watch(plainFetcherProvider), std::move(installer));
     });
 
