@@ -70,7 +70,8 @@ private slots:
             PathOf path(dir.path() + QStringLiteral(":/bin:/usr/bin"));
             StderrToFile stderrFile(console);
             QVERIFY(UrlOpener::current().open(kAuthorizePage));
-            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(done); }));
+            // Generous: a loaded machine may take long to start a process; the wait ends with the file.
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(done); }, 120'000));
         }
         QFile printed(console);
         QVERIFY(printed.open(QIODevice::ReadOnly));

@@ -22,6 +22,7 @@
 #include "e2e/app_start.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
+#include "support/counting_transport.h"
 #include "support/fake_scheduler.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
@@ -57,6 +58,8 @@ public:
 protected:
     StubServer _stub;
     std::unique_ptr<ScopedFakeScheduler> _clock;
+    // The program's network: the real one, counting what waits for an answer (see turn()).
+    std::shared_ptr<CountingTransport> _network = std::make_shared<CountingTransport>();
     std::unique_ptr<PlatformAdapter> _adapter = createAdapter();
     QTemporaryDir _settings;
     std::unique_ptr<VlRunningApp> _app;
@@ -69,9 +72,16 @@ protected:
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
         QVERIFY(_settings.isValid());
         _clock = std::make_unique<ScopedFakeScheduler>();
-        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::move(secureStore), std::move(moreOverrides));
+        _app = startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::move(secureStore), withCountedNetwork(std::move(moreOverrides)));
         QVERIFY(_app && _app->app);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+    // `moreOverrides` after the counted network, for a test that starts the program its own way.
+    std::function<void(ProviderContainer&)> withCountedNetwork(std::function<void(ProviderContainer&)> moreOverrides = {}) const {
+        return [network = _network, more = std::move(moreOverrides)](ProviderContainer& container) {
+            container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(network));
+            if (more) more(container);
+        };
     }
     void stopApp() {
         _app.reset();
@@ -93,6 +103,7 @@ protected:
     // the event, so this only turns a hang into a failure; it is long because a loaded machine
     // (tests run in parallel) may take seconds for an answer of the stub.
     static constexpr int kEventBoundMs = 120'000;
+    static constexpr int kQuietPasses = 3;
 
     // Runs the program's own turns and lets the stub's answers in until `done` (or the wait ends).
     bool settle(const std::function<bool()>& done) {
@@ -108,12 +119,16 @@ protected:
             QTest::qWait(0);
         }
     }
-    // A while for layouts, images and queued work to settle.
-    void turn(int turns = 20) {
-        for (int i = 0; i < turns; ++i) {
-            _clock->advance(0);
-            QTest::qWait(5);
-        }
+    // Until the program is quiet: every request it sent has its answer, and the work that answers,
+    // layouts and queued calls posted has run, for a few passes of the event loop in a row (a
+    // pass may start new work: a layout that posts another, an answer that asks again).
+    void turn() {
+        int quietPasses = 0;
+        QVERIFY(settle([&] {
+            QCoreApplication::sendPostedEvents();
+            quietPasses = _network->unanswered() == 0 ? quietPasses + 1 : 0;
+            return quietPasses >= kQuietPasses;
+        }));
     }
 
     bool shown(const QString& key) {

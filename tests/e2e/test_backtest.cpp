@@ -9,7 +9,6 @@
 #include "e2e/app_driver.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
-#include "core/network/qt_http_transport.h"
 #include "core/router/vl_location.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
@@ -22,38 +21,6 @@
 
 using namespace vl;
 
-namespace {
-
-// The network as the program has it, counting the requests still waiting for their answer, so that a
-// poll beat waits for the answer of the poll it sent.
-class CountingTransport : public HttpTransport {
-public:
-    int unanswered() const { return _unanswered; }
-
-    QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override {
-        ++_unanswered;
-        const Answered answered{_unanswered};
-        QCoro::Task<HttpResponse> sent = _network.send(std::move(request), std::move(cancel));
-        co_return co_await std::move(sent);
-    }
-    QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) override {
-        ++_unanswered;
-        const Answered answered{_unanswered};
-        QCoro::Task<void> streamed = _network.stream(std::move(request), sink, std::move(cancel));
-        co_await std::move(streamed);
-    }
-
-private:
-    struct Answered {
-        int& count;
-        ~Answered() { --count; }
-    };
-    QtHttpTransport _network;
-    int _unanswered = 0;
-};
-
-}  // namespace
-
 class BacktestEndToEnd : public test::AppDriver {
     Q_OBJECT
 
@@ -61,8 +28,6 @@ public:
     BacktestEndToEnd() : AppDriver(test::Lookup::visibleElseFirst) {}
 
 private:
-    std::shared_ptr<CountingTransport> _network = std::make_shared<CountingTransport>();
-
     bool enabled(const QString& key) {
         return settle([&] {
             QWidget* w = find(key);
@@ -97,9 +62,7 @@ private:
 
 private slots:
     void initTestCase() {
-        startApp(std::make_shared<test::FakeSecureStore>(), [network = _network](ProviderContainer& container) {
-            container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(network));
-        });
+        startApp();
         if (QTest::currentTestFailed()) return;
         signIn();
     }

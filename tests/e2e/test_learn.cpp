@@ -199,7 +199,7 @@ private slots:
                 window()->resize(size);
                 for (const auto& [name, location] : pages) {
                     router().go(location);
-                    for (int i = 0; i < 30; ++i) settle(), QTest::qWait(10);
+                    turn();
                     if (name == QStringLiteral("lesson")) lessonScroll()->setValue(0);
                     if (name == QStringLiteral("quiz")) {
                         QWidget* quiz = waitFor(QStringLiteral("learn-quiz"));
@@ -207,7 +207,7 @@ private slots:
                         area->ensureWidgetVisible(quiz, 0, 0);
                         area->verticalScrollBar()->setValue(quiz->mapTo(area->widget(), QPoint()).y() - 20);
                     }
-                    for (int i = 0; i < 10; ++i) settle(), QTest::qWait(10);
+                    turn();
                     const QString file = QStringLiteral("%1/%2-%3-%4.png")
                                              .arg(QString::fromLocal8Bit(dir), name, theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark"), sizeName);
                     QVERIFY(window()->grab().save(file));

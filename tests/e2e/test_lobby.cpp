@@ -101,9 +101,9 @@ private slots:
         _clock = std::make_unique<test::ScopedFakeScheduler>();
         _clock->setNow(QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
         _previousOpener = UrlOpener::setCurrent(&_browser);
-        _app = test::startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::make_shared<test::FakeSecureStore>(), [](ProviderContainer& container) {
+        _app = test::startAppAgainstStub(_stub, _adapter.get(), prefsFile(), std::make_shared<test::FakeSecureStore>(), withCountedNetwork([](ProviderContainer& container) {
             container.overrideWithValue(platformFactsProvider, std::shared_ptr<const PlatformFacts>(std::make_shared<WindowsFacts>()));
-        });
+        }));
         QVERIFY(_app && _app->app);
         window()->resize(1360, 860);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
@@ -390,7 +390,7 @@ private slots:
             for (const auto& [sizeName, size] : sizes) {
                 window()->resize(size);
                 const auto shoot = [&](const QString& name) {
-                    for (int i = 0; i < 30; ++i) settle(), QTest::qWait(10);
+                    turn();
                     QVERIFY(window()->grab().save(QStringLiteral("%1/%2-%3-%4.png").arg(QString::fromLocal8Bit(dir), name, themeName, sizeName)));
                 };
                 router().go(QStringLiteral("/practice"));

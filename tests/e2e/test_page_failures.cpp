@@ -171,28 +171,28 @@ private slots:
         inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
             for (const QString& location : pages) {
                 router().go(location);
-                turn(40);
+                turn();
                 const QString name = location == u"/" ? QStringLiteral("home") : location.mid(1);
                 QVERIFY(saveGrab(QStringLiteral("%1/%2-%3-%4.png").arg(dir, name, theme).arg(size.width())));
             }
             router().go(QStringLiteral("/practice"));
-            turn(10);
+            turn();
             tap(QStringLiteral("lobby-community"), 3);
-            turn(40);
+            turn();
             QVERIFY(saveGrab(QStringLiteral("%1/community-%2-%3.png").arg(dir, theme).arg(size.width())));
             for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
-            turn(5);
+            turn();
             auto expired = test::probe(appContainer().notifier(authControllerProvider).markUnauthorized());
             settle([&] { return expired->done; });
-            turn(10);
+            turn();
             QVERIFY(saveGrab(QStringLiteral("%1/expired-%2-%3.png").arg(dir, theme).arg(size.width())));
             {
                 RefusingOpener refusing;
                 UrlOpener* previous = UrlOpener::setCurrent(&refusing);
                 router().go(QStringLiteral("/login"));
-                turn(20);
+                turn();
                 tap(QStringLiteral("login-wechat"), 3);
-                turn(20);
+                turn();
                 QVERIFY(saveGrab(QStringLiteral("%1/login-no-browser-%2-%3.png").arg(dir, theme).arg(size.width())));
                 UrlOpener::setCurrent(previous);
             }
@@ -200,7 +200,7 @@ private slots:
             signIn();
             QVERIFY(failNext(QStringLiteral("/api/train/modes"), Failure::serverError));
             router().go(QStringLiteral("/practice"));
-            turn(10);
+            turn();
             pull();
             shownAfterRetries(QStringLiteral("async-error-card"));
             QVERIFY(saveGrab(QStringLiteral("%1/practice-failed-%2-%3.png").arg(dir, theme).arg(size.width())));

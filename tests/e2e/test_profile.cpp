@@ -109,7 +109,7 @@ private slots:
         openAt(QSize(1360, 860));
         QVERIFY(shown(key));
         scroll()->ensureWidgetVisible(find(key));
-        turn(5);
+        turn();
         click(key);
         QVERIFY(settle([&] { return router().currentLocation() == location; }));
         // Pushed on top: going back returns to the profile.

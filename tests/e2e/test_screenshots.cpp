@@ -59,7 +59,7 @@ private:
         page(QStringLiteral("lobby"), QStringLiteral("/practice"), QStringLiteral("lobby-title"));
         tap(QStringLiteral("lobby-community"), 3);
         QVERIFY(shown(QStringLiteral("community-sheet")));
-        turn(40);
+        turn();
         shoot(QStringLiteral("community"));
         closeSheets();
         tap(QStringLiteral("lobby-more-button"), 3);

@@ -57,7 +57,7 @@ private:
     QImage settledGrab() {
         QImage last;
         for (int attempt = 0; attempt < 30; ++attempt) {
-            turn(10);
+            turn();
             const QImage now = window()->grab().toImage();
             if (!last.isNull() && compare(last, now).pixels == 0) return now;
             last = now;

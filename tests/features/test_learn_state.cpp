@@ -242,7 +242,7 @@ private slots:
         QTest::addColumn<QString>("lesson");
         QTest::addColumn<std::optional<QString>>("location");
         const auto some = [](const char* text) { return std::optional<QString>(QString::fromUtf8(text)); };
-        QTest::newRow("spec example") << R"({"mode":"blind_a","year_from":"2015"})" << "macd"
+        QTest::newRow("mode, year as text and the lesson's indicator") << R"({"mode":"blind_a","year_from":"2015"})" << "macd"
                                       << some("/training?mode=blind_a&new=1&lesson=macd&sub=macd&from=2015");
         QTest::newRow("backtest route") << R"({"route":"backtest","mode":"blind_a"})" << "x" << some("/backtest");
         QTest::newRow("unknown route") << R"({"route":"lobby"})" << "x" << std::optional<QString>();

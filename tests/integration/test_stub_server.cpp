@@ -206,16 +206,28 @@ private slots:
         QVERIFY(answer.json()["success"] == true);
     }
 
-    void clientGivingUpDuringADelayLeavesTheServerWorking() {
-        QVERIFY(_stub->delayNext(100, "/api/stub/sample"));
+    void clientGivingUpOnAHeldAnswerLeavesTheServerWorking() {
+        QVERIFY(_stub->holdNext("/api/stub/sample"));
         const std::unique_ptr<QNetworkReply> held(_network.get(QNetworkRequest(_stub->url("/api/stub/sample"))));
         // Give up once the server holds the request (the log round trips are waits on I/O, not sleeps).
-        while (_stub->requests().isEmpty()) QVERIFY2(!held->isFinished(), "the held answer came too early");
+        while (_stub->requests().isEmpty()) QVERIFY2(!held->isFinished(), "the held answer came early");
+        QVERIFY(!held->isFinished());
         held->abort();
-        // The held answer's time passes while this one waits; the server must drop it quietly.
-        QVERIFY(_stub->delayNext(150, "/api/stub/echo"));
+        // The held answer is written after its client left; the server must drop it quietly.
+        QVERIFY(_stub->release());
         QCOMPARE(send("GET", _stub->url("/api/stub/echo")).status, 200);
         QCOMPARE(send("GET", _stub->url("/api/stub/sample")).status, 200);
+    }
+
+    void aHeldAnswerArrivesOnRelease() {
+        QVERIFY(_stub->holdNext("/api/stub/sample"));
+        const std::unique_ptr<QNetworkReply> held(_network.get(QNetworkRequest(_stub->url("/api/stub/sample"))));
+        while (_stub->requests().isEmpty()) QVERIFY(!held->isFinished());
+        QCOMPARE(send("GET", _stub->url("/api/stub/echo")).status, 200);  // other answers go on meanwhile
+        QVERIFY(!held->isFinished());
+        QVERIFY(_stub->release());
+        QVERIFY(QTest::qWaitFor([&] { return held->isFinished(); }, 120'000));
+        QCOMPARE(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     }
 
     // A run deals its training games from its seed: the same seed deals the same games again and

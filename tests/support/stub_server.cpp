@@ -102,6 +102,12 @@ bool StubServer::delayNext(int ms, const QString& path, int times) {
     return control("POST", QStringLiteral("delay"), body).has_value();
 }
 
+bool StubServer::holdNext(const QString& path) {
+    return control("POST", QStringLiteral("delay"), Json{{"path", toStd(path)}, {"hold", true}}).has_value();
+}
+
+bool StubServer::release() { return control("POST", QStringLiteral("release")).has_value(); }
+
 bool StubServer::reset() { return control("POST", QStringLiteral("reset")).has_value(); }
 
 std::optional<Json> StubServer::command(const QString& action, const Json& body) { return control("POST", action, body); }

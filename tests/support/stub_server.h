@@ -63,6 +63,10 @@ public:
     bool answerNextRaw(const QString& path, int status, const QByteArray& text, int times = 1);
     // Delays the next `times` answers (of `path`, else of any path) by `ms`.
     bool delayNext(int ms, const QString& path = {}, int times = 1);
+    // Holds the next answer of `path` until release(), so a test can act while it is surely unanswered.
+    bool holdNext(const QString& path);
+    // Writes every held answer whose client still waits.
+    bool release();
     // Forgets scripted answers, delays, the request log and the state of every area.
     bool reset();
     // An area's domain verb ("backtest/seed-runs", …) with its body; its answer's data, or none.

@@ -90,7 +90,7 @@ StubServer::StubServer(QString fixturesDir, QObject* parent)
 bool StubServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* socket) {
     Request request = toRequest(incoming);
     if (request.path.startsWith(u"/__stub/")) {
-        respond(incoming, socket, control(request), 0);
+        respond(incoming, socket, control(request));
         return true;
     }
     _log.push_back(logEntry(request));
@@ -102,20 +102,32 @@ bool StubServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* s
 }
 
 void StubServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    respond(request, socket, Reply::error(404, "Not Found"), 0);
+    respond(request, socket, Reply::error(404, "Not Found"));
 }
 
-void StubServer::respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply, int delayMs) {
+void StubServer::respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply,
+                         const std::optional<Delay>& delay) {
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    if (delayMs <= 0) {
+    if (!delay || (!delay->held && delay->ms <= 0)) {
         write(*responder, reply);
         return;
     }
     // The client may give up while the answer waits; then there is nobody to write to.
     QPointer<QTcpSocket> alive(socket);
-    QTimer::singleShot(delayMs, this, [responder, alive, reply] {
+    if (delay->held) {
+        _held.push_back({responder, alive, reply});
+        return;
+    }
+    QTimer::singleShot(delay->ms, this, [responder, alive, reply] {
         if (alive && alive->state() == QAbstractSocket::ConnectedState) write(*responder, reply);
     });
+}
+
+void StubServer::releaseHeld() {
+    std::vector<HeldAnswer> held;
+    held.swap(_held);
+    for (HeldAnswer& answer : held)
+        if (answer.socket && answer.socket->state() == QAbstractSocket::ConnectedState) write(*answer.responder, answer.reply);
 }
 
 Reply StubServer::control(const Request& request) {
@@ -126,6 +138,10 @@ Reply StubServer::control(const Request& request) {
         const Json body = request.json().is_object() ? request.json() : Json::object();
         if (action == u"fail") return scriptFailure(body);
         if (action == u"delay") return scriptDelay(body);
+        if (action == u"release") {
+            releaseHeld();
+            return Reply::ok();
+        }
         if (action == u"reset") {
             resetAll();
             return Reply::ok();
@@ -161,6 +177,7 @@ Reply StubServer::scriptDelay(const Json& body) {
     delay.path = path.empty() ? QString() : normalizedPath(QString::fromStdString(path));
     delay.ms = controlField<int>(body, "ms", 0);
     delay.times = controlField<int>(body, "times", 1);
+    delay.held = controlField<bool>(body, "hold", false);
     if (delay.ms < 0 || delay.times < 1) throw std::invalid_argument("delay needs ms >= 0 and times >= 1");
     _delays.push_back(delay);
     return Reply::ok();
@@ -171,6 +188,7 @@ Reply StubServer::readLog() const { return Reply::ok(Json{{"requests", _log}}); 
 void StubServer::resetAll() {
     _failures.clear();
     _delays.clear();
+    _held.clear();
     _log = Json::array();
     _routes.reset();
 }
@@ -185,14 +203,14 @@ std::optional<Reply> StubServer::takeFailure(const Request& request) {
     return std::nullopt;
 }
 
-int StubServer::takeDelay(const Request& request) {
+std::optional<StubServer::Delay> StubServer::takeDelay(const Request& request) {
     for (auto it = _delays.begin(); it != _delays.end(); ++it) {
         if (!it->path.isEmpty() && it->path != request.path) continue;
-        const int ms = it->ms;
+        const Delay delay = *it;
         if (--it->times == 0) _delays.erase(it);
-        return ms;
+        return delay;
     }
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace vl::stub

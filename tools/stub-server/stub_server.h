@@ -1,12 +1,20 @@
 #pragma once
 // The stub API server: answers from the registered routes on loopback, with a control surface
-// under "/__stub/" that tests use to script failures and delays and to read what was received.
+// under "/__stub/" that tests use to script failures, delays and held answers and to read what was
+// received.
 
 #include "stub_routes.h"
 
 #include <QAbstractHttpServer>
 #include <QList>
+#include <QPointer>
+#include <QTcpSocket>
 #include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QHttpServerResponder;
 
 namespace vl::stub {
 
@@ -30,11 +38,18 @@ private:
         int times = 1;
         Reply reply;
     };
-    // A delay for the next `times` answers (of `path`, when set).
+    // A delay for the next `times` answers (of `path`, when set); a held answer waits for a release
+    // instead of a time, so a test can act while the request is surely unanswered.
     struct Delay {
         QString path;
         int ms = 0;
         int times = 1;
+        bool held = false;
+    };
+    struct HeldAnswer {
+        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<QTcpSocket> socket;
+        Reply reply;
     };
 
     Reply control(const Request& request);
@@ -44,12 +59,15 @@ private:
     void resetAll();
 
     std::optional<Reply> takeFailure(const Request& request);
-    int takeDelay(const Request& request);
-    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply, int delayMs);
+    std::optional<Delay> takeDelay(const Request& request);
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply,
+                 const std::optional<Delay>& delay = std::nullopt);
+    void releaseHeld();
 
     Routes _routes;
     std::deque<Failure> _failures;
     std::deque<Delay> _delays;
+    std::vector<HeldAnswer> _held;
     Json _log = Json::array();
 };
 
