@@ -360,6 +360,14 @@ private slots:
         QCOMPARE(body->findChildren<LearnQuestionCard*>().size(), 3);
     }
 
+    // Thirty paragraphs: a lesson long enough to scroll well past a window's height.
+    static Json longText() {
+        Json blocks = Json::array();
+        for (int i = 0; i < 30; ++i)
+            blocks.push_back({{"type", "para"}, {"text", QStringLiteral("第%1段：影线是一天里价格去过、却没能守住的地方。").arg(i).toStdString()}});
+        return blocks;
+    }
+
     void refetchKeepsTheReadersPlace_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("narrow") << 700;
@@ -370,14 +378,11 @@ private slots:
         QFETCH(int, width);
         LessonServer server;
         server.serve(*_container);
-        Json blocks = Json::array();
-        for (int i = 0; i < 30; ++i)
-            blocks.push_back({{"type", "para"}, {"text", QStringLiteral("第%1段：影线是一天里价格去过、却没能守住的地方。").arg(i).toStdString()}});
         Json lesson = Json::parse(R"({"key": "gaps", "title": "缺口", "gist": "缺口说明什么",
             "quiz": [{"q": "一", "options": ["甲", "乙", "丙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0}],
             "practice": {"action": {"type": "blind"}, "done_when": "走到头"},
             "next": {"key": "volume", "num": 2, "title": "成交量"}})");
-        lesson["blocks"] = blocks;
+        lesson["blocks"] = longText();
         server.lesson = LearnLesson::fromJson(lesson);
         LessonPage page(QStringLiteral("gaps"));
         page.resize(width, 860);
@@ -394,26 +399,19 @@ private slots:
         QCOMPARE(bar->value(), place);
     }
 
-    void handInKeepsTheResultInView_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("narrow") << 700;
-        QTest::newRow("wide, with the rail") << 1360;
-    }
+    void handInKeepsTheResultInView_data() { refetchKeepsTheReadersPlace_data(); }
     // The reader hands in at the foot of a long lesson: the graded lesson is fetched again, and
     // the result shows where the button was, not somewhere up the page.
     void handInKeepsTheResultInView() {
         QFETCH(int, width);
         LessonServer server;
         server.serve(*_container);
-        Json blocks = Json::array();
-        for (int i = 0; i < 30; ++i)
-            blocks.push_back({{"type", "para"}, {"text", QStringLiteral("第%1段：影线是一天里价格去过、却没能守住的地方。").arg(i).toStdString()}});
         Json lesson = Json::parse(R"({"key": "gaps", "title": "缺口", "progress": {"read": true},
             "quiz": [{"q": "一", "options": ["甲", "乙", "丙"], "answer": 0, "why": "因为甲"},
                      {"q": "二", "options": ["甲", "乙"], "answer": 0, "why": "因为甲"},
                      {"q": "三", "options": ["甲", "乙"], "answer": 1, "why": "因为乙"}],
             "next": {"key": "volume", "num": 2, "title": "成交量"}})");
-        lesson["blocks"] = blocks;
+        lesson["blocks"] = longText();
         server.lesson = LearnLesson::fromJson(lesson);
         LessonPage page(QStringLiteral("gaps"));
         page.resize(width, 860);
