@@ -267,13 +267,85 @@ private slots:
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
     }
 
-    // A failure with an answer says what happened: nothing is read again.
-    void anAnsweredFailureIsNotReadAgain() {
+    // The server carries the action out, but what comes back is a gateway's page, a failure of the
+    // server or something that is not the API's answer. Before the next action is offered the
+    // session is read again: the page shows the 14,000 shares the server holds, not the 9,300 from
+    // before, so a second press cannot buy twice unseen.
+    void anActionFailedAfterTheServerActedReadsTheSessionAgain_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        const QByteArray page("<html><body><h1>Gateway</h1></body></html>");
+        QTest::newRow("order, 502") << "order" << 502 << page << "请求失败（502）";
+        QTest::newRow("order, 503") << "order" << 503 << page << "请求失败（503）";
+        QTest::newRow("order, 504") << "order" << 504 << page << "请求失败（504）";
+        QTest::newRow("order, 500 in the envelope") << "order" << 500 << QByteArray(R"({"detail":"服务忙"})") << "服务忙";
+        QTest::newRow("order, 200 not the envelope") << "order" << 200 << page << "服务返回了非预期内容";
+        QTest::newRow("order, 200 that does not read") << "order" << 200 << QByteArray(R"({"data":{"session_id":3}})")
+                                                       << "出错了，请稍后重试";
+        QTest::newRow("order, a gateway's 408") << "order" << 408 << page << "请求失败（408）";
+        QTest::newRow("step, 504") << "step" << 504 << page << "请求失败（504）";
+        QTest::newRow("bracket, 502") << "bracket" << 502 << page << "请求失败（502）";
+        QTest::newRow("finish, 503") << "finish" << 503 << page << "请求失败（503）";
+    }
+    void anActionFailedAfterTheServerActedReadsTheSessionAgain() {
+        QFETCH(QString, action);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        open(3, Json{{"qty", 9300}, {"sellable", 9300}});
+        const QString path = kSessions + "/s1/" + action;
+        const Json held = view("s1", action == QLatin1String("step") ? 4 : 3,
+                               Json{{"qty", 14000},
+                                    {"stop_loss", action == QLatin1String("bracket") ? Json(9.0) : Json()},
+                                    {"status", action == QLatin1String("finish") ? "finished" : "active"}});
+        _transport->on("POST", path, FakeAnswer::raw(status, body).after(100));
+        answer("GET", kSessions + "/s1", view("s1", 3, Json{{"qty", 9300}}));
+        // The server carries the request out when it arrives.
+        _transport->onRequest = [this, path, held](const RecordedRequest& request) {
+            if (request.path == path) _transport->replace("GET", kSessions + "/s1", FakeAnswer::data(held).after(200));
+        };
+        if (action == QLatin1String("order")) probe(controller().order(0.5, QStringLiteral("buy")));
+        if (action == QLatin1String("step")) probe(controller().step());
+        if (action == QLatin1String("bracket")) probe(controller().setBracket(9.0));
+        if (action == QLatin1String("finish")) probe(controller().finish());
+
+        settle(100);
+        QVERIFY(state().busy);  // no next action until the session is read
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
+        settle(200);
+        const SessionUiState s = state();
+        QVERIFY(!s.busy);
+        QCOMPARE(s.view->qty, 14000);
+        QCOMPARE(s.view->stopLoss, jr::optNum(held, "stop_loss"));
+        QCOMPARE(s.view->isFinished(), action == QLatin1String("finish"));
+        QCOMPARE(chart().revealedCount(), int(held["bars"].size()));
+        QCOMPARE(s.error, std::optional<QString>(error));
+        QCOMPARE(_transport->count("POST", path), 1);
+    }
+
+    // The server's own refusal, in its envelope, says that nothing happened: nothing is read again.
+    void aRefusalIsNotReadAgain_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("400") << 400 << QByteArray(R"({"detail":"数量不对"})") << "数量不对";
+        QTest::newRow("409 with a reason") << 409 << QByteArray(R"({"detail":{"message":"已结束","reason":"finished"}})")
+                                           << "已结束";
+        QTest::newRow("404 without detail") << 404 << QByteArray("{}") << "请求失败（404）";
+        QTest::newRow("200 refused") << 200 << QByteArray(R"({"success":false,"message":"现金不够"})") << "现金不够";
+    }
+    void aRefusalIsNotReadAgain() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
         open();
-        fail("POST", kSessions + "/s1/order", 500, "服务忙");
+        _transport->on("POST", kSessions + "/s1/order", FakeAnswer::raw(status, body));
         probe(controller().order(0.5, QStringLiteral("buy")));
         settle();
-        QCOMPARE(state().error, std::optional<QString>("服务忙"));
+        QCOMPARE(state().error, std::optional<QString>(error));
+        QVERIFY(!state().busy);
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 0);
     }
 

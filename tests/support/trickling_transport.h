@@ -1,7 +1,9 @@
 #pragma once
 // Wraps a transport so that the bodies of chosen paths trickle in on the scheduler: a piece at
 // once, then one piece every so often, as a slow or hostile host sends them. A cancel between
-// pieces ends the stream as the transport's cancellation.
+// pieces ends the stream as the transport's cancellation. A whole answer (send) comes when its
+// last piece is in, unless a pause outlasts the request's receive limit or the whole outlasts its
+// total limit: then it fails as the real transport does.
 //
 //   auto slow = std::make_shared<TricklingTransport>(fake);
 //   slow->trickle("/app-archive.json", 1, 5000);  // a byte every 5 s
@@ -20,7 +22,9 @@ public:
     void trickle(const QString& path, int bytes, int everyMs) { _paths.insert(path, {bytes, everyMs}); }
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override {
-        return _inner->send(std::move(request), std::move(cancel));
+        const auto pace = _paths.constFind(request.url.path());
+        if (pace == _paths.constEnd()) return _inner->send(std::move(request), std::move(cancel));
+        return trickledWhole(_inner, std::move(request), std::move(cancel), *pace);
     }
 
     QCoro::Task<void> stream(HttpRequest request, ResponseSink& sink, CancelToken cancel) override {
@@ -63,6 +67,26 @@ private:
             if (!sink.write(QByteArrayView(held.body).sliced(at, std::min<qsizetype>(pace.bytes, held.body.size() - at))))
                 co_return;
         }
+    }
+
+    static QCoro::Task<HttpResponse> trickledWhole(std::shared_ptr<HttpTransport> inner, HttpRequest request,
+                                                   CancelToken cancel, Pace pace) {
+        const HttpTimeouts limits = request.timeouts;
+        HttpResponse response = co_await inner->send(std::move(request), cancel);
+        const qint64 pieces = (response.body.size() + pace.bytes - 1) / pace.bytes;
+        qint64 wait = std::max<qint64>(pieces - 1, 0) * pace.everyMs;
+        std::optional<TransportFailure> cut;
+        if (limits.receiveMs > 0 && pieces > 1 && pace.everyMs > limits.receiveMs) {
+            cut = TransportFailure::receiveTimeout;
+            wait = limits.receiveMs;
+        } else if (limits.totalMs > 0 && wait > limits.totalMs) {
+            cut = TransportFailure::deadline;
+            wait = limits.totalMs;
+        }
+        if (co_await Scheduler::current().delay(int(wait), cancel))
+            throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+        if (cut) throw TransportError(*cut, QString::fromLatin1(transportFailureName(*cut)));
+        co_return response;
     }
 
     std::shared_ptr<HttpTransport> _inner;

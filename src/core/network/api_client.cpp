@@ -124,7 +124,7 @@ Json envelopeData(std::optional<Json>& body, int status) {
     if (success != body->end() && success->is_boolean() && !success->get<bool>()) {
         const auto message = body->find("message");
         const bool hasMessage = message != body->end() && message->is_string();
-        throw ApiException(hasMessage ? toQString(*message) : QStringLiteral("请求失败"), status);
+        throw ApiException(hasMessage ? toQString(*message) : QStringLiteral("请求失败"), status, std::nullopt, true);
     }
     const auto data = body->find("data");
     if (data == body->end() || !data->is_object()) return Json::object();
@@ -310,8 +310,11 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
     std::optional<Json> body =
         response.overLimit ? std::nullopt : parseBody(response.body, status > 399 ? BodyReader() : reader);
     if (status > 399) {
+        // Only the server's own word in its envelope refuses; a gateway's page or a failure of the
+        // server leaves open whether the request was carried out.
+        const bool refused = status < 500 && body && body->is_object();
         throw ApiException(errorDetail(body).value_or(QStringLiteral("请求失败（%1）").arg(status)), status,
-                           errorReason(body));
+                           errorReason(body), refused);
     }
     co_return envelopeData(body, status);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A server or network failure: the message ready to show, the HTTP status (none for a transport
-// failure) and the server's optional machine reason.
+// failure), the server's optional machine reason, and whether the server itself turned the request
+// down (then nothing it holds has changed; after any other failure a change may have been made).
 
 #include <QString>
 #include <optional>
@@ -11,15 +12,18 @@ namespace vl {
 class ApiException : public std::runtime_error {
 public:
     explicit ApiException(QString message, std::optional<int> statusCode = std::nullopt,
-                          std::optional<QString> reason = std::nullopt)
+                          std::optional<QString> reason = std::nullopt, bool refused = false)
         : std::runtime_error(message.toStdString()),
           _message(std::move(message)),
           _statusCode(statusCode),
-          _reason(std::move(reason)) {}
+          _reason(std::move(reason)),
+          _refused(refused) {}
 
     const QString& message() const { return _message; }
     std::optional<int> statusCode() const { return _statusCode; }
     const std::optional<QString>& reason() const { return _reason; }
+    // The API server answered in its own envelope and refused: a status below 500, or "success": false.
+    bool refused() const { return _refused; }
 
     // "ApiException(<status>, <reason>): <message>", an absent status or reason reading "null".
     QString toString() const {
@@ -32,6 +36,7 @@ private:
     QString _message;
     std::optional<int> _statusCode;
     std::optional<QString> _reason;
+    bool _refused = false;
 };
 
 // Raised when the signed-in identity changed while a request was in flight.

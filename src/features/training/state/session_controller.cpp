@@ -310,19 +310,25 @@ QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<Sess
     co_return view;
 }
 
-// A call that changes the session and got no answer (a timeout, a lost connection) may still have
-// been carried out: a retry could buy twice. The session is read again, while still busy, and the
-// page shows what the server holds beside the failure.
+// A call that changes the session may have been carried out although it failed: no answer came, a
+// gateway or the server failed, or the answer did not read. A retry could then buy twice. Unless the
+// server itself refused, the session is read again, while still busy, and the page shows what the
+// server holds beside the failure.
 QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString sessionId, QCoro::Task<SessionView> call,
                                                                         ChartSync sync) {
     const CancelToken life = disposeToken();
-    std::optional<ApiException> unanswered;
+    std::exception_ptr failure;
     try {
         auto landed = land(std::move(call), sync);
         co_return co_await std::move(landed);
-    } catch (const ApiException& failure) {
-        if (failure.statusCode() || life->isCancelled()) throw;
-        unanswered = failure;
+    } catch (const StaleSessionException&) {
+        throw;  // the session belongs to an identity that has gone
+    } catch (const ApiException& refusal) {
+        if (refusal.refused() || life->isCancelled()) throw;
+        failure = std::current_exception();
+    } catch (const JsonReadError&) {
+        if (life->isCancelled()) throw;
+        failure = std::current_exception();
     }
     std::shared_ptr<TrainRepository> repo = _repo;
     std::optional<SessionView> held;
@@ -333,7 +339,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString 
     }
     if (life->isCancelled()) co_return std::nullopt;
     if (held) showHeld(*held);
-    throw *unanswered;
+    std::rethrow_exception(failure);
 }
 
 void SessionController::showHeld(const SessionView& held) {

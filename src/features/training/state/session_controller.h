@@ -93,7 +93,8 @@ private:
     // What an answer changes on the chart: new bars, the marks only, or a session (re)opened.
     enum class ChartSync { bars, marks, reopened };
     QCoro::Task<std::optional<SessionView>> land(QCoro::Task<SessionView> call, ChartSync sync);
-    // As land(); when the call fails without an answer, the session is read again and shown.
+    // As land(); when the call fails without a refusal from the server, the session is read again
+    // and shown.
     QCoro::Task<std::optional<SessionView>> landOrReread(QString sessionId, QCoro::Task<SessionView> call,
                                                          ChartSync sync);
     void showHeld(const SessionView& held);
