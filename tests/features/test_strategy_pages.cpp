@@ -13,6 +13,7 @@
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_detail_page.h"
 #include "features/strategy/ui/strategy_page.h"
+#include "features/strategy/ui/strategy_picker_sheet.h"
 #include "features/strategy/ui/strategy_rules_sheet.h"
 #include "features/strategy/ui/rule_controls.h"
 #include "design/theme/vl_theme.h"
@@ -22,6 +23,7 @@
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
+#include "support/task_probe.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -218,6 +220,29 @@ private slots:
         auto* name = window.findChild<QLineEdit*>(QStringLiteral("st-name"));
         name->setFocus();
         QVERIFY(outline(name, palette.focus));
+    }
+
+    // The picker's note says the game is filed under the strategy picked; with nothing to pick (a
+    // guest's empty book) it says nothing, and the empty text says what to do instead.
+    void thePickerNotesOnlyWhatCanBePicked_data() {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("a book") << false;
+        QTest::newRow("an empty book") << true;
+    }
+    void thePickerNotesOnlyWhatCanBePicked() {
+        QFETCH(bool, empty);
+        if (empty) _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto picked = test::probe(showStrategyPickerSheet(&window));
+        settle();
+        QVERIFY(shownChild(&window, empty ? QStringLiteral("pick-strategy-empty") : QStringLiteral("pick-strategy-builtin-turtle")));
+        QCOMPARE(shownChild(&window, QStringLiteral("pick-strategy-note")) != nullptr, !empty);
+        window.findChild<VlSheetRoute*>()->dismiss();
+        settle();
+        QVERIFY(picked->done);
     }
 };
 

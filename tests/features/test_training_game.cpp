@@ -10,10 +10,12 @@
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/game_commands.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "support/provider_fixture.h"
+#include "support/task_probe.h"
 #include "support/temp_prefs.h"
 #include "fake_game_host.h"
 
@@ -295,6 +297,43 @@ private slots:
         QVERIFY2(!cap.adjusted(-1, -1, 1, 1).intersects(ink), qPrintable(QStringLiteral("cap %1,%2 %3x%4 over the label %5,%6 %7x%8")
                                                                             .arg(cap.x()).arg(cap.y()).arg(cap.width()).arg(cap.height())
                                                                             .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    }
+
+    // The bracket sheet from the keyboard alone: the first price takes what is typed at once (a
+    // level set before is replaced), Tab goes on to the other price, Return in a price confirms.
+    void theBracketSheetIsFilledFromTheKeyboard_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("take");
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<double>("takeLevel");
+        QTest::addColumn<double>("stopLevel");
+        QTest::newRow("no levels yet") << R"({"qty":100,"avg_cost":10,"last_close":11})" << "12.5" << "10.5" << 12.5 << 10.5;
+        QTest::newRow("levels set before") << R"({"qty":100,"avg_cost":10,"last_close":11,"take_profit":12,"stop_loss":10})" << "13"
+                                           << "10.2" << 13.0 << 10.2;
+    }
+    void theBracketSheetIsFilledFromTheKeyboard() {
+        QFETCH(QString, view);
+        QFETCH(QString, take);
+        QFETCH(QString, stop);
+        QFETCH(double, takeLevel);
+        QFETCH(double, stopLevel);
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        auto answer = probe(showBracketSheet(&window, sessionOf(view.toUtf8().constData())));
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bracket-take"));
+        QTest::keyClicks(QApplication::focusWidget(), take);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bracket-stop"));
+        QTest::keyClicks(QApplication::focusWidget(), stop);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        QVERIFY(answer->done);
+        QCOMPARE(answer->value->value_or(BracketChoice{}), (BracketChoice{stopLevel, takeLevel}));
     }
 
     // The bracket row's hint is drawn smaller when short of room, never cut with "…".

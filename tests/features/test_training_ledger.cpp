@@ -172,6 +172,58 @@ private slots:
         QVERIFY(qAbs(std::get<BracketChoice>(answer).takeProfit.value_or(-1) - price) <= 1e-12 * qMax(1.0, price));
     }
 
+    // The row beside the sheet shows a level as the sheet's field does: a level finer than a cent
+    // is not rounded into another one.
+    void bracketRowShowsTheLevelsAsTheSheet_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("finer than a cent") << R"({"qty":100,"avg_cost":5,"take_profit":5.875,"stop_loss":0.004})" << "止盈止损盈 5.875损 0.004";
+        QTest::newRow("cents") << R"({"qty":100,"avg_cost":10,"take_profit":12.5,"stop_loss":9.4})" << "止盈止损盈 12.50损 9.40";
+        QTest::newRow("a stop alone") << R"({"qty":100,"avg_cost":10,"stop_loss":9.4})" << "止盈止损盈 —损 9.40";
+    }
+    void bracketRowShowsTheLevelsAsTheSheet() {
+        QFETCH(QString, view);
+        QFETCH(QString, shown);
+        std::unique_ptr<QWidget> row(bracketRow(sessionOf(view.toUtf8().constData()), false, [] {}, [] {}));
+        QString texts;
+        for (const VlTextLabel* label : row->findChildren<VlTextLabel*>()) texts += label->text();
+        QCOMPARE(texts.simplified(), shown);
+    }
+
+    // Short of room the bracket hint is drawn smaller, but never below a readable size: further
+    // down it wraps at that size, and the row grows to hold the lines.
+    void theBracketHintStaysReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("a wide column") << 420 << false;
+        QTest::newRow("a narrow window's column") << 250 << true;
+    }
+    void theBracketHintStaysReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, wraps);
+        const TrainingStyle& st = trStyle();
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, [] {}, [] {}));
+        column->addStretch(1);
+        holder.resize(width, 300);
+        holder.show();
+        column->activate();
+        QCoreApplication::processEvents();
+        auto* hint = holder.findChild<TrFitLabel*>(QStringLiteral("bracket-row-hint"));
+        QCOMPARE(hint->text(), QStringLiteral("未设置 · 建议 −5% 止损"));
+        const int width = hint->width();
+        QCOMPARE(hint->wrapsAt(width), wraps);
+        if (wraps) {
+            QVERIFY(hint->heightForWidth(width) >= 2 * QFontMetrics(st.f11).height());
+            QVERIFY(hint->height() >= hint->heightForWidth(width));
+        } else {
+            QVERIFY2(hint->fittedFont(width).pixelSize() >= st.f11.pixelSize(),
+                     qPrintable(QStringLiteral("%1 px in %2 px").arg(hint->fittedFont(width).pixelSize()).arg(width)));
+        }
+    }
+
     void bracketPresetsAndSuggestion() {
         const SessionView longPos = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11})");
         const BracketMath m(longPos);

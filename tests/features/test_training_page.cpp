@@ -6,6 +6,8 @@
 
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/nav/vl_back_button.h"
+#include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
@@ -141,20 +143,27 @@ private slots:
         QCOMPARE(_host->calls.count(QStringLiteral("finish")), 0);
     }
 
-    // "已暂停" is said of autoplay only: a stop hit while stepping by hand pauses nothing.
+    // A stop or take profit met on the way is always announced; "已暂停" is said of autoplay only.
     void anAutomaticFillPausesWithItsLabel_data() {
         QTest::addColumn<bool>("playing");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("while autoplay runs") << true << QStringLiteral("止损成交，已暂停");
-        QTest::newRow("stepping by hand") << false << QString();
+        QTest::newRow("stop while autoplay runs") << true << "stop" << QStringLiteral("止损成交，已暂停");
+        QTest::newRow("take profit while autoplay runs") << true << "take" << QStringLiteral("止盈成交，已暂停");
+        QTest::newRow("stop stepping by hand") << false << "stop" << QStringLiteral("止损成交");
+        QTest::newRow("take profit stepping by hand") << false << "take" << QStringLiteral("止盈成交");
+        QTest::newRow("a sale by hand") << false << "manual" << QString();
     }
     void anAutomaticFillPausesWithItsLabel() {
         QFETCH(bool, playing);
+        QFETCH(QString, kind);
         QFETCH(QString, snack);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"qty":100,"sellable":100,"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10}]})"));
         _host->playingNow = playing;
-        _host->publishView(sessionOf(R"({"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10},{"bar_index":2,"side":"sell","qty":100,"price":9.5,"kind":"stop"}]})"));
+        const QString fills = QStringLiteral(R"({"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10},)"
+                                             R"({"bar_index":2,"side":"sell","qty":100,"price":9.5,"kind":"%1"}]})").arg(kind);
+        _host->publishView(sessionOf(fills.toUtf8().constData()));
         QVERIFY(!_host->playingNow);
         QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), snack);
     }
@@ -200,6 +209,53 @@ private slots:
         keys->click();
         settle();
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("hotkey-sheet")));
+    }
+
+    // The wide row explains the words from its help button; the app bar from its title, "双盲" lit.
+    // Before the first game the app bar carries no icon buttons.
+    void theHeaderOpensTheGlossaryByItsForm_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("game");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("wide, no game yet") << QSize(1360, 860) << false << QStringList{"training-help", "training-hotkeys"};
+        QTest::newRow("wide") << QSize(1360, 860) << true << QStringList{"training-help", "training-hotkeys"};
+        QTest::newRow("app bar, no game yet") << QSize(900, 860) << false << QStringList{};
+        QTest::newRow("app bar") << QSize(900, 860) << true << QStringList{"training-hotkeys"};
+    }
+    void theHeaderOpensTheGlossaryByItsForm() {
+        QFETCH(QSize, size);
+        QFETCH(bool, game);
+        QFETCH(QStringList, buttons);
+        TrainingPage* page = open(game ? QStringLiteral("/training?session=s1") : QStringLiteral("/training"), size);
+        if (game) _host->publishView(sessionOf());
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* header = findByKey<QWidget>(page, QStringLiteral("training-header"));
+        QStringList shown;
+        for (auto* button : header->findChildren<VlIconButton*>())
+            if (button->isVisible() && !qobject_cast<VlBackButton*>(button)) shown << button->objectName();
+        QCOMPARE(shown, buttons);
+        const bool wide = size.width() >= 1000;
+        QWidget* opener = wide ? findByKey<QWidget>(header, QStringLiteral("training-help"))
+                               : findByKey<QWidget>(header, QStringLiteral("training-title-area"));
+        QVERIFY(opener && opener->isVisible());
+        if (!wide) {
+            QCOMPARE(opener->height(), 44);
+            QCOMPARE(opener->toolTip(), QStringLiteral("名词解释"));
+        }
+        QTest::mouseClick(opener, Qt::LeftButton, {}, QPoint(opener->width() - 4, opener->height() / 2));
+        settle();
+        auto* blind = findByKey<VlTextLabel>(_window.get(), QStringLiteral("term-blind"));
+        QCOMPARE(blind->colorRole(), wide ? &VlPalette::text : &VlPalette::accent);
+    }
+
+    void theCustomChipIsDrawnInTheMutedColour() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"custom":true,"replay_of":"s0"})"));
+        settle();
+        auto* chip = findByKey<TrPill>(page, QStringLiteral("custom-chip"));
+        QCOMPARE(chip->text(), QStringLiteral("重打 · 不计分"));
+        QCOMPARE(chip->borderRole(), &VlPalette::muted);
     }
 
     // More context bars than bars in all (as a server once answered) never counts below zero.
@@ -602,6 +658,56 @@ private slots:
         const auto* entry = page->findChild<QWidget*>(QStringLiteral("btn-intraday"));
         QCOMPARE(shown.contains(QStringLiteral("btn-new-game")), !view.isFinished());
         QCOMPARE(entry && entry->isVisible(), !view.isFinished());
+    }
+
+    // The advance row's buttons stay where they are whether the minute entry shows or not (a
+    // click meant for "换一局" must never land on "结算"), and "+5" keeps its key cap beside it.
+    void theAdvanceRowStaysPutAsTheMinuteEntryComesAndGoes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1360, 860);
+        QTest::newRow("700 wide") << QSize(700, 860);
+        QTest::newRow("520 wide") << QSize(520, 860);
+    }
+    void theAdvanceRowStaysPutAsTheMinuteEntryComesAndGoes() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionEndingAt(30, 12.5, R"({"qty":300,"avg_cost":10.5,"sellable":300})");
+        _host->chartController.reset(view.bars);
+        QList<bool> days;
+        for (int i = 0; i < 30; ++i) days.append(i % 2 == 0);  // minutes on every other day
+        _host->chartController.setMinuteDays(days);
+        _host->publishView(view);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto shownButton = [&](const QString& key) -> QWidget* {
+            for (QWidget* w : page->findChildren<QWidget*>(key))
+                if (w->isVisible()) return w;
+            return nullptr;
+        };
+        const auto places = [&] {
+            QStringList at;
+            for (const char* key : {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game"}) {
+                QWidget* button = shownButton(QLatin1String(key));
+                if (!button) return QStringList{QLatin1String(key) + QStringLiteral(" missing")};
+                const QRect r(button->mapTo(page, QPoint()), button->size());
+                at << QStringLiteral("%1 %2,%3 %4x%5").arg(QLatin1String(key)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
+            return at;
+        };
+        QStringList before;
+        for (const int row : {28, 27, 26, 29}) {
+            _host->chartController.selectBar(row);
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
+            const bool minutes = row % 2 == 0;
+            QWidget* entry = shownButton(QStringLiteral("btn-intraday"));
+            QCOMPARE(entry != nullptr, minutes);
+            if (minutes) QVERIFY(static_cast<TrActionButton*>(shownButton(QStringLiteral("btn-step5")))->keyCapBox().has_value());
+            const QStringList now = places();
+            if (!before.isEmpty()) QCOMPARE(now, before);
+            before = now;
+        }
     }
 
     void layoutByWindowSize_data() {

@@ -42,9 +42,21 @@ StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* parent) : QWidget(p
     _bookWatch = appContainer().listen(
         strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
+            const StrategyBook* book = value.valueOrNull();
+            _emptyBook = book && book->items.isEmpty();
+            showNote();
             vlShowAsync<StrategyBook>(_view, value, [this](const StrategyBook& book, QWidget*) { return buildRows(book); });
         },
         true);
+}
+
+void StrategyPicker::setNote(QWidget* note) {
+    _note = note;
+    showNote();
+}
+
+void StrategyPicker::showNote() {
+    if (_note) _note->setVisible(!_emptyBook);
 }
 
 QWidget* StrategyPicker::buildRows(const StrategyBook& book) {
@@ -77,7 +89,9 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
         column->setSpacing(st.gapSmall);
         column->addWidget(note);
         column->addWidget(close, 0, Qt::AlignHCenter);
-        return new VlSheet(new StrategyPicker(route), footer, st.pickerHeightFactor);
+        auto* picker = new StrategyPicker(route);
+        picker->setNote(note);
+        return new VlSheet(picker, footer, st.pickerHeightFactor);
     };
     QCoro::Task<std::optional<TrainStrategy>> shown = showVlSheet<TrainStrategy>(context, builder);
     co_return co_await shown;

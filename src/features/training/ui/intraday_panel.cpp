@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -355,6 +356,20 @@ bool IntradayEntry::event(QEvent* event) {
     const bool handled = VlButton::event(event);
     if (event->type() == QEvent::ParentChange) refresh();
     return handled;
+}
+
+void IntradayEntry::keepRoom(int totalBars) {
+    const QString shown = text();
+    int widest = 0;
+    for (const QString& number : {QString(QString::number(std::max(totalBars, 1)).size(), QLatin1Char('8')), QStringLiteral("?")}) {
+        setText(QStringLiteral("看分时 #") + number);
+        widest = std::max(widest, sizeHint().width());
+    }
+    setText(shown);
+    setFixedWidth(widest);
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
 }
 
 void IntradayEntry::refresh() {

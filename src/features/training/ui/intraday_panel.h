@@ -94,6 +94,9 @@ public:
     IntradayEntry(VlChartController& chart, std::function<void(int row)> onOpen, QWidget* parent = nullptr);
 
     std::optional<int> row() const { return _row; }
+    // Keeps the room of its widest label for a game of `totalBars` bars, shown or not, so that what
+    // stands beside it never moves when it comes or goes.
+    void keepRoom(int totalBars);
 
 protected:
     bool event(QEvent* event) override;

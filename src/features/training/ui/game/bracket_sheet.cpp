@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,8 @@ public:
         _take = field(column, true, QStringLiteral("止盈价"), &VlPalette::up, {0.03, 0.05, 0.08, 0.15}, QStringLiteral("bracket-note-profit"));
         column->addSpacing(st.gapMedium);
         _stop = field(column, false, QStringLiteral("止损价"), &VlPalette::down, {0.02, 0.03, 0.05, 0.08}, QStringLiteral("bracket-note-stop"));
+        // Typed from the keyboard: Tab goes from price to price before the presets.
+        setTabOrder(_take, _stop);
         if (_math.showStopSuggestion()) {
             column->addSpacing(st.gapTiny);
             column->addWidget(trRow([&](QHBoxLayout* row) {
@@ -131,6 +134,8 @@ public:
         }, trStyle().gapSmall);
     }
 
+    QLineEdit* firstField() const { return _take; }
+
 private:
     QLineEdit* field(QVBoxLayout* column, bool takeSide, const QString& label, VlColorRole color, const QList<double>& presets,
                      const QString& noteKey) {
@@ -142,6 +147,7 @@ private:
         edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
         edit->setFont(st.figures12);
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\x{FF10}-\\x{FF19}\\x{FF0E}]*")), edit));
+        connect(edit, &QLineEdit::returnPressed, this, [this] { submit(); });
         column->addWidget(edit);
         column->addSpacing(st.gapTiny);
         auto* holder = new QWidget;
@@ -196,12 +202,22 @@ private:
 }  // namespace
 
 QCoro::Task<std::optional<BracketChoice>> showBracketSheet(QWidget* context, SessionView view) {
-    const std::function<QWidget*(VlSheetRoute*)> builder = [view](VlSheetRoute* route) -> QWidget* {
+    QPointer<BracketDialog> opened;
+    const std::function<QWidget*(VlSheetRoute*)> builder = [view, &opened](VlSheetRoute* route) -> QWidget* {
         auto* dialog = new BracketDialog(view, route);
+        opened = dialog;
         return new VlSheet(dialog, dialog->footer(), 0.86, 460.0);
     };
-    QCoro::Task<std::optional<BracketChoice>> shown = showVlSheet<BracketChoice>(context, builder);
-    co_return co_await shown;
+    VlSheetRoute* route = VlSheetRoute::open(context, builder);
+    // Digits typed at once go into the first price, not to the sheet around it.
+    if (opened) {
+        opened->firstField()->setFocus(Qt::OtherFocusReason);
+        opened->firstField()->selectAll();
+    }
+    QCoro::Task<std::optional<QVariant>> closed = route->result();
+    const std::optional<QVariant> result = co_await closed;
+    if (!result || !result->canConvert<BracketChoice>()) co_return std::nullopt;
+    co_return result->value<BracketChoice>();
 }
 
 }  // namespace vl

@@ -5,6 +5,7 @@
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
+#include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
 
@@ -340,40 +341,6 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
     }, st.gapTiny);
 }
 
-QWidget* reasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick,
-                   std::function<void(const TrainReason&)> onToggle, bool hasPosition, bool enabled, bool loading) {
-    const TrainingStyle& st = trStyle();
-    QList<TrainReason> shown;
-    for (const TrainReason& r : reasons)
-        if (hasPosition || r.forOpen()) shown.append(r);
-    if (shown.isEmpty()) {
-        auto* keep = new QWidget;
-        keep->setObjectName(QStringLiteral("reason-row"));
-        if (loading) keep->setFixedHeight(QFontMetrics(st.f12).height() + 2 * st.gapTiny + 2 + st.gapSmall);
-        else keep->setFixedHeight(0);
-        return keep;
-    }
-    QWidget* row = trRow([&](QHBoxLayout* r) {
-        r->addWidget(trText(QStringLiteral("为什么"), st.f12, &VlPalette::faint), 0, Qt::AlignTop);
-        auto* holder = new QWidget;
-        auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, holder);
-        for (const TrainReason& reason : shown) {
-            const bool selected = (reason.forOpen() && pick.openId == reason.id) || (reason.forClose() && pick.closeId == reason.id);
-            auto* chip = new VlButton(VlButtonVariant::chip, reason.label);
-            chip->setObjectName(QStringLiteral("reason-") + reason.id);
-            chip->setCheckable(true);
-            chip->setChecked(selected);
-            chip->setEnabled(enabled);
-            chip->setToolTip(reason.hint);
-            QObject::connect(chip, &QPushButton::clicked, chip, [onToggle, reason] { onToggle(reason); });
-            wrap->addWidget(chip);
-        }
-        r->addWidget(holder, 1);
-    }, st.gapSmall);
-    row->setObjectName(QStringLiteral("reason-row"));
-    return row;
-}
-
 QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop) {
     const TrainingStyle& st = trStyle();
     auto* box = new TrTapBox(locked ? std::function<void()>() : std::move(onOpen), true);
@@ -386,6 +353,7 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     if (!view.takeProfit && !view.stopLoss) {
         auto* hint = new TrFitLabel(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
+        hint->setReadableFloor(st.f11);
         row->addWidget(hint, 1);
         if (suggest && !locked) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
@@ -397,7 +365,7 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     } else {
         row->addStretch(1);
         const auto level = [&](const QString& label, const std::optional<double>& value, VlColorRole role) {
-            row->addWidget(valueLine(label, value ? formatFixed(*value, 2) : QStringLiteral("—"), value ? role : &VlPalette::muted));
+            row->addWidget(valueLine(label, value ? bracketLevelText(*value) : QStringLiteral("—"), value ? role : &VlPalette::muted));
         };
         level(QStringLiteral("盈"), view.takeProfit, &VlPalette::up);
         level(QStringLiteral("损"), view.stopLoss, &VlPalette::down);

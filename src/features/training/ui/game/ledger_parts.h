@@ -1,11 +1,10 @@
 #pragma once
 // The read-only cards of the ledger (result, liquidation distance, counts, days, fills) and the
-// rows of the order size, the reason and the bracket. The texts they show are computed by the free
+// rows of the order size and the bracket. The texts they show are computed by the free
 // functions here, so they can be checked without a window. The cards that show the game's numbers
 // bind them to live fields, so a later answer sets them in place.
 
 #include "features/training/model/catalogue.h"
-#include "features/training/model/reason_pick.h"
 #include "features/training/model/session_view.h"
 #include "features/training/ui/game/live_fields.h"
 
@@ -50,8 +49,6 @@ QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<voi
 
 // Disabled when onChanged is empty.
 QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged, LiveFields& fields);
-QWidget* reasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick,
-                   std::function<void(const TrainReason&)> onToggle, bool hasPosition, bool enabled, bool loading);
 QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop);
 
 }  // namespace vl

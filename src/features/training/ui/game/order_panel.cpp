@@ -10,6 +10,7 @@
 #include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/game_commands.h"
 #include "features/training/ui/game/ledger_parts.h"
+#include "features/training/ui/game/reason_row.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/intraday_panel.h"
@@ -130,9 +131,13 @@ QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& f
     }, st.gapSmall);
 }
 
-QWidget* intradayEntry(const OrderPanelHooks& hooks) {
+// Days of day bars may have their minutes: the entry's room is kept for it whether it shows or not.
+QWidget* intradayEntry(const OrderPanelHooks& hooks, const SessionView& view) {
     VlChartController* chart = hooks.chart ? hooks.chart() : nullptr;
-    return chart ? new IntradayEntry(*chart, hooks.openIntraday) : nullptr;
+    if (!chart) return nullptr;
+    auto* entry = new IntradayEntry(*chart, hooks.openIntraday);
+    if (!view.isMinute()) entry->keepRoom(view.totalBars);
+    return entry;
 }
 
 QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields) {
@@ -166,7 +171,7 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
                 row->addWidget(settle, 1);
                 fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
             }
-            if (QWidget* entry = intradayEntry(hooks)) row->addWidget(entry, 0);
+            if (QWidget* entry = intradayEntry(hooks, view)) row->addWidget(entry, 0);
             auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
                                                QStringLiteral("btn-new-game"));
             QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
@@ -367,9 +372,11 @@ QWidget* OrderPanel::tierTwo() {
     QWidget* slider = positionSlider(m, fraction,
                                      m.locked() ? std::function<void(double)>() : [this](double f) { _commands.setOrderPct(f); },
                                      _fields);
-    QWidget* why = reasonRow(reasonsOrEmpty(reasons), appContainer().read(reasonPickProvider),
-                             [](const TrainReason& reason) { appContainer().notifier(reasonPickProvider).toggle(reason); },
-                             _view->qty != 0, !m.blocked(), reasons.isLoading());
+    auto* why = new ReasonRow(reasonsOrEmpty(reasons), appContainer().read(reasonPickProvider),
+                              [](const TrainReason& reason) { appContainer().notifier(reasonPickProvider).toggle(reason); },
+                              _view->qty != 0, !m.blocked(), reasons.isLoading(), VlLayout::of(this).narrow,
+                              _reasonRow ? _reasonRow->looks() : QHash<QString, ReasonChipLook>());
+    _reasonRow = why;
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         column->addWidget(_paramsFirst ? why : slider);
         column->addWidget(_paramsFirst ? slider : why);

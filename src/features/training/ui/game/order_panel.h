@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace vl {
 
 class GameCommands;
+class ReasonRow;
 class VlChartController;
 
 // What the panel needs of the page beyond the commands.
@@ -90,6 +91,7 @@ private:
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
     QPointer<QWidget> _tierOneActions;
+    QPointer<ReasonRow> _reasonRow;  // of the content built last, whose chips the next one fades from
     Subscription _pctWatch, _pickWatch, _reasonsWatch;
     bool _reasonsShort = false;
 };

@@ -102,6 +102,20 @@ QWidget* prevLine(const PrevText& prev) {
     return line;
 }
 
+// The app bar's title: a tap anywhere on it explains the words, "双盲" first.
+QWidget* titleArea(VlTextLabel* title) {
+    auto* area = new TrTapBox([title] {
+        fireAndForget(showGlossarySheet(title->window(), QStringLiteral("blind")), QStringLiteral("名词解释"));
+    }, false);
+    area->setObjectName(QStringLiteral("training-title-area"));
+    area->setToolTip(QStringLiteral("名词解释"));
+    area->setFixedHeight(trStyle().tapTarget);
+    auto* box = new QHBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(title, 1, Qt::AlignVCenter);
+    return area;
+}
+
 QString progressText(const SessionView& view) { return QStringLiteral("%1 / %2").arg(view.cursor).arg(view.totalBars); }
 
 QString optionalText(const std::optional<QString>& text) { return text ? QStringLiteral("+") + *text : QStringLiteral("-"); }
@@ -167,7 +181,8 @@ void TrainingHeader::rebuild() {
         QWidget* row = trRow([&](QHBoxLayout* r) {
             r->addWidget(new VlBackButton(QStringLiteral("/"), _expanded ? std::optional<int>(20) : std::nullopt));
             VlTextLabel* title = trText(v ? v->modeLabel : QStringLiteral("训练"), st.title, &VlPalette::text, QStringLiteral("training-title"), 1);
-            r->addWidget(title, _expanded ? 0 : 1, Qt::AlignVCenter);
+            if (_expanded) r->addWidget(title, 0, Qt::AlignVCenter);
+            else r->addWidget(titleArea(title), 1, Qt::AlignVCenter);
             if (_expanded) {
                 r->addSpacing(st.gapLarge);
                 if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1, Qt::AlignVCenter);
@@ -177,7 +192,7 @@ void TrainingHeader::rebuild() {
             }
             if (v && v->custom) {
                 auto* custom = new TrPill(v->replayOf ? QStringLiteral("重打 · 不计分") : QStringLiteral("指定 · 不计分"), &VlPalette::muted,
-                                          &VlPalette::border, false);
+                                          &VlPalette::muted, false);
                 custom->setObjectName(QStringLiteral("custom-chip"));
                 r->addWidget(custom);
             }
@@ -209,15 +224,17 @@ void TrainingHeader::rebuild() {
                 _progress = progress;
                 r->addWidget(progress);
             }
-            auto* help = new VlIconButton(QStringLiteral("help_outline"), 20, QStringLiteral("名词解释"));
-            help->setObjectName(QStringLiteral("training-help"));
-            connect(help, &QAbstractButton::clicked, help, [help, this] {
-                fireAndForget(showGlossarySheet(help->window(), _expanded ? std::nullopt : std::optional<QString>(QStringLiteral("blind"))),
-                              QStringLiteral("名词解释"));
-            });
-            r->addWidget(help);
-            // In both forms: the key list must stay in reach in a narrow window too.
-            if (kHasHardwareKeyboard) {
+            if (_expanded) {
+                auto* help = new VlIconButton(QStringLiteral("help_outline"), 20, QStringLiteral("名词解释"));
+                help->setObjectName(QStringLiteral("training-help"));
+                connect(help, &QAbstractButton::clicked, help,
+                        [help] { fireAndForget(showGlossarySheet(help->window()), QStringLiteral("名词解释")); });
+                r->addWidget(help);
+            } else {
+                r->addSpacing(st.gapSmall);
+            }
+            // The key list stays in reach in a narrow window too, once there is a game to play.
+            if (kHasHardwareKeyboard && (_expanded || v)) {
                 auto* keys = new VlIconButton(QStringLiteral("keyboard"), 20, QStringLiteral("快捷键"));
                 keys->setObjectName(QStringLiteral("training-hotkeys"));
                 connect(keys, &QAbstractButton::clicked, keys, [keys] { fireAndForget(showHotkeySheet(keys->window()), QStringLiteral("快捷键")); });

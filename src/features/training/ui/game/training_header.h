@@ -1,8 +1,9 @@
 #pragma once
 // The row above the training page: back, the game's title, its goal or the previous game on the
 // same stock, and small chips (custom game, today's question, pattern or signal, progress); in a
-// wide window also the glossary and key-list buttons. In a smaller window the goal or previous game
-// moves to a strip under the row.
+// wide window also the glossary button, and the key-list button wherever there is a game to play.
+// In a smaller window the title opens the glossary and the goal or previous game moves to a strip
+// under the row.
 
 #include "core/state/provider_container.h"
 #include "features/training/model/session_view.h"

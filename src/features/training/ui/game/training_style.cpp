@@ -64,6 +64,11 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.termWidth = qRound(76 * c.textScale);
     s.hotkeyWidth = qRound(96 * c.textScale);
     s.snackMs = 1920;
+    s.reasonPadding = QMargins(8, 4, 8, 4);
+    s.reasonPaddingNarrow = QMargins(8, 13, 8, 13);
+    s.reasonLeastWidthNarrow = 44;
+    s.reasonFadeMs = 200;
+    s.frameMs = 16;
     s.busyMarkAfterMs = 300;
     s.busySpinner = 14;
     s.busyStroke = 2;

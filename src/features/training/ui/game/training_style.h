@@ -45,6 +45,12 @@ struct TrainingStyle {
     int termWidth = 0;          // the glossary's title column, scaled
     int hotkeyWidth = 0;        // the hotkey sheet's key column, scaled
     int snackMs = 0;
+    // Order reason chips: inner margins (taller in a narrow window, where a finger taps them), the
+    // least width there, and how long a chip takes to change its colours.
+    QMargins reasonPadding, reasonPaddingNarrow;
+    int reasonLeastWidthNarrow = 0;
+    int reasonFadeMs = 0;
+    int frameMs = 0;  // between two frames of an animation
     int busyMarkAfterMs = 0;    // a slow answer shows the working mark after this long
     int busySpinner = 0;        // its spinner's diameter
     qreal busyStroke = 0;       // and stroke

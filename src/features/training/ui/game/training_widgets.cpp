@@ -59,12 +59,37 @@ QFont TrFitLabel::fittedFont(int width) const {
     return smaller;
 }
 
+void TrFitLabel::setReadableFloor(const QFont& floor) {
+    _floor = floor;
+    QSizePolicy policy = sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Preferred);  // room for the wrapped lines
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+bool TrFitLabel::wrapsAt(int width) const {
+    return _floor && QFontMetricsF(*_floor).horizontalAdvance(text()) > width;
+}
+
+int TrFitLabel::heightForWidth(int width) const {
+    if (!wrapsAt(width)) return sizeHint().height();
+    return QFontMetrics(*_floor).boundingRect(QRect(0, 0, qMax(1, width), QWIDGETSIZE_MAX), Qt::TextWordWrap, text()).height();
+}
+
 QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void TrFitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setFont(fittedFont(width()));
     p.setPen(VlTheme::of(this).palette().*_role);
+    if (wrapsAt(width())) {
+        p.setFont(*_floor);
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
+        return;
+    }
+    const QFont fitted = fittedFont(width());
+    const auto size = [](const QFont& f) { return f.pixelSize() > 0 ? qreal(f.pixelSize()) : f.pointSizeF(); };
+    p.setFont(_floor && size(fitted) < size(*_floor) ? *_floor : fitted);
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
@@ -272,18 +297,28 @@ TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> 
 }
 
 QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _st->actionHeight}; }
-// Narrower, the label would have to be drawn smaller: the row gives it the room instead.
-QSize TrActionButton::minimumSizeHint() const { return {std::max(_st->tapTarget, labelRoom()), _st->actionHeight}; }
+// Narrower, the label would have to be drawn smaller, or the key cap left out: the row gives it the
+// room instead.
+QSize TrActionButton::minimumSizeHint() const {
+    const int withCap = capSize() ? qCeil(labelWidth() + 2 * (capSize()->width() + 2 * _st->gapTiny)) : 0;
+    return {std::max({_st->tapTarget, labelRoom(), withCap}), _st->actionHeight};
+}
 
-std::optional<QRectF> TrActionButton::keyCapBox() const {
+qreal TrActionButton::labelWidth() const { return QFontMetricsF(buttonStyle().font).horizontalAdvance(text()); }
+
+std::optional<QSizeF> TrActionButton::capSize() const {
     if (!_keyLabel || !kHasHardwareKeyboard) return std::nullopt;
     const QFontMetricsF fm(_st->keycap);
-    const QSizeF size(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
-    const QRectF box(QPointF(width() - size.width() - _st->gapTiny, _st->gapTiny), size);
+    return QSizeF(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
+}
+
+std::optional<QRectF> TrActionButton::keyCapBox() const {
+    const std::optional<QSizeF> size = capSize();
+    if (!size) return std::nullopt;
+    const QRectF box(QPointF(width() - size->width() - _st->gapTiny, _st->gapTiny), *size);
     // The centred label must clear the cap; a button too narrow for both keeps its label whole and
     // leaves the key to the tip.
-    const qreal label = QFontMetricsF(buttonStyle().font).horizontalAdvance(text());
-    if (label + 2 * (size.width() + 2 * _st->gapTiny) > width()) return std::nullopt;
+    if (labelWidth() + 2 * (size->width() + 2 * _st->gapTiny) > width()) return std::nullopt;
     return box;
 }
 

@@ -1,0 +1,184 @@
+#include "features/training/ui/game/reason_row.h"
+
+#include "core/async/scheduler.h"
+#include "design/controls/vl_tooltip.h"
+#include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
+#include "design/theme/vl_theme.h"
+#include "features/training/ui/game/training_widgets.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
+
+namespace vl {
+
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+bool selectedIn(const TrainReason& reason, const ReasonPick& pick) {
+    return (reason.forOpen() && pick.openId == reason.id) || (reason.forClose() && pick.closeId == reason.id);
+}
+
+// The chips' inner margins: taller where a finger taps them.
+QMargins chipPadding(bool narrow, const TrainingStyle& st) { return narrow ? st.reasonPaddingNarrow : st.reasonPadding; }
+
+}  // namespace
+
+ReasonChip::ReasonChip(const TrainReason& reason, ReasonChipLook look, std::optional<ReasonChipLook> was, bool narrow, QWidget* parent)
+    : QAbstractButton(parent), _look(look), _narrow(narrow) {
+    setObjectName(QStringLiteral("reason-") + reason.id);
+    setText(reason.label);
+    setToolTip(vlPlainToolTip(reason.hint));
+    setEnabled(look.enabled);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    VlLayout::watch(this, [this](const VlLayout& layout) {
+        if (layout.narrow == _narrow) return;
+        _narrow = layout.narrow;
+        updateGeometry();
+    });
+    if (was && *was != look && VlThemeController::instance().animationsEnabled()) {
+        _from = *was;
+        _fadeStartMs = Scheduler::current().nowMs();
+        _fade.startEvery(_st->frameMs, [this] { tick(); });
+    }
+}
+
+qreal ReasonChip::progress() const {
+    if (!_from) return 1;
+    const qint64 elapsed = Scheduler::current().nowMs() - _fadeStartMs;
+    return std::clamp(qreal(elapsed) / _st->reasonFadeMs, qreal(0), qreal(1));
+}
+
+void ReasonChip::tick() {
+    if (progress() >= 1) {
+        _fade.cancel();
+        _from.reset();
+    }
+    update();
+}
+
+ReasonChip::Colors ReasonChip::colorsOf(ReasonChipLook look) const {
+    const TrainingStyle& st = *_st;
+    const QColor label = !look.enabled ? st.faint : look.selected ? st.ink : st.muted;
+    return look.selected ? Colors{st.tile, st.ink, label} : Colors{st.surface, st.border0, label};
+}
+
+ReasonChip::Colors ReasonChip::colors() const {
+    const Colors to = colorsOf(_look);
+    const qreal t = progress();
+    if (t >= 1) return to;
+    const Colors from = colorsOf(*_from);
+    return {mix(from.fill, to.fill, t), mix(from.border, to.border, t), mix(from.label, to.label, t)};
+}
+
+QMargins ReasonChip::padding() const { return chipPadding(_narrow, *_st); }
+
+// As wide picked as not: picking a reason moves no chip.
+QSize ReasonChip::sizeHint() const {
+    const TrainingStyle& st = *_st;
+    const QMargins pad = padding();
+    const int label = std::max(QFontMetrics(st.f12).horizontalAdvance(text()), QFontMetrics(st.f12Strong).horizontalAdvance(text()));
+    const int least = _narrow ? st.reasonLeastWidthNarrow : 0;
+    const int edges = qCeil(2 * st.border);
+    return {std::max(label + pad.left() + pad.right() + edges, least), QFontMetrics(st.f12).height() + pad.top() + pad.bottom() + edges};
+}
+
+QSize ReasonChip::minimumSizeHint() const { return sizeHint(); }
+
+bool ReasonChip::event(QEvent* event) {
+    _interaction.track(this, event);
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            click();
+            return true;
+        }
+    }
+    return QAbstractButton::event(event);
+}
+
+void ReasonChip::paintEvent(QPaintEvent*) {
+    const TrainingStyle& st = *_st;
+    const Colors c = colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = st.border / 2;
+    const QRectF box = QRectF(rect()).adjusted(half, half, -half, -half);
+    p.setBrush(c.fill);
+    p.setPen(QPen(c.border, st.border));
+    p.drawRoundedRect(box, st.radius, st.radius);
+    if (_interaction.stateOf(this).focused) {
+        const qreal ring = st.focusRingWidth / 2;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(st.focusRing, st.focusRingWidth));
+        p.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring), st.radius, st.radius);
+    }
+    p.setFont(_look.selected ? st.f12Strong : st.f12);
+    p.setPen(c.label);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, std::function<void(const TrainReason&)> onToggle,
+                     bool hasPosition, bool enabled, bool loading, bool narrow, const QHash<QString, ReasonChipLook>& shownBefore,
+                     QWidget* parent)
+    : QWidget(parent), _narrow(narrow) {
+    const TrainingStyle& st = trStyle();
+    setObjectName(QStringLiteral("reason-row"));
+    QList<TrainReason> shown;
+    for (const TrainReason& r : reasons)
+        if (hasPosition || r.forOpen()) shown.append(r);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(st.gapSmall);
+    if (shown.isEmpty()) {
+        _keepsHeight = loading;
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        VlLayout::watch(this, [this](const VlLayout& layout) {
+            if (layout.narrow == _narrow) return;
+            _narrow = layout.narrow;
+            updateGeometry();
+        });
+        return;
+    }
+    row->addWidget(trText(QStringLiteral("为什么"), st.f12, &VlPalette::faint), 0, Qt::AlignTop);
+    auto* holder = new QWidget;
+    auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, holder);
+    for (const TrainReason& reason : shown) {
+        const ReasonChipLook look{selectedIn(reason, pick), enabled};
+        const std::optional<ReasonChipLook> was =
+            shownBefore.contains(reason.id) ? std::optional(shownBefore.value(reason.id)) : std::nullopt;
+        auto* chip = new ReasonChip(reason, look, was, narrow);
+        QObject::connect(chip, &QAbstractButton::clicked, chip, [onToggle, reason] { onToggle(reason); });
+        wrap->addWidget(chip);
+        _chips.append(chip);
+    }
+    row->addWidget(holder, 1);
+}
+
+QHash<QString, ReasonChipLook> ReasonRow::looks() const {
+    QHash<QString, ReasonChipLook> looks;
+    for (const ReasonChip* chip : _chips) looks.insert(chip->objectName().mid(QStringLiteral("reason-").size()), chip->look());
+    return looks;
+}
+
+int ReasonRow::keptHeight() const {
+    const TrainingStyle& st = trStyle();
+    if (!_keepsHeight) return 0;
+    const QMargins pad = chipPadding(_narrow, st);
+    return QFontMetrics(st.f12).height() + pad.top() + pad.bottom() + qCeil(2 * st.border) + st.gapSmall;
+}
+
+QSize ReasonRow::sizeHint() const { return _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::sizeHint(); }
+
+QSize ReasonRow::minimumSizeHint() const { return _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::minimumSizeHint(); }
+
+}  // namespace vl

@@ -1,0 +1,160 @@
+// The order reasons under "为什么" on the training page: each chip's colours for its state, the fade
+// from one look to the next when a chip is tapped (on the test's clock, or at once when motion is
+// reduced), and the taller chips of a narrow window.
+
+#include <QtTest>
+
+#include "design/theme/vl_theme.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/reason_row.h"
+#include "features/training/ui/game/training_widgets.h"
+#include "support/find_by_key.h"
+#include "training_page_fixture.h"
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+Json reasonItems() {
+    return parseJson(QByteArrayLiteral(R"({"items": [{"id": "breakout", "label": "突破", "hint": "放量突破前高", "side": "open"},
+                                                      {"id": "target", "label": "到位", "side": "close"}]})"));
+}
+
+QString colorsText(const ReasonChip::Colors& c) {
+    return QStringList{c.fill.name(QColor::HexArgb), c.border.name(QColor::HexArgb), c.label.name(QColor::HexArgb)}.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+class TrainingReasonRow : public QObject, protected TrainingPageFixture {
+    Q_OBJECT
+
+    // The chip of `id` on screen (a tap builds the row anew and leaves the old one to go).
+    ReasonChip* chip(QWidget* page, const QString& id) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (ReasonChip* c : page->findChildren<ReasonChip*>(QStringLiteral("reason-") + id))
+            if (c->isVisible()) return c;
+        return nullptr;
+    }
+
+    TrainingPage* openGame(QSize size = {1360, 860}, const char* view = "{}", bool busy = false) {
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(reasonItems()));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(view), busy);
+        settle();
+        return page;
+    }
+
+    static ReasonChip::Colors unpicked() {
+        const TrainingStyle& st = trStyle();
+        return {st.surface, st.border0, st.muted};
+    }
+    static ReasonChip::Colors picked() {
+        const TrainingStyle& st = trStyle();
+        return {st.tile, st.ink, st.ink};
+    }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() {
+        VlThemeController::instance().setAnimationsEnabled(true);
+        tearDown();
+    }
+
+    // Picked: the tile surface, an ink border and ink label; not picked: the card surface, the border
+    // colour and a muted label; at the end of the stretch or while busy the label is faint.
+    void aChipsColoursFollowItsState_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("tap");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("colors");
+        const TrainingStyle& st = trStyle();
+        const QString faintLabel = colorsText({st.surface, st.border0, st.faint});
+        QTest::newRow("not picked") << "{}" << false << false << true << colorsText(unpicked());
+        QTest::newRow("picked") << "{}" << false << true << true << colorsText(picked());
+        QTest::newRow("while busy") << "{}" << true << false << false << faintLabel;
+        QTest::newRow("at the end of the stretch") << R"({"cursor":60})" << false << false << false << faintLabel;
+    }
+    void aChipsColoursFollowItsState() {
+        QFETCH(QString, view);
+        QFETCH(bool, busy);
+        QFETCH(bool, tap);
+        QFETCH(bool, enabled);
+        QFETCH(QString, colors);
+        TrainingPage* page = openGame({1360, 860}, view.toUtf8().constData(), busy);
+        ReasonChip* breakout = chip(page, QStringLiteral("breakout"));
+        QVERIFY(breakout);
+        QCOMPARE(breakout->isEnabled(), enabled);
+        QCOMPARE(breakout->toolTip().contains(QStringLiteral("放量突破前高")), true);
+        if (tap) {
+            QTest::mouseClick(breakout, Qt::LeftButton);
+            settle();
+            _clock->advance(trStyle().reasonFadeMs);
+            breakout = chip(page, QStringLiteral("breakout"));
+        }
+        QCOMPARE(colorsText(breakout->colors()), colors);
+        // Flat: a closing reason has no chip.
+        QVERIFY(!chip(page, QStringLiteral("target")));
+    }
+
+    // A tapped chip changes its colours over the fade time on the scheduler's clock, and at once
+    // when motion is reduced; tapped again it fades back.
+    void aTappedChipFadesIntoItsNewLook_data() {
+        QTest::addColumn<bool>("motion");
+        QTest::newRow("with motion") << true;
+        QTest::newRow("motion reduced") << false;
+    }
+    void aTappedChipFadesIntoItsNewLook() {
+        QFETCH(bool, motion);
+        VlThemeController::instance().setAnimationsEnabled(motion);
+        TrainingPage* page = openGame();
+        const int fadeMs = trStyle().reasonFadeMs;
+        for (const auto& [from, to] : {std::pair(unpicked(), picked()), std::pair(picked(), unpicked())}) {
+            QTest::mouseClick(chip(page, QStringLiteral("breakout")), Qt::LeftButton);
+            settle();
+            ReasonChip* now = chip(page, QStringLiteral("breakout"));
+            if (!motion) {
+                QCOMPARE(colorsText(now->colors()), colorsText(to));
+                continue;
+            }
+            QCOMPARE(colorsText(now->colors()), colorsText(from));
+            _clock->advance(fadeMs / 2);
+            const ReasonChip::Colors half = now->colors();
+            QVERIFY(half.fill != from.fill && half.fill != to.fill);
+            QVERIFY(half.label != from.label && half.label != to.label);
+            _clock->advance(fadeMs / 2);
+            QCOMPARE(colorsText(now->colors()), colorsText(to));
+        }
+    }
+
+    // In a narrow window the chips are taller (13 px inside above and below) and at least 44 wide,
+    // and a row still waiting for its reasons keeps that height.
+    void narrowWindowsGetTallerChips_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("padding");
+        QTest::addColumn<int>("leastWidth");
+        QTest::newRow("wide") << QSize(1360, 860) << 4 << 0;
+        QTest::newRow("narrow") << QSize(700, 860) << 13 << 44;
+    }
+    void narrowWindowsGetTallerChips() {
+        QFETCH(QSize, size);
+        QFETCH(int, padding);
+        QFETCH(int, leastWidth);
+        const TrainingStyle& st = trStyle();
+        const int height = QFontMetrics(st.f12).height() + 2 * padding + 2;
+        TrainingPage* page = openGame(size);
+        ReasonChip* breakout = chip(page, QStringLiteral("breakout"));
+        QCOMPARE(breakout->height(), height);
+        QVERIFY(breakout->width() >= leastWidth);
+        QVERIFY(breakout->width() > QFontMetrics(st.f12Strong).horizontalAdvance(QStringLiteral("突破")) + 16);
+
+        QWidget window;
+        const ReasonRow* waiting = new ReasonRow({}, ReasonPick{}, {}, false, true, true, padding > 4, {}, &window);
+        QCOMPARE(waiting->sizeHint().height(), height + st.gapSmall);
+    }
+};
+
+QTEST_MAIN(TrainingReasonRow)
+#include "test_training_reason_row.moc"
