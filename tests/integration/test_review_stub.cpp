@@ -2,11 +2,13 @@
 // a played session (trips with the reasons the orders gave and their exits, the game's own goal
 // judged on its trades, equal curves, rule actions, gaps with a repeat, waves, the after-quit
 // stretch), its shapes (a short rule curve, a recipe that changed or is
-// missing, too few usual games) and 404 for a session the server does not know.
+// missing, too few usual games), the games a new trainee's record starts with, and 404 for a
+// session the server does not know.
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
 #include "core/network/qt_http_transport.h"
+#include "features/profile/model/profile_records.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/model/review_texts.h"
 #include "support/stub_server.h"
@@ -84,6 +86,49 @@ QList<qint64> positionsOf(const SessionView& view) {
         held << qty;
     }
     return held;
+}
+
+// A past game as every page that names it reads it: its view, review and recipe, its history
+// row and its profile note (if any).
+struct PastGame {
+    SessionView view;
+    SessionReview review;
+    DataRecipeView recipe;
+    std::optional<SessionRecord> row;
+    std::optional<TrainNote> note;
+    std::optional<int> failure;  // the status of the call that failed
+};
+
+QCoro::Task<void> readPastGame(TrainRepository& r, QString id, PastGame& out) {
+    QCoro::Task<SessionView> view = r.getSession(id);
+    out.view = co_await view;
+    QCoro::Task<SessionReview> review = r.review(id);
+    out.review = co_await review;
+    QCoro::Task<DataRecipeView> recipe = r.dataRecipe(id);
+    out.recipe = co_await recipe;
+    for (int offset = 0;;) {
+        QCoro::Task<HistoryFeed> history = r.historyPage(QStringLiteral("all"), true, std::nullopt, offset);
+        const HistoryFeed feed = co_await history;
+        for (const SessionRecord& row : feed.items)
+            if (row.sessionId == id) out.row = row;
+        offset += int(feed.items.size());
+        if (feed.items.isEmpty() || offset >= feed.total) break;
+    }
+    QCoro::Task<QList<TrainNote>> listed = r.listNotes();
+    const QList<TrainNote> notes = co_await listed;
+    for (const TrainNote& note : notes)
+        if (note.sessionId == id) out.note = note;
+}
+
+QCoro::Task<PastGame> pastGame(TrainRepository& r, QString id) {
+    PastGame out;
+    try {
+        QCoro::Task<void> read = readPastGame(r, id, out);
+        co_await read;
+    } catch (const ApiException& e) {
+        out.failure = e.statusCode().value_or(0);
+    }
+    co_return out;
 }
 
 QCoro::Task<std::optional<int>> statusOfUnknown(TrainRepository& r, bool recipe) {
@@ -248,6 +293,38 @@ private slots:
         QCOMPARE(r.openLots[0].openI, played.fills.last().barIndex);
         QCOMPARE(r.openLots[0].holdBars, last - r.openLots[0].openI);
         QCOMPARE(r.inBars + r.outBars, played.cursor);
+    }
+
+    // The history's seeded rows and the games the profile's notes name are finished games with a
+    // review; the row and the note show that game's own result.
+    void pastGamesHaveReviews_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("inHistory");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("history row") << "h-fin-3" << true << false;
+        QTest::newRow("history row without orders") << "h-untouched-2" << true << false;
+        QTest::newRow("noted game") << "s-demo-1" << false << true;
+        QTest::newRow("achievement's game") << "s-demo-2" << false << true;
+    }
+    void pastGamesHaveReviews() {
+        QFETCH(QString, id);
+        QFETCH(bool, inHistory);
+        QFETCH(bool, noted);
+        const PastGame game = QCoro::waitFor(pastGame(*_repository, id));
+        QCOMPARE(game.failure, std::optional<int>());
+        QCOMPARE(game.view.sessionId, id);
+        QVERIFY(game.view.isFinished() && game.view.score);
+        QVERIFY(game.review.hasCurves());
+        QCOMPARE(game.review.trips.size() + game.review.openLots.size() > 0, !game.view.fills.isEmpty());
+        QVERIFY(game.recipe.dataRecipe.has_value());
+        QCOMPARE(game.row.has_value(), inHistory);
+        if (game.row) QCOMPARE(game.row->returnPct(), std::optional(game.view.score->returnPct));
+        QCOMPARE(game.note.has_value(), noted);
+        if (game.note) {
+            QCOMPARE(game.note->returnPct, std::optional(game.view.score->returnPct));
+            QCOMPARE(game.note->displayName, game.view.displayName);
+            QCOMPARE(std::optional(game.note->note), game.view.note);
+        }
     }
 
     void unknownSessionIsNotFound() {

@@ -1,10 +1,12 @@
 // The history list and the lobby's pool facts. History pages over the simulated sessions followed
 // by seeded rows: an id that repeats across the page boundary, never-played rows, two active
-// rows of one mode and an archived row; archive and delete change both. Control verbs:
+// rows of one mode and an archived row; archive and delete change both. Every seeded finished row
+// is a past game (past_games.h) whose score, instrument and note the row shows. Control verbs:
 //   POST /__stub/history/seed  {"rows": n}    n plain finished rows instead of the usual seed
 //   POST /__stub/lobby/variant {"name": …}    "no-modes" (history answers without "modes"),
 //                                             "no-suggestion", "resume-suggestion", "no-week"
 
+#include "past_games.h"
 #include "stub_routes.h"
 #include "stub_sessions.h"
 
@@ -30,12 +32,7 @@ QList<Json> usualSeed() {
     QList<Json> rows;
     rows << row("h-act-new", "etf", "ETF 轮动", "active", false, true, "2026-12-13");
     rows << row("h-act-old", "etf", "ETF 轮动", "active", false, true, "2026-12-12");
-    for (int i = 1; i <= 8; ++i) {
-        Json r = row(QStringLiteral("h-fin-%1").arg(i), "blind_a", "A 股盲练", "finished", true, true, "2026-12-10");
-        r["score"] = {{"return_pct", 1.5 * i - 6}, {"benchmark_return_pct", 0.8}, {"beat_benchmark", 1.5 * i - 6 > 0.8},
-                      {"holding_rate", 10.0 * i}};
-        rows << r;
-    }
+    for (int i = 1; i <= 8; ++i) rows << row(QStringLiteral("h-fin-%1").arg(i), "blind_a", "A 股盲练", "finished", true, true, "2026-12-10");
     rows << row("h-untouched-1", "blind_a", "A 股盲练", "abandoned", false, false, "2026-12-09");
     rows << row("h-dup", "index", "宽基指数", "finished", true, true, "2026-12-08");
     rows << row("h-dup", "index", "宽基指数", "finished", true, true, "2026-12-08");
@@ -44,10 +41,50 @@ QList<Json> usualSeed() {
     return rows;
 }
 
+QString idOf(const Json& r) { return QString::fromStdString(r["session_id"].get<std::string>()); }
+
+// How the game of the n-th seeded row went: one trip, a second entry held to the end, and a game
+// that stops early now and then.
+vl::stub::PastPlan planOf(const Json& r, int n) {
+    vl::stub::PastPlan plan;
+    plan.open = Json{{"mode", r["mode"]}};
+    if (!r.value("has_orders", false)) {
+        plan.open["year_from"] = 2019;
+        plan.moves = Json::array({{{"steps", 8}}});
+        return plan;
+    }
+    plan.moves = Json::array({{{"steps", 2 + n % 8}},
+                              {{"order", {{"side", "buy"}, {"pct", 0.6}, {"reason", "breakout"}}}},
+                              {{"steps", 5 + n % 4}},
+                              {{"order", {{"side", "sell"}, {"reason", "target"}}}},
+                              {{"steps", 10}},
+                              {{"order", {{"side", "buy"}, {"pct", 0.4}}}},
+                              {{"steps", n % 2 == 0 ? 40 : 20}}});
+    return plan;
+}
+
+void seedRows(QList<Json> rows) {
+    for (const Json& r : seeded) vl::stub::pastGames().forget(idOf(r));
+    seeded = std::move(rows);
+    for (int n = 0; n < seeded.size(); ++n)
+        if (seeded[n]["status"] == "finished") vl::stub::pastGames().plan(idOf(seeded[n]), planOf(seeded[n], n));
+}
+
 void resetSeed() {
-    seeded = usualSeed();
+    seedRows(usualSeed());
     seededArchived = {QStringLiteral("h-archived")};
     variant.clear();
+}
+
+// A seeded finished row with what its game shows: how far it went, its score, instrument and note.
+Json withGame(Json r) {
+    const QString id = idOf(r);
+    if (!vl::stub::pastGames().knows(id)) return r;
+    const vl::stub::SimAnswer game = vl::stub::pastGames().get(id);
+    if (game.status != 200) return r;
+    for (const char* key : {"total_bars", "cursor", "custom", "score", "ts_code", "display_name", "note"})
+        if (game.body.contains(key) && !game.body[key].is_null()) r[key] = game.body[key];
+    return r;
 }
 
 Reply replyOf(const vl::stub::SimAnswer& answer) {
@@ -56,7 +93,7 @@ Reply replyOf(const vl::stub::SimAnswer& answer) {
 
 bool isSeeded(const QString& id) {
     for (const Json& r : seeded)
-        if (QString::fromStdString(r["session_id"].get<std::string>()) == id) return true;
+        if (idOf(r) == id) return true;
     return false;
 }
 
@@ -81,7 +118,7 @@ Reply historyPage(const Request& request) {
     const bool withArchived = request.query.queryItemValue("include_archived") == u"true";
     QList<Json> all;
     for (const Json& r : vl::stub::sessionSimulator().historyRows()) all << r;
-    all += seeded;
+    for (const Json& r : seeded) all << withGame(r);
     Json items = Json::array(), modes = Json::array();
     QSet<QString> modeKeys;
     int total = 0;
@@ -124,9 +161,8 @@ VL_STUB_ROUTES(history) {
     server.del("/api/train/sessions/:id", [](const Request& request) {
         const QString id = request.param("id");
         if (isSeeded(id)) {
-            seeded.erase(std::remove_if(seeded.begin(), seeded.end(),
-                                        [&](const Json& r) { return QString::fromStdString(r["session_id"].get<std::string>()) == id; }),
-                         seeded.end());
+            seeded.erase(std::remove_if(seeded.begin(), seeded.end(), [&](const Json& r) { return idOf(r) == id; }), seeded.end());
+            vl::stub::pastGames().forget(id);
             return Reply::ok();
         }
         return replyOf(vl::stub::sessionSimulator().remove(id));
@@ -142,11 +178,12 @@ VL_STUB_ROUTES(history) {
         return Reply::ok(server.loadFixture(QStringLiteral("train/week.json")));
     });
     server.onControl(QStringLiteral("history/seed"), [](const Json& body) {
-        seeded.clear();
         seededArchived.clear();
+        QList<Json> rows;
         const int n = body.value("rows", 0);
         for (int i = 1; i <= n; ++i)
-            seeded << row(QStringLiteral("h-row-%1").arg(i), "blind_a", "A 股盲练", "finished", true, true, "2026-12-01");
+            rows << row(QStringLiteral("h-row-%1").arg(i), "blind_a", "A 股盲练", "finished", true, true, "2026-12-01");
+        seedRows(rows);
         return Reply::ok();
     });
     server.onControl(QStringLiteral("lobby/variant"), [](const Json& body) {

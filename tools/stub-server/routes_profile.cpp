@@ -1,7 +1,10 @@
 // The profile page's answers: a family's profile, and the trainee's notes. The whole profile that
-// reaches every section is the home area's profile variant "full".
+// reaches every section is the home area's profile variant "full". A note's instrument and result
+// are its game's (past_games.h), and so is its text once the game holds one.
 
 #include "routes_profile.h"
+
+#include "past_games.h"
 
 using vl::stub::Reply;
 using vl::stub::Request;
@@ -14,4 +17,27 @@ Reply familyProfile(const Routes& server, const Request& request) {
     return Reply::error(404, "没有这个品类");
 }
 
-VL_STUB_ROUTES(profile) { server.fixture("GET", "/api/train/notes", "profile/notes.json"); }
+namespace {
+
+vl::stub::Json withGame(vl::stub::Json note) {
+    const QString id = QString::fromStdString(note.value("session_id", std::string()));
+    if (!vl::stub::pastGames().knows(id)) return note;
+    const vl::stub::SimAnswer game = vl::stub::pastGames().get(id);
+    if (game.status != 200) return note;
+    const vl::stub::Json score = game.body.value("score", vl::stub::Json::object());
+    for (const char* key : {"return_pct", "benchmark_return_pct", "beat_benchmark"})
+        if (score.contains(key)) note[key] = score[key];
+    for (const char* key : {"display_name", "ts_code", "note"})
+        if (game.body.value(key, vl::stub::Json()).is_string()) note[key] = game.body[key];
+    return note;
+}
+
+}  // namespace
+
+VL_STUB_ROUTES(profile) {
+    server.get("/api/train/notes", [&server](const Request&) {
+        vl::stub::Json notes = server.loadFixture(QStringLiteral("profile/notes.json"));
+        for (vl::stub::Json& note : notes["items"]) note = withGame(note);
+        return Reply::ok(notes);
+    });
+}

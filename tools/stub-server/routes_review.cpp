@@ -6,6 +6,7 @@
 // clearing it show in the next read. POST /api/stub/review/shape picks the variants: {"rule_curve": "short"}, {"recipe": "changed" |
 // "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
 
+#include "past_games.h"
 #include "stub_routes.h"
 #include "session_goal.h"
 #include "session_ledger.h"
@@ -44,7 +45,9 @@ std::optional<Played> sessionOf(const Routes& server, const QString& id) {
     Request get;
     get.method = "GET";
     get.path = QStringLiteral("/api/train/sessions/") + id;
-    const Reply reply = server.dispatch(get);
+    // The early answers first: the trainee's past games are served there.
+    const std::optional<Reply> early = server.intercept(get);
+    const Reply reply = early ? *early : server.dispatch(get);
     if (reply.status != 200) return std::nullopt;
     const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
     if (!body.is_object() || !body.contains("data")) return std::nullopt;
@@ -337,7 +340,8 @@ Json waveOf(const QList<double>& closes, const QList<bool>& mine, bool rise) {
 // The bars of the session's own path that came after the settled one.
 Json tailOf(const Played& p, int count) {
     const QString id = QString::fromStdString(p.view.value("session_id", std::string()));
-    return vl::stub::sessionSimulator().barsAfterShown(id, count);
+    vl::stub::PastGames& past = vl::stub::pastGames();
+    return past.knows(id) ? past.barsAfterShown(id, count) : vl::stub::sessionSimulator().barsAfterShown(id, count);
 }
 
 // This game against the trainee's usual ones (the usual numbers stand for a history the stub does
