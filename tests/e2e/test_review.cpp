@@ -134,6 +134,41 @@ private slots:
         QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/history"); }));
     }
 
+    // The games a new trainee's record starts with (the history's rows, the games the profile's
+    // notes and the achievements name) open their reviews, each with its own kind and note.
+    void pastGamesHaveReviews_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("history row") << "h-fin-3" << "A 股盲练 · 随机" << "";
+        QTest::newRow("custom history row") << "h-untouched-2" << "宽基指数 · 指定" << "";
+        QTest::newRow("noted game") << "s-demo-1" << "ETF 轮动 · 随机" << "追在了长上影后面，第二天就低开";
+        QTest::newRow("pattern game") << "s-demo-2" << "A 股盲练 · 回踩 20 日线" << "缩量回踩 20 日线进，拿满了";
+    }
+    void pastGamesHaveReviews() {
+        QFETCH(QString, id);
+        QFETCH(QString, note);
+        router().go(QStringLiteral("/review?session=") + id);
+        QVERIFY(settle([&] { return find(QStringLiteral("review-chart-notes")) || find(QStringLiteral("review-dead")); }));
+        QVERIFY(!find(QStringLiteral("review-dead")));
+        QTEST(labelText(QStringLiteral("review-topbar-title")), "title");
+        QVERIFY(settle([&] { return chart() && chart()->loads() > 0; }));
+        if (!note.isEmpty()) {
+            auto* field = waitFor<QLineEdit>(QStringLiteral("note-input"));
+            QVERIFY(field);
+            QCOMPARE(field->text(), note);
+        }
+    }
+
+    void historyRowOpensItsReview() {
+        router().go(QStringLiteral("/history"));
+        tap(QStringLiteral("record-box-h-fin-3"), 3);
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/review?session=h-fin-3"); }));
+        QVERIFY(settle([&] { return find(QStringLiteral("review-chart-notes")) || find(QStringLiteral("review-dead")); }));
+        QVERIFY(!find(QStringLiteral("review-dead")));
+        QCOMPARE(labelText(QStringLiteral("review-topbar-title")), QStringLiteral("A 股盲练 · 随机"));
+    }
+
     void tripCutsTheChartBack() {
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("trip-6")));

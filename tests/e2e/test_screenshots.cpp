@@ -79,6 +79,8 @@ private:
         shoot(QStringLiteral("strategy-editor"));
         closeSheets();
         page(QStringLiteral("strategy-detail"), QStringLiteral("/strategy/builtin-turtle"), QStringLiteral("strategy-ruler-card"));
+        scrollTo(QStringLiteral("strategy-examples"));
+        shoot(QStringLiteral("strategy-examples"));
         page(QStringLiteral("backtest-form"), QStringLiteral("/backtest"), QStringLiteral("bt-run"));
         click(QStringLiteral("bt-run"));
         QVERIFY(settle([&] {
@@ -102,6 +104,7 @@ private:
         page(QStringLiteral("wallet"), QStringLiteral("/wallet"), QStringLiteral("wallet-title"));
         page(QStringLiteral("download"), QStringLiteral("/download"), QStringLiteral("download-manifest"));
         page(QStringLiteral("review"), QStringLiteral("/review?session=") + _played, QStringLiteral("review-chart"));
+        page(QStringLiteral("review-from-history"), QStringLiteral("/review?session=h-fin-3"), QStringLiteral("review-chart"));
         signOut();  // the login page is for a guest: a signed-in trainee is sent on
         page(QStringLiteral("login"), QStringLiteral("/login"), QStringLiteral("login-wechat"));
         signIn();

@@ -78,6 +78,10 @@ private slots:
         saveSheet();
         QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/strategy/s-new-1"); }));
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        // The new strategy's own title and record.
+        QVERIFY(settle([&] { return textOf(QStringLiteral("strategy-detail-title")) == QStringLiteral("回踩不破"); }));
+        QVERIFY(shown(QStringLiteral("strategy-stats")));
+        QVERIFY(find(QStringLiteral("strategy-detail-stats-s-new-1")));
         const test::StubRequest created = [&] {
             for (const test::StubRequest& r : _stub.requests())
                 if (r.method == u"POST" && r.path == u"/api/train/strategies") return r;

@@ -205,6 +205,29 @@ private slots:
         for (const QString& key : absent) QVERIFY2(!view.findChild<QWidget*>(key), qPrintable(key));
     }
 
+    // A sample's payoff is shown with two decimals; only a sample that sends none (no losing trade
+    // to divide by) reads "无亏损".
+    void payoffWording_data() {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("payoff sent") << R"({"n": 1240, "win_rate": 54.0, "payoff": 1.286})" << "1240 笔 · 胜率 54% · 盈亏比 1.29";
+        QTest::newRow("no payoff") << R"({"n": 12, "win_rate": 100.0})" << "12 笔 · 胜率 100% · 盈亏比 无亏损";
+    }
+    void payoffWording() {
+        QFETCH(QString, sample);
+        QFETCH(QString, shown);
+        const QString json = QStringLiteral(R"({"overall": {"n": 3}, "in_sample": %1, "out_of_sample": %1})").arg(sample);
+        BacktestResult view(BacktestReport::fromJson(parseJson(json.toUtf8())));
+        QWidget* split = view.findChild<QWidget*>(QStringLiteral("bt-split"));
+        QVERIFY(split);
+        QStringList lines;
+        for (VlTextLabel* label : split->findChildren<VlTextLabel*>()) {
+            const QString text = label->text().remove(QChar(0x2060)).replace(QChar(0x00A0), u' ');
+            if (text.contains(QStringLiteral("盈亏比"))) lines << text;
+        }
+        QCOMPARE(lines, (QStringList{shown, shown}));
+    }
+
     // "… · 盈亏比 无亏损" under each half broke inside its words in a narrow column ("盈亏比 无" over
     // "亏损"): at every width the line's items, split at " · ", move to the next line whole.
     void halfLinesKeepTheirItemsWhole() {
