@@ -12,7 +12,9 @@
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "features/training/ui/chart_legend.h"
+#include "features/training/ui/chart_spans.h"
 #include "features/training/ui/game/game_body.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_widgets.h"
@@ -293,6 +295,58 @@ private slots:
         _host->publishView(sessionOf(R"({"cursor":4})"));
         _clock->advance(1000);
         QVERIFY(!mark->isVisible());
+    }
+
+    // The mark lies clear of the legend and of the tools' row, whichever form the legend takes.
+    void theWorkingMarkLeavesTheLegendFree_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide: the legend over the chart") << QSize(1360, 860);
+        QTest::newRow("700 wide: the legend above it") << QSize(700, 860);
+    }
+    void theWorkingMarkLeavesTheLegendFree() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf();
+        _host->chartController.reset(view.bars);
+        _host->publishView(view);
+        settle();
+        _host->publishView(view, true);
+        _clock->advance(300);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* mark = findByKey<QWidget>(page, QStringLiteral("game-busy"));
+        QVERIFY(mark && mark->isVisible());
+        const auto onPage = [page](const QWidget* w) { return QRect(w->mapTo(page, QPoint()), w->size()); };
+        for (const char* key : {"chart-legend", "ref-tools"}) {
+            auto* other = findByKey<QWidget>(page, QLatin1String(key));
+            QVERIFY2(other && other->isVisible(), key);
+            QVERIFY2(!onPage(mark).intersects(onPage(other)), key);
+        }
+    }
+
+    // At 700 wide the legend is a line above the chart: it shows the items that fit whole and
+    // leaves the others out, never one cut or faded at its edge.
+    void theLineLegendShowsWholeItems() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), QSize(700, 860));
+        const SessionView view = sessionOf();
+        _host->chartController.reset(view.bars);
+        _host->publishView(view);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* legend = findByKey<ChartLegend>(page, QStringLiteral("chart-legend"));
+        QVERIFY(legend);
+        auto* fade = legend->findChild<VlScrollFade*>();
+        QVERIFY(fade);
+        const QWidget* viewport = fade->area()->viewport();
+        int shown = 0;
+        for (const SpanLabel* label : legend->findChildren<SpanLabel*>()) {
+            if (!label->isVisibleTo(legend)) continue;
+            ++shown;
+            QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
+        }
+        QVERIFY(shown >= 4);
+        QVERIFY(shown < legend->itemTexts().size());
+        QVERIFY(!fade->more());
     }
 
     // The unfinished game may have been played on since the pointer to it was read.

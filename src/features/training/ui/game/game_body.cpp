@@ -20,6 +20,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QtMath>
 #include <algorithm>
 #include <utility>
 
@@ -223,11 +224,14 @@ void GameBody::showBusy() {
     });
 }
 
-// Over the chart frame's top right corner, clear of the legend at its left.
+// At the top right of the price panel, in its room above the highest price: below the legend and
+// the tools' row, which the chart keeps free at its top.
 void GameBody::placeBusyMark() {
     const TrainingStyle& st = trStyle();
     const QSize size = _busyMark->sizeHint();
-    _busyMark->setGeometry(_frame->width() - size.width() - st.gapSmall, st.gapSmall, size.width(), size.height());
+    const int top = _chart->mapTo(_frame, QPoint(0, qCeil(_host.chart().topInset()))).y();
+    _busyMark->setGeometry(_frame->width() - size.width() - st.gapSmall, std::max(top, st.gapSmall), size.width(),
+                           size.height());
 }
 
 void GameBody::rebuildTop() {
@@ -299,6 +303,7 @@ void GameBody::buildChartChrome(bool compact) {
     if (compact) {
         // Made in its frame: a legend without a parent that shows itself is a window of its own.
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true, _frame);
+        _legend->keepWholeItems();  // a value cut at the edge reads as another number
         _inlineLegendSlot->addWidget(_legend);
     } else {
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, false, _chart);
@@ -325,6 +330,7 @@ void GameBody::placeLegendBox() {
     if (_tools) onTop << _tools;
     keepOnTop(onTop);
     keepTopFree(covered + st.gapTiny);
+    if (_busyMark->isVisible()) placeBusyMark();
 }
 
 // The price panel starts below the legend box and the tools' row. A legend that wraps one line
