@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "core/platform/links.h"
 #include "e2e/app_driver.h"
@@ -156,6 +157,16 @@ private slots:
         QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
         QVERIFY2(!find(dataKey), "the old data still shows beside the failure");
         if (!label.isEmpty()) QVERIFY(textOf(QStringLiteral("async-error-text")).startsWith(label));
+        // One inset from the page's edges on every page (its gutter and the view's padding), and
+        // only the padding above the card.
+        QWidget* card = find(QStringLiteral("async-error-card"));
+        const QRect box(card->mapTo(page(), QPoint(0, 0)), card->size());
+        QCOMPARE(box.left(), 48);
+        QCOMPARE(page()->width() - 1 - box.right(), 48);
+        QWidget* view = card->parentWidget();
+        while (view && !qobject_cast<VlAsyncView*>(view)) view = view->parentWidget();
+        QVERIFY(view);
+        QCOMPARE(card->mapTo(view, QPoint(0, 0)).y(), 32);
 
         QVERIFY(_stub.reset());  // the server answers again
         click(QStringLiteral("async-error-retry"));

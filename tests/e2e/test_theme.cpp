@@ -4,9 +4,12 @@
 // VL_SCREENSHOT_DIR set it also saves every page after a live switch, in both themes, wide and
 // narrow.
 
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include "design/theme/theme_mode.h"
+#include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "design/controls/vl_text_label.h"
 #include "design/nav/vl_icon_button.h"
@@ -104,6 +107,19 @@ private:
         auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
         QVERIFY(settle([&] { return signedOut->done; }));
     }
+    void openCustomSheet() {
+        open(QStringLiteral("/practice"));
+        QVERIFY(waitFor(QStringLiteral("lobby-title")));
+        QWidget* custom = waitFor(QStringLiteral("lobby-custom"));
+        QVERIFY(custom);
+        press(custom);
+        QVERIFY(shown(QStringLiteral("custom-train-sheet")));
+        settledGrab();
+    }
+    void closeSheets() {
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+    }
     VlIconButton* themeSwitch() { return waitFor<VlIconButton>(QStringLiteral("lobby-theme")); }
 
 private slots:
@@ -165,6 +181,40 @@ private slots:
                                      .arg(d.bounds.height())
                                      .arg(stem)));
             }
+        }
+    }
+
+    // The "指定训练" sheet, with its check boxes: switched live it draws as the sheet opened fresh in
+    // that theme, and in each theme every check box shows its box (and tick) on the sheet.
+    void customSheetWithCheckBoxes() {
+        window()->resize(1360, 860);
+        for (const ThemeMode from : {ThemeMode::dark, ThemeMode::light}) {
+            const ThemeMode to = from == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
+            setTheme(from);
+            openCustomSheet();
+            setTheme(to);
+            const QImage live = settledGrab();
+            closeSheets();
+            openCustomSheet();
+            const QImage fresh = settledGrab();
+            const Difference d = compare(live, fresh);
+            QVERIFY2(d.pixels <= 200, qPrintable(QStringLiteral("the sheet after a live switch to %1: %2 pixels differ").arg(themeName(to)).arg(d.pixels)));
+
+            const QList<QCheckBox*> boxes = window()->findChild<QWidget*>(QStringLiteral("custom-train-sheet"))->findChildren<QCheckBox*>();
+            QVERIFY(boxes.size() >= 2);
+            const QColor sheet = VlThemeController::instance().theme().palette().bg;
+            for (QCheckBox* box : boxes) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                            .translated(box->mapTo(window(), QPoint(0, 0)));
+                const QImage shot = fresh.convertToFormat(QImage::Format_ARGB32);
+                double edge = 1;
+                for (int x = indicator.left(); x < indicator.left() + 3; ++x)
+                    edge = std::max(edge, vlContrast(shot.pixelColor(x, indicator.center().y()), sheet));
+                QVERIFY2(edge >= 3, qPrintable(QStringLiteral("%1 in %2: the box does not show").arg(box->objectName(), themeName(to))));
+            }
+            closeSheets();
         }
     }
 
