@@ -193,13 +193,13 @@ private slots:
     // Short of room the bracket hint is drawn smaller, but never below a readable size: further
     // down it wraps at that size, and the row grows to hold the lines.
     void theBracketHintStaysReadable_data() {
-        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columnWidth");
         QTest::addColumn<bool>("wraps");
         QTest::newRow("a wide column") << 420 << false;
         QTest::newRow("a narrow window's column") << 250 << true;
     }
     void theBracketHintStaysReadable() {
-        QFETCH(int, width);
+        QFETCH(int, columnWidth);
         QFETCH(bool, wraps);
         const TrainingStyle& st = trStyle();
         QWidget holder;
@@ -207,7 +207,7 @@ private slots:
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, [] {}, [] {}));
         column->addStretch(1);
-        holder.resize(width, 300);
+        holder.resize(columnWidth, 300);
         holder.show();
         column->activate();
         QCoreApplication::processEvents();

@@ -73,7 +73,7 @@ bool TrFitLabel::wrapsAt(int width) const {
 }
 
 int TrFitLabel::heightForWidth(int width) const {
-    if (!wrapsAt(width)) return sizeHint().height();
+    if (!wrapsAt(width)) return VlTextLabel::heightForWidth(width);  // one line, shrunk to fit
     return QFontMetrics(*_floor).boundingRect(QRect(0, 0, qMax(1, width), QWIDGETSIZE_MAX), Qt::TextWordWrap, text()).height();
 }
 
