@@ -324,15 +324,24 @@ private slots:
         }
     }
 
-    // At 700 wide the legend is a line above the chart: it shows the items that fit whole and
-    // leaves the others out, never one cut or faded at its edge.
+    // In a narrow window the legend is a line above the chart: it shows the items that fit whole
+    // and leaves the others out, never one cut or faded at its edge.
+    void theLineLegendShowsWholeItems_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("allFit");
+        QTest::newRow("700 wide: every item fits") << 700 << true;
+        QTest::newRow("480 wide: the last items wait") << 480 << false;
+    }
     void theLineLegendShowsWholeItems() {
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), QSize(700, 860));
+        QFETCH(int, width);
+        QFETCH(bool, allFit);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), QSize(width, 860));
         const SessionView view = sessionOf();
         _host->chartController.reset(view.bars);
         _host->publishView(view);
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
         auto* legend = findByKey<ChartLegend>(page, QStringLiteral("chart-legend"));
         QVERIFY(legend);
         auto* fade = legend->findChild<VlScrollFade*>();
@@ -345,7 +354,7 @@ private slots:
             QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
         }
         QVERIFY(shown >= 4);
-        QVERIFY(shown < legend->itemTexts().size());
+        QCOMPARE(shown == legend->itemTexts().size(), allFit);
         QVERIFY(!fade->more());
     }
 

@@ -139,7 +139,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     frameColumn->addWidget(new TrDivider);
     _barSlot = new QVBoxLayout;
     frameColumn->addLayout(_barSlot);
-    _busyMark = busyMark(_frame);
+    _busyMark = busyMark(_chart);  // on the chart, so it moves with it when the inline legend comes or goes
 
     _panel = new OrderPanel(commands, _hooks);
     _scroll = new QScrollArea;
@@ -229,9 +229,8 @@ void GameBody::showBusy() {
 void GameBody::placeBusyMark() {
     const TrainingStyle& st = trStyle();
     const QSize size = _busyMark->sizeHint();
-    const int top = _chart->mapTo(_frame, QPoint(0, qCeil(_host.chart().topInset()))).y();
-    _busyMark->setGeometry(_frame->width() - size.width() - st.gapSmall, std::max(top, st.gapSmall), size.width(),
-                           size.height());
+    const int top = std::max(qCeil(_host.chart().topInset()), st.gapSmall);
+    _busyMark->setGeometry(_chart->width() - size.width() - st.gapSmall, top, size.width(), size.height());
 }
 
 void GameBody::rebuildTop() {
