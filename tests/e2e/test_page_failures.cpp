@@ -160,9 +160,11 @@ private slots:
         // One inset from the page's edges on every page (its gutter and the view's padding), and
         // only the padding above the card.
         QWidget* card = find(QStringLiteral("async-error-card"));
-        const QRect box(card->mapTo(page(), QPoint(0, 0)), card->size());
-        QCOMPARE(box.left(), 48);
-        QCOMPARE(page()->width() - 1 - box.right(), 48);
+        const auto box = [&] { return QRect(card->mapTo(page(), QPoint(0, 0)), card->size()); };
+        // The page's scroll bar for the taller content before the failure goes with the next layout.
+        settle([&] { return page()->width() - 1 - box().right() == 48; });
+        QCOMPARE(box().left(), 48);
+        QCOMPARE(page()->width() - 1 - box().right(), 48);
         QWidget* view = card->parentWidget();
         while (view && !qobject_cast<VlAsyncView*>(view)) view = view->parentWidget();
         QVERIFY(view);

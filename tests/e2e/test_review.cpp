@@ -149,9 +149,13 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, note);
         router().go(QStringLiteral("/review?session=") + id);
-        QVERIFY(settle([&] { return find(QStringLiteral("review-chart-notes")) || find(QStringLiteral("review-dead")); }));
+        QFETCH(QString, title);
+        // The review before it stays in place until this one has come.
+        QVERIFY(settle([&] {
+            return find(QStringLiteral("review-dead")) || (find(QStringLiteral("review-chart-notes")) &&
+                                                         labelText(QStringLiteral("review-topbar-title")) == title);
+        }));
         QVERIFY(!find(QStringLiteral("review-dead")));
-        QTEST(labelText(QStringLiteral("review-topbar-title")), "title");
         QVERIFY(settle([&] { return chart() && chart()->loads() > 0; }));
         if (!note.isEmpty()) {
             auto* field = waitFor<QLineEdit>(QStringLiteral("note-input"));
