@@ -193,6 +193,32 @@ private slots:
         QCOMPARE(shownLabel(page, QStringLiteral("prev-detail"))->text(), QStringLiteral("别追高"));
     }
 
+    // The goal's flag stands on the middle of its title's first line, in the wide row and in
+    // the narrow strip, with or without the progress beside it.
+    void theGoalFlagSitsOnItsTitlesLine_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("answer");
+        const QString bare = QStringLiteral(R"({"cursor":4,"goal_title":"拿住赚钱的单"})");
+        const QString withProgress =
+            QStringLiteral(R"({"cursor":4,"goal_title":"拿住赚钱的单","goal_progress":"盈利单拿了 2/5 根","goal_on_track":true})");
+        QTest::newRow("wide row") << QSize(1360, 860) << bare;
+        QTest::newRow("narrow strip") << QSize(700, 860) << bare;
+        QTest::newRow("narrow strip with progress") << QSize(480, 860) << withProgress;
+    }
+    void theGoalFlagSitsOnItsTitlesLine() {
+        QFETCH(QSize, size);
+        QFETCH(QString, answer);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(answer.toUtf8()));
+        settle();
+        QWidget* flag = findByKey<QWidget>(page, QStringLiteral("goal-flag"));
+        VlTextLabel* title = shownLabel(page, QStringLiteral("goal-line"));
+        QVERIFY(flag && flag->isVisible() && title);
+        const qreal flagMiddle = flag->mapTo(page, QPoint()).y() + flag->height() / 2.0;
+        const qreal lineMiddle = title->mapTo(page, QPoint()).y() + QFontMetricsF(title->textFont()).lineSpacing() / 2;
+        QVERIFY2(qAbs(flagMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("flag %1, line %2").arg(flagMiddle).arg(lineMiddle)));
+    }
+
     // The key list is in reach at every width, not only in the wide header.
     void theKeyListIsInReachAtEveryWidth_data() {
         QTest::addColumn<QSize>("size");

@@ -76,8 +76,14 @@ QWidget* goalLine(const SessionView& view, int maxLines) {
     const TrainingStyle& st = trStyle();
     return trRow([&](QHBoxLayout* row) {
         auto* flag = new VlIconView(QStringLiteral("flag"), st.iconSmall);
+        flag->setObjectName(QStringLiteral("goal-flag"));
         flag->setColorRole(&VlPalette::accent);
-        row->addWidget(flag, 0, Qt::AlignTop);
+        // Centred on the title's first line, which may wrap to a second below it.
+        auto* flagColumn = new QVBoxLayout;
+        flagColumn->setContentsMargins(0, qMax(0, qRound((QFontMetricsF(st.f12).lineSpacing() - st.iconSmall) / 2)), 0, 0);
+        flagColumn->addWidget(flag);
+        flagColumn->addStretch(1);
+        row->addLayout(flagColumn);
         row->addWidget(trText(QStringLiteral("这一局：") + *view.goalTitle, st.f12, &VlPalette::accent, QStringLiteral("goal-line"), maxLines), 1);
         if (view.goalProgress) {
             const VlColorRole role = !view.goalOnTrack ? &VlPalette::muted : *view.goalOnTrack ? &VlPalette::accent : &VlPalette::down;
