@@ -6,7 +6,7 @@
 // back, the one sign-in retry, a leveraged game's liquidation, and the day strip, reveal and review
 // that count what the trades did. With VL_SCREENSHOT_DIR set it
 // also saves the prep screen, a game with a position and its bracket, autoplay and the finished
-// game with its reveal, in both themes, wide, 1000 and 700 wide, narrow and short.
+// game with its reveal, and an ETF's minute game, in both themes, wide, 1000 and 700 wide, narrow and short.
 
 #include <QtTest>
 
@@ -947,6 +947,12 @@ private slots:
                 save(QStringLiteral("reveal"), themeName, sizeName);
                 closeSheets();
                 save(QStringLiteral("finished"), themeName, sizeName);
+                openGame(QStringLiteral("minute_etf"));
+                key(Qt::Key_N);
+                key(Qt::Key_B);
+                key(Qt::Key_N);
+                QVERIFY(idle());
+                save(QStringLiteral("etf-minutes"), themeName, sizeName);
             }
         }
         awaitVoid(mode.set(ThemeMode::light));
