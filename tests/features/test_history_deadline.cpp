@@ -9,6 +9,7 @@
 #include "features/lobby/ui/history_page.h"
 #include "features/training/data/train_repository.h"
 #include "support/fake_transport.h"
+#include "support/find_by_key.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/trickling_transport.h"
@@ -34,11 +35,7 @@ class HistoryDeadlineTest : public QObject, protected ProviderFixture {
     std::shared_ptr<FakeTransport> _transport;
     std::shared_ptr<TricklingTransport> _slow;
 
-    bool shown(QWidget* root, const QString& key) {
-        for (QWidget* w : root->findChildren<QWidget*>(key))
-            if (w->isVisible()) return true;
-        return false;
-    }
+    static bool shown(QWidget* root, const QString& key) { return vl::test::shownByKey(root, key); }
 
 private slots:
     void init() {

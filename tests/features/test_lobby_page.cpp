@@ -13,6 +13,7 @@
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/lobby_page.h"
 #include "features/lobby/ui/views/mode_grid.h"
+#include "support/find_by_key.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
@@ -61,11 +62,7 @@ class LobbyPageTest : public QObject, protected test::ProviderFixture {
             if (!w->objectName().isEmpty() && w->isVisible()) keys << w->objectName();
         return keys.join(u' ');
     }
-    bool shown(QWidget* root, const QString& key) {
-        for (QWidget* w : root->findChildren<QWidget*>(key))
-            if (w->isVisible()) return true;
-        return false;
-    }
+    static bool shown(QWidget* root, const QString& key) { return vl::test::shownByKey(root, key); }
 
 private slots:
     void init() {

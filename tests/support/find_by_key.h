@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <QtTest>
 
 namespace vl::test {
@@ -17,6 +18,13 @@ T* findByKey(QObject* root, const QString& key) {
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
     }
     return found;
+}
+
+// True when some widget with the key below `root` is shown: a page may keep hidden ones.
+inline bool shownByKey(QWidget* root, const QString& key) {
+    for (QWidget* w : root->findChildren<QWidget*>(key))
+        if (w->isVisible()) return true;
+    return false;
 }
 
 }  // namespace vl::test

@@ -7,6 +7,7 @@
 //                                             "no-suggestion", "resume-suggestion", "no-week"
 
 #include "past_games.h"
+#include "sim_reply.h"
 #include "stub_routes.h"
 #include "stub_sessions.h"
 
@@ -85,10 +86,6 @@ Json withGame(Json r) {
     for (const char* key : {"total_bars", "cursor", "custom", "score", "ts_code", "display_name", "note"})
         if (game.body.contains(key) && !game.body[key].is_null()) r[key] = game.body[key];
     return r;
-}
-
-Reply replyOf(const vl::stub::SimAnswer& answer) {
-    return answer.status == 200 ? Reply::ok(answer.body) : Reply::error(answer.status, answer.body);
 }
 
 bool isSeeded(const QString& id) {

@@ -9,6 +9,7 @@
 
 #include "session_sim.h"
 #include "stub_sessions.h"
+#include "sim_reply.h"
 #include "stub_routes.h"
 
 using vl::stub::Json;
@@ -30,10 +31,6 @@ std::optional<Reply> unauthorized(const Request& request) {
     if (unauthorizedLeft <= 0 || !isSessionCall(request.path)) return std::nullopt;
     --unauthorizedLeft;
     return Reply::error(401, "登录已失效，请重新登录");
-}
-
-Reply replyOf(const SimAnswer& answer) {
-    return answer.status == 200 ? Reply::ok(answer.body) : Reply::error(answer.status, answer.body);
 }
 
 // The catalogue is read on every open, like the fixtures, so editing it needs no rebuild.

@@ -5,6 +5,7 @@
 // early answers, since areas register in the order of their names.
 
 #include "past_games.h"
+#include "sim_reply.h"
 #include "stub_routes.h"
 
 using vl::stub::Json;
@@ -15,10 +16,6 @@ using vl::stub::Routes;
 using vl::stub::SimAnswer;
 
 namespace {
-
-Reply replyOf(const SimAnswer& answer) {
-    return answer.status == 200 ? Reply::ok(answer.body) : Reply::error(answer.status, answer.body);
-}
 
 void loadCatalogue(const Routes& server) {
     vl::stub::pastGames().setCatalogue(server.loadFixture("train/modes.json"), server.loadFixture("train/strategies.json"),
