@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/controls/vl_interaction.h"
 #include "design/nav/vl_heading.h"
 #include "design/nav/vl_page_header.h"
 #include "design/layout/vl_boxes.h"
@@ -151,7 +152,7 @@ LearnTapRow::LearnTapRow(std::function<void()> onTap, QWidget* parent) : VlTapBo
 }
 
 void LearnTapRow::paintEvent(QPaintEvent*) {
-    if (!isEnabled() || !(underMouse() || isDown() || hasFocus())) return;
+    if (!isEnabled() || !(underMouse() || isDown() || VlInteraction::hasKeyboardFocus(this))) return;
     const LearnStyle& s = LearnStyle::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

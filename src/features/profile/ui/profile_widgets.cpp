@@ -2,6 +2,7 @@
 
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "design/controls/vl_interaction.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_theme.h"
 #include "features/profile/model/habit_verdict.h"
@@ -90,7 +91,7 @@ void ProfileTap::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(_bordered ? QPen(p.border, 1) : Qt::NoPen);
-    painter.setBrush(_hover || isDown() || hasFocus() ? vlAlpha(p.text, 0.06) : QColor(Qt::transparent));
+    painter.setBrush(_hover || isDown() || VlInteraction::hasKeyboardFocus(this) ? vlAlpha(p.text, 0.06) : QColor(Qt::transparent));
     painter.drawRoundedRect(box, _radius, _radius);
 }
 
