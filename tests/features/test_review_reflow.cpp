@@ -1,11 +1,12 @@
 // Review boxes as the window changes width: wrapped text keeps every line when a box is narrowed,
-// and a box taller than its content keeps the content at its top.
+// a box taller than its content keeps the content at its top, and a chip stays a pill at any width.
 
 #include <QtTest>
 
 #include <QVBoxLayout>
 
 #include "design/controls/vl_text_label.h"
+#include "design/theme/vl_palette.h"
 #include "features/training/model/session_review.h"
 #include "features/training/ui/views/review_blocks.h"
 #include "features/training/ui/views/review_widgets.h"
@@ -52,6 +53,25 @@ private slots:
         auto* label = window.findChild<VlTextLabel*>(key);
         QVERIFY(label);
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    }
+
+    // A wide chip has straight top and bottom edges between two round ends, not an oval outline.
+    void aChipIsAPillAtAnyWidth_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("wallet") << "+12 爆竹 · 余额 340";
+        QTest::newRow("tier") << "升段 · 青铜 → 白银";
+    }
+    void aChipIsAPillAtAnyWidth() {
+        QFETCH(QString, text);
+        ReviewChip chip(QStringLiteral("celebration"), text, &VlPalette::accent);
+        chip.resize(chip.sizeHint());
+        const QImage picture = chip.grab().toImage();
+        const int h = picture.height();
+        QVERIFY(picture.width() > 3 * h);
+        // From the middle of each round end on, the top edge is drawn on the first rows.
+        const QRgb ground = picture.pixel(0, 0);  // outside the round corner
+        for (const int x : {h / 2 + 1, picture.width() / 2, picture.width() - 2 - h / 2})
+            QVERIFY2(picture.pixel(x, 0) != ground || picture.pixel(x, 1) != ground, qPrintable(QString::number(x)));
     }
 
     void tallBoxKeepsItsContentAtTheTop() {

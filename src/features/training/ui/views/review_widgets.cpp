@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vl {
 
@@ -47,7 +48,8 @@ void ReviewBox::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
     painter.setPen(border ? QPen(_selected ? palette.accent : palette.*(*_look.border), line) : Qt::NoPen);
     painter.setBrush(_look.fill ? QBrush(vlAlpha(palette.*(*_look.fill), _look.fillOpacity)) : Qt::NoBrush);
-    const qreal radius = _look.radius.value();
+    // Past half the shorter side a corner would make the pill an ellipse.
+    const qreal radius = std::min({_look.radius.value(), box.width() / 2, box.height() / 2});
     painter.drawRoundedRect(box, radius, radius);
 }
 
