@@ -12,6 +12,7 @@
 #include "e2e/app_driver.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 using namespace vl;
@@ -161,10 +162,16 @@ private slots:
         // only the padding above the card.
         QWidget* card = find(QStringLiteral("async-error-card"));
         const auto box = [&] { return QRect(card->mapTo(page(), QPoint(0, 0)), card->size()); };
-        // The page's scroll bar for the taller content before the failure goes with the next layout.
-        settle([&] { return page()->width() - 1 - box().right() == 48; });
+        // On the right the page ends at its scroll bar when it shows one, as for its other cards.
+        const auto pageRight = [&] {
+            for (QWidget* w = card->parentWidget(); w && w != page(); w = w->parentWidget())
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->verticalScrollBar()->isVisible())
+                    return area->viewport()->mapTo(page(), QPoint(area->viewport()->width(), 0)).x();
+            return page()->width();
+        };
+        settle([&] { return pageRight() - 1 - box().right() == 48; });
         QCOMPARE(box().left(), 48);
-        QCOMPARE(page()->width() - 1 - box().right(), 48);
+        QCOMPARE(pageRight() - 1 - box().right(), 48);
         QWidget* view = card->parentWidget();
         while (view && !qobject_cast<VlAsyncView*>(view)) view = view->parentWidget();
         QVERIFY(view);

@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -69,10 +70,21 @@ private:
         if (_padding == 0 || !page) return;
         const int inset = int(VlLayout::of(this).gutter) + _padding;
         const int left = mapTo(page, QPoint(0, 0)).x();
-        const int right = page->width() - left - width();
+        const int right = pageRight(page) - left - width();
         const auto side = [&](int offset) { return offset < inset ? inset - offset : _padding; };
         const QMargins margins(side(left), _padding, side(right), _padding);
         if (_layout->contentsMargins() != margins) _layout->setContentsMargins(margins);
+    }
+
+    // A page that scrolls ends, on the right, at its scroll bar: the card keeps its inset from there,
+    // as the cards of a loaded page do.
+    int pageRight(const QWidget* page) const {
+        for (const QWidget* w = parentWidget(); w && w != page; w = w->parentWidget()) {
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+            if (area && area->verticalScrollBar()->isVisible())
+                return area->viewport()->mapTo(page, QPoint(area->viewport()->width(), 0)).x();
+        }
+        return page->width();
     }
 
     int _padding;
