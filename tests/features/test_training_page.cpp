@@ -754,6 +754,7 @@ private slots:
     void theAdvanceRowStaysPutAsTheMinuteEntryComesAndGoes_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide") << QSize(1360, 860);
+        QTest::newRow("1000 wide") << QSize(1000, 860);
         QTest::newRow("700 wide") << QSize(700, 860);
         QTest::newRow("520 wide") << QSize(520, 860);
     }
@@ -792,7 +793,14 @@ private slots:
             const bool minutes = row % 2 == 0;
             QWidget* entry = shownButton(QStringLiteral("btn-intraday"));
             QCOMPARE(entry != nullptr, minutes);
-            if (minutes) QVERIFY(static_cast<TrActionButton*>(shownButton(QStringLiteral("btn-step5")))->keyCapBox().has_value());
+            if (minutes) {
+                QWidget* five = shownButton(QStringLiteral("btn-step5"));
+                QVERIFY(static_cast<TrActionButton*>(five)->keyCapBox().has_value());
+                // Beside the buttons, the smaller entry stands on the middle of their line.
+                const auto middle = [page](const QWidget* w) { return w->mapTo(page, QPoint()).y() + w->height() / 2.0; };
+                if (entry->y() < five->geometry().bottom()) QVERIFY(qAbs(middle(entry) - middle(five)) <= 1);
+                if (size.width() == 1000) QVERIFY2(entry->y() < five->geometry().bottom(), "one line at 1000 wide");
+            }
             const QStringList now = places();
             if (!before.isEmpty()) QCOMPARE(now, before);
             before = now;

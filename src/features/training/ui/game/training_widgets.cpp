@@ -154,7 +154,9 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
 
 QWidget* trShareRow(const std::function<void(VlWrap*)>& fill, int spacing) {
     auto* box = new QWidget;
-    fill(new VlWrap(spacing, spacing, box));
+    auto* row = new VlWrap(spacing, spacing, box);
+    row->setCrossAlignment(VlWrap::Align::center);  // a smaller item beside the buttons stands on their middle
+    fill(row);
     return box;
 }
 
