@@ -223,6 +223,7 @@ private slots:
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
         QVERIFY(settle([&] { QWidget* run = find(QStringLiteral("bt-run")); return run && run->isVisible() && run->isEnabled(); }));
+        turn();  // the form is laid out and in its place before the press
         QWidget* run = find(QStringLiteral("bt-run"));
         if (byKeyboard) {
             for (int i = 0; i < 200 && QApplication::focusWidget() != run; ++i) QTest::keyClick(window(), Qt::Key_Tab);

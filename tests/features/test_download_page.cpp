@@ -42,7 +42,10 @@ private slots:
         _container->overrideWithValue(releasePlatformKeyProvider, QStringLiteral("windows"));
         _container->overrideWithValue(releaseManifestFetchProvider, ReleaseManifestFetch([] { return slowManifest(); }));
     }
-    void cleanup() { tearDownProviders(); }
+    void cleanup() {
+        _clock->advance(kAnswerMs);  // the manifest arrives, so nothing waits on past the test
+        tearDownProviders();
+    }
 
     void skeletonFillsTheRoom_data() {
         QTest::addColumn<int>("width");
