@@ -1,7 +1,8 @@
 // What a review redraws when it is rebuilt: the review chart reloads its bars only when one of the
 // values it is keyed by changes (a reload would also wipe the trainee's drawings and selection),
 // and the small line chart of the equity curve repaints only when it is handed new data; the
-// chart's readout row, narrower than its items, shows the first ones whole and no cut glyph.
+// chart's readout row, narrower than its items, shows the first ones whole and no cut glyph; the
+// chart's height follows the window's width when the window is resized.
 
 #include <QtTest>
 
@@ -113,6 +114,26 @@ private slots:
         tearDownProviders();
         _transport.reset();
         _prefsFile.reset();
+    }
+
+    void chartHeightFollowsTheWindow() {
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* chart = new ReviewChart(kId);
+        column->addWidget(chart);
+        column->addStretch(1);
+        window.resize(480, 1000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        const QWidget* candles = chart->findChild<QWidget*>(QStringLiteral("review-candles"));
+        QVERIFY(candles);
+        const int narrow = candles->parentWidget()->height();
+        window.resize(1360, 1000);
+        settle();
+        // 0.34 of the width, between 260 and 420: 260 at 480 wide, 420 at 1360.
+        QCOMPARE(candles->parentWidget()->height() - narrow, 160);
     }
 
     void chartReloadsOnlyForANewKey_data() {

@@ -180,6 +180,10 @@ ReviewChart::ReviewChart(const QString& sessionId, QWidget* parent)
         refresh();
     }));
     _watches.push_back(appContainer().listen(indicatorPrefsProvider, [this](const IndicatorPrefs& prefs) { applyPrefs(prefs); }));
+    // The chart's height follows the window's width, also when the window is resized.
+    VlLayout::watch(this, [this](const VlLayout&) {
+        if (_box && _chart && _box->isAncestorOf(_chart)) _box->setFixedHeight(boxHeight());
+    });
     _session = appContainer().read(reviewSessionProvider(sessionId));
     _review = appContainer().read(reviewProvider(sessionId));
     _gap = appContainer().read(focusedGapProvider(sessionId));
