@@ -82,4 +82,9 @@ QColor vlAlpha(const QColor& color, qreal opacity) {
     return c;
 }
 
+QColor vlMix(const QColor& from, const QColor& to, qreal t) {
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
 }  // namespace vl

@@ -59,5 +59,7 @@ inline constexpr VlColorRole vlErrorRole = &VlPalette::up;
 
 // A colour at the given opacity (0..1), keeping its RGB.
 QColor vlAlpha(const QColor& color, qreal opacity);
+// The colour `t` of the way from `from` to `to` (0 gives `from`, 1 gives `to`), alpha included.
+QColor vlMix(const QColor& from, const QColor& to, qreal t);
 
 }  // namespace vl

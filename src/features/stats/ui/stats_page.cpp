@@ -142,11 +142,6 @@ QWidget* empty() {
     return content;
 }
 
-QColor mixed(const QColor& from, const QColor& to, qreal t) {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
 QWidget* appBar() {
     auto* bar = new VlPageHeader(QStringLiteral("数据报表"), QStringLiteral("stats-title"));
     if (vlRouter().canPop()) bar->addBackButton(QStringLiteral("/profile"));
@@ -158,7 +153,7 @@ QWidget* appBar() {
 // --- StatsSpanChip ---
 
 StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), _selected(selected), _selection(selected ? 1 : 0) {
+    : QAbstractButton(parent), _selected(selected), _changeFrom(selected ? 1 : 0) {
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -166,28 +161,20 @@ StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
 
+qreal StatsSpanChip::selection() const {
+    const qreal target = _selected ? 1 : 0;
+    return _changeFrom + (target - _changeFrom) * _change.progress();
+}
+
 void StatsSpanChip::setSelected(bool selected) {
     if (selected == _selected) return;
+    _changeFrom = selection();
     _selected = selected;
     setProperty("selected", selected);
     updateGeometry();
     update();
-    if (!VlThemeController::instance().animationsEnabled()) {
-        _change.cancel();
-        _selection = selected ? 1 : 0;
-        return;
-    }
-    _changeFrom = _selection;
-    _changeStartMs = Scheduler::current().nowMs();
-    _change.startEvery(StatsStyle::of().chipFrameMs, [this] { step(); });
-}
-
-void StatsSpanChip::step() {
-    const qreal t = qBound<qreal>(0, qreal(Scheduler::current().nowMs() - _changeStartMs) / StatsStyle::of().chipChangeMs, 1);
-    const qreal target = _selected ? 1 : 0;
-    _selection = _changeFrom + (target - _changeFrom) * t;
-    if (t >= 1) _change.cancel();
-    update();
+    const StatsStyle& s = StatsStyle::of();
+    _change.start(s.chipChangeMs, s.chipFrameMs, [this] { update(); });
 }
 
 QSize StatsSpanChip::sizeHint() const {
@@ -207,8 +194,9 @@ void StatsSpanChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(mixed(s.border, s.accent, _selection), 1));
-    painter.setBrush(vlAlpha(s.accent, s.chipFillAlpha * _selection));
+    const qreal selected = selection();
+    painter.setPen(QPen(vlMix(s.border, s.accent, selected), 1));
+    painter.setBrush(vlAlpha(s.accent, s.chipFillAlpha * selected));
     painter.drawRoundedRect(box, s.chipRadius, s.chipRadius);
     painter.setFont(_selected ? s.chipSelected : s.chip);
     painter.setPen(_selected ? s.accent : s.muted);

@@ -4,6 +4,7 @@
 // the skill table and the method notes. Numbers only where the report has them.
 
 #include "core/async/task_slot.h"
+#include "design/theme/vl_tween.h"
 #include "core/state/provider_container.h"
 #include "features/stats/model/train_report.h"
 
@@ -28,7 +29,7 @@ public:
     bool isSelected() const { return _selected; }
     void setSelected(bool selected);
     // How far the fill and frame stand from the plain look (0) to the selected one (1).
-    qreal selection() const { return _selection; }
+    qreal selection() const;
     QSize sizeHint() const override;
 
 protected:
@@ -37,13 +38,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void step();
-
     bool _selected;
-    qreal _selection;
-    qreal _changeFrom = 0;
-    qint64 _changeStartMs = 0;
-    TaskSlot _change;
+    qreal _changeFrom = 0;  // the selection the change started from
+    VlTween _change;
 };
 
 // The trend card's body: chips for week and month, the line of the buckets with numbers, and one

@@ -22,12 +22,6 @@
 namespace vl {
 namespace {
 
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t,
-                            from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
-
 // A button of the bar played by keyboard too: Enter presses it, and its keyboard focus shows as a
 // ring the subclass draws last.
 class KeyBox : public QAbstractButton {
@@ -88,8 +82,8 @@ public:
 
 protected:
     const IndicatorBarStyle& st() const { return vlStyle<IndicatorBarStyle>(); }
-    QColor fill() const { return mix(Qt::transparent, st().selectedBg, _shown); }
-    QColor edge() const { return mix(st().border, st().selectedBorder, _shown); }
+    QColor fill() const { return vlMix(Qt::transparent, st().selectedBg, _shown); }
+    QColor edge() const { return vlMix(st().border, st().selectedBorder, _shown); }
     void paintFrame(QPainter& painter) const {
         painter.setRenderHint(QPainter::Antialiasing);
         const QPainterPath path = vlBorderPath(QRectF(rect()), st().radius, st().borderWidth);
@@ -123,7 +117,7 @@ protected:
         QPainter painter(this);
         paintFrame(painter);
         painter.setFont(isOn() ? st().selectedFont : st().font);
-        painter.setPen(mix(st().mutedText, st().selectedText, shown()));
+        painter.setPen(vlMix(st().mutedText, st().selectedText, shown()));
         painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
         paintFocusRing(painter);
     }
@@ -155,18 +149,18 @@ protected:
         const QColor accent = st().selectedText;
         QRectF box = QRectF(rect()).adjusted(st().groupPadding, 0, -st().groupPadding, 0);
         painter.setFont(st().font);
-        painter.setPen(mix(st().mutedText, accent, shown()));
+        painter.setPen(vlMix(st().mutedText, accent, shown()));
         const qreal titleWidth = QFontMetricsF(st().font).horizontalAdvance(_title);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, _title);
         box.setLeft(box.left() + titleWidth + st().groupTitleGap);
         const QRectF icon(box.right() - st().expandIcon, (height() - st().expandIcon) / 2, st().expandIcon, st().expandIcon);
         box.setRight(icon.left());
         painter.setFont(st().selectedFont);
-        painter.setPen(mix(st().text, accent, shown()));
+        painter.setPen(vlMix(st().text, accent, shown()));
         const QString summary = QFontMetricsF(st().selectedFont).elidedText(_summary, Qt::ElideRight, box.width());
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, summary);
         vlPaintIcon(painter, icon, isOn() ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
-                    mix(st().mutedText, accent, shown()));
+                    vlMix(st().mutedText, accent, shown()));
         paintFocusRing(painter);
     }
 

@@ -1,6 +1,5 @@
 #include "features/training/ui/game/reason_row.h"
 
-#include "core/async/scheduler.h"
 #include "design/controls/vl_tooltip.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
@@ -15,11 +14,6 @@
 namespace vl {
 
 namespace {
-
-QColor mix(const QColor& from, const QColor& to, qreal t) {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
-                            from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
-}
 
 bool selectedIn(const TrainReason& reason, const ReasonPick& pick) {
     return (reason.forOpen() && pick.openId == reason.id) || (reason.forClose() && pick.closeId == reason.id);
@@ -45,25 +39,10 @@ ReasonChip::ReasonChip(const TrainReason& reason, ReasonChipLook look, std::opti
         _narrow = layout.narrow;
         updateGeometry();
     });
-    if (was && *was != look && VlThemeController::instance().animationsEnabled()) {
+    if (was && *was != look) {
         _from = *was;
-        _fadeStartMs = Scheduler::current().nowMs();
-        _fade.startEvery(_st->frameMs, [this] { tick(); });
+        _fade.start(_st->reasonFadeMs, _st->frameMs, [this] { update(); });
     }
-}
-
-qreal ReasonChip::progress() const {
-    if (!_from) return 1;
-    const qint64 elapsed = Scheduler::current().nowMs() - _fadeStartMs;
-    return std::clamp(qreal(elapsed) / _st->reasonFadeMs, qreal(0), qreal(1));
-}
-
-void ReasonChip::tick() {
-    if (progress() >= 1) {
-        _fade.cancel();
-        _from.reset();
-    }
-    update();
 }
 
 ReasonChip::Colors ReasonChip::colorsOf(ReasonChipLook look) const {
@@ -74,10 +53,10 @@ ReasonChip::Colors ReasonChip::colorsOf(ReasonChipLook look) const {
 
 ReasonChip::Colors ReasonChip::colors() const {
     const Colors to = colorsOf(_look);
-    const qreal t = progress();
-    if (t >= 1) return to;
+    const qreal t = _fade.progress();
+    if (!_from || t >= 1) return to;
     const Colors from = colorsOf(*_from);
-    return {mix(from.fill, to.fill, t), mix(from.border, to.border, t), mix(from.label, to.label, t)};
+    return {vlMix(from.fill, to.fill, t), vlMix(from.border, to.border, t), vlMix(from.label, to.label, t)};
 }
 
 QMargins ReasonChip::padding() const { return chipPadding(_narrow, *_st); }

@@ -3,8 +3,8 @@
 // anew (every pick rebuilds the panel) takes the looks its chips had in the row before it, so a
 // chip whose look changed fades into the new one instead of jumping.
 
-#include "core/async/task_slot.h"
 #include "design/controls/vl_interaction.h"
+#include "design/theme/vl_tween.h"
 #include "features/training/model/catalogue.h"
 #include "features/training/model/reason_pick.h"
 #include "features/training/ui/game/training_style.h"
@@ -46,17 +46,13 @@ protected:
 
 private:
     Colors colorsOf(ReasonChipLook look) const;
-    // How far the change from the old look has come, on the scheduler's clock.
-    qreal progress() const;
-    void tick();
 
     VlStyleRef<TrainingStyle> _st{this};
     VlInteraction _interaction;
     ReasonChipLook _look;
     bool _narrow;
     std::optional<ReasonChipLook> _from;
-    qint64 _fadeStartMs = 0;
-    TaskSlot _fade;
+    VlTween _fade;
 };
 
 class ReasonRow : public QWidget {
