@@ -302,11 +302,14 @@ QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _
 // Narrower, the label would have to be drawn smaller, or the key cap left out: the row gives it the
 // room instead.
 QSize TrActionButton::minimumSizeHint() const {
-    const int withCap = capSize() ? qCeil(labelWidth() + 2 * (capSize()->width() + 2 * _st->gapTiny)) : 0;
-    return {std::max({_st->tapTarget, labelRoom(), withCap}), _st->actionHeight};
+    return {std::max({_st->tapTarget, labelRoom(), qCeil(widthWithCap().value_or(0))}), _st->actionHeight};
 }
 
-qreal TrActionButton::labelWidth() const { return QFontMetricsF(buttonStyle().font).horizontalAdvance(text()); }
+std::optional<qreal> TrActionButton::widthWithCap() const {
+    const std::optional<QSizeF> cap = capSize();
+    if (!cap) return std::nullopt;
+    return QFontMetricsF(buttonStyle().font).horizontalAdvance(text()) + 2 * (cap->width() + 2 * _st->gapTiny);
+}
 
 std::optional<QSizeF> TrActionButton::capSize() const {
     if (!_keyLabel || !kHasHardwareKeyboard) return std::nullopt;
@@ -320,7 +323,7 @@ std::optional<QRectF> TrActionButton::keyCapBox() const {
     const QRectF box(QPointF(width() - size->width() - _st->gapTiny, _st->gapTiny), *size);
     // The centred label must clear the cap; a button too narrow for both keeps its label whole and
     // leaves the key to the tip.
-    if (labelWidth() + 2 * (size->width() + 2 * _st->gapTiny) > width()) return std::nullopt;
+    if (*widthWithCap() > width()) return std::nullopt;
     return box;
 }
 

@@ -191,8 +191,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qreal labelWidth() const;
     std::optional<QSizeF> capSize() const;
+    // The width the centred label needs to clear the key cap on both sides; none without a cap.
+    std::optional<qreal> widthWithCap() const;
 
     VlStyleRef<TrainingStyle> _st{this};
     std::optional<QString> _keyLabel;
