@@ -6,6 +6,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <memory>
 
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
@@ -368,6 +369,16 @@ private slots:
         return blocks;
     }
 
+    // `lesson` with the long text, served and shown in a page of `width`.
+    static std::unique_ptr<LessonPage> openLongLesson(LessonServer& server, Json lesson, int width) {
+        lesson["blocks"] = longText();
+        server.lesson = LearnLesson::fromJson(lesson);
+        auto page = std::make_unique<LessonPage>(QStringLiteral("gaps"));
+        page->resize(width, 860);
+        page->show();
+        return page;
+    }
+
     void refetchKeepsTheReadersPlace_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("narrow") << 700;
@@ -382,11 +393,8 @@ private slots:
             "quiz": [{"q": "一", "options": ["甲", "乙", "丙"], "answer": 0}, {"q": "二", "options": ["甲", "乙"], "answer": 0}],
             "practice": {"action": {"type": "blind"}, "done_when": "走到头"},
             "next": {"key": "volume", "num": 2, "title": "成交量"}})");
-        lesson["blocks"] = longText();
-        server.lesson = LearnLesson::fromJson(lesson);
-        LessonPage page(QStringLiteral("gaps"));
-        page.resize(width, 860);
-        page.show();
+        const std::unique_ptr<LessonPage> shown = openLongLesson(server, lesson, width);
+        LessonPage& page = *shown;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         settle();
         QScrollBar* bar = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"))->verticalScrollBar();
@@ -411,11 +419,8 @@ private slots:
                      {"q": "二", "options": ["甲", "乙"], "answer": 0, "why": "因为甲"},
                      {"q": "三", "options": ["甲", "乙"], "answer": 1, "why": "因为乙"}],
             "next": {"key": "volume", "num": 2, "title": "成交量"}})");
-        lesson["blocks"] = longText();
-        server.lesson = LearnLesson::fromJson(lesson);
-        LessonPage page(QStringLiteral("gaps"));
-        page.resize(width, 860);
-        page.show();
+        const std::unique_ptr<LessonPage> shown = openLongLesson(server, lesson, width);
+        LessonPage& page = *shown;
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         settle();
         auto* scroll = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"));
