@@ -74,11 +74,11 @@ QWidget* confirmingBanner(std::function<void()> onRetry) {
     box->setObjectName(QStringLiteral("confirming-banner"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    row->addWidget(new VlSpinner(st.busySpinner, st.busyStroke));
+    row->addWidget(new VlSpinner(st.busySpinner, st.busyStroke), 0, Qt::AlignVCenter);
     row->addWidget(
         trText(QStringLiteral("刚才那一步的结果还在确认 —— 查到服务端这一局的盘面之前，先不能操作"), st.f12,
                &VlPalette::muted, QStringLiteral("confirming-text"), 2),
-        1);
+        1, Qt::AlignVCenter);
     auto* retry = new VlButton(VlButtonVariant::tertiary, QStringLiteral("重新查询"));
     retry->setObjectName(QStringLiteral("confirming-retry"));
     QObject::connect(retry, &QPushButton::clicked, retry, [onRetry] {
