@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <type_traits>
 
 using vl::Json;
@@ -68,6 +69,10 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
         {"count", [](const Json& j) { return text(jr::count(j, "field")); }},
         {"optCount", [](const Json& j) { return text(jr::optCount(j, "field")); }},
         {"quantity", [](const Json& j) { return text(jr::quantity(j, "field")); }},
+        {"realWithin", [](const Json& j) { return text(jr::realWithin(j, "field", 10, -1)); }},
+        {"optRealWithin", [](const Json& j) { return text(jr::optRealWithin(j, "field", 10)); }},
+        {"wholeWithin", [](const Json& j) { return text(jr::wholeWithin(j, "field", -3, 10, -1)); }},
+        {"optWholeWithin", [](const Json& j) { return text(jr::optWholeWithin(j, "field", -3, 10)); }},
         {"boolean", [](const Json& j) { return text(jr::boolean(j, "field")); }},
         {"optBool", [](const Json& j) { return text(jr::optBool(j, "field")); }},
         {"object", [](const Json& j) { return QString::fromStdString(jr::object(j, "field").dump()); }},
@@ -93,6 +98,8 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
         {"strict integer", [](const Json& j) { return text(jstrict::integer(j, "field")); }},
         {"strict count", [](const Json& j) { return text(jstrict::count(j, "field")); }},
         {"strict quantity", [](const Json& j) { return text(jstrict::quantity(j, "field")); }},
+        {"strict realWithin", [](const Json& j) { return text(jstrict::realWithin(j, "field", 10)); }},
+        {"strict wholeWithin", [](const Json& j) { return text(jstrict::wholeWithin(j, "field", -3, 10)); }},
         {"strict boolean", [](const Json& j) { return text(jstrict::boolean(j, "field")); }},
         {"strict object", [](const Json& j) { return QString::fromStdString(jstrict::object(j, "field").dump()); }},
         {"strict list", [](const Json& j) { return text(jstrict::list(j, "field", Item::fromJson)); }},
@@ -149,6 +156,7 @@ private slots:
             {"intList", "[]"},    {"count", "0"},             {"optCount", "none"}, {"quantity", "0"},
             {"list", "[]"},             {"listDropBad", "[]"}, {"enumOf", "none"},
             {"enumOf table", "none"}, {"lenientEnumOf", "none"},
+            {"realWithin", "-1"}, {"optRealWithin", "none"}, {"wholeWithin", "-1"}, {"optWholeWithin", "none"},
         };
         for (const auto& [reader, expected] : defaults) {
             QTest::newRow(qPrintable(QString(reader) + " missing")) << QString(reader) << QByteArray("{}") << QString(expected);
@@ -198,6 +206,50 @@ private slots:
         addCase("strict quantity holds", "strict quantity", R"({"field":1e300})", "1000000000000000");
     }
     void numbersAreIntegerOrReal() { check(); }
+
+    // What lies outside the range a record names is refused, never held at the edge.
+    void rangedReadersRefuseWhatLiesOutside_data() {
+        addColumns();
+        addCase("real inside", "realWithin", R"({"field":-9.5})", "-9.5");
+        addCase("real at the edge", "realWithin", R"({"field":10})", "10");
+        addCase("real beyond the edge", "realWithin", R"({"field":10.000001})", "error");
+        addCase("real below the edge", "optRealWithin", R"({"field":-11})", "error");
+        addCase("real of a wrong type", "realWithin", R"({"field":"1"})", "error");
+        addCase("whole inside", "wholeWithin", R"({"field":-3})", "-3");
+        addCase("whole drops the fraction", "optWholeWithin", R"({"field":10.9})", "10");
+        addCase("whole below", "wholeWithin", R"({"field":-4})", "error");
+        addCase("whole beyond", "optWholeWithin", R"({"field":11})", "error");
+        addCase("whole of 2^64-1", "wholeWithin", R"({"field":18446744073709551615})", "error");
+        addCase("whole of -2^63", "wholeWithin", R"({"field":-9223372036854775808})", "error");
+        addCase("whole of 1e300", "wholeWithin", R"({"field":1e300})", "error");
+        addCase("strict real present", "strict realWithin", R"({"field":0})", "0");
+        addCase("strict real beyond", "strict realWithin", R"({"field":-1e300})", "error");
+        addCase("strict real missing", "strict realWithin", "{}", "error");
+        addCase("strict whole present", "strict wholeWithin", R"({"field":7})", "7");
+        addCase("strict whole beyond", "strict wholeWithin", R"({"field":-5})", "error");
+        addCase("strict whole null", "strict wholeWithin", R"({"field":null})", "error");
+    }
+    void rangedReadersRefuseWhatLiesOutside() { check(); }
+
+    // No JSON text reads as infinite or not a number (1e309 fails the parse), but a value built
+    // in the program can hold one: the ranged readers refuse it all the same.
+    void rangedReadersRefuseNonFiniteValues_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<double>("value");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (const char* reader :
+             {"realWithin", "optRealWithin", "wholeWithin", "strict realWithin", "strict wholeWithin"}) {
+            QTest::newRow(qPrintable(QString(reader) + " infinite")) << QString(reader) << inf;
+            QTest::newRow(qPrintable(QString(reader) + " infinite below")) << QString(reader) << -inf;
+            QTest::newRow(qPrintable(QString(reader) + " not a number")) << QString(reader) << nan;
+        }
+    }
+    void rangedReadersRefuseNonFiniteValues() {
+        QFETCH(QString, reader);
+        QFETCH(double, value);
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, readers().value(reader)(Json{{"field", value}}));
+    }
 
     void wrongTypeRaisesAReadError_data() {
         addColumns();

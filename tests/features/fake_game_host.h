@@ -10,8 +10,8 @@
 
 namespace vl::test {
 
-// A session view from JSON text; `bars` revealed bars, the rest merged from `extra`.
-inline SessionView sessionOf(const char* extra = "{}", int bars = 3) {
+// A session answer's data; `bars` revealed bars, the rest merged from `extra`.
+inline Json sessionJson(const char* extra = "{}", int bars = 3) {
     Json list = Json::array();
     for (int i = 0; i < bars; ++i) list.push_back(Json{{"i", i}, {"d", "2020-01-0" + std::to_string(i + 1)}, {"o", 10.0}, {"h", 11.0}, {"l", 9.0}, {"c", 10.0 + i}});
     Json v{{"session_id", "s1"}, {"mode", "blind_a"}, {"mode_label", "双盲 A"}, {"cursor", bars - 1}, {"total_bars", 60},
@@ -19,8 +19,11 @@ inline SessionView sessionOf(const char* extra = "{}", int bars = 3) {
            {"max_buy_qty", 1000}, {"lot_size", 100}, {"last_close", 10.0}};
     const Json more = parseJson(QByteArray(extra));
     for (auto it = more.begin(); it != more.end(); ++it) v[it.key()] = it.value();
-    return SessionView::fromJson(v);
+    return v;
 }
+
+// A session view from JSON text; `bars` revealed bars, the rest merged from `extra`.
+inline SessionView sessionOf(const char* extra = "{}", int bars = 3) { return SessionView::fromJson(sessionJson(extra, bars)); }
 
 class FakeGameHost : public GameHost {
 public:
@@ -88,6 +91,7 @@ public:
     QCoro::Task<void> resume(QString sessionId, std::optional<QString>) override { return record(QStringLiteral("resume ") + sessionId); }
     void setNoHint(bool noHint) override { calls << QStringLiteral("noHint %1").arg(noHint); }
     void clearHint() override { calls << QStringLiteral("clearHint"); }
+    void confirm() override { calls << QStringLiteral("confirm"); }
 
 private:
     QCoro::Task<void> record(QString call) {

@@ -1,6 +1,7 @@
 // Extreme numbers from the server fed to every record that computes with what it reads: each number
 // field alone and all of them at once at INT_MIN, INT_MAX, INT64_MIN, INT64_MAX, ±1e300 and -0. The
-// figures stay sensible; the sanitizer build checks that no arithmetic on them overflows.
+// figures stay sensible, or the record refuses a figure it cannot hold; the sanitizer build checks
+// that no arithmetic on them overflows.
 
 #include <QtTest>
 
@@ -40,7 +41,13 @@ struct Record {
 };
 
 void sessionViewFigures(const Json& json) {
-    const SessionView v = SessionView::fromJson(json);
+    std::optional<SessionView> read;
+    try {
+        read = SessionView::fromJson(json);
+    } catch (const JsonReadError&) {
+        return;  // no game holds such a figure
+    }
+    const SessionView& v = *read;
     QVERIFY(v.remaining() >= 0 && v.remaining() <= std::max(v.totalBars, 0));
     for (const bool buy : {true, false}) {
         for (const double pct : {0.05, 0.5, 1.0}) {
@@ -76,7 +83,12 @@ void strategyStanding(const Json& json) {
 // A long strategy that holds ten bars, over bars and fills whose indices are read.
 void strategyExecution(const Json& json) {
     const QList<KlineBar> bars = jr::list(json, "bars", KlineBar::fromJson);
-    const QList<TrainFill> fills = jr::list(json, "fills", TrainFill::fromJson);
+    QList<TrainFill> fills;
+    try {
+        fills = jr::list(json, "fills", TrainFill::fromJson);
+    } catch (const JsonReadError&) {
+        return;  // no game holds such a fill
+    }
     StrategySpec spec;
     spec.stopPct = 5;
     strategyExecutionFor(bars, fills, spec, bars);
@@ -172,22 +184,25 @@ private slots:
     }
 
     // What a release build showed: "不足 1 手" for a huge amount, nothing to close for a huge short,
-    // "剩余 0 根" for a cursor far below zero.
+    // "剩余 0 根" for a cursor far below zero. Such answers are refused now; the largest a game can
+    // hold still computes.
     void sessionViewFiguresAtTheEdges_data() {
         QTest::addColumn<QByteArray>("members");
         QTest::addColumn<qint64>("buyAll");
         QTest::addColumn<qint64>("closeAll");
         QTest::addColumn<int>("remaining");
-        QTest::newRow("buyable near 2^63, lots of one")
-            << QByteArray(R"({"max_buy_qty": 9223372036854775807, "lot_size": 1})") << qint64(kMaxQuantity) << qint64(300) << 57;
-        QTest::newRow("buyable 1e300") << QByteArray(R"({"max_buy_qty": 1e300})") << qint64(kMaxQuantity) << qint64(300) << 57;
-        QTest::newRow("sellable near 2^63, lots of one")
-            << QByteArray(R"({"sellable": 9223372036854775807, "lot_size": 1})") << qint64(1200) << qint64(kMaxQuantity) << 57;
-        QTest::newRow("short of INT64_MIN")
-            << QByteArray(R"({"qty": -9223372036854775808})") << qint64(1200) << qint64(kMaxQuantity) << 57;
-        QTest::newRow("cursor INT_MIN") << QByteArray(R"({"cursor": -2147483648})") << qint64(1200) << qint64(300) << 60;
-        QTest::newRow("total INT_MAX") << QByteArray(R"({"cursor": -5, "total_bars": 2147483647})") << qint64(1200)
-                                       << qint64(300) << kMaxCount;
+        const qint64 most = 1'000'000'000'000;
+        QTest::newRow("buyable at the most, lots of one")
+            << QByteArray(R"({"max_buy_qty": 1000000000000, "lot_size": 1})") << most << qint64(300) << 57;
+        QTest::newRow("buyable at the most")
+            << QByteArray(R"({"max_buy_qty": 1e12})") << most << qint64(300) << 57;
+        QTest::newRow("sellable at the most, lots of one")
+            << QByteArray(R"({"sellable": 1000000000000, "lot_size": 1})") << qint64(1200) << most << 57;
+        QTest::newRow("short at the most")
+            << QByteArray(R"({"qty": -1000000000000})") << qint64(1200) << most << 57;
+        QTest::newRow("cursor at 0") << QByteArray(R"({"cursor": 0})") << qint64(1200) << qint64(300) << 60;
+        QTest::newRow("total at the most") << QByteArray(R"({"cursor": 0, "total_bars": 1000000000})")
+                                           << qint64(1200) << qint64(300) << kMaxCount;
     }
     void sessionViewFiguresAtTheEdges() {
         QFETCH(QByteArray, members);

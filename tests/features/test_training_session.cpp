@@ -199,6 +199,7 @@ private slots:
         open();
         const QString message = status == 422 ? hint : error;
         fail("POST", kSessions + "/s1/order", status, message.toUtf8().constData());
+        answer("GET", kSessions + "/s1", view("s1", 3));  // read again after the server's failure
         probe(controller().order(0.5, QStringLiteral("sell")));
         settle();
         const SessionUiState s = state();
@@ -253,18 +254,85 @@ private slots:
         QCOMPARE(_transport->count("POST", path), 1);
     }
 
-    // When the session cannot be read either, the failure stands and the view stays as it was.
+    // When the session cannot be read either, the failure stands and the view stays as it was, but
+    // what the server holds is not known: the session is being confirmed. No action goes out on the
+    // old figures, and the session is read again after 1, 2, 4 s and so on until a read lands.
     void anUnansweredActionWhoseSessionCannotBeRead() {
         open(3, Json{{"qty", 4700}});
         _transport->on("POST", kSessions + "/s1/order", FakeAnswer::hang());
         _transport->on("GET", kSessions + "/s1", FakeAnswer::fail(TransportFailure::connectionError));
         probe(controller().order(0.5, QStringLiteral("buy")));
         settle(12000);
-        const SessionUiState s = state();
-        QVERIFY(!s.busy);
+        SessionUiState s = state();
+        QVERIFY(!s.busy && s.confirming);
         QCOMPARE(s.view->qty, 4700);
         QVERIFY(s.error && s.error->startsWith(QStringLiteral("网络超时，请重试")));
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
+
+        answer("POST", kSessions + "/s1/step", view("s1", 4));
+        answer("POST", kSessions, view("s2", 3));
+        const auto posts = [this] {
+            int n = 0;
+            for (const RecordedRequest& r : _transport->requests()) n += r.method == "POST";
+            return n;
+        };
+        const int postsBefore = posts();
+        probe(controller().step());
+        probe(controller().order(0.5, QStringLiteral("buy")));
+        probe(controller().setBracket(9.0));
+        probe(controller().finish());
+        probe(controller().replay(QStringLiteral("s1")));
+        probe(controller().newGame(QStringLiteral("blind_a")));
+        settle();
+        QCOMPARE(posts(), postsBefore);
+        QVERIFY(state().confirming);
+
+        const QList<std::pair<int, int>> reads{{999, 1}, {1, 2}, {1999, 2}, {1, 3}, {3999, 3}, {1, 4}};
+        for (const auto& [ms, count] : reads) {
+            settle(ms);
+            QCOMPARE(_transport->count("GET", kSessions + "/s1"), count);
+        }
+        _transport->replace("GET", kSessions + "/s1", FakeAnswer::data(view("s1", 4, Json{{"qty", 9400}})));
+        settle(7999);
+        QVERIFY(state().confirming);
+        settle(1);
+        s = state();
+        QVERIFY(!s.confirming && !s.busy);
+        QCOMPARE(s.view->qty, 9400);
+        QCOMPARE(chart().revealedCount(), 4);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 5);
+        settle(60000);  // no further reads
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 5);
+
+        probe(controller().step());
+        settle();
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 1);
+    }
+
+    // The waits between reads grow to half a minute and stay there.
+    void confirmingReadsLessOftenUpToHalfAMinute() {
+        open(3);
+        _transport->on("POST", kSessions + "/s1/step", FakeAnswer::raw(504, QByteArray("<html></html>")));
+        _transport->on("GET", kSessions + "/s1", FakeAnswer::raw(503, QByteArray("<html></html>")));
+        probe(controller().step());
+        settle();
+        QVERIFY(state().confirming);
+        int at = 0;
+        QList<int> readAt;
+        for (int ms = 0; ms < 200000; ms += 500) {
+            const int before = _transport->count("GET", kSessions + "/s1");
+            settle(500);
+            at += 500;
+            if (_transport->count("GET", kSessions + "/s1") > before) readAt << at;
+        }
+        QCOMPARE(readAt.mid(0, 8), (QList<int>{1000, 3000, 7000, 15000, 31000, 61000, 91000, 121000}));
+
+        // The page gone, its session is no longer read.
+        const int reads = _transport->count("GET", kSessions + "/s1");
+        _keepPlayback.reset();
+        _keep.reset();
+        settle(120000);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), reads);
     }
 
     // The server carries the action out, but what comes back is a gateway's page, a failure of the

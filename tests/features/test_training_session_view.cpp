@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 #include "features/training/model/session_view.h"
 
 using namespace vl;
@@ -136,6 +138,129 @@ private slots:
         for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = *it;
         if (!remove.isEmpty()) j.erase(toStd(remove));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, SessionView::fromJson(j));
+    }
+
+    // Figures no game can hold are refused as a malformed answer, so the page shows its error card
+    // instead of "-5 / -5", a position of -5 shares to sell or a 300-digit result.
+    void figuresNoGameCanHoldAreRefused_data() {
+        QTest::addColumn<QByteArray>("members");
+        const auto fill = [](const char* qty, const char* price) {
+            return QByteArray(R"({"fills": [{"bar_index": 1, "side": "buy", "qty": )") + qty +
+                   R"(, "price": )" + price + "}]}";
+        };
+        const auto score = [](const char* member) {
+            return QByteArray(R"({"score": {"return_pct": 1, )") + member + "}}";
+        };
+        QTest::newRow("cursor below 0") << QByteArray(R"({"cursor": -5})");
+        QTest::newRow("cursor beyond the bars") << QByteArray(R"({"cursor": 61, "total_bars": 60})");
+        QTest::newRow("total bars below 0") << QByteArray(R"({"cursor": 0, "total_bars": -5})");
+        QTest::newRow("context bars below 0") << QByteArray(R"({"context_bars": -5})");
+        QTest::newRow("warm-up bars below 0") << QByteArray(R"({"warmup_bars": -1})");
+        QTest::newRow("played bars below 0") << QByteArray(R"({"played_bars": -5})");
+        QTest::newRow("holding days below 0") << QByteArray(R"({"holding_days": -5})");
+        QTest::newRow("look days below 0") << QByteArray(R"({"look_days": -5})");
+        QTest::newRow("heavy days below 0") << QByteArray(R"({"heavy_days": -5})");
+        QTest::newRow("open count below 0") << QByteArray(R"({"open_count": -5})");
+        QTest::newRow("note limit below 0") << QByteArray(R"({"note_max": -5})");
+        QTest::newRow("redraws below 0") << QByteArray(R"({"redraws": -5})");
+        QTest::newRow("seconds below 0") << QByteArray(R"({"elapsed_sec": -5})");
+        QTest::newRow("sellable below 0") << QByteArray(R"({"qty": 100, "sellable": -5})");
+        QTest::newRow("buyable below 0") << QByteArray(R"({"max_buy_qty": -5})");
+        QTest::newRow("lot below 0") << QByteArray(R"({"lot_size": -5})");
+        QTest::newRow("position of 9e18") << QByteArray(R"({"qty": 9000000000000000000})");
+        QTest::newRow("short of 9e18") << QByteArray(R"({"qty": -9000000000000000000})");
+        QTest::newRow("sellable of 2^64-1") << QByteArray(R"({"sellable": 18446744073709551615})");
+        QTest::newRow("buyable just past the bound") << QByteArray(R"({"max_buy_qty": 1000000000001})");
+        QTest::newRow("lot of 1e300") << QByteArray(R"({"lot_size": 1e300})");
+        QTest::newRow("cash of 9e18") << QByteArray(R"({"cash": 9e18})");
+        QTest::newRow("cash just past the bound") << QByteArray(R"({"cash": 1000000000000.5})");
+        QTest::newRow("equity of 1e308") << QByteArray(R"({"equity": 1e308})");
+        QTest::newRow("equity of -1e308") << QByteArray(R"({"equity": -1e308})");
+        QTest::newRow("initial cash of 1e308") << QByteArray(R"({"initial_cash": 1e308})");
+        QTest::newRow("start equity of 9e18") << QByteArray(R"({"start_equity": 9e18})");
+        QTest::newRow("available of 9e18") << QByteArray(R"({"available": 9e18})");
+        QTest::newRow("margin of 9e18") << QByteArray(R"({"margin_used": 9e18})");
+        QTest::newRow("average cost of 1e308") << QByteArray(R"({"qty": 100, "avg_cost": 1e308})");
+        QTest::newRow("last close of 1e308") << QByteArray(R"({"last_close": 1e308})");
+        QTest::newRow("take profit of 1e308") << QByteArray(R"({"take_profit": 1e308})");
+        QTest::newRow("stop loss of -1e308") << QByteArray(R"({"stop_loss": -1e308})");
+        QTest::newRow("liquidation price of 1e308") << QByteArray(R"({"liquidation_price": 1e308})");
+        QTest::newRow("fill quantity below 0") << fill("-5", "10");
+        QTest::newRow("fill quantity of 9e18") << fill("9e18", "10");
+        QTest::newRow("fill price of 1e308") << fill("100", "1e308");
+        QTest::newRow("seeded quantity below 0") << QByteArray(R"({"seeded_entry": {"qty": -5}})");
+        QTest::newRow("seeded price of 1e308") << QByteArray(R"({"seeded_entry": {"price": 1e308}})");
+        QTest::newRow("score trips below 0") << score(R"("round_trips": -5)");
+        QTest::newRow("score bars below 0") << score(R"("played_bars": -5)");
+        QTest::newRow("score fees of 1e308") << score(R"("total_fee": 1e308)");
+        QTest::newRow("previous game's openings below 0") << QByteArray(R"({"prev": {"open_count": -5}})");
+    }
+    void figuresNoGameCanHoldAreRefused() {
+        QFETCH(QByteArray, members);
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, viewWith(members.constData()));
+    }
+
+    // No answer's text reads as infinite or not a number, but should such a figure come through, it
+    // is refused like any other a game cannot hold.
+    void nonFiniteFiguresAreRefused_data() {
+        QTest::addColumn<QString>("record");  // "" for the view itself
+        QTest::addColumn<QString>("key");
+        QTest::newRow("cash") << ""
+                              << "cash";
+        QTest::newRow("equity") << ""
+                                << "equity";
+        QTest::newRow("last close") << ""
+                                    << "last_close";
+        QTest::newRow("leverage") << ""
+                                  << "max_leverage";
+        QTest::newRow("holding's return") << ""
+                                          << "hold_return_pct";
+        QTest::newRow("position") << ""
+                                  << "qty";
+        QTest::newRow("played bars") << ""
+                                     << "played_bars";
+        QTest::newRow("score return") << "score"
+                                      << "return_pct";
+        QTest::newRow("score win rate") << "score"
+                                        << "win_rate";
+        QTest::newRow("previous game's drawdown") << "prev"
+                                                  << "max_drawdown_pct";
+        QTest::newRow("seeded price") << "seeded_entry"
+                                      << "price";
+    }
+    void nonFiniteFiguresAreRefused() {
+        QFETCH(QString, record);
+        QFETCH(QString, key);
+        for (const double value :
+             {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+              std::numeric_limits<double>::quiet_NaN()}) {
+            Json j = minimalView();
+            if (record.isEmpty())
+                j[toStd(key)] = value;
+            else {
+                Json nested{{"return_pct", 1}};  // what a score needs besides
+                nested[toStd(key)] = value;
+                j[toStd(record)] = nested;
+            }
+            QVERIFY_THROWS_EXCEPTION(JsonReadError, SessionView::fromJson(j));
+        }
+    }
+
+    // The edges of what a game can hold still read.
+    void figuresAtTheEdgesRead() {
+        const SessionView v =
+            viewWith(R"({"cursor": 60, "total_bars": 60, "qty": -1000000000000, "sellable": 0,
+            "cash": -1000000000000, "equity": 1000000000000, "max_buy_qty": 1000000000000, "lot_size": 0,
+            "fills": [{"bar_index": 0, "side": "short", "qty": 1000000000000, "price": 1000000000000}]})");
+        QCOMPARE(v.cursor, 60);
+        QCOMPARE(v.remaining(), 0);
+        QCOMPARE(v.qty, -1'000'000'000'000);
+        QCOMPARE(v.cash, -1e12);
+        QCOMPARE(v.equity, 1e12);
+        QCOMPARE(v.fills.first().qty, 1'000'000'000'000);
+        const SessionView start = viewWith(R"({"cursor": 0, "total_bars": 0, "hold_return_pct": -1e300})");
+        QCOMPARE(start.cursor, 0);
+        QCOMPARE(start.holdReturnPct, -1e300);
     }
 
     // A cosmetic member of the wrong shape never fails a training step.
@@ -280,7 +405,7 @@ private slots:
     }
 
     void remainingAndLiquidation() {
-        QCOMPARE(viewWith(R"({"cursor": 70, "total_bars": 60})").remaining(), 0);
+        QCOMPARE(viewWith(R"({"cursor": 60, "total_bars": 60})").remaining(), 0);
         QCOMPARE(viewWith(R"({"cursor": 10, "total_bars": 60})").remaining(), 50);
         QVERIFY(!viewWith(R"({"liquidation_price": 9, "last_close": 0})").liquidationDistance());
         QVERIFY(!viewWith(R"({"last_close": 10})").liquidationDistance());

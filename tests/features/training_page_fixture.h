@@ -1,7 +1,7 @@
 #pragma once
 // The training page over a fake game host, a fake transport and temporary preferences, each test in
 // a window of its own: what the page's widget tests share. A test class derives from it and calls
-// setUp() and tearDown() from its init() and cleanup().
+// setUp() (or setUpOverTheSessionCore()) and tearDown() from its init() and cleanup().
 
 #include "core/auth/auth_controller.h"
 #include "core/network/api_client.h"
@@ -28,6 +28,13 @@ protected:
     FakeGameHost* _host = nullptr;  // the host the page made last
     std::unique_ptr<QWidget> _window;
 
+    // The page over the session core itself, its controller, chart and autoplay, which talk to the
+    // fake transport: for what the core and the page show together.
+    void setUpOverTheSessionCore() {
+        _overTheSessionCore = true;
+        setUp();
+    }
+
     void setUp() {
         setUpProviders();
         _prefs = std::make_unique<TempPrefs>();
@@ -35,6 +42,12 @@ protected:
         _container->overrideWithValue(prefsProvider, _prefs->open());
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
+        if (_overTheSessionCore) {
+            _container->overrideWithValue(
+                rememberSessionLessonProvider,
+                RememberSessionLesson([](QString, std::optional<QString>) { return nothing(); }));
+            return;
+        }
         _container->overrideWithValue(gameHostFactoryProvider, GameHostFactory([this] {
             auto host = std::make_unique<FakeGameHost>();
             _host = host.get();
@@ -50,6 +63,7 @@ protected:
         tearDownProviders();
         _transport.reset();
         _prefs.reset();
+        _overTheSessionCore = false;
     }
 
     // The page's tests settle with one turn of posted events between two of the clock.
@@ -70,6 +84,11 @@ protected:
         settle();
         return page;
     }
+
+private:
+    static QCoro::Task<void> nothing() { co_return; }
+
+    bool _overTheSessionCore = false;
 };
 
 }  // namespace vl::test

@@ -1,8 +1,18 @@
 #include "core/json/json_bounded.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace vl {
+
+namespace {
+
+[[noreturn]] void outOfRange(std::string_view key) {
+    throw JsonReadError("字段 " + std::string(key) + " 超出范围");
+}
+
+}  // namespace
 
 namespace jr {
 
@@ -21,6 +31,32 @@ std::int64_t quantity(const Json& object, std::string_view key, std::int64_t fal
     return v ? std::clamp(toInt64(*v, key), -kMaxQuantity, kMaxQuantity) : fallback;
 }
 
+double realWithin(const Json& object, std::string_view key, double limit, double fallback) {
+    return optRealWithin(object, key, limit).value_or(fallback);
+}
+
+std::optional<double> optRealWithin(const Json& object, std::string_view key, double limit) {
+    const std::optional<double> value = optNum(object, key);
+    if (value && !(std::isfinite(*value) && std::fabs(*value) <= limit)) outOfRange(key);
+    return value;
+}
+
+std::int64_t wholeWithin(const Json& object, std::string_view key, std::int64_t low, std::int64_t high,
+                         std::int64_t fallback) {
+    return optWholeWithin(object, key, low, high).value_or(fallback);
+}
+
+std::optional<std::int64_t> optWholeWithin(const Json& object, std::string_view key, std::int64_t low,
+                                           std::int64_t high) {
+    const Json* v = member(object, key);
+    if (!v) return std::nullopt;
+    // A real is judged before it is cut to a whole number, which would hold an overflow at the edge.
+    if (v->is_number_float() && !std::isfinite(v->get<double>())) outOfRange(key);
+    const std::int64_t value = toInt64(*v, key);
+    if (value < low || value > high) outOfRange(key);
+    return value;
+}
+
 }  // namespace jr
 
 namespace jstrict {
@@ -33,6 +69,16 @@ int count(const Json& object, std::string_view key) {
 std::int64_t quantity(const Json& object, std::string_view key) {
     member(object, key);
     return jr::quantity(object, key);
+}
+
+double realWithin(const Json& object, std::string_view key, double limit) {
+    member(object, key);
+    return jr::realWithin(object, key, limit);
+}
+
+std::int64_t wholeWithin(const Json& object, std::string_view key, std::int64_t low, std::int64_t high) {
+    member(object, key);
+    return jr::wholeWithin(object, key, low, high);
 }
 
 }  // namespace jstrict

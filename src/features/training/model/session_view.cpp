@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/json/json_text_form.h"
 #include "features/training/model/model_json.h"
@@ -42,10 +43,47 @@ constexpr std::array<jr::EnumWord<FillKind>, 6> kFillKindWords{{
     {"seeded", FillKind::seeded},
 }};
 
+// What no game can hold. A game starts with 100,000 in cash, and not even a lucky, leveraged one
+// comes near ten million times that, nor a position or a price near these figures: beyond them an
+// answer is broken or hostile, and it is refused rather than shown. Both stay far inside what a
+// double holds exactly, so the results and lot sizes worked out from them stay exact too.
+constexpr double kMaxGameMoney = 1e12;
+constexpr qint64 kMaxGameQuantity = 1'000'000'000'000;
+// Percentages, rates and factors are not bounded, but must be numbers.
+constexpr double kAnyFinite = std::numeric_limits<double>::max();
+
+double money(const Json& json, std::string_view key, double fallback = 0) {
+    return jr::realWithin(json, key, kMaxGameMoney, fallback);
+}
+std::optional<double> optMoney(const Json& json, std::string_view key) {
+    return jr::optRealWithin(json, key, kMaxGameMoney);
+}
+double figure(const Json& json, std::string_view key, double fallback = 0) {
+    return jr::realWithin(json, key, kAnyFinite, fallback);
+}
+std::optional<double> optFigure(const Json& json, std::string_view key) {
+    return jr::optRealWithin(json, key, kAnyFinite);
+}
+// Bars, days, games and characters: never fewer than none.
+int tally(const Json& json, std::string_view key, int fallback = 0) {
+    return int(jr::wholeWithin(json, key, 0, kMaxCount, fallback));
+}
+std::optional<int> optTally(const Json& json, std::string_view key) {
+    const std::optional<std::int64_t> value = jr::optWholeWithin(json, key, 0, kMaxCount);
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
+}
+// Units that can be bought, sold or make up a lot; a position may be short (below 0).
+qint64 units(const Json& json, std::string_view key, qint64 fallback = 0) {
+    return jr::wholeWithin(json, key, 0, kMaxGameQuantity, fallback);
+}
+qint64 position(const Json& json, std::string_view key) {
+    return jr::wholeWithin(json, key, -kMaxGameQuantity, kMaxGameQuantity);
+}
+
 }  // namespace
 
 SeededEntry SeededEntry::fromJson(const Json& json) {
-    return {jr::count(json, "bar_index"), jr::num(json, "price"), jr::quantity(json, "qty")};
+    return {jr::count(json, "bar_index"), money(json, "price"), units(json, "qty")};
 }
 
 SessionStrategy SessionStrategy::fromJson(const Json& json) { return {jr::str(json, "id"), jr::str(json, "name")}; }
@@ -64,29 +102,29 @@ PatternFacts PatternFacts::fromJson(const Json& json) {
 
 Scorecard Scorecard::fromJson(const Json& json) {
     Scorecard s;
-    s.returnPct = jstrict::num(json, "return_pct");
-    s.benchmarkReturnPct = jr::optNum(json, "benchmark_return_pct");
-    s.ruleReturnPct = jr::optNum(json, "rule_return_pct");
+    s.returnPct = jstrict::realWithin(json, "return_pct", kAnyFinite);
+    s.benchmarkReturnPct = optFigure(json, "benchmark_return_pct");
+    s.ruleReturnPct = optFigure(json, "rule_return_pct");
     s.beatBenchmark = jr::optBool(json, "beat_benchmark");
-    s.maxDrawdownPct = jr::num(json, "max_drawdown_pct");
-    s.benchmarkDrawdownPct = jr::num(json, "benchmark_drawdown_pct");
-    s.feePct = jr::optNum(json, "fee_pct");
+    s.maxDrawdownPct = figure(json, "max_drawdown_pct");
+    s.benchmarkDrawdownPct = figure(json, "benchmark_drawdown_pct");
+    s.feePct = optFigure(json, "fee_pct");
     s.feeFlipped = jr::boolean(json, "fee_flipped");
-    s.winTrips = jr::integer(json, "win_trips");
-    s.winRateLo = jr::optNum(json, "win_rate_lo");
-    s.winRateHi = jr::optNum(json, "win_rate_hi");
-    s.openCount = jr::integer(json, "open_count");
-    s.roundTrips = jr::integer(json, "round_trips");
-    s.winRate = jr::num(json, "win_rate");
-    s.profitFactor = jr::num(json, "profit_factor");
-    s.holdingRate = jr::num(json, "holding_rate");
-    s.heavyRate = jr::num(json, "heavy_rate");
-    s.totalFee = jr::num(json, "total_fee");
-    s.playedBars = jr::integer(json, "played_bars");
-    s.holdingDays = jr::integer(json, "holding_days");
-    s.lookDays = jr::integer(json, "look_days");
-    s.heavyDays = jr::integer(json, "heavy_days");
-    s.liquidationCount = jr::integer(json, "liquidation_count");
+    s.winTrips = tally(json, "win_trips");
+    s.winRateLo = optFigure(json, "win_rate_lo");
+    s.winRateHi = optFigure(json, "win_rate_hi");
+    s.openCount = tally(json, "open_count");
+    s.roundTrips = tally(json, "round_trips");
+    s.winRate = figure(json, "win_rate");
+    s.profitFactor = figure(json, "profit_factor");
+    s.holdingRate = figure(json, "holding_rate");
+    s.heavyRate = figure(json, "heavy_rate");
+    s.totalFee = money(json, "total_fee");
+    s.playedBars = tally(json, "played_bars");
+    s.holdingDays = tally(json, "holding_days");
+    s.lookDays = tally(json, "look_days");
+    s.heavyDays = tally(json, "heavy_days");
+    s.liquidationCount = tally(json, "liquidation_count");
     s.busted = jr::boolean(json, "busted");
     jr::optNum(json, "final_equity");
     return s;
@@ -134,8 +172,8 @@ TrainFill TrainFill::fromJson(const Json& json) {
     f.barIndex = jstrict::count(json, "bar_index");
     f.sideWord = jstrict::str(json, "side");
     f.side = jr::enumFromWord(f.sideWord, kFillSideWords, FillSide::other);
-    f.qty = jstrict::quantity(json, "qty");
-    f.price = jstrict::num(json, "price");
+    f.qty = jstrict::wholeWithin(json, "qty", 0, kMaxGameQuantity);
+    f.price = jstrict::realWithin(json, "price", kMaxGameMoney);
     f.forced = jr::boolean(json, "forced");
     const FillKind unnamed = f.forced ? FillKind::forced : FillKind::manual;
     const std::optional<QString> kind = jr::optStr(json, "kind");
@@ -150,8 +188,8 @@ bool TrainPrev::hasAnything() const {
 }
 
 TrainPrev TrainPrev::fromJson(const Json& json) {
-    TrainPrev p{jr::optNum(json, "return_pct"), jr::optInt(json, "open_count"), jr::optNum(json, "max_drawdown_pct"),
-                jr::optInt(json, "played_bars"), jr::optStr(json, "note")};
+    TrainPrev p{optFigure(json, "return_pct"), optTally(json, "open_count"),
+                optFigure(json, "max_drawdown_pct"), optTally(json, "played_bars"), jr::optStr(json, "note")};
     jr::optStr(json, "session_id");
     jr::optNum(json, "benchmark_return_pct");
     jr::optStr(json, "display_name");
@@ -178,29 +216,29 @@ SessionView SessionView::fromJson(const Json& json) {
     v.modeLabel = jr::str(json, "mode_label");
     v.status = jr::enumFromWord(jr::str(json, "status", QStringLiteral("active")), kSessionStatusWords,
                                 SessionStatus::other);
-    v.cursor = jstrict::count(json, "cursor");
-    v.totalBars = jstrict::count(json, "total_bars");
-    v.contextBars = jr::count(json, "context_bars");
+    v.totalBars = int(jstrict::wholeWithin(json, "total_bars", 0, kMaxCount));
+    v.cursor = int(jstrict::wholeWithin(json, "cursor", 0, v.totalBars));
+    v.contextBars = tally(json, "context_bars");
     v.trial = jr::boolean(json, "trial");
     v.newAchievements = jr::list(json, "new_achievements", achievementOf);
     v.tierChange = TierChange::fromJson(model::raw(json, "tier_change"));
     v.walletChange = WalletChange::tryFrom(model::raw(json, "wallet_change"));
-    v.initialCash = jstrict::num(json, "initial_cash");
-    v.cash = jstrict::num(json, "cash");
-    v.qty = jr::quantity(json, "qty");
-    v.avgCost = jr::num(json, "avg_cost");
-    v.sellable = jr::quantity(json, "sellable");
-    v.equity = jstrict::num(json, "equity");
-    v.marginUsed = jr::num(json, "margin_used");
-    v.maxLeverage = jr::num(json, "max_leverage", 1);
-    v.available = jr::optNum(json, "available");
-    v.lastClose = jr::num(json, "last_close");
-    v.lotSize = jr::quantity(json, "lot_size", 100);
-    v.maxBuyQty = jr::quantity(json, "max_buy_qty");
+    v.initialCash = jstrict::realWithin(json, "initial_cash", kMaxGameMoney);
+    v.cash = jstrict::realWithin(json, "cash", kMaxGameMoney);
+    v.qty = position(json, "qty");
+    v.avgCost = money(json, "avg_cost");
+    v.sellable = units(json, "sellable");
+    v.equity = jstrict::realWithin(json, "equity", kMaxGameMoney);
+    v.marginUsed = money(json, "margin_used");
+    v.maxLeverage = figure(json, "max_leverage", 1);
+    v.available = optMoney(json, "available");
+    v.lastClose = money(json, "last_close");
+    v.lotSize = units(json, "lot_size", 100);
+    v.maxBuyQty = units(json, "max_buy_qty");
     v.unit = jr::str(json, "unit", QStringLiteral("股"));
     v.barUnit = jr::str(json, "bar_unit", QStringLiteral("天"));
     v.barFreq = jr::enumOf(json, "bar_freq", kBarFreqWords, BarFreq::daily);
-    v.warmupBars = jr::count(json, "warmup_bars", 250);
+    v.warmupBars = tally(json, "warmup_bars", 250);
     v.allowShort = jr::boolean(json, "allow_short");
     v.tPlusOne = jr::boolean(json, "t_plus_one", true);
     v.bars = jr::list(json, "bars", KlineBar::fromJson);
@@ -209,13 +247,13 @@ SessionView SessionView::fromJson(const Json& json) {
     v.tsCode = jr::optStr(json, "ts_code");
     v.displayName = jr::optStr(json, "display_name");
     v.score = optNested(json, "score", Scorecard::fromJson);
-    v.holdingDays = jr::integer(json, "holding_days");
-    v.lookDays = jr::integer(json, "look_days");
-    v.heavyDays = jr::integer(json, "heavy_days");
-    v.openCount = jr::integer(json, "open_count");
-    v.liquidationPrice = jr::optNum(json, "liquidation_price");
-    v.takeProfit = jr::optNum(json, "take_profit");
-    v.stopLoss = jr::optNum(json, "stop_loss");
+    v.holdingDays = tally(json, "holding_days");
+    v.lookDays = tally(json, "look_days");
+    v.heavyDays = tally(json, "heavy_days");
+    v.openCount = tally(json, "open_count");
+    v.liquidationPrice = optMoney(json, "liquidation_price");
+    v.takeProfit = optMoney(json, "take_profit");
+    v.stopLoss = optMoney(json, "stop_loss");
     v.custom = jr::boolean(json, "custom");
     v.pattern = jr::optStr(json, "pattern");
     v.patternName = jr::optStr(json, "pattern_name");
@@ -227,12 +265,12 @@ SessionView SessionView::fromJson(const Json& json) {
     v.replayOf = jr::optStr(json, "replay_of");
     v.prev = optNested(json, "prev", TrainPrev::fromJson);
     v.note = jr::optStr(json, "note");
-    v.noteMax = jr::integer(json, "note_max", 60);
+    v.noteMax = tally(json, "note_max", 60);
     v.goalProgress = jr::optStr(json, "goal_progress");
     v.goalOnTrack = jr::optBool(json, "goal_on_track");
     v.patternFacts = optNested(json, "pattern_facts", PatternFacts::fromJson);
     v.seededEntry = optNested(json, "seeded_entry", SeededEntry::fromJson);
-    v.redraws = jr::optInt(json, "redraws");
+    v.redraws = optTally(json, "redraws");
     if (const Json& days = model::raw(json, "minute_days"); days.is_array()) {
         QList<bool> flags;
         flags.reserve(static_cast<qsizetype>(days.size()));
@@ -242,11 +280,11 @@ SessionView SessionView::fromJson(const Json& json) {
     if (const Json& strategy = model::raw(json, "strategy"); strategy.is_object())
         v.strategy = SessionStrategy::fromJson(strategy);
     v.hasBenchmark = jr::boolean(json, "has_benchmark");
-    v.elapsedSec = jr::integer(json, "elapsed_sec");
+    v.elapsedSec = tally(json, "elapsed_sec");
     v.extraMetric = optNested(json, "extra_metric", VlExtraMetric::fromJson);
-    v.startEquity = jr::num(json, "start_equity");
-    v.holdReturnPct = jr::num(json, "hold_return_pct");
-    v.playedBars = jr::count(json, "played_bars");
+    v.startEquity = money(json, "start_equity");
+    v.holdReturnPct = figure(json, "hold_return_pct");
+    v.playedBars = tally(json, "played_bars");
     jr::optBool(json, "at_end");
     jr::optNum(json, "liquidation_count");
     return v;

@@ -1,11 +1,14 @@
 #include "features/training/state/session_controller.h"
 
+#include "core/async/fire_and_forget.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/model/strategy_execution.h"
 #include "features/training/state/playback.h"
 #include "features/training/state/train_providers.h"
+
+#include <algorithm>
 
 namespace vl {
 
@@ -14,6 +17,13 @@ namespace {
 const QString kGenericFailure = QStringLiteral("出错了，请稍后重试");
 const QString kNoSeededStart = QStringLiteral("服务端暂不支持带仓开局，请稍后重试");
 const QString kNoPatternStart = QStringLiteral("服务端暂不支持形态训练，请稍后重试");
+
+// Reading the session again after an action whose outcome is unknown: soon at first, then less and
+// less often, for a server that is down keeps failing every read and the trainee can also ask.
+constexpr int kFirstConfirmWaitMs = 1000;
+constexpr int kLongestConfirmWaitMs = 30000;
+
+int nextConfirmWait(int wait) { return std::clamp(wait * 2, kFirstConfirmWaitMs, kLongestConfirmWaitMs); }
 
 QSet<VlOverlay> overlaySet(const QList<VlOverlay>& list) { return QSet<VlOverlay>(list.cbegin(), list.cend()); }
 QSet<VlSubIndicator> subSet(const QList<VlSubIndicator>& list) { return QSet<VlSubIndicator>(list.cbegin(), list.cend()); }
@@ -136,6 +146,7 @@ QCoro::Task<void> SessionController::perform(Action action) {
         co_return;
     }
     if (life->isCancelled() || !view) co_return;
+    _confirmation.cancel();  // a session read or opened: what the server holds is known
     SessionUiState next;
     next.view = *view;
     setState(std::move(next));
@@ -159,7 +170,7 @@ QCoro::Task<void> SessionController::resume(QString sessionId, std::optional<QSt
 }
 
 QCoro::Task<void> SessionController::step(int bars) {
-    if (!state().view) co_return;
+    if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
     Action action = [this, id, bars] { return landOrReread(id, _repo->step(id, bars), ChartSync::bars); };
     auto done = run(std::move(action));
@@ -168,7 +179,7 @@ QCoro::Task<void> SessionController::step(int bars) {
 
 QCoro::Task<void> SessionController::order(std::optional<double> pct, QString side, std::optional<int> qty,
                                            std::optional<QString> reason) {
-    if (!state().view) co_return;
+    if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
     const FillSide fillSide = jr::enumFromWord(side, kFillSideWords, FillSide::other);
     Action action = [this, id, fillSide, qty, pct, reason] {
@@ -179,7 +190,7 @@ QCoro::Task<void> SessionController::order(std::optional<double> pct, QString si
 }
 
 QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, std::optional<double> takeProfit) {
-    if (!state().view) co_return;
+    if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
     Action action = [this, id, stopLoss, takeProfit] {
         return landOrReread(id, _repo->setBracket(id, stopLoss, takeProfit), ChartSync::marks);
@@ -189,7 +200,7 @@ QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, 
 }
 
 QCoro::Task<void> SessionController::finish() {
-    if (!state().view) co_return;
+    if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
     Action action = [this, id] { return landOrReread(id, _repo->finish(id), ChartSync::reopened); };
     auto done = run(std::move(action));
@@ -197,13 +208,14 @@ QCoro::Task<void> SessionController::finish() {
 }
 
 QCoro::Task<void> SessionController::replay(QString sessionId) {
+    if (confirming()) co_return;
     Action action = [this, sessionId] { return land(_repo->replay(sessionId), ChartSync::reopened); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
 
 QCoro::Task<void> SessionController::newGame(QString mode) {
-    if (state().busy) co_return;
+    if (state().busy || confirming()) co_return;
     const CancelToken life = disposeToken();
     markBusy();
     stopPlayback();
@@ -230,6 +242,11 @@ void SessionController::setNoHint(bool value) {
 }
 
 void SessionController::clearHint() { setState(state().copyWith({.clearHint = true})); }
+
+void SessionController::confirm() {
+    if (!confirming() || !state().view) return;
+    fireAndForget(confirmHeld(state().view->sessionId, 0), QStringLiteral("确认盘面"));
+}
 
 // --- server calls ------------------------------------------------------------------------------
 
@@ -313,7 +330,8 @@ QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<Sess
 // A call that changes the session may have been carried out although it failed: no answer came, a
 // gateway or the server failed, or the answer did not read. A retry could then buy twice. Unless the
 // server itself refused, the session is read again, while still busy, and the page shows what the
-// server holds beside the failure.
+// server holds beside the failure. When that read fails too, the session is being confirmed: it is
+// read again until it lands, and no action is taken on the figures shown meanwhile.
 QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString sessionId, QCoro::Task<SessionView> call,
                                                                         ChartSync sync) {
     const CancelToken life = disposeToken();
@@ -338,7 +356,14 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString 
     } catch (...) {
     }
     if (life->isCancelled()) co_return std::nullopt;
-    if (held) showHeld(*held);
+    if (held) {
+        showHeld(*held);
+    } else {
+        SessionUiState next = state();
+        next.confirming = true;
+        setState(std::move(next));
+        fireAndForget(confirmHeld(sessionId, kFirstConfirmWaitMs), QStringLiteral("确认盘面"));
+    }
     std::rethrow_exception(failure);
 }
 
@@ -352,7 +377,31 @@ void SessionController::showHeld(const SessionView& held) {
     }
     SessionUiState next = state();
     next.view = held;
+    next.confirming = false;
     setState(std::move(next));
+}
+
+QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) {
+    const CancelToken task = _confirmation.start();  // a read asked for by hand replaces the wait
+    const CancelToken life = disposeToken();
+    std::shared_ptr<TrainRepository> repo = _repo;
+    for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
+        const bool cancelled = co_await Scheduler::current().delay(wait, task);
+        if (cancelled || life->isCancelled()) co_return;
+        std::optional<SessionView> held;
+        try {
+            auto read = repo->getSession(sessionId);
+            held = co_await std::move(read);
+        } catch (...) {
+            // not known yet: read again after the next wait
+        }
+        if (task->isCancelled() || life->isCancelled() || !confirming()) co_return;
+        // A session being opened meanwhile brings its own figures.
+        if (held && !state().busy && state().view && state().view->sessionId == sessionId) {
+            showHeld(*held);
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<void> SessionController::settleIfPlayed() {

@@ -29,6 +29,9 @@ struct SessionUiState {
     bool errorNeedsLogin = false;
     bool errorIsNotFound = false;
     std::optional<QString> ruleHint;  // the message of an action the rules refused
+    // An action may have been carried out, but the session could not be read since: the view may
+    // be out of date, so no action is taken until a read lands the server's figures.
+    bool confirming = false;
 
     struct Change {
         std::optional<bool> busy = std::nullopt;
@@ -80,6 +83,8 @@ public:
     QCoro::Task<void> newGame(QString mode);
     void setNoHint(bool value);
     void clearHint();
+    // While confirming: reads the session now instead of after the wait under way.
+    void confirm();
 
 private:
     using Action = std::function<QCoro::Task<std::optional<SessionView>>()>;
@@ -98,6 +103,9 @@ private:
     QCoro::Task<std::optional<SessionView>> landOrReread(QString sessionId, QCoro::Task<SessionView> call,
                                                          ChartSync sync);
     void showHeld(const SessionView& held);
+    // Reads the session after `waitMs`, and again after longer and longer waits, until it lands.
+    QCoro::Task<void> confirmHeld(QString sessionId, int waitMs);
+    bool confirming() const { return state().confirming; }
     QCoro::Task<void> settleIfPlayed();
 
     void stopPlayback();
@@ -123,6 +131,7 @@ private:
     std::optional<SessionView> _levelSource;
     bool _noHint = false;
     std::optional<Subscription> _pointerSub;
+    TaskSlot _confirmation;
 };
 
 // A game scope keeps one game apart from another: each training page takes a scope of its own, so

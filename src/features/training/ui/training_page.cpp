@@ -81,7 +81,7 @@ TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
     _noHint = args.noHint;
     _commands = std::make_unique<GameCommands>(appContainer(), *_host, [this] {
         const SessionUiState& s = _host->state();
-        return GameMoment{s.view ? &*s.view : nullptr, s.busy};
+        return GameMoment{s.view ? &*s.view : nullptr, s.busy || s.confirming};
     });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -455,6 +455,8 @@ void TrainingPage::render() {
         GameBody* body = gameBody();
         GameBodyInputs in;
         in.busy = s.busy;
+        in.confirming = s.confirming;
+        in.confirmNow = [this] { _host->confirm(); };
         in.noHint = _noHint;
         in.showLoggedOut = s.errorNeedsLogin;
         if (_howToPlayShown) in.stripBars = std::max(0, s.view->totalBars - s.view->contextBars);

@@ -67,6 +67,27 @@ QWidget* loggedOutBanner() {
     return box;
 }
 
+// While the session is read again after an action whose outcome is unknown.
+QWidget* confirmingBanner(std::function<void()> onRetry) {
+    const TrainingStyle& st = trStyle();
+    auto* box = new TrBox(false);
+    box->setObjectName(QStringLiteral("confirming-banner"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(st.chipPadding);
+    row->addWidget(new VlSpinner(st.busySpinner, st.busyStroke), 0, Qt::AlignVCenter);
+    row->addWidget(
+        trText(QStringLiteral("刚才那一步的结果还在确认 —— 查到服务端这一局的盘面之前，先不能操作"), st.f12,
+               &VlPalette::muted, QStringLiteral("confirming-text"), 2),
+        1, Qt::AlignVCenter);
+    auto* retry = new VlButton(VlButtonVariant::tertiary, QStringLiteral("重新查询"));
+    retry->setObjectName(QStringLiteral("confirming-retry"));
+    QObject::connect(retry, &QPushButton::clicked, retry, [onRetry] {
+        if (onRetry) onRetry();
+    });
+    row->addWidget(retry);
+    return box;
+}
+
 // The mark of an answer that takes its time: a turning ring and "处理中…".
 QWidget* busyMark(QWidget* parent) {
     const TrainingStyle& st = trStyle();
@@ -234,15 +255,19 @@ void GameBody::placeBusyMark() {
 }
 
 void GameBody::rebuildTop() {
-    const TopKey key{_inputs.showLoggedOut, _inputs.stripBars};
+    const TopKey key{_inputs.showLoggedOut, _inputs.confirming, _inputs.stripBars};
     if (key == _topKey) return;
     _topKey = key;
     QWidget* next = nullptr;
-    if (_inputs.showLoggedOut || _inputs.stripBars) {
-        next = trColumn([&](QVBoxLayout* column) {
-            if (_inputs.showLoggedOut) column->addWidget(loggedOutBanner());
-            if (_inputs.stripBars) column->addWidget(howToPlayStrip(*_inputs.stripBars, _inputs.dismissStrip));
-        }, trStyle().gapTiny);
+    if (_inputs.showLoggedOut || _inputs.confirming || _inputs.stripBars) {
+        next = trColumn(
+            [&](QVBoxLayout* column) {
+                if (_inputs.confirming) column->addWidget(confirmingBanner(_inputs.confirmNow));
+                if (_inputs.showLoggedOut) column->addWidget(loggedOutBanner());
+                if (_inputs.stripBars)
+                    column->addWidget(howToPlayStrip(*_inputs.stripBars, _inputs.dismissStrip));
+            },
+            trStyle().gapTiny);
         next->setContentsMargins(trStyle().gapMedium, trStyle().gapSmall, trStyle().gapMedium, 0);
     }
     if (_top) {
@@ -390,9 +415,10 @@ bool GameBody::arrange() {
 void GameBody::rebuildPanel() {
     if (!_view) return;
     const bool finished = _view->isFinished();
-    _panel->setGame(*_view, _inputs.busy, _pinnedRoom, !_wide);
+    const bool actionsOff = _inputs.busy || _inputs.confirming;
+    _panel->setGame(*_view, actionsOff, _pinnedRoom, !_wide);
     fitPanel();
-    const GameMoment moment{&*_view, _inputs.busy};
+    const GameMoment moment{&*_view, actionsOff};
     const bool pinned = _pinnedRoom && !finished;
     if (pinned && _pinned && _pinned->showMoment(moment)) return;
     const TrFocusCarry focus(_pinned);

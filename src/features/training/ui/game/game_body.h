@@ -40,6 +40,9 @@ void pushPrefsToChart(VlChartController& chart, const QList<VlPeriod>& periods);
 
 struct GameBodyInputs {
     bool busy = false;
+    // The session is being read again: its actions stay off, and a line says so with a retry.
+    bool confirming = false;
+    std::function<void()> confirmNow;
     bool noHint = false;
     bool showLoggedOut = false;
     std::optional<int> stripBars;  // the how-to-play strip, with the bars to play
@@ -87,8 +90,8 @@ private:
     GameBodyInputs _inputs;
     QVBoxLayout* _outer;
     QWidget* _top = nullptr;
-    // What the banner and strip above the game were built for.
-    using TopKey = std::pair<bool, std::optional<int>>;
+    // What the banners and strip above the game were built for.
+    using TopKey = std::tuple<bool, bool, std::optional<int>>;
     std::optional<TopKey> _topKey;
     QWidget* _main;
     QBoxLayout* _mainLayout;

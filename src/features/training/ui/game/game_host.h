@@ -29,6 +29,8 @@ public:
     virtual QCoro::Task<void> resume(QString sessionId, std::optional<QString> lesson) = 0;
     virtual void setNoHint(bool noHint) = 0;
     virtual void clearHint() = 0;
+    // While the session is being confirmed: reads it now.
+    virtual void confirm() = 0;
 };
 
 using GameHostFactory = std::function<std::unique_ptr<GameHost>()>;

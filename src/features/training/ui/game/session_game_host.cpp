@@ -61,6 +61,7 @@ QCoro::Task<void> SessionGameHost::newGame(QString mode) { return session().newG
 QCoro::Task<void> SessionGameHost::replay(QString sessionId) { return session().replay(std::move(sessionId)); }
 void SessionGameHost::setNoHint(bool noHint) { session().setNoHint(noHint); }
 void SessionGameHost::clearHint() { session().clearHint(); }
+void SessionGameHost::confirm() { session().confirm(); }
 
 bool SessionGameHost::playing() const { return _container.read(playbackProvider(_scope)).playing; }
 

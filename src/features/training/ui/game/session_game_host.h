@@ -31,6 +31,7 @@ public:
     QCoro::Task<void> replay(QString sessionId) override;
     void setNoHint(bool noHint) override;
     void clearHint() override;
+    void confirm() override;
 
     bool playing() const override;
     void play() override;

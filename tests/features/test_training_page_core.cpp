@@ -1,0 +1,139 @@
+// The training page over the session core itself and a scripted transport: what the page shows
+// when the server's answers leave the session's state unknown or cannot be a game's at all.
+
+#include <QtTest>
+
+#include "core/json/json_reader.h"
+#include "design/controls/vl_text_label.h"
+#include "features/training/ui/training_page.h"
+#include "support/find_by_key.h"
+#include "training_page_fixture.h"
+
+#include <QAbstractButton>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QString kSession = QStringLiteral("/api/train/sessions/s1");
+const QByteArray kGatewayPage("<html><body><h1>Gateway</h1></body></html>");
+
+// The shown button with the key: the page may keep hidden ones.
+QAbstractButton* shownButton(QWidget* page, const char* key) {
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>(QLatin1String(key)))
+        if (button->isVisible()) return button;
+    return nullptr;
+}
+
+bool enabled(QWidget* page, const char* key) {
+    QAbstractButton* button = shownButton(page, key);
+    return button && button->isEnabled();
+}
+
+// The ledger's figures, as they read: "持仓 3800 股", "可卖 3800 股", ...
+QStringList statTexts(QWidget* page) {
+    QStringList texts;
+    for (QWidget* grid : page->findChildren<QWidget*>(QStringLiteral("stat-grid")))
+        if (grid->isVisible())
+            for (VlTextLabel* label : grid->findChildren<VlTextLabel*>()) texts << label->text().trimmed();
+    return texts;
+}
+
+}  // namespace
+
+class TrainingPageCore : public QObject, protected TrainingPageFixture {
+    Q_OBJECT
+
+private slots:
+    void init() { setUpOverTheSessionCore(); }
+    void cleanup() { tearDown(); }
+
+    // The sell was carried out, but its answer was a gateway's 504 and the session could not be read
+    // afterwards either (503): the page must not offer a second sale on the old 3,800 shares. It says
+    // that the result is being confirmed, keeps every action off, and reads the session again after
+    // a second; that read lands the 1,900 shares the server holds, and the game goes on from there.
+    void aFailedReadHoldsTheGameUntilTheSessionIsRead() {
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 3800, "sellable": 3800})")));
+        _transport->on("GET", kSession, FakeAnswer::raw(503, kGatewayPage));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 1900, "sellable": 1900})")));
+        _transport->on("POST", kSession + "/order", FakeAnswer::raw(504, kGatewayPage));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        QVERIFY(statTexts(page).contains(QStringLiteral("3800 股")));
+        QVERIFY(!shownByKey(page, QStringLiteral("confirming-banner")));
+
+        QTest::mouseClick(shownButton(page, "order-sell"), Qt::LeftButton);
+        settle();
+        QCOMPARE(_transport->count("POST", kSession + "/order"), 1);
+        QCOMPARE(_transport->count("GET", kSession), 2);
+        QVERIFY(statTexts(page).contains(QStringLiteral("3800 股")));
+        for (const char* key :
+             {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game"}) {
+            QVERIFY2(shownButton(page, key), key);
+            QVERIFY2(!enabled(page, key), key);
+        }
+        QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
+        QCOMPARE(findByKey<VlTextLabel>(page, QStringLiteral("confirming-text"))->text(),
+                 QStringLiteral("刚才那一步的结果还在确认 —— 查到服务端这一局的盘面之前，先不能操作"));
+        // Neither the keys nor a second press reach the server.
+        QTest::keyClick(page, Qt::Key_S);
+        QTest::keyClick(page, Qt::Key_H);
+        settle();
+        QCOMPARE(_transport->count("POST", kSession + "/order"), 1);
+        QCOMPARE(_transport->count("POST", kSession + "/step"), 0);
+
+        _clock->advance(999);
+        settle();
+        QCOMPARE(_transport->count("GET", kSession), 2);
+        _clock->advance(1);
+        settle();
+        QCOMPARE(_transport->count("GET", kSession), 3);
+        QVERIFY(!shownByKey(page, QStringLiteral("confirming-banner")));
+        QVERIFY(statTexts(page).contains(QStringLiteral("1900 股")));
+        QVERIFY(!statTexts(page).contains(QStringLiteral("3800 股")));
+        for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game"})
+            QVERIFY2(enabled(page, key), key);
+    }
+
+    // The retry asks at once, without waiting for the next try; a read that fails again leaves the
+    // game held and the next try comes later.
+    void theRetryReadsTheSessionAtOnce() {
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 3800, "sellable": 3800})")));
+        _transport->on("GET", kSession, FakeAnswer::raw(503, kGatewayPage));
+        _transport->on("GET", kSession, FakeAnswer::raw(502, kGatewayPage));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 1900, "sellable": 1900})")));
+        _transport->on("POST", kSession + "/order", FakeAnswer::raw(504, kGatewayPage));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        QTest::mouseClick(shownButton(page, "order-sell"), Qt::LeftButton);
+        settle();
+        QCOMPARE(_transport->count("GET", kSession), 2);
+        QVERIFY(shownButton(page, "confirming-retry"));
+
+        QTest::mouseClick(shownButton(page, "confirming-retry"), Qt::LeftButton);
+        settle();
+        QCOMPARE(_transport->count("GET", kSession), 3);  // answered 502
+        QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
+        QVERIFY(!enabled(page, "order-sell"));
+
+        QTest::mouseClick(shownButton(page, "confirming-retry"), Qt::LeftButton);
+        settle();
+        QCOMPARE(_transport->count("GET", kSession), 4);
+        QVERIFY(!shownByKey(page, QStringLiteral("confirming-banner")));
+        QVERIFY(statTexts(page).contains(QStringLiteral("1900 股")));
+        QVERIFY(enabled(page, "order-sell"));
+    }
+
+    // An answer with figures no game can hold shows the page's error card, never the figures.
+    void aSessionNoGameCanHoldShowsTheErrorCard() {
+        _transport->on(
+            "GET", kSession,
+            FakeAnswer::data(sessionJson(R"({"cursor": -5, "total_bars": -5, "qty": -5, "sellable": -5})")));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        QVERIFY(shownByKey(page, QStringLiteral("training-error")));
+        QVERIFY(shownByKey(page, QStringLiteral("training-retry")));
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("game-body")));
+    }
+};
+
+QTEST_MAIN(TrainingPageCore)
+#include "test_training_page_core.moc"
