@@ -1,14 +1,17 @@
 // Reading a session-shaped answer of 5,000 bars through the reader kit: parsing the text, and
 // turning the parsed bars into records. Then one object of 100,000 members against a list of
 // 100,000 numbers, through the quick parser and through the full one (an escape sends a text
-// there): the object's time as a multiple of the list's is printed beside its target. Last, a
+// there): the object's time as a multiple of the list's is printed beside its target. Then a
 // strategy whose entry params object has as many members, read by StrategySpec::fromJson, against
-// the quick parse of that object.
+// the quick parse of that object. Last, a stored entry of 20,000 and of 100,000 params matched back
+// to an editor block whose preset holds the same members (StrategyBlocks::findEntry), against the
+// quick parse of as many members.
 // The allocator keeps what it frees for the whole run: otherwise its trim heuristics hand the
 // object's larger blocks back to the system on every parse and the list's not, and the figure
 // measures the kernel mapping fresh pages instead of the parsers.
 
 #include "core/json/json_reader.h"
+#include "features/strategy/model/strategy_blocks.h"
 #include "features/strategy/model/strategy_rules.h"
 
 #include <benchmark/benchmark.h>
@@ -89,11 +92,11 @@ constexpr int kWide = 100000;
 // Sends the document to the full parser: the quick one takes no escapes.
 const char* const kEscapedText = "\"\\u00e9\"";
 
-// [0,1,…] or {"k0":0,"k1":1,…}, led by an escaped text when `escaped`.
-QByteArray wideDocument(bool object, bool escaped) {
+// [0,1,…] or {"k0":0,"k1":1,…} of `members` items, led by an escaped text when `escaped`.
+QByteArray wideDocument(bool object, bool escaped, int members = kWide) {
     std::string text(1, object ? '{' : '[');
     if (escaped) text += std::string(kEscapedText) + (object ? ":0," : ",");
-    for (int i = 0; i < kWide; ++i) {
+    for (int i = 0; i < members; ++i) {
         if (i > 0) text += ',';
         if (object) text += "\"k" + std::to_string(i) + "\":";
         text += std::to_string(i);
@@ -135,6 +138,23 @@ void BM_StrategyWideParams(benchmark::State& state) {
 }
 BENCHMARK(BM_StrategyWideParams)->Unit(benchmark::kMillisecond);
 
+// An editor block whose one preset holds the wide params, and a stored entry holding them as the
+// editor wrote them: the match compares every member.
+void BM_BlocksFindWideEntry(benchmark::State& state) {
+    const int members = int(state.range(0));
+    const vl::Json params = vl::parseJson(wideDocument(true, false, members));
+    vl::Json block = vl::Json::object();
+    block["id"] = "wide";
+    block["presets"] = vl::Json::array({vl::Json{{"params", params}}});
+    vl::Json answer = vl::Json::object();
+    answer["entries"] = vl::Json::array({block});
+    const vl::StrategyBlocks blocks = vl::StrategyBlocks::fromJson(answer);
+    const vl::Json stored = blocks.entries.first().entryJson(0);
+    for (auto _ : state) benchmark::DoNotOptimize(blocks.findEntry(stored));
+    state.SetItemsProcessed(state.iterations() * members);
+}
+BENCHMARK(BM_BlocksFindWideEntry)->Arg(20000)->Arg(kWide)->Unit(benchmark::kMillisecond);
+
 // Each wide object, the list it is measured against, and the most times that list's time it may take.
 struct WideTarget {
     const char* object;
@@ -145,11 +165,12 @@ constexpr WideTarget kWideTargets[] = {
     {"BM_QuickWideObject", "BM_QuickNumberList", 3.0},
     {"BM_FullWideObject", "BM_FullNumberList", 3.0},
     {"BM_StrategyWideParams", "BM_QuickWideObject", 3.0},
+    {"BM_BlocksFindWideEntry/100000", "BM_QuickWideObject", 3.0},
 };
 
 void printWideRatios(const vl::bench::BestTimes& best) {
-    std::printf("\none object of %d members against a list of %d numbers, and a strategy's params of as many members\n"
-                "against parsing them, best repetition:\n",
+    std::printf("\none object of %d members against a list of %d numbers, and a strategy's params of as\n"
+                "many members read and matched to an editor block against parsing them, best repetition:\n",
                 kWide, kWide);
     for (const WideTarget& target : kWideTargets) {
         const double* object = vl::bench::bestOf(best, target.object);

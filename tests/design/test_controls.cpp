@@ -287,15 +287,17 @@ private slots:
         QVERIFY(differingPixels(stage.picture(), plain) > 0);
     }
 
-    // A ring shows only where the keyboard moved the focus. When a focused control hides, Qt hands
-    // the focus on as if Tab had been pressed: the next control shows a ring only when the one that
-    // hid had one.
+    // A ring shows only where the keyboard moved the focus. When a focused control hides or is
+    // disabled (a button that turns busy when pressed), Qt hands the focus on as if Tab had been
+    // pressed: the next control shows a ring only when the one that went had one.
     void aRingShowsOnlyWhenTheKeyboardMovedTheFocus_data() {
         QTest::addColumn<bool>("tabToFirst");  // else the first is clicked
         QTest::addColumn<QString>("then");
         QTest::addColumn<bool>("ringOnSecond");
         QTest::newRow("clicked, then hidden") << false << "hide first" << false;
         QTest::newRow("tabbed to, then hidden") << true << "hide first" << true;
+        QTest::newRow("clicked, then disabled") << false << "disable first" << false;
+        QTest::newRow("tabbed to, then disabled") << true << "disable first" << true;
         QTest::newRow("clicked, then Tab") << false << "tab" << true;
         QTest::newRow("tabbed to, then the second clicked") << true << "click second" << false;
     }
@@ -321,6 +323,7 @@ private slots:
         }
         QVERIFY(first->hasFocus());
         if (then == QLatin1String("hide first")) first->hide();
+        if (then == QLatin1String("disable first")) first->setEnabled(false);
         if (then == QLatin1String("tab")) QTest::keyClick(first, Qt::Key_Tab);
         if (then == QLatin1String("click second")) QTest::mouseClick(second, Qt::LeftButton);
         QVERIFY(second->hasFocus());

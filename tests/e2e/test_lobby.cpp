@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QTimeZone>
 
 using namespace vl;
@@ -87,6 +88,21 @@ private:
         QWidget* target = waitFor(key);
         QVERIFY2(target, qPrintable(key));
         windowClick(target, target->rect().center());
+    }
+
+    // The first and last columns of `area` in which a pixel differs from the one at its left edge
+    // (where a menu row and a blank picture hold no ink); none when nothing does.
+    static std::optional<QPair<int, int>> inkColumns(const QImage& image, const QRect& area) {
+        const QRgb blank = image.pixel(area.left() + 1, area.center().y());
+        std::optional<QPair<int, int>> ink;
+        for (int x = area.left(); x <= area.right(); ++x)
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                const QRgb c = image.pixel(x, y);
+                if (qAbs(qGray(c) - qGray(blank)) < 48) continue;
+                ink = ink ? QPair<int, int>(ink->first, x) : QPair<int, int>(x, x);
+                break;
+            }
+        return ink;
     }
 
     void closeSheet() {
@@ -270,6 +286,41 @@ private slots:
         windowClick(QStringLiteral("lobby-custom"));
         QVERIFY(waitFor(QStringLiteral("custom-train-sheet")));
         closeSheet();
+    }
+
+    // The ⋮ menu of a 1360-wide window draws every item's label whole: the label's ink in the menu
+    // spans as wide as the same text drawn alone in the menu's font, and ends inside its row.
+    void theMoreMenuShowsItsItemsWhole() {
+        window()->resize(1360, 860);
+        router().go(QStringLiteral("/practice"));
+        QVERIFY(waitFor(QStringLiteral("lobby-custom")));
+        windowClick(QStringLiteral("lobby-more-button"));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        turn();
+        const QImage shot = menu->grab().toImage();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            // Inside the menu's frame, which runs along the rows' ends and the first row's top.
+            const QRect row = menu->actionGeometry(action).adjusted(4, 4, -4, -4);
+            const std::optional<QPair<int, int>> drawn = inkColumns(shot, row);
+            QImage alone(menu->fontMetrics().horizontalAdvance(action->text()) + 20, row.height(), QImage::Format_RGB32);
+            alone.fill(Qt::white);
+            QPainter painter(&alone);
+            painter.setFont(menu->font());
+            painter.setPen(Qt::black);
+            painter.drawText(alone.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, action->text());
+            painter.end();
+            const std::optional<QPair<int, int>> whole = inkColumns(alone, alone.rect());
+            QVERIFY(drawn && whole);
+            const QString what = action->text() + QStringLiteral(": ink %1..%2 in a row of %3, the text alone %4 wide")
+                                                      .arg(drawn->first).arg(drawn->second).arg(row.width())
+                                                      .arg(whole->second - whole->first);
+            QVERIFY2(qAbs((drawn->second - drawn->first) - (whole->second - whole->first)) <= 2, qPrintable(what));
+            QVERIFY2(drawn->second < row.right(), qPrintable(what));
+        }
+        menu->close();
+        settle(3);
     }
 
     // The broken QR picture gives way to its fallback; the group number is copied.

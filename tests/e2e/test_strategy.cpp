@@ -1,7 +1,8 @@
 // The strategies feature in the whole program, offscreen, against the stub server's strategy
-// store: create and land on the detail page, copy a template, edit (the examples are fetched
-// again), archive after confirming, pick a strategy for training, and one editor for two fast
-// presses. With VL_SCREENSHOT_DIR set it also saves the pages in both themes, wide and narrow.
+// store: create and land on the detail page (with no focus ring after the mouse), copy a
+// template, edit (the examples are fetched again), archive after confirming, pick a strategy for
+// training, and one editor for two fast presses. With VL_SCREENSHOT_DIR set it also saves the
+// pages in both themes, wide and narrow.
 
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "app/shell/vl_shell_view.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
+#include "design/controls/vl_interaction.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
 #include "features/strategy/model/strategy_texts.h"
@@ -89,6 +91,29 @@ private slots:
         }();
         QCOMPARE(QString::fromStdString(created.json()["name"].get<std::string>()), QStringLiteral("回踩不破"));
         QCOMPARE(QString::fromStdString(created.json()["spec"]["mode"].get<std::string>()), QStringLiteral("blind_a"));
+    }
+
+    // A strategy written and saved with the mouse opens its detail page with no focus ring: the
+    // focus the page's first control takes came from no key.
+    void savedWithTheMouseLandsWithoutARing() {
+        router().go(QStringLiteral("/strategy"));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(shown(QStringLiteral("strategy-new")));
+        clickNow(QStringLiteral("strategy-new"));
+        QVERIFY(shown(QStringLiteral("st-name")));
+        auto* name = window()->findChild<QLineEdit*>(QStringLiteral("st-name"));
+        press(name);
+        QTest::keyClicks(name, QStringLiteral("ma20"));
+        const QString before = router().currentLocation();
+        saveSheet();
+        QVERIFY(settle([&] { return router().currentLocation() != before && router().currentLocation().startsWith(u"/strategy/"); }));
+        QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        turn();
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!VlInteraction::hasKeyboardFocus(focus),
+                 qPrintable(QString::fromLatin1(focus->metaObject()->className()) + u'/' + focus->objectName()));
     }
 
     // Two fast presses open one editor; saving the edit fetches the examples again.

@@ -85,6 +85,34 @@ private slots:
         QCOMPARE(got, match);
     }
 
+    // A stored params object equals a preset's when it holds the same names with numerically equal
+    // values, in any order; a missing, extra or renamed member, or a value that is no number, does not.
+    void sameParams_data() {
+        QTest::addColumn<QByteArray>("preset");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same order") << QByteArray(R"({"n": 20, "k": 2})") << QByteArray(R"({"n": 20, "k": 2})") << true;
+        QTest::newRow("other order") << QByteArray(R"({"n": 20, "k": 2})") << QByteArray(R"({"k": 2, "n": 20})") << true;
+        QTest::newRow("integer and real") << QByteArray(R"({"n": 20, "k": 2})") << QByteArray(R"({"n": 20.0, "k": 2.0})") << true;
+        QTest::newRow("real and integer") << QByteArray(R"({"k": 2.5})") << QByteArray(R"({"k": 2})") << false;
+        QTest::newRow("a member missing") << QByteArray(R"({"n": 20, "k": 2})") << QByteArray(R"({"n": 20})") << false;
+        QTest::newRow("a member more") << QByteArray(R"({"n": 20})") << QByteArray(R"({"n": 20, "k": 2})") << false;
+        QTest::newRow("a member renamed") << QByteArray(R"({"n": 20, "k": 2})") << QByteArray(R"({"n": 20, "m": 2})") << false;
+        QTest::newRow("another value") << QByteArray(R"({"n": 20, "k": 2})") << QByteArray(R"({"k": 3, "n": 20})") << false;
+        QTest::newRow("a text value") << QByteArray(R"({"k": 2})") << QByteArray(R"({"k": "2"})") << false;
+        QTest::newRow("true for 1") << QByteArray(R"({"k": 1})") << QByteArray(R"({"k": true})") << false;
+        QTest::newRow("null value") << QByteArray(R"({"k": 0})") << QByteArray(R"({"k": null})") << false;
+        QTest::newRow("both empty") << QByteArray("{}") << QByteArray("{}") << true;
+        QTest::newRow("not an object") << QByteArray("{}") << QByteArray("[]") << false;
+    }
+    void sameParams() {
+        QFETCH(QByteArray, preset);
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, same);
+        const BlockPreset p = BlockPreset::fromJson(Json{{"params", parseJson(preset)}});
+        QCOMPARE(p.sameParams(parseJson(stored)), same);
+    }
+
     void matchingFailsOnBadParams() {
         const StrategyBlocks b = StrategyBlocks::fromJson(js(kBlocks));
         QVERIFY(!b.find(std::nullopt));

@@ -22,6 +22,8 @@
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 
 using namespace vl;
@@ -111,18 +113,60 @@ private slots:
         _clock.reset();
     }
 
-    // A pasted name loses its line breaks on screen, and what is saved is what is shown.
-    void pastedNameSavesAsShown() {
+    // A name or memo drops, as it is typed, pasted or committed by an input method, the line breaks,
+    // the other control characters and the marks that would turn the text round on screen
+    // ("ab" + U+202E + "cdefg" shown as "abgfedc"), and says so under the field for as long as the
+    // sheet is open; what is saved is what is shown.
+    void namesDropControlAndDirectionCharacters_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("how");  // "typed", "pasted" or "committed"
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("said");
+        const QStringList override{QStringLiteral("ab"), QStringLiteral("\u202E"), QStringLiteral("cdefg")};
+        QTest::newRow("typed override") << "st-name" << "typed" << override << "abcdefg" << true;
+        QTest::newRow("typed isolates") << "st-memo" << "typed"
+                                        << QStringList{"x", "\u2067", "y", "\u2069", "z"} << "xyz" << true;
+        QTest::newRow("typed plain") << "st-name" << "typed" << QStringList{"ma", "20"} << "ma20" << false;
+        QTest::newRow("pasted override") << "st-name" << "pasted" << override << "abcdefg" << true;
+        QTest::newRow("pasted embedding") << "st-memo" << "pasted" << QStringList{"\u202B", "ab", "\u202C"} << "ab" << true;
+        QTest::newRow("pasted line breaks") << "st-name" << "pasted" << QStringList{"line1\nline2\r\nline3"} << "line1line2line3" << true;
+        QTest::newRow("pasted controls") << "st-memo" << "pasted" << QStringList{"a\u0007b\u001Bc\u007Fd\u0085e\tf"} << "abcdef" << true;
+        QTest::newRow("pasted Chinese") << "st-name" << "pasted" << QStringList{"回踩 20 日线不破"} << "回踩 20 日线不破" << false;
+        QTest::newRow("committed override") << "st-name" << "committed" << QStringList{"回踩", "\u202E线"} << "回踩线" << true;
+    }
+    void namesDropControlAndDirectionCharacters() {
+        QFETCH(QString, key);
+        QFETCH(QString, how);
+        QFETCH(QStringList, pieces);
+        QFETCH(QString, shown);
+        QFETCH(bool, said);
         AppContainerScope scope(*_container);
         StrategySpecSheet sheet(nullptr, std::nullopt, std::nullopt);
-        auto* name = sheet.findChild<QLineEdit*>(QStringLiteral("st-name"));
-        auto* memo = sheet.findChild<QLineEdit*>(QStringLiteral("st-memo"));
-        QVERIFY(name && memo);
-        name->insert(QStringLiteral("line1\nline2\r\nline3"));
-        memo->insert(QStringLiteral("a\nb"));
-        QCOMPARE(name->text(), QStringLiteral("line1line2line3"));
-        QCOMPARE(sheet.form().name, name->text());
-        QCOMPARE(sheet.form().memo, QStringLiteral("ab"));
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        auto* field = sheet.findChild<QLineEdit*>(key);
+        QVERIFY(field);
+        field->setFocus();
+        for (const QString& piece : pieces) {
+            if (how == u"typed") {
+                for (const QChar c : piece) QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            } else if (how == u"pasted") {
+                QGuiApplication::clipboard()->setText(piece);
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(piece);
+                QCoreApplication::sendEvent(field, &commit);
+            }
+        }
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(field->cursorPosition(), int(shown.size()));
+        QCOMPARE(key == u"st-name" ? sheet.form().name : sheet.form().memo, shown);
+        auto* word = sheet.findChild<VlTextLabel*>(key + QStringLiteral("-dropped"));
+        QVERIFY(word);
+        QCOMPARE(word->isVisible(), said);
+        if (said) QCOMPARE(word->text(), QStringLiteral("已去掉换行和看不见的控制字符"));
     }
 
     // What is being typed in a percent field, and whether it reads, stay when another tap redraws

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "core/storage/storage_providers.h"
+#include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
@@ -39,6 +40,17 @@ class TrainingGame : public QObject, protected ProviderFixture {
     void setPct(double pct) {
         _commands->setOrderPct(pct);
         _clock->advance(0);
+    }
+
+    // The bracket sheet over `window`, shown and active, with its first price focused.
+    std::shared_ptr<TaskProbe<std::optional<BracketChoice>>> openBracketSheet(QWidget& window, const SessionView& view) {
+        window.resize(1000, 800);
+        window.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
+        window.activateWindow();
+        auto answer = probe(showBracketSheet(&window, view));
+        QCoreApplication::processEvents();
+        return answer;
     }
 
 private slots:
@@ -318,12 +330,7 @@ private slots:
         QFETCH(double, takeLevel);
         QFETCH(double, stopLevel);
         QWidget window;
-        window.resize(1000, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        auto answer = probe(showBracketSheet(&window, sessionOf(view.toUtf8().constData())));
-        QCoreApplication::processEvents();
+        auto answer = openBracketSheet(window, sessionOf(view.toUtf8().constData()));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bracket-take"));
         QTest::keyClicks(QApplication::focusWidget(), take);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -334,6 +341,44 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(answer->done);
         QCOMPARE(answer->value->value_or(BracketChoice{}), (BracketChoice{stopLevel, takeLevel}));
+    }
+
+    // A price field keeps every key typed into it, so text that is no price is refused on 确定 and
+    // nothing is answered: neither the digits left around a dropped letter nor the level set before.
+    void aBracketPriceThatIsNoNumberIsRefused_data() {
+        QTest::addColumn<bool>("stopField");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an exponent") << false << "1e309" << "止盈价填的不是数字";
+        QTest::newRow("NaN over the level set") << false << "NaN" << "止盈价填的不是数字";
+        QTest::newRow("a letter among digits") << false << "1a2" << "止盈价填的不是数字";
+        QTest::newRow("a sign") << false << "+12" << "止盈价填的不是数字";
+        QTest::newRow("a stop with an exponent") << true << "1e309" << "止损价填的不是数字";
+        QTest::newRow("inf over the stop set") << true << "inf" << "止损价填的不是数字";
+    }
+    void aBracketPriceThatIsNoNumberIsRefused() {
+        QFETCH(bool, stopField);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const SessionView view = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11,"take_profit":12,"stop_loss":10})");
+        QWidget window;
+        auto answer = openBracketSheet(window, view);
+        // Tab into the stop selects its level, as opening selects the take profit's.
+        if (stopField) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        QCOMPARE(field->objectName(), stopField ? QStringLiteral("bracket-stop") : QStringLiteral("bracket-take"));
+        QTest::keyClicks(field, typed);
+        auto* ok = window.findChild<QWidget*>(QStringLiteral("bracket-ok"));
+        QVERIFY(ok && ok->isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!answer->done);
+        auto* error = window.findChild<VlTextLabel*>(QStringLiteral("bracket-error"));
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(error->text(), message);
+        QCOMPARE(field->text(), typed);
     }
 
     // The bracket row's hint is drawn smaller when short of room, never cut with "…".

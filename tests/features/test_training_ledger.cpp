@@ -125,6 +125,8 @@ private slots:
         QTest::newRow("take at the last close") << longPos << "11" << "" << "止盈要挂在现价 11.00 之上";
         QTest::newRow("stop above the close") << longPos << "" << "11.5" << "止损要挂在现价 11.00 之下";
         QTest::newRow("zero stop is no price") << longPos << "" << "0" << "止损价要大于 0";
+        QTest::newRow("an exponent is no price") << longPos << "1e3" << "" << "止盈价填的不是数字";
+        QTest::newRow("NaN is no price") << longPos << "" << "nan" << "止损价填的不是数字";
         QTest::newRow("infinite take is no price") << longPos << std::string(400, '9').c_str() << "" << "止盈价填的不是数字";
         QTest::newRow("short sides swap") << shortPos << "8" << "9.5" << "9.5/8";
         QTest::newRow("full-width digits read") << longPos << "\uFF11\uFF12\uFF0E\uFF15" << "\uFF11\uFF10" << "10/12.5";

@@ -29,15 +29,21 @@ QString asciiNumberText(const QString& text) {
     return out;
 }
 
-BoundedNumberRead readNumberBelow(const QString& text, double below) {
+std::optional<double> readPlainDecimal(const QString& text) {
     const QString plain = asciiNumberText(text).trimmed();
-    if (plain.isEmpty()) return {};
     static const QRegularExpression decimal(QStringLiteral(R"(^(\d+\.?\d*|\.\d+)$)"));
-    if (plain.size() > kMaxChars || !decimal.match(plain).hasMatch())
-        return {std::nullopt, QStringLiteral("只能填数字，比如 5 或 2.5")};
+    if (plain.size() > kMaxChars || !decimal.match(plain).hasMatch()) return std::nullopt;
     bool ok = false;
     const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0 || value >= below)
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+BoundedNumberRead readNumberBelow(const QString& text, double below) {
+    if (asciiNumberText(text).trimmed().isEmpty()) return {};
+    const std::optional<double> value = readPlainDecimal(text);
+    if (!value) return {std::nullopt, QStringLiteral("只能填数字，比如 5 或 2.5")};
+    if (*value <= 0 || *value >= below)
         return {std::nullopt, QStringLiteral("要大于 0、小于 %1").arg(formatFixed(below, 0))};
     return {value, {}};
 }

@@ -11,6 +11,10 @@ namespace vl {
 // The text with full-width digits, signs, points and commas and the ideographic space made ASCII.
 QString asciiNumberText(const QString& text);
 
+// The trimmed text as a plain decimal: "5", "2.5", "5." and ".5" read (full-width forms as ASCII);
+// none for a sign, an exponent, grouping, anything else, or a text longer than any sensible number.
+std::optional<double> readPlainDecimal(const QString& text);
+
 // A positive decimal below a bound: "5", "2.5", "5." and ".5" read; no sign, exponent or grouping.
 struct BoundedNumberRead {
     std::optional<double> value;  // none when the text is empty or refused

@@ -4,6 +4,9 @@
 #include "features/strategy/model/strategy_rules.h"
 #include "features/training/model/model_json.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace vl {
 
 namespace {
@@ -38,9 +41,17 @@ std::optional<int> matchingPreset(const Block& block, const Json& stored) {
 
 bool BlockPreset::sameParams(const Json& stored) const {
     if (!stored.is_object() || stored.size() != params.size()) return false;
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        const auto other = stored.find(it.key());
-        if (other == stored.end() || !other->is_number() || other->get<double>() != it->get<double>()) return false;
+    // An ordered object finds a member by walking it, so the stored members are indexed once: a
+    // lookup per member would make a wide object quadratic.
+    std::unordered_map<std::string_view, const Json*> storedByName;
+    storedByName.reserve(stored.size());
+    for (const auto& [name, value] : stored.get_ref<const Json::object_t&>())
+        storedByName.emplace(name, &value);
+    for (const auto& [name, value] : params.get_ref<const Json::object_t&>()) {
+        const auto other = storedByName.find(name);
+        if (other == storedByName.end() || !other->second->is_number() ||
+            other->second->get<double>() != value.get<double>())
+            return false;
     }
     return true;
 }
@@ -107,7 +118,7 @@ std::optional<ExitMatch> StrategyBlocks::find(const std::optional<Json>& exit) c
     if (!b || b->isHold()) return std::nullopt;
     const std::optional<int> preset = matchingPreset(*b, *exit);
     if (!preset) return std::nullopt;
-    return ExitMatch{*b, *preset};
+    return ExitMatch{std::move(*b), *preset};
 }
 
 std::optional<EntryMatch> StrategyBlocks::findEntry(const std::optional<Json>& entry) const {
@@ -116,7 +127,7 @@ std::optional<EntryMatch> StrategyBlocks::findEntry(const std::optional<Json>& e
     if (!b) return std::nullopt;
     const std::optional<int> preset = matchingPreset(*b, *entry);
     if (!preset) return std::nullopt;
-    return EntryMatch{*b, *preset};
+    return EntryMatch{std::move(*b), *preset};
 }
 
 StrategyBlocks StrategyBlocks::fromJson(const Json& json) {

@@ -20,8 +20,6 @@ Q_DECLARE_METATYPE(vl::StrategyDraft)
 namespace vl {
 namespace {
 
-const QString kNewLines = QStringLiteral("\r\n");
-
 QWidget* columnOf(const QList<QWidget*>& children) {
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
@@ -49,15 +47,29 @@ QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QStrin
     return strategyFlow(chips, st.gapTiny, st.gapTiny);
 }
 
-// Drops line breaks as they are typed or pasted, keeping the cursor in place.
-void dropLineBreaks(QLineEdit* field) {
-    QString text = field->text();
-    if (!text.contains(u'\r') && !text.contains(u'\n')) return;
+// What a name or memo never holds: line breaks and the other control characters, and the
+// embedding, override and isolate marks that would show the text in another order than typed.
+bool unwantedInName(QChar c) {
+    const char16_t u = c.unicode();
+    return c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) ||
+           (u >= 0x2066 && u <= 0x2069);
+}
+
+// Drops them as they are typed or pasted, keeping the cursor in place; whether any went.
+bool dropUnwantedCharacters(QLineEdit* field) {
+    const QString text = field->text();
     const int cursor = field->cursorPosition();
-    const int before = static_cast<int>(text.left(cursor).count(u'\r') + text.left(cursor).count(u'\n'));
-    text.remove(u'\r').remove(u'\n');
-    field->setText(text);
-    field->setCursorPosition(cursor - before);
+    QString kept;
+    int keptBeforeCursor = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (unwantedInName(text[i])) continue;
+        kept += text[i];
+        if (i < cursor) ++keptBeforeCursor;
+    }
+    if (kept.size() == text.size()) return false;
+    field->setText(kept);
+    field->setCursorPosition(keptBeforeCursor);
+    return true;
 }
 
 }  // namespace
@@ -192,14 +204,23 @@ QLineEdit* StrategySpecSheet::textField(QVBoxLayout* column, const QString& labe
     field->setObjectName(key);
     field->setFont(st.body);
     field->setMaxLength(maxLength);
-    connect(field, &QLineEdit::textChanged, field, [field] { dropLineBreaks(field); });
     column->addWidget(new StrategyField(field));
+    auto* dropped = strategyText(QStringLiteral("已去掉换行和看不见的控制字符"), st.note, &VlPalette::muted,
+                                 key + QStringLiteral("-dropped"));
+    dropped->setVisible(false);
+    // The word stays once said: it tells what became of the text, also while more is typed.
+    connect(field, &QLineEdit::textChanged, dropped, [field, dropped] {
+        if (dropUnwantedCharacters(field)) dropped->show();
+    });
     auto* counter = strategyText({}, st.note, &VlPalette::faint, key + QStringLiteral("-counter"));
     counter->setAlignment(Qt::AlignRight);
     auto count = [counter, field, maxLength] { counter->setText(QStringLiteral("%1/%2").arg(field->text().size()).arg(maxLength)); };
     count();
     connect(field, &QLineEdit::textChanged, counter, count);
-    column->addWidget(counter);
+    auto* below = new QHBoxLayout;
+    below->addWidget(dropped, 1);
+    below->addWidget(counter, 1);
+    column->addLayout(below);
     column->addSpacing(st.gapSmall);
     return field;
 }

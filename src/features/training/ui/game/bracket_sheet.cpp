@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -47,15 +46,13 @@ QString bracketLevelText(double price) {
 
 namespace {
 
-// Empty text: no level. Otherwise a finite price above 0, else the message.
+// Empty text: no level. Otherwise a plain decimal above 0, else the message.
 std::variant<std::optional<double>, QString> readPrice(const QString& text, const QString& name) {
-    const QString trimmed = asciiNumberText(text).trimmed();
-    if (trimmed.isEmpty()) return std::optional<double>();
-    bool ok = false;
-    const double price = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(price)) return name + QStringLiteral("填的不是数字");
-    if (price <= 0) return name + QStringLiteral("要大于 0");
-    return std::optional<double>(price);
+    if (asciiNumberText(text).trimmed().isEmpty()) return std::optional<double>();
+    const std::optional<double> price = readPlainDecimal(text);
+    if (!price) return name + QStringLiteral("填的不是数字");
+    if (*price <= 0) return name + QStringLiteral("要大于 0");
+    return price;
 }
 
 }  // namespace
@@ -146,7 +143,9 @@ private:
         edit->setObjectName(takeSide ? QStringLiteral("bracket-take") : QStringLiteral("bracket-stop"));
         edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
         edit->setFont(st.figures12);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\x{FF10}-\\x{FF19}\\x{FF0E}]*")), edit));
+        // Every key typed stays: a price that dropped a letter unseen ("1e309" as 1309) would be sent
+        // as a number nobody typed, so text that is no price is refused on 确定 instead.
+        edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         connect(edit, &QLineEdit::returnPressed, this, [this] { submit(); });
         column->addWidget(edit);
         column->addSpacing(st.gapTiny);
