@@ -2,10 +2,10 @@
 
 #include "core/async/task_slot.h"
 
-#include <QBuffer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <cstring>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace vl {
@@ -78,6 +78,7 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     switch (error) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ContentReSendError:  // closed before the answer; not sent again
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::TimeoutError:
         case QNetworkReply::TemporaryNetworkFailureError:
@@ -108,7 +109,36 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-bool carriesBody(const QByteArray& method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
+// Anything but a read may change what the server holds.
+bool changesServer(const QByteArray& method) {
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
+}
+
+// A request body the network can read only once. When a connection closes before any byte of the
+// answer, the network sends the request again on a new one, although the server may have carried
+// it out already. It cannot rewind this body, so the request ends with ContentReSendError instead.
+class OnceOnlyBody : public QIODevice {
+public:
+    explicit OnceOnlyBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return _bytes.size() - _at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (_at >= _bytes.size()) return -1;
+        const qint64 n = std::min<qint64>(maxSize, _bytes.size() - _at);
+        std::memcpy(data, _bytes.constData() + _at, size_t(n));
+        _at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _at = 0;
+};
 
 void throwIfCancelled(const CancelToken& cancel) {
     if (cancel && cancel->isCancelled())
@@ -256,10 +286,19 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
     if (!request.followRedirects)
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                     QNetworkRequest::ManualRedirectPolicy);
-    if (request.body) return _network.sendCustomRequest(networkRequest, request.method, *request.body);
-    // Strict proxies answer 411 to a POST or PUT that does not say its length.
-    if (carriesBody(request.method)) networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-    return _network.sendCustomRequest(networkRequest, request.method);
+    if (!changesServer(request.method)) {
+        if (request.body) return _network.sendCustomRequest(networkRequest, request.method, *request.body);
+        return _network.sendCustomRequest(networkRequest, request.method);
+    }
+    // The length is said even when it is 0: strict proxies answer 411 to a POST or PUT without it,
+    // and the network streams the body without keeping a copy only when it knows the length.
+    const QByteArray body = request.body.value_or(QByteArray());
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* once = new OnceOnlyBody(body);
+    QNetworkReply* reply = _network.sendCustomRequest(networkRequest, request.method, once);
+    once->setParent(reply);
+    return reply;
 }
 
 QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request, CancelToken cancel) {
