@@ -1,6 +1,6 @@
 #include "core/network/qt_http_transport.h"
 
-#include "core/async/task_slot.h"
+#include "core/network/exchange_watch.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,66 +12,35 @@ namespace vl {
 
 namespace {
 
-// Arms the limit of the phase a reply is in and aborts the reply when it runs out.
+// Tells the exchange's watch what a reply does and aborts the reply when a limit runs out. A child
+// of the reply: the abort may end the reply's waiter at once, and the watch must outlive that.
 class ReplyWatchdog : public QObject {
 public:
     ReplyWatchdog(QNetworkReply* reply, HttpTimeouts limits, QtHttpTransport* transport)
-        : QObject(reply), _reply(reply), _limits(limits) {
-        arm(_timer, _limits.connectMs, TransportFailure::connectTimeout);
-        arm(_deadline, _limits.totalMs, TransportFailure::deadline);
-        connect(reply, &QNetworkReply::encrypted, this, [this] { enterSend(); });
+        : QObject(reply), _reply(reply), _watch(limits, [this] {
+              if (_reply) _reply->abort();
+          }) {
+        connect(reply, &QNetworkReply::encrypted, this, [this] { _watch.sending(); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent <= 0) return;
-            if (_phase == Phase::connect) _phase = Phase::send;
-            if (_phase == Phase::send) arm(_timer, _limits.sendMs, TransportFailure::sendTimeout);
+            if (sent > 0) _watch.sending();
         });
         connect(reply, &QNetworkReply::requestSent, this, [this, transport] {
-            enterReceive();
+            _watch.waiting();
             emit transport->requestSent();
         });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enterReceive(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { enterReceive(); });
-        // Progress signals are spaced out by wall time; every piece of the body is a sign of life.
-        connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceive(); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { _watch.received(0); });
+        // Connected before anything reads the reply, so what is available is what just came. The
+        // progress signals are spaced out by wall time and would count late.
+        connect(reply, &QNetworkReply::readyRead, this,
+                [this] { _watch.received(_reply->bytesAvailable()); });
     }
 
-    std::optional<TransportFailure> fired() const { return _fired; }
-    void stop() {
-        _timer.cancel();
-        _deadline.cancel();
-    }
+    std::optional<TransportFailure> fired() const { return _watch.fired(); }
+    void stop() { _watch.stop(); }
 
 private:
-    enum class Phase { connect, send, receive };
-
-    void enterSend() {
-        if (_phase != Phase::connect) return;
-        _phase = Phase::send;
-        arm(_timer, _limits.sendMs, TransportFailure::sendTimeout);
-    }
-    // Every sign of the answer restarts the receive limit: it bounds the pauses, not the whole answer.
-    void enterReceive() {
-        _phase = Phase::receive;
-        arm(_timer, _limits.receiveMs, TransportFailure::receiveTimeout);
-    }
-    void arm(TaskSlot& timer, int ms, TransportFailure kind) {
-        if (ms <= 0) {
-            timer.cancel();
-            return;
-        }
-        timer.startAfter(ms, [this, kind] {
-            if (_fired || !_reply) return;
-            _fired = kind;
-            _reply->abort();
-        });
-    }
-
     QPointer<QNetworkReply> _reply;
-    HttpTimeouts _limits;
-    Phase _phase = Phase::connect;
-    TaskSlot _timer;     // the limit of the phase
-    TaskSlot _deadline;  // the limit of the whole exchange
-    std::optional<TransportFailure> _fired;
+    ExchangeWatch _watch;
 };
 
 bool isConnectionFailure(QNetworkReply::NetworkError error) {
