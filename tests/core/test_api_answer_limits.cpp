@@ -75,11 +75,15 @@ QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size
 
 class Recorder : public ResponseSink {
 public:
-    bool begin(int, const HttpHeaders&) override { return true; }
+    bool begin(int, const HttpHeaders&) override {
+        began = true;
+        return true;
+    }
     bool write(QByteArrayView piece) override {
         bytes += piece.size();
         return true;
     }
+    bool began = false;
     qsizetype bytes = 0;
 };
 
@@ -169,22 +173,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 10000);
     }
 
-    // 8 KiB a second for 40 s, twice the floor rate: the answer runs past any fixed total one would
-    // set for a call and is taken whole.
+    // The server thinks 11 s after its head, a pause the receive limit allows, then sends 8 KiB a
+    // second for 40 s, twice the floor rate: the answer runs past any fixed total one would set for
+    // a call and is taken whole.
     void aSteadyAnswerIsNeverCut() {
         ScopedFakeScheduler clock;
         RawServer server;
         constexpr qsizetype kPiece = 8 * 1024;
-        constexpr int kSeconds = 40;
-        server.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPiece * kSeconds) +
+        constexpr int kPieces = 40;
+        server.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPiece * kPieces) +
                      "\r\n\r\n");
         Recorder body;
         QtHttpTransport transport;
         auto call = probe(transport.stream(requestTo(server), body, {}));
-        for (int second = 1; second <= kSeconds; ++second) {
-            clock.advance(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(body.began, 10000);
+        for (int piece = 1; piece <= kPieces; ++piece) {
+            clock.advance(piece == 1 ? 11000 : 1000);
             server.write(QByteArray(kPiece, ' '));
-            QTRY_COMPARE_WITH_TIMEOUT(body.bytes, kPiece * second, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(body.bytes, kPiece * piece, 10000);
         }
         QTRY_VERIFY_WITH_TIMEOUT(call->done, 10000);
         call->rethrow();
