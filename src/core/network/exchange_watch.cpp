@@ -1,5 +1,8 @@
 #include "core/network/exchange_watch.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vl {
 
 ExchangeWatch::ExchangeWatch(HttpTimeouts limits, std::function<void()> onExpired)
