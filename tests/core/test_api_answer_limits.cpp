@@ -2,9 +2,10 @@
 
 // The real transport under answers that would hold the program: one that announces or brings more
 // than the limit is cut off as soon as that shows, and fails as an answer that does not read; one
-// that trickles in ends at the call's deadline on the fake clock, although no pause between its
-// bytes outlasts the receive limit. A raw loopback server of the test's own sends exactly the
-// bytes each case needs and tells when the client hangs up.
+// that crawls in far below the floor rate ends soon after it began on the fake clock, although no
+// pause between its bytes outlasts the receive limit, while one that keeps coming above it is never
+// cut. A raw loopback server of the test's own sends exactly the bytes each case needs and tells
+// when the client hangs up.
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
@@ -74,11 +75,15 @@ QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size
 
 class Recorder : public ResponseSink {
 public:
-    bool begin(int, const HttpHeaders&) override { return true; }
+    bool begin(int, const HttpHeaders&) override {
+        began = true;
+        return true;
+    }
     bool write(QByteArrayView piece) override {
         bytes += piece.size();
         return true;
     }
+    bool began = false;
     qsizetype bytes = 0;
 };
 
@@ -135,26 +140,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 10000);
     }
 
-    // A byte every 10 s never lets the receive limit (12 s) run out; the deadline ends the call
-    // 30 s after it began, and the reply is dropped.
-    void aTricklingAnswerEndsAtTheDeadline() {
+    // A byte every 5 s never lets the receive limit (12 s) run out, but it is far below the floor
+    // rate: the answer ends 12 s after it began, and the reply is dropped.
+    void aCrawlingAnswerEndsSoonAfterItBegan() {
         ScopedFakeScheduler clock;
         RawServer server;
         server.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
-        QtHttpTransport transport;
-        HttpRequest request;
-        request.method = "GET";
-        request.url = QUrl(server.baseUrl() + QStringLiteral("/api/train/history"));
-        request.timeouts = ApiClient::kTimeouts;
         Recorder body;
-        auto call = probe(transport.stream(request, body, {}));
+        QtHttpTransport transport;
+        auto call = probe(transport.stream(requestTo(server), body, {}));
         QTRY_COMPARE_WITH_TIMEOUT(body.bytes, 1, 10000);
-        for (int second = 2; second <= 3; ++second) {
-            clock.advance(10000);
+        for (int bytes = 2; bytes <= 3; ++bytes) {
+            clock.advance(5000);
             server.write(" ");
-            QTRY_COMPARE_WITH_TIMEOUT(body.bytes, second, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(body.bytes, bytes, 10000);
         }
-        clock.advance(9999);
+        clock.advance(1999);
         QCoreApplication::processEvents();
         QVERIFY(!call->done);
         clock.advance(1);
@@ -166,10 +167,42 @@ private slots:
             error = e;
         }
         QVERIFY(error);
-        QCOMPARE(error->kind(), TransportFailure::deadline);
+        QCOMPARE(error->kind(), TransportFailure::tooSlow);
         QCOMPARE(ApiClient::networkMessageFor(error->kind(), server.baseUrl(), error->message()),
                  QStringLiteral("网络超时，请重试（%1）").arg(server.baseUrl()));
         QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 10000);
+    }
+
+    // The server thinks 11 s after its head, a pause the receive limit allows, then sends 8 KiB a
+    // second for 40 s, twice the floor rate: the answer runs past any fixed total one would set for
+    // a call and is taken whole.
+    void aSteadyAnswerIsNeverCut() {
+        ScopedFakeScheduler clock;
+        RawServer server;
+        constexpr qsizetype kPiece = 8 * 1024;
+        constexpr int kPieces = 40;
+        server.write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kPiece * kPieces) +
+                     "\r\n\r\n");
+        Recorder body;
+        QtHttpTransport transport;
+        auto call = probe(transport.stream(requestTo(server), body, {}));
+        QTRY_VERIFY_WITH_TIMEOUT(body.began, 10000);
+        for (int piece = 1; piece <= kPieces; ++piece) {
+            clock.advance(piece == 1 ? 11000 : 1000);
+            server.write(QByteArray(kPiece, ' '));
+            QTRY_COMPARE_WITH_TIMEOUT(body.bytes, kPiece * piece, 10000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(call->done, 10000);
+        call->rethrow();
+    }
+
+private:
+    static HttpRequest requestTo(const RawServer& server) {
+        HttpRequest request;
+        request.method = "GET";
+        request.url = QUrl(server.baseUrl() + QStringLiteral("/api/train/history"));
+        request.timeouts = ApiClient::kTimeouts;
+        return request;
     }
 };
 

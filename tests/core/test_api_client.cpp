@@ -201,7 +201,7 @@ private slots:
         };
         row("connect timeout", kBase, TransportFailure::connectTimeout, "网络超时，请重试（http://api.test/vl）");
         row("receive timeout", kBase, TransportFailure::receiveTimeout, "网络超时，请重试（http://api.test/vl）");
-        row("deadline", kBase, TransportFailure::deadline, "网络超时，请重试（http://api.test/vl）");
+        row("too slow", kBase, TransportFailure::tooSlow, "网络超时，请重试（http://api.test/vl）");
         row("timeout, no address", "/vl", TransportFailure::sendTimeout, "网络超时，请重试");
         row("refused", kBase, TransportFailure::connectionError, "连不上服务器：http://api.test/vl");
         row("refused, no address", "", TransportFailure::connectionError, "连不上服务器，检查网络后重试");

@@ -81,7 +81,7 @@ private slots:
         QFETCH(bool, login);
         QFETCH(QString, code);
         QCOMPARE(QString::fromLatin1(failureKindName(vl::classify(error))), kind);
-        const auto delay = vlRetryPolicy(0, error);
+        const auto delay = vlRetryPolicy(0, error, std::chrono::milliseconds(0));
         QCOMPARE(delay ? int(delay->count()) : -1, firstDelayMs);
         QCOMPARE(needsLogin(error), login);
         QCOMPARE(apiErrorCode(error), code);
@@ -91,10 +91,33 @@ private slots:
         const std::exception_ptr timeout = api(std::nullopt);
         QList<int> delays;
         for (int retry = 0; retry < 5; ++retry) {
-            const auto delay = vlRetryPolicy(retry, timeout);
+            const auto delay = vlRetryPolicy(retry, timeout, std::chrono::milliseconds(0));
             delays << (delay ? int(delay->count()) : -1);
         }
         QCOMPARE(delays, (QList<int>{300, 600, 1200, -1, -1}));
+    }
+
+    // The retries of one call share a deadline of 40 s from its first try: a retry is made only when
+    // its wait and the 12 s receive limit still end by then.
+    void theRetriesShareTheCallsDeadline_data() {
+        QTest::addColumn<int>("retryCount");
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<int>("delayMs");  // -1: given up
+        QTest::newRow("first, after a 12 s try") << 0 << 12'000 << 300;
+        QTest::newRow("second, after two") << 1 << 24'300 << 600;
+        QTest::newRow("third, after three") << 2 << 36'900 << -1;
+        QTest::newRow("third, ending at 40 s") << 2 << 26'800 << 1200;
+        QTest::newRow("third, ending past 40 s") << 2 << 26'801 << -1;
+        QTest::newRow("first, ending past 40 s") << 0 << 27'701 << -1;
+    }
+    void theRetriesShareTheCallsDeadline() {
+        QFETCH(int, retryCount);
+        QFETCH(int, elapsedMs);
+        QFETCH(int, delayMs);
+        for (const std::exception_ptr& error : {api(std::nullopt), api(503)}) {
+            const auto delay = vlRetryPolicy(retryCount, error, std::chrono::milliseconds(elapsedMs));
+            QCOMPARE(delay ? int(delay->count()) : -1, delayMs);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 // The history page over the real repository and API client on a scripted transport. An answer that
-// trickles in, a byte every 5 s (never a pause the receive limit would end), shows the skeleton
-// until the call's deadline and then the failure card with its retry, not a skeleton for minutes.
+// trickles in, a byte every 5 s (never a pause the receive limit would end, but far below the floor
+// rate), shows the skeleton until the call ends 12 s after the answer began and then the failure
+// card with its retry, not a skeleton for minutes.
 
 #include <QtTest>
 
@@ -52,7 +53,7 @@ private slots:
         _transport.reset();
     }
 
-    void aTricklingAnswerEndsInTheFailureCardAtTheDeadline() {
+    void aTricklingAnswerEndsInTheFailureCardSoon() {
         _transport->on("GET", "/api/train/history", FakeAnswer::data(Json{{"items", Json::array()}, {"total", 0}}));
         _slow->trickle(QStringLiteral("/vl/api/train/history"), 1, 5000);
         HistoryPage page;
@@ -63,7 +64,8 @@ private slots:
         settle();
         QVERIFY(shown(&page, QStringLiteral("sk-hist-row")));
 
-        _clock->advance(30000 - 1);  // the call's deadline, less a millisecond
+        // A byte every 5 s is far below the floor rate: the call ends 12 s after its answer began.
+        _clock->advance(12'000 - 1);
         settle();
         QVERIFY(shown(&page, QStringLiteral("sk-hist-row")));
         QVERIFY(!shown(&page, QStringLiteral("async-error-card")));

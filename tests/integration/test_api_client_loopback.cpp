@@ -115,6 +115,8 @@ private slots:
             }
         }(client, failure);
         QVERIFY(sent.wait(10000));
+        // Taken by the server before the client gives up, so it does not turn up in the next test's log.
+        QTRY_VERIFY_WITH_TIMEOUT(!_stub.requests().isEmpty(), 10000);
         clock.advance(11999);
         QCoreApplication::processEvents();
         QVERIFY(!failure);

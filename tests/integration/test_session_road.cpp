@@ -1,6 +1,6 @@
-// The session controller over loopback against the stub's simulator: the whole road of a session,
-// a refused order and the hint it leaves, an action dropped while an answer is delayed, and a new
-// game that settles the played one first.
+// The session controller over loopback against the stub's simulator: an order whose answer is lost
+// on the way, the whole road of a session, a refused order and the hint it leaves, an action
+// dropped while an answer is delayed, and a new game that settles the played one first.
 
 #include <QtTest>
 
@@ -9,6 +9,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/session_controller.h"
 #include "features/training/state/train_providers.h"
+#include "support/answer_dropping_proxy.h"
 #include "support/stub_server.h"
 #include "support/temp_prefs.h"
 #include "support/scripted_client.h"
@@ -49,12 +50,14 @@ class TestSessionRoad : public QObject {
         await(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
         QVERIFY2(state().view, qPrintable(state().error.value_or(QString())));
     }
-
-private slots:
-    void initTestCase() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); }
-    void init() {
-        QVERIFY(_stub.reset());
-        _client = testApiClient(std::make_shared<QtHttpTransport>(), _stub.baseUrl());
+    void letGo() {
+        _keep.reset();
+        _container.reset();
+        if (_client) _client->close();
+        _client.reset();
+    }
+    void connectTo(const QString& baseUrl) {
+        _client = testApiClient(std::make_shared<QtHttpTransport>(), baseUrl);
         _container = std::make_unique<ProviderContainer>();
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(_client));
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
@@ -63,11 +66,34 @@ private slots:
                                       RememberSessionLesson([](QString, std::optional<QString>) { return nothing(); }));
         _keep.emplace(_container->listen(sessionControllerProvider(kScope), [](const SessionUiState&) {}));
     }
-    void cleanup() {
-        _keep.reset();
-        _container.reset();
-        _client->close();
-        _client.reset();
+
+private slots:
+    void initTestCase() { QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString())); }
+    void init() {
+        QVERIFY(_stub.reset());
+        connectTo(_stub.baseUrl());
+    }
+    void cleanup() { letGo(); }
+
+    // The order reaches the server, which fills it, but the connection closes before a byte of its
+    // answer. It is not sent again: one press is one fill, and the game shows the position the
+    // server holds, read again, beside the failure.
+    void anOrderWhoseAnswerIsLostIsFilledOnce() {
+        AnswerDroppingProxy proxy(_stub.port());
+        letGo();
+        connectTo(proxy.baseUrl());
+        open();
+        await(controller().step(1));
+        const QString orderPath = QStringLiteral("/api/train/sessions/%1/order").arg(view().sessionId);
+        proxy.dropAnswerOf(orderPath);
+
+        await(controller().order(0.5, QStringLiteral("buy")));
+        QCOMPARE(proxy.dropped(), 1);
+        QCOMPARE(countOf(_stub.requests(), "POST", orderPath), 1);
+        QVERIFY(view().qty > 0);
+        QCOMPARE(view().fills.size(), 1);
+        QVERIFY(state().error);
+        QVERIFY(!state().busy);
     }
 
     void wholeRoad() {
@@ -84,7 +110,8 @@ private slots:
         QVERIFY(view().qty > 0);
         const StubRequest sent = _stub.requests().last();
         QCOMPARE(sent.path, QStringLiteral("/api/train/sessions/%1/order").arg(id));
-        QCOMPARE(QString::fromStdString(sent.json().value("reason", std::string())), QStringLiteral("breakout"));
+        QCOMPARE(QString::fromStdString(sent.json().value("reason", std::string())),
+                 QStringLiteral("breakout"));
         QCOMPARE(chart.positionMarks().fills.size(), 1);
 
         await(controller().step(1));
@@ -145,7 +172,8 @@ private slots:
         QVERIFY(view().sessionId != played);
         QCOMPARE(view().redraws, std::optional<int>(1));
         const QList<StubRequest> requests = _stub.requests();
-        QCOMPARE(requests[requests.size() - 2].path, QStringLiteral("/api/train/sessions/%1/finish").arg(played));
+        QCOMPARE(requests[requests.size() - 2].path,
+                 QStringLiteral("/api/train/sessions/%1/finish").arg(played));
         QCOMPARE(requests.last().path, QStringLiteral("/api/train/sessions"));
         QVERIFY(!state().busy);
     }

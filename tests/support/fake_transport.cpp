@@ -91,13 +91,10 @@ QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken c
     if (onRequest) onRequest(recorded);
     FakeAnswer answer = answerFor(request.method, recorded.path);
 
-    // The first limit the answer outlasts ends the request: the receive limit, or the total one.
-    std::optional<std::pair<int, TransportFailure>> cut;
-    for (const auto& [ms, kind] : {std::pair(request.timeouts.receiveMs, TransportFailure::receiveTimeout),
-                                   std::pair(request.timeouts.totalMs, TransportFailure::deadline)}) {
-        if (ms > 0 && (answer.hangs || answer.delayMs > ms) && (!cut || ms < cut->first)) cut = std::pair(ms, kind);
-    }
-    const int wait = cut ? cut->first : (answer.hangs ? -1 : answer.delayMs);
+    // The answer comes whole after its delay: a wait longer than the receive limit ends the request.
+    const int limit = request.timeouts.receiveMs;
+    const bool cut = limit > 0 && (answer.hangs || answer.delayMs > limit);
+    const int wait = cut ? limit : (answer.hangs ? -1 : answer.delayMs);
 
     ++_pending;
     const bool cancelled = co_await Scheduler::current().delay(wait, cancel);
@@ -106,7 +103,7 @@ QCoro::Task<FakeAnswer> FakeTransport::arrive(HttpRequest request, CancelToken c
         _requests[index].aborted = true;
         throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
     }
-    if (cut) throw TransportError(cut->second, QString::fromLatin1(transportFailureName(cut->second)));
+    if (cut) throw TransportError(TransportFailure::receiveTimeout, QStringLiteral("receiveTimeout"));
     if (answer.failure) throw TransportError(*answer.failure, QString::fromLatin1(transportFailureName(*answer.failure)));
     answer.headers.prepend(std::pair(QByteArray("Content-Type"), QByteArray("application/json")));
     co_return answer;

@@ -2,13 +2,14 @@
 // Wraps a transport so that the bodies of chosen paths trickle in on the scheduler: a piece at
 // once, then one piece every so often, as a slow or hostile host sends them. A cancel between
 // pieces ends the stream as the transport's cancellation. A whole answer (send) comes when its
-// last piece is in, unless a pause outlasts the request's receive limit or the whole outlasts its
-// total limit: then it fails as the real transport does.
+// last piece is in, unless a limit of the request runs out first (a pause longer than the receive
+// limit, a pace below the floor rate): then it fails as the real transport does.
 //
 //   auto slow = std::make_shared<TricklingTransport>(fake);
 //   slow->trickle("/app-archive.json", 1, 5000);  // a byte every 5 s
 
 #include "core/async/scheduler.h"
+#include "core/network/exchange_watch.h"
 #include "core/network/http_transport.h"
 
 #include <QHash>
@@ -69,23 +70,26 @@ private:
         }
     }
 
+    // Takes the whole answer from the inner transport, then lets it in piece by piece under the
+    // request's limits, watched as the real transport watches them.
     static QCoro::Task<HttpResponse> trickledWhole(std::shared_ptr<HttpTransport> inner, HttpRequest request,
                                                    CancelToken cancel, Pace pace) {
         const HttpTimeouts limits = request.timeouts;
         HttpResponse response = co_await inner->send(std::move(request), cancel);
-        const qint64 pieces = (response.body.size() + pace.bytes - 1) / pace.bytes;
-        qint64 wait = std::max<qint64>(pieces - 1, 0) * pace.everyMs;
-        std::optional<TransportFailure> cut;
-        if (limits.receiveMs > 0 && pieces > 1 && pace.everyMs > limits.receiveMs) {
-            cut = TransportFailure::receiveTimeout;
-            wait = limits.receiveMs;
-        } else if (limits.totalMs > 0 && wait > limits.totalMs) {
-            cut = TransportFailure::deadline;
-            wait = limits.totalMs;
+        const auto cut = std::make_shared<CancelSignal>();
+        // The wait is cut on the next turn: the watch is still at work when a limit runs out.
+        ExchangeWatch watch(limits, [cut] { Scheduler::current().singleShot(0, [cut] { cut->cancel(); }); });
+        const CancelToken either = anyCancelled(cancel, cut);
+        watch.received(0);  // the head comes at once
+        for (qsizetype at = 0; at < response.body.size(); at += pace.bytes) {
+            if (at > 0 && co_await Scheduler::current().delay(pace.everyMs, either)) {
+                if (const auto kind = watch.fired())
+                    throw TransportError(*kind, QString::fromLatin1(transportFailureName(*kind)));
+                throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
+            }
+            watch.received(std::min<qsizetype>(pace.bytes, response.body.size() - at));
         }
-        if (co_await Scheduler::current().delay(int(wait), cancel))
-            throw TransportError(TransportFailure::cancelled, QStringLiteral("cancelled"));
-        if (cut) throw TransportError(*cut, QString::fromLatin1(transportFailureName(*cut)));
+        watch.stop();
         co_return response;
     }
 

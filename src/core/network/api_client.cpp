@@ -329,7 +329,7 @@ QString ApiClient::networkMessageFor(TransportFailure kind, const QString& baseU
         case TransportFailure::connectTimeout:
         case TransportFailure::sendTimeout:
         case TransportFailure::receiveTimeout:
-        case TransportFailure::deadline:
+        case TransportFailure::tooSlow:
             return address ? QStringLiteral("网络超时，请重试（%1）").arg(*address) : QStringLiteral("网络超时，请重试");
         case TransportFailure::connectionError:
             return address ? QStringLiteral("连不上服务器：%1").arg(*address)

@@ -34,8 +34,9 @@ using BodyReader = std::function<Json(const QByteArray& body)>;
 
 class ApiClient {
 public:
-    // Each pause limited as the server's contract asks, and no call longer than half a minute.
-    static constexpr HttpTimeouts kTimeouts{8000, 8000, 12000, 30000};
+    // Each pause limited as the server's contract asks; an answer that crawls below the floor rate
+    // is cut, one that keeps coming faster is never cut however long it is.
+    static constexpr HttpTimeouts kTimeouts{8000, 8000, 12000, kApiMinBytesPerSecond};
     // Several times the longest real answer (a session of 50,000 bars is about 9 MB).
     static constexpr qint64 kMaxBodyBytes = 32 * 1024 * 1024;
     static constexpr double kRenewBeforeSeconds = 600;

@@ -1,5 +1,6 @@
 #include "core/network/failure_policy.h"
 
+#include "core/network/api_client.h"
 #include "core/network/failure_kind.h"
 
 namespace vl {
@@ -8,18 +9,24 @@ namespace {
 
 constexpr int kMaxRetries = 3;
 constexpr std::chrono::milliseconds kFirstDelay{300};
+constexpr std::chrono::milliseconds kCallDeadline{40'000};
+// What a retry may have to wait for an answer that does not come.
+constexpr std::chrono::milliseconds kRetryRoom{ApiClient::kTimeouts.receiveMs};
 
 }  // namespace
 
-std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error) {
+std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error,
+                                                       std::chrono::milliseconds elapsed) {
     const FailureKind kind = classify(error);
     if (kind != FailureKind::network && kind != FailureKind::server) return std::nullopt;
-    return vlRetryDelay(retryCount);
+    return vlRetryDelay(retryCount, elapsed);
 }
 
-std::optional<std::chrono::milliseconds> vlRetryDelay(int retryCount) {
+std::optional<std::chrono::milliseconds> vlRetryDelay(int retryCount, std::chrono::milliseconds elapsed) {
     if (retryCount < 0 || retryCount >= kMaxRetries) return std::nullopt;
-    return kFirstDelay * (1 << retryCount);
+    const std::chrono::milliseconds delay = kFirstDelay * (1 << retryCount);
+    if (elapsed + delay + kRetryRoom > kCallDeadline) return std::nullopt;
+    return delay;
 }
 
 bool needsLogin(std::exception_ptr error) { return classify(error) == FailureKind::auth; }

@@ -11,12 +11,16 @@
 namespace vl {
 
 // The program-wide retry policy installed on the provider container at start-up. `retryCount` is
-// the number of retries already made. Network and server failures are retried 3 times, after 300,
-// 600 and 1200 ms; the other kinds never.
-std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error);
+// the number of retries already made, `elapsed` the time since the first try began. Network and
+// server failures are retried up to 3 times, after 300, 600 and 1200 ms, within the call's deadline
+// (below); the other kinds never.
+std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error,
+                                                       std::chrono::milliseconds elapsed);
 // The policy's wait before retry number `retryCount` + 1 of a failure it retries: 300, 600 and
-// 1200 ms, then none.
-std::optional<std::chrono::milliseconds> vlRetryDelay(int retryCount);
+// 1200 ms, then none. The retries share one deadline of 40 s from the first try: a retry is made
+// only when its wait and the receive limit (12 s) still end before it, so a line that holds or
+// trickles ends in the failure within about 40 s instead of after four whole tries.
+std::optional<std::chrono::milliseconds> vlRetryDelay(int retryCount, std::chrono::milliseconds elapsed);
 
 // True for a failure of the auth kind (status 401).
 bool needsLogin(std::exception_ptr error);

@@ -13,7 +13,7 @@ const char* transportFailureName(TransportFailure kind) {
         case TransportFailure::connectTimeout: return "connectTimeout";
         case TransportFailure::sendTimeout: return "sendTimeout";
         case TransportFailure::receiveTimeout: return "receiveTimeout";
-        case TransportFailure::deadline: return "deadline";
+        case TransportFailure::tooSlow: return "tooSlow";
         case TransportFailure::connectionError: return "connectionError";
         case TransportFailure::cancelled: return "cancelled";
         case TransportFailure::other: return "other";

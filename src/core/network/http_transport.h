@@ -22,14 +22,20 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
 // Each limit in milliseconds; 0 means no limit. The connect limit covers the time until the
 // connection carries the request, the send limit the pauses while the body is written, the
-// receive limit the pauses while waiting for and reading the answer. The total limit bounds the
-// whole exchange, so an answer that keeps trickling in cannot hold a call open for ever.
+// receive limit the pauses while waiting for and reading the answer. An answer that has begun must
+// also come at least at the floor rate on average, less one pause of the receive limit, so one that
+// trickles in cannot hold a call open for ever, while a long one that keeps coming is never cut.
+// The limits are watched by ExchangeWatch.
 struct HttpTimeouts {
     int connectMs = 0;
     int sendMs = 0;
     int receiveMs = 0;
-    int totalMs = 0;
+    qint64 minBytesPerSecond = 0;
 };
+
+// The floor rate of the API server's answers: far below any real line, so an answer that comes
+// slower has as good as stalled.
+inline constexpr qint64 kApiMinBytesPerSecond = 4 * 1024;
 
 struct HttpRequest {
     QByteArray method;  // "GET", "POST", "PUT", "PATCH", "DELETE"
@@ -55,7 +61,16 @@ struct HttpResponse {
     bool overLimit = false;  // the body passed the request's limit and was dropped
 };
 
-enum class TransportFailure { connectTimeout, sendTimeout, receiveTimeout, deadline, connectionError, cancelled, other };
+// tooSlow: the answer came in below the floor rate.
+enum class TransportFailure {
+    connectTimeout,
+    sendTimeout,
+    receiveTimeout,
+    tooSlow,
+    connectionError,
+    cancelled,
+    other
+};
 
 const char* transportFailureName(TransportFailure kind);
 
@@ -73,7 +88,7 @@ public:
     std::optional<int> statusCode() const { return _statusCode; }
     bool isTimeout() const {
         return _kind == TransportFailure::connectTimeout || _kind == TransportFailure::sendTimeout ||
-               _kind == TransportFailure::receiveTimeout || _kind == TransportFailure::deadline;
+               _kind == TransportFailure::receiveTimeout || _kind == TransportFailure::tooSlow;
     }
 
 private:

@@ -1,83 +1,53 @@
 #include "core/network/qt_http_transport.h"
 
-#include "core/async/task_slot.h"
+#include "core/network/exchange_watch.h"
 
-#include <QBuffer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <cstring>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace vl {
 
 namespace {
 
-// Arms the limit of the phase a reply is in and aborts the reply when it runs out.
+// Tells the exchange's watch what a reply does and aborts the reply when a limit runs out. A child
+// of the reply: the abort may end the reply's waiter at once, and the watch must outlive that.
 class ReplyWatchdog : public QObject {
 public:
     ReplyWatchdog(QNetworkReply* reply, HttpTimeouts limits, QtHttpTransport* transport)
-        : QObject(reply), _reply(reply), _limits(limits) {
-        arm(_timer, _limits.connectMs, TransportFailure::connectTimeout);
-        arm(_deadline, _limits.totalMs, TransportFailure::deadline);
-        connect(reply, &QNetworkReply::encrypted, this, [this] { enterSend(); });
+        : QObject(reply), _reply(reply), _watch(limits, [this] {
+              if (_reply) _reply->abort();
+          }) {
+        connect(reply, &QNetworkReply::encrypted, this, [this] { _watch.sending(); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent <= 0) return;
-            if (_phase == Phase::connect) _phase = Phase::send;
-            if (_phase == Phase::send) arm(_timer, _limits.sendMs, TransportFailure::sendTimeout);
+            if (sent > 0) _watch.sending();
         });
         connect(reply, &QNetworkReply::requestSent, this, [this, transport] {
-            enterReceive();
+            _watch.waiting();
             emit transport->requestSent();
         });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enterReceive(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64, qint64) { enterReceive(); });
-        // Progress signals are spaced out by wall time; every piece of the body is a sign of life.
-        connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceive(); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { _watch.received(0); });
+        // Connected before anything reads the reply, so what is available is what just came. The
+        // progress signals are spaced out by wall time and would count late.
+        connect(reply, &QNetworkReply::readyRead, this,
+                [this] { _watch.received(_reply->bytesAvailable()); });
     }
 
-    std::optional<TransportFailure> fired() const { return _fired; }
-    void stop() {
-        _timer.cancel();
-        _deadline.cancel();
-    }
+    std::optional<TransportFailure> fired() const { return _watch.fired(); }
+    void stop() { _watch.stop(); }
 
 private:
-    enum class Phase { connect, send, receive };
-
-    void enterSend() {
-        if (_phase != Phase::connect) return;
-        _phase = Phase::send;
-        arm(_timer, _limits.sendMs, TransportFailure::sendTimeout);
-    }
-    // Every sign of the answer restarts the receive limit: it bounds the pauses, not the whole answer.
-    void enterReceive() {
-        _phase = Phase::receive;
-        arm(_timer, _limits.receiveMs, TransportFailure::receiveTimeout);
-    }
-    void arm(TaskSlot& timer, int ms, TransportFailure kind) {
-        if (ms <= 0) {
-            timer.cancel();
-            return;
-        }
-        timer.startAfter(ms, [this, kind] {
-            if (_fired || !_reply) return;
-            _fired = kind;
-            _reply->abort();
-        });
-    }
-
     QPointer<QNetworkReply> _reply;
-    HttpTimeouts _limits;
-    Phase _phase = Phase::connect;
-    TaskSlot _timer;     // the limit of the phase
-    TaskSlot _deadline;  // the limit of the whole exchange
-    std::optional<TransportFailure> _fired;
+    ExchangeWatch _watch;
 };
 
 bool isConnectionFailure(QNetworkReply::NetworkError error) {
     switch (error) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ContentReSendError:  // closed before the answer; not sent again
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::TimeoutError:
         case QNetworkReply::TemporaryNetworkFailureError:
@@ -108,7 +78,36 @@ struct ReplyDeleter {
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-bool carriesBody(const QByteArray& method) { return method == "POST" || method == "PUT" || method == "PATCH"; }
+// Anything but a read may change what the server holds.
+bool changesServer(const QByteArray& method) {
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
+}
+
+// A request body the network can read only once. When a connection closes before any byte of the
+// answer, the network sends the request again on a new one, although the server may have carried
+// it out already. It cannot rewind this body, so the request ends with ContentReSendError instead.
+class OnceOnlyBody : public QIODevice {
+public:
+    explicit OnceOnlyBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return _bytes.size() - _at + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        if (_at >= _bytes.size()) return -1;
+        const qint64 n = std::min<qint64>(maxSize, _bytes.size() - _at);
+        std::memcpy(data, _bytes.constData() + _at, size_t(n));
+        _at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qint64 _at = 0;
+};
 
 void throwIfCancelled(const CancelToken& cancel) {
     if (cancel && cancel->isCancelled())
@@ -256,10 +255,19 @@ QNetworkReply* QtHttpTransport::start(const HttpRequest& request) {
     if (!request.followRedirects)
         networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                     QNetworkRequest::ManualRedirectPolicy);
-    if (request.body) return _network.sendCustomRequest(networkRequest, request.method, *request.body);
-    // Strict proxies answer 411 to a POST or PUT that does not say its length.
-    if (carriesBody(request.method)) networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, 0);
-    return _network.sendCustomRequest(networkRequest, request.method);
+    if (!changesServer(request.method)) {
+        if (request.body) return _network.sendCustomRequest(networkRequest, request.method, *request.body);
+        return _network.sendCustomRequest(networkRequest, request.method);
+    }
+    // The length is said even when it is 0: strict proxies answer 411 to a POST or PUT without it,
+    // and the network streams the body without keeping a copy only when it knows the length.
+    const QByteArray body = request.body.value_or(QByteArray());
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    auto* once = new OnceOnlyBody(body);
+    QNetworkReply* reply = _network.sendCustomRequest(networkRequest, request.method, once);
+    once->setParent(reply);
+    return reply;
 }
 
 QCoro::Task<HttpResponse> QtHttpTransport::send(HttpRequest request, CancelToken cancel) {

@@ -1,6 +1,8 @@
 #pragma once
-// The real transport: HTTP over QtNetwork with connect, send and receive limits enforced by timers
-// on Scheduler::current(), so a test with the fake scheduler decides when a limit runs out.
+// The real transport: HTTP over QtNetwork with the limits of each request watched by ExchangeWatch
+// on Scheduler::current(), so a test with the fake scheduler decides when a limit runs out. A
+// request that may change what the server holds is never sent twice: a connection that closes
+// before its answer ends it as a connection failure.
 
 #include "core/network/http_transport.h"
 

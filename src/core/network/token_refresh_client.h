@@ -22,7 +22,7 @@ struct RefreshResult {
 
 class TokenRefreshClient {
 public:
-    static constexpr HttpTimeouts kTimeouts{8000, 0, 8000, 30000};
+    static constexpr HttpTimeouts kTimeouts{8000, 0, 8000, kApiMinBytesPerSecond};
 
     // `transport` replaces the network (tests); absent, the network is used, set up on first use.
     explicit TokenRefreshClient(ApiConfig config, std::shared_ptr<HttpTransport> transport = nullptr);

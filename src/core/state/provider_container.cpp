@@ -9,7 +9,9 @@
 namespace vl {
 
 RetryPolicy noRetryPolicy() {
-    return [](int, std::exception_ptr) { return std::optional<std::chrono::milliseconds>(); };
+    return [](int, std::exception_ptr, std::chrono::milliseconds) {
+        return std::optional<std::chrono::milliseconds>();
+    };
 }
 
 MissingOverrideError::MissingOverrideError(const QString& providerName)

@@ -25,9 +25,10 @@ template <class P, class K>
 class ProviderFamily;
 
 // Decides whether a failed asynchronous provider is tried again: the delay before the next try, or
-// none to give up. `retryCount` is the number of retries already made (0 before the first one).
-using RetryPolicy =
-    std::function<std::optional<std::chrono::milliseconds>(int retryCount, std::exception_ptr error)>;
+// none to give up. `retryCount` is the number of retries already made (0 before the first one),
+// `elapsed` the scheduler time since the first try began.
+using RetryPolicy = std::function<std::optional<std::chrono::milliseconds>(
+    int retryCount, std::exception_ptr error, std::chrono::milliseconds elapsed)>;
 
 // A policy that never retries.
 RetryPolicy noRetryPolicy();

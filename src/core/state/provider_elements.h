@@ -101,7 +101,10 @@ protected:
 
     // Starts one build: raises the loading flag and awaits `run` on the side.
     void launch(Run run) {
-        if (!_retrying) _retryCount = 0;
+        if (!_retrying) {
+            _retryCount = 0;
+            _firstTryMs = Scheduler::current().nowMs();
+        }
         _retrying = false;
         _retry.cancel();
         const AsyncValue<T>* current = this->peek();
@@ -154,8 +157,9 @@ private:
     void fail(std::exception_ptr error) {
         const RetryPolicy& policy =
             this->meta().retry ? *this->meta().retry : this->container().retryPolicy();
+        const std::chrono::milliseconds elapsed{Scheduler::current().nowMs() - _firstTryMs};
         const std::optional<std::chrono::milliseconds> delay =
-            policy ? policy(_retryCount, error) : std::nullopt;
+            policy ? policy(_retryCount, error, elapsed) : std::nullopt;
         const AsyncValue<T>* current = this->peek();
         this->setState(current ? current->failedWith(error) : AsyncValue<T>::error(error));
         if (!delay) return;
@@ -199,6 +203,7 @@ private:
     }
 
     int _retryCount = 0;
+    qint64 _firstTryMs = 0;  // when the first try of the running series of retries began
     bool _retrying = false;
     TaskSlot _retry;
     std::vector<std::shared_ptr<Waiter>> _waiters;

@@ -39,14 +39,15 @@ QCoro::Task<WalletSummary> buildWallet(Ref& ref) {
 
 // A wallet that could not be read is tried again like a failed call before its error card shows;
 // every other failure follows the program's policy.
-std::optional<std::chrono::milliseconds> walletRetry(int retryCount, std::exception_ptr error) {
+std::optional<std::chrono::milliseconds> walletRetry(int retryCount, std::exception_ptr error,
+                                                     std::chrono::milliseconds elapsed) {
     try {
         std::rethrow_exception(error);
     } catch (const WalletParseException&) {
-        return vlRetryDelay(retryCount);
+        return vlRetryDelay(retryCount, elapsed);
     } catch (...) {
     }
-    return vlRetryPolicy(retryCount, error);
+    return vlRetryPolicy(retryCount, error, elapsed);
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The training page in the whole program, with a relay between it and the stub server that lets a
+// buy through and loses its answer before a byte of it: the server fills the order once, and the
+// page shows the position the server holds, read again, beside the failure.
+
+#include <QtTest>
+
+#include "core/network/api_providers.h"
+#include "design/controls/vl_text_label.h"
+#include "e2e/app_driver.h"
+#include "features/training/ui/game/game_host.h"
+#include "features/training/ui/training_page.h"
+#include "support/answer_dropping_proxy.h"
+
+using namespace vl;
+
+class OrderAnswerLost : public test::AppDriver {
+    Q_OBJECT
+
+public:
+    OrderAnswerLost() : AppDriver(test::Lookup::visible) {}
+
+private:
+    std::unique_ptr<test::AnswerDroppingProxy> _relay;
+
+    TrainingPage* page() const {
+        for (TrainingPage* p : window()->findChildren<TrainingPage*>())
+            if (p->isVisible()) return p;
+        return nullptr;
+    }
+    const SessionUiState& state() const { return page()->host().state(); }
+    QStringList statGridTexts() const {
+        QStringList texts;
+        if (QWidget* grid = find(QStringLiteral("stat-grid")))
+            for (const VlTextLabel* label : grid->findChildren<VlTextLabel*>()) texts << label->text();
+        return texts;
+    }
+
+private slots:
+    void initTestCase() {
+        _relay = std::make_unique<test::AnswerDroppingProxy>(_stub.port());
+        const QString base = _relay->baseUrl();
+        startApp(std::make_shared<test::FakeSecureStore>(), [base](ProviderContainer& container) {
+            container.overrideWithValue(apiConfigProvider, ApiConfig{base});
+        });
+        if (QTest::currentTestFailed()) return;
+        signIn();
+        markHowToPlaySeen();
+    }
+    void cleanupTestCase() {
+        stopApp();
+        _relay.reset();
+    }
+
+    void aBuyWhoseAnswerIsLostIsFilledOnceAndShown() {
+        router().go(QStringLiteral("/training?mode=blind_a&new=1"));
+        QVERIFY(settle(
+            [&] { return page() && state().view && !state().busy && find(QStringLiteral("game-body")); }));
+        turn();
+        const QString orderPath = QStringLiteral("/api/train/sessions/%1/order").arg(state().view->sessionId);
+        _relay->dropAnswerOf(orderPath);
+
+        click(QStringLiteral("order-buy"));
+        QVERIFY(settle([&] { return _relay->dropped() == 1 && !state().busy; }));
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), orderPath), 1);
+        const SessionView& shown = *state().view;
+        QVERIFY(shown.qty > 0);
+        QCOMPARE(shown.fills.size(), 1);
+        QVERIFY(statGridTexts().contains(QString::number(shown.qty) + QLatin1Char(' ') + shown.unit));
+        QVERIFY(state().error);
+    }
+};
+
+QTEST_MAIN(OrderAnswerLost)
+#include "test_order_answer_lost.moc"
