@@ -6,6 +6,7 @@
 #include "core/network/api_exception.h"
 #include "core/network/qt_http_transport.h"
 #include "features/training/data/train_repository.h"
+#include "support/scripted_client.h"
 #include "support/stub_server.h"
 
 #include <qcoro/qcorotask.h>
@@ -69,15 +70,7 @@ class TestTraineeRecord : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
-        _client = std::make_shared<ApiClient>(ApiClient::Setup{
-            ApiConfig{_stub.baseUrl()},
-            [] { return QStringLiteral("5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e5e"); },
-            [] { return std::optional<QString>(); },
-            [] { return 1; },
-            []() -> QCoro::Task<bool> { co_return false; },
-            []() -> QCoro::Task<void> { co_return; },
-            std::make_shared<QtHttpTransport>(),
-        });
+        _client = testApiClient(std::make_shared<QtHttpTransport>(), _stub.baseUrl());
         _repo = std::make_unique<TrainRepository>(_client);
     }
     void init() { QVERIFY(_stub.reset()); }
