@@ -172,8 +172,8 @@ private slots:
 
     // The profile counts the games the history lists: its games are the counted finished rows; the
     // excess figures, and the net-win trend with a point per game, cover the ones that played a bar,
-    // the trend ending at their wins minus losses against holding; the modes and the families share
-    // the same games out.
+    // the trend ending at their wins minus losses against holding; the modes and the families (each
+    // family's own profile too) share the same games out.
     void profileCountsTheGames() {
         const QList<SessionRecord> counted = rowsWhere(countedGame), compared = rowsWhere(comparedGame);
         QVERIFY(compared.size() >= 5);
@@ -192,7 +192,10 @@ private slots:
                 std::fabs(*profile.avgExcessPct - excess / double(compared.size())) < 0.01);
         int byMode = 0, byFamily = 0;
         for (const ModeStat& row : profile.byMode) byMode += row.games;
-        for (const ProfileFamily& family : profile.families) byFamily += family.games;
+        for (const ProfileFamily& family : profile.families) {
+            byFamily += family.games;
+            if (family.open) QCOMPARE(QCoro::waitFor(_repo->profileOf(family.id)).games, family.games);
+        }
         QCOMPARE(byMode, profile.games);
         QCOMPARE(byFamily, profile.games);
     }

@@ -129,7 +129,8 @@ VL_STUB_ROUTES(home) {
         return Reply::ok(daily(server, vl::stub::askerOf(request)));
     });
     server.get("/api/train/profile", [&server](const Request& request) {
-        if (request.query.hasQueryItem(QStringLiteral("family"))) return familyProfile(server, request);
+        if (request.query.hasQueryItem(QStringLiteral("family")))
+            return familyProfile(server, request, variants().profile != u"full");
         return Reply::ok(profile(server, vl::stub::askerOf(request)));
     });
     server.get("/api/train/wallet",

@@ -11,11 +11,18 @@ using vl::stub::Reply;
 using vl::stub::Request;
 using vl::stub::Routes;
 
-Reply familyProfile(const Routes& server, const Request& request) {
+Reply familyProfile(const Routes& server, const Request& request, bool ownGames) {
     const QString family = request.query.queryItemValue(QStringLiteral("family"), QUrl::FullyDecoded);
-    if (family == u"a_share") return Reply::ok(server.loadFixture(QStringLiteral("profile/a_share.json")));
-    if (family == u"fund") return Reply::ok(server.loadFixture(QStringLiteral("profile/fund.json")));
-    return Reply::error(404, "没有这个品类");
+    if (family != u"a_share" && family != u"fund") return Reply::error(404, "没有这个品类");
+    vl::stub::Json profile = server.loadFixture(QStringLiteral("profile/%1.json").arg(family));
+    if (!ownGames) return Reply::ok(profile);
+    const vl::stub::Market market = family == u"fund" ? vl::stub::Market::funds : vl::stub::Market::shares;
+    QList<vl::stub::FinishedGame> games;
+    for (const vl::stub::FinishedGame& game :
+         vl::stub::sessionSimulator().finishedGames(vl::stub::askerOf(request)))
+        if (game.market == market) games << game;
+    vl::stub::putProfileFigures(profile, games);
+    return Reply::ok(profile);
 }
 
 namespace {
