@@ -80,8 +80,13 @@ private slots:
     }
     void cleanupTestCase() { stopApp(); }
 
-    // A guest sees the guide's first stage, the daily card and the modes; a mode opens a new game.
+    // A guest without an unfinished game (its two are put away) sees the guide's first stage, the
+    // daily card and the modes; a mode opens a new game.
     void guestHomeOpensAMode() {
+        auto client = appContainer().read(apiClientProvider);
+        for (const char* id : {"h-act-new", "h-act-old"})
+            await(client->post(QStringLiteral("/api/train/sessions/%1/archive").arg(QLatin1String(id))));
+        appContainer().invalidate(activePointerProvider);
         home();
         QVERIFY(shown(QStringLiteral("home-first-game")));
         QCOMPARE(shownText(QStringLiteral("daily-empty")), QStringLiteral("今天已有 318 人打了"));
@@ -138,7 +143,7 @@ private slots:
 
         clickThenTurn(QStringLiteral("home-to-wallet"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/wallet"));
-        QCOMPARE(shownText(QStringLiteral("wallet-balance")), QStringLiteral("46"));
+        QCOMPARE(shownText(QStringLiteral("wallet-balance")), QStringLiteral("72"));
         QVERIFY(shown(QStringLiteral("wallet-row-s-demo-2")));
         QVERIFY(shown(QStringLiteral("wallet-rule-0")));
         // The wallet lies over home: its back arrow returns there.

@@ -176,7 +176,7 @@ private slots:
         router().go(QStringLiteral("/practice"));
         QVERIFY(waitFor(QStringLiteral("suggestion-card")));
         QCOMPARE(waitForText(QStringLiteral("suggestion-swapped")), QStringLiteral("今天已经换掉 1 局"));
-        QCOMPARE(waitForText(QStringLiteral("mode-played-blind_a")), QStringLiteral("打过 18 局"));
+        QCOMPARE(waitForText(QStringLiteral("mode-played-blind_a")), QStringLiteral("打过 11 局"));
         std::unique_ptr<QMenu> menu(waitFor<VlMoreMenu>(QStringLiteral("lobby-more"))->buildMenu());
         QVERIFY(menu->findChild<QAction*>(QStringLiteral("more-logout")));
     }
@@ -209,27 +209,38 @@ private slots:
     // narrowing filter without rows says so, and manage mode archives and deletes.
     void historyFlows() {
         QVERIFY(_stub.reset());  // the training page opened before drew a game of its own
+        // The twelfth row comes again at the top of the second page.
+        QVERIFY(_stub.command(QStringLiteral("history/repeat"), Json{{"session_id", "h-fin-8"}}));
         router().go(QStringLiteral("/history"));
         QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
-        QCOMPARE(waitFor(QStringLiteral("record-status-h-act-old"))->accessibleName(), QStringLiteral("收着"));
-        QCOMPARE(waitFor(QStringLiteral("record-status-h-act-new"))->accessibleName(), QStringLiteral("进行中"));
-        QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")), QStringLiteral("另有 1 条没打过的（不计分 · 0 笔成交），点开看"));
+        QCOMPARE(waitFor(QStringLiteral("record-status-h-act-old"))->accessibleName(),
+                 QStringLiteral("收着"));
+        QCOMPARE(waitFor(QStringLiteral("record-status-h-act-new"))->accessibleName(),
+                 QStringLiteral("进行中"));
+        QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 12 / 共 16 条"));
+        tap(QStringLiteral("history-load-more"), 3);
+        settle([this] {
+            return waitForText(QStringLiteral("history-loaded-note")) ==
+                   QStringLiteral("已加载 15 / 共 16 条");
+        });
+        QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 15 / 共 16 条"));
+        QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("record-h-fin-8")).size(), 1);
+
+        QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")),
+                 QStringLiteral("另有 2 条没打过的（不计分 · 0 笔成交），点开看"));
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("record-h-untouched-1")));
         tap(QStringLiteral("history-hidden-note"), 3);
         QVERIFY(waitFor(QStringLiteral("record-h-untouched-1")));
-        QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")), QStringLiteral("收起没打过的（不计分 · 0 笔成交）"));
-
-        QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 12 / 共 14 条"));
-        tap(QStringLiteral("history-load-more"), 3);
-        settle([this] { return waitForText(QStringLiteral("history-loaded-note")) == QStringLiteral("已加载 13 / 共 14 条"); });
-        QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 13 / 共 14 条"));
-        QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("record-h-dup")).size(), 1);
+        QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")),
+                 QStringLiteral("收起没打过的（不计分 · 0 笔成交）"));
 
         tap(QStringLiteral("history-filter-scored"), 3);
         auto* modeButton = waitFor(QStringLiteral("history-mode"));
         QVERIFY(modeButton);
-        trigger(modeButton->findChild<QMenu*>(QStringLiteral("history-mode-menu")), QStringLiteral("history-mode-etf"));
-        QCOMPARE(waitForText(QStringLiteral("history-no-match")), QStringLiteral("没有符合「只看计分 · ETF 轮动」的记录 —— 换一个筛选，或点「全部」。"));
+        trigger(modeButton->findChild<QMenu*>(QStringLiteral("history-mode-menu")),
+                QStringLiteral("history-mode-index"));
+        QCOMPARE(waitForText(QStringLiteral("history-no-match")),
+                 QStringLiteral("没有符合「只看计分 · 宽基指数」的记录 —— 换一个筛选，或点「全部」。"));
         tap(QStringLiteral("history-filter-all"), 3);
         trigger(waitFor(QStringLiteral("history-mode"))->findChild<QMenu*>(QStringLiteral("history-mode-menu")), QStringLiteral("history-mode-all"));
 

@@ -1,14 +1,15 @@
 // The review in the whole program, offscreen, against the stub server's simulated sessions: a
 // played and settled game reviewed on "/review" (trips cut the chart back, gaps are marked, the
 // drill and the next game push "/training"), the dead-link cards, the note with its pin, a guest's
-// notice, and the reveal and review of the game as played, which count its trades. With VL_SCREENSHOT_DIR set it also saves the page and the sheets in both themes,
-// wide and narrow.
+// notice, and the reveal and review of the game as played, which count its trades. With VL_SCREENSHOT_DIR set
+// it also saves the page and the sheets in both themes, wide and narrow.
 
 #include <QtTest>
 
 #include "e2e/app_driver.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
+#include "core/router/vl_location.h"
 #include "core/text/number_format.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
@@ -16,8 +17,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
-#include "core/network/api_client.h"
-#include "design/controls/vl_text_label.h"
+#include "features/training/ui/training_page.h"
 #include "features/training/ui/views/reveal_sheet.h"
 #include "features/training/ui/views/review_body.h"
 #include "features/training/ui/views/review_chart.h"
@@ -116,7 +116,6 @@ private slots:
 
     void cleanupTestCase() { stopApp(); }
 
-
     void deadLinks_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("code");
@@ -171,6 +170,42 @@ private slots:
         QVERIFY(settle([&] { return find(QStringLiteral("review-chart-notes")) || find(QStringLiteral("review-dead")); }));
         QVERIFY(!find(QStringLiteral("review-dead")));
         QCOMPARE(labelText(QStringLiteral("review-topbar-title")), QStringLiteral("A 股盲练 · 随机"));
+    }
+
+    // Every unfinished row of the history resumes its game where the game stands.
+    void historyUnfinishedRowsResume() {
+        for (const QString& id : {QStringLiteral("h-act-new"), QStringLiteral("h-act-old")}) {
+            router().go(QStringLiteral("/history"));
+            tap(QStringLiteral("record-box-") + id, 3);
+            QVERIFY(settle([&] {
+                return router().currentLocation() == QStringLiteral("/training?session=%1&mode=etf").arg(id);
+            }));
+            const auto resumed = [&]() -> const SessionUiState* {
+                for (TrainingPage* page : window()->findChildren<TrainingPage*>())
+                    if (page->isVisible() && !page->host().state().busy &&
+                        (page->host().state().view || page->host().state().error))
+                        return &page->host().state();
+                return nullptr;
+            };
+            QVERIFY(settle([&] { return resumed() != nullptr; }));
+            QVERIFY2(!resumed()->error, qPrintable(resumed()->error.value_or(QString())));
+            QCOMPARE(resumed()->view->sessionId, id);
+            QCOMPARE(resumed()->view->cursor, 24);
+        }
+    }
+
+    // "重打" on the review of a past game opens a new game on its bars.
+    void pastGameReplays() {
+        router().go(QStringLiteral("/review?session=h-fin-3"));
+        QVERIFY(shown(QStringLiteral("review-same")));
+        clickNow(QStringLiteral("review-same"));
+        QVERIFY(settle(
+            [&] { return router().currentLocation().startsWith(QStringLiteral("/training?session=s-")); }));
+        const QString id = VlLocation::parse(router().currentLocation())
+                               .param(QStringLiteral("session"))
+                               .value_or(QString());
+        QCOMPARE(await(appContainer().read(trainRepositoryProvider)->getSession(id)).replayOf,
+                 std::optional<QString>(QStringLiteral("h-fin-3")));
     }
 
     void tripCutsTheChartBack() {
@@ -329,9 +364,10 @@ private slots:
     }
 
     void guestSeesTheNotice() {
+        const SessionView settled = settledView();  // the account's game: a guest cannot read it
         auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
         QVERIFY(settle([&] { return out->done; }));
-        auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+        auto sheet = test::probe(showRevealSheet(window(), settled, std::nullopt));
         QVERIFY(shown(QStringLiteral("note-guest")));
         QVERIFY(!find(QStringLiteral("note-input")));
         QVERIFY(!find(QStringLiteral("reveal-note-entry")));

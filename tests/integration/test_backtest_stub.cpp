@@ -134,6 +134,19 @@ private slots:
         QVERIFY(wait(repository.pollBacktest(started.value->jobId)).value->isFailed());
     }
 
+    // A saved report's trade count in the list is the count of trades its own report made.
+    void savedRunsCountTheirReportsTrades() {
+        QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 6}}));
+        BacktestRunsRepository runs(_client);
+        const auto page = wait(runs.list(0));
+        QCOMPARE(page.value->items.size(), 6);
+        for (const SavedBacktestRunSummary& run : page.value->items) {
+            const BacktestReport report = wait(runs.detail(run.id)).value->toReport();
+            QCOMPARE(report.overall.n, report.scope.trades);
+            QCOMPARE(run.tradeCount, std::optional<qint64>(report.scope.trades));
+        }
+    }
+
     void savedReportsRoundTrip() {
         QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 23}}));
         BacktestRunsRepository runs(_client);

@@ -8,9 +8,9 @@
 #include "features/training/data/train_repository.h"
 #include "support/stub_server.h"
 
+#include <qcoro/qcorotask.h>
 #include <QtTest>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 using namespace vl;
 using namespace vl::test;
@@ -83,7 +83,8 @@ const QList<Call>& calls() {
              expect(p.ops[0].evidence && p.ops[1].evidence, "ops evidence");
              co_await r.profileOf("a_share");
              const TrainReport report = co_await r.fetchReport();
-             expect(report.trend.weekly.size() == 3 && report.matrix.cells.size() == 3, "report trend and matrix");
+             expect(report.trend.weekly.size() == 2 && report.matrix.cells.size() == 3,
+                    "report trend and matrix");
          }},
         {"learning", [](TrainRepository& r) -> QCoro::Task<void> {
              const LearnCourse course = co_await r.fetchLearnCourse();
@@ -118,8 +119,11 @@ const QList<Call>& calls() {
              for (int poll = 0; poll < 5 && done.isRunning(); ++poll) done = co_await r.pollBacktest(started.jobId);
              expect(done.isDone() && done.result && done.result->runManifest && done.result->runManifest->supported, "report with manifest");
          }},
-        {"home and application", [](TrainRepository& r) -> QCoro::Task<void> {
-             expect((co_await r.wallet()).log.size() == 3, "wallet");
+        {"home and application",
+         [](TrainRepository& r) -> QCoro::Task<void> {
+             const WalletSummary wallet = co_await r.wallet();
+             expect(wallet.balance > 0 && wallet.log.size() == 13,
+                    "wallet: the opening grant and a payment per past game");
              expect((co_await r.achievements()).next().has_value(), "achievements");
              expect((co_await r.leaderboard()).rows.size() == 5, "leaderboard");
              expect((co_await r.tier()).tiers.size() == 3, "tiers");

@@ -13,8 +13,8 @@
 #include "features/training/model/review_texts.h"
 #include "support/stub_server.h"
 
-#include <QtTest>
 #include <qcoro/qcorotask.h>
+#include <QtTest>
 
 using namespace vl;
 using namespace vl::test;
@@ -295,20 +295,18 @@ private slots:
         QCOMPARE(r.inBars + r.outBars, played.cursor);
     }
 
-    // The history's seeded rows and the games the profile's notes name are finished games with a
-    // review; the row and the note show that game's own result.
+    // The past games a trainee starts with, the ones the profile's notes name among them, are
+    // finished games with a review; their history row and note show that game's own result.
     void pastGamesHaveReviews_data() {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<bool>("inHistory");
         QTest::addColumn<bool>("noted");
-        QTest::newRow("history row") << "h-fin-3" << true << false;
-        QTest::newRow("history row without orders") << "h-untouched-2" << true << false;
-        QTest::newRow("noted game") << "s-demo-1" << false << true;
-        QTest::newRow("achievement's game") << "s-demo-2" << false << true;
+        QTest::newRow("history row") << "h-fin-3" << false;
+        QTest::newRow("history row without orders") << "h-untouched-2" << false;
+        QTest::newRow("noted game") << "s-demo-1" << true;
+        QTest::newRow("achievement's game") << "s-demo-2" << true;
     }
     void pastGamesHaveReviews() {
         QFETCH(QString, id);
-        QFETCH(bool, inHistory);
         QFETCH(bool, noted);
         const PastGame game = QCoro::waitFor(pastGame(*_repository, id));
         QCOMPARE(game.failure, std::optional<int>());
@@ -317,8 +315,8 @@ private slots:
         QVERIFY(game.review.hasCurves());
         QCOMPARE(game.review.trips.size() + game.review.openLots.size() > 0, !game.view.fills.isEmpty());
         QVERIFY(game.recipe.dataRecipe.has_value());
-        QCOMPARE(game.row.has_value(), inHistory);
-        if (game.row) QCOMPARE(game.row->returnPct(), std::optional(game.view.score->returnPct));
+        QVERIFY(game.row.has_value());
+        QCOMPARE(game.row->returnPct(), std::optional(game.view.score->returnPct));
         QCOMPARE(game.note.has_value(), noted);
         if (game.note) {
             QCOMPARE(game.note->returnPct, std::optional(game.view.score->returnPct));

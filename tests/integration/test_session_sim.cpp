@@ -12,11 +12,11 @@
 #include "support/scripted_client.h"
 #include "support/token_maker.h"
 
+#include <qcoro/qcorotask.h>
 #include <QSet>
 #include <QtTest>
 #include <cmath>
 #include <functional>
-#include <qcoro/qcorotask.h>
 
 using namespace vl;
 using namespace vl::test;
@@ -116,37 +116,37 @@ Plan planFor(Case c, const QList<KlineBar>& bars, bool isLong) {
         const double safeOpenSide = isLong ? std::min(bar.open, entry) : std::max(bar.open, entry);
         const double goodOpenSide = isLong ? std::max(bar.open, entry) : std::min(bar.open, entry);
         switch (c) {
-        case Case::stopInside:
-        case Case::bothInOneBar: {
-            const double stop = round2((adverse + safeOpenSide) / 2);
-            if (!worse(stop, safeOpenSide) || worse(stop, adverse) || stop == safeOpenSide) continue;
-            p.stop = stop;
-            p.fillPrice = stop;
-            p.kind = "stop";
-            if (c == Case::bothInOneBar) {
+            case Case::stopInside:
+            case Case::bothInOneBar: {
+                const double stop = round2((adverse + safeOpenSide) / 2);
+                if (!worse(stop, safeOpenSide) || worse(stop, adverse) || stop == safeOpenSide) continue;
+                p.stop = stop;
+                p.fillPrice = stop;
+                p.kind = "stop";
+                if (c == Case::bothInOneBar) {
+                    const double take = round2((favourable + goodOpenSide) / 2);
+                    if (!worse(goodOpenSide, take) || worse(favourable, take)) continue;
+                    p.take = take;
+                }
+                return p;
+            }
+            case Case::takeInside: {
                 const double take = round2((favourable + goodOpenSide) / 2);
                 if (!worse(goodOpenSide, take) || worse(favourable, take)) continue;
                 p.take = take;
+                p.fillPrice = take;
+                p.kind = "take";
+                return p;
             }
-            return p;
-        }
-        case Case::takeInside: {
-            const double take = round2((favourable + goodOpenSide) / 2);
-            if (!worse(goodOpenSide, take) || worse(favourable, take)) continue;
-            p.take = take;
-            p.fillPrice = take;
-            p.kind = "take";
-            return p;
-        }
-        case Case::gapThroughStop: {
-            if (!worse(bar.open, entry)) continue;
-            const double stop = round2((bar.open + entry) / 2);
-            if (!worse(stop, entry) || !worse(bar.open, stop)) continue;
-            p.stop = stop;
-            p.fillPrice = bar.open;
-            p.kind = "stop";
-            return p;
-        }
+            case Case::gapThroughStop: {
+                if (!worse(bar.open, entry)) continue;
+                const double stop = round2((bar.open + entry) / 2);
+                if (!worse(stop, entry) || !worse(bar.open, stop)) continue;
+                p.stop = stop;
+                p.fillPrice = bar.open;
+                p.kind = "stop";
+                return p;
+            }
         }
     }
     return {};
@@ -528,6 +528,86 @@ private slots:
         QVERIFY(!view.minuteDays->at(3));
         QCOMPARE(QCoro::waitFor(repo().fetchIntraday(id, 5)).bars.size(), 1);
     }
+
+    // A day's minute points put together are that day's bar: the first opens at its open, the last
+    // closes at its close, the highest and lowest reach its high and low, their volumes add up to
+    // its volume, and every price is one the instrument can trade at.
+    void minutePointsBuildTheirDay_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("step");
+        QTest::newRow("futures in whole points") << "futures" << 0.5;
+        QTest::newRow("fund in tenths of a cent") << "etf" << 0.001;
+    }
+    void minutePointsBuildTheirDay() {
+        QFETCH(QString, mode);
+        QFETCH(double, step);
+        QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", 5}}));
+        const QString id = must(repo().createSession(mode, false)).sessionId;
+        const SessionView view = must(repo().step(id, 12));
+        for (int row = 0; row < view.bars.size(); ++row) {
+            const IntradayView day = QCoro::waitFor(repo().fetchIntraday(id, row));
+            if (!day.available) continue;
+            const KlineBar& bar = view.bars[row];
+            double high = -1, low = 1e12, volume = 0;
+            for (const IntradayBar& point : day.bars) {
+                for (const double price : {*point.o, *point.h, *point.l, point.c})
+                    QVERIFY2(onStep(price, step), qPrintable(QString::number(price, 'f', 4)));
+                high = std::max(high, *point.h);
+                low = std::min(low, *point.l);
+                volume += point.v;
+            }
+            const QString where = QStringLiteral("row %1").arg(row);
+            QVERIFY2(day.bars.first().o == bar.open, qPrintable(where));
+            QVERIFY2(day.bars.last().c == bar.close, qPrintable(where));
+            QVERIFY2(high == bar.high && low == bar.low, qPrintable(where));
+            QVERIFY2(volume == bar.volume, qPrintable(where));
+        }
+    }
+
+    // A stop or take level that lies between two prices the instrument trades at fills at the first
+    // of them beyond the level, inside the bar that reached it: a long take just under a futures
+    // bar's high sells at that high, a long stop just over its low at that low.
+    void levelsFillOnThePriceStep_data() {
+        QTest::addColumn<bool>("isLong");
+        QTest::addColumn<bool>("take");
+        QTest::newRow("long take") << true << true;
+        QTest::newRow("long stop") << true << false;
+        QTest::newRow("short take") << false << true;
+        QTest::newRow("short stop") << false << false;
+    }
+    void levelsFillOnThePriceStep() {
+        QFETCH(bool, isLong);
+        QFETCH(bool, take);
+        QVERIFY(_stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", 4}}));
+        const SessionView played =
+            must(repo().step(must(repo().createSession("futures", false)).sessionId, 500));
+        const QList<KlineBar>& bars = played.bars;
+        // The level a third of a point inside the bar's favourable (take) or adverse (stop) end.
+        const bool atHigh = isLong == take;
+        const double third = 1.0 / 3;
+        int row = 1;
+        double level = 0;
+        for (; row < bars.size(); ++row) {
+            const KlineBar& bar = bars[row];
+            const double entry = bars[row - 1].close;
+            level = atHigh ? bar.high - third : bar.low + third;
+            const double openSide = atHigh ? std::max(bar.open, entry) : std::min(bar.open, entry);
+            if (atHigh ? level > openSide : level < openSide) break;
+        }
+        QVERIFY2(row < bars.size(), "no bar of the path fits");
+        QVERIFY(!onStep(level, 0.5));
+        const SessionView replay = must(repo().replay(played.sessionId));
+        seek(replay.sessionId, row - 1);
+        must(repo().order(replay.sessionId, isLong ? FillSide::buy : FillSide::openShort, std::nullopt, 0.5));
+        must(repo().setBracket(replay.sessionId, take ? std::nullopt : std::optional(level),
+                               take ? std::optional(level) : std::nullopt));
+        const SessionView after = must(repo().step(replay.sessionId, 1));
+        QCOMPARE(after.qty, 0);
+        const TrainFill& fill = after.fills.last();
+        QCOMPARE(fill.barIndex, row);
+        QCOMPARE(fill.kind, take ? FillKind::take : FillKind::stop);
+        QCOMPARE(fill.price, atHigh ? bars[row].high : bars[row].low);
+    }
     // The day strip and the score count what the trades did: bars that ended holding a position,
     // bars watched flat, bars with most of the account in, and positions opened from flat (adding
     // to one is no new opening); the score's rates are shares of the played bars.
@@ -872,10 +952,11 @@ private slots:
         QVERIFY(!_stub.command(QStringLiteral("session/clock"), Json{{"at", "noon"}}));
     }
 
-    // An unfinished game is offered, and resumed, only to whoever started it: never to another
-    // guest, nor to the machine's guest once the account signed out; a guest's game stays its own
-    // when it signs in on that machine.
-    void anUnfinishedGameIsOnlyItsOwners() {
+    // Every session call, the unfinished game and the history answer only the asker's own games:
+    // the account's when signed in, else the guest's. Another guest, the machine's guest once its
+    // account signed out, and an account signing in on a guest's machine see none of the other's
+    // games; the guest's games become the account's through the adoption, and then only its.
+    void gamesAreOnlyTheirOwners() {
         const QString base = _stub.baseUrl();
         const QString memberMachine = QStringLiteral("a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0a0"), guestMachine = QStringLiteral("b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1b1");
         const auto member = clientAs(base, memberMachine, QStringLiteral("u1"));
@@ -884,21 +965,49 @@ private slots:
         const auto guestSignedIn = clientAs(base, guestMachine, QStringLiteral("u2"));
         TrainRepository memberRepo(member), signedOutRepo(signedOut), guestRepo(guest), signedInRepo(guestSignedIn);
         const QString members = must(memberRepo.createSession("blind_a", false)).sessionId;
-        QVERIFY(!QCoro::waitFor(guestRepo.activePointer()));
-        QVERIFY(!QCoro::waitFor(signedOutRepo.activePointer()));
         const QString guests = must(guestRepo.createSession("blind_a", true)).sessionId;
         QVERIFY(guests != members);
         QCOMPARE(must(memberRepo.createSession("blind_a", true)).sessionId, members);
         QCOMPARE(QCoro::waitFor(memberRepo.activePointer())->sessionId, members);
         QCOMPARE(QCoro::waitFor(guestRepo.activePointer())->sessionId, guests);
-        QCOMPARE(QCoro::waitFor(signedInRepo.activePointer())->sessionId, guests);
-        QCOMPARE(must(signedInRepo.createSession("blind_a", true)).sessionId, guests);
+        const auto listed = [](TrainRepository& repo) {
+            QStringList ids;
+            for (const SessionRecord& row :
+                 QCoro::waitFor(repo.historyPage(QStringLiteral("all"), true, std::nullopt, 0)).items)
+                ids << row.sessionId;
+            return ids;
+        };
+        const std::pair<TrainRepository*, QString> strangers[] = {
+            {&signedOutRepo, members}, {&guestRepo, members}, {&memberRepo, guests}, {&signedInRepo, guests}};
+        for (const auto& [repo, id] : strangers) {
+            QCOMPARE(call(repo->getSession(id)).status, std::optional(404));
+            QCOMPARE(call(repo->step(id, 1)).status, std::optional(404));
+            QCOMPARE(call(repo->order(id, FillSide::buy, std::nullopt, 0.5)).status, std::optional(404));
+            QCOMPARE(call(repo->finish(id)).status, std::optional(404));
+            QCOMPARE(call(repo->replay(id)).status, std::optional(404));
+            QCOMPARE(failureStatus(repo->review(id)), std::optional(404));
+            QCOMPARE(failureStatus(repo->fetchIntraday(id, 0)), std::optional(404));
+            QCOMPARE(failureStatus(repo->saveNote(id, QStringLiteral("x"))), std::optional(404));
+            QCOMPARE(failureStatus(repo->archiveSession(id, true)), std::optional(404));
+            QCOMPARE(failureStatus(repo->deleteSession(id)), std::optional(404));
+            QVERIFY(QCoro::waitFor(repo->activePointer())->sessionId != id);
+            QVERIFY(!listed(*repo).contains(id));
+        }
+        QVERIFY(must(signedInRepo.createSession("blind_a", true)).sessionId != guests);
         const SessionView daily = must(memberRepo.createDailySession("blind_a"));
         QVERIFY(must(guestRepo.createDailySession("blind_a")).sessionId != daily.sessionId);
+
+        // The guest's two games move to the account that signed in on its machine; its past games
+        // stay, as every trainee has its own.
+        QCOMPARE(QCoro::waitFor(signedInRepo.adoptGuestSessions()), 2);
+        QCOMPARE(must(signedInRepo.getSession(guests)).sessionId, guests);
+        QVERIFY(listed(signedInRepo).contains(guests));
+        QCOMPARE(call(guestRepo.getSession(guests)).status, std::optional(404));
+        QVERIFY(!listed(guestRepo).contains(guests) && listed(guestRepo).contains(QStringLiteral("h-fin-3")));
+        QCOMPARE(QCoro::waitFor(signedInRepo.adoptGuestSessions()), 0);
         for (const auto& c : {member, signedOut, guest, guestSignedIn}) c->close();
     }
 
-    // A game with a goal carries how far it has come, from its own trades, after every call.
     void goalProgressFollowsTheTrades_data() {
         QTest::addColumn<QString>("goal");
         QTest::addColumn<QString>("script");
@@ -939,7 +1048,6 @@ private slots:
         QCOMPARE(sold.goalOnTrack, std::optional(true));
         QCOMPARE(QCoro::waitFor(repo().review(must(repo().finish(id)).sessionId)).goal->done, std::optional(true));
     }
-
 };
 
 QTEST_GUILESS_MAIN(TestSessionSim)

@@ -4,89 +4,64 @@ namespace vl::stub {
 
 namespace {
 
-// A stable seed from the game's id, so a past game deals the same stretch on every run.
+QString textOf(const SimJson& value, const char* key) {
+    const SimJson member = value.value(key, SimJson());
+    return member.is_string() ? QString::fromStdString(member.get<std::string>()) : QString();
+}
+
+QDateTime timeOf(const SimJson& value, const char* key) {
+    return QDateTime::fromString(textOf(value, key), Qt::ISODate).toUTC();
+}
+
+PastGame::End endOf(const QString& status) {
+    if (status == u"active") return PastGame::End::going;
+    if (status == u"abandoned") return PastGame::End::abandoned;
+    return PastGame::End::finished;
+}
+
+}  // namespace
+
+QList<PastGame> pastGamesFrom(const SimJson& games, const SimJson& notes) {
+    QHash<QString, SimJson> noteOf;
+    for (const SimJson& item : notes.value("items", SimJson::array()))
+        noteOf.insert(textOf(item, "session_id"), item.value("note", SimJson()));
+    QList<PastGame> out;
+    for (const SimJson& item : games.value("items", SimJson::array())) {
+        PastGame game;
+        game.id = textOf(item, "session_id");
+        game.open = item.value("open", SimJson::object());
+        game.moves = item.value("moves", SimJson::array());
+        game.end = endOf(textOf(item, "status"));
+        game.createdAt = timeOf(item, "created_at");
+        game.finishedAt =
+            item.contains("finished_at") ? timeOf(item, "finished_at") : game.createdAt.addSecs(20 * 60);
+        game.archived = item.value("archived", false);
+        game.note = noteOf.value(game.id, SimJson());
+        out << game;
+    }
+    return out;
+}
+
+QList<PastGame> plainPastGames(int n) {
+    QList<PastGame> out;
+    const QDateTime first(QDate(2026, 12, 1), QTime(6, 30), Qt::UTC);
+    for (int i = n; i >= 1; --i) {
+        PastGame game;
+        game.id = QStringLiteral("h-row-%1").arg(i);
+        game.open = SimJson{{"mode", "blind_a"}};
+        game.moves =
+            SimJson::array({{{"steps", 3}}, {{"order", {{"side", "buy"}, {"pct", 0.5}}}}, {{"steps", 10}}});
+        game.createdAt = first.addSecs(60 * (n - i));
+        game.finishedAt = game.createdAt.addSecs(10 * 60);
+        out << game;
+    }
+    return out;
+}
+
 quint64 seedOf(const QString& id) {
     quint64 hash = 1469598103934665603ULL;
     for (const char byte : id.toUtf8()) hash = (hash ^ quint64(quint8(byte))) * 1099511628211ULL;
     return hash;
-}
-
-SimAnswer missing() { return SimAnswer::refused(404, "没有这一局"); }
-
-}  // namespace
-
-void PastGames::setCatalogue(const SimJson& modes, const SimJson& strategies, const SimJson& patterns, const SimJson& goals) {
-    _modes = modes;
-    _strategies = strategies;
-    _patterns = patterns;
-    _goals = goals;
-}
-
-void PastGames::clear() {
-    _plans.clear();
-    _games.clear();
-}
-
-void PastGames::plan(const QString& id, PastPlan plan) {
-    _plans.insert(id, std::move(plan));
-    _games.remove(id);
-}
-
-void PastGames::forget(const QString& id) {
-    _plans.remove(id);
-    _games.remove(id);
-}
-
-PastGames::Played* PastGames::played(const QString& id) {
-    if (const auto it = _games.constFind(id); it != _games.cend()) return it->get();
-    const auto plan = _plans.constFind(id);
-    if (plan == _plans.cend()) return nullptr;
-    auto game = std::make_shared<Played>();
-    game->sim = std::make_unique<SessionSim>();
-    game->sim->setCatalogue(_modes, _strategies, _patterns, _goals);
-    game->sim->setStartDealing(Dealing{!plan->classic, seedOf(id)});
-    const SimAnswer opened = game->sim->open(plan->open);
-    if (opened.status != 200) return nullptr;
-    game->innerId = QString::fromStdString(opened.body.value("session_id", std::string()));
-    for (const SimJson& move : plan->moves) {
-        if (move.contains("steps")) game->sim->step(game->innerId, move);
-        if (move.contains("order")) game->sim->order(game->innerId, move["order"]);
-    }
-    game->sim->finish(game->innerId);
-    if (!plan->note.is_null()) game->sim->saveNote(game->innerId, SimJson{{"note", plan->note}});
-    _games.insert(id, game);
-    return game.get();
-}
-
-SimAnswer PastGames::named(const QString& id, const Played& game, SimAnswer answer) const {
-    if (answer.body.is_object() && answer.body.value("session_id", std::string()) == game.innerId.toStdString())
-        answer.body["session_id"] = id.toStdString();
-    return answer;
-}
-
-SimAnswer PastGames::get(const QString& id) {
-    Played* game = played(id);
-    return game ? named(id, *game, game->sim->get(game->innerId)) : missing();
-}
-
-SimAnswer PastGames::saveNote(const QString& id, const SimJson& body) {
-    Played* game = played(id);
-    return game ? game->sim->saveNote(game->innerId, body) : missing();
-}
-
-SimAnswer PastGames::intraday(const QString& id, int row) {
-    Played* game = played(id);
-    return game ? game->sim->intraday(game->innerId, row) : missing();
-}
-
-SimJson PastGames::barsAfterShown(const QString& id, int count) {
-    Played* game = played(id);
-    return game ? game->sim->barsAfterShown(game->innerId, count) : SimJson::array();
-}
-
-PastGames& pastGames() {
-    static PastGames games;
-    return games;
 }
 
 }  // namespace vl::stub

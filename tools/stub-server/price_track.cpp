@@ -114,6 +114,42 @@ const Listing& listingOf(Dice& dice, Market market) {
 
 }  // namespace
 
+double toStep(double price, double step, int toward) {
+    const double steps = price / step;
+    // A price already on the grid stays where it is, whatever the rounding of the division.
+    const double nearest = std::round(steps);
+    const double whole = std::fabs(steps - nearest) < 1e-6 || toward == 0 ? nearest
+                         : toward > 0                                     ? std::ceil(steps)
+                                                                          : std::floor(steps);
+    return std::round(whole * step * 1000) / 1000;
+}
+
+// The closes wander from the open to the close inside the day's range; each point opens where the
+// one before closed; the points with the highest and the lowest close stretch to the day's high
+// and low, so that the points put together are the day bar again.
+std::vector<SimBar> dayInMinutes(const SimBar& day, int points, double step, int salt) {
+    if (points <= 1) return {day};
+    std::vector<SimBar> bars;
+    const double range = day.high - day.low;
+    const double share = std::floor(day.volume / points);
+    double open = day.open;
+    for (int i = 0; i < points; ++i) {
+        const double t = double(i) / (points - 1);
+        const double wobble = 0.3 * range * std::sin(t * 3.14159265358979) * std::sin(i * 0.9 + salt);
+        const double close =
+            i == points - 1
+                ? day.close
+                : toStep(std::clamp(day.open + (day.close - day.open) * t + wobble, day.low, day.high), step);
+        const double volume = i == points - 1 ? day.volume - share * (points - 1) : share;
+        bars.push_back(SimBar{open, std::max(open, close), std::min(open, close), close, volume});
+        open = close;
+    }
+    const auto byClose = [](const SimBar& a, const SimBar& b) { return a.close < b.close; };
+    std::max_element(bars.begin(), bars.end(), byClose)->high = day.high;
+    std::min_element(bars.begin(), bars.end(), byClose)->low = day.low;
+    return bars;
+}
+
 void PriceTrack::dateBars(Path& path, QDate first, bool minute) {
     const std::size_t n = path.bars.size();
     QDate day = nextWeekday(first), before = day;
@@ -137,7 +173,7 @@ void PriceTrack::dateBars(Path& path, QDate first, bool minute) {
 PriceTrack PriceTrack::classic(bool minute) {
     static const auto build = [](bool perMinute) {
         auto path = std::make_shared<Path>();
-        path->instrument = Instrument{QStringLiteral("600036.SH"), QStringLiteral("招商银行")};
+        path->instrument = Instrument{QStringLiteral("600036.SH"), QStringLiteral("招商银行"), 0.01};
         const PriceTrack shape(perMinute, nullptr);
         const int warm = shape.warmup(), n = warm + shape.lastRow() + 1;
         for (int k = 0; k < n; ++k) {
@@ -163,9 +199,9 @@ PriceTrack PriceTrack::drawn(quint64 seed, bool minute, Market market) {
     const double perBar = minute ? 1 / std::sqrt(double(kMinutesPerDay)) : 1;
     const double vol = dice.between(temper.volLo, temper.volHi) * perBar, limit = minute ? temper.limit / 4 : temper.limit;
     const double tick = listing.tick, floor = listing.price * 0.2;
-    const auto onTick = [tick, floor](double v) { return std::round(std::round(std::max(floor, v) / tick) * tick * 1000) / 1000; };
+    const auto onTick = [tick, floor](double v) { return toStep(std::max(floor, v), tick); };
     auto path = std::make_shared<Path>();
-    path->instrument = Instrument{QString::fromUtf8(listing.code), QString::fromUtf8(listing.name)};
+    path->instrument = Instrument{QString::fromUtf8(listing.code), QString::fromUtf8(listing.name), tick};
     const PriceTrack shape(minute, nullptr);
     const int warm = shape.warmup(), n = warm + shape.lastRow() + 1;
     double walk = listing.price * dice.between(0.7, 1.3), previous = onTick(walk), benchmark = 1;

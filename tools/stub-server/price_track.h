@@ -25,7 +25,17 @@ enum class Market { shares, funds, futures };
 struct Instrument {
     QString code;
     QString name;
+    double tick = 0.01;  // the smallest step its price moves in
 };
+
+// `price` on the grid of `step`: the nearest point of it, or the one at or above it (`toward` > 0)
+// or at or below it (`toward` < 0), as a trade at a level can only fill at a price that exists.
+double toStep(double price, double step, int toward = 0);
+
+// The minute points (`points` of them) of a day bar: the first opens at the day's open, the last
+// closes at its close, the highest reaches its high and the lowest its low, every price on `step`,
+// and their volumes add up to the day's; `salt` varies the way through the day.
+std::vector<SimBar> dayInMinutes(const SimBar& day, int points, double step, int salt);
 
 // The bars a session plays: 60 days after 80 warm-up days, or four trading days of one-minute bars
 // after one warm-up day. Row 0 is the first session bar; warm-up rows are negative. A few bars

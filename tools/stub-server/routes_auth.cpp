@@ -1,10 +1,11 @@
 // Sign-in endpoints: QR tickets with a stub authorisation page that confirms (or expires) them,
-// token refresh, session-ticket renewal, and the merge of a guest's sessions after sign-in.
+// token refresh, session-ticket renewal, and the adoption of a guest's sessions after sign-in.
 //
 // Opening a ticket's "authorize_url" in a browser confirms it, so someone trying the app against
 // the stub can sign in; tests call the same address with "&action=expire" to let it expire.
 
 #include "stub_routes.h"
+#include "stub_sessions.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -114,8 +115,9 @@ VL_STUB_ROUTES(auth) {
         return Reply::ok({{"vl_token", makeToken(true, 30 * 86400)}});
     });
 
+    // The guest's games played here move to the account that signed in on its machine.
     server.post("/api/train/adopt", [](const Request& request) {
         if (bearerOf(request).isEmpty()) return Reply::error(401, "请先登录");
-        return Reply::ok({{"moved", 0}});
+        return Reply::ok({{"moved", vl::stub::sessionSimulator().adopt(vl::stub::askerOf(request))}});
     });
 }

@@ -117,7 +117,7 @@ Json saveRun(const vl::stub::Routes& server, const StubJob& job) {
              {"entry_pattern", job.request.value("entry_pattern", "vol_break")},
              {"entry_name", n % 3 == 0 ? Json(nullptr) : Json("放量突破 #" + std::to_string(n))},
              {"market", "沪深 A 股"},
-             {"trade_count", n % 5 == 0 ? 0 : 100 + n},
+             {"trade_count", report["scope"].value("trades", 0)},
              {"requested_start", "2015-01-01"},
              {"requested_end", "2026-11-30"},
              {"report", report}};

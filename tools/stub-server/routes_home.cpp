@@ -1,10 +1,12 @@
 // The home page's answers: today's question as not played (until the trainee finishes a daily game),
-// played or ranked (or none), the profile of a trainee with no games, too few games or enough, and
-// achievements whose earned nodes carry session ids (one of them without). Tests pick a variant with
+// played or ranked (or none), the profile of a trainee with no games, too few games or its own games
+// (the usual), achievements whose earned nodes carry session ids (one of them without), the wallet,
+// whose log is every payment the trainee's games brought, and the tier, the board and the report,
+// which count the trainee's own games. Tests pick a variant with
 //   POST /api/stub/home/daily {"variant": "start" | "crowd" | "ranked" | "none"}
 //   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough" | "full"}
-// ("full" reaches every section of the profile page; a "family" query answers that family's
-// profile, see routes_profile.cpp)
+// ("enough" counts the asker's own finished games; "full" reaches every section of the profile
+// page; a "family" query answers that family's profile, see routes_profile.cpp)
 //   POST /api/stub/home/report {"variant": "empty" | "full"}
 // and a reset goes back to "start", "enough" and "full".
 
@@ -46,30 +48,62 @@ void rankMe(Json& question) {
 
 // Under "start" the question follows the trainee's own daily game: played once it is finished, and
 // ranked when it counted.
-Json daily(const Routes& server) {
+Json daily(const Routes& server, const vl::stub::Asker& asker) {
     Json question = server.loadFixture(QStringLiteral("train/daily.json"));
     const QString& variant = variants().daily;
     if (variant == u"none") return Json::object();
-    const std::optional<vl::stub::DailyPlay> own = variant == u"start" ? vl::stub::sessionSimulator().dailyPlay() : std::nullopt;
+    const std::optional<vl::stub::DailyPlay> own =
+        variant == u"start" ? vl::stub::sessionSimulator().dailyPlay(asker) : std::nullopt;
     if (variant == u"crowd" || variant == u"ranked") markPlayed(question, "s-daily-1");
     if (own) markPlayed(question, own->sessionId.toStdString());
     if (variant == u"ranked" || (own && own->counted)) rankMe(question);
     return question;
 }
 
-Json profile(const Routes& server) {
+// The usual profile tells the trainee's habits in the fixture's words, and counts its games, results
+// and net wins from the games themselves.
+Json profile(const Routes& server, const vl::stub::Asker& asker) {
     const QString& variant = variants().profile;
     if (variant == u"zero") return {{"games", 0}, {"enough", false}, {"min_games", 5}};
     if (variant == u"not_enough")
         return {{"games", 3}, {"enough", false}, {"min_games", 5}, {"overall", {{"avg_excess_pct", -1.234}, {"excess_games", 3}}}};
     if (variant == u"full") return server.loadFixture(QStringLiteral("profile/whole.json"));
-    return server.loadFixture(QStringLiteral("train/profile.json"));
+    Json own = server.loadFixture(QStringLiteral("train/profile.json"));
+    vl::stub::putProfileFigures(own, vl::stub::sessionSimulator().finishedGames(asker));
+    return own;
 }
 
-// "empty": games played, none of them scored.
-Json report(const Routes& server) {
-    if (variants().report == u"empty") return {{"games", 0}, {"all_games", 3}, {"min_n", 5}, {"min_bucket_games", 3}};
-    return server.loadFixture(QStringLiteral("train/report.json"));
+// The wallet's rules in the fixture's words; its balance and log from the payments themselves.
+Json wallet(const Routes& server, const Request& request) {
+    const int limit = request.query.hasQueryItem(QStringLiteral("limit"))
+                          ? request.query.queryItemValue(QStringLiteral("limit")).toInt()
+                          : 30;
+    Json data =
+        vl::stub::walletOf(vl::stub::sessionSimulator().walletEntries(vl::stub::askerOf(request)), limit);
+    data["rules"] = server.loadFixture(QStringLiteral("train/wallet.json")).value("rules", Json::array());
+    return data;
+}
+
+// "empty": games played, none of them scored; the usual report counts the asker's own games.
+Json report(const Routes& server, const vl::stub::Asker& asker) {
+    if (variants().report == u"empty")
+        return {{"games", 0}, {"all_games", 3}, {"min_n", 5}, {"min_bucket_games", 3}};
+    Json own = server.loadFixture(QStringLiteral("train/report.json"));
+    vl::stub::putReportFigures(own, vl::stub::sessionSimulator().finishedGames(asker));
+    return own;
+}
+
+Json tier(const Routes& server, const vl::stub::Asker& asker) {
+    Json own = server.loadFixture(QStringLiteral("train/tier.json"));
+    vl::stub::putTierFigures(own, vl::stub::sessionSimulator().finishedGames(asker));
+    return own;
+}
+
+Json leaderboard(const Routes& server, const vl::stub::Asker& asker) {
+    vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
+    Json board = server.loadFixture(QStringLiteral("train/leaderboard.json"));
+    vl::stub::putBoardFigures(board, sim.finishedGames(asker), sim.now());
+    return board;
 }
 
 // Sets one variant from the request's "variant" when it is one of `allowed`.
@@ -91,12 +125,25 @@ Reply choose(const Request& request, QString& slot, std::initializer_list<const 
 
 VL_STUB_ROUTES(home) {
     server.onReset([] { variants() = HomeVariants{}; });
-    server.get("/api/train/daily", [&server](const Request&) { return Reply::ok(daily(server)); });
-    server.get("/api/train/profile", [&server](const Request& request) {
-        if (request.query.hasQueryItem(QStringLiteral("family"))) return familyProfile(server, request);
-        return Reply::ok(profile(server));
+    server.get("/api/train/daily", [&server](const Request& request) {
+        return Reply::ok(daily(server, vl::stub::askerOf(request)));
     });
-    server.get("/api/train/report", [&server](const Request&) { return Reply::ok(report(server)); });
+    server.get("/api/train/profile", [&server](const Request& request) {
+        if (request.query.hasQueryItem(QStringLiteral("family")))
+            return familyProfile(server, request, variants().profile != u"full");
+        return Reply::ok(profile(server, vl::stub::askerOf(request)));
+    });
+    server.get("/api/train/wallet",
+               [&server](const Request& request) { return Reply::ok(wallet(server, request)); });
+    server.get("/api/train/report", [&server](const Request& request) {
+        return Reply::ok(report(server, vl::stub::askerOf(request)));
+    });
+    server.get("/api/train/tier", [&server](const Request& request) {
+        return Reply::ok(tier(server, vl::stub::askerOf(request)));
+    });
+    server.get("/api/train/leaderboard", [&server](const Request& request) {
+        return Reply::ok(leaderboard(server, vl::stub::askerOf(request)));
+    });
     server.fixture("GET", "/api/train/achievements", "home/achievements.json");
     server.post("/api/stub/home/daily", [](const Request& request) {
         return choose(request, variants().daily, {"start", "crowd", "ranked", "none"});

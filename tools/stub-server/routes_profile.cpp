@@ -1,28 +1,35 @@
 // The profile page's answers: a family's profile, and the trainee's notes. The whole profile that
 // reaches every section is the home area's profile variant "full". A note's instrument and result
-// are its game's (past_games.h), and so is its text once the game holds one.
+// are its game's (the asker's own past game, past_games.h), and so is its text once the game holds
+// one.
 
 #include "routes_profile.h"
 
-#include "past_games.h"
+#include "stub_sessions.h"
 
 using vl::stub::Reply;
 using vl::stub::Request;
 using vl::stub::Routes;
 
-Reply familyProfile(const Routes& server, const Request& request) {
+Reply familyProfile(const Routes& server, const Request& request, bool ownGames) {
     const QString family = request.query.queryItemValue(QStringLiteral("family"), QUrl::FullyDecoded);
-    if (family == u"a_share") return Reply::ok(server.loadFixture(QStringLiteral("profile/a_share.json")));
-    if (family == u"fund") return Reply::ok(server.loadFixture(QStringLiteral("profile/fund.json")));
-    return Reply::error(404, "没有这个品类");
+    if (family != u"a_share" && family != u"fund") return Reply::error(404, "没有这个品类");
+    vl::stub::Json profile = server.loadFixture(QStringLiteral("profile/%1.json").arg(family));
+    if (!ownGames) return Reply::ok(profile);
+    const vl::stub::Market market = family == u"fund" ? vl::stub::Market::funds : vl::stub::Market::shares;
+    QList<vl::stub::FinishedGame> games;
+    for (const vl::stub::FinishedGame& game :
+         vl::stub::sessionSimulator().finishedGames(vl::stub::askerOf(request)))
+        if (game.market == market) games << game;
+    vl::stub::putProfileFigures(profile, games);
+    return Reply::ok(profile);
 }
 
 namespace {
 
-vl::stub::Json withGame(vl::stub::Json note) {
+vl::stub::Json withGame(vl::stub::Json note, const vl::stub::Asker& asker) {
     const QString id = QString::fromStdString(note.value("session_id", std::string()));
-    if (!vl::stub::pastGames().knows(id)) return note;
-    const vl::stub::SimAnswer game = vl::stub::pastGames().get(id);
+    const vl::stub::SimAnswer game = vl::stub::sessionSimulator().get(asker, id);
     if (game.status != 200) return note;
     const vl::stub::Json score = game.body.value("score", vl::stub::Json::object());
     for (const char* key : {"return_pct", "benchmark_return_pct", "beat_benchmark"})
@@ -35,9 +42,9 @@ vl::stub::Json withGame(vl::stub::Json note) {
 }  // namespace
 
 VL_STUB_ROUTES(profile) {
-    server.get("/api/train/notes", [&server](const Request&) {
+    server.get("/api/train/notes", [&server](const Request& request) {
         vl::stub::Json notes = server.loadFixture(QStringLiteral("profile/notes.json"));
-        for (vl::stub::Json& note : notes["items"]) note = withGame(note);
+        for (vl::stub::Json& note : notes["items"]) note = withGame(note, vl::stub::askerOf(request));
         return Reply::ok(notes);
     });
 }

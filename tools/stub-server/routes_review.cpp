@@ -1,13 +1,12 @@
-// The review of a session and its data recipe, worked out from the session as the simulator serves
-// it (read through the server's own session route, so an unknown id answers 404 here too): round
+// The review of a session and its data recipe, worked out from the asker's session as the simulator
+// serves it (so a session the asker does not have answers 404 here too): round
 // trips and open lots from the fills, the three equity curves, the rule's actions and the gaps
 // against it, the waves, the after-quit stretch, the comparison with usual games, goal and lesson.
 // The focus (the note pinned as what the trainee practises) is kept here too, so that pinning and
-// clearing it show in the next read. POST /api/stub/review/shape picks the variants: {"rule_curve": "short"}, {"recipe": "changed" |
-// "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after settling).
+// clearing it show in the next read. POST /api/stub/review/shape picks the variants: {"rule_curve": "short"},
+// {"recipe": "changed" | "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after
+// settling).
 
-#include "past_games.h"
-#include "stub_routes.h"
 #include "session_goal.h"
 #include "session_ledger.h"
 #include "stub_sessions.h"
@@ -36,22 +35,17 @@ double round2(double x) { return std::round(x * 100) / 100; }
 double round4(double x) { return std::round(x * 10000) / 10000; }
 
 struct Played {
+    vl::stub::Asker asker;
     Json view;
     QList<double> closes;  // of the played bars
     QList<double> context;  // warm-up closes, then the played ones
 };
 
-std::optional<Played> sessionOf(const Routes& server, const QString& id) {
-    Request get;
-    get.method = "GET";
-    get.path = QStringLiteral("/api/train/sessions/") + id;
-    // The early answers first: the trainee's past games are served there.
-    const std::optional<Reply> early = server.intercept(get);
-    const Reply reply = early ? *early : server.dispatch(get);
-    if (reply.status != 200) return std::nullopt;
-    const Json body = Json::parse(reply.body.constData(), reply.body.constData() + reply.body.size(), nullptr, false);
-    if (!body.is_object() || !body.contains("data")) return std::nullopt;
-    Played played{body["data"], {}, {}};
+std::optional<Played> sessionOf(const Request& request) {
+    const vl::stub::Asker asker = vl::stub::askerOf(request);
+    const vl::stub::SimAnswer answer = vl::stub::sessionSimulator().get(asker, request.param("id"));
+    if (answer.status != 200) return std::nullopt;
+    Played played{asker, answer.body, {}, {}};
     for (const Json& bar : played.view.value("warmup", Json::array())) played.context << bar.value("c", 0.0);
     for (const Json& bar : played.view.value("bars", Json::array())) played.closes << bar.value("c", 0.0);
     played.context += played.closes;
@@ -340,8 +334,7 @@ Json waveOf(const QList<double>& closes, const QList<bool>& mine, bool rise) {
 // The bars of the session's own path that came after the settled one.
 Json tailOf(const Played& p, int count) {
     const QString id = QString::fromStdString(p.view.value("session_id", std::string()));
-    vl::stub::PastGames& past = vl::stub::pastGames();
-    return past.knows(id) ? past.barsAfterShown(id, count) : vl::stub::sessionSimulator().barsAfterShown(id, count);
+    return vl::stub::sessionSimulator().barsAfterShown(p.asker, id, count);
 }
 
 // This game against the trainee's usual ones (the usual numbers stand for a history the stub does
@@ -479,11 +472,11 @@ VL_STUB_ROUTES(review) {
         focus.reset();
     });
     server.get("/api/train/sessions/:id/review", [&server](const Request& request) {
-        const std::optional<Played> played = sessionOf(server, request.param("id"));
+        const std::optional<Played> played = sessionOf(request);
         return played ? Reply::ok(reviewOf(*played, namesOf(server))) : missing();
     });
-    server.get("/api/train/sessions/:id/data-recipe", [&server](const Request& request) {
-        const std::optional<Played> played = sessionOf(server, request.param("id"));
+    server.get("/api/train/sessions/:id/data-recipe", [](const Request& request) {
+        const std::optional<Played> played = sessionOf(request);
         return played ? Reply::ok(recipeOf(*played)) : missing();
     });
     server.get("/api/train/focus", [&server](const Request&) { return Reply::ok(focus ? *focus : server.loadFixture("train/focus.json")); });
@@ -491,8 +484,8 @@ VL_STUB_ROUTES(review) {
         focus = Json();
         return Reply::ok();
     });
-    server.put("/api/train/sessions/:id/pin", [&server](const Request& request) {
-        const std::optional<Played> played = sessionOf(server, request.param("id"));
+    server.put("/api/train/sessions/:id/pin", [](const Request& request) {
+        const std::optional<Played> played = sessionOf(request);
         if (!played) return missing();
         const Json note = played->view.value("note", Json());
         focus = Json{{"session_id", request.param("id").toStdString()}, {"note", note.is_string() ? note : Json("")}};

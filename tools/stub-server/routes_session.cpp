@@ -12,6 +12,7 @@
 #include "sim_reply.h"
 #include "stub_routes.h"
 
+using vl::stub::askerOf;
 using vl::stub::Json;
 using vl::stub::Reply;
 using vl::stub::Request;
@@ -39,6 +40,12 @@ void loadCatalogue(const vl::stub::Routes& server) {
                      server.loadFixture("train/patterns.json"), server.loadFixture("train/goals.json"));
 }
 
+// The games every trainee starts with, noted as the profile's notes say.
+void loadPastGames(const vl::stub::Routes& server) {
+    sim.setPastGames(vl::stub::pastGamesFrom(server.loadFixture("train/past_games.json"),
+                                             server.loadFixture("profile/notes.json")));
+}
+
 }  // namespace
 
 vl::stub::SessionSim& vl::stub::sessionSimulator() { return sim; }
@@ -58,8 +65,12 @@ vl::stub::Asker vl::stub::askerOf(const Request& request) {
 }
 
 VL_STUB_ROUTES(session) {
-    server.onReset([] {
+    loadCatalogue(server);
+    loadPastGames(server);
+    server.onReset([&server] {
         sim.reset();
+        loadCatalogue(server);
+        loadPastGames(server);
         unauthorizedLeft = 0;
     });
     server.onIntercept(unauthorized);
@@ -94,36 +105,50 @@ VL_STUB_ROUTES(session) {
 
     server.post("/api/train/sessions", [&server](const Request& request) {
         loadCatalogue(server);
-        return replyOf(sim.open(request.json(), vl::stub::askerOf(request)));
+        return replyOf(sim.open(askerOf(request), request.json()));
     });
-    server.get("/api/train/sessions/:id", [](const Request& request) { return replyOf(sim.get(request.param("id"))); });
-    server.del("/api/train/sessions/:id", [](const Request& request) { return replyOf(sim.remove(request.param("id"))); });
-    server.post("/api/train/sessions/:id/step",
-                [](const Request& request) { return replyOf(sim.step(request.param("id"), request.json())); });
-    server.post("/api/train/sessions/:id/order",
-                [](const Request& request) { return replyOf(sim.order(request.param("id"), request.json())); });
-    server.post("/api/train/sessions/:id/bracket",
-                [](const Request& request) { return replyOf(sim.bracket(request.param("id"), request.json())); });
-    server.post("/api/train/sessions/:id/finish", [](const Request& request) { return replyOf(sim.finish(request.param("id"))); });
+    server.get("/api/train/sessions/:id", [](const Request& request) {
+        return replyOf(sim.get(askerOf(request), request.param("id")));
+    });
+    server.del("/api/train/sessions/:id", [](const Request& request) {
+        return replyOf(sim.remove(askerOf(request), request.param("id")));
+    });
+    server.post("/api/train/sessions/:id/step", [](const Request& request) {
+        return replyOf(sim.step(askerOf(request), request.param("id"), request.json()));
+    });
+    server.post("/api/train/sessions/:id/order", [](const Request& request) {
+        return replyOf(sim.order(askerOf(request), request.param("id"), request.json()));
+    });
+    server.post("/api/train/sessions/:id/bracket", [](const Request& request) {
+        return replyOf(sim.bracket(askerOf(request), request.param("id"), request.json()));
+    });
+    server.post("/api/train/sessions/:id/finish", [](const Request& request) {
+        return replyOf(sim.finish(askerOf(request), request.param("id")));
+    });
     server.post("/api/train/sessions/:id/replay", [&server](const Request& request) {
         loadCatalogue(server);
-        return replyOf(sim.replay(request.param("id")));
+        return replyOf(sim.replay(askerOf(request), request.param("id")));
     });
-    server.put("/api/train/sessions/:id/note",
-               [](const Request& request) { return replyOf(sim.saveNote(request.param("id"), request.json())); });
-    server.put("/api/train/sessions/:id/pin", [](const Request& request) { return replyOf(sim.pin(request.param("id"))); });
-    server.post("/api/train/sessions/:id/archive",
-                [](const Request& request) { return replyOf(sim.archive(request.param("id"), true)); });
-    server.del("/api/train/sessions/:id/archive",
-               [](const Request& request) { return replyOf(sim.archive(request.param("id"), false)); });
+    server.put("/api/train/sessions/:id/note", [](const Request& request) {
+        return replyOf(sim.saveNote(askerOf(request), request.param("id"), request.json()));
+    });
+    server.put("/api/train/sessions/:id/pin", [](const Request& request) {
+        return replyOf(sim.pin(askerOf(request), request.param("id")));
+    });
+    server.post("/api/train/sessions/:id/archive", [](const Request& request) {
+        return replyOf(sim.archive(askerOf(request), request.param("id"), true));
+    });
+    server.del("/api/train/sessions/:id/archive", [](const Request& request) {
+        return replyOf(sim.archive(askerOf(request), request.param("id"), false));
+    });
     server.get("/api/train/sessions/:id/intraday", [](const Request& request) {
         bool ok = false;
         const int row = request.query.queryItemValue(QStringLiteral("row")).toInt(&ok);
         if (!ok) return Reply::error(422, Json::array({{{"msg", "row 必须是整数"}}}));
-        return replyOf(sim.intraday(request.param("id"), row));
+        return replyOf(sim.intraday(askerOf(request), request.param("id"), row));
     });
     server.get("/api/train/active-session",
-               [](const Request& request) { return replyOf(sim.activeSession(vl::stub::askerOf(request))); });
+               [](const Request& request) { return replyOf(sim.activeSession(askerOf(request))); });
     server.get("/api/train/reasons", [&server](const Request& request) {
         const bool shortSide = request.query.queryItemValue(QStringLiteral("short")) == u"true";
         return Reply::ok(server.loadFixture(shortSide ? "train/reasons_short.json" : "train/reasons.json"));

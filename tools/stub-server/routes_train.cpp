@@ -1,5 +1,6 @@
-// The training API: catalogue, history, home and application records from fixtures.
-// Sessions live in routes_session.cpp.
+// The training API: catalogue, settings and home records from fixtures. Sessions live in
+// routes_session.cpp, the history in routes_history.cpp, the wallet, tier, board and report in
+// routes_home.cpp.
 
 #include "stub_routes.h"
 
@@ -8,8 +9,7 @@ using vl::stub::Reply;
 using vl::stub::Request;
 
 VL_STUB_ROUTES(train) {
-    // History, catalogue, settings, profile
-    server.fixture("GET", "/api/train/history", "train/history.json");
+    // Catalogue and settings
     server.fixture("GET", "/api/train/suggestion", "train/suggestion.json");
     server.fixture("GET", "/api/train/modes", "train/modes.json");
     server.fixture("GET", "/api/train/patterns", "train/patterns.json");
@@ -22,11 +22,7 @@ VL_STUB_ROUTES(train) {
     server.put("/api/train/settings/standing-goal", [](const Request& request) {
         return Reply::ok({{"standing_goal", request.json().value("goal", Json())}});
     });
-    server.fixture("GET", "/api/train/report", "train/report.json");
 
     // Home
-    server.fixture("GET", "/api/train/wallet", "train/wallet.json");
     server.fixture("GET", "/api/train/achievements", "train/achievements.json");
-    server.fixture("GET", "/api/train/leaderboard", "train/leaderboard.json");
-    server.fixture("GET", "/api/train/tier", "train/tier.json");
 }

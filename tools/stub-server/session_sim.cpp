@@ -48,7 +48,15 @@ SimJson achievement(const char* key, const char* icon, const char* title) {
 }
 
 // Every seventh day has no minute bars; the fifth row of each eleven has one bar only.
-bool hasMinutes(int row) { return row % 7 != 3; }
+bool hasMinutes(int row) {
+    return row % 7 != 3;
+}
+
+// What a new trainee's wallet starts with, before the past games paid into it.
+constexpr int kOpeningGrant = 20;
+QDateTime openedAt() {
+    return QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+}
 
 }  // namespace
 
@@ -82,15 +90,72 @@ void SessionSim::setStartDealing(Dealing dealing) {
 
 void SessionSim::advanceClock(qint64 seconds) { _heldClock = now().addSecs(seconds); }
 
-QDateTime SessionSim::now() const { return _heldClock ? *_heldClock : QDateTime::currentDateTimeUtc(); }
+QDateTime SessionSim::now() const {
+    return _heldClock ? *_heldClock : QDateTime::currentDateTimeUtc();
+}
+
+void SessionSim::setPastGames(QList<PastGame> games) {
+    _pastGames = std::move(games);
+    _games.clear();
+    _standings.clear();
+    _wallets.clear();
+}
 
 void SessionSim::reset() {
     _heldClock.reset();
-    _sessions.clear();
+    _games.clear();
+    _standings.clear();
+    _wallets.clear();
     _next = 1;
     _redraws = 0;
     _dealing = _startDealing;
-    _standing = Standing{};
+}
+
+QHash<QString, SessionSim::Session>& SessionSim::gamesOf(const QString& owner) {
+    if (const auto it = _games.find(owner); it != _games.end()) return *it;
+    _games.insert(owner, {});
+    _wallets[owner] = {WalletEntry{kOpeningGrant, QStringLiteral("opening"), {}, {}, openedAt()}};
+    // Past games come before every game played here, whenever their trainee first asked.
+    for (qsizetype n = 0; n < _pastGames.size(); ++n)
+        playPast(owner, _pastGames[n], int(n - _pastGames.size()));
+    return _games[owner];
+}
+
+SessionSim::Session* SessionSim::find(const Asker& asker, const QString& id) {
+    QHash<QString, Session>& games = gamesOf(asker.owner());
+    const auto it = games.find(id);
+    return it == games.end() ? nullptr : &*it;
+}
+
+SessionSim::Session& SessionSim::enter(const QString& owner, const QString& id, Session s, int order) {
+    s.id = id;
+    s.owner = owner;
+    s.order = order;
+    Session& entered = _games[owner][id] = std::move(s);
+    entered.seen = sameInstrument(entered, [](const Session&) { return true; }).has_value();
+    return entered;
+}
+
+// A past game is played through the same rules as any other, on a stretch drawn from its id; it
+// pays into the wallet like a game finished here, but it is part of where the trainee's standing
+// starts, so it moves nothing else.
+void SessionSim::playPast(const QString& owner, const PastGame& game, int order) {
+    const SimMode* mode = modeOf(qtext(game.open.value("mode", SimJson())));
+    if (!mode) return;
+    Session s = fresh(*mode, game.open);
+    s.track = PriceTrack::drawn(seedOf(game.id), mode->minute, mode->market);
+    s.past = true;
+    s.startedAt = game.createdAt;
+    seed(s, game.open);
+    Session& entered = enter(owner, game.id, s, order);
+    for (const SimJson& move : game.moves) {
+        if (move.contains("steps")) stepped(entered, move);
+        if (move.contains("order")) ordered(entered, move["order"]);
+    }
+    if (game.end == PastGame::End::finished) settle(entered, game.finishedAt);
+    entered.abandoned = game.end == PastGame::End::abandoned;
+    entered.archived = game.archived;
+    if (!game.note.is_null()) entered.note = game.note;
 }
 
 PriceTrack SessionSim::deal(const SimMode& mode, bool daily) {
@@ -104,7 +169,10 @@ const SimMode* SessionSim::modeOf(const QString& mode) const {
     return nullptr;
 }
 
-QString SessionSim::newId() { return QStringLiteral("s-%1").arg(_next++); }
+SessionSim::Session& SessionSim::enterNew(const QString& owner, Session s) {
+    const int n = _next++;
+    return enter(owner, QStringLiteral("s-%1").arg(n), std::move(s), n);
+}
 
 int SessionSim::lastRow(const Session& s) { return shownBars(s) - 1; }
 
@@ -126,7 +194,12 @@ double SessionSim::marginUsed(const Session& s) {
 std::optional<double> SessionSim::liquidationPrice(const Session& s) {
     if (!leveraged(s) || s.qty == 0) return std::nullopt;
     const double margin = 1 / s.rules.maxLeverage;
-    return round2(s.avgCost * (s.qty > 0 ? 1 - margin : 1 + margin));
+    return toStep(s.avgCost * (s.qty > 0 ? 1 - margin : 1 + margin), tickOf(s));
+}
+
+QString SessionSim::statusOf(const Session& s) {
+    if (s.finished) return QStringLiteral("finished");
+    return s.abandoned ? QStringLiteral("abandoned") : QStringLiteral("active");
 }
 
 bool SessionSim::counts(const Session& s) {
@@ -181,15 +254,16 @@ SimJson SessionSim::scoreOf(const Session& s, const SessionLedger& ledger) const
 
 // The numbers of the game before on the same instrument, as its own score has them.
 SimJson SessionSim::prevOf(const Session& s) const {
-    const auto it = s.prevId ? _sessions.constFind(*s.prevId) : _sessions.cend();
-    if (it == _sessions.cend()) return SimJson();
+    const QHash<QString, Session> games = _games.value(s.owner);
+    const auto it = s.prevId ? games.constFind(*s.prevId) : games.cend();
+    if (it == games.cend()) return SimJson();
     const SimJson score = scoreOf(*it, ledgerOf(*it));
     return SimJson{{"session_id", text(*s.prevId)}, {"return_pct", score["return_pct"]}, {"open_count", score["open_count"]},
                    {"max_drawdown_pct", score["max_drawdown_pct"]}, {"played_bars", score["played_bars"]},
                    {"note", it->note.is_string() ? it->note : SimJson()}};
 }
 
-SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
+SimJson SessionSim::viewOf(const Session& s) const {
     const PriceTrack& track = s.track;
     const int shown = shownBars(s);
     SimJson warmup = SimJson::array(), bars = SimJson::array(), minuteDays = SimJson::array();
@@ -201,11 +275,11 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
     const double last = track.close(lastRow(s));
     const double equity = equityOf(s);
     const SessionLedger ledger = ledgerOf(s);
-    SimJson view{{"session_id", text(id)},
+    SimJson view{{"session_id", text(s.id)},
                  {"daily", s.daily},
                  {"mode", text(s.rules.mode)},
                  {"mode_label", text(s.rules.label)},
-                 {"status", s.finished ? "finished" : "active"},
+                 {"status", text(statusOf(s))},
                  {"cursor", s.cursor},
                  {"total_bars", track.total()},
                  {"warmup_bars", track.warmup()},
@@ -215,7 +289,7 @@ SimJson SessionSim::viewOf(const QString& id, const Session& s) const {
                  {"qty", s.qty},
                  {"avg_cost", std::round(s.avgCost * 10000) / 10000},
                  {"sellable", sellable(s)},
-                 {"max_buy_qty", s.finished ? 0 : maxOpenQty(s)},
+                 {"max_buy_qty", s.finished || s.abandoned ? 0 : maxOpenQty(s)},
                  {"lot_size", s.rules.lotSize},
                  {"equity", round2(equity)},
                  {"last_close", last},
@@ -299,7 +373,7 @@ void SessionSim::seed(Session& s, const SimJson& body) const {
     const std::optional<QString> pnl = optText(body, "hold_pnl");
     const double factor = pnl == QStringLiteral("loss") ? 1.08 : pnl == QStringLiteral("profit") ? 0.92 : 1.0;
     const double first = s.track.close(0);
-    const double price = round2(first * factor);
+    const double price = toStep(first * factor, tickOf(s));
     const qint64 lot = s.rules.lotSize;
     const qint64 qty = qint64(kInitialCash / 2 / price / double(lot)) * lot;
     s.qty = qty;
@@ -310,22 +384,37 @@ void SessionSim::seed(Session& s, const SimJson& body) const {
     addFill(s, 0, "buy", qty, price, "seeded", true);
 }
 
-std::optional<QString> SessionSim::sameInstrument(const QString& except,
+std::optional<QString> SessionSim::sameInstrument(const Session& s,
                                                   const std::function<bool(const Session&)>& wanted) const {
-    const auto it = _sessions.constFind(except);
-    if (it == _sessions.cend()) return std::nullopt;
-    const QString code = it->track.instrument().code;
-    return newest([&](const Session& other) { return &other != &*it && other.track.instrument().code == code && wanted(other); });
+    const QString code = s.track.instrument().code;
+    return newest(s.owner, [&](const Session& other) {
+        return other.id != s.id && other.track.instrument().code == code && wanted(other);
+    });
 }
 
-// A counted game earns the wallet's share of the game (more when it beat holding), moves the
-// trainee's net wins towards the next tier, and unlocks an achievement only when it reaches one.
+void SessionSim::settle(Session& s, const QDateTime& at) {
+    if (s.finished) return;
+    s.finished = true;
+    s.finishedAt = at;
+    s.prevId = sameInstrument(s, [](const Session& other) { return other.finished; });
+    s.awards = awardsOf(s);
+}
+
+// A counted game pays into the wallet (more when it beat holding), moves the trainee's net wins
+// towards the next tier, and unlocks an achievement only when it reaches one. A past game only
+// pays: the standing starts where the past games left it.
 SimJson SessionSim::awardsOf(const Session& s) {
     if (!counts(s)) return SimJson::object();
     const SessionLedger ledger = ledgerOf(s);
     const bool beat = scoreOf(s, ledger)["beat_benchmark"] == SimJson(true);
-    Standing& st = _standing;
-    SimJson awards{{"wallet_change", {{"delta", beat ? 5 : 3}, {"balance", st.balance += beat ? 5 : 3}}}};
+    QList<WalletEntry>& wallet = _wallets[s.owner];
+    wallet << WalletEntry{beat ? 5 : 3, QStringLiteral("settle"), s.id,
+                          beat ? QStringLiteral("打完一局 · 跑赢一直拿着") : QString(), s.finishedAt};
+    int balance = 0;
+    for (const WalletEntry& entry : wallet) balance += entry.delta;
+    SimJson awards{{"wallet_change", {{"delta", wallet.last().delta}, {"balance", balance}}}};
+    if (s.past) return awards;
+    Standing& st = _standings[s.owner];
     st.net += beat ? 1 : -1;
     if (!st.promoted && st.net >= 6) awards["tier_change"] = {{"from", {{"label", "入门"}}}, {"to", {{"label", "稳手"}}}, {"direction", "up"}};
     if (st.promoted && st.net < 6) awards["tier_change"] = {{"from", {{"label", "稳手"}}}, {"to", {{"label", "入门"}}}, {"direction", "down"}};
@@ -347,43 +436,47 @@ SimJson SessionSim::awardsOf(const Session& s) {
     return awards;
 }
 
-SimAnswer SessionSim::open(const SimJson& body, const Asker& asker) {
-    if (!body.is_object() || !body.contains("mode")) return SimAnswer::refused(422, SimJson::array({{{"msg", "mode 必填"}}}));
+SimAnswer SessionSim::open(const Asker& asker, const SimJson& body) {
+    if (!body.is_object() || !body.contains("mode"))
+        return SimAnswer::refused(422, SimJson::array({{{"msg", "mode 必填"}}}));
     const SimMode* mode = modeOf(qtext(body["mode"]));
     if (!mode) return SimAnswer::refused(422, rule("没有这个模式", "unknown_mode"));
     if (!mode->ready) return SimAnswer::refused(422, rule(mode->reason ? text(*mode->reason).c_str() : "这个模式还没开放", "mode_not_ready"));
     const bool daily = flag(body, "daily");
     // A day has one question: starting it again goes back to today's unfinished game.
+    const QString owner = asker.owner();
+    gamesOf(owner);
     std::optional<QString> resumed;
     if (daily)
-        resumed = newest([&](const Session& s) { return belongsTo(s, asker) && s.daily && !s.finished && !s.archived; });
+        resumed = newest(owner, [&](const Session& s) { return s.daily && going(s) && !s.archived; });
     else if (flag(body, "resume_active") && !flag(body, "redraw"))
-        resumed = newest([&](const Session& s) {
-            return belongsTo(s, asker) && !s.daily && !s.finished && !s.archived && s.rules.mode == mode->mode;
+        resumed = newest(owner, [&](const Session& s) {
+            return !s.daily && going(s) && !s.archived && s.rules.mode == mode->mode;
         });
-    if (resumed) return SimAnswer::ok(viewOf(*resumed, _sessions[*resumed]));
+    if (resumed) return SimAnswer::ok(viewOf(*find(asker, *resumed)));
     Session s = fresh(*mode, body);
-    s.user = asker.user;
-    s.guest = asker.guest;
     seed(s, body);
     if (flag(body, "redraw")) s.redraws = ++_redraws;
-    const QString id = newId();
-    _sessions.insert(id, s);
-    _sessions[id].seen = sameInstrument(id, [](const Session&) { return true; }).has_value();
-    return SimAnswer::ok(viewOf(id, _sessions[id]));
+    return SimAnswer::ok(viewOf(enterNew(owner, s)));
 }
 
-SimAnswer SessionSim::get(const QString& id) const {
-    return _sessions.contains(id) ? SimAnswer::ok(viewOf(id, _sessions[id])) : missing();
+SimAnswer SessionSim::get(const Asker& asker, const QString& id) {
+    const Session* s = find(asker, id);
+    return s ? SimAnswer::ok(viewOf(*s)) : missing();
 }
 
-SimAnswer SessionSim::remove(const QString& id) { return _sessions.remove(id) ? SimAnswer::ok(SimJson::object()) : missing(); }
+SimAnswer SessionSim::remove(const Asker& asker, const QString& id) {
+    return gamesOf(asker.owner()).remove(id) ? SimAnswer::ok(SimJson::object()) : missing();
+}
 
-SimAnswer SessionSim::step(const QString& id, const SimJson& body) {
-    if (!_sessions.contains(id)) return missing();
-    Session& s = _sessions[id];
+SimAnswer SessionSim::step(const Asker& asker, const QString& id, const SimJson& body) {
+    Session* s = find(asker, id);
+    return s ? stepped(*s, body) : missing();
+}
+
+SimAnswer SessionSim::stepped(Session& s, const SimJson& body) const {
     const int total = s.track.total();
-    if (s.finished) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
+    if (!going(s)) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
     if (s.cursor >= total) return SimAnswer::refused(422, rule("已经是最后一根", "at_end"));
     const int steps = std::max(1, body.is_object() ? body.value("steps", 1) : 1);
     for (int i = 0; i < steps && s.cursor < total; ++i) {
@@ -393,7 +486,7 @@ SimAnswer SessionSim::step(const QString& id, const SimJson& body) {
         checkLevels(s, s.cursor);
         checkLiquidation(s, s.cursor);
     }
-    return SimAnswer::ok(viewOf(id, s));
+    return SimAnswer::ok(viewOf(s));
 }
 
 // A trainee's fill keeps the reason id the order gave, so that the review can name it.
@@ -439,9 +532,10 @@ void SessionSim::forceClose(Session& s, int row, double price, const char* kind)
 }
 
 // The worst price inside the bar decides: a long stop trips when the low reaches it, a take when the
-// high does (mirrored for a short). A bar that opens beyond the level fills at its open; when both
-// levels are inside one bar the stop wins. A stop beyond the liquidation price is never reached:
-// the position is liquidated on the way there.
+// high does (mirrored for a short). A level fills at the first price of the instrument's step at or
+// beyond it, and a bar that opens beyond the level fills at its open; when both levels are inside
+// one bar the stop wins. A stop beyond the liquidation price is never reached: the position is
+// liquidated on the way there.
 void SessionSim::checkLevels(Session& s, int row) const {
     if (s.qty == 0 || (!s.stopLoss && !s.takeProfit)) return;
     const SimBar bar = s.track.bar(row);
@@ -452,13 +546,13 @@ void SessionSim::checkLevels(Session& s, int row) const {
     std::optional<double> price;
     const char* kind = "";
     if (s.stopLoss && !stopBeyondLiquidation) {
-        const double stop = *s.stopLoss;
+        const double stop = toStep(*s.stopLoss, tickOf(s), isLong ? -1 : 1);
         if (isLong && bar.low <= stop) price = std::min(bar.open, stop);
         if (!isLong && bar.high >= stop) price = std::max(bar.open, stop);
         kind = "stop";
     }
     if (!price && s.takeProfit) {
-        const double take = *s.takeProfit;
+        const double take = toStep(*s.takeProfit, tickOf(s), isLong ? 1 : -1);
         if (isLong && bar.high >= take) price = std::max(bar.open, take);
         if (!isLong && bar.low <= take) price = std::min(bar.open, take);
         kind = "take";
@@ -475,11 +569,15 @@ void SessionSim::checkLiquidation(Session& s, int row) const {
     if (s.qty > 0 ? bar.low <= *liquidation : bar.high >= *liquidation) forceClose(s, row, *liquidation, "liq");
 }
 
-SimAnswer SessionSim::order(const QString& id, const SimJson& body) {
-    if (!_sessions.contains(id)) return missing();
-    Session& s = _sessions[id];
-    if (s.finished) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
-    if (s.cursor >= s.track.total()) return SimAnswer::refused(422, rule("已经是最后一根，不能再下单", "at_end"));
+SimAnswer SessionSim::order(const Asker& asker, const QString& id, const SimJson& body) {
+    Session* s = find(asker, id);
+    return s ? ordered(*s, body) : missing();
+}
+
+SimAnswer SessionSim::ordered(Session& s, const SimJson& body) const {
+    if (!going(s)) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
+    if (s.cursor >= s.track.total())
+        return SimAnswer::refused(422, rule("已经是最后一根，不能再下单", "at_end"));
     const std::string side = body.is_object() ? body.value("side", std::string()) : std::string();
     const double price = s.track.close(lastRow(s));
     const qint64 lot = s.rules.lotSize;
@@ -513,13 +611,14 @@ SimAnswer SessionSim::order(const QString& id, const SimJson& body) {
         s.stopLoss.reset();
         s.takeProfit.reset();
     }
-    return SimAnswer::ok(viewOf(id, s));
+    return SimAnswer::ok(viewOf(s));
 }
 
-SimAnswer SessionSim::bracket(const QString& id, const SimJson& body) {
-    if (!_sessions.contains(id)) return missing();
-    Session& s = _sessions[id];
-    if (s.finished) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
+SimAnswer SessionSim::bracket(const Asker& asker, const QString& id, const SimJson& body) {
+    Session* found = find(asker, id);
+    if (!found) return missing();
+    Session& s = *found;
+    if (!going(s)) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
     auto level = [&](const char* key) -> std::optional<double> {
         if (!body.is_object() || !body.contains(key) || !body[key].is_number()) return std::nullopt;
         return body[key].get<double>();
@@ -534,156 +633,230 @@ SimAnswer SessionSim::bracket(const QString& id, const SimJson& body) {
         return SimAnswer::refused(422, rule("止盈价要在现价的盈利一侧", "bracket"));
     s.takeProfit = take;
     s.stopLoss = stop;
-    return SimAnswer::ok(viewOf(id, s));
+    return SimAnswer::ok(viewOf(s));
 }
 
 // Finishing settles the game once: its rewards and the game before on the same instrument are
 // fixed then; finishing it again changes nothing.
-SimAnswer SessionSim::finish(const QString& id) {
-    if (!_sessions.contains(id)) return missing();
-    Session& s = _sessions[id];
-    if (!s.finished) {
-        s.finished = true;
-        s.finishedAt = now();
-        s.prevId = sameInstrument(id, [](const Session& other) { return other.finished; });
-        s.awards = awardsOf(s);
-    }
-    return SimAnswer::ok(viewOf(id, s));
+SimAnswer SessionSim::finish(const Asker& asker, const QString& id) {
+    Session* s = find(asker, id);
+    if (!s) return missing();
+    settle(*s, now());
+    return SimAnswer::ok(viewOf(*s));
 }
 
 // A replay is a fresh game on the same stretch; it is never today's question again.
-SimAnswer SessionSim::replay(const QString& id) {
-    if (!_sessions.contains(id)) return missing();
-    const Session& original = _sessions[id];
-    const SimMode* mode = modeOf(original.rules.mode);
+SimAnswer SessionSim::replay(const Asker& asker, const QString& id) {
+    const Session* original = find(asker, id);
+    const SimMode* mode = original ? modeOf(original->rules.mode) : nullptr;
     if (!mode) return missing();
-    Session s = fresh(*mode, original.openBody);
-    s.track = original.track;
-    seed(s, original.openBody);
+    Session s = fresh(*mode, original->openBody);
+    s.track = original->track;
+    seed(s, original->openBody);
     s.daily = false;
     s.replayOf = id;
     s.seen = true;
-    s.user = original.user;
-    s.guest = original.guest;
-    const QString replayId = newId();
-    _sessions.insert(replayId, s);
-    return SimAnswer::ok(viewOf(replayId, s));
+    return SimAnswer::ok(viewOf(enterNew(asker.owner(), s)));
 }
 
-SimAnswer SessionSim::saveNote(const QString& id, const SimJson& body) {
-    if (!_sessions.contains(id)) return missing();
-    _sessions[id].note = body.is_object() ? body.value("note", SimJson()) : SimJson();
-    return SimAnswer::ok(SimJson{{"note", _sessions[id].note}});
+SimAnswer SessionSim::saveNote(const Asker& asker, const QString& id, const SimJson& body) {
+    Session* s = find(asker, id);
+    if (!s) return missing();
+    s->note = body.is_object() ? body.value("note", SimJson()) : SimJson();
+    return SimAnswer::ok(SimJson{{"note", s->note}});
 }
 
-SimAnswer SessionSim::pin(const QString& id) const {
-    if (!_sessions.contains(id)) return missing();
-    const SimJson& note = _sessions[id].note;
-    return SimAnswer::ok(SimJson{{"session_id", text(id)}, {"note", note.is_string() ? note : SimJson("")}});
+SimAnswer SessionSim::pin(const Asker& asker, const QString& id) {
+    const Session* s = find(asker, id);
+    if (!s) return missing();
+    return SimAnswer::ok(
+        SimJson{{"session_id", text(id)}, {"note", s->note.is_string() ? s->note : SimJson("")}});
 }
 
-SimAnswer SessionSim::archive(const QString& id, bool archived) {
-    if (!_sessions.contains(id)) return missing();
-    _sessions[id].archived = archived;
+SimAnswer SessionSim::archive(const Asker& asker, const QString& id, bool archived) {
+    Session* s = find(asker, id);
+    if (!s) return missing();
+    s->archived = archived;
     return SimAnswer::ok(SimJson{{"archived", archived}});
 }
 
-// Minute points of one revealed day, moving from that bar's open to its close.
-SimAnswer SessionSim::intraday(const QString& id, int row) const {
-    if (!_sessions.contains(id)) return missing();
-    const Session& s = _sessions[id];
+// Five-minute points of one revealed day that put together make that day's bar.
+SimAnswer SessionSim::intraday(const Asker& asker, const QString& id, int row) {
+    const Session* found = find(asker, id);
+    if (!found) return missing();
+    const Session& s = *found;
     if (row < 0 || row >= shownBars(s)) return SimAnswer::refused(422, rule("这一天还没揭晓", "row"));
-    if (s.track.minute() || !hasMinutes(row)) return SimAnswer::ok(SimJson{{"available", false}, {"reason", "这一天没有分钟数据"}});
-    const SimBar bar = s.track.bar(row);
-    const int points = row % 11 == 5 ? 1 : 48;
+    if (s.track.minute() || !hasMinutes(row))
+        return SimAnswer::ok(SimJson{{"available", false}, {"reason", "这一天没有分钟数据"}});
+    const std::vector<SimBar> points = dayInMinutes(s.track.bar(row), row % 11 == 5 ? 1 : 48, tickOf(s), row);
     SimJson bars = SimJson::array();
     double turnover = 0, volume = 0;
-    for (int i = 0; i < points; ++i) {
-        const double t = points == 1 ? 1.0 : double(i) / (points - 1);
-        const double wobble = 0.3 * (bar.high - bar.low) * std::sin(t * 3.14159265358979) * std::sin(i * 0.9 + row);
-        const double close = round2(std::clamp(bar.open + (bar.close - bar.open) * t + wobble, bar.low, bar.high));
-        const double v = std::round(bar.volume / points);
-        turnover += close * v;
-        volume += v;
-        const int minute = 570 + i * 5 + (i >= 24 ? 90 : 0);
-        bars.push_back(SimJson{{"t", text(QStringLiteral("%1:%2").arg(minute / 60, 2, 10, QLatin1Char('0')).arg(minute % 60, 2, 10, QLatin1Char('0')))},
-                               {"o", close}, {"h", close}, {"l", close}, {"c", close}, {"v", v},
-                               {"avg", round2(turnover / volume)}});
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const SimBar& p = points[i];
+        turnover += p.close * p.volume;
+        volume += p.volume;
+        const int minute = 570 + int(i) * 5 + (i >= 24 ? 90 : 0);
+        bars.push_back(SimJson{{"t", text(QStringLiteral("%1:%2")
+                                              .arg(minute / 60, 2, 10, QLatin1Char('0'))
+                                              .arg(minute % 60, 2, 10, QLatin1Char('0')))},
+                               {"o", p.open},
+                               {"h", p.high},
+                               {"l", p.low},
+                               {"c", p.close},
+                               {"v", p.volume},
+                               {"avg", volume > 0 ? round2(turnover / volume) : p.close}});
     }
     SimJson ticks = SimJson::array({{{"at", 0}, {"label", "09:30"}}});
-    if (points > 1) {
-        ticks.push_back({{"at", points / 2}, {"label", "11:30"}});
-        ticks.push_back({{"at", points - 1}, {"label", "15:00"}});
+    if (points.size() > 1) {
+        ticks.push_back({{"at", points.size() / 2}, {"label", "11:30"}});
+        ticks.push_back({{"at", points.size() - 1}, {"label", "15:00"}});
     }
     return SimAnswer::ok(SimJson{{"available", true}, {"scale_label", "5 分钟"}, {"prev_close", s.track.close(row - 1)},
                                  {"bar_index", row}, {"ticks", ticks}, {"bars", bars}});
 }
 
-std::optional<QString> SessionSim::newest(const std::function<bool(const Session&)>& wanted) const {
-    for (int n = _next - 1; n >= 1; --n) {
-        const QString id = QStringLiteral("s-%1").arg(n);
-        const auto it = _sessions.constFind(id);
-        if (it != _sessions.cend() && wanted(*it)) return id;
-    }
-    return std::nullopt;
+std::optional<QString> SessionSim::newest(const QString& owner,
+                                          const std::function<bool(const Session&)>& wanted) const {
+    const auto games = _games.constFind(owner);
+    if (games == _games.cend()) return std::nullopt;
+    const Session* best = nullptr;
+    for (const Session& s : *games)
+        if ((!best || s.order > best->order) && wanted(s)) best = &s;
+    return best ? std::optional(best->id) : std::nullopt;
 }
 
-// An account's game is its own; a game started before signing in stays the guest's, and so the
-// account's too while it asks from the same machine.
-bool SessionSim::belongsTo(const Session& s, const Asker& asker) {
-    return s.user.isEmpty() ? s.guest == asker.guest : s.user == asker.user;
-}
-
-SimAnswer SessionSim::activeSession(const Asker& asker) const {
-    const std::optional<QString> id = newest([&](const Session& s) { return belongsTo(s, asker) && !s.finished && !s.archived; });
+SimAnswer SessionSim::activeSession(const Asker& asker) {
+    gamesOf(asker.owner());
+    const std::optional<QString> id =
+        newest(asker.owner(), [](const Session& s) { return going(s) && !s.archived; });
     if (!id) return SimAnswer::ok(SimJson{{"session", nullptr}});
-    const Session& s = _sessions[*id];
-    return SimAnswer::ok(SimJson{{"session", {{"session_id", text(*id)}, {"mode", text(s.rules.mode)},
-                                              {"mode_label", text(s.rules.label)}, {"cursor", s.cursor},
-                                              {"total_bars", s.track.total()}}}});
+    const Session& s = *find(asker, *id);
+    return SimAnswer::ok(SimJson{{"session",
+                                  {{"session_id", text(*id)},
+                                   {"mode", text(s.rules.mode)},
+                                   {"mode_label", text(s.rules.label)},
+                                   {"cursor", s.cursor},
+                                   {"total_bars", s.track.total()}}}});
+}
+
+int SessionSim::adopt(const Asker& asker) {
+    if (asker.user.isEmpty()) return 0;
+    const QString from = Asker{{}, asker.guest}.owner(), to = asker.owner();
+    gamesOf(from);
+    gamesOf(to);
+    QHash<QString, Session>& guests = _games[from];
+    QHash<QString, Session>& mine = _games[to];
+    int moved = 0;
+    for (auto it = guests.begin(); it != guests.end();) {
+        if (it->past) {
+            ++it;
+            continue;
+        }
+        Session s = *it;
+        s.owner = to;
+        mine.insert(s.id, s);
+        it = guests.erase(it);
+        ++moved;
+    }
+    return moved;
 }
 
 SimAnswer SessionSim::seek(const QString& id, int cursor) {
-    if (!_sessions.contains(id)) return missing();
-    Session& s = _sessions[id];
-    s.cursor = std::clamp(cursor, 0, s.track.total());
-    s.boughtThisBar = 0;
-    return SimAnswer::ok(viewOf(id, s));
+    for (QHash<QString, Session>& games : _games) {
+        const auto it = games.find(id);
+        if (it == games.end()) continue;
+        Session& s = *it;
+        s.cursor = std::clamp(cursor, 0, s.track.total());
+        s.boughtThisBar = 0;
+        return SimAnswer::ok(viewOf(s));
+    }
+    return missing();
 }
 
-SimJson SessionSim::historyRows() const {
-    QList<QString> ids = _sessions.keys();
-    std::sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) { return a.mid(2).toInt() > b.mid(2).toInt(); });
+SimJson SessionSim::historyRows(const Asker& asker) {
+    QList<const Session*> games;
+    for (const Session& s : gamesOf(asker.owner())) games << &s;
+    std::sort(games.begin(), games.end(),
+              [](const Session* a, const Session* b) { return a->order > b->order; });
     SimJson rows = SimJson::array();
-    for (const QString& id : ids) {
-        const Session& s = _sessions[id];
-        const SimJson view = viewOf(id, s);
-        SimJson row{{"session_id", id.toStdString()}, {"mode", s.rules.mode.toStdString()}, {"mode_label", s.rules.label.toStdString()},
-                    {"status", view["status"]}, {"total_bars", s.track.total()}, {"cursor", s.cursor},
-                    {"created_at", stamp(s.startedAt)}, {"counted", s.finished && counts(s)}, {"has_orders", !s.fills.empty()},
-                    {"archived", s.archived}, {"daily", s.daily}, {"custom", s.custom}};
-        if (s.replayOf) row["replay_of"] = s.replayOf->toStdString();
-        if (s.finished) row["finished_at"] = stamp(s.finishedAt);
-        for (const char* key : {"score", "ts_code", "display_name", "note"})
+    for (const Session* s : games) {
+        const SimJson view = viewOf(*s);
+        SimJson row{{"session_id", text(s->id)},
+                    {"mode", text(s->rules.mode)},
+                    {"mode_label", text(s->rules.label)},
+                    {"status", view["status"]},
+                    {"total_bars", s->track.total()},
+                    {"cursor", s->cursor},
+                    {"created_at", stamp(s->startedAt)},
+                    {"counted", s->finished && counts(*s)},
+                    {"has_orders", !s->fills.empty()},
+                    {"archived", s->archived},
+                    {"daily", s->daily},
+                    {"custom", s->custom}};
+        if (s->replayOf) row["replay_of"] = text(*s->replayOf);
+        if (s->finished) row["finished_at"] = stamp(s->finishedAt);
+        for (const char* key : {"pattern_name", "score", "ts_code", "display_name", "note"})
             if (view.contains(key) && !view[key].is_null()) row[key] = view[key];
         rows.push_back(row);
     }
     return rows;
 }
 
-std::optional<DailyPlay> SessionSim::dailyPlay() const {
-    const std::optional<QString> id = newest([](const Session& s) { return s.daily && s.finished; });
+std::optional<DailyPlay> SessionSim::dailyPlay(const Asker& asker) {
+    gamesOf(asker.owner());
+    const std::optional<QString> id =
+        newest(asker.owner(), [](const Session& s) { return s.daily && s.finished; });
     if (!id) return std::nullopt;
-    return DailyPlay{*id, counts(_sessions[*id])};
+    return DailyPlay{*id, counts(*find(asker, *id))};
 }
 
-SimJson SessionSim::barsAfterShown(const QString& id, int count) const {
+SimJson SessionSim::barsAfterShown(const Asker& asker, const QString& id, int count) {
     SimJson bars = SimJson::array();
-    const auto it = _sessions.constFind(id);
-    if (it == _sessions.cend()) return bars;
-    const int first = shownBars(*it);
-    for (int row = first; row < first + count && row <= it->track.lastRow(); ++row) bars.push_back(it->track.json(row));
+    const Session* s = find(asker, id);
+    if (!s) return bars;
+    const int first = shownBars(*s);
+    for (int row = first; row < first + count && row <= s->track.lastRow(); ++row)
+        bars.push_back(s->track.json(row));
     return bars;
+}
+
+QList<FinishedGame> SessionSim::finishedGames(const Asker& asker) {
+    QList<const Session*> games;
+    for (const Session& s : gamesOf(asker.owner()))
+        if (s.finished) games << &s;
+    std::sort(games.begin(), games.end(),
+              [](const Session* a, const Session* b) { return a->finishedAt < b->finishedAt; });
+    QList<FinishedGame> out;
+    for (const Session* s : games) {
+        const SessionLedger ledger = ledgerOf(*s);
+        const SimJson score = scoreOf(*s, ledger);
+        const bool shorted = std::any_of(s->fills.begin(), s->fills.end(), [](const SimJson& f) {
+            return f.value("side", std::string()) == "short";
+        });
+        out << FinishedGame{s->id,
+                            s->rules.mode,
+                            s->rules.label,
+                            s->rules.market,
+                            s->daily,
+                            counts(*s),
+                            s->cursor > 0,
+                            score.value("return_pct", 0.0),
+                            score.value("benchmark_return_pct", 0.0),
+                            score.value("beat_benchmark", false),
+                            ledger.openCount,
+                            shorted,
+                            score.value("liquidation_count", 0),
+                            score.value("busted", false),
+                            score.value("total_fee", 0.0),
+                            score.value("fee_pct", 0.0),
+                            s->finishedAt};
+    }
+    return out;
+}
+
+QList<WalletEntry> SessionSim::walletEntries(const Asker& asker) {
+    gamesOf(asker.owner());
+    return _wallets.value(asker.owner());
 }
 
 }  // namespace vl::stub

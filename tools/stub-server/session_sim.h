@@ -6,12 +6,19 @@
 // seeded starts, redraws and replays, daily-question games, minute views of a day. Every count,
 // rate and reward it reports is worked out from the game's own fills and bars. The same calls on the
 // same dealing always give the same fills, so tests can assert exact prices.
+//
+// Games belong to whoever asks: an account's games are its own, a guest's its own, and a guest's
+// become the account's only when the account adopts them. Every trainee starts with the same past
+// games (past_games.h), played into its record the first time it asks for anything.
 
+#include "past_games.h"
 #include "price_track.h"
 #include "session_ledger.h"
+#include "trainee_record.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -54,6 +61,11 @@ struct Dealing {
 struct Asker {
     QString user;
     QString guest;
+
+    // Whose games the request sees: the account's when signed in, else the guest's.
+    QString owner() const {
+        return user.isEmpty() ? QStringLiteral("guest:") + guest : QStringLiteral("user:") + user;
+    }
 };
 
 // A finished daily-question game.
@@ -76,41 +88,55 @@ public:
     // its own (which it can then move on); a reset goes back to the system's.
     void holdClock(const QDateTime& at) { _heldClock = at.toUTC(); }
     void advanceClock(qint64 seconds);
+    QDateTime now() const;
+    // The past games every trainee starts with; a trainee that already has them gets these instead.
+    void setPastGames(QList<PastGame> games);
+    // Forgets every game (the past games are played again on the next request).
     void reset();
 
-    // A game is resumed, and offered as the unfinished one, only to whoever started it.
-    SimAnswer open(const SimJson& body, const Asker& asker = {});
-    SimAnswer get(const QString& id) const;
-    SimAnswer remove(const QString& id);
-    SimAnswer step(const QString& id, const SimJson& body);
-    SimAnswer order(const QString& id, const SimJson& body);
-    SimAnswer bracket(const QString& id, const SimJson& body);
-    SimAnswer finish(const QString& id);
-    SimAnswer replay(const QString& id);
-    SimAnswer saveNote(const QString& id, const SimJson& body);
-    SimAnswer pin(const QString& id) const;
-    SimAnswer archive(const QString& id, bool archived);
-    SimAnswer intraday(const QString& id, int row) const;
-    SimAnswer activeSession(const Asker& asker = {}) const;
-    // Test verb: moves an active session's cursor (bars revealed without checking levels).
+    SimAnswer open(const Asker& asker, const SimJson& body);
+    SimAnswer get(const Asker& asker, const QString& id);
+    SimAnswer remove(const Asker& asker, const QString& id);
+    SimAnswer step(const Asker& asker, const QString& id, const SimJson& body);
+    SimAnswer order(const Asker& asker, const QString& id, const SimJson& body);
+    SimAnswer bracket(const Asker& asker, const QString& id, const SimJson& body);
+    SimAnswer finish(const Asker& asker, const QString& id);
+    SimAnswer replay(const Asker& asker, const QString& id);
+    SimAnswer saveNote(const Asker& asker, const QString& id, const SimJson& body);
+    SimAnswer pin(const Asker& asker, const QString& id);
+    SimAnswer archive(const Asker& asker, const QString& id, bool archived);
+    SimAnswer intraday(const Asker& asker, const QString& id, int row);
+    SimAnswer activeSession(const Asker& asker);
+    // Moves the games the asker's guest played here to its account; answers how many moved. The
+    // guest's past games stay its own, as the account has its own.
+    int adopt(const Asker& asker);
+    // Test verb: moves a session's cursor (bars revealed without checking levels), whoever's it is.
     SimAnswer seek(const QString& id, int cursor);
 
-    // One history row per session, newest first (the history area lists them with its own rows).
-    SimJson historyRows() const;
-    // The newest finished daily-question game, if any.
-    std::optional<DailyPlay> dailyPlay() const;
+    // One history row per game of the asker, newest first.
+    SimJson historyRows(const Asker& asker);
+    // The asker's newest finished daily-question game, if any.
+    std::optional<DailyPlay> dailyPlay(const Asker& asker);
     // `count` bars of the session's path right after its shown bars (what came after settling);
-    // empty for an unknown session.
-    SimJson barsAfterShown(const QString& id, int count) const;
+    // empty for a session the asker does not have.
+    SimJson barsAfterShown(const Asker& asker, const QString& id, int count);
+    // The asker's finished games as its record counts them, oldest first.
+    QList<FinishedGame> finishedGames(const Asker& asker);
+    // What the asker's wallet received: the opening grant, then a payment per counted game.
+    QList<WalletEntry> walletEntries(const Asker& asker);
 
 private:
     struct Session {
-        QString user, guest;  // who started the game
+        QString id;
+        QString owner;      // Asker::owner() of whoever started it
+        int order = 0;      // where it stands in the record: a later game has a larger number
+        bool past = false;  // one of the past games every trainee starts with
         QDateTime startedAt, finishedAt;
         SimMode rules;
         PriceTrack track;
         int cursor = 0;
         bool finished = false;
+        bool abandoned = false;  // left before its end without being settled
         double cash = kInitialCash;
         double startEquity = kInitialCash;
         qint64 qty = 0;
@@ -137,40 +163,53 @@ private:
     };
 
     // Where the trainee stands across games, for the rewards a finished game may bring; it starts
-    // where the home fixtures leave the trainee.
+    // where the home fixtures leave the trainee (the past games are part of that start).
     struct Standing {
-        int beats = 4;        // games that beat holding, towards "跑赢 10 局"
-        int holdStreak = 1;   // games in a row with a winner held 5 bars, towards "连续 3 局拿满"
-        bool stoppedOut = false;
-        int net = 4;          // wins minus losses against holding, towards the next tier
+        int beats = 4;       // games that beat holding, towards "跑赢 10 局"
+        int holdStreak = 1;  // games in a row with a winner held 5 bars, towards "连续 3 局拿满"
+        int net = 4;         // wins minus losses against holding, towards the next tier
         bool promoted = false;
-        int balance = 46;
         QStringList earned;
     };
 
+    // The owner's games, with its past games played into them on first use.
+    QHash<QString, Session>& gamesOf(const QString& owner);
+    Session* find(const Asker& asker, const QString& id);
+    void playPast(const QString& owner, const PastGame& game, int order);
+    Session& enter(const QString& owner, const QString& id, Session s, int order);
+    // A game played here, named by the next number, which also places it after every game before.
+    Session& enterNew(const QString& owner, Session s);
+
     const SimMode* modeOf(const QString& mode) const;
-    SimJson viewOf(const QString& id, const Session& s) const;
+    SimJson viewOf(const Session& s) const;
     SessionLedger ledgerOf(const Session& s) const;
     SimJson scoreOf(const Session& s, const SessionLedger& ledger) const;
     SimJson prevOf(const Session& s) const;
     PriceTrack deal(const SimMode& mode, bool daily);
-    // The rewards of a counted game as it is finished, moving the standing.
+    // Settles a game once: its rewards and the game before on the same instrument are fixed then.
+    void settle(Session& s, const QDateTime& at);
+    // The rewards of a counted game as it is finished, moving the standing and paying the wallet.
     SimJson awardsOf(const Session& s);
-    std::optional<QString> sameInstrument(const QString& except, const std::function<bool(const Session&)>& wanted) const;
+    std::optional<QString> sameInstrument(const Session& s,
+                                          const std::function<bool(const Session&)>& wanted) const;
     SimJson strategyOf(const QString& id) const;
     SimJson namedItem(const SimJson& list, const QString& id, const char* nameKey) const;
-    QString newId();
-    QDateTime now() const;
-    // The newest session that `wanted` accepts.
-    std::optional<QString> newest(const std::function<bool(const Session&)>& wanted) const;
+    // The id of the owner's newest game that `wanted` accepts.
+    std::optional<QString> newest(const QString& owner,
+                                  const std::function<bool(const Session&)>& wanted) const;
     Session fresh(const SimMode& mode, const SimJson& body);
     void seed(Session& s, const SimJson& body) const;
+    SimAnswer stepped(Session& s, const SimJson& body) const;
+    SimAnswer ordered(Session& s, const SimJson& body) const;
     // The last bar shown: orders fill at its close.
     static int lastRow(const Session& s);
     // The bars a view shows: the bars played and the one being traded, short of the end.
     static int shownBars(const Session& s);
-    static bool belongsTo(const Session& s, const Asker& asker);
+    static QString statusOf(const Session& s);
+    // Neither settled nor given up: it can be stepped, traded and resumed.
+    static bool going(const Session& s) { return !s.finished && !s.abandoned; }
     static bool leveraged(const Session& s) { return s.rules.maxLeverage > 1; }
+    static double tickOf(const Session& s) { return s.track.instrument().tick; }
     static double equityOf(const Session& s);
     static double holdReturnOf(const Session& s);
     // What is free for a new order: the equity less the margin in use, or, off margin, less the
@@ -193,7 +232,10 @@ private:
     void checkLevels(Session& s, int row) const;
     void checkLiquidation(Session& s, int row) const;
 
-    QHash<QString, Session> _sessions;
+    QHash<QString, QHash<QString, Session>> _games;  // by owner, then by id
+    QList<PastGame> _pastGames;
+    QHash<QString, Standing> _standings;          // by owner
+    QHash<QString, QList<WalletEntry>> _wallets;  // by owner
     QList<SimMode> _modes;
     SimJson _strategies = SimJson::array();
     SimJson _patterns = SimJson::array();
@@ -202,7 +244,6 @@ private:
     int _redraws = 0;
     Dealing _startDealing;
     Dealing _dealing;
-    Standing _standing;
     std::optional<QDateTime> _heldClock;
 };
 

@@ -1,0 +1,229 @@
+// A new trainee's record as the stub server tells it, read by the training repository: the history
+// lists each game once and every game it lists opens (an unfinished one resumes where its own fills
+// left it, a finished one replays), and the wallet and the profile add up what those same games did.
+
+#include "core/network/api_client.h"
+#include "core/network/api_exception.h"
+#include "core/network/qt_http_transport.h"
+#include "features/training/data/train_repository.h"
+#include "support/scripted_client.h"
+#include "support/stub_server.h"
+
+#include <qcoro/qcorotask.h>
+#include <QSet>
+#include <QtTest>
+#include <cmath>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+QCoro::Task<std::optional<SessionView>> viewOrNone(QCoro::Task<SessionView> task) {
+    try {
+        SessionView view = co_await std::move(task);
+        co_return view;
+    } catch (const ApiException&) {
+        co_return std::nullopt;
+    }
+}
+
+// The view, or none when the server refused the call.
+std::optional<SessionView> answer(QCoro::Task<SessionView> task) {
+    return QCoro::waitFor(viewOrNone(std::move(task)));
+}
+
+bool countedGame(const SessionRecord& row) {
+    return row.isFinished() && row.counted;
+}
+// A game that played a bar, so that holding the instrument over it gives a result to compare.
+bool comparedGame(const SessionRecord& row) {
+    return countedGame(row) && row.cursor > 0;
+}
+
+}  // namespace
+
+class TestTraineeRecord : public QObject {
+    Q_OBJECT
+    StubServer _stub;
+    std::shared_ptr<ApiClient> _client;
+    std::unique_ptr<TrainRepository> _repo;
+
+    // Every row of the history, archived ones too, page after page as the history page loads them.
+    QList<SessionRecord> allRows() {
+        QList<SessionRecord> rows;
+        for (int offset = 0;;) {
+            const HistoryFeed feed =
+                QCoro::waitFor(_repo->historyPage(QStringLiteral("all"), true, std::nullopt, offset));
+            rows += feed.items;
+            offset += int(feed.items.size());
+            if (feed.items.isEmpty() || offset >= feed.total) return rows;
+        }
+    }
+    QList<SessionRecord> rowsWhere(bool (*wanted)(const SessionRecord&)) {
+        QList<SessionRecord> out;
+        for (const SessionRecord& row : allRows())
+            if (wanted(row)) out << row;
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(_stub.isRunning(), qPrintable(_stub.errorString()));
+        _client = testApiClient(std::make_shared<QtHttpTransport>(), _stub.baseUrl());
+        _repo = std::make_unique<TrainRepository>(_client);
+    }
+    void init() { QVERIFY(_stub.reset()); }
+    void cleanupTestCase() {
+        _repo.reset();
+        _client->close();
+    }
+
+    // However the pages fall, a game is listed once, and the total counts each game once.
+    void eachGameIsListedOnce() {
+        const QList<SessionRecord> rows = allRows();
+        QSet<QString> ids;
+        for (const SessionRecord& row : rows) {
+            QVERIFY2(!ids.contains(row.sessionId), qPrintable(row.sessionId));
+            ids.insert(row.sessionId);
+        }
+        QCOMPARE(QCoro::waitFor(_repo->historyPage(QStringLiteral("all"), true, std::nullopt, 0)).total,
+                 int(rows.size()));
+        QVERIFY(ids.contains(QStringLiteral("h-act-new")) && ids.contains(QStringLiteral("h-fin-3")));
+    }
+
+    // An unfinished row resumes where its own fills left it: its bars up to its cursor after its
+    // warm-up, the position its fills add up to; and it plays on from there.
+    void everyUnfinishedRowResumes() {
+        const QList<SessionRecord> going = rowsWhere([](const SessionRecord& row) { return row.isActive(); });
+        QCOMPARE(going.size(), 2);
+        for (const SessionRecord& row : going) {
+            const std::optional<SessionView> view = answer(_repo->getSession(row.sessionId));
+            QVERIFY2(view, qPrintable(row.sessionId));
+            QVERIFY(!view->isFinished());
+            QCOMPARE(view->cursor, row.cursor);
+            QCOMPARE(view->totalBars, row.totalBars);
+            QCOMPARE(view->bars.size(), row.cursor + 1);
+            QVERIFY(!view->warmup.isEmpty());
+            QVERIFY(!view->fills.isEmpty());
+            qint64 held = 0;
+            for (const TrainFill& fill : view->fills) {
+                QVERIFY(fill.barIndex <= row.cursor);
+                held += fill.isBuySide() ? fill.qty : -fill.qty;
+            }
+            QCOMPARE(view->qty, held);
+            const std::optional<SessionView> stepped = answer(_repo->step(row.sessionId, 1));
+            QVERIFY(stepped);
+            QCOMPARE(stepped->cursor, row.cursor + 1);
+        }
+    }
+
+    // Every finished row replays: a new unfinished game on the same bars that names the game it replays.
+    void everyFinishedRowReplays() {
+        const QList<SessionRecord> finished =
+            rowsWhere([](const SessionRecord& row) { return row.isFinished(); });
+        QVERIFY(finished.size() >= 10);
+        for (const SessionRecord& row : finished) {
+            const std::optional<SessionView> original = answer(_repo->getSession(row.sessionId));
+            const std::optional<SessionView> replay = answer(_repo->replay(row.sessionId));
+            QVERIFY2(original && replay, qPrintable(row.sessionId));
+            QVERIFY(replay->sessionId != row.sessionId);
+            QCOMPARE(replay->replayOf, std::optional(row.sessionId));
+            QVERIFY(!replay->isFinished());
+            QCOMPARE(replay->warmup.first().close, original->warmup.first().close);
+            QCOMPARE(replay->bars.first().close, original->bars.first().close);
+        }
+    }
+
+    // The wallet is its log: the balance is what the rows add up to and the payments are its rows,
+    // one for the opening and one for each counted game (more for a game that beat holding); a game
+    // settled here adds its row, and the balance its reveal announced is the wallet's.
+    void walletAddsUpItsLog() {
+        const auto addsUp = [](const WalletSummary& wallet) {
+            qint64 sum = 0;
+            for (const WalletLogRow& row : wallet.log) sum += row.delta;
+            return wallet.balance == sum && wallet.awards == wallet.log.size();
+        };
+        const WalletSummary before = QCoro::waitFor(_repo->wallet());
+        QVERIFY(addsUp(before));
+        const QList<SessionRecord> counted = rowsWhere(countedGame);
+        QCOMPARE(before.log.size(), counted.size() + 1);
+        for (const SessionRecord& game : counted) {
+            const auto paid =
+                std::find_if(before.log.begin(), before.log.end(),
+                             [&](const WalletLogRow& row) { return row.bizId == game.sessionId; });
+            QVERIFY2(paid != before.log.end(), qPrintable(game.sessionId));
+            QCOMPARE(paid->delta, game.beatBenchmark() == true ? 5 : 3);
+        }
+
+        const QString id = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+        answer(_repo->step(id, 5));
+        answer(_repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        answer(_repo->step(id, 5));
+        const std::optional<SessionView> settled = answer(_repo->finish(id));
+        QVERIFY(settled && settled->walletChange);
+        const WalletSummary after = QCoro::waitFor(_repo->wallet());
+        QVERIFY(addsUp(after));
+        QCOMPARE(after.log.size(), before.log.size() + 1);
+        QCOMPARE(after.log.first().bizId, id);
+        QCOMPARE(after.log.first().delta, settled->walletChange->delta);
+        QCOMPARE(after.balance, settled->walletChange->balance);
+    }
+
+    // The profile counts the games the history lists: its games are the counted finished rows; the
+    // excess figures, and the net-win trend with a point per game, cover the ones that played a bar,
+    // the trend ending at their wins minus losses against holding; the modes and the families (each
+    // family's own profile too) share the same games out.
+    void profileCountsTheGames() {
+        const QList<SessionRecord> counted = rowsWhere(countedGame), compared = rowsWhere(comparedGame);
+        QVERIFY(compared.size() >= 5);
+        const TrainProfile profile = QCoro::waitFor(_repo->profile());
+        QCOMPARE(profile.games, int(counted.size()));
+        QCOMPARE(profile.excessGames, int(compared.size()));
+        QCOMPARE(profile.trend.size(), compared.size());
+        int net = 0;
+        double excess = 0;
+        for (const SessionRecord& row : compared) {
+            net += row.beatBenchmark() == true ? 1 : -1;
+            excess += *row.returnPct() - *row.benchmarkReturnPct();
+        }
+        QCOMPARE(profile.trend.last(), double(net));
+        QVERIFY(profile.avgExcessPct &&
+                std::fabs(*profile.avgExcessPct - excess / double(compared.size())) < 0.01);
+        int byMode = 0, byFamily = 0;
+        for (const ModeStat& row : profile.byMode) byMode += row.games;
+        for (const ProfileFamily& family : profile.families) {
+            byFamily += family.games;
+            if (family.open) QCOMPARE(QCoro::waitFor(_repo->profileOf(family.id)).games, family.games);
+        }
+        QCOMPARE(byMode, profile.games);
+        QCOMPARE(byFamily, profile.games);
+    }
+
+    // The tier, the board and the statistics report count the same games as the profile: the
+    // counted games, their net wins against holding, and all the games played.
+    void tierBoardAndReportCountTheSameGames() {
+        const QList<SessionRecord> counted = rowsWhere(countedGame),
+                                   finished =
+                                       rowsWhere([](const SessionRecord&row) { return row.isFinished(); });
+        const TrainProfile profile = QCoro::waitFor(_repo->profile());
+        const TierStatus tier = QCoro::waitFor(_repo->tier());
+        QCOMPARE(tier.games, int(counted.size()));
+        QCOMPARE(tier.windowGames, int(counted.size()));
+        QCOMPARE(double(tier.windowNet), profile.trend.last());
+        const Leaderboard board = QCoro::waitFor(_repo->leaderboard());
+        QVERIFY(board.me);
+        QCOMPARE(board.me->games, int(counted.size()));
+        QCOMPARE(double(board.me->netWins), profile.trend.last());
+        const TrainReport report = QCoro::waitFor(_repo->fetchReport());
+        QCOMPARE(report.games, int(counted.size()));
+        QCOMPARE(report.allGames, int(finished.size()));
+        int weekly = 0;
+        for (const TrendBucket& week : report.trend.weekly) weekly += week.games;
+        QCOMPARE(weekly, report.games);
+        QCOMPARE(report.split.same.games + report.split.self.games, report.games);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTraineeRecord)
+#include "test_trainee_record.moc"
