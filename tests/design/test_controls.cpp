@@ -450,6 +450,31 @@ private slots:
         QVERIFY(qAbs(host->geometry().center().x() - page->geometry().center().x()) <= 1);
     }
 
+    // A bar told to leave controls uncovered stands 16 px above the highest it would lie over, and
+    // follows them when they are laid out anew while it shows.
+    void snackbarStandsClearOfWhatItReportsOn() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(700, 600);
+        auto* lower = new QPushButton(QStringLiteral("回记录"), &window);
+        lower->setGeometry(40, 560, 620, 40);
+        auto* upper = new QPushButton(QStringLiteral("重打 · 同一只票"), &window);
+        upper->setGeometry(40, 514, 620, 40);
+        window.show();
+        auto* host = VlSnackbarHost::of(&window);
+        host->show({.message = QStringLiteral("没开成，再试一次"),
+                    .durationMs = 4000,
+                    .actionLabel = {},
+                    .onAction = {},
+                    .key = {},
+                    .clearOf = {lower, upper}});
+        QCOMPARE(host->geometry().bottom() + 1, 514 - 16);
+        upper->setGeometry(40, 470, 620, 40);  // laid out anew: the bar goes with it
+        QCOMPARE(host->geometry().bottom() + 1, 470 - 16);
+        lower->setGeometry(40, 8, 620, 592);  // no room above them: the bar keeps the foot
+        QCOMPARE(host->geometry().bottom() + 1, 600 - 16);
+    }
+
     void snackbarActionRunsAndHides() {
         vl::test::ScopedFakeScheduler clock;
         QWidget window;
