@@ -9,6 +9,11 @@
 
 using namespace vl;
 
+namespace {
+enum class WindowNow { none, setUp, gone };
+}
+Q_DECLARE_METATYPE(WindowNow)
+
 class PlatformAdapterTest : public QObject {
     Q_OBJECT
 
@@ -38,9 +43,30 @@ private slots:
         QVERIFY(qAbs(window.frameGeometry().center().y() - screenCentre.y()) <= 1);
     }
 
+    void brightnessNeverFails_data() {
+        QTest::addColumn<WindowNow>("window");
+        QTest::newRow("no window yet") << WindowNow::none;
+        QTest::newRow("the window set up") << WindowNow::setUp;
+        QTest::newRow("the window gone") << WindowNow::gone;
+    }
+    // Asking for a light or dark title bar completes at once without an exception, whatever the
+    // window manager says, and leaves the window as it was set up.
     void brightnessNeverFails() {
+        QFETCH(WindowNow, window);
         const std::unique_ptr<PlatformAdapter> adapter = createAdapter();
-        QCoro::waitFor(adapter->setWindowBrightness(WindowBrightness::dark));  // no window yet
+        auto shown = std::make_unique<QWidget>();
+        if (window != WindowNow::none) QCoro::waitFor(adapter->initWindow(shown.get()));
+        if (window == WindowNow::gone) shown.reset();
+        for (const WindowBrightness brightness : {WindowBrightness::dark, WindowBrightness::light}) {
+            QCoro::Task<void> asked = adapter->setWindowBrightness(brightness);
+            QVERIFY(asked.isReady());
+            QVERIFY_THROWS_NO_EXCEPTION(QCoro::waitFor(std::move(asked)));
+        }
+        if (window != WindowNow::setUp) return;
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowState(), Qt::WindowNoState);
+        QCOMPARE(shown->size(), QSize(1360, 860));
+        QCOMPARE(shown->windowTitle(), QStringLiteral("Vorlane"));
     }
 
     // The adapter reads the desktop's motion setting as the running system does, and updates itself

@@ -197,6 +197,14 @@ inline const auto flakyProvider = FutureProvider<int>("flakyProvider", [](Ref&) 
     co_return static_cast<int>(g_attempts.size());
 }).noRetry();
 
+// A page's view of the flaky list, as one feature's hook wraps a list that another one holds.
+inline const auto flakyViewProvider = FutureProvider<int>(
+    "flakyViewProvider",
+    [](Ref& ref) -> QCoro::Task<int> { co_return co_await ref.watchFuture(flakyProvider); });
+
+// How a view comes to a list that failed before it.
+enum class Opening { afterTheFirstWent, straightToTheList, besideTheFirst, whileAChangeIsTold };
+
 class Request : public Notifier<std::optional<int>> {
 public:
     std::optional<int> build(Ref&) override { return std::nullopt; }
@@ -206,6 +214,8 @@ public:
 inline const auto requestProvider = NotifierProvider<Request>("requestProvider");
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Opening)
 
 class ProviderRuntimeTest : public QObject {
     Q_OBJECT
@@ -664,6 +674,76 @@ private slots:
         QCOMPARE(settled.hasValue(), !(firstFails && secondFails));
         if (!secondFails) QCOMPARE(settled.value(), 2);
         if (secondFails && !firstFails) QCOMPARE(settled.value(), 1);  // the earlier data beside the error
+    }
+
+    // The page's retry refreshes its wrapper; the wrapper's build passes the refresh on to the list
+    // that failed, which would otherwise hand its failure straight back. A rebuild that only follows
+    // the failure, or a refresh over a list that holds data, asks nothing.
+    void aRetryReachesTheFailedListUnderAWrapper() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        g_failure.status = 503;
+        Subscription page = container.listen(flakyViewProvider, [](const AsyncValue<int>&) {});
+        clock.advance(100);
+        QVERIFY(container.read(flakyViewProvider).hasError());
+        QCOMPARE(g_attempts.size(), 1);
+
+        g_failure.status.reset();
+        container.invalidate(flakyViewProvider);
+        clock.advance(100);
+        QCOMPARE(g_attempts.size(), 2);
+        QCOMPARE(container.read(flakyViewProvider).value(), 2);
+
+        container.invalidate(flakyViewProvider);
+        clock.advance(100);
+        QCOMPARE(g_attempts.size(), 2);
+        QCOMPARE(container.read(flakyViewProvider).value(), 2);
+    }
+
+    void aViewOpenedAfterAFailureAsksAgain_data() {
+        QTest::addColumn<Opening>("opening");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("the page opened again") << Opening::afterTheFirstWent << true;
+        QTest::newRow("another page on the list itself") << Opening::straightToTheList << true;
+        QTest::newRow("a second view beside one that shows the failure") << Opening::besideTheFirst << false;
+        QTest::newRow("a view built while a change is told") << Opening::whileAChangeIsTold << false;
+    }
+    // A program-long list that failed keeps its failure; a view that comes later asks again,
+    // unless the failure is on screen already (its retry is the way then) or the view is built for
+    // a change being told, which could be that very failure.
+    void aViewOpenedAfterAFailureAsksAgain() {
+        QFETCH(Opening, opening);
+        QFETCH(bool, asks);
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        g_failure.status = 503;
+        auto first = std::make_unique<Subscription>(
+            container.listen(flakyViewProvider, [](const AsyncValue<int>&) {}));
+        clock.advance(100);
+        QVERIFY(container.read(flakyViewProvider).hasError());
+        g_failure.status.reset();
+
+        if (opening != Opening::besideTheFirst && opening != Opening::straightToTheList) first.reset();
+        Subscription second;
+        Subscription teller;
+        switch (opening) {
+            case Opening::afterTheFirstWent:
+            case Opening::besideTheFirst:
+                second = container.listen(flakyViewProvider, [](const AsyncValue<int>&) {});
+                break;
+            case Opening::straightToTheList:
+                second = container.listen(flakyProvider, [](const AsyncValue<int>&) {});
+                break;
+            case Opening::whileAChangeIsTold:
+                teller = container.listen(counterProvider, [&](int) {
+                    second = container.listen(flakyViewProvider, [](const AsyncValue<int>&) {});
+                });
+                container.notifier(counterProvider).add(1);
+                break;
+        }
+        clock.advance(100);
+        QCOMPARE(g_attempts.size(), asks ? 2 : 1);
+        QCOMPARE(container.read(flakyViewProvider).hasValue(), asks);
     }
 
     void listenersMayChangeStateOrUnsubscribeWhileBeingTold() {

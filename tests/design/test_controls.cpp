@@ -94,6 +94,20 @@ struct Stage {
 
 const QList<VlBrightness> kBothThemes = {VlBrightness::light, VlBrightness::dark};
 
+// The palettes' colours the controls are drawn in: light first, then dark.
+QColor ofTheme(VlBrightness b, QRgb light, QRgb dark) {
+    return QColor::fromRgba(b == VlBrightness::light ? light : dark);
+}
+QColor focusColour(VlBrightness b) {
+    return ofTheme(b, 0xFF2946D8, 0xFF4C5FD8);
+}
+QColor inkColour(VlBrightness b) {
+    return ofTheme(b, 0xFF141922, 0xFFDCE3ED);
+}
+QColor tileSurface(VlBrightness b) {
+    return ofTheme(b, 0xFFF7F9FB, 0xFF161D29);
+}
+
 }  // namespace
 
 class ControlsTest : public QObject {
@@ -210,9 +224,9 @@ private slots:
             chip->setChecked(true);
             const QImage on = stage.picture();
             QVERIFY2(differingPixels(off, on) > off.width() * off.height() / 10, qPrintable(QString::number(differingPixels(off, on))));
-            const VlButtonStyle& st = chip->buttonStyle();
-            QVERIFY(near(on.pixelColor(on.width() / 2, 0), st.borderChecked));
-            QVERIFY(near(on.pixelColor(4, on.height() / 2), st.bgChecked));
+            // The tile surface inside an ink outline.
+            QVERIFY(near(on.pixelColor(on.width() / 2, 0), inkColour(b)));
+            QVERIFY(near(on.pixelColor(4, on.height() / 2), tileSurface(b)));
         }
     }
 
@@ -255,8 +269,8 @@ private slots:
             const QImage plain = stage.picture();
             control->setFocus(Qt::TabFocusReason);
             const QImage focused = stage.picture();
-            const QColor ring = kind < 0 ? vlStyle<VlChipStyle>().focusRing
-                                         : static_cast<VlButton*>(control)->buttonStyle().focusRing;
+            // The focus colour; on the focus button's own fill of that colour, the ink.
+            const QColor ring = kind == int(VlButtonVariant::focus) ? inkColour(b) : focusColour(b);
             const QPoint edge(focused.width() / 2, 1);
             QVERIFY2(near(focused.pixelColor(edge), ring),
                      qPrintable(focused.pixelColor(edge).name() + u' ' + ring.name()));
@@ -434,6 +448,31 @@ private slots:
         QVERIFY(qAbs(host->geometry().center().x() - page->geometry().center().x()) <= 1);
         page->setGeometry(150, 0, 550, 600);  // the page moves: the bar follows
         QVERIFY(qAbs(host->geometry().center().x() - page->geometry().center().x()) <= 1);
+    }
+
+    // A bar told to leave controls uncovered stands 16 px above the highest it would lie over, and
+    // follows them when they are laid out anew while it shows.
+    void snackbarStandsClearOfWhatItReportsOn() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(700, 600);
+        auto* lower = new QPushButton(QStringLiteral("回记录"), &window);
+        lower->setGeometry(40, 560, 620, 40);
+        auto* upper = new QPushButton(QStringLiteral("重打 · 同一只票"), &window);
+        upper->setGeometry(40, 514, 620, 40);
+        window.show();
+        auto* host = VlSnackbarHost::of(&window);
+        host->show({.message = QStringLiteral("没开成，再试一次"),
+                    .durationMs = 4000,
+                    .actionLabel = {},
+                    .onAction = {},
+                    .key = {},
+                    .clearOf = {lower, upper}});
+        QCOMPARE(host->geometry().bottom() + 1, 514 - 16);
+        upper->setGeometry(40, 470, 620, 40);  // laid out anew: the bar goes with it
+        QCOMPARE(host->geometry().bottom() + 1, 470 - 16);
+        lower->setGeometry(40, 8, 620, 592);  // no room above them: the bar keeps the foot
+        QCOMPARE(host->geometry().bottom() + 1, 600 - 16);
     }
 
     void snackbarActionRunsAndHides() {

@@ -27,6 +27,8 @@
 #include "support/task_probe.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace vl;
 
@@ -100,6 +102,41 @@ private:
         return view;
     }
     int replayRequests() { return countOf(QStringLiteral("POST"), QStringLiteral("/replay")); }
+    // The shown widget of `key`: the page keeps replaced ones for a turn.
+    QWidget* shownChild(const QString& key) const {
+        for (QWidget* w : window()->findChildren<QWidget*>(key))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+    QRect boxOf(const QWidget* w) const {
+        return w ? QRect(w->mapTo(window(), QPoint(0, 0)), w->size()) : QRect();
+    }
+    // Scrolls the page holding `key` to its end once the page is quiet, as the trainee does to
+    // reach the exits.
+    void scrollToTheEnd(const QString& key) {
+        turn();
+        QWidget* w = shownChild(key);
+        QScrollArea* area = nullptr;
+        for (QWidget* p = w ? w->parentWidget() : nullptr; p && !area; p = p->parentWidget())
+            area = qobject_cast<QScrollArea*>(p);
+        QVERIFY(area);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        turn();
+        QVERIFY(QRect(area->viewport()->mapTo(window(), QPoint(0, 0)), area->viewport()->size())
+                    .contains(boxOf(w)));
+    }
+    // A window of `size`, below the program's least size as a person's narrow screen gives; put
+    // back as it was when the returned guard goes.
+    auto windowOf(QSize size) {
+        const QSize before = window()->size();
+        const QSize least = window()->minimumSize();
+        window()->setMinimumSize(0, 0);
+        window()->resize(size);
+        return qScopeGuard([this, before, least] {
+            window()->resize(before);
+            window()->setMinimumSize(least);
+        });
+    }
 
 private slots:
     void initTestCase() {
@@ -278,14 +315,61 @@ private slots:
         QCOMPARE(replayRequests(), before + 1);
     }
 
+    void failedReplayStaysOnThePage_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1360") << 1360;
+        QTest::newRow("700") << 700;
+        QTest::newRow("480") << 480;
+    }
+    // The exits stand at the foot of the page, where they are pressed; the failure's notice
+    // stands clear of them for its 4 s, so they can be pressed again at once.
     void failedReplayStaysOnThePage() {
+        QFETCH(int, width);
+        const auto restore = windowOf({width, 860});
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-same")));
+        scrollToTheEnd(QStringLiteral("review-exits"));
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
-        clickNow(QStringLiteral("review-same"));
+        press(shownChild(QStringLiteral("review-same")));
         QVERIFY(settle([&] { return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("没开成，再试一次"); }));
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/review")));
-        QVERIFY(settle([&] { return find(QStringLiteral("review-same"))->isEnabled(); }));
+        QVERIFY(settle([&] {
+            return shownChild(QStringLiteral("review-same")) &&
+                   shownChild(QStringLiteral("review-same"))->isEnabled();
+        }));
+        turn();
+        const QRect notice = boxOf(VlSnackbarHost::of(window())->currentBar());
+        for (const QString& key : {QStringLiteral("review-same"), QStringLiteral("review-back")}) {
+            QWidget* exit = shownChild(key);
+            QVERIFY2(exit, qPrintable(key));
+            QVERIFY2(!notice.intersects(boxOf(exit)), qPrintable(key));
+        }
+    }
+
+    void failedReplayFromTheRevealStaysClear_data() { failedReplayStaysOnThePage_data(); }
+    // The reveal's replay that fails shows its notice clear of the sheet's three buttons, under
+    // the dialog or above the bottom sheet.
+    void failedReplayFromTheRevealStaysClear() {
+        QFETCH(int, width);
+        const auto restore = windowOf({width, 860});
+        router().go(QStringLiteral("/history"));
+        auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
+        QVERIFY(shown(QStringLiteral("reveal-replay")));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"),
+                               500));
+        press(inSheet(QStringLiteral("reveal-replay")));
+        QVERIFY(settle([&] {
+            return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("重打没开成，再试一次");
+        }));
+        const QRect notice = boxOf(VlSnackbarHost::of(window())->currentBar());
+        for (const QString& key : {QStringLiteral("reveal-review"), QStringLiteral("reveal-replay"),
+                                   QStringLiteral("reveal-done")}) {
+            QWidget* button = inSheet(key);
+            QVERIFY2(button && button->isVisible(), qPrintable(key));
+            QVERIFY2(!notice.intersects(boxOf(button)), qPrintable(key));
+        }
+        window()->findChild<VlSheetRoute*>()->dismiss();
+        QVERIFY(settle([&] { return sheet->done; }));
     }
 
     void revealSheet() {

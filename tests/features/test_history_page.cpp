@@ -9,7 +9,6 @@
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/ui/history_page.h"
-#include "features/lobby/ui/lobby_style.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 
@@ -74,7 +73,7 @@ private slots:
         QVERIFY(manage);
         QTest::mouseClick(manage, Qt::LeftButton, {}, manage->rect().center());
         settle();
-        const int inset = vlStyle<LobbyStyle>().s12;
+        const int inset = 12;  // the row actions' padding
         for (const QString& id : {QStringLiteral("h-kept"), QStringLiteral("h-archived")}) {
             QWidget* tile = visibleChild(&page, QStringLiteral("record-") + id);
             auto* archive = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("record-archive-") + id));

@@ -447,6 +447,50 @@ private slots:
                  qPrintable(QStringLiteral("pressed at %1, result at %2").arg(pressedAt).arg(shownAt)));
     }
 
+    void readMarkBetweenTwoPicksKeepsTheReadersPlace_data() { refetchKeepsTheReadersPlace_data(); }
+    // A first reading: the reader answers the first question, reads on to the end (the read mark
+    // is posted and the lesson fetched again), and answers the last question. The page stays
+    // where it is at each pick. The picked option went with its card and handed the keyboard focus
+    // on to the next control, which the scroll view brought into view: the next card's option a
+    // little down, or, after the refetch had rebuilt it, the link at the top of the lesson.
+    void readMarkBetweenTwoPicksKeepsTheReadersPlace() {
+        QFETCH(int, width);
+        LessonServer server;
+        server.serve(*_container);
+        Json lesson = Json::parse(R"({"key": "gaps", "title": "缺口",
+            "quiz": [{"q": "一", "options": ["甲", "乙"], "answer": 0, "why": "因为甲"},
+                     {"q": "二", "options": ["甲", "乙"], "answer": 1, "why": "因为乙"}]})");
+        lesson["blocks"] = longText();
+        lesson["blocks"].insert(lesson["blocks"].begin(),
+                                Json{{"type", "link"}, {"text", "先看上一课"}, {"href", "/learn/candle"}});
+        server.lesson = LearnLesson::fromJson(lesson);
+        LessonPage page(QStringLiteral("gaps"));
+        page.resize(width, 860);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        settle();
+        auto* scroll = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QWidget* first = child(&page, QStringLiteral("learn-option-0-0"));
+        scroll->ensureWidgetVisible(first);
+        QVERIFY(bar->maximum() - bar->value() > 80);  // short of the end, where the read mark is posted
+        const int beforeFirst = bar->value();
+        clickMiddle(first);
+        settle();
+        QCOMPARE(bar->value(), beforeFirst);
+        QCOMPARE(server.readMarks, 0);
+
+        bar->setValue(bar->maximum());
+        settle();
+        QCOMPARE(server.readMarks, 1);
+        const int place = bar->value();
+        clickMiddle(child(&page, QStringLiteral("learn-option-1-1")));
+        settle();
+        QVERIFY(child(&page, QStringLiteral("learn-quiz-submit")));
+        QCOMPARE(bar->value(), place);
+    }
+
     void resizeAcrossTheRailKeepsTheReadersPlace_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");

@@ -88,12 +88,12 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         settle(clock);
-        QCOMPARE(tile->desktop(), width >= vlStyle<LobbyStyle>().rowDesktopFrom);
+        QCOMPARE(tile->desktop(), width >= 760);
         auto* date = tile->findChild<QWidget*>(QStringLiteral("hrow-date"));
         QVERIFY(!date || !date->isVisible());
         auto* name = tile->findChild<QWidget*>(QStringLiteral("hrow-name"));
         QVERIFY(name);
-        QCOMPARE(name->mapTo(tile, QPoint(0, 0)).x(), vlStyle<LobbyStyle>().rowPadX);
+        QCOMPARE(name->mapTo(tile, QPoint(0, 0)).x(), 12);  // the tile's inner padding
     }
 };
 

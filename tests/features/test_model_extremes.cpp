@@ -1,7 +1,7 @@
 // Extreme numbers from the server fed to every record that computes with what it reads: each number
 // field alone and all of them at once at INT_MIN, INT_MAX, INT64_MIN, INT64_MAX, ±1e300 and -0. The
-// figures stay sensible, or the record refuses a figure it cannot hold; the sanitizer build checks
-// that no arithmetic on them overflows.
+// figures stay sensible (finite, in range, readable as text), or the record refuses a figure it
+// cannot hold; the sanitizer build checks that no arithmetic on them overflows.
 
 #include <QtTest>
 
@@ -12,6 +12,7 @@
 #include "features/training/model/session_view.h"
 #include "features/training/model/strategy_execution.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -40,6 +41,17 @@ struct Record {
     std::function<void(const Json&)> compute;
 };
 
+// A text that shows a figure: never "nan" or "inf" where a number should stand.
+bool readable(const QString& text) {
+    return !text.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+           !text.contains(QLatin1String("inf"), Qt::CaseInsensitive);
+}
+
+bool readable(const QList<ExecutionLine>& lines) {
+    return std::all_of(lines.begin(), lines.end(),
+                       [](const ExecutionLine& line) { return readable(line.toString()); });
+}
+
 void sessionViewFigures(const Json& json) {
     std::optional<SessionView> read;
     try {
@@ -53,34 +65,41 @@ void sessionViewFigures(const Json& json) {
         for (const double pct : {0.05, 0.5, 1.0}) {
             QVERIFY(v.qtyFor(buy, pct) >= 0);
             QVERIFY(v.closeQtyFor(pct) >= 0);
-            v.closeRoundedUp(pct);
+            QVERIFY(!v.closeRoundedUp(pct) || v.closeQtyFor(pct) >= 1);  // rounded up to something to close
         }
     }
-    v.pnl();
-    v.pnlPct();
-    v.excessPct();
-    v.liquidationDistance();
-    v.indicatorChoices();
-    sessionExecutionLines(v, nullptr);
+    QVERIFY(std::isfinite(v.pnl()));
+    QVERIFY(std::isfinite(v.pnlPct()));
+    QVERIFY(std::isfinite(v.excessPct()));
+    if (const std::optional<double> distance = v.liquidationDistance())
+        QVERIFY(*distance >= 0 && *distance <= 1);
+    // Every indicator keeps at least one period to offer, however short the warm-up.
+    const VlIndicatorChoices choices = v.indicatorChoices();
+    QVERIFY(!choices.ma.isEmpty() && !choices.ema.isEmpty() && !choices.boll.isEmpty() &&
+            !choices.rsi.isEmpty() && !choices.kdj.isEmpty() && !choices.atr.isEmpty() &&
+            !choices.cci.isEmpty() && !choices.wr.isEmpty() && !choices.bias.isEmpty() &&
+            !choices.macd.isEmpty());
+    QVERIFY(readable(sessionExecutionLines(v, nullptr)));
 }
 
 void sessionReviewFigures(const Json& json) {
     const SessionReview r = SessionReview::fromJson(json);
-    if (const std::optional<double> share = r.inShare()) QVERIFY(!std::isnan(*share));
-    r.caughtHint();
-    r.missedHint();
-    r.gapTitle();
-    r.gapNote();
-    r.afterQuitHint();
+    if (const std::optional<double> share = r.inShare()) QVERIFY(std::isfinite(*share));
+    for (const QString& text : {r.caughtHint(), r.missedHint(), r.gapTitle(), r.gapNote(), r.afterQuitHint()})
+        QVERIFY2(readable(text), qPrintable(text));
 }
 
+// Either the strategy's own record stands, or a line says what is missing, with no count below 0.
 void strategyStanding(const Json& json) {
     const StrategyBook book = StrategyBook::fromJson(json);
     QCOMPARE(book.items.size(), 1);
-    StrategyStanding::of(book.strategyMinN, book.items.first());
+    const StrategyStanding standing = StrategyStanding::of(book.strategyMinN, book.items.first());
+    QCOMPARE(standing.ok, standing.text.isEmpty());
+    QVERIFY2(!standing.text.contains(QLatin1Char('-')), qPrintable(standing.text));
 }
 
-// A long strategy that holds ten bars, over bars and fills whose indices are read.
+// A long strategy that holds ten bars, over bars and fills whose indices are read: the lines it
+// gives are the known ones, with readable figures.
 void strategyExecution(const Json& json) {
     const QList<KlineBar> bars = jr::list(json, "bars", KlineBar::fromJson);
     QList<TrainFill> fills;
@@ -91,7 +110,10 @@ void strategyExecution(const Json& json) {
     }
     StrategySpec spec;
     spec.stopPct = 5;
-    strategyExecutionFor(bars, fills, spec, bars);
+    const QList<ExecutionLine> lines = strategyExecutionFor(bars, fills, spec, bars);
+    const QStringList titles{QStringLiteral("进场位"), QStringLiteral("规则止损"), QStringLiteral("拿根数")};
+    for (const ExecutionLine& line : lines) QVERIFY2(titles.contains(line.title), qPrintable(line.title));
+    QVERIFY(readable(lines));
 }
 
 const QList<Record>& records() {

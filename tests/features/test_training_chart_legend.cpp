@@ -151,20 +151,26 @@ private slots:
     }
 
     // The chart outlives its views and reports changes while a window holding the legend and the
-    // tools is being torn down.
+    // tools is being torn down (the sanitizer build checks no view is touched once gone). The
+    // controller goes on with the next change, and a legend made afterwards shows it.
     void survivesTheWindowGoingFirst() {
         VlChartController controller(vlPreviewBars(40));
         auto* window = new QWidget();
         auto* view = new VlCandleChart(controller, std::nullopt, {}, {}, window);
-        new ChartLegend(&controller, std::nullopt, false, view);
+        auto* legend = new ChartLegend(&controller, std::nullopt, false, view);
         new RefLineToolsOverlay(&controller, 4, std::nullopt, view);
         window->resize(600, 400);
         window->show();
         QCoreApplication::processEvents();
         controller.setHoverRow(5);
+        QCoreApplication::processEvents();
+        QVERIFY(legend->itemTexts().contains(QStringLiteral("开 ") + vlPrice(vlPreviewBars(40).at(5).open)));
         delete window;
         controller.setHoverRow(6);
         QCoreApplication::processEvents();
+        QCOMPARE(controller.hoverRow(), std::optional<int>(6));
+        ChartLegend after(&controller, std::nullopt, false);
+        QVERIFY(after.itemTexts().contains(QStringLiteral("开 ") + vlPrice(vlPreviewBars(40).at(6).open)));
     }
 
     void boxLetsThePointerThrough() {

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/reason_row.h"
@@ -46,14 +47,15 @@ class TrainingReasonRow : public QObject, protected TrainingPageFixture {
         return page;
     }
 
+    // The dark palette's colours, the program's default theme: card surface, border, muted; tile
+    // surface, ink; faint.
     static ReasonChip::Colors unpicked() {
-        const TrainingStyle& st = trStyle();
-        return {st.surface, st.border0, st.muted};
+        return {QColor(0xFF121722), QColor(0xFF1E2634), QColor(0xFF7C8798)};
     }
     static ReasonChip::Colors picked() {
-        const TrainingStyle& st = trStyle();
-        return {st.tile, st.ink, st.ink};
+        return {QColor(0xFF161D29), QColor(0xFFDCE3ED), QColor(0xFFDCE3ED)};
     }
+    static constexpr int kFadeMs = 200;
 
 private slots:
     void init() { setUp(); }
@@ -70,8 +72,7 @@ private slots:
         QTest::addColumn<bool>("tap");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("colors");
-        const TrainingStyle& st = trStyle();
-        const QString faintLabel = colorsText({st.surface, st.border0, st.faint});
+        const QString faintLabel = colorsText({QColor(0xFF121722), QColor(0xFF1E2634), QColor(0xFF8A94A6)});
         QTest::newRow("not picked") << "{}" << false << false << true << colorsText(unpicked());
         QTest::newRow("picked") << "{}" << false << true << true << colorsText(picked());
         QTest::newRow("while busy") << "{}" << true << false << false << faintLabel;
@@ -91,7 +92,7 @@ private slots:
         if (tap) {
             QTest::mouseClick(breakout, Qt::LeftButton);
             settle();
-            _clock->advance(trStyle().reasonFadeMs);
+            _clock->advance(kFadeMs);
             breakout = chip(page, QStringLiteral("breakout"));
         }
         QCOMPARE(colorsText(breakout->colors()), colors);
@@ -110,7 +111,6 @@ private slots:
         QFETCH(bool, motion);
         VlThemeController::instance().setAnimationsEnabled(motion);
         TrainingPage* page = openGame();
-        const int fadeMs = trStyle().reasonFadeMs;
         for (const auto& [from, to] : {std::pair(unpicked(), picked()), std::pair(picked(), unpicked())}) {
             QTest::mouseClick(chip(page, QStringLiteral("breakout")), Qt::LeftButton);
             settle();
@@ -120,11 +120,11 @@ private slots:
                 continue;
             }
             QCOMPARE(colorsText(now->colors()), colorsText(from));
-            _clock->advance(fadeMs / 2);
+            _clock->advance(kFadeMs / 2);
             const ReasonChip::Colors half = now->colors();
             QVERIFY(half.fill != from.fill && half.fill != to.fill);
             QVERIFY(half.label != from.label && half.label != to.label);
-            _clock->advance(fadeMs / 2);
+            _clock->advance(kFadeMs / 2);
             QCOMPARE(colorsText(now->colors()), colorsText(to));
         }
     }
@@ -142,17 +142,17 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, padding);
         QFETCH(int, leastWidth);
-        const TrainingStyle& st = trStyle();
-        const int height = QFontMetrics(st.f12).height() + 2 * padding + 2;
+        const int height = QFontMetrics(vlFont(12)).height() + 2 * padding + 2;
         TrainingPage* page = openGame(size);
         ReasonChip* breakout = chip(page, QStringLiteral("breakout"));
         QCOMPARE(breakout->height(), height);
         QVERIFY(breakout->width() >= leastWidth);
-        QVERIFY(breakout->width() > QFontMetrics(st.f12Strong).horizontalAdvance(QStringLiteral("突破")) + 16);
+        QVERIFY(breakout->width() >
+                QFontMetrics(vlFont(12, 600)).horizontalAdvance(QStringLiteral("突破")) + 16);
 
         QWidget window;
         const ReasonRow* waiting = new ReasonRow({}, ReasonPick{}, {}, false, true, true, padding > 4, {}, &window);
-        QCOMPARE(waiting->sizeHint().height(), height + st.gapSmall);
+        QCOMPARE(waiting->sizeHint().height(), height + 8);
     }
 };
 

@@ -50,8 +50,16 @@ bool Subscription::active() const {
 // ---------------------------------------------------------------------------------------------
 // Ref
 
-Ref::Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel)
-    : _element(&element), _container(&container), _name(element.name()), _cancel(std::move(cancel)) {}
+Ref::Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel, bool refreshing)
+    : _element(&element),
+      _container(&container),
+      _name(element.name()),
+      _cancel(std::move(cancel)),
+      _refreshing(refreshing) {}
+
+void Ref::passRefreshTo(ElementBase& watched) const {
+    if (_refreshing && watched.holdsFailure()) watched.refresh();
+}
 
 ElementBase& Ref::element() const {
     if (!_element) throw ProviderDisposedError(_name);
@@ -115,6 +123,12 @@ void ElementBase::markDirty() {
     _container->enqueueRebuild(shared_from_this());
 }
 
+void ElementBase::refresh() {
+    if (_disposed) return;
+    _refreshAsked = true;
+    markDirty();
+}
+
 void ElementBase::rebuild() {
     if (_disposed) return;
     const auto self = shared_from_this();
@@ -122,7 +136,7 @@ void ElementBase::rebuild() {
     std::vector<std::weak_ptr<ElementBase>> released;
     const std::shared_ptr<Ref> previous = std::move(_ref);
     tearDown(previous, released);
-    _ref = std::make_shared<Ref>(*this, *_container, _build.start());
+    _ref = std::make_shared<Ref>(*this, *_container, _build.start(), std::exchange(_refreshAsked, false));
     _dirty = false;
     _building = true;
     const std::shared_ptr<Ref> ref = _ref;
@@ -195,9 +209,19 @@ bool ElementBase::hasDependents() const {
                        [](const auto& entry) { return entry->dependent != nullptr; });
 }
 
+bool ElementBase::hasSubscriptions() const {
+    return std::any_of(_listeners.begin(), _listeners.end(),
+                       [](const auto& entry) { return entry->dependent == nullptr; });
+}
+
 void ElementBase::notifyListeners(const void* previous, const void* next) {
     const auto self = shared_from_this();
     ProviderBatch batch(*_container);
+    ++_container->_telling;
+    struct Told {
+        int& depth;
+        ~Told() { --depth; }
+    } told{_container->_telling};
     const auto snapshot = _listeners;
     // Dependents first: they only take note, so every listener below already finds them dirty.
     for (const auto& entry : snapshot) {
@@ -286,6 +310,10 @@ void ProviderContainer::remove(const ElementBase* element) {
     _creationOrder.erase(std::remove_if(_creationOrder.begin(), _creationOrder.end(),
                                         [&](const auto& item) { return item.get() == element; }),
                          _creationOrder.end());
+}
+
+void ProviderContainer::refetchForNewView(ElementBase& element) {
+    if (_telling == 0 && element.refetchesForNewView() && !element.hasSubscriptions()) element.refresh();
 }
 
 void ProviderContainer::enqueueRebuild(const std::shared_ptr<ElementBase>& element) {

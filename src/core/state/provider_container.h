@@ -124,12 +124,21 @@ public:
     void ensureFresh();
     // Asks for a rebuild: at once when someone listens, else on the next read.
     void markDirty();
+    // A rebuild someone asked for (a retry, a refresh): its build also fetches again the failed
+    // providers it watches, which would otherwise hand their old failure straight back.
+    void refresh();
+    // Holds a failure that no retry follows.
+    virtual bool holdsFailure() const { return false; }
+    // Fetches again for a view that subscribes after a failure (see ProviderContainer::listen).
+    virtual bool refetchesForNewView() const { return false; }
 
     std::shared_ptr<ListenerEntry> addListener(ElementBase* dependent,
                                                std::function<void(const void*, const void*)> onChange);
     void removeListener(ListenerEntry& entry);
     bool hasListeners() const;
     bool hasDependents() const;
+    // A listener other than a dependent: a view's subscription, or a build's listen.
+    bool hasSubscriptions() const;
 
     void rebuild();
     void dispose();
@@ -158,6 +167,7 @@ private:
     TaskSlot _build;  // the current build; a rebuild or the disposal cancels it
     bool _built = false;
     bool _dirty = false;
+    bool _refreshAsked = false;  // the next build is a refresh
     bool _building = false;
     bool _disposed = false;
 };
@@ -168,7 +178,7 @@ private:
 // `co_await` of a superseded build ends quietly.
 class Ref {
 public:
-    Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel);
+    Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel, bool refreshing = false);
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -208,11 +218,14 @@ private:
     friend class ElementBase;
     ElementBase& element() const;
     void keep(std::shared_ptr<ListenerEntry> entry) { _entries.push_back(std::move(entry)); }
+    // A refresh reaches the failed providers this build watches.
+    void passRefreshTo(ElementBase& watched) const;
 
     ElementBase* _element;
     ProviderContainer* _container;
     QString _name;
     CancelToken _cancel;
+    bool _refreshing;                                      // a build someone asked for
     std::vector<std::shared_ptr<ListenerEntry>> _entries;  // watches and listens of this build
     std::vector<std::function<void()>> _onDispose;
 };
@@ -255,6 +268,10 @@ public:
     template <class P>
     auto read(const P& provider);
     // Calls `callback(next)` or `callback(previous, next)` (previous: std::optional) on every change.
+    // A program-long future provider that holds a failure fetches again for the new view, unless
+    // another view shows that failure already (its retry is the way then) or the view is built
+    // while listeners are being told of a change (a view redrawn for the failure itself must not
+    // ask again and again).
     template <class P, class F>
     [[nodiscard]] Subscription listen(const P& provider, F&& callback, bool fireImmediately = false);
     // The notifier object of a notifier provider.
@@ -263,7 +280,8 @@ public:
     // The next settled answer of an asynchronous provider (data, or an error no retry follows).
     template <class P>
     auto future(const P& provider);
-    // Throws the provider's state away: rebuilt at once when listened to, else on the next read.
+    // Throws the provider's state away: rebuilt at once when listened to, else on the next read. The
+    // rebuild is a refresh (see ElementBase::refresh).
     template <class P>
     void invalidate(const P& provider);
     template <class P, class K>
@@ -282,9 +300,11 @@ public:
     void deferDisposalCheck(const std::shared_ptr<ElementBase>& element);
     void remove(const ElementBase* element);
     bool destroying() const { return _destroying; }
+    void refetchForNewView(ElementBase& element);
 
 private:
     friend class ProviderBatch;
+    friend class ElementBase;
     struct Override {
         const ProviderMeta* meta;
         std::shared_ptr<const FamilyKey> key;  // null: every member of a family
@@ -304,6 +324,7 @@ private:
     std::vector<std::weak_ptr<ElementBase>> _deferredChecks;
     TaskSlot _deferredTurn;  // moves the deferred checks into the queue on the next turn
     int _batchDepth = 0;
+    int _telling = 0;  // listeners being told of a change, nested
     bool _flushing = false;
     bool _destroying = false;
 };

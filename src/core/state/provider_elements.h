@@ -88,6 +88,11 @@ public:
         co_return std::move(*waiter->value);
     }
 
+    bool holdsFailure() const override {
+        const AsyncValue<T>* current = this->peek();
+        return current && current->hasError() && !current->isLoading() && !_retry.pending();
+    }
+
     // A state set from outside the build (async notifiers) supersedes a build in progress.
     void overrideState(AsyncValue<T> next) {
         this->cancelBuild();
@@ -242,6 +247,10 @@ public:
     FutureElement(ProviderContainer& container, std::shared_ptr<const ProviderMeta> meta,
                   std::shared_ptr<const FamilyKey> key, Builder builder)
         : AsyncElement<T>(container, std::move(meta), std::move(key)), _builder(std::move(builder)) {}
+
+    // A program-long provider would keep its failure for every view that opens later; an
+    // auto-disposed one starts afresh anyway once no view listens.
+    bool refetchesForNewView() const override { return !this->meta().autoDispose && this->holdsFailure(); }
 
 protected:
     void build(Ref&) override { this->launch(_builder); }

@@ -52,6 +52,10 @@
 // - Rebuilds run when the outermost runtime call ends (so a listener already sees every direct
 //   dependent dirty, and a read always gives the fresh state); unlistened providers rebuild lazily
 //   on their next read.
+// - A failure is not kept from those who ask again: invalidate() refreshes, and a refreshed build
+//   fetches again the failed providers it watches (a page's retry over a wrapper of a program-long
+//   list reaches the list); a view that subscribes to a failed program-long future provider makes
+//   it fetch again (see ProviderContainer::listen).
 // - Retry back-off and the deferred disposal use Scheduler::current(); a test installs its fake
 //   scheduler before creating its container, so the container goes first.
 // - Everything runs on the UI thread.
@@ -405,6 +409,16 @@ std::shared_ptr<ListenerEntry> addTypedListener(ProviderContainer& container, co
     }
 }
 
+// The element that holds the state of a provider or of a selection's provider.
+template <class P>
+std::shared_ptr<ElementBase> sourceElement(ProviderContainer& container, const P& provider) {
+    if constexpr (IsSelection<P>::value) {
+        return container.elementFor(provider.provider());
+    } else {
+        return container.elementFor(provider);
+    }
+}
+
 template <class P>
 auto readState(ProviderContainer& container, const P& provider) {
     if constexpr (IsSelection<P>::value) {
@@ -472,6 +486,7 @@ auto ProviderContainer::read(const P& provider) {
 template <class P, class F>
 Subscription ProviderContainer::listen(const P& provider, F&& callback, bool fireImmediately) {
     ProviderBatch batch(*this);
+    refetchForNewView(*detail::sourceElement(*this, provider));
     return Subscription(detail::addTypedListener(*this, provider, nullptr, std::forward<F>(callback),
                                                  fireImmediately));
 }
@@ -497,7 +512,7 @@ template <class P>
 void ProviderContainer::invalidate(const P& provider) {
     ProviderBatch batch(*this);
     if (auto element = find(provider.meta().get(), provider.key().get())) {
-        element->markDirty();
+        element->refresh();
         enqueueDisposalCheck(element);
     }
 }
@@ -509,7 +524,7 @@ void ProviderContainer::invalidate(const ProviderFamily<P, K>& family) {
     if (bucket == _elements.end()) return;
     const auto members = bucket->second;
     for (const auto& element : members) {
-        element->markDirty();
+        element->refresh();
         enqueueDisposalCheck(element);
     }
 }
@@ -524,6 +539,7 @@ template <class P>
 auto Ref::watch(const P& provider) {
     ElementBase& self = element();
     ProviderBatch batch(*_container);
+    passRefreshTo(*detail::sourceElement(*_container, provider));
     ElementBase* dependent = &self;
     keep(detail::addTypedListener(*_container, provider, dependent,
                                   [dependent](const auto&) { dependent->markDirty(); }, false));
@@ -548,6 +564,7 @@ template <class P>
 auto Ref::watchFuture(const P& provider) {
     element();
     ProviderBatch batch(*_container);
+    passRefreshTo(*_container->elementFor(provider));
     ElementBase* dependent = _element;
     keep(detail::addTypedListener(*_container, provider, dependent,
                                   [dependent](const auto&) { dependent->markDirty(); }, false));

@@ -12,6 +12,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace vl {
 
 namespace {
@@ -98,6 +100,9 @@ void VlSnackbarHost::hideCurrent() {
     }
     _currentMessage.clear();
     _currentKey.clear();
+    for (const QPointer<QWidget>& control : std::as_const(_clearOf))
+        if (control) control->removeEventFilter(this);
+    _clearOf.clear();
     showNext();
 }
 
@@ -126,6 +131,10 @@ void VlSnackbarHost::showNext() {
     const VlSnackBar bar = _queue.takeFirst();
     _currentMessage = bar.message;
     _currentKey = bar.key;
+    // Laid out anew while the bar shows (a page that settles after a failed action), they move it.
+    _clearOf = bar.clearOf;
+    for (const QPointer<QWidget>& control : std::as_const(_clearOf))
+        if (control) control->installEventFilter(this);
     _current = new SnackBarView(bar, [this] { hideCurrent(); }, this);
     place();
     QWidget::show();
@@ -142,13 +151,39 @@ void VlSnackbarHost::place() {
     const int width = qMin(st.maxWidth, over.width() - 2 * st.margin);
     const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width)
                                                            : _current->sizeHint().height();
-    setGeometry(over.left() + (over.width() - width) / 2, over.bottom() + 1 - st.margin - height, width, height);
+    const QRect foot(over.left() + (over.width() - width) / 2, over.bottom() + 1 - st.margin - height, width,
+                     height);
+    setGeometry(placeClear(foot, over));
     _current->setGeometry(0, 0, width, height);
+}
+
+QRect VlSnackbarHost::placeClear(QRect bar, const QRect& over) const {
+    const int margin = vlStyle<VlSnackbarStyle>().margin;
+    QWidget* window = parentWidget();
+    QList<QRect> controls;
+    for (const QPointer<QWidget>& control : _clearOf)
+        if (control && control->isVisible() && window->isAncestorOf(control))
+            controls.append(QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
+    // Raised above one control, the bar may come to lie over another: all are checked again.
+    bool raised = true;
+    for (int pass = 0; raised && pass < controls.size(); ++pass) {
+        raised = false;
+        for (const QRect& control : std::as_const(controls)) {
+            if (!bar.intersects(control)) continue;
+            bar.moveBottom(control.top() - 1 - margin);
+            raised = true;
+        }
+    }
+    // With no room above them the bar keeps its place at the foot.
+    if (bar.top() < over.top() + margin) bar.moveBottom(over.bottom() - margin);
+    return bar;
 }
 
 bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
     const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
-    if ((watched == parentWidget() || (_area && watched == _area)) && moved) place();
+    const bool kept = std::any_of(_clearOf.begin(), _clearOf.end(),
+                                  [watched](const QPointer<QWidget>& c) { return c == watched; });
+    if ((watched == parentWidget() || (_area && watched == _area) || kept) && moved) place();
     return QWidget::eventFilter(watched, event);
 }
 

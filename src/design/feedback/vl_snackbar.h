@@ -19,6 +19,9 @@ struct VlSnackBar {
     QString actionLabel;  // empty: no action
     std::function<void()> onAction;
     QString key;  // objectName of the shown bar, for tests and pages that need one
+    // What the bar must leave uncovered: the controls whose failure it reports, which the trainee
+    // will press again. A bar that would lie over one stands just above it instead.
+    QList<QPointer<QWidget>> clearOf = {};
 };
 
 class VlSnackbarHost : public QWidget {
@@ -48,12 +51,15 @@ private:
     explicit VlSnackbarHost(QWidget* window);
     void showNext();
     void place();
+    // The bar's place at the foot of `over`, raised above the controls it must leave uncovered.
+    QRect placeClear(QRect bar, const QRect& over) const;
 
     QList<VlSnackBar> _queue;
     QPointer<QWidget> _current;
     QPointer<QWidget> _area;
     QString _currentMessage;
     QString _currentKey;
+    QList<QPointer<QWidget>> _clearOf;
     TaskSlot _timer;
 };
 

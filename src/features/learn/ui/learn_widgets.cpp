@@ -12,6 +12,7 @@
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QEvent>
@@ -52,6 +53,12 @@ void learnGap(QBoxLayout* layout, int size) { layout->addSpacing(size); }
 
 void learnDiscard(QWidget* view) {
     if (!view) return;
+    // The focus stays with what the view leaves behind (a quiz card rebuilt after a pick): Qt would
+    // pass it on as Tab does, to the next control in the window's order, which a lesson fetched
+    // again puts anywhere on the page, and the lesson's scroll view would jump to show it.
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* stays = view->parentWidget();
+    if (focus && stays && (focus == view || view->isAncestorOf(focus))) stays->setFocus(Qt::OtherFocusReason);
     view->hide();
     view->setParent(nullptr);
     view->deleteLater();

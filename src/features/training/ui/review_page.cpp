@@ -311,6 +311,7 @@ QCoro::Task<void> ReviewExits::run(bool replay, QString mode) {
         VlSnackBar bar;
         bar.message = QStringLiteral("没开成，再试一次");
         bar.durationMs = 4000;
+        bar.clearOf = {this};  // the exits, to be pressed again
         host->show(bar);
         co_return;
     }
