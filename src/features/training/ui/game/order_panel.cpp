@@ -318,6 +318,7 @@ void OrderPanel::resizeEvent(QResizeEvent* event) {
 void OrderPanel::showBusy() {
     _busy = true;
     if (_tierOneActions) _tierOneActions->setEnabled(false);
+    if (_reasonRow) _reasonRow->setChipsEnabled(false);
 }
 
 void OrderPanel::rebuild() {
@@ -377,6 +378,7 @@ QWidget* OrderPanel::tierTwo() {
                               _view->qty != 0, !m.blocked(), reasons.isLoading(), VlLayout::of(this).narrow,
                               _reasonRow ? _reasonRow->looks() : QHash<QString, ReasonChipLook>());
     _reasonRow = why;
+    _fields.bind(m, [why](const GameMoment& now) { why->setChipsEnabled(!now.blocked()); });
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         column->addWidget(_paramsFirst ? why : slider);
         column->addWidget(_paramsFirst ? slider : why);
