@@ -456,6 +456,84 @@ private slots:
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-learn")));
     }
 
+    // The pattern chip shows that a tap opens the pattern's facts (an info icon 12 px, in the accent
+    // colour, 3 px after the name) only when there are facts to open, and reacts to a tap only then.
+    // A long name takes two lines at most, cut with "…", within 240 px in the wide row and 104 px in
+    // the app bar.
+    void thePatternChipShowsWhatATapOpens_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("facts");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<int>("lines");
+        const QString facts = QStringLiteral(
+            R"("pattern_facts":{"cond":"下影 >= 2 倍实体","vars":{"shadow":2.5},"labels":{"shadow":"下影 / 实体"}})");
+        const QString noFacts =
+            QStringLiteral(R"("pattern_facts":{"cond":"下影 >= 2 倍实体","vars":{},"labels":{}})");
+        const auto answer = [](const QString& name, const QString& more) {
+            return QStringLiteral(R"({"pattern":"hammer","pattern_name":"%1",%2})").arg(name, more);
+        };
+        const QString longName = QStringLiteral(
+            "早晨之星出现在连续下跌之后的低位，放量再确认，"
+            "且收盘站上五日均线的反转形态之一种，常见于底部区域");
+        QTest::newRow("wide, facts") << QSize(1360, 860) << answer(QStringLiteral("锤子线"), facts) << true
+                                     << 240 << 1;
+        QTest::newRow("wide, no facts")
+            << QSize(1360, 860) << answer(QStringLiteral("锤子线"), noFacts) << false << 240 << 1;
+        QTest::newRow("app bar, facts")
+            << QSize(900, 860) << answer(QStringLiteral("锤子线"), facts) << true << 104 << 1;
+        QTest::newRow("wide, long name, facts")
+            << QSize(1360, 860) << answer(longName, facts) << true << 240 << 2;
+        QTest::newRow("app bar, long name, facts")
+            << QSize(900, 860) << answer(longName, facts) << true << 104 << 2;
+        QTest::newRow("app bar, long name, no facts")
+            << QSize(900, 860) << answer(longName, noFacts) << false << 104 << 2;
+        QTest::newRow("a signal has no facts")
+            << QSize(1360, 860) << QStringLiteral(R"({"signal_name":"放量突破"})") << false << 240 << 1;
+    }
+    void thePatternChipShowsWhatATapOpens() {
+        QFETCH(QSize, size);
+        QFETCH(QString, answer);
+        QFETCH(bool, facts);
+        QFETCH(int, maxWidth);
+        QFETCH(int, lines);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(answer.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* chip = nullptr;
+        for (const char* key : {"pattern-chip", "hint-signal-chip"})
+            if (!chip) chip = page->findChild<QWidget*>(QLatin1String(key));
+        QVERIFY(chip && chip->isVisible());
+        QVERIFY2(chip->width() <= maxWidth, qPrintable(QString::number(chip->width())));
+        auto* name = chip->findChild<VlTextLabel*>(QStringLiteral("pattern-chip-name"));
+        QVERIFY(name && name->isVisible());
+        QCOMPARE(name->colorRole(), &VlPalette::accent);
+        QCOMPARE(name->textFont().pixelSize(), 12);
+        const QStringList shownLines = name->layoutLines(name->width());
+        QCOMPARE(shownLines.size(), lines);
+        QCOMPARE(shownLines.last().endsWith(QChar(0x2026)), lines == 2);
+        QCOMPARE(name->height(), qCeil(lines * 12 * 1.2));  // lines 1.2 times the size apart
+        QVERIFY(QRect(QPoint(), chip->size()).contains(QRect(name->mapTo(chip, QPoint()), name->size())));
+
+        auto* icon = chip->findChild<QWidget*>(QStringLiteral("pattern-chip-info"));
+        QCOMPARE(icon != nullptr && icon->isVisible(), facts);
+        if (facts) {
+            QCOMPARE(icon->size(), QSize(12, 12));
+            QCOMPARE(icon->x() - (name->x() + name->width()), 3);
+            QVERIFY(QRect(QPoint(), chip->size()).contains(icon->geometry()));
+            const QImage drawn = icon->grab().toImage();
+            bool accent = false;
+            for (int y = 0; y < drawn.height() && !accent; ++y)
+                for (int x = 0; x < drawn.width() && !accent; ++x)
+                    accent = QColor(drawn.pixel(x, y)) == VlTheme::of(page).palette().accent;
+            QVERIFY2(accent, "the icon is drawn in the accent colour");
+        }
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        settle();
+        QCOMPARE(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet")) != nullptr, facts);
+    }
+
     // The header's glossary, key list and pattern facts open sheets the page does not open itself:
     // any sheet over the window pauses the game.
     void aSheetOverTheWindowPausesAutoplay() {
