@@ -885,6 +885,99 @@ private slots:
         }
     }
 
+    // No button of the advance row moves as the game goes on under the pointer: not when the first
+    // step brings "结算" and the line under the row, nor when the last bar takes them away again.
+    // A double click on "观望 →" must step twice, never land on "换一局".
+    void theAdvanceRowStaysPutFromTheFirstStepToTheEnd_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        const QString day = QStringLiteral("{}");
+        const QString minutes =
+            QStringLiteral(R"({"bar_freq":"minute","mode":"minute_etf","mode_label":"ETF 分钟"})");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
+            QTest::addRow("daily bars, %d wide", size.width()) << size << day;
+            QTest::addRow("minute bars, %d wide", size.width()) << size << minutes;
+        }
+    }
+    void theAdvanceRowStaysPutFromTheFirstStepToTheEnd() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        markHowToPlaySeen();  // the strip going on the first step moves the whole game: not this row's doing
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const auto answer = [&](int cursor) {
+            QByteArray json = game.toUtf8();
+            json.chop(1);
+            if (json.size() > 1) json += ',';
+            json += QStringLiteral(R"("cursor":%1,"played_bars":%1})").arg(cursor).toUtf8();
+            SessionView view = sessionOf(json.constData(), 30);
+            return view;
+        };
+        const auto publish = [&](const SessionView& view) {
+            _host->chartController.reset(view.bars);
+            if (!view.isMinute()) _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
+            _host->publishView(view);
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
+        };
+        const auto shownButton = [&](const char* key) -> QWidget* {
+            for (QWidget* w : page->findChildren<QWidget*>(QLatin1String(key)))
+                if (w->isVisible()) return w;
+            return nullptr;
+        };
+        const auto places = [&] {
+            QMap<QString, QRect> at;
+            for (const char* key :
+                 {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-intraday", "btn-new-game"})
+                if (QWidget* button = shownButton(key))
+                    at.insert(QLatin1String(key), QRect(button->mapTo(page, QPoint()), button->size()));
+            return at;
+        };
+        const auto samePlaces = [](const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
+            QStringList moved;
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (after.contains(it.key()) && after.value(it.key()) != it.value())
+                    moved << QStringLiteral("%1 %2,%3 %4x%5 -> %6,%7 %8x%9")
+                                 .arg(it.key())
+                                 .arg(it->x())
+                                 .arg(it->y())
+                                 .arg(it->width())
+                                 .arg(it->height())
+                                 .arg(after[it.key()].x())
+                                 .arg(after[it.key()].y())
+                                 .arg(after[it.key()].width())
+                                 .arg(after[it.key()].height());
+            return moved;
+        };
+        publish(answer(0));
+        const QMap<QString, QRect> first = places();
+        QVERIFY(first.contains(QStringLiteral("btn-next-bar")) &&
+                first.contains(QStringLiteral("btn-new-game")));
+        QVERIFY(!first.contains(QStringLiteral("btn-settle-early")));
+
+        QWidget* next = shownButton("btn-next-bar");
+        QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(next->width() / 2, next->height() - 3));
+        QCOMPARE(_host->calls.filter(QStringLiteral("step")), QStringList{QStringLiteral("step 1")});
+        _host->publishView(_host->state().view.value(), true);
+        settle();
+        publish(answer(1));
+        const QMap<QString, QRect> second = places();
+        QVERIFY(second.contains(QStringLiteral("btn-settle-early")));
+        QStringList moved = samePlaces(first, second);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+
+        publish(answer(59));
+        const QMap<QString, QRect> late = places();
+        moved = samePlaces(second, late);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+        publish(answer(60));
+        const QMap<QString, QRect> end = places();
+        QVERIFY(!end.contains(QStringLiteral("btn-settle-early")));
+        moved = samePlaces(late, end);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    }
+
     void layoutByWindowSize_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("sideBySide");

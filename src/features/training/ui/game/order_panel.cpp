@@ -25,6 +25,12 @@ namespace vl {
 
 namespace {
 
+void keepRoomWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
 std::optional<QString> keyCap(const QString& label, bool show) {
     return show ? std::optional<QString>(label) : std::nullopt;
 }
@@ -153,24 +159,29 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()),
                                             QStringLiteral("btn-next-bar"));
             QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
+            next->keepCapRoom(QStringLiteral("H"));
             row->addWidget(next, 2);
             auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
                                             QStringLiteral("btn-step5"));
+            five->keepCapRoom(QStringLiteral("N"));
             QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
             row->addWidget(five, 1);
             fields.bind(m, [next, five](const GameMoment& now) {
                 next->setEnabled(!now.locked());
                 five->setEnabled(now.canStep());
             });
-            if (!m.atEnd() && view.playedBars >= 1) {
-                auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
-                                                  QStringLiteral("btn-settle-early"));
-                QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
-                    fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands), QStringLiteral("提前结算"));
-                });
-                row->addWidget(settle, 1);
-                fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-            }
+            // Offered from the first step until the last bar; its room is kept before and after, so
+            // that the buttons beside it never move under the pointer.
+            auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
+                                              QStringLiteral("btn-settle-early"));
+            QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
+                fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands),
+                              QStringLiteral("提前结算"));
+            });
+            keepRoomWhenHidden(settle);
+            if (m.atEnd() || view.playedBars < 1) settle->hide();
+            row->addWidget(settle, 1);
+            fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
             if (QWidget* entry = intradayEntry(hooks, view)) row->addWidget(entry, 0);
             auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
                                                QStringLiteral("btn-new-game"));
@@ -179,9 +190,12 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
         }, st.gapTiny + st.gapHair);
         column->addWidget(buttons);
-        if (m.atEnd() || view.playedBars >= 1)
-            column->addWidget(trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11, &VlPalette::faint,
-                                     QStringLiteral("order-acthint")));
+        // Kept in the tier before the first step too: a tier pinned at the bottom grows upwards.
+        VlTextLabel* hint = trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11,
+                                   &VlPalette::faint, QStringLiteral("order-acthint"));
+        keepRoomWhenHidden(hint);
+        if (!m.atEnd() && view.playedBars < 1) hint->hide();
+        column->addWidget(hint);
     }, st.gapTiny);
 }
 
