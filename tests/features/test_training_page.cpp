@@ -978,6 +978,59 @@ private slots:
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
+    // The first step takes the how-to-play strip away and the game moves up into its room; the
+    // chart frame takes its new height in the same pass. Left for a later relayout, it grew under
+    // the pointer then and took the period bar and the order panel down with it.
+    void theStackedLayoutSettlesAsTheStripGoes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("700 wide") << QSize(700, 860);
+        QTest::newRow("1000 wide") << QSize(1000, 860);
+    }
+    void theStackedLayoutSettlesAsTheStripGoes() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const auto publish = [&](const SessionView& view, bool busy = false) {
+            _host->chartController.reset(view.bars);
+            _host->publishView(view, busy);
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
+        };
+        publish(sessionOf(R"({"cursor":0,"played_bars":0,"pattern":"hammer","pattern_name":"锤子线"})", 20));
+        QVERIFY(findByKey<QWidget>(page, QStringLiteral("how-to-play"))->isVisible());
+        publish(_host->state().view.value(), true);
+        publish(sessionOf(R"({"cursor":1,"played_bars":1,"pattern":"hammer","pattern_name":"锤子线"})", 21));
+        QVERIFY(!shownByKey(page, QStringLiteral("how-to-play")));
+        const auto places = [&] {
+            QStringList at;
+            for (const char* key : {"chart-frame", "period-day", "period-week", "order-scroll"}) {
+                QWidget* w = nullptr;
+                for (QWidget* found : page->findChildren<QWidget*>(QLatin1String(key)))
+                    if (found->isVisible()) w = found;
+                if (!w) return QStringList{QLatin1String(key) + QStringLiteral(" missing")};
+                at << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(QLatin1String(key))
+                          .arg(w->mapTo(page, QPoint()).x())
+                          .arg(w->mapTo(page, QPoint()).y())
+                          .arg(w->width())
+                          .arg(w->height());
+            }
+            return at;
+        };
+        const QStringList afterTheStrip = places();
+        QWidget* week = nullptr;
+        for (QWidget* found : page->findChildren<QWidget*>(QStringLiteral("period-week")))
+            if (found->isVisible()) week = found;
+        QVERIFY(week);
+        QTest::mouseClick(week, Qt::LeftButton, {}, week->rect().center());
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(sessionOf().periods()),
+                 VlPeriod::week);
+        QCOMPARE(places(), afterTheStrip);
+    }
+
     void layoutByWindowSize_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("sideBySide");

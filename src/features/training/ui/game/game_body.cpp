@@ -373,7 +373,7 @@ bool GameBody::arrange() {
     if (!_view) return false;
     const TrainingStyle& st = trStyle();
     const VlLayout layout = VlLayout::of(this);
-    const int h = _main->height() > 0 ? _main->height() : height();
+    const int h = mainHeight();
     // A stacked order panel in two columns keeps tier 1 under tier 2, beside the ledger: pinned
     // below, it would leave the ledger no room.
     const int panelWidth = width() - 2 * st.gapMedium - _scroll->verticalScrollBar()->sizeHint().width();
@@ -409,6 +409,15 @@ bool GameBody::arrange() {
         _mainLayout->setStretch(1, 1);
     }
     return changed;
+}
+
+// The height the banner and the strip above leave the game. Taken from their own sizes: the main
+// layout's geometry lags a layout pass behind when the strip comes or goes, and a chart frame sized
+// from it would grow under the pointer on the next relayout.
+int GameBody::mainHeight() const {
+    if (!_top) return height();
+    const int top = _top->hasHeightForWidth() ? _top->heightForWidth(width()) : _top->sizeHint().height();
+    return std::max(0, height() - top);
 }
 
 // The order panel and the pinned tier, from the game as it is now.

@@ -70,6 +70,7 @@ protected:
 
 private:
     bool arrange();
+    int mainHeight() const;
     void rebuildPanel();
     void fitPanel();
     void arrangeChartChrome(bool sessionChanged);
