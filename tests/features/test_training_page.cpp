@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 using namespace vl;
@@ -1029,6 +1030,62 @@ private slots:
         QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(sessionOf().periods()),
                  VlPeriod::week);
         QCOMPARE(places(), afterTheStrip);
+    }
+
+    // A window made narrower puts the order panel under the chart in two columns, built anew: they
+    // open at their tier heads, also when the panel was scrolled to a control by Tab before, or when
+    // the focus handed on from the old panel scrolled the new one to some control further down.
+    void aResizedPanelOpensAtItsTierHeads_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no focus in the panel") << QString();
+        QTest::newRow("focus on the order size") << QStringLiteral("order-pct-slider");
+        QTest::newRow("focus on the bracket row") << QStringLiteral("bracket-row");
+        QTest::newRow("focus on the autoplay fold") << QStringLiteral("fold-playback-head");
+    }
+    void aResizedPanelOpensAtItsTierHeads() {
+        QFETCH(QString, focus);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        const SessionView view =
+            sessionOf(R"({"allow_short":true,"qty":300,"avg_cost":10.5,"sellable":300,"liquidation_price":8.1,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.5},{"bar_index":3,"side":"sell","qty":100,"price":11}]})",
+                      20);
+        _host->chartController.reset(view.bars);
+        _host->publishView(view);
+        const auto settleFully = [this] {
+            for (int pass = 0; pass < 4; ++pass) {
+                settle();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        };
+        settleFully();
+        if (!focus.isEmpty()) {
+            for (int i = 0; i < 100 && !(QApplication::focusWidget() &&
+                                         QApplication::focusWidget()->objectName() == focus);
+                 ++i) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(),
+                                Qt::Key_Tab);
+                settle();
+            }
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        }
+        _window->resize(700, 860);
+        page->resize(700, 860);
+        settleFully();
+        auto* scroll = findByKey<QScrollArea>(page, QStringLiteral("order-scroll"));
+        QStringList heads;
+        for (const char* key : {"tier-head-1", "tier-head-2", "tier-head-3"})
+            for (QWidget* head : scroll->widget()->findChildren<QWidget*>(QLatin1String(key)))
+                if (head->isVisible()) {
+                    heads << QLatin1String(key);
+                    const int top = head->mapTo(scroll->viewport(), QPoint()).y();
+                    QVERIFY2(top >= 0 && top < scroll->viewport()->height(),
+                             qPrintable(QStringLiteral("%1 at %2").arg(key).arg(top)));
+                }
+        QVERIFY(heads.contains(QStringLiteral("tier-head-2")) &&
+                heads.contains(QStringLiteral("tier-head-3")));
+        if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
     void layoutByWindowSize_data() {

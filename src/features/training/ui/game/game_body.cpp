@@ -170,6 +170,8 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the controls inside, which it scrolls into view
+    // A panel laid out anew for another window shape opens at its top, its tier heads in view.
+    connect(_panel, &OrderPanel::rearranged, this, [this] { _scroll->verticalScrollBar()->setValue(0); });
 
     _side = new QWidget;
     auto* sideColumn = new QVBoxLayout(_side);

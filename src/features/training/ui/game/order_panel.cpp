@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace vl {
 
@@ -376,6 +377,8 @@ void OrderPanel::rebuild() {
     _content = next;
     next->show();  // now, not a turn later: the body sizes the panel from it at once
     focus.into(next);
+    const std::tuple arrangement(_builtSideBySide, _pinned, _paramsFirst);
+    if (std::exchange(_builtArrangement, arrangement).value_or(arrangement) != arrangement) emit rearranged();
 }
 
 QWidget* OrderPanel::tierTwo() {
