@@ -6,21 +6,24 @@
 
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_theme.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
-#include "design/layout/vl_scroll_fade.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/game/game_body.h"
-#include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
-#include "kline/chart/cursor_readout.h"
 #include "features/training/ui/training_page.h"
+#include "kline/chart/candle_chart.h"
+#include "kline/chart/cursor_readout.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 #include "support/find_by_key.h"
 #include "support/paint_counter.h"
 #include "training_page_fixture.h"
@@ -349,6 +352,41 @@ private slots:
             QVERIFY2(other && other->isVisible(), key);
             QVERIFY2(!onPage(mark).intersects(onPage(other)), key);
         }
+    }
+
+    // The mark stands inside the price panel's plot, clear of its value axis and of the axis's top
+    // label, whichever form the legend takes.
+    void theWorkingMarkStaysClearOfTheValueAxis_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1360, 860);
+        QTest::newRow("1000 wide") << QSize(1000, 860);
+        QTest::newRow("700 wide") << QSize(700, 860);
+    }
+    void theWorkingMarkStaysClearOfTheValueAxis() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf("{}", 30);
+        _host->chartController.reset(view.bars);
+        _host->publishView(view);
+        settle();
+        _host->publishView(view, true);
+        _clock->advance(300);
+        QCoreApplication::processEvents();
+        auto* mark = findByKey<QWidget>(page, QStringLiteral("game-busy"));
+        QVERIFY(mark && mark->isVisible());
+        auto* chart = findByKey<VlCandleChart>(page, QStringLiteral("training-chart"));
+        QWidget* plot = chart->chartView();
+        const VlChartLayout& layout = _host->chartController.chart()->layout();
+        QVERIFY(!layout.panels.isEmpty());
+        const VlPanelLayout& prices = layout.panels.first();
+        const QRect at(plot->mapFromGlobal(mark->mapToGlobal(QPoint())), mark->size());
+        const auto text = [](const QRectF& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(prices.graphArea.contains(QRectF(at)),
+                 qPrintable(text(at) + QStringLiteral(" in ") + text(prices.graphArea)));
+        QVERIFY2(!prices.valueAxisArea.intersects(QRectF(at)),
+                 qPrintable(text(at) + QStringLiteral(" over ") + text(prices.valueAxisArea)));
     }
 
     // In a narrow window the legend is a line above the chart: it shows the items that fit whole

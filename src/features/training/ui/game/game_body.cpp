@@ -2,9 +2,9 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
+#include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_icon_button.h"
-#include "design/feedback/vl_spinner.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
 #include "features/training/state/indicator_prefs.h"
@@ -17,6 +17,8 @@
 #include "features/training/ui/ref_line_tools.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -247,13 +249,23 @@ void GameBody::showBusy() {
     });
 }
 
-// At the top right of the price panel, in its room above the highest price: below the legend and
-// the tools' row, which the chart keeps free at its top.
+// At the top right of the price panel's plot, in its room above the highest price: below the
+// legend and the tools' row, which the chart keeps free at its top, and left of the value axis,
+// whose top label stands there.
 void GameBody::placeBusyMark() {
     const TrainingStyle& st = trStyle();
     const QSize size = _busyMark->sizeHint();
     const int top = std::max(qCeil(_host.chart().topInset()), st.gapSmall);
-    _busyMark->setGeometry(_chart->width() - size.width() - st.gapSmall, top, size.width(), size.height());
+    _busyMark->setGeometry(plotRight() - size.width() - st.gapSmall, top, size.width(), size.height());
+}
+
+// The right edge of the price panel's plot in the chart widget; the widget's own before the chart
+// has laid its panels out.
+int GameBody::plotRight() const {
+    const VlChart* chart = _host.chart().chart();
+    if (!chart || chart->layout().panels.isEmpty()) return _chart->width();
+    const qreal right = chart->layout().panels.first().graphArea.right();
+    return _chart->chartView()->mapTo(_chart, QPoint(qFloor(right), 0)).x();
 }
 
 void GameBody::rebuildTop() {

@@ -81,6 +81,7 @@ private:
     void rebuildIndicatorBar();
     void rebuildTop();
     void placeBusyMark();
+    int plotRight() const;
     void openSettings();
     static QCoro::Task<void> runSettings(QPointer<QWidget> context, ChartSettingsInputs in);
 
