@@ -92,6 +92,28 @@ SessionView sessionEndingAt(int bars, double lastClose, const char* json = "{}")
 class TrainingPageTest : public QObject, protected TrainingPageFixture {
     Q_OBJECT
 
+    // The one on screen of the widgets with `key` (a part built anew leaves its old copy behind).
+    static QWidget* shownWidget(QWidget* root, const QString& key) {
+        QWidget* shown = nullptr;
+        for (QWidget* w : root->findChildren<QWidget*>(key))
+            if (w->isVisible()) shown = w;
+        return shown;
+    }
+
+    // Settles, lets the parts built anew take the place of the old ones, and settles again.
+    void settleAfterRebuilds() {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+    }
+
+    // The game on the chart and on the page.
+    void publishGame(const SessionView& view, bool busy = false) {
+        _host->chartController.reset(view.bars);
+        _host->publishView(view, busy);
+        settleAfterRebuilds();
+    }
+
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -327,10 +349,12 @@ private slots:
         QVERIFY(!mark->isVisible());
     }
 
-    // The mark lies clear of the legend and of the tools' row, whichever form the legend takes.
+    // The mark lies clear of the legend and of the tools' row, whichever form the legend takes, and
+    // inside the price panel's plot, clear of its value axis and of the axis's top label.
     void theWorkingMarkLeavesTheLegendFree_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide: the legend over the chart") << QSize(1360, 860);
+        QTest::newRow("1000 wide: the legend over the chart") << QSize(1000, 860);
         QTest::newRow("700 wide: the legend above it") << QSize(700, 860);
     }
     void theWorkingMarkLeavesTheLegendFree() {
@@ -352,40 +376,17 @@ private slots:
             QVERIFY2(other && other->isVisible(), key);
             QVERIFY2(!onPage(mark).intersects(onPage(other)), key);
         }
-    }
-
-    // The mark stands inside the price panel's plot, clear of its value axis and of the axis's top
-    // label, whichever form the legend takes.
-    void theWorkingMarkStaysClearOfTheValueAxis_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("wide") << QSize(1360, 860);
-        QTest::newRow("1000 wide") << QSize(1000, 860);
-        QTest::newRow("700 wide") << QSize(700, 860);
-    }
-    void theWorkingMarkStaysClearOfTheValueAxis() {
-        QFETCH(QSize, size);
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        const SessionView view = sessionOf("{}", 30);
-        _host->chartController.reset(view.bars);
-        _host->publishView(view);
-        settle();
-        _host->publishView(view, true);
-        _clock->advance(300);
-        QCoreApplication::processEvents();
-        auto* mark = findByKey<QWidget>(page, QStringLiteral("game-busy"));
-        QVERIFY(mark && mark->isVisible());
-        auto* chart = findByKey<VlCandleChart>(page, QStringLiteral("training-chart"));
-        QWidget* plot = chart->chartView();
         const VlChartLayout& layout = _host->chartController.chart()->layout();
         QVERIFY(!layout.panels.isEmpty());
         const VlPanelLayout& prices = layout.panels.first();
-        const QRect at(plot->mapFromGlobal(mark->mapToGlobal(QPoint())), mark->size());
+        QWidget* plot = findByKey<VlCandleChart>(page, QStringLiteral("training-chart"))->chartView();
+        const QRectF at(plot->mapFromGlobal(mark->mapToGlobal(QPoint())), mark->size());
         const auto text = [](const QRectF& r) {
             return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         };
-        QVERIFY2(prices.graphArea.contains(QRectF(at)),
+        QVERIFY2(prices.graphArea.contains(at),
                  qPrintable(text(at) + QStringLiteral(" in ") + text(prices.graphArea)));
-        QVERIFY2(!prices.valueAxisArea.intersects(QRectF(at)),
+        QVERIFY2(!prices.valueAxisArea.intersects(at),
                  qPrintable(text(at) + QStringLiteral(" over ") + text(prices.valueAxisArea)));
     }
 
@@ -955,21 +956,13 @@ private slots:
         const auto publish = [&](const SessionView& view) {
             _host->chartController.reset(view.bars);
             if (!view.isMinute()) _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
-            _host->publishView(view);
-            settle();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            settle();
-        };
-        const auto shownButton = [&](const char* key) -> QWidget* {
-            for (QWidget* w : page->findChildren<QWidget*>(QLatin1String(key)))
-                if (w->isVisible()) return w;
-            return nullptr;
+            publishGame(view);
         };
         const auto places = [&] {
             QMap<QString, QRect> at;
             for (const char* key :
                  {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-intraday", "btn-new-game"})
-                if (QWidget* button = shownButton(key))
+                if (QWidget* button = shownWidget(page, QLatin1String(key)))
                     at.insert(QLatin1String(key), QRect(button->mapTo(page, QPoint()), button->size()));
             return at;
         };
@@ -995,7 +988,7 @@ private slots:
                 first.contains(QStringLiteral("btn-new-game")));
         QVERIFY(!first.contains(QStringLiteral("btn-settle-early")));
 
-        QWidget* next = shownButton("btn-next-bar");
+        QWidget* next = shownWidget(page, QStringLiteral("btn-next-bar"));
         QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(next->width() / 2, next->height() - 3));
         QCOMPARE(_host->calls.filter(QStringLiteral("step")), QStringList{QStringLiteral("step 1")});
         _host->publishView(_host->state().view.value(), true);
@@ -1028,24 +1021,17 @@ private slots:
     void theStackedLayoutSettlesAsTheStripGoes() {
         QFETCH(QSize, size);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        const auto publish = [&](const SessionView& view, bool busy = false) {
-            _host->chartController.reset(view.bars);
-            _host->publishView(view, busy);
-            settle();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            settle();
-        };
-        publish(sessionOf(R"({"cursor":0,"played_bars":0,"pattern":"hammer","pattern_name":"锤子线"})", 20));
+        publishGame(
+            sessionOf(R"({"cursor":0,"played_bars":0,"pattern":"hammer","pattern_name":"锤子线"})", 20));
         QVERIFY(findByKey<QWidget>(page, QStringLiteral("how-to-play"))->isVisible());
-        publish(_host->state().view.value(), true);
-        publish(sessionOf(R"({"cursor":1,"played_bars":1,"pattern":"hammer","pattern_name":"锤子线"})", 21));
+        publishGame(_host->state().view.value(), true);
+        publishGame(
+            sessionOf(R"({"cursor":1,"played_bars":1,"pattern":"hammer","pattern_name":"锤子线"})", 21));
         QVERIFY(!shownByKey(page, QStringLiteral("how-to-play")));
         const auto places = [&] {
             QStringList at;
             for (const char* key : {"chart-frame", "period-day", "period-week", "order-scroll"}) {
-                QWidget* w = nullptr;
-                for (QWidget* found : page->findChildren<QWidget*>(QLatin1String(key)))
-                    if (found->isVisible()) w = found;
+                QWidget* w = shownWidget(page, QLatin1String(key));
                 if (!w) return QStringList{QLatin1String(key) + QStringLiteral(" missing")};
                 at << QStringLiteral("%1 %2,%3 %4x%5")
                           .arg(QLatin1String(key))
@@ -1057,14 +1043,10 @@ private slots:
             return at;
         };
         const QStringList afterTheStrip = places();
-        QWidget* week = nullptr;
-        for (QWidget* found : page->findChildren<QWidget*>(QStringLiteral("period-week")))
-            if (found->isVisible()) week = found;
+        QWidget* week = shownWidget(page, QStringLiteral("period-week"));
         QVERIFY(week);
         QTest::mouseClick(week, Qt::LeftButton, {}, week->rect().center());
-        settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
+        settleAfterRebuilds();
         QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(sessionOf().periods()),
                  VlPeriod::week);
         QCOMPARE(places(), afterTheStrip);
@@ -1089,15 +1071,7 @@ private slots:
             sessionOf(R"({"allow_short":true,"qty":300,"avg_cost":10.5,"sellable":300,"liquidation_price":8.1,
             "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.5},{"bar_index":3,"side":"sell","qty":100,"price":11}]})",
                       20);
-        _host->chartController.reset(view.bars);
-        _host->publishView(view);
-        const auto settleFully = [this] {
-            for (int pass = 0; pass < 4; ++pass) {
-                settle();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            }
-        };
-        settleFully();
+        publishGame(view);
         if (!focus.isEmpty()) {
             for (int i = 0; i < 100 && !(QApplication::focusWidget() &&
                                          QApplication::focusWidget()->objectName() == focus);
@@ -1110,7 +1084,7 @@ private slots:
         }
         _window->resize(700, 860);
         page->resize(700, 860);
-        settleFully();
+        settleAfterRebuilds();
         auto* scroll = findByKey<QScrollArea>(page, QStringLiteral("order-scroll"));
         QStringList heads;
         for (const char* key : {"tier-head-1", "tier-head-2", "tier-head-3"})
