@@ -825,6 +825,37 @@ private slots:
         }
     }
 
+    // With the order size below one lot ("不足 1 手" in tier 2) "买入" and B still place the order,
+    // and the server's refusal is said in a snack bar; the position stays as it was.
+    void aBuyBelowOneLotSaysWhyItIsRefused() {
+        openGame();
+        setOrderPct(0.9);
+        key(Qt::Key_B);
+        setOrderPct(0.5);
+        for (int i = 0; i < 6 && view().maxBuyQty >= 400; ++i) key(Qt::Key_B);
+        setOrderPct(0.25);
+        const auto openPreview = [&] {
+            QString text;
+            if (QWidget* item = find(QStringLiteral("qty-open")))
+                for (const VlTextLabel* label : item->findChildren<VlTextLabel*>()) text += label->text();
+            return text;
+        };
+        QVERIFY(settle([&] { return openPreview() == QStringLiteral("买 不足 1 手"); }));
+        const qint64 held = view().qty;
+        for (const bool byKey : {false, true}) {
+            const qsizetype orders = requestsTo(QStringLiteral("POST"), QStringLiteral("/order")).size();
+            snackbars()->clear();
+            if (byKey)
+                key(Qt::Key_B);
+            else
+                click(QStringLiteral("order-buy"));
+            QVERIFY(idle());
+            QCOMPARE(requestsTo(QStringLiteral("POST"), QStringLiteral("/order")).size(), orders + 1);
+            QVERIFY(settle([&] { return snack() == QStringLiteral("数量要是整手"); }));
+            QCOMPARE(view().qty, held);
+        }
+    }
+
     // A narrow game lays its legend as a line in the chart frame, never for a moment as a window
     // of its own, which took the activation from the program's window.
     void aNarrowGameKeepsTheWindowActive() {

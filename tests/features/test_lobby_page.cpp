@@ -12,11 +12,13 @@
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/lobby_page.h"
+#include "features/lobby/ui/views/custom_train_sheet.h"
 #include "features/lobby/ui/views/mode_grid.h"
 #include "support/find_by_key.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
+#include "support/task_probe.h"
 
 #include <QAbstractButton>
 #include <QMap>
@@ -159,6 +161,48 @@ private slots:
 
     // The old actions stayed in the header beside the new ones until deleted, so for a moment the
     // header needed twice their width and a 700 px window grew to 917 px and stayed so.
+    // "开始" stays where the pointer found it whatever the trainee picks in "指定训练": the line that
+    // says the game will not count, a setup's description and the longer "开始（不计分）" come and
+    // go in room kept for them.
+    void theCustomSheetsStartButtonKeepsItsPlace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1360, 860);
+        QTest::newRow("700 wide") << QSize(700, 860);
+        QTest::newRow("the smallest window") << QSize(960, 640);
+    }
+    void theCustomSheetsStartButtonKeepsItsPlace() {
+        QFETCH(QSize, size);
+        QWidget window;
+        window.resize(size);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::probe(showCustomTrainSheet(&window, fixtureModes()));
+        settle();
+        const auto shownWidget = [&](const QString& key) -> QWidget* {
+            for (QWidget* w : window.findChildren<QWidget*>(key))
+                if (w->isVisible()) return w;
+            return nullptr;
+        };
+        const auto startAt = [&] {
+            QWidget* start = shownWidget(QStringLiteral("custom-start"));
+            return start ? QRect(start->mapTo(&window, QPoint()), start->size()) : QRect();
+        };
+        const QRect first = startAt();
+        QVERIFY(first.isValid());
+        const QString years = QStringLiteral("preset-2015-2015");
+        for (const QString& key : {years, QStringLiteral("setup-up"), years, QStringLiteral("setup-range"),
+                                   QStringLiteral("setup-range")}) {
+            QWidget* chip = shownWidget(key);
+            QVERIFY2(chip, qPrintable(key));
+            QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
+            QCOMPARE(startAt(), first);
+        }
+        QVERIFY(shownWidget(QStringLiteral("custom-nonscoring")) == nullptr);
+    }
+
     void rebuiltHeaderKeepsTheWindowWidth_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<bool>("themeSwitch");

@@ -6,21 +6,24 @@
 
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_theme.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
-#include "design/layout/vl_scroll_fade.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/game/game_body.h"
-#include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
-#include "kline/chart/cursor_readout.h"
 #include "features/training/ui/training_page.h"
+#include "kline/chart/candle_chart.h"
+#include "kline/chart/cursor_readout.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 #include "support/find_by_key.h"
 #include "support/paint_counter.h"
 #include "training_page_fixture.h"
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 
 using namespace vl;
@@ -87,6 +91,28 @@ SessionView sessionEndingAt(int bars, double lastClose, const char* json = "{}")
 
 class TrainingPageTest : public QObject, protected TrainingPageFixture {
     Q_OBJECT
+
+    // The one on screen of the widgets with `key` (a part built anew leaves its old copy behind).
+    static QWidget* shownWidget(QWidget* root, const QString& key) {
+        QWidget* shown = nullptr;
+        for (QWidget* w : root->findChildren<QWidget*>(key))
+            if (w->isVisible()) shown = w;
+        return shown;
+    }
+
+    // Settles, lets the parts built anew take the place of the old ones, and settles again.
+    void settleAfterRebuilds() {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+    }
+
+    // The game on the chart and on the page.
+    void publishGame(const SessionView& view, bool busy = false) {
+        _host->chartController.reset(view.bars);
+        _host->publishView(view, busy);
+        settleAfterRebuilds();
+    }
 
 private slots:
     void init() { setUp(); }
@@ -323,10 +349,12 @@ private slots:
         QVERIFY(!mark->isVisible());
     }
 
-    // The mark lies clear of the legend and of the tools' row, whichever form the legend takes.
+    // The mark lies clear of the legend and of the tools' row, whichever form the legend takes, and
+    // inside the price panel's plot, clear of its value axis and of the axis's top label.
     void theWorkingMarkLeavesTheLegendFree_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide: the legend over the chart") << QSize(1360, 860);
+        QTest::newRow("1000 wide: the legend over the chart") << QSize(1000, 860);
         QTest::newRow("700 wide: the legend above it") << QSize(700, 860);
     }
     void theWorkingMarkLeavesTheLegendFree() {
@@ -348,6 +376,18 @@ private slots:
             QVERIFY2(other && other->isVisible(), key);
             QVERIFY2(!onPage(mark).intersects(onPage(other)), key);
         }
+        const VlChartLayout& layout = _host->chartController.chart()->layout();
+        QVERIFY(!layout.panels.isEmpty());
+        const VlPanelLayout& prices = layout.panels.first();
+        QWidget* plot = findByKey<VlCandleChart>(page, QStringLiteral("training-chart"))->chartView();
+        const QRectF at(plot->mapFromGlobal(mark->mapToGlobal(QPoint())), mark->size());
+        const auto text = [](const QRectF& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(prices.graphArea.contains(at),
+                 qPrintable(text(at) + QStringLiteral(" in ") + text(prices.graphArea)));
+        QVERIFY2(!prices.valueAxisArea.intersects(at),
+                 qPrintable(text(at) + QStringLiteral(" over ") + text(prices.valueAxisArea)));
     }
 
     // In a narrow window the legend is a line above the chart: it shows the items that fit whole
@@ -454,6 +494,84 @@ private slots:
         settle();
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet")));
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-learn")));
+    }
+
+    // The pattern chip shows that a tap opens the pattern's facts (an info icon 12 px, in the accent
+    // colour, 3 px after the name) only when there are facts to open, and reacts to a tap only then.
+    // A long name takes two lines at most, cut with "…", within 240 px in the wide row and 104 px in
+    // the app bar.
+    void thePatternChipShowsWhatATapOpens_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("facts");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<int>("lines");
+        const QString facts = QStringLiteral(
+            R"("pattern_facts":{"cond":"下影 >= 2 倍实体","vars":{"shadow":2.5},"labels":{"shadow":"下影 / 实体"}})");
+        const QString noFacts =
+            QStringLiteral(R"("pattern_facts":{"cond":"下影 >= 2 倍实体","vars":{},"labels":{}})");
+        const auto answer = [](const QString& name, const QString& more) {
+            return QStringLiteral(R"({"pattern":"hammer","pattern_name":"%1",%2})").arg(name, more);
+        };
+        const QString longName = QStringLiteral(
+            "早晨之星出现在连续下跌之后的低位，放量再确认，"
+            "且收盘站上五日均线的反转形态之一种，常见于底部区域");
+        QTest::newRow("wide, facts") << QSize(1360, 860) << answer(QStringLiteral("锤子线"), facts) << true
+                                     << 240 << 1;
+        QTest::newRow("wide, no facts")
+            << QSize(1360, 860) << answer(QStringLiteral("锤子线"), noFacts) << false << 240 << 1;
+        QTest::newRow("app bar, facts")
+            << QSize(900, 860) << answer(QStringLiteral("锤子线"), facts) << true << 104 << 1;
+        QTest::newRow("wide, long name, facts")
+            << QSize(1360, 860) << answer(longName, facts) << true << 240 << 2;
+        QTest::newRow("app bar, long name, facts")
+            << QSize(900, 860) << answer(longName, facts) << true << 104 << 2;
+        QTest::newRow("app bar, long name, no facts")
+            << QSize(900, 860) << answer(longName, noFacts) << false << 104 << 2;
+        QTest::newRow("a signal has no facts")
+            << QSize(1360, 860) << QStringLiteral(R"({"signal_name":"放量突破"})") << false << 240 << 1;
+    }
+    void thePatternChipShowsWhatATapOpens() {
+        QFETCH(QSize, size);
+        QFETCH(QString, answer);
+        QFETCH(bool, facts);
+        QFETCH(int, maxWidth);
+        QFETCH(int, lines);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(answer.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* chip = nullptr;
+        for (const char* key : {"pattern-chip", "hint-signal-chip"})
+            if (!chip) chip = page->findChild<QWidget*>(QLatin1String(key));
+        QVERIFY(chip && chip->isVisible());
+        QVERIFY2(chip->width() <= maxWidth, qPrintable(QString::number(chip->width())));
+        auto* name = chip->findChild<VlTextLabel*>(QStringLiteral("pattern-chip-name"));
+        QVERIFY(name && name->isVisible());
+        QCOMPARE(name->colorRole(), &VlPalette::accent);
+        QCOMPARE(name->textFont().pixelSize(), 12);
+        const QStringList shownLines = name->layoutLines(name->width());
+        QCOMPARE(shownLines.size(), lines);
+        QCOMPARE(shownLines.last().endsWith(QChar(0x2026)), lines == 2);
+        QCOMPARE(name->height(), qCeil(lines * 12 * 1.2));  // lines 1.2 times the size apart
+        QVERIFY(QRect(QPoint(), chip->size()).contains(QRect(name->mapTo(chip, QPoint()), name->size())));
+
+        auto* icon = chip->findChild<QWidget*>(QStringLiteral("pattern-chip-info"));
+        QCOMPARE(icon != nullptr && icon->isVisible(), facts);
+        if (facts) {
+            QCOMPARE(icon->size(), QSize(12, 12));
+            QCOMPARE(icon->x() - (name->x() + name->width()), 3);
+            QVERIFY(QRect(QPoint(), chip->size()).contains(icon->geometry()));
+            const QImage drawn = icon->grab().toImage();
+            bool accent = false;
+            for (int y = 0; y < drawn.height() && !accent; ++y)
+                for (int x = 0; x < drawn.width() && !accent; ++x)
+                    accent = QColor(drawn.pixel(x, y)) == VlTheme::of(page).palette().accent;
+            QVERIFY2(accent, "the icon is drawn in the accent colour");
+        }
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        settle();
+        QCOMPARE(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet")) != nullptr, facts);
     }
 
     // The header's glossary, key list and pattern facts open sheets the page does not open itself:
@@ -805,6 +923,181 @@ private slots:
             if (!before.isEmpty()) QCOMPARE(now, before);
             before = now;
         }
+    }
+
+    // No button of the advance row moves as the game goes on under the pointer: not when the first
+    // step brings "结算" and the line under the row, nor when the last bar takes them away again.
+    // A double click on "观望 →" must step twice, never land on "换一局".
+    void theAdvanceRowStaysPutFromTheFirstStepToTheEnd_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        const QString day = QStringLiteral("{}");
+        const QString minutes =
+            QStringLiteral(R"({"bar_freq":"minute","mode":"minute_etf","mode_label":"ETF 分钟"})");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
+            QTest::addRow("daily bars, %d wide", size.width()) << size << day;
+            QTest::addRow("minute bars, %d wide", size.width()) << size << minutes;
+        }
+    }
+    void theAdvanceRowStaysPutFromTheFirstStepToTheEnd() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        markHowToPlaySeen();  // the strip going on the first step moves the whole game: not this row's doing
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const auto answer = [&](int cursor) {
+            QByteArray json = game.toUtf8();
+            json.chop(1);
+            if (json.size() > 1) json += ',';
+            json += QStringLiteral(R"("cursor":%1,"played_bars":%1})").arg(cursor).toUtf8();
+            SessionView view = sessionOf(json.constData(), 30);
+            return view;
+        };
+        const auto publish = [&](const SessionView& view) {
+            _host->chartController.reset(view.bars);
+            if (!view.isMinute()) _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
+            publishGame(view);
+        };
+        const auto places = [&] {
+            QMap<QString, QRect> at;
+            for (const char* key :
+                 {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-intraday", "btn-new-game"})
+                if (QWidget* button = shownWidget(page, QLatin1String(key)))
+                    at.insert(QLatin1String(key), QRect(button->mapTo(page, QPoint()), button->size()));
+            return at;
+        };
+        const auto samePlaces = [](const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
+            QStringList moved;
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (after.contains(it.key()) && after.value(it.key()) != it.value())
+                    moved << QStringLiteral("%1 %2,%3 %4x%5 -> %6,%7 %8x%9")
+                                 .arg(it.key())
+                                 .arg(it->x())
+                                 .arg(it->y())
+                                 .arg(it->width())
+                                 .arg(it->height())
+                                 .arg(after[it.key()].x())
+                                 .arg(after[it.key()].y())
+                                 .arg(after[it.key()].width())
+                                 .arg(after[it.key()].height());
+            return moved;
+        };
+        publish(answer(0));
+        const QMap<QString, QRect> first = places();
+        QVERIFY(first.contains(QStringLiteral("btn-next-bar")) &&
+                first.contains(QStringLiteral("btn-new-game")));
+        QVERIFY(!first.contains(QStringLiteral("btn-settle-early")));
+
+        QWidget* next = shownWidget(page, QStringLiteral("btn-next-bar"));
+        QTest::mouseClick(next, Qt::LeftButton, {}, QPoint(next->width() / 2, next->height() - 3));
+        QCOMPARE(_host->calls.filter(QStringLiteral("step")), QStringList{QStringLiteral("step 1")});
+        _host->publishView(_host->state().view.value(), true);
+        settle();
+        publish(answer(1));
+        const QMap<QString, QRect> second = places();
+        QVERIFY(second.contains(QStringLiteral("btn-settle-early")));
+        QStringList moved = samePlaces(first, second);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+
+        publish(answer(59));
+        const QMap<QString, QRect> late = places();
+        moved = samePlaces(second, late);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+        publish(answer(60));
+        const QMap<QString, QRect> end = places();
+        QVERIFY(!end.contains(QStringLiteral("btn-settle-early")));
+        moved = samePlaces(late, end);
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    }
+
+    // The first step takes the how-to-play strip away and the game moves up into its room; the
+    // chart frame takes its new height in the same pass. Left for a later relayout, it grew under
+    // the pointer then and took the period bar and the order panel down with it.
+    void theStackedLayoutSettlesAsTheStripGoes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("700 wide") << QSize(700, 860);
+        QTest::newRow("1000 wide") << QSize(1000, 860);
+    }
+    void theStackedLayoutSettlesAsTheStripGoes() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        publishGame(
+            sessionOf(R"({"cursor":0,"played_bars":0,"pattern":"hammer","pattern_name":"锤子线"})", 20));
+        QVERIFY(findByKey<QWidget>(page, QStringLiteral("how-to-play"))->isVisible());
+        publishGame(_host->state().view.value(), true);
+        publishGame(
+            sessionOf(R"({"cursor":1,"played_bars":1,"pattern":"hammer","pattern_name":"锤子线"})", 21));
+        QVERIFY(!shownByKey(page, QStringLiteral("how-to-play")));
+        const auto places = [&] {
+            QStringList at;
+            for (const char* key : {"chart-frame", "period-day", "period-week", "order-scroll"}) {
+                QWidget* w = shownWidget(page, QLatin1String(key));
+                if (!w) return QStringList{QLatin1String(key) + QStringLiteral(" missing")};
+                at << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(QLatin1String(key))
+                          .arg(w->mapTo(page, QPoint()).x())
+                          .arg(w->mapTo(page, QPoint()).y())
+                          .arg(w->width())
+                          .arg(w->height());
+            }
+            return at;
+        };
+        const QStringList afterTheStrip = places();
+        QWidget* week = shownWidget(page, QStringLiteral("period-week"));
+        QVERIFY(week);
+        QTest::mouseClick(week, Qt::LeftButton, {}, week->rect().center());
+        settleAfterRebuilds();
+        QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(sessionOf().periods()),
+                 VlPeriod::week);
+        QCOMPARE(places(), afterTheStrip);
+    }
+
+    // A window made narrower puts the order panel under the chart in two columns, built anew: they
+    // open at their tier heads, also when the panel was scrolled to a control by Tab before, or when
+    // the focus handed on from the old panel scrolled the new one to some control further down.
+    void aResizedPanelOpensAtItsTierHeads_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no focus in the panel") << QString();
+        QTest::newRow("focus on the order size") << QStringLiteral("order-pct-slider");
+        QTest::newRow("focus on the bracket row") << QStringLiteral("bracket-row");
+        QTest::newRow("focus on the autoplay fold") << QStringLiteral("fold-playback-head");
+    }
+    void aResizedPanelOpensAtItsTierHeads() {
+        QFETCH(QString, focus);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        const SessionView view =
+            sessionOf(R"({"allow_short":true,"qty":300,"avg_cost":10.5,"sellable":300,"liquidation_price":8.1,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.5},{"bar_index":3,"side":"sell","qty":100,"price":11}]})",
+                      20);
+        publishGame(view);
+        if (!focus.isEmpty()) {
+            for (int i = 0; i < 100 && !(QApplication::focusWidget() &&
+                                         QApplication::focusWidget()->objectName() == focus);
+                 ++i) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(),
+                                Qt::Key_Tab);
+                settle();
+            }
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        }
+        _window->resize(700, 860);
+        page->resize(700, 860);
+        settleAfterRebuilds();
+        auto* scroll = findByKey<QScrollArea>(page, QStringLiteral("order-scroll"));
+        QStringList heads;
+        for (const char* key : {"tier-head-1", "tier-head-2", "tier-head-3"})
+            for (QWidget* head : scroll->widget()->findChildren<QWidget*>(QLatin1String(key)))
+                if (head->isVisible()) {
+                    heads << QLatin1String(key);
+                    const int top = head->mapTo(scroll->viewport(), QPoint()).y();
+                    QVERIFY2(top >= 0 && top < scroll->viewport()->height(),
+                             qPrintable(QStringLiteral("%1 at %2").arg(key).arg(top)));
+                }
+        QVERIFY(heads.contains(QStringLiteral("tier-head-2")) &&
+                heads.contains(QStringLiteral("tier-head-3")));
+        if (!focus.isEmpty()) QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
 
     void layoutByWindowSize_data() {

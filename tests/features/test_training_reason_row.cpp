@@ -1,6 +1,7 @@
 // The order reasons under "为什么" on the training page: each chip's colours for its state, the fade
 // from one look to the next when a chip is tapped (on the test's clock, or at once when motion is
-// reduced), and the taller chips of a narrow window.
+// reduced), chips that rest while a step or an order is on its way, and the taller chips of a narrow
+// window.
 
 #include <QtTest>
 
@@ -8,6 +9,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/reason_row.h"
+#include "features/training/ui/game/session_game_host.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "support/find_by_key.h"
 #include "training_page_fixture.h"
@@ -20,6 +22,22 @@ namespace {
 Json reasonItems() {
     return parseJson(QByteArrayLiteral(R"({"items": [{"id": "breakout", "label": "突破", "hint": "放量突破前高", "side": "open"},
                                                       {"id": "target", "label": "到位", "side": "close"}]})"));
+}
+
+// A game as the server answers it, at `cursor` of 60 bars, flat, with cash for 1000 units.
+Json gameAt(int cursor) {
+    Json bars = Json::array();
+    for (int i = 0; i <= cursor; ++i)
+        bars.push_back(Json{{"i", i}, {"o", 10.0}, {"h", 11.0}, {"l", 9.0}, {"c", 10.0 + i % 3}});
+    return Json{{"session_id", "s1"},    {"mode", "blind_a"},   {"mode_label", "双盲 A"},
+                {"cursor", cursor},      {"total_bars", 60},    {"initial_cash", 1e5},
+                {"cash", 1e5},           {"equity", 1e5},       {"bars", bars},
+                {"played_bars", cursor}, {"max_buy_qty", 1000}, {"lot_size", 100},
+                {"last_close", 10.0}};
+}
+
+QCoro::Task<void> rememberNothing() {
+    co_return;
 }
 
 QString colorsText(const ReasonChip::Colors& c) {
@@ -98,6 +116,68 @@ private slots:
         QCOMPARE(colorsText(breakout->colors()), colors);
         // Flat: a closing reason has no chip.
         QVERIFY(!chip(page, QStringLiteral("target")));
+    }
+
+    // While a step or an order is on its way (its answer held back by the server) every chip is
+    // drawn faint and takes no tap: a reason tapped then would be cleared by the order's answer
+    // without ever going out. The answer gives the chips back, and a pick made then stays.
+    void chipsRestWhileAnActionIsOnItsWay_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("an order") << "order-buy"
+                                  << "/api/train/sessions/s1/order";
+        QTest::newRow("a step") << "btn-next-bar"
+                                << "/api/train/sessions/s1/step";
+    }
+    void chipsRestWhileAnActionIsOnItsWay() {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        _container->overrideWithValue(
+            gameHostFactoryProvider, GameHostFactory([this] {
+                return std::unique_ptr<GameHost>(std::make_unique<SessionGameHost>(*_container));
+            }));
+        _container->overrideWithValue(
+            rememberSessionLessonProvider,
+            RememberSessionLesson([](QString, std::optional<QString>) { return rememberNothing(); }));
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(reasonItems()));
+        _transport->on("GET", "/api/train/sessions/s1", FakeAnswer::data(gameAt(2)));
+        _transport->on("POST", path, FakeAnswer::data(gameAt(3)).after(1000));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        settle();
+        QVERIFY(chip(page, QStringLiteral("breakout")));
+        const VlPalette& palette = VlTheme::of(page).palette();
+        const QString faint = colorsText({palette.surface, palette.border, palette.faint});
+        const QString unpicked = colorsText({palette.surface, palette.border, palette.muted});
+        const QString picked = colorsText({palette.surface2, palette.text, palette.text});
+        QCOMPARE(colorsText(chip(page, QStringLiteral("breakout"))->colors()), unpicked);
+
+        QWidget* action = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>(button))
+            if (w->isVisible()) action = w;
+        QVERIFY(action && action->isEnabled());
+        QTest::mouseClick(action, Qt::LeftButton, {}, action->rect().center());
+        settle();
+        QCOMPARE(_transport->pending(), 1);
+        _clock->advance(200);
+        ReasonChip* breakout = chip(page, QStringLiteral("breakout"));
+        QVERIFY(!breakout->isEnabled());
+        QCOMPARE(colorsText(breakout->colors()), faint);
+        QTest::mouseClick(breakout, Qt::LeftButton, {}, breakout->rect().center());
+        settle();
+        QVERIFY(appContainer().read(reasonPickProvider).isEmpty());
+
+        _clock->advance(800);
+        settle();
+        QCOMPARE(_transport->pending(), 0);
+        _clock->advance(200);
+        breakout = chip(page, QStringLiteral("breakout"));
+        QVERIFY(breakout->isEnabled());
+        QCOMPARE(colorsText(breakout->colors()), unpicked);
+        QTest::mouseClick(breakout, Qt::LeftButton, {}, breakout->rect().center());
+        settle();
+        _clock->advance(200);
+        QCOMPARE(appContainer().read(reasonPickProvider).openId, std::optional(QStringLiteral("breakout")));
+        QCOMPARE(colorsText(chip(page, QStringLiteral("breakout"))->colors()), picked);
     }
 
     // A tapped chip changes its colours over the fade time on the scheduler's clock, and at once

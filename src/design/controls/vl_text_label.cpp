@@ -53,6 +53,16 @@ void VlTextLabel::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
+void VlTextLabel::setLineHeight(qreal factor) {
+    _lineHeight = factor;
+    updateGeometry();
+    update();
+}
+
+qreal VlTextLabel::lineSpacing() const {
+    return _lineHeight ? *_lineHeight * _font.pixelSize() : QFontMetricsF(_font).lineSpacing();
+}
+
 // Layouts ask for the height at a width many times over, and paint asks again.
 QStringList VlTextLabel::layoutLines(int width) const {
     // Two widths are kept: the size hint asks at the text's own width, the layout and paint at the
@@ -111,10 +121,12 @@ QSize VlTextLabel::sizeHint() const {
     return QSize(width, heightForWidth(width));
 }
 
-QSize VlTextLabel::minimumSizeHint() const { return QSize(0, QFontMetricsF(_font).height()); }
+QSize VlTextLabel::minimumSizeHint() const {
+    return QSize(0, qCeil(_lineHeight ? lineSpacing() : QFontMetricsF(_font).height()));
+}
 
 int VlTextLabel::heightForWidth(int width) const {
-    return qCeil(layoutLines(width).size() * QFontMetricsF(_font).lineSpacing());
+    return qCeil(layoutLines(width).size() * lineSpacing());
 }
 
 void VlTextLabel::paintEvent(QPaintEvent*) {
@@ -122,13 +134,14 @@ void VlTextLabel::paintEvent(QPaintEvent*) {
     painter.setFont(_font);
     painter.setPen(VlTheme::of(this).palette().*_color);
     const QFontMetricsF metrics(_font);
-    qreal y = metrics.ascent();
+    const qreal spacing = lineSpacing();
+    qreal y = _lineHeight ? (spacing - metrics.height()) / 2 + metrics.ascent() : metrics.ascent();
     const bool left = !(_alignment & (Qt::AlignHCenter | Qt::AlignRight));
     for (const QString& line : layoutLines(width())) {
         const qreal free = left ? 0 : width() - metrics.horizontalAdvance(line);
         const qreal x = _alignment & Qt::AlignHCenter ? free / 2 : free;
         painter.drawText(QPointF(qMax<qreal>(0, x), y), line);
-        y += metrics.lineSpacing();
+        y += spacing;
     }
 }
 

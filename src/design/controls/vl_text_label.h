@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 namespace vl {
 
@@ -24,6 +25,9 @@ public:
     void setTextFont(const QFont& font);
     // Horizontal placement of each line: left (default), centred or right.
     void setAlignment(Qt::Alignment alignment);
+    // Lines `factor` times the font's size apart, each line's glyphs centred in its height, instead
+    // of the font's own line spacing.
+    void setLineHeight(qreal factor);
     // The lines as laid out for `width`, the last one elided when cut.
     QStringList layoutLines(int width) const;
     bool isElided(int width) const;
@@ -39,6 +43,7 @@ protected:
 private:
     QStringList wrapLines(int width) const;
     void forgetLines();
+    qreal lineSpacing() const;
 
     QString _text;
     QFont _font;
@@ -46,6 +51,7 @@ private:
     int _maxLines;
     qreal _basePixelSize;  // the font's size at a text scale of 1
     Qt::Alignment _alignment = Qt::AlignLeft;
+    std::optional<qreal> _lineHeight;
     struct WrappedAt {
         int width = -1;
         QStringList lines;

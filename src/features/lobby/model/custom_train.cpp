@@ -54,14 +54,39 @@ bool CustomTrainState::presetSelected(const CustomTrainPreset& preset) const {
     return _from == preset.first && _to == preset.last;
 }
 
-std::optional<QString> CustomTrainState::unscoredLead() const {
-    if (_from && _setup) return QStringLiteral("选了市况就知道这段是哪几年，挑了走势又替你判了开局 —— 双盲没了，这一局");
-    if (_from) return QStringLiteral("选了市况就等于知道了这段是哪几年 —— 双盲没了，这一局");
-    if (_setup) return QStringLiteral("开局是涨还是跌，本来是你自己要判的第一件事 —— 挑了走势就等于替你判了，这一局");
+namespace {
+
+std::optional<QString> unscoredLeadFor(bool years, bool setup) {
+    if (years && setup)
+        return QStringLiteral("选了市况就知道这段是哪几年，挑了走势又替你判了开局 —— 双盲没了，这一局");
+    if (years) return QStringLiteral("选了市况就等于知道了这段是哪几年 —— 双盲没了，这一局");
+    if (setup)
+        return QStringLiteral("开局是涨还是跌，本来是你自己要判的第一件事 —— 挑了走势就等于替你判了，这一局");
     return std::nullopt;
 }
 
-QString CustomTrainState::startLabel() const { return unscored() ? QStringLiteral("开始（不计分）") : QStringLiteral("开始"); }
+}  // namespace
+
+std::optional<QString> CustomTrainState::unscoredLead() const {
+    return unscoredLeadFor(_from.has_value(), _setup.has_value());
+}
+
+QStringList CustomTrainState::possibleUnscoredLeads() const {
+    QStringList leads;
+    for (const bool years : {false, true})
+        for (const bool setup : {false, true})
+            if ((!years || allowYears()) && (!setup || allowSetup()))
+                if (const std::optional<QString> lead = unscoredLeadFor(years, setup)) leads << *lead;
+    return leads;
+}
+
+QString CustomTrainState::startLabel() const {
+    return startLabelFor(unscored());
+}
+
+QString CustomTrainState::startLabelFor(bool unscored) {
+    return unscored ? QStringLiteral("开始（不计分）") : QStringLiteral("开始");
+}
 
 void CustomTrainState::chooseMode(const QString& mode) {
     _mode = mode;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "features/training/model/train_filters.h"
@@ -54,7 +55,10 @@ public:
     bool unscored() const { return _from || _setup; }
     // The lead-in of the unscored line; none while the game is scored.
     std::optional<QString> unscoredLead() const;
+    // Every lead-in the current mode's picks can bring, so the sheet can keep room for the longest.
+    QStringList possibleUnscoredLeads() const;
     QString startLabel() const;
+    static QString startLabelFor(bool unscored);
 
     void chooseMode(const QString& mode);
     void tapPreset(const CustomTrainPreset& preset);

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPointer>
+#include <algorithm>
 
 namespace vl {
 namespace {
@@ -40,6 +41,68 @@ QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, c
     return row;
 }
 
+// Texts that come and go with the trainee's picks, in room kept for the tallest of them, so that
+// what follows ("开始" above all) stays where the pointer found it. `shown`: the index of the text
+// shown, or none.
+class KeptRoom : public QWidget {
+public:
+    KeptRoom(const QList<QWidget*>& texts, std::optional<qsizetype> shown) : _texts(texts) {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            texts[i]->setParent(this);
+            texts[i]->setVisible(shown == i);
+        }
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        int tallest = 0;
+        for (const QWidget* text : _texts) tallest = std::max(tallest, heightOf(text, width));
+        return tallest;
+    }
+    QSize sizeHint() const override {
+        int widest = 0;
+        for (const QWidget* text : _texts) widest = std::max(widest, text->sizeHint().width());
+        return {widest, heightForWidth(widest)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        for (QWidget* text : _texts) text->setGeometry(0, 0, width(), heightOf(text, width()));
+    }
+
+private:
+    static int heightOf(const QWidget* text, int width) {
+        return text->hasHeightForWidth() ? text->heightForWidth(width) : text->sizeHint().height();
+    }
+
+    QList<QWidget*> _texts;
+};
+
+// The width the button needs for the widest of its labels, whichever it shows.
+int widestLabelWidth(VlButton* button, const QStringList& labels) {
+    const QString shown = button->text();
+    int widest = 0;
+    for (const QString& label : labels) {
+        button->setText(label);
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    button->setText(shown);
+    return widest;
+}
+
+QLabel* unscoredLine(const QString& lead) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* line = new QLabel;
+    line->setTextFormat(Qt::RichText);
+    line->setWordWrap(true);
+    line->setFont(st.small);
+    line->setText(QStringLiteral("<span style=\"color:%1\">%2<b>不计分</b>。</span>")
+                      .arg(st.accent.name(), lead.toHtmlEscaped()));
+    return line;
+}
+
 }  // namespace
 
 CustomTrainSheet::CustomTrainSheet(QList<TrainMode> modes, int year, VlSheetRoute* route, QWidget* parent)
@@ -51,7 +114,10 @@ CustomTrainSheet::CustomTrainSheet(QList<TrainMode> modes, int year, VlSheetRout
 
 void CustomTrainSheet::rebuild() {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    if (_body) _body->deleteLater();
+    if (_body) {
+        _body->hide();  // out of the layout at once: the sheet is never sized for both bodies
+        _body->deleteLater();
+    }
     _body = new QWidget;
     layout()->addWidget(_body);
     auto* column = vlColumn(_body);
@@ -117,11 +183,16 @@ void CustomTrainSheet::rebuild() {
             setups << chip;
         }
         column->addWidget(chipWrap(setups));
+        column->addSpacing(st.s4);
+        QList<QWidget*> descriptions;
+        std::optional<qsizetype> chosen;
         for (const CustomTrainSetup& setup : customTrainSetups()) {
-            if (_state.setup() != setup.key) continue;
-            column->addSpacing(st.s4);
-            column->addWidget(vlText(setup.description, st.small, &VlPalette::muted, QStringLiteral("setup-description")));
+            const bool current = _state.setup() == setup.key;
+            if (current) chosen = descriptions.size();
+            descriptions << vlText(setup.description, st.small, &VlPalette::muted,
+                                   current ? QStringLiteral("setup-description") : QString());
         }
+        column->addWidget(new KeptRoom(descriptions, chosen));
     }
     column->addSpacing(st.s8);
     column->addWidget(checkRow(QStringLiteral("排除 ST / 退市"), QStringLiteral("涨跌停只有 ±5%、一字板扎堆，不泄露年代所以照常计分"),
@@ -134,15 +205,15 @@ void CustomTrainSheet::rebuild() {
                                _state.hold(), QStringLiteral("custom-hold"), [self](bool on) {
                                    if (self) self->_state.setHold(on);
                                }));
-    if (const auto lead = _state.unscoredLead()) {
+    if (const QStringList leads = _state.possibleUnscoredLeads(); !leads.isEmpty()) {
         column->addSpacing(st.s8);
-        auto* line = new QLabel;
-        line->setObjectName(QStringLiteral("custom-nonscoring"));
-        line->setTextFormat(Qt::RichText);
-        line->setWordWrap(true);
-        line->setFont(st.small);
-        line->setText(QStringLiteral("<span style=\"color:%1\">%2<b>不计分</b>。</span>").arg(st.accent.name(), lead->toHtmlEscaped()));
-        column->addWidget(line);
+        const std::optional<QString> lead = _state.unscoredLead();
+        QList<QWidget*> lines;
+        for (const QString& text : leads) {
+            lines << unscoredLine(text);
+            if (text == lead) lines.last()->setObjectName(QStringLiteral("custom-nonscoring"));
+        }
+        column->addWidget(new KeptRoom(lines, lead ? std::optional(leads.indexOf(*lead)) : std::nullopt));
     }
     column->addSpacing(st.s16);
     auto* footer = new QWidget;
@@ -154,6 +225,8 @@ void CustomTrainSheet::rebuild() {
     auto* start = new VlButton(VlButtonVariant::focus, _state.startLabel());
     start->setObjectName(QStringLiteral("custom-start"));
     start->setTapTarget(true);
+    start->setMinimumWidth(widestLabelWidth(
+        start, {CustomTrainState::startLabelFor(false), CustomTrainState::startLabelFor(true)}));
     start->setEnabled(_state.choice().has_value());
     VlSheetRoute* route = _route;
     connect(cancel, &QPushButton::clicked, cancel, [route] { route->dismiss(); });

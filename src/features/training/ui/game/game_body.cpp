@@ -2,9 +2,9 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
+#include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_icon_button.h"
-#include "design/feedback/vl_spinner.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
 #include "features/training/state/indicator_prefs.h"
@@ -17,6 +17,8 @@
 #include "features/training/ui/ref_line_tools.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -170,6 +172,8 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the controls inside, which it scrolls into view
+    // A panel laid out anew for another window shape opens at its top, its tier heads in view.
+    connect(_panel, &OrderPanel::rearranged, this, [this] { _scroll->verticalScrollBar()->setValue(0); });
 
     _side = new QWidget;
     auto* sideColumn = new QVBoxLayout(_side);
@@ -245,13 +249,23 @@ void GameBody::showBusy() {
     });
 }
 
-// At the top right of the price panel, in its room above the highest price: below the legend and
-// the tools' row, which the chart keeps free at its top.
+// At the top right of the price panel's plot, in its room above the highest price: below the
+// legend and the tools' row, which the chart keeps free at its top, and left of the value axis,
+// whose top label stands there.
 void GameBody::placeBusyMark() {
     const TrainingStyle& st = trStyle();
     const QSize size = _busyMark->sizeHint();
     const int top = std::max(qCeil(_host.chart().topInset()), st.gapSmall);
-    _busyMark->setGeometry(_chart->width() - size.width() - st.gapSmall, top, size.width(), size.height());
+    _busyMark->setGeometry(plotRight() - size.width() - st.gapSmall, top, size.width(), size.height());
+}
+
+// The right edge of the price panel's plot in the chart widget; the widget's own before the chart
+// has laid its panels out.
+int GameBody::plotRight() const {
+    const VlChart* chart = _host.chart().chart();
+    if (!chart || chart->layout().panels.isEmpty()) return _chart->width();
+    const qreal right = chart->layout().panels.first().graphArea.right();
+    return _chart->chartView()->mapTo(_chart, QPoint(qFloor(right), 0)).x();
 }
 
 void GameBody::rebuildTop() {
@@ -373,7 +387,7 @@ bool GameBody::arrange() {
     if (!_view) return false;
     const TrainingStyle& st = trStyle();
     const VlLayout layout = VlLayout::of(this);
-    const int h = _main->height() > 0 ? _main->height() : height();
+    const int h = mainHeight();
     // A stacked order panel in two columns keeps tier 1 under tier 2, beside the ledger: pinned
     // below, it would leave the ledger no room.
     const int panelWidth = width() - 2 * st.gapMedium - _scroll->verticalScrollBar()->sizeHint().width();
@@ -409,6 +423,15 @@ bool GameBody::arrange() {
         _mainLayout->setStretch(1, 1);
     }
     return changed;
+}
+
+// The height the banner and the strip above leave the game. Taken from their own sizes: the main
+// layout's geometry lags a layout pass behind when the strip comes or goes, and a chart frame sized
+// from it would grow under the pointer on the next relayout.
+int GameBody::mainHeight() const {
+    if (!_top) return height();
+    const int top = _top->hasHeightForWidth() ? _top->heightForWidth(width()) : _top->sizeHint().height();
+    return std::max(0, height() - top);
 }
 
 // The order panel and the pinned tier, from the game as it is now.

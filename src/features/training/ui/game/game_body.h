@@ -70,6 +70,7 @@ protected:
 
 private:
     bool arrange();
+    int mainHeight() const;
     void rebuildPanel();
     void fitPanel();
     void arrangeChartChrome(bool sessionChanged);
@@ -80,6 +81,7 @@ private:
     void rebuildIndicatorBar();
     void rebuildTop();
     void placeBusyMark();
+    int plotRight() const;
     void openSettings();
     static QCoro::Task<void> runSettings(QPointer<QWidget> context, ChartSettingsInputs in);
 

@@ -20,10 +20,17 @@
 #include <QPointer>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace vl {
 
 namespace {
+
+void keepRoomWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
 
 std::optional<QString> keyCap(const QString& label, bool show) {
     return show ? std::optional<QString>(label) : std::nullopt;
@@ -153,24 +160,29 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()),
                                             QStringLiteral("btn-next-bar"));
             QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
+            next->keepCapRoom(QStringLiteral("H"));
             row->addWidget(next, 2);
             auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
                                             QStringLiteral("btn-step5"));
+            five->keepCapRoom(QStringLiteral("N"));
             QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
             row->addWidget(five, 1);
             fields.bind(m, [next, five](const GameMoment& now) {
                 next->setEnabled(!now.locked());
                 five->setEnabled(now.canStep());
             });
-            if (!m.atEnd() && view.playedBars >= 1) {
-                auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
-                                                  QStringLiteral("btn-settle-early"));
-                QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
-                    fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands), QStringLiteral("提前结算"));
-                });
-                row->addWidget(settle, 1);
-                fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-            }
+            // Offered from the first step until the last bar; its room is kept before and after, so
+            // that the buttons beside it never move under the pointer.
+            auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
+                                              QStringLiteral("btn-settle-early"));
+            QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
+                fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands),
+                              QStringLiteral("提前结算"));
+            });
+            keepRoomWhenHidden(settle);
+            if (m.atEnd() || view.playedBars < 1) settle->hide();
+            row->addWidget(settle, 1);
+            fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
             if (QWidget* entry = intradayEntry(hooks, view)) row->addWidget(entry, 0);
             auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
                                                QStringLiteral("btn-new-game"));
@@ -179,9 +191,12 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
         }, st.gapTiny + st.gapHair);
         column->addWidget(buttons);
-        if (m.atEnd() || view.playedBars >= 1)
-            column->addWidget(trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11, &VlPalette::faint,
-                                     QStringLiteral("order-acthint")));
+        // Kept in the tier before the first step too: a tier pinned at the bottom grows upwards.
+        VlTextLabel* hint = trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11,
+                                   &VlPalette::faint, QStringLiteral("order-acthint"));
+        keepRoomWhenHidden(hint);
+        if (!m.atEnd() && view.playedBars < 1) hint->hide();
+        column->addWidget(hint);
     }, st.gapTiny);
 }
 
@@ -318,6 +333,7 @@ void OrderPanel::resizeEvent(QResizeEvent* event) {
 void OrderPanel::showBusy() {
     _busy = true;
     if (_tierOneActions) _tierOneActions->setEnabled(false);
+    if (_reasonRow) _reasonRow->setChipsEnabled(false);
 }
 
 void OrderPanel::rebuild() {
@@ -361,6 +377,8 @@ void OrderPanel::rebuild() {
     _content = next;
     next->show();  // now, not a turn later: the body sizes the panel from it at once
     focus.into(next);
+    const std::tuple arrangement(_builtSideBySide, _pinned, _paramsFirst);
+    if (std::exchange(_builtArrangement, arrangement).value_or(arrangement) != arrangement) emit rearranged();
 }
 
 QWidget* OrderPanel::tierTwo() {
@@ -377,6 +395,7 @@ QWidget* OrderPanel::tierTwo() {
                               _view->qty != 0, !m.blocked(), reasons.isLoading(), VlLayout::of(this).narrow,
                               _reasonRow ? _reasonRow->looks() : QHash<QString, ReasonChipLook>());
     _reasonRow = why;
+    _fields.bind(m, [why](const GameMoment& now) { why->setChipsEnabled(!now.blocked()); });
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         column->addWidget(_paramsFirst ? why : slider);
         column->addWidget(_paramsFirst ? slider : why);

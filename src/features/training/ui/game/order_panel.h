@@ -10,11 +10,13 @@
 #include "features/training/ui/game/live_fields.h"
 #include "features/training/ui/game/training_widgets.h"
 
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <functional>
-#include <qcoro/qcorotask.h>
+#include <optional>
+#include <tuple>
 
 class QVBoxLayout;
 
@@ -63,6 +65,11 @@ public:
     // An action went out: tier 1's actions are switched off until the answer builds the panel anew.
     void showBusy();
 
+signals:
+    // The panel was built in another arrangement (beside or under the chart, in one or two columns,
+    // with or without tier 1): what it shows no longer lies where it was scrolled to.
+    void rearranged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -82,6 +89,7 @@ private:
     std::optional<SessionView> _view;
     bool _busy = false, _pinned = false, _paramsFirst = false;
     bool _builtSideBySide = false;
+    std::optional<std::tuple<bool, bool, bool>> _builtArrangement;
     bool _builtFinished = false;
     LiveFields _fields;  // of the content built last
     QSet<QString> _openFolds;

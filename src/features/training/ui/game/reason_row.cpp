@@ -45,6 +45,15 @@ ReasonChip::ReasonChip(const TrainReason& reason, ReasonChipLook look, std::opti
     }
 }
 
+void ReasonChip::setLook(ReasonChipLook look) {
+    if (look == _look) return;
+    _from = _look;
+    _look = look;
+    setEnabled(look.enabled);
+    _fade.start(_st->reasonFadeMs, _st->frameMs, [this] { update(); });
+    update();
+}
+
 ReasonChip::Colors ReasonChip::colorsOf(ReasonChipLook look) const {
     const TrainingStyle& st = *_st;
     const QColor label = !look.enabled ? st.faint : look.selected ? st.ink : st.muted;
@@ -147,6 +156,10 @@ QHash<QString, ReasonChipLook> ReasonRow::looks() const {
     QHash<QString, ReasonChipLook> looks;
     for (const ReasonChip* chip : _chips) looks.insert(chip->objectName().mid(QStringLiteral("reason-").size()), chip->look());
     return looks;
+}
+
+void ReasonRow::setChipsEnabled(bool enabled) {
+    for (ReasonChip* chip : _chips) chip->setLook({chip->look().selected, enabled});
 }
 
 int ReasonRow::keptHeight() const {

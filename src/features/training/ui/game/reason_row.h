@@ -34,6 +34,8 @@ public:
     ReasonChip(const TrainReason& reason, ReasonChipLook look, std::optional<ReasonChipLook> was, bool narrow,
                QWidget* parent = nullptr);
     ReasonChipLook look() const { return _look; }
+    // Fades into another look, as a chip built anew with the old one would.
+    void setLook(ReasonChipLook look);
     // What is drawn now: part of the way from the old look while the change is under way.
     Colors colors() const;
     QMargins padding() const;
@@ -63,6 +65,9 @@ public:
               bool hasPosition, bool enabled, bool loading, bool narrow, const QHash<QString, ReasonChipLook>& shownBefore = {},
               QWidget* parent = nullptr);
     QHash<QString, ReasonChipLook> looks() const;
+    // While the session is busy no pick may be made: the order on its way clears the pick when it
+    // is answered, and would take a reason picked meanwhile with it.
+    void setChipsEnabled(bool enabled);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

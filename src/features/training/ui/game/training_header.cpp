@@ -7,6 +7,7 @@
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
 #include "features/home/model/daily_card.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/help_sheets.h"
@@ -14,6 +15,9 @@
 #include "features/training/ui/game/training_widgets.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+#include <QtMath>
+#include <algorithm>
 
 namespace vl {
 
@@ -49,27 +53,76 @@ private:
     std::function<void()> _onTap;
 };
 
-class PatternChip : public TrPill {
+// The pattern or signal of the game: its name in at most two lines within `maxWidth`; with facts
+// to show, an info icon after the name says that a tap opens them.
+class PatternChip : public QWidget {
 public:
-    PatternChip(const QString& name, std::optional<PatternFacts> facts, std::optional<QString> pattern)
-        : TrPill(name, &VlPalette::accent, &VlPalette::accent, false), _name(name), _facts(std::move(facts)), _pattern(std::move(pattern)) {
+    PatternChip(const QString& name, std::optional<PatternFacts> facts, std::optional<QString> pattern,
+                int maxWidth)
+        : _name(name), _facts(std::move(facts)), _pattern(std::move(pattern)), _maxWidth(maxWidth) {
+        const TrainingStyle& st = trStyle();
+        _label = trText(name, st.f12, &VlPalette::accent, QStringLiteral("pattern-chip-name"),
+                        st.patternChipLines);
+        _label->setParent(this);
+        _label->setLineHeight(st.patternChipLineHeight);
         if (hasFacts()) {
+            _info = new VlIconView(QStringLiteral("info"), st.patternInfoIcon, this);
+            _info->setObjectName(QStringLiteral("pattern-chip-info"));
+            _info->setColorRole(&VlPalette::accent);
             setCursor(Qt::PointingHandCursor);
             setToolTip(QStringLiteral("凭什么算这个形态"));
         }
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
+    QSize sizeHint() const override {
+        const QMargins pad = trStyle().pillPadding;
+        const int text = textWidth();
+        return {pad.left() + text + infoRoom() + pad.right(),
+                pad.top() + _label->heightForWidth(text) + pad.bottom()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        const TrainingStyle& st = trStyle();
+        const int text = textWidth();
+        const int lines = _label->heightForWidth(text);
+        _label->setGeometry(st.pillPadding.left(), (height() - lines) / 2, text, lines);
+        if (_info)
+            _info->setGeometry(_label->geometry().right() + 1 + st.patternInfoGap,
+                               (height() - st.patternInfoIcon) / 2, st.patternInfoIcon, st.patternInfoIcon);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal r = box.height() / 2;
+        p.setPen(QPen(VlTheme::of(this).palette().accent, trStyle().border));
+        p.drawRoundedRect(box, r, r);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (!hasFacts() || event->button() != Qt::LeftButton) return;
+        if (!hasFacts() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+            return;
         fireAndForget(showPatternFactsSheet(window(), *_facts, _name, _pattern), QStringLiteral("形态依据"));
     }
 
 private:
     bool hasFacts() const { return _facts && !_facts->facts.isEmpty(); }
+    int infoRoom() const { return _info ? trStyle().patternInfoGap + trStyle().patternInfoIcon : 0; }
+    // The name's own width, or what the chip's room leaves it.
+    int textWidth() const {
+        const QMargins pad = trStyle().pillPadding;
+        const int room = _maxWidth - pad.left() - pad.right() - infoRoom();
+        return std::max(1, std::min(qCeil(QFontMetricsF(_label->textFont()).horizontalAdvance(_name)), room));
+    }
+
     QString _name;
     std::optional<PatternFacts> _facts;
     std::optional<QString> _pattern;
+    int _maxWidth;
+    VlTextLabel* _label;
+    VlIconView* _info = nullptr;
 };
 
 QWidget* goalLine(const SessionView& view, int maxLines) {
@@ -213,15 +266,14 @@ void TrainingHeader::rebuild() {
                 todo->setObjectName(QStringLiteral("training-daily-todo"));
                 r->addWidget(todo);
             }
+            const int chipWidth = _expanded ? st.patternChipWide : st.patternChipNarrow;
             if (v && v->patternName) {
-                auto* chip = new PatternChip(*v->patternName, v->patternFacts, v->pattern);
+                auto* chip = new PatternChip(*v->patternName, v->patternFacts, v->pattern, chipWidth);
                 chip->setObjectName(QStringLiteral("pattern-chip"));
-                chip->setMaximumWidth(_expanded ? 240 : 104);
                 r->addWidget(chip);
             } else if (v && v->signalName && !_noHint) {
-                auto* chip = new PatternChip(*v->signalName, std::nullopt, std::nullopt);
+                auto* chip = new PatternChip(*v->signalName, std::nullopt, std::nullopt, chipWidth);
                 chip->setObjectName(QStringLiteral("hint-signal-chip"));
-                chip->setMaximumWidth(_expanded ? 240 : 104);
                 r->addWidget(chip);
             }
             if (v) {

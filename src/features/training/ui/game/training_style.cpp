@@ -64,6 +64,12 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.termWidth = qRound(76 * c.textScale);
     s.hotkeyWidth = qRound(96 * c.textScale);
     s.snackMs = 1920;
+    s.patternChipWide = 240;
+    s.patternChipNarrow = 104;
+    s.patternChipLines = 2;
+    s.patternChipLineHeight = 1.2;
+    s.patternInfoIcon = 12;
+    s.patternInfoGap = 3;
     s.reasonPadding = QMargins(8, 4, 8, 4);
     s.reasonPaddingNarrow = QMargins(8, 13, 8, 13);
     s.reasonLeastWidthNarrow = 44;

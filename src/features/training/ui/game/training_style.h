@@ -45,6 +45,12 @@ struct TrainingStyle {
     int termWidth = 0;          // the glossary's title column, scaled
     int hotkeyWidth = 0;        // the hotkey sheet's key column, scaled
     int snackMs = 0;
+    // The header's pattern chip: its widest (in the wide row and in the app bar), its name's lines
+    // and their height (times the font size), and the info icon after the name.
+    int patternChipWide = 0, patternChipNarrow = 0;
+    int patternChipLines = 0;
+    qreal patternChipLineHeight = 0;
+    int patternInfoIcon = 0, patternInfoGap = 0;
     // Order reason chips: inner margins (taller in a narrow window, where a finger taps them), the
     // least width there, and how long a chip takes to change its colours.
     QMargins reasonPadding, reasonPaddingNarrow;

@@ -302,28 +302,34 @@ QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _
 // Narrower, the label would have to be drawn smaller, or the key cap left out: the row gives it the
 // room instead.
 QSize TrActionButton::minimumSizeHint() const {
-    return {std::max({_st->tapTarget, labelRoom(), qCeil(widthWithCap().value_or(0))}), _st->actionHeight};
+    const qreal withCap = widthWithCap(_keyLabel ? _keyLabel : _capRoom).value_or(0);
+    return {std::max({_st->tapTarget, labelRoom(), qCeil(withCap)}), _st->actionHeight};
 }
 
-std::optional<qreal> TrActionButton::widthWithCap() const {
-    const std::optional<QSizeF> cap = capSize();
+void TrActionButton::keepCapRoom(const QString& keyLabel) {
+    _capRoom = keyLabel;
+    updateGeometry();
+}
+
+std::optional<qreal> TrActionButton::widthWithCap(const std::optional<QString>& keyLabel) const {
+    const std::optional<QSizeF> cap = capSize(keyLabel);
     if (!cap) return std::nullopt;
     return QFontMetricsF(buttonStyle().font).horizontalAdvance(text()) + 2 * (cap->width() + 2 * _st->gapTiny);
 }
 
-std::optional<QSizeF> TrActionButton::capSize() const {
-    if (!_keyLabel || !kHasHardwareKeyboard) return std::nullopt;
+std::optional<QSizeF> TrActionButton::capSize(const std::optional<QString>& keyLabel) const {
+    if (!keyLabel || !kHasHardwareKeyboard) return std::nullopt;
     const QFontMetricsF fm(_st->keycap);
-    return QSizeF(fm.horizontalAdvance(*_keyLabel) + 2 * _st->gapTiny, fm.height());
+    return QSizeF(fm.horizontalAdvance(*keyLabel) + 2 * _st->gapTiny, fm.height());
 }
 
 std::optional<QRectF> TrActionButton::keyCapBox() const {
-    const std::optional<QSizeF> size = capSize();
+    const std::optional<QSizeF> size = capSize(_keyLabel);
     if (!size) return std::nullopt;
     const QRectF box(QPointF(width() - size->width() - _st->gapTiny, _st->gapTiny), *size);
     // The centred label must clear the cap; a button too narrow for both keeps its label whole and
     // leaves the key to the tip.
-    if (*widthWithCap() > width()) return std::nullopt;
+    if (*widthWithCap(_keyLabel) > width()) return std::nullopt;
     return box;
 }
 

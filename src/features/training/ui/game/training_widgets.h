@@ -186,17 +186,21 @@ public:
     QSize minimumSizeHint() const override;
     // Where the key cap stands; none without one or where the label would have to shrink for it.
     std::optional<QRectF> keyCapBox() const;
+    // A button that shows no key cap now still asks for the room of this one: its row keeps its
+    // shape when the cap comes and goes.
+    void keepCapRoom(const QString& keyLabel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<QSizeF> capSize() const;
-    // The width the centred label needs to clear the key cap on both sides; none without a cap.
-    std::optional<qreal> widthWithCap() const;
+    std::optional<QSizeF> capSize(const std::optional<QString>& keyLabel) const;
+    // The width the centred label needs to clear a key cap on both sides; none without a cap.
+    std::optional<qreal> widthWithCap(const std::optional<QString>& keyLabel) const;
 
     VlStyleRef<TrainingStyle> _st{this};
     std::optional<QString> _keyLabel;
+    std::optional<QString> _capRoom;
 };
 
 // A rounded pill with a 1 px border and one line of text.
