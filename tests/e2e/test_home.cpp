@@ -7,19 +7,22 @@
 #include <QtTest>
 
 #include "app/shell/vl_shell_view.h"
-#include "e2e/app_driver.h"
-#include "design/layout/vl_layout.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_layout.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
+#include "e2e/app_driver.h"
+#include "features/home/state/home_boards.h"
 #include "features/stats/ui/stats_page.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/training_page.h"
+#include "support/stub_server.h"
 #include "support/task_probe.h"
 
 #include <QAbstractButton>
+#include <QTimeZone>
 
 using namespace vl;
 
@@ -214,16 +217,37 @@ private slots:
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/training?session=")));
     }
 
-    // The achievement sheet's "去练" closes the sheet and starts that practice.
+    // The achievement sheet's "去练" closes the sheet and starts that practice. The nodes tell the
+    // trainee's own games: the first, "拿满 5 根", was earned in the first game that held a winner
+    // 5 bars (finished 2026-12-10 03:20 UTC), and "第一次跑赢" opens the game of the first win.
     void achievementSheetTrains() {
         home();
         clickThenTurn(QStringLiteral("home-achievements"));
         QVERIFY(shown(QStringLiteral("achievement-sheet")));
-        QVERIFY(find(QStringLiteral("ach-node-beat-b1")) && !find(QStringLiteral("ach-node-beat-b1"))->isEnabled());  // earned, no session
-        QCOMPARE(shownText(QStringLiteral("ach-node-when")), QStringLiteral("拿到于 2026-12-11"));
+        QVERIFY(find(QStringLiteral("ach-node-beat-b1")) &&
+                find(QStringLiteral("ach-node-beat-b1"))->isEnabled());
+        const QDateTime earned(QDate(2026, 12, 10), QTime(3, 20), QTimeZone::utc());
+        QCOMPARE(
+            shownText(QStringLiteral("ach-node-when")),
+            QStringLiteral("拿到于 ") + earned.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")));
         clickThenTurn(QStringLiteral("train-patience"));
         QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("blind_a")}, {QStringLiteral("goal"), QStringLiteral("hold_winner")}}));
         QVERIFY(window()->findChildren<VlSheetRoute*>().isEmpty() || !find(QStringLiteral("achievement-sheet")));
+    }
+
+    // A server that names no game for an earned node: the node shows earned, with nothing to open.
+    void anEarnedNodeWithoutItsGameOpensNothing() {
+        Json book = test::stubFixture(QStringLiteral("home/achievements.json"));
+        book["series"][2]["nodes"][0]["session_id"] = "";
+        QVERIFY(_stub.answerNext(QStringLiteral("/api/train/achievements"), 200,
+                                 Json{{"success", true}, {"data", book}}));
+        appContainer().invalidate(achievementsProvider);
+        home();
+        clickThenTurn(QStringLiteral("home-achievements"));
+        QVERIFY(shown(QStringLiteral("achievement-sheet")));
+        QWidget* node = find(QStringLiteral("ach-node-beat-b1"));
+        QVERIFY(node && node->property("earned").toBool() && !node->isEnabled());
+        closeSheets();
     }
 
     // The leaderboard card shows 5 rows on a window at least 900 wide, else 3, and follows the

@@ -720,12 +720,18 @@ private slots:
             must(repo().step(id, 2));
             return must(repo().finish(id));
         };
+        // These games may beat holding too, so the record may reach another achievement with them.
+        const auto titles = [](const SessionView& view) {
+            QStringList out;
+            for (const QMap<QString, QString>& achievement : view.newAchievements)
+                out << achievement.value("title");
+            return out;
+        };
         const SessionView first = stoppedOut();
-        QCOMPARE(first.newAchievements.size(), 1);
-        QCOMPARE(first.newAchievements[0].value("title"), QStringLiteral("一次止损离场"));
-        QVERIFY(stoppedOut().newAchievements.isEmpty());
+        QCOMPARE(titles(first).count(QStringLiteral("一次止损离场")), 1);
+        QVERIFY(!titles(stoppedOut()).contains(QStringLiteral("一次止损离场")));
         // settling again brings nothing new
-        QCOMPARE(must(repo().finish(first.sessionId)).newAchievements.size(), 1);
+        QCOMPARE(must(repo().finish(first.sessionId)).newAchievements, first.newAchievements);
         QCOMPARE(must(repo().finish(first.sessionId)).walletChange->balance, first.walletChange->balance);
 
         const QString again = must(repo().replay(lost)).sessionId;

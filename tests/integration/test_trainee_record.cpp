@@ -1,6 +1,7 @@
 // A new trainee's record as the stub server tells it, read by the training repository: the history
 // lists each game once and every game it lists opens (an unfinished one resumes where its own fills
-// left it, a finished one replays), and the wallet and the profile add up what those same games did.
+// left it, a finished one replays), and the wallet, the profile and the achievements add up what
+// those same games did.
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
@@ -40,6 +41,21 @@ bool countedGame(const SessionRecord& row) {
 bool comparedGame(const SessionRecord& row) {
     return countedGame(row) && row.cursor > 0;
 }
+bool beatHolding(const SessionRecord& row) {
+    return row.beatBenchmark() == true;
+}
+bool noted(const SessionRecord& row) {
+    return !row.note.value_or(QString()).isEmpty();
+}
+
+std::optional<AchievementNode> nodeOf(const AchievementBook& book, const QString& series,
+                                      const QString& node) {
+    for (const AchievementSeries& s : book.series)
+        if (s.key == series)
+            for (const AchievementNode& n : s.nodes)
+                if (n.node == node) return n;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -65,6 +81,14 @@ class TestTraineeRecord : public QObject {
         for (const SessionRecord& row : allRows())
             if (wanted(row)) out << row;
         return out;
+    }
+    // The counted games in the order they were finished.
+    QList<SessionRecord> countedInTurn() {
+        QList<SessionRecord> rows = rowsWhere(countedGame);
+        std::sort(rows.begin(), rows.end(), [](const SessionRecord& a, const SessionRecord& b) {
+            return a.finishedAt.value_or(QString()) < b.finishedAt.value_or(QString());
+        });
+        return rows;
     }
 
 private slots:
@@ -215,6 +239,10 @@ private slots:
         QVERIFY(board.me);
         QCOMPARE(board.me->games, int(counted.size()));
         QCOMPARE(double(board.me->netWins), profile.trend.last());
+        const auto mine =
+            std::find_if(board.rows.begin(), board.rows.end(), [](const LeaderRow& row) { return row.me; });
+        QVERIFY(mine != board.rows.end());
+        QCOMPARE(mine->achievements, std::optional(QCoro::waitFor(_repo->achievements()).earned));
         const TrainReport report = QCoro::waitFor(_repo->fetchReport());
         QCOMPARE(report.games, int(counted.size()));
         QCOMPARE(report.allGames, int(finished.size()));
@@ -222,6 +250,100 @@ private slots:
         for (const TrendBucket& week : report.trend.weekly) weekly += week.games;
         QCOMPARE(weekly, report.games);
         QCOMPARE(report.split.same.games + report.split.self.games, report.games);
+    }
+
+    // The per-pattern rows, the skill table and the per-pattern comparisons count the counted games
+    // of each pattern, the comparisons the ones that played a bar.
+    void patternTablesCountTheGames() {
+        QHash<QString, int> games, compared;
+        for (const SessionRecord& row : rowsWhere(countedGame)) {
+            if (!row.patternName) continue;
+            ++games[*row.patternName];
+            compared[*row.patternName] += row.cursor > 0 ? 1 : 0;
+        }
+        QVERIFY(!games.isEmpty());
+        const TrainProfile profile = QCoro::waitFor(_repo->profile());
+        QHash<QString, int> byPattern, skill;
+        QHash<QString, QString> nameOf;
+        for (const PatternStat& row : profile.byPattern) {
+            byPattern[row.name] = row.games;
+            nameOf[row.pattern] = row.name;
+        }
+        for (const SkillRow& row : profile.skill) skill[row.name] = row.n;
+        QCOMPARE(byPattern, games);
+        QCOMPARE(skill, games);
+        QVERIFY(profile.improvement);
+        QCOMPARE(profile.improvement->byPattern.size(), games.size());
+        for (const auto& [pattern, improvement] : profile.improvement->byPattern)
+            QCOMPARE(improvement.n, compared.value(nameOf.value(pattern), -1));
+    }
+
+    // An achievement counts the trainee's counted games in the order they were finished: it is
+    // earned in the game that brought its count to what it needs, and until then it shows the count.
+    void achievementsCountTheRecord_data() {
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<bool>("wins");  // it counts wins against holding, else notes
+        QTest::addColumn<int>("need");
+        QTest::addColumn<bool>("earned");
+        QTest::newRow("第一次跑赢") << "beat"
+                                    << "b1" << true << 1 << true;
+        QTest::newRow("跑赢 10 局") << "beat"
+                                    << "b2" << true << 10 << false;
+        QTest::newRow("写一条复盘") << "notes"
+                                    << "n1" << false << 1 << true;
+    }
+    void achievementsCountTheRecord() {
+        QFETCH(QString, series);
+        QFETCH(QString, node);
+        QFETCH(bool, wins);
+        QFETCH(int, need);
+        QFETCH(bool, earned);
+        int done = 0;
+        std::optional<QString> reachedIn;
+        for (const SessionRecord& row : countedInTurn()) {
+            done += (wins ? beatHolding(row) : noted(row)) ? 1 : 0;
+            if (!reachedIn && done >= need) reachedIn = row.sessionId;
+        }
+        QVERIFY(done > 0);
+        const std::optional<AchievementNode> found =
+            nodeOf(QCoro::waitFor(_repo->achievements()), series, node);
+        QVERIFY(found);
+        QCOMPARE(found->earned(), earned);
+        QCOMPARE(found->sessionId, reachedIn);
+        if (!earned) {
+            QCOMPARE(found->done, std::optional(done));
+            QCOMPARE(found->need, std::optional(need));
+        }
+    }
+
+    // A finished game announces the achievements it reaches in the record: the win against holding
+    // that makes 10 announces "跑赢 10 局", which the book then names as earned in that game.
+    void theGameThatReachesAnAchievementAnnouncesIt() {
+        const int wins = int(
+            rowsWhere([](const SessionRecord& row) { return countedGame(row) && beatHolding(row); }).size());
+        QVERIFY(wins < 10);
+        const QString probe = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+        const QList<KlineBar> path = answer(_repo->step(probe, 5000))->bars;
+        int below = 1;
+        while (below < path.size() && path[below].close >= path[0].close * 0.99) ++below;
+        QVERIFY2(below < path.size(), "the path falls below its start");
+        // Watching a fall beats holding.
+        std::optional<SessionView> settled;
+        for (int won = wins; won < 10; ++won) {
+            QVERIFY(!settled || settled->newAchievements.isEmpty());
+            const QString id = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+            answer(_repo->step(id, below));
+            settled = answer(_repo->finish(id));
+            QVERIFY(settled && settled->score);
+            QCOMPARE(settled->score->beatBenchmark, std::optional(true));
+        }
+        QCOMPARE(settled->newAchievements.size(), 1);
+        QCOMPARE(settled->newAchievements[0].value(QStringLiteral("title")), QStringLiteral("跑赢 10 局"));
+        const std::optional<AchievementNode> node =
+            nodeOf(QCoro::waitFor(_repo->achievements()), QStringLiteral("beat"), QStringLiteral("b2"));
+        QVERIFY(node);
+        QCOMPARE(node->sessionId, std::optional(settled->sessionId));
     }
 };
 

@@ -1,8 +1,8 @@
 // The home page's answers: today's question as not played (until the trainee finishes a daily game),
 // played or ranked (or none), the profile of a trainee with no games, too few games or its own games
-// (the usual), achievements whose earned nodes carry session ids (one of them without), the wallet,
-// whose log is every payment the trainee's games brought, and the tier, the board and the report,
-// which count the trainee's own games. Tests pick a variant with
+// (the usual), the achievements, the wallet, whose log is every payment the trainee's games
+// brought, and the tier, the board and the report: all but the fixtures' words count the trainee's
+// own games. Tests pick a variant with
 //   POST /api/stub/home/daily {"variant": "start" | "crowd" | "ranked" | "none"}
 //   POST /api/stub/home/profile {"variant": "zero" | "not_enough" | "enough" | "full"}
 // ("enough" counts the asker's own finished games; "full" reaches every section of the profile
@@ -99,10 +99,18 @@ Json tier(const Routes& server, const vl::stub::Asker& asker) {
     return own;
 }
 
+// The series and nodes in the fixture's words; how far the trainee has come from its own games.
+Json achievements(const Routes& server, const vl::stub::Asker& asker) {
+    Json book = server.loadFixture(QStringLiteral("home/achievements.json"));
+    vl::stub::putAchievementFigures(book, vl::stub::sessionSimulator().finishedGames(asker));
+    return book;
+}
+
 Json leaderboard(const Routes& server, const vl::stub::Asker& asker) {
     vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
     Json board = server.loadFixture(QStringLiteral("train/leaderboard.json"));
-    vl::stub::putBoardFigures(board, sim.finishedGames(asker), sim.now());
+    vl::stub::putBoardFigures(board, sim.finishedGames(asker), sim.now(),
+                              achievements(server, asker).value("earned", 0));
     return board;
 }
 
@@ -144,7 +152,9 @@ VL_STUB_ROUTES(home) {
     server.get("/api/train/leaderboard", [&server](const Request& request) {
         return Reply::ok(leaderboard(server, vl::stub::askerOf(request)));
     });
-    server.fixture("GET", "/api/train/achievements", "home/achievements.json");
+    server.get("/api/train/achievements", [&server](const Request& request) {
+        return Reply::ok(achievements(server, vl::stub::askerOf(request)));
+    });
     server.post("/api/stub/home/daily", [](const Request& request) {
         return choose(request, variants().daily, {"start", "crowd", "ranked", "none"});
     });

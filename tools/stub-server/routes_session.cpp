@@ -38,6 +38,7 @@ std::optional<Reply> unauthorized(const Request& request) {
 void loadCatalogue(const vl::stub::Routes& server) {
     sim.setCatalogue(server.loadFixture("train/modes.json"), server.loadFixture("train/strategies.json"),
                      server.loadFixture("train/patterns.json"), server.loadFixture("train/goals.json"));
+    sim.setRewards(server.loadFixture("home/achievements.json"), server.loadFixture("train/tier.json"));
 }
 
 // The games every trainee starts with, noted as the profile's notes say.

@@ -1,6 +1,6 @@
-// The training API: catalogue, settings and home records from fixtures. Sessions live in
-// routes_session.cpp, the history in routes_history.cpp, the wallet, tier, board and report in
-// routes_home.cpp.
+// The training API: catalogue and settings from fixtures. Sessions live in
+// routes_session.cpp, the history in routes_history.cpp, the achievements, wallet, tier, board and
+// report in routes_home.cpp.
 
 #include "stub_routes.h"
 
@@ -22,7 +22,4 @@ VL_STUB_ROUTES(train) {
     server.put("/api/train/settings/standing-goal", [](const Request& request) {
         return Reply::ok({{"standing_goal", request.json().value("goal", Json())}});
     });
-
-    // Home
-    server.fixture("GET", "/api/train/achievements", "train/achievements.json");
 }

@@ -43,10 +43,6 @@ bool customStart(const SimJson& body) {
     return body.is_object() && (body.contains("year_from") || body.contains("year_to") || optText(body, "setup"));
 }
 
-SimJson achievement(const char* key, const char* icon, const char* title) {
-    return SimJson{{"key", key}, {"icon", icon}, {"title", title}};
-}
-
 // Every seventh day has no minute bars; the fifth row of each eleven has one bar only.
 bool hasMinutes(int row) {
     return row % 7 != 3;
@@ -97,14 +93,17 @@ QDateTime SessionSim::now() const {
 void SessionSim::setPastGames(QList<PastGame> games) {
     _pastGames = std::move(games);
     _games.clear();
-    _standings.clear();
     _wallets.clear();
+}
+
+void SessionSim::setRewards(const SimJson& achievements, const SimJson& tier) {
+    _achievements = achievements;
+    _tier = tier;
 }
 
 void SessionSim::reset() {
     _heldClock.reset();
     _games.clear();
-    _standings.clear();
     _wallets.clear();
     _next = 1;
     _redraws = 0;
@@ -400,13 +399,12 @@ void SessionSim::settle(Session& s, const QDateTime& at) {
     s.awards = awardsOf(s);
 }
 
-// A counted game pays into the wallet (more when it beat holding), moves the trainee's net wins
-// towards the next tier, and unlocks an achievement only when it reaches one. A past game only
-// pays: the standing starts where the past games left it.
+// A counted game pays into the wallet (more when it beat holding), and announces the tier it moves
+// the trainee to and the achievements it reaches, as the trainee's record with it and without it
+// tell. A past game only pays: it is part of the record the trainee starts with.
 SimJson SessionSim::awardsOf(const Session& s) {
     if (!counts(s)) return SimJson::object();
-    const SessionLedger ledger = ledgerOf(s);
-    const bool beat = scoreOf(s, ledger)["beat_benchmark"] == SimJson(true);
+    const bool beat = scoreOf(s, ledgerOf(s))["beat_benchmark"] == SimJson(true);
     QList<WalletEntry>& wallet = _wallets[s.owner];
     wallet << WalletEntry{beat ? 5 : 3, QStringLiteral("settle"), s.id,
                           beat ? QStringLiteral("打完一局 · 跑赢一直拿着") : QString(), s.finishedAt};
@@ -414,25 +412,14 @@ SimJson SessionSim::awardsOf(const Session& s) {
     for (const WalletEntry& entry : wallet) balance += entry.delta;
     SimJson awards{{"wallet_change", {{"delta", wallet.last().delta}, {"balance", balance}}}};
     if (s.past) return awards;
-    Standing& st = _standings[s.owner];
-    st.net += beat ? 1 : -1;
-    if (!st.promoted && st.net >= 6) awards["tier_change"] = {{"from", {{"label", "入门"}}}, {"to", {{"label", "稳手"}}}, {"direction", "up"}};
-    if (st.promoted && st.net < 6) awards["tier_change"] = {{"from", {{"label", "稳手"}}}, {"to", {{"label", "入门"}}}, {"direction", "down"}};
-    st.promoted = st.net >= 6;
-    const bool stoppedOut = std::any_of(ledger.trips.begin(), ledger.trips.end(), [](const LedgerTrip& t) { return t.exit == "stop" && t.pnl < 0; });
-    const bool heldWinner = std::any_of(ledger.trips.begin(), ledger.trips.end(), [](const LedgerTrip& t) { return t.pnl > 0 && t.closeI - t.openI >= 5; });
-    st.beats += beat ? 1 : 0;
-    st.holdStreak = heldWinner ? st.holdStreak + 1 : 0;
-    SimJson earned = SimJson::array();
-    const auto earn = [&](bool reached, const char* key, const char* icon, const char* title) {
-        if (!reached || st.earned.contains(QLatin1String(key))) return;
-        st.earned << QLatin1String(key);
-        earned.push_back(achievement(key, icon, title));
-    };
-    earn(stoppedOut, "d1", "shield", "一次止损离场");
-    earn(st.holdStreak >= 3, "p2", "hourglass", "连续 3 局拿满");
-    earn(st.beats >= 10, "b2", "trophy", "跑赢 10 局");
-    awards["new_achievements"] = earned;
+    const QList<FinishedGame> after = recordOf(s.owner);
+    QList<FinishedGame> before = after;
+    before.removeIf([&s](const FinishedGame& g) { return g.id == s.id; });
+    if (SimJson change = tierChangeOf(_tier, before, after); !change.is_null())
+        awards["tier_change"] = change;
+    SimJson book = _achievements;
+    putAchievementFigures(book, after);
+    awards["new_achievements"] = achievementsEarnedIn(book, s.id);
     return awards;
 }
 
@@ -821,37 +808,60 @@ SimJson SessionSim::barsAfterShown(const Asker& asker, const QString& id, int co
 }
 
 QList<FinishedGame> SessionSim::finishedGames(const Asker& asker) {
+    gamesOf(asker.owner());
+    return recordOf(asker.owner());
+}
+
+QList<FinishedGame> SessionSim::recordOf(const QString& owner) const {
     QList<const Session*> games;
-    for (const Session& s : gamesOf(asker.owner()))
+    const auto owned = _games.constFind(owner);
+    if (owned == _games.cend()) return {};
+    for (const Session& s : *owned)
         if (s.finished) games << &s;
     std::sort(games.begin(), games.end(),
               [](const Session* a, const Session* b) { return a->finishedAt < b->finishedAt; });
     QList<FinishedGame> out;
-    for (const Session* s : games) {
-        const SessionLedger ledger = ledgerOf(*s);
-        const SimJson score = scoreOf(*s, ledger);
-        const bool shorted = std::any_of(s->fills.begin(), s->fills.end(), [](const SimJson& f) {
-            return f.value("side", std::string()) == "short";
-        });
-        out << FinishedGame{s->id,
-                            s->rules.mode,
-                            s->rules.label,
-                            s->rules.market,
-                            s->daily,
-                            counts(*s),
-                            s->cursor > 0,
-                            score.value("return_pct", 0.0),
-                            score.value("benchmark_return_pct", 0.0),
-                            score.value("beat_benchmark", false),
-                            ledger.openCount,
-                            shorted,
-                            score.value("liquidation_count", 0),
-                            score.value("busted", false),
-                            score.value("total_fee", 0.0),
-                            score.value("fee_pct", 0.0),
-                            s->finishedAt};
-    }
+    for (const Session* s : games) out << finishedGameOf(*s);
     return out;
+}
+
+FinishedGame SessionSim::finishedGameOf(const Session& s) const {
+    const SessionLedger ledger = ledgerOf(s);
+    const SimJson score = scoreOf(s, ledger);
+    FinishedGame g;
+    g.id = s.id;
+    g.mode = s.rules.mode;
+    g.modeLabel = s.rules.label;
+    g.market = s.rules.market;
+    g.daily = s.daily;
+    g.counted = counts(s);
+    g.compared = s.cursor > 0;
+    g.returnPct = score.value("return_pct", 0.0);
+    g.holdReturnPct = score.value("benchmark_return_pct", 0.0);
+    g.beat = score.value("beat_benchmark", false);
+    g.openCount = ledger.openCount;
+    g.shorted = std::any_of(s.fills.begin(), s.fills.end(),
+                            [](const SimJson& f) { return f.value("side", std::string()) == "short"; });
+    g.liquidations = score.value("liquidation_count", 0);
+    g.busted = score.value("busted", false);
+    g.fees = score.value("total_fee", 0.0);
+    g.feePct = score.value("fee_pct", 0.0);
+    g.finishedAt = s.finishedAt;
+    if (s.pattern) {
+        g.pattern = *s.pattern;
+        g.patternName = qtext(namedItem(_patterns, *s.pattern, "name"));
+    }
+    g.noted = !qtext(s.note).isEmpty();
+    g.heldWinner = std::any_of(ledger.trips.begin(), ledger.trips.end(),
+                               [](const LedgerTrip& t) { return t.pnl > 0 && t.closeI - t.openI >= 5; });
+    // A stop closes every lot it meets in one fill: one stop, however many lots.
+    QSet<int> stops;
+    for (const LedgerTrip& t : ledger.trips)
+        if (t.exit == "stop" && t.pnl < 0) stops.insert(t.closeI);
+    g.stopsCut = int(stops.size());
+    g.holdingDays = ledger.holdingDays;
+    g.maxDrawdownPct = ledger.maxDrawdownPct;
+    return g;
 }
 
 QList<WalletEntry> SessionSim::walletEntries(const Asker& asker) {

@@ -89,6 +89,8 @@ public:
     void holdClock(const QDateTime& at) { _heldClock = at.toUTC(); }
     void advanceClock(qint64 seconds);
     QDateTime now() const;
+    // The achievement book and the tier status whose nodes and tiers a finished game's rewards name.
+    void setRewards(const SimJson& achievements, const SimJson& tier);
     // The past games every trainee starts with; a trainee that already has them gets these instead.
     void setPastGames(QList<PastGame> games);
     // Forgets every game (the past games are played again on the next request).
@@ -162,16 +164,6 @@ private:
         SimJson awards = SimJson::object();  // what finishing brought: achievements, tier, wallet
     };
 
-    // Where the trainee stands across games, for the rewards a finished game may bring; it starts
-    // where the home fixtures leave the trainee (the past games are part of that start).
-    struct Standing {
-        int beats = 4;       // games that beat holding, towards "跑赢 10 局"
-        int holdStreak = 1;  // games in a row with a winner held 5 bars, towards "连续 3 局拿满"
-        int net = 4;         // wins minus losses against holding, towards the next tier
-        bool promoted = false;
-        QStringList earned;
-    };
-
     // The owner's games, with its past games played into them on first use.
     QHash<QString, Session>& gamesOf(const QString& owner);
     Session* find(const Asker& asker, const QString& id);
@@ -188,8 +180,12 @@ private:
     PriceTrack deal(const SimMode& mode, bool daily);
     // Settles a game once: its rewards and the game before on the same instrument are fixed then.
     void settle(Session& s, const QDateTime& at);
-    // The rewards of a counted game as it is finished, moving the standing and paying the wallet.
+    // The rewards of a counted game as it is finished: the wallet's payment, and the tier and the
+    // achievements it reaches in the owner's record.
     SimJson awardsOf(const Session& s);
+    // The owner's finished games as its record counts them, oldest first.
+    QList<FinishedGame> recordOf(const QString& owner) const;
+    FinishedGame finishedGameOf(const Session& s) const;
     std::optional<QString> sameInstrument(const Session& s,
                                           const std::function<bool(const Session&)>& wanted) const;
     SimJson strategyOf(const QString& id) const;
@@ -234,12 +230,13 @@ private:
 
     QHash<QString, QHash<QString, Session>> _games;  // by owner, then by id
     QList<PastGame> _pastGames;
-    QHash<QString, Standing> _standings;          // by owner
     QHash<QString, QList<WalletEntry>> _wallets;  // by owner
     QList<SimMode> _modes;
     SimJson _strategies = SimJson::array();
     SimJson _patterns = SimJson::array();
     SimJson _goals = SimJson::array();
+    SimJson _achievements = SimJson::object();
+    SimJson _tier = SimJson::object();
     int _next = 1;
     int _redraws = 0;
     Dealing _startDealing;

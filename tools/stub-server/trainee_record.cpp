@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -83,12 +84,18 @@ QList<FinishedGame> countedOf(const QList<FinishedGame>& games) {
     return out;
 }
 
+// The share of games that made money; none without games.
+std::optional<double> winShareOf(const QList<FinishedGame>& games) {
+    if (games.isEmpty()) return std::nullopt;
+    const auto won =
+        std::count_if(games.begin(), games.end(), [](const FinishedGame& g) { return g.returnPct > 0; });
+    return double(won) / double(games.size());
+}
+
 // The share of games that made money, with its Wilson interval at 95 %; nothing without games.
 void putWinRate(SimJson& into, const QList<FinishedGame>& games) {
     if (games.isEmpty()) return;
-    const auto won =
-        std::count_if(games.begin(), games.end(), [](const FinishedGame& g) { return g.returnPct > 0; });
-    const double n = double(games.size()), p = double(won) / n, z2 = 1.96 * 1.96;
+    const double n = double(games.size()), p = *winShareOf(games), z2 = 1.96 * 1.96;
     const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
     const double half = 1.96 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / (1 + z2 / n);
     into["win_rate"] = round4(p);
@@ -127,29 +134,114 @@ SimJson trendOf(const QList<FinishedGame>& games) {
     return trend;
 }
 
+// Games that share a key (a mode, a pattern, a week), in the order the keys first appear.
+struct Group {
+    QString key;
+    QList<FinishedGame> games;
+};
+
+// The games grouped by `keyOf`; a game whose key is empty belongs to no group.
+QList<Group> groupsOf(const QList<FinishedGame>& games,
+                      const std::function<QString(const FinishedGame&)>& keyOf) {
+    QList<Group> groups;
+    QHash<QString, qsizetype> at;
+    for (const FinishedGame& g : games) {
+        const QString key = keyOf(g);
+        if (key.isEmpty()) continue;
+        if (!at.contains(key)) {
+            at.insert(key, groups.size());
+            groups << Group{key, {}};
+        }
+        groups[at.value(key)].games << g;
+    }
+    return groups;
+}
+
+// The group with the most games first.
+QList<Group> largestFirst(QList<Group> groups) {
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.games.size() > b.games.size(); });
+    return groups;
+}
+
+QString modeOf(const FinishedGame& g) {
+    return g.mode;
+}
+QString patternOf(const FinishedGame& g) {
+    return g.pattern;
+}
+
+// The mean excess and its t statistic, each when there is one.
+void putExcess(SimJson& row, const QList<FinishedGame>& games) {
+    const QList<double> excess = excesses(games);
+    if (const auto avg = meanOf(excess)) row["avg_excess_pct"] = round2(*avg);
+    if (const auto t = tOf(excess)) row["excess_t"] = round2(*t);
+}
+
 // One row per mode, the mode with the most games first.
 SimJson byModeOf(const QList<FinishedGame>& games) {
-    QList<QString> modes;
-    QHash<QString, QList<FinishedGame>> of;
-    for (const FinishedGame& g : games) {
-        if (!of.contains(g.mode)) modes << g.mode;
-        of[g.mode] << g;
-    }
-    std::stable_sort(modes.begin(), modes.end(),
-                     [&of](const QString& a, const QString& b) { return of[a].size() > of[b].size(); });
     SimJson rows = SimJson::array();
-    for (const QString& mode : modes) {
-        const QList<FinishedGame>& in = of[mode];
-        const QList<double> excess = excesses(in);
-        SimJson row{{"mode", mode.toStdString()},
+    for (const Group& mode : largestFirst(groupsOf(games, modeOf))) {
+        const QList<FinishedGame>& in = mode.games;
+        SimJson row{{"mode", mode.key.toStdString()},
                     {"mode_label", in.first().modeLabel.toStdString()},
                     {"games", in.size()},
                     {"avg_return_pct", round2(*meanOf(returns(in)))}};
-        if (const auto avg = meanOf(excess)) row["avg_excess_pct"] = round2(*avg);
-        if (const auto t = tOf(excess)) row["excess_t"] = round2(*t);
+        putExcess(row, in);
         rows.push_back(row);
     }
     return rows;
+}
+
+// One row per pattern practised, the pattern with the most games first.
+SimJson byPatternOf(const QList<FinishedGame>& games) {
+    SimJson rows = SimJson::array();
+    for (const Group& pattern : largestFirst(groupsOf(games, patternOf))) {
+        const QList<FinishedGame>& in = pattern.games;
+        SimJson row{{"pattern", pattern.key.toStdString()},
+                    {"pattern_name", in.first().patternName.toStdString()},
+                    {"games", in.size()}};
+        putWinRate(row, in);
+        putExcess(row, in);
+        row["avg_return_pct"] = round2(*meanOf(returns(in)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The skill table: a row per pattern, reliable from `minGames` games on; its drawdown is the
+// group's deepest, not a mean.
+SimJson skillOf(const QList<FinishedGame>& games, int minGames) {
+    SimJson rows = SimJson::array();
+    for (const Group& pattern : largestFirst(groupsOf(games, patternOf))) {
+        const QList<FinishedGame>& in = pattern.games;
+        QList<double> holding;
+        double deepest = 0;
+        for (const FinishedGame& g : in) {
+            holding << g.holdingDays;
+            deepest = std::min(deepest, g.maxDrawdownPct);
+        }
+        rows.push_back(SimJson{{"key", pattern.key.toStdString()},
+                               {"name", in.first().patternName.toStdString()},
+                               {"n", in.size()},
+                               {"reliable", in.size() >= minGames},
+                               {"win_rate", orNull(winShareOf(in), round4)},
+                               {"excess", orNull(meanOf(excesses(in)), round2)},
+                               {"hold_days", orNull(meanOf(holding), round1)},
+                               {"max_drawdown", round2(deepest)}});
+    }
+    return rows;
+}
+
+// The recommended pattern's games and their mean excess.
+void putNextFigures(SimJson& next, const QList<FinishedGame>& games) {
+    if (!next.is_object()) return;
+    const QString pattern = QString::fromStdString(next.value("pattern", std::string()));
+    QList<FinishedGame> in;
+    for (const FinishedGame& g : games)
+        if (g.pattern == pattern) in << g;
+    next["n"] = in.size();
+    next["excess"] = orNull(meanOf(excesses(in)), round2);
 }
 
 Market marketOfFamily(const std::string& family) {
@@ -177,28 +269,50 @@ SimJson splitOf(const QList<FinishedGame>& games) {
     return SimJson{{"same", sideOf(same)}, {"self", sideOf(self)}};
 }
 
-// The earliest and the most recent games with a comparison, each stretch at most `window` games
-// and at most half of them.
-void putImprovement(SimJson& improvement, const QList<FinishedGame>& games) {
-    if (!improvement.is_object()) return;
-    SimJson& all = improvement["all"];
+// The earliest and the most recent games with a comparison, each stretch at most the comparison's
+// window and at most half of the games.
+SimJson improvementOf(SimJson comparison, const QList<FinishedGame>& games) {
     const QList<double> excess = excesses(games);
-    const int window = all.value("window", 10);
+    const int window = comparison.value("window", 10);
     const int stretch = std::min<int>(window, int(excess.size()) / 2);
-    all["n"] = excess.size();
-    all["first_n"] = stretch;
-    all["last_n"] = stretch;
-    all["reliable"] = excess.size() >= 2 * window;
+    comparison["window"] = window;
+    comparison["n"] = excess.size();
+    comparison["first_n"] = stretch;
+    comparison["last_n"] = stretch;
+    comparison["reliable"] = excess.size() >= 2 * window;
     if (stretch == 0) {
-        all["first"] = nullptr;
-        all["last"] = nullptr;
-        all["delta"] = nullptr;
-        return;
+        comparison["first"] = nullptr;
+        comparison["last"] = nullptr;
+        comparison["delta"] = nullptr;
+        return comparison;
     }
     const double first = *meanOf(excess.mid(0, stretch)), last = *meanOf(excess.mid(excess.size() - stretch));
-    all["first"] = round2(first);
-    all["last"] = round2(last);
-    all["delta"] = round2(last - first);
+    comparison["first"] = round2(first);
+    comparison["last"] = round2(last);
+    comparison["delta"] = round2(last - first);
+    return comparison;
+}
+
+// One comparison per group, over the window given for that group, else the one its kind's first
+// entry has.
+SimJson groupImprovements(const SimJson& given, const QList<Group>& groups) {
+    const SimJson known = given.is_object() ? given : SimJson::object();
+    const SimJson usual{{"window", known.empty() ? 10 : known.begin()->value("window", 10)}};
+    SimJson out = SimJson::object();
+    for (const Group& group : groups) {
+        const std::string key = group.key.toStdString();
+        out[key] = improvementOf(known.value(key, usual), group.games);
+    }
+    return out;
+}
+
+void putImprovement(SimJson& improvement, const QList<FinishedGame>& games) {
+    if (!improvement.is_object()) return;
+    improvement["all"] = improvementOf(improvement.value("all", SimJson::object()), games);
+    improvement["by_pattern"] =
+        groupImprovements(improvement.value("by_pattern", SimJson()), groupsOf(games, patternOf));
+    improvement["by_mode"] =
+        groupImprovements(improvement.value("by_mode", SimJson()), groupsOf(games, modeOf));
 }
 
 SimJson opensCard(const QList<FinishedGame>& games) {
@@ -276,6 +390,9 @@ void putProfileFigures(SimJson& profile, const QList<FinishedGame>& finished) {
     profile["overall"] = overallOf(games);
     profile["trend"] = trendOf(games);
     profile["by_mode"] = byModeOf(games);
+    profile["by_pattern"] = byPatternOf(games);
+    profile["skill"] = skillOf(games, profile.value("skill_min_n", 5));
+    putNextFigures(profile["next"], games);
     putFamilyGames(profile["families"], games);
     profile["question_split"] = splitOf(games);
     putImprovement(profile["improvement"], games);
@@ -301,7 +418,18 @@ void putTierFigures(SimJson& tier, const QList<FinishedGame>& finished) {
     tier["next"] = next;
 }
 
-void putBoardFigures(SimJson& board, const QList<FinishedGame>& finished, const QDateTime& now) {
+SimJson tierChangeOf(const SimJson& tier, const QList<FinishedGame>& before,
+                     const QList<FinishedGame>& after) {
+    SimJson from = tier, to = tier;
+    putTierFigures(from, before);
+    putTierFigures(to, after);
+    const int was = from["tier"].value("level", 0), is = to["tier"].value("level", 0);
+    if (was == is) return SimJson();
+    return SimJson{{"from", from["tier"]}, {"to", to["tier"]}, {"direction", is > was ? "up" : "down"}};
+}
+
+void putBoardFigures(SimJson& board, const QList<FinishedGame>& finished, const QDateTime& now,
+                     int achievements) {
     const QDateTime since = now.addDays(-board.value("window_days", 30));
     QList<FinishedGame> games;
     for (const FinishedGame& g : countedOf(finished))
@@ -314,6 +442,7 @@ void putBoardFigures(SimJson& board, const QList<FinishedGame>& finished, const 
         row["games"] = games.size();
         row["net_wins"] = net;
         row["avg_excess_pct"] = round2(meanOf(excesses(games)).value_or(0));
+        row["achievements"] = achievements;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const SimJson& a, const SimJson& b) {
         if (a.value("net_wins", 0) != b.value("net_wins", 0))
@@ -348,15 +477,10 @@ SimJson bucketOf(const QString& key, const QList<FinishedGame>& games, int minGa
 }
 
 SimJson bucketsBy(const QList<FinishedGame>& games, int minGames, QString (*keyOf)(const QDate&)) {
-    QList<QString> keys;
-    QHash<QString, QList<FinishedGame>> of;
-    for (const FinishedGame& g : games) {
-        const QString key = keyOf(g.finishedAt.date());
-        if (!of.contains(key)) keys << key;
-        of[key] << g;
-    }
     SimJson buckets = SimJson::array();
-    for (const QString& key : keys) buckets.push_back(bucketOf(key, of[key], minGames));
+    for (const Group& group :
+         groupsOf(games, [keyOf](const FinishedGame& g) { return keyOf(g.finishedAt.date()); }))
+        buckets.push_back(bucketOf(group.key, group.games, minGames));
     return buckets;
 }
 
@@ -391,6 +515,96 @@ void putReportFigures(SimJson& report, const QList<FinishedGame>& finished) {
     costs["fee_pct_avg"] = orNull(meanOf(feePcts), round2);
     costs["avg_opens"] = orNull(meanOf(opens), round1);
     report["split"] = splitOf(games);
+}
+
+namespace {
+
+// What one node of the achievements counts, and how much of it earns the node.
+struct AchievementRule {
+    const char* series;
+    const char* node;
+    int need;
+    int (*amount)(const FinishedGame&);  // what one game adds
+    bool streak;  // it counts games in a row: a game that adds nothing starts the count again
+};
+
+int heldAWinner(const FinishedGame& g) {
+    return g.heldWinner ? 1 : 0;
+}
+int stopsThatCut(const FinishedGame& g) {
+    return g.stopsCut;
+}
+int beatHolding(const FinishedGame& g) {
+    return g.beat ? 1 : 0;
+}
+int wroteANote(const FinishedGame& g) {
+    return g.noted ? 1 : 0;
+}
+
+constexpr AchievementRule kAchievementRules[] = {
+    {"patience", "p1", 1, heldAWinner, false},     {"patience", "p2", 3, heldAWinner, true},
+    {"patience", "p3", 10, heldAWinner, true},     {"discipline", "d1", 1, stopsThatCut, false},
+    {"discipline", "d2", 10, stopsThatCut, false}, {"beat", "b1", 1, beatHolding, false},
+    {"beat", "b2", 10, beatHolding, false},        {"notes", "n1", 1, wroteANote, false},
+};
+
+const AchievementRule* ruleOf(const std::string& series, const std::string& node) {
+    for (const AchievementRule& rule : kAchievementRules)
+        if (series == rule.series && node == rule.node) return &rule;
+    return nullptr;
+}
+
+// The node is earned in the first game that brings its count to what it needs.
+void putNodeFigures(SimJson& node, const AchievementRule& rule, const QList<FinishedGame>& games) {
+    int done = 0;
+    for (const FinishedGame& g : games) {
+        const int amount = rule.amount(g);
+        done = rule.streak && amount == 0 ? 0 : done + amount;
+        if (done < rule.need) continue;
+        node["session_id"] = g.id.toStdString();
+        node["earned_at"] =
+            g.finishedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+        node.erase("done");
+        node.erase("need");
+        return;
+    }
+    node.erase("session_id");
+    node.erase("earned_at");
+    node["done"] = done;
+    node["need"] = rule.need;
+}
+
+bool earned(const SimJson& node) {
+    return node.value("session_id", SimJson()).is_string();
+}
+
+}  // namespace
+
+void putAchievementFigures(SimJson& book, const QList<FinishedGame>& finished) {
+    const QList<FinishedGame> games = countedOf(finished);
+    int earnedNodes = 0, total = 0;
+    for (SimJson& series : book["series"]) {
+        for (SimJson& node : series["nodes"]) {
+            const AchievementRule* rule =
+                ruleOf(series.value("key", std::string()), node.value("node", std::string()));
+            if (rule) putNodeFigures(node, *rule, games);
+            earnedNodes += earned(node) ? 1 : 0;
+            ++total;
+        }
+    }
+    book["earned"] = earnedNodes;
+    book["total"] = total;
+}
+
+SimJson achievementsEarnedIn(const SimJson& book, const QString& id) {
+    SimJson out = SimJson::array();
+    for (const SimJson& series : book.value("series", SimJson::array()))
+        for (const SimJson& node : series.value("nodes", SimJson::array()))
+            if (node.value("session_id", SimJson()) == SimJson(id.toStdString()))
+                out.push_back(SimJson{{"key", node.value("node", "")},
+                                      {"icon", series.value("icon", "")},
+                                      {"title", node.value("title", "")}});
+    return out;
 }
 
 }  // namespace vl::stub

@@ -1,8 +1,8 @@
 #pragma once
-// What a trainee's games add up to: the wallet's log and balance, and the counts, rates and net wins
-// of the profile, the tier, the board and the report, all worked out from the same finished games,
-// so that one page never says another number than the next. Only counted games count, except in
-// the report's count of all games played.
+// What a trainee's games add up to: the wallet's log and balance, the counts, rates and net wins of
+// the profile, the tier, the board and the report, and how far the achievements have come, all
+// worked out from the same finished games, so that one page never says another number than the
+// next. Only counted games count, except in the report's count of all games played.
 
 #include "price_track.h"
 
@@ -34,6 +34,13 @@ struct FinishedGame {
     double fees = 0;    // in money
     double feePct = 0;  // of the start
     QDateTime finishedAt;
+    QString pattern;  // the pattern practised; empty without one
+    QString patternName;
+    bool noted = false;       // it carries a note
+    bool heldWinner = false;  // a winning trade was held 5 bars or more
+    int stopsCut = 0;         // stop levels that closed a position at a loss
+    int holdingDays = 0;
+    double maxDrawdownPct = 0;  // 0 or below
 };
 
 // One payment into the wallet.
@@ -50,16 +57,30 @@ struct WalletEntry {
 SimJson walletOf(const QList<WalletEntry>& entries, int limit);
 
 // The profile's figures over `games` (oldest first): games, enough, the overall block, the trend of
-// net wins, the rows by mode, the games of each family, the daily-question split, the comparison of
-// early and recent games and the ops cards. They replace those members of `profile`.
+// net wins, the rows by mode and by pattern, the skill table, the games of each family, the
+// daily-question split, the comparison of early and recent games (overall, by pattern and by mode),
+// the next step's games and excess, and the ops cards. They replace those members of `profile`.
 void putProfileFigures(SimJson& profile, const QList<FinishedGame>& games);
 // The tier's games, the window of the latest 20 games with their net wins, the tier those net wins
 // reach and the next one, onto `tier` (whose "tiers" name them).
 void putTierFigures(SimJson& tier, const QList<FinishedGame>& games);
-// The trainee's standing on the board over its window of days up to `now`, in its own row and in
-// "me", with the rows ranked again by net wins (then by the average excess).
-void putBoardFigures(SimJson& board, const QList<FinishedGame>& games, const QDateTime& now);
+// The tier that `after` reaches when it is not the one `before` reached: {"from", "to", "direction"}
+// as a finished game announces it; null otherwise.
+SimJson tierChangeOf(const SimJson& tier, const QList<FinishedGame>& before,
+                     const QList<FinishedGame>& after);
+// The trainee's standing on the board over its window of days up to `now`, in its own row (with its
+// `achievements` earned) and in "me", with the rows ranked again by net wins (then by the average
+// excess).
+void putBoardFigures(SimJson& board, const QList<FinishedGame>& games, const QDateTime& now,
+                     int achievements);
 // The report's counts: scored and all games, the weeks and months, the costs and the split.
 void putReportFigures(SimJson& report, const QList<FinishedGame>& games);
+// How far `games` (oldest first) have come towards each achievement of `book`: a node is earned in
+// the game that reached it (its id and finishing time), else it shows what it has done of what it
+// needs; a node the games cannot tell keeps its figures. The book's earned and total follow.
+void putAchievementFigures(SimJson& book, const QList<FinishedGame>& games);
+// The nodes of `book` (as putAchievementFigures left it) earned in game `id`: {"key", "icon",
+// "title"} each, as a finished game announces them.
+SimJson achievementsEarnedIn(const SimJson& book, const QString& id);
 
 }  // namespace vl::stub
