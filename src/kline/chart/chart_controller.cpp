@@ -83,6 +83,7 @@ VlRange latestOrFit(const VlChart& chart, const VlPanel& panel, const VlPointVie
 VlChartController::VlChartController(const QList<KlineBar>& initialBars, QObject* parent) : QObject(parent) {
     connect(&_source, &RevealDataSource::changed, this, [this] {
         if (_chart) _chart->repaint();
+        if (const std::optional<QPointF> at = crosshairAt()) _hoverRow = hoverRowAt(*at);
         emit dataChanges();
     });
     if (!initialBars.isEmpty()) _source.reset(initialBars);
@@ -200,9 +201,8 @@ void VlChartController::setPeriod(VlPeriod wanted) {
     applyMarksAndDots();
     applyChrome();
     if (_chart) rescaleAll();
-    // The hovered row was a row of the other period: the legend and the readouts take the row now
-    // under the mouse, as its next move would give.
-    _hoverRow = _pointerPosition ? hoverRowAt(*_pointerPosition) : std::nullopt;
+    // The hovered row was a row of the other period.
+    if (!crosshairAt()) _hoverRow.reset();
     bump();
 }
 
@@ -709,6 +709,7 @@ void VlChartController::watchViewPort() {
 }
 
 void VlChartController::onViewPortChanged() {
+    followPointer();
     const VlRowRange rows = visibleRows();
     std::optional<std::pair<qint64, qint64>> range;
     const VlValueViewport* price = _chart->panel(u"p-price")->valueViewport(u"price");

@@ -220,6 +220,14 @@ void VlChartController::setHoverRow(std::optional<int> row) {
     bump();
 }
 
+std::optional<QPointF> VlChartController::crosshairAt() const {
+    return _chart ? _chart->pointer() : std::nullopt;
+}
+
+void VlChartController::followPointer() {
+    if (const std::optional<QPointF> at = crosshairAt()) setHoverRow(hoverRowAt(*at));
+}
+
 void VlChartController::setPointerPosition(std::optional<QPointF> position) {
     if (position == _pointerPosition) return;
     _pointerPosition = position;
