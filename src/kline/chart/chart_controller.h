@@ -209,6 +209,7 @@ private:
     // The graphs drawn in palette colours; the indicator lines keep theirs in both palettes.
     void stylePaletteGraphs(const VlTheme& theme);
     QString formatPrice(double value, int precision) const;
+    void applyPriceDigits();
     VlEdgeSafeTicker& volumeTicker();
     std::shared_ptr<VlPointAxis> pointAxis();
 
