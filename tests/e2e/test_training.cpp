@@ -13,6 +13,7 @@
 #include "core/auth/auth_controller.h"
 #include "core/network/api_client.h"
 #include "core/network/api_providers.h"
+#include "design/controls/vl_interaction.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
@@ -443,6 +444,29 @@ private slots:
         QVERIFY(settle([&] { return state().view->isFinished(); }));
         QCOMPARE(countOf(QStringLiteral("POST"), QStringLiteral("/finish")), finishes + 1);
         QVERIFY(shown(QStringLiteral("reveal-new-game")));  // revealed
+    }
+
+    // "重打这一局" clicked with the mouse switches itself off while the replay opens and closes the
+    // reveal: neither the control the focus moves on to meanwhile nor the one the game gets it back
+    // on shows the keyboard's ring.
+    void aReplayClickedOnTheRevealLeavesNoRing() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        openGame();
+        seek(view().totalBars - 1);
+        key(Qt::Key_H);
+        QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-replay")); }));
+        turn();
+        const QString finished = view().sessionId;
+        QWidget* replay = find(QStringLiteral("reveal-replay"));
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {},
+                          replay->mapTo(window(), replay->rect().center()));
+        QVERIFY2(!VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), qPrintable(focusName()));
+        QVERIFY(settle(
+            [&] { return sheets().isEmpty() && page() && !state().busy && view().sessionId != finished; }));
+        turn();
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY2(!VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), qPrintable(focusName()));
     }
 
     // Stepping onto the last bar settles once; the reveal opens once, also when the finished game

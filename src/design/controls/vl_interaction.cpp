@@ -14,18 +14,19 @@ const char* const kKeyboardFocus = "vlKeyboardFocus";
 
 // The focus just lost, while Qt moves it on.
 struct HandOn {
-    bool fromHidden;
+    bool fromGone;  // lost by a widget that hid or was switched off
     bool keyboard;
 };
 std::optional<HandOn> handOn;
 
-// Qt hands the focus of a widget that hides on to the next one as if Tab had been pressed (a page
-// rebuilt, a sheet closed, a control that narrowing the window hid); that hand-on keeps the ring
-// only when the focus it replaces had one.
+// Qt hands the focus of a widget that hides or is switched off on to the next one as if Tab had
+// been pressed (a page rebuilt, a sheet closed, a control that narrowing the window hid, a button
+// that switches itself off while its action runs); that hand-on keeps the ring only when the focus
+// it replaces had one.
 bool fromKeyboard(const QFocusEvent& event) {
     const Qt::FocusReason reason = event.reason();
     const bool keys = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    if (keys && handOn && handOn->fromHidden) return handOn->keyboard;
+    if (keys && handOn && handOn->fromGone) return handOn->keyboard;
     return keys;
 }
 
@@ -46,7 +47,8 @@ public:
         if (!watched->isWidgetType()) return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::FocusOut)
-            handOn = HandOn{!widget->isVisible(), widget->property(kKeyboardFocus).toBool()};
+            handOn = HandOn{!widget->isVisible() || !widget->isEnabled(),
+                            widget->property(kKeyboardFocus).toBool()};
         else if (event->type() == QEvent::FocusIn)
             widget->setProperty(kKeyboardFocus, fromKeyboard(*static_cast<QFocusEvent*>(event)));
         return false;
@@ -63,6 +65,10 @@ bool VlInteraction::hasKeyboardFocus(const QWidget* control) {
 }
 
 bool VlInteraction::hadKeyboardFocus(const QWidget* control) { return control && control->property(kKeyboardFocus).toBool(); }
+
+bool VlInteraction::byKeyboard(const QFocusEvent& event) {
+    return fromKeyboard(event);
+}
 
 void VlInteraction::track(QAbstractButton* control, QEvent* event) {
     FocusOrigin::watch();  // a control's first events come long before its first focus
