@@ -173,8 +173,8 @@ private slots:
     }
 
     // A fund whose own prices move in thousandths (here only its warm-up shows one) has every price
-    // of the ledger and the bracket written with three decimals; a share keeps two, and so does a
-    // fund whose levels alone, typed by the trainee, carry a third.
+    // of the ledger and the bracket written with three decimals; a share keeps two, also when a
+    // level the trainee typed carries a third.
     void pricesAreWrittenAsTheInstrumentMoves_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QStringList>("texts");
@@ -192,32 +192,21 @@ private slots:
                                                               "止损要挂在现价 1.400 之下",
                                                               "3% · 1.440",
                                                               "1.330"};
-        QTest::newRow("a share in cents")
-            << QStringLiteral(
-                   R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"take_profit":60,"stop_loss":53.4,"liquidation_price":50,)"
-                   R"("fills":[{"bar_index":1,"side":"buy","qty":100,"price":56.19}],"seeded_entry":{"bar_index":0,"price":56.19,"qty":100}})")
-            << QStringList{"成本 56.19 → 现价 56.20 · 浮动盈亏 +1",
-                           "100 @ 56.19",
-                           "止盈止损盈 60.00损 53.40",
-                           "50.00",
-                           "开局就持有 · 第 1 根接手 100 股 @56.19",
-                           "成本 56.19 · 现价 56.20",
-                           "止损要挂在现价 56.20 之下",
-                           "3% · 57.88",
-                           "53.40"};
-        QTest::newRow("a share with a level finer than a cent")
-            << QStringLiteral(
-                   R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"take_profit":60.125,"stop_loss":53.4,"liquidation_price":50,)"
-                   R"("fills":[{"bar_index":1,"side":"buy","qty":100,"price":56.19}],"seeded_entry":{"bar_index":0,"price":56.19,"qty":100}})")
-            << QStringList{"成本 56.19 → 现价 56.20 · 浮动盈亏 +1",
-                           "100 @ 56.19",
-                           "止盈止损盈 60.125损 53.40",
-                           "50.00",
-                           "开局就持有 · 第 1 根接手 100 股 @56.19",
-                           "成本 56.19 · 现价 56.20",
-                           "止损要挂在现价 56.20 之下",
-                           "3% · 57.88",
-                           "53.40"};
+        const QString share = QStringLiteral(
+            R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"take_profit":%1,"stop_loss":53.4,"liquidation_price":50,)"
+            R"("fills":[{"bar_index":1,"side":"buy","qty":100,"price":56.19}],"seeded_entry":{"bar_index":0,"price":56.19,"qty":100}})");
+        QStringList cents{"成本 56.19 → 现价 56.20 · 浮动盈亏 +1",
+                          "100 @ 56.19",
+                          "止盈止损盈 60.00损 53.40",
+                          "50.00",
+                          "开局就持有 · 第 1 根接手 100 股 @56.19",
+                          "成本 56.19 · 现价 56.20",
+                          "止损要挂在现价 56.20 之下",
+                          "3% · 57.88",
+                          "53.40"};
+        QTest::newRow("a share in cents") << share.arg(60) << cents;
+        cents[2] = QStringLiteral("止盈止损盈 60.125损 53.40");
+        QTest::newRow("a share with a level finer than a cent") << share.arg(60.125) << cents;
     }
     void pricesAreWrittenAsTheInstrumentMoves() {
         QFETCH(QString, view);
