@@ -4,9 +4,11 @@
 // dialog, settling early, the automatic finish and the reveal once, the minute bars of a day and a
 // week drilled to its days, the layout by window size, the daily question pushed over a game and
 // back, the one sign-in retry, a leveraged game's liquidation, and the day strip, reveal and review
-// that count what the trades did. With VL_SCREENSHOT_DIR set it
+// that count what the trades did, the legend and the card beside a resting mouse as the chart moves
+// under it, and no keyboard ring after the reveal's replay is clicked. With VL_SCREENSHOT_DIR set it
 // also saves the prep screen, a game with a position and its bracket, autoplay and the finished
-// game with its reveal, and an ETF's minute game, in both themes, wide, 1000 and 700 wide, narrow and short.
+// game with its reveal, and an ETF's minute and daily games, the mouse resting on the chart as the
+// games step, in both themes, wide, 1000 and 700 wide, narrow and short.
 
 #include <QtTest>
 
@@ -123,6 +125,13 @@ private:
     // The mouse moved to `at` in `w`, as the window system reports it.
     void mouseTo(QWidget* w, QPoint at) {
         QTest::mouseMove(window()->windowHandle(), w->mapTo(window(), at));
+    }
+    // The mouse comes to rest on the price panel, a few bars before the newest.
+    void restMouseOnChart() {
+        turn();
+        mouseTo(find(QStringLiteral("btn-next-bar")), QPoint(4, 4));
+        mouseTo(chart()->chartView(), onRow(page()->host().chart().revealedRows() - 6));
+        turn();
     }
     // The bar the crosshair stands on as the chart draws it ("#12"), for the mouse at `at`.
     QString crosshairBar(QPoint at) const {
@@ -1032,6 +1041,7 @@ private slots:
                 click(QStringLiteral("prep-start"));
                 QVERIFY(shown(QStringLiteral("game-body")));
                 QVERIFY(idle());
+                restMouseOnChart();
                 key(Qt::Key_N);
                 key(Qt::Key_N);
                 key(Qt::Key_B);
@@ -1070,12 +1080,21 @@ private slots:
                 save(QStringLiteral("reveal"), themeName, sizeName);
                 closeSheets();
                 save(QStringLiteral("finished"), themeName, sizeName);
-                openGame(QStringLiteral("minute_etf"));
-                key(Qt::Key_N);
-                key(Qt::Key_B);
-                key(Qt::Key_N);
-                QVERIFY(idle());
-                save(QStringLiteral("etf-minutes"), themeName, sizeName);
+                // Funds of their own, which move in thousandths.
+                QVERIFY(
+                    _stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", 7}}));
+                for (const QString& mode : {QStringLiteral("minute_etf"), QStringLiteral("etf")}) {
+                    openGame(mode);
+                    restMouseOnChart();
+                    key(Qt::Key_N);
+                    key(Qt::Key_B);
+                    key(Qt::Key_N);
+                    QVERIFY(idle());
+                    save(mode == u"etf" ? QStringLiteral("etf-days") : QStringLiteral("etf-minutes"),
+                         themeName, sizeName);
+                }
+                QVERIFY(
+                    _stub.command(QStringLiteral("session/games"), Json{{"games", "fixed"}, {"seed", 0}}));
             }
         }
         awaitVoid(mode.set(ThemeMode::light));
