@@ -65,6 +65,7 @@ void wireHome(ProviderContainer& container) {
                                                                  app.invalidate(activePointerProvider);
                                                                  app.invalidate(suggestionProvider);
                                                              },
+                                                         .pointer = [] { appContainer().invalidate(activePointerProvider); },
                                                      });
     container.overrideWithValue(statsReportRefreshProvider, std::function<void()>([] { appContainer().invalidate(trainReportProvider); }));
     container.overrideWith(homeSuggestionProvider, watchSuggestion);

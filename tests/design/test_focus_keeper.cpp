@@ -217,6 +217,58 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("first"));
         QVERIFY(!VlInteraction::hasKeyboardFocus(QApplication::focusWidget()));
     }
+
+    // A sheet whose button first switches itself off (one action at a time) and then closes the
+    // sheet, after the page built its view anew under it: the focus the page gets back shows a ring
+    // only when the keyboard pressed the button, wherever the button stands in the sheet.
+    void aSheetClosedByItsButtonRingsOnlyForTheKeyboard_data() {
+        QTest::addColumn<bool>("last");  // the button is the sheet's last control
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("clicked, a control after it") << false << false;
+        QTest::newRow("clicked, the last control") << true << false;
+        QTest::newRow("pressed from the keyboard") << false << true;
+        QTest::newRow("pressed from the keyboard, the last control") << true << true;
+    }
+    void aSheetClosedByItsButtonRingsOnlyForTheKeyboard() {
+        QFETCH(bool, last);
+        QFETCH(bool, byKeyboard);
+        Stage stage;
+        VlButton* opener = button(QStringLiteral("opener"));
+        stage.column->addWidget(opener);
+        stage.column->addWidget(button(QStringLiteral("step")));
+        QVERIFY(stage.show());
+        stage.focus(opener, byKeyboard);
+        VlSheetRoute* route = VlSheetRoute::open(&stage.window, [last](VlSheetRoute* r) {
+            auto* content = new QWidget;
+            auto* row = new QHBoxLayout(content);
+            VlButton* replay = button(QStringLiteral("replay"));
+            QObject::connect(replay, &QAbstractButton::clicked, replay, [replay, r] {
+                replay->setEnabled(false);
+                QMetaObject::invokeMethod(
+                    r, [r] { r->dismiss(); }, Qt::QueuedConnection);
+            });
+            if (!last) row->addWidget(replay);
+            row->addWidget(button(QStringLiteral("done")));
+            if (last) row->addWidget(replay);
+            return content;
+        });
+        turn();
+        delete opener;  // the page built its view anew under the sheet
+        auto* replay = route->findChild<QWidget*>(QStringLiteral("replay"));
+        if (byKeyboard) {
+            for (int i = 0; i < 10 && QApplication::focusWidget() != replay; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusName(), QStringLiteral("replay"));
+            QTest::keyClick(replay, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(replay, Qt::LeftButton);
+        }
+        turn();
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && stage.window.isAncestorOf(focus) && !focus->objectName().isEmpty(),
+                 qPrintable(focusName()));
+        QCOMPARE(VlInteraction::hasKeyboardFocus(focus), byKeyboard);
+    }
 };
 
 QTEST_MAIN(FocusKeeperTest)

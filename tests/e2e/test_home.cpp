@@ -217,6 +217,44 @@ private slots:
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/training?session=")));
     }
 
+    // The strip reads the unfinished game where it stands: played on in its page after the strip
+    // first read it, it is read again as the home page shows, also when the game was pushed over it.
+    void resumeStripReadsTheGameAsItStands() {
+        const auto training = [this] {
+            auto* page = window()->findChild<TrainingPage*>();
+            return page && page->isVisible() ? page : nullptr;
+        };
+        const auto step = [&] {
+            QTest::keyClick(window(), Qt::Key_H);
+            QVERIFY(settle([&] { return training() && !training()->host().state().busy; }));
+        };
+        const auto bars = [this] {
+            QStringList texts;
+            for (const VlTextLabel* label : find(QStringLiteral("home-resume"))->findChildren<VlTextLabel*>())
+                texts << label->text();
+            return texts.filter(QStringLiteral("根")).value(0);
+        };
+        router().go(QStringLiteral("/training?mode=blind_a&new=1"));
+        QVERIFY(settle([&] {
+            return training() && training()->host().state().view && !training()->host().state().busy;
+        }));
+        turn();
+        step();
+        step();
+        home();
+        QVERIFY(shown(QStringLiteral("home-resume")));
+        QCOMPARE(bars(), QStringLiteral("第 2 / 60 根"));
+        clickThenTurn(QStringLiteral("home-resume"));
+        QVERIFY(settle([&] {
+            return training() && training()->host().state().view && !training()->host().state().busy;
+        }));
+        step();
+        QVERIFY(router().pop());
+        turn();
+        QVERIFY(shown(QStringLiteral("home-resume")));
+        QCOMPARE(bars(), QStringLiteral("第 3 / 60 根"));
+    }
+
     // The achievement sheet's "去练" closes the sheet and starts that practice. The nodes tell the
     // trainee's own games: the first, "拿满 5 根", was earned in the first game that held a winner
     // 5 bars (finished 2026-12-10 03:20 UTC), and "第一次跑赢" opens the game of the first win.

@@ -4,15 +4,18 @@
 // dialog, settling early, the automatic finish and the reveal once, the minute bars of a day and a
 // week drilled to its days, the layout by window size, the daily question pushed over a game and
 // back, the one sign-in retry, a leveraged game's liquidation, and the day strip, reveal and review
-// that count what the trades did. With VL_SCREENSHOT_DIR set it
+// that count what the trades did, the legend and the card beside a resting mouse as the chart moves
+// under it, and no keyboard ring after the reveal's replay is clicked. With VL_SCREENSHOT_DIR set it
 // also saves the prep screen, a game with a position and its bracket, autoplay and the finished
-// game with its reveal, and an ETF's minute game, in both themes, wide, 1000 and 700 wide, narrow and short.
+// game with its reveal, and an ETF's minute and daily games, the mouse resting on the chart as the
+// games step, in both themes, wide, 1000 and 700 wide, narrow and short.
 
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
 #include "core/network/api_client.h"
 #include "core/network/api_providers.h"
+#include "design/controls/vl_interaction.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
@@ -21,6 +24,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/chart_legend.h"
 #include "features/training/ui/game/game_host.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
@@ -34,6 +38,7 @@
 #include "support/task_probe.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -111,6 +116,41 @@ private:
         QTest::mouseDClick(target, Qt::LeftButton, {}, at->toPoint());
     }
     IntradayPanel* intraday() const { return qobject_cast<IntradayPanel*>(find(QStringLiteral("intraday-panel"))); }
+    // The middle of the price panel's height at the x of `row`, in the chart view's pixels.
+    QPoint onRow(int row) const {
+        const VlChart& c = *page()->host().chart().chart();
+        const VlPanelLayout& price = c.layout().panels.front();
+        return QPointF(c.viewportOf(price).xOf(row), price.graphArea.center().y()).toPoint();
+    }
+    // The mouse moved to `at` in `w`, as the window system reports it.
+    void mouseTo(QWidget* w, QPoint at) {
+        QTest::mouseMove(window()->windowHandle(), w->mapTo(window(), at));
+    }
+    // The mouse comes to rest on the price panel, a few bars before the newest.
+    void restMouseOnChart() {
+        turn();
+        mouseTo(find(QStringLiteral("btn-next-bar")), QPoint(4, 4));
+        mouseTo(chart()->chartView(), onRow(page()->host().chart().revealedRows() - 6));
+        turn();
+    }
+    // The bar the crosshair stands on as the chart draws it ("#12"), for the mouse at `at`.
+    QString crosshairBar(QPoint at) const {
+        const VlChart& c = *page()->host().chart().chart();
+        const int row = c.viewportOf(c.layout().panels.front()).rowAt(at.x(), c.data().rowCount());
+        return row < 0 ? QStringLiteral("no row") : c.data().pointLabel(row);
+    }
+    // The bar the legend names ("#12" of "第 12 根 #12").
+    QString legendBar() const {
+        const auto* legend = qobject_cast<ChartLegend*>(find(QStringLiteral("chart-legend")));
+        const QStringList items = legend ? legend->itemTexts() : QStringList();
+        return items.isEmpty() ? QStringLiteral("no legend") : items.first().section(u' ', -1);
+    }
+    // The bar the readout card beside the mouse names ("#12" of "第 12 根 · #12").
+    QString cardBar() const {
+        QWidget* card = chart()->readoutCard();
+        const auto* line = card ? card->findChild<QLabel*>(QStringLiteral("cursor-readout-barno")) : nullptr;
+        return line ? line->text().section(u' ', -1) : QStringLiteral("no card");
+    }
     QString intradayPath() const { return QStringLiteral("/api/train/sessions/") + view().sessionId + QStringLiteral("/intraday"); }
     // The chart row of a session bar that has minute data of its own.
     int rowOfBar(int bar) const { return int(page()->host().chart().revealedRows()) - 1 - (view().cursor - bar); }
@@ -415,6 +455,29 @@ private slots:
         QVERIFY(shown(QStringLiteral("reveal-new-game")));  // revealed
     }
 
+    // "重打这一局" clicked with the mouse switches itself off while the replay opens and closes the
+    // reveal: neither the control the focus moves on to meanwhile nor the one the game gets it back
+    // on shows the keyboard's ring.
+    void aReplayClickedOnTheRevealLeavesNoRing() {
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        openGame();
+        seek(view().totalBars - 1);
+        key(Qt::Key_H);
+        QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-replay")); }));
+        turn();
+        const QString finished = view().sessionId;
+        QWidget* replay = find(QStringLiteral("reveal-replay"));
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {},
+                          replay->mapTo(window(), replay->rect().center()));
+        QVERIFY2(!VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), qPrintable(focusName()));
+        QVERIFY(settle(
+            [&] { return sheets().isEmpty() && page() && !state().busy && view().sessionId != finished; }));
+        turn();
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY2(!VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), qPrintable(focusName()));
+    }
+
     // Stepping onto the last bar settles once; the reveal opens once, also when the finished game
     // arrives again.
     void theLastBarFinishesOnceAndRevealsOnce() {
@@ -503,6 +566,75 @@ private slots:
         click(QStringLiteral("btn-new-game"));
         QVERIFY(settle([&] { return view().sessionId != id && !state().busy; }));
         QVERIFY(settle([&] { return !intraday(); }));
+    }
+
+    // The mouse rests on the chart while the game steps under it: after every step the legend and
+    // the card beside the mouse name the bar under the crosshair, as a move of the mouse would;
+    // with the mouse off the chart the legend names the newest bar.
+    void aRestingMouseReadsTheBarUnderItAsTheGameSteps() {
+        openGame();
+        seek(9);
+        key(Qt::Key_H);
+        turn();
+        QWidget* view = chart()->chartView();
+        const QPoint at = onRow(page()->host().chart().revealedRows() - 4);
+        mouseTo(find(QStringLiteral("btn-next-bar")), QPoint(4, 4));
+        mouseTo(view, at);
+        turn();
+        QCOMPARE(legendBar(), crosshairBar(at));
+        for (int step = 1; step <= 6; ++step) {
+            key(Qt::Key_H);
+            turn();
+            QCOMPARE(legendBar(), crosshairBar(at));
+            QCOMPARE(cardBar(), crosshairBar(at));
+        }
+        mouseTo(find(QStringLiteral("btn-next-bar")), QPoint(4, 4));
+        key(Qt::Key_H);
+        turn();
+        const VlChartController& c = page()->host().chart();
+        QCOMPARE(legendBar(), c.source().pointLabelAt(c.revealedRows() - 1));
+    }
+
+    // So they do when the chart moves under the crosshair in other ways: dragged sideways, zoomed by
+    // the wheel, or shown by weeks.
+    void aRestingMouseReadsTheBarUnderItAsTheChartMoves_data() {
+        QTest::addColumn<QString>("move");
+        QTest::newRow("drag") << QStringLiteral("drag");
+        QTest::newRow("wheel") << QStringLiteral("wheel");
+        QTest::newRow("weeks") << QStringLiteral("weeks");
+    }
+    void aRestingMouseReadsTheBarUnderItAsTheChartMoves() {
+        QFETCH(QString, move);
+        openGame();
+        setPeriod(VlPeriod::day);
+        seek(30);
+        key(Qt::Key_H);
+        turn();
+        QWidget* view = chart()->chartView();
+        QPoint at = onRow(page()->host().chart().revealedRows() - 8);
+        mouseTo(find(QStringLiteral("btn-next-bar")), QPoint(4, 4));
+        mouseTo(view, at);
+        turn();
+        QCOMPARE(legendBar(), crosshairBar(at));
+        if (move == u"drag") {
+            QWindow* w = window()->windowHandle();
+            QTest::mousePress(w, Qt::LeftButton, {}, view->mapTo(window(), at));
+            at -= QPoint(160, 0);
+            QTest::mouseMove(w, view->mapTo(window(), at));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, view->mapTo(window(), at));
+        } else if (move == u"wheel") {
+            QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(),
+                              QPoint(0, -3 * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+        } else {
+            setPeriod(VlPeriod::week);
+            QVERIFY(settle([&] { return page()->host().chart().period() == VlPeriod::week; }));
+        }
+        turn();
+        QVERIFY(crosshairBar(at).startsWith(u'#'));
+        QCOMPARE(legendBar(), crosshairBar(at));
+        setPeriod(VlPeriod::day);
     }
 
     void aWeekDoubleClickDrillsToTheDays() {
@@ -940,6 +1072,7 @@ private slots:
                 click(QStringLiteral("prep-start"));
                 QVERIFY(shown(QStringLiteral("game-body")));
                 QVERIFY(idle());
+                restMouseOnChart();
                 key(Qt::Key_N);
                 key(Qt::Key_N);
                 key(Qt::Key_B);
@@ -978,12 +1111,21 @@ private slots:
                 save(QStringLiteral("reveal"), themeName, sizeName);
                 closeSheets();
                 save(QStringLiteral("finished"), themeName, sizeName);
-                openGame(QStringLiteral("minute_etf"));
-                key(Qt::Key_N);
-                key(Qt::Key_B);
-                key(Qt::Key_N);
-                QVERIFY(idle());
-                save(QStringLiteral("etf-minutes"), themeName, sizeName);
+                // Funds of their own, which move in thousandths.
+                QVERIFY(
+                    _stub.command(QStringLiteral("session/games"), Json{{"games", "drawn"}, {"seed", 7}}));
+                for (const QString& mode : {QStringLiteral("minute_etf"), QStringLiteral("etf")}) {
+                    openGame(mode);
+                    restMouseOnChart();
+                    key(Qt::Key_N);
+                    key(Qt::Key_B);
+                    key(Qt::Key_N);
+                    QVERIFY(idle());
+                    save(mode == u"etf" ? QStringLiteral("etf-days") : QStringLiteral("etf-minutes"),
+                         themeName, sizeName);
+                }
+                QVERIFY(
+                    _stub.command(QStringLiteral("session/games"), Json{{"games", "fixed"}, {"seed", 0}}));
             }
         }
         awaitVoid(mode.set(ThemeMode::light));

@@ -205,6 +205,14 @@ private slots:
         ReviewOpenLot lot;
         lot.openI = 4, lot.qty = 100, lot.openPrice = 9, lot.lastPrice = 9.5, lot.holdBars = 2;
         QCOMPARE(openLotHead(lot, QStringLiteral("股")), QStringLiteral("#5 @9.000 → 结算 @9.500 · 100 股"));
+        // A session written in thousandths writes every price of its trades with three decimals.
+        const QList<KlineBar> fund{KlineBar(0, 1.398, 1.402, 1.397, 1.4)};
+        const VlPriceDigits thousandths = VlPriceDigits::of({fund.constData(), 1});
+        QCOMPARE(priceText(123.456, thousandths), QStringLiteral("123.456"));
+        QCOMPARE(tripHead(t, QStringLiteral("份"), thousandths),
+                 QStringLiteral("#4 @10.500 → #10 @11.000 · 200 份"));
+        QCOMPARE(openLotHead(lot, QStringLiteral("份"), thousandths),
+                 QStringLiteral("#5 @9.000 → 结算 @9.500 · 100 份"));
         QVERIFY(openLotDetail(lot).endsWith(QStringLiteral("未平仓")));
     }
 

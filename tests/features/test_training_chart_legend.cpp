@@ -8,7 +8,11 @@
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_preview.h"
 #include "kline/chart/chart_theme.h"
+#include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 
+#include <QLabel>
+#include <QMouseEvent>
 #include <limits>
 
 using namespace vl;
@@ -33,6 +37,17 @@ QStringList texts(const QList<LegendItem>& items) {
     QStringList out;
     for (const LegendItem& item : items) out.append(plainText(item.spans));
     return out;
+}
+
+// `count` bars of an instrument that moves by `tick`, each opening a tick below the next one; the
+// last opens at `last` and closes a tick lower.
+QList<KlineBar> stepping(double last, double tick, int count) {
+    QList<KlineBar> list;
+    for (int i = 0; i < count; ++i) {
+        const double open = last - tick * (count - 1 - i);
+        list.append(KlineBar(i, open, open + tick, open - 2 * tick, open - tick, 1000));
+    }
+    return list;
 }
 
 // The item whose text starts with `prefix`.
@@ -112,10 +127,47 @@ private slots:
         QVERIFY(legend.findChild<QWidget*>(QStringLiteral("readout-scroll")));
         const QStringList before = legend.itemTexts();
         QVERIFY(before.size() > 5);
-        QVERIFY(before.contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
+        QVERIFY(before.contains(QStringLiteral("开 ") +
+                                vlPrice(controller.readout()->open, controller.readout()->prices)));
         controller.setHoverRow(3);
         QCoreApplication::processEvents();
-        QVERIFY(legend.itemTexts().contains(QStringLiteral("开 ") + vlPrice(controller.readout()->open)));
+        QVERIFY(legend.itemTexts().contains(
+            QStringLiteral("开 ") + vlPrice(controller.readout()->open, controller.readout()->prices)));
+    }
+
+    // A fund moving in thousandths reads 1.398 and 1.397 apart in the legend and in the card beside
+    // the mouse; a share at 56.19 keeps two decimals.
+    void pricesReadApart_data() {
+        QTest::addColumn<double>("last");
+        QTest::addColumn<double>("tick");
+        QTest::addColumn<QStringList>("prices");
+        QTest::newRow("a fund") << 1.398 << 0.001
+                                << QStringList{"开 1.398", "高 1.399", "低 1.396", "收 1.397"};
+        QTest::newRow("a share") << 56.19 << 0.01
+                                 << QStringList{"开 56.19", "高 56.20", "低 56.17", "收 56.18"};
+    }
+    void pricesReadApart() {
+        QFETCH(double, last);
+        QFETCH(double, tick);
+        QFETCH(QStringList, prices);
+        VlChartController controller(stepping(last, tick, 40));
+        VlCandleChart view(controller);
+        view.resize(800, 600);
+        auto* legend = new ChartLegend(&controller, std::nullopt, false, &view);
+        view.show();
+        QCoreApplication::processEvents();
+        const VlPanelLayout& price = controller.chart()->layout().panels.front();
+        const QPointF at(controller.chart()->viewportOf(price).xOf(39), price.graphArea.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view.chartView(), &move);
+        QCoreApplication::processEvents();
+        const QStringList items = legend->itemTexts();
+        QCOMPARE(items.mid(items.indexOf(prices.first()), 4), prices);
+        QVERIFY(view.readoutCard());
+        QString card;
+        for (const QLabel* label : view.readoutCard()->findChildren<QLabel*>()) card += label->text();
+        for (const QString& p : prices) QVERIFY2(card.contains(p), qPrintable(card));
     }
 
     // The pointer moving onto a row with more or fewer items keeps the labels there: they show the

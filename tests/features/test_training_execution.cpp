@@ -114,6 +114,22 @@ private slots:
         QCOMPARE(::rows(lines), expected);
     }
 
+    // A fund's session writes the rule's prices in thousandths, as its chart does.
+    void aFundsLinesAreWrittenInThousandths() {
+        Json view = js(
+            R"({"session_id": "s", "mode": "m", "cursor": 1, "total_bars": 10, "initial_cash": 1, "cash": 1, "equity": 1,
+            "strategy": {"id": "st"}, "fills": [{"bar_index": 0, "side": "buy", "qty": 1000, "price": 1.398}],
+            "bars": [{"i": 0, "o": 1.398, "h": 1.401, "l": 1.396, "c": 1.4}]})");
+        Json warm = Json::array();
+        for (int i = 0; i < 20; ++i) warm.push_back(KlineBar(i - 20, 1.39, 1.402, 1.385, 1.39).toJson());
+        view["warmup"] = warm;
+        const StrategyBook book = StrategyBook::fromJson(js(R"({"items": [
+            {"id": "st", "spec": {"entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}}}}]})"));
+        const QList<ExecutionLine> lines = sessionExecutionLines(SessionView::fromJson(view), &book);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first().detail, QStringLiteral("买价 1.398 · 突破线 1.402"));
+    }
+
     void sessionLookups() {
         Json view = js(R"({"session_id": "s", "mode": "m", "cursor": 1, "total_bars": 10, "initial_cash": 1, "cash": 1, "equity": 1,
             "strategy": {"id": "st"}, "fills": [{"bar_index": 0, "side": "buy", "qty": 100, "price": 11}],

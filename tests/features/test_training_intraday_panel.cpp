@@ -36,23 +36,45 @@ private slots:
         QTest::addColumn<IntradayView>("view");
         QTest::addColumn<int>("hovered");  // -1: none
         QTest::addColumn<QString>("expected");
-        QTest::newRow("day with previous close") << day(10.0) << -1 << QStringLiteral("收 10.50 · 全天 +5.00% · 高 10.80 · 低 9.90");
-        QTest::newRow("day without previous close") << day(std::nullopt) << -1 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90");
-        QTest::newRow("previous close 0") << day(0.0) << -1 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90");
+        QTest::addColumn<bool>("thousandths");  // the day of a session written in thousandths
+        QTest::newRow("day with previous close")
+            << day(10.0) << -1 << QStringLiteral("收 10.50 · 全天 +5.00% · 高 10.80 · 低 9.90") << false;
+        QTest::newRow("day without previous close")
+            << day(std::nullopt) << -1 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90") << false;
+        QTest::newRow("previous close 0")
+            << day(0.0) << -1 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90") << false;
         IntradayView bare = day(11.0);
         for (IntradayBar& b : bare.bars) b.h.reset();
-        QTest::newRow("no bar with a high") << bare << -1 << QStringLiteral("收 10.50 · 全天 -4.55% · 高 — · 低 9.90");
-        QTest::newRow("a minute") << day(10.0) << 1 << QStringLiteral("09:32 · 开 10.10 · 高 10.80 · 低 10.00 · 收 10.60 · +6.00% · 量 5.7万");
+        QTest::newRow("no bar with a high")
+            << bare << -1 << QStringLiteral("收 10.50 · 全天 -4.55% · 高 — · 低 9.90") << false;
+        QTest::newRow("a minute")
+            << day(10.0) << 1
+            << QStringLiteral("09:32 · 开 10.10 · 高 10.80 · 低 10.00 · 收 10.60 · +6.00% · 量 5.7万")
+            << false;
         QTest::newRow("a minute without open, high, low")
-            << day(std::nullopt) << 2 << QStringLiteral("09:33 · 开 — · 高 — · 低 — · 收 10.50 · 量 0");
-        QTest::newRow("index outside the bars") << day(std::nullopt) << 7 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90");
+            << day(std::nullopt) << 2 << QStringLiteral("09:33 · 开 — · 高 — · 低 — · 收 10.50 · 量 0")
+            << false;
+        IntradayView fund;
+        fund.prevClose = 1.4;
+        fund.bars = {bar("09:31", 1.4, 1.401, 1.397, 1.398, 1200),
+                     bar("09:32", 1.398, 1.398, 1.396, 1.397, 800)};
+        QTest::newRow("a fund's day")
+            << fund << -1 << QStringLiteral("收 1.397 · 全天 -0.21% · 高 1.401 · 低 1.396") << true;
+        QTest::newRow("a fund's minute")
+            << fund << 0
+            << QStringLiteral("09:31 · 开 1.400 · 高 1.401 · 低 1.397 · 收 1.398 · -0.14% · 量 1200") << true;
+        QTest::newRow("index outside the bars")
+            << day(std::nullopt) << 7 << QStringLiteral("收 10.50 · 高 10.80 · 低 9.90") << false;
     }
     void readout() {
         QFETCH(IntradayView, view);
         QFETCH(int, hovered);
         QFETCH(QString, expected);
+        QFETCH(bool, thousandths);
         const auto index = hovered < 0 ? std::nullopt : std::optional<int>(hovered);
-        QCOMPARE(plainText(intradayReadout(view, index, style())), expected);
+        const QList<KlineBar> fund{KlineBar(0, 1.398, 1.402, 1.397, 1.4)};
+        const VlPriceDigits digits = thousandths ? VlPriceDigits::of({fund.constData(), 1}) : VlPriceDigits();
+        QCOMPARE(plainText(intradayReadout(view, index, style(), digits)), expected);
     }
 
     void changeColours() {
@@ -95,7 +117,7 @@ private slots:
     }
 
     void followsThePointer() {
-        IntradayPanel panel(day(10.0), [] {});
+        IntradayPanel panel(day(10.0), {}, [] {});
         panel.resize(400, 300);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -127,21 +149,21 @@ private slots:
 
     void averageLineNeedsEveryMinute() {
         IntradayView view = day(10.0);
-        IntradayPanel full(view, [] {});
+        IntradayPanel full(view, {}, [] {});
         QCOMPARE(full.findChild<MiniLineChart*>()->data().series.size(), 2);
         view.bars[1].avg.reset();
-        IntradayPanel gap(view, [] {});
+        IntradayPanel gap(view, {}, [] {});
         const MiniLineData data = gap.findChild<MiniLineChart*>()->data();
         QCOMPARE(data.series.size(), 1);
         QCOMPARE(data.baseline, 10.0);
         view.prevClose.reset();
-        IntradayPanel noClose(view, [] {});
+        IntradayPanel noClose(view, {}, [] {});
         QCOMPARE(noClose.findChild<MiniLineChart*>()->data().baseline, 10.1);  // the first close
     }
 
     void backCallsTheHost() {
         int backs = 0;
-        IntradayPanel panel(day(10.0), [&backs] { ++backs; });
+        IntradayPanel panel(day(10.0), {}, [&backs] { ++backs; });
         panel.findChild<QAbstractButton*>(QStringLiteral("intraday-back"))->click();
         QCOMPARE(backs, 1);
     }

@@ -166,12 +166,81 @@ private slots:
     void bracketLevelTexts() {
         QFETCH(double, price);
         QFETCH(QString, text);
-        QCOMPARE(bracketLevelText(price), text);
+        QCOMPARE(bracketLevelText(price, {}), text);
         const SessionView v = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":0.001})");
-        const auto answer = BracketMath(v).submit(bracketLevelText(price), QString());
+        const auto answer = BracketMath(v).submit(bracketLevelText(price, {}), QString());
         QVERIFY(std::holds_alternative<BracketChoice>(answer));
         // Saved untouched, the level is the one stored but for binary noise.
         QVERIFY(qAbs(std::get<BracketChoice>(answer).takeProfit.value_or(-1) - price) <= 1e-12 * qMax(1.0, price));
+    }
+
+    // A fund whose own prices move in thousandths (here only its warm-up shows one) has every price
+    // of the ledger and the bracket written with three decimals; a share keeps two, also when a
+    // level the trainee typed carries a third.
+    void pricesAreWrittenAsTheInstrumentMoves_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QStringList>("texts");
+        const QString fund = QStringLiteral(
+            R"({"warmup":[{"i":-1,"o":1.398,"h":1.402,"l":1.397,"c":1.4}],"qty":1000,"avg_cost":1.398,"last_close":1.4,)"
+            R"("take_profit":1.45,"stop_loss":1.33,"liquidation_price":1.2,"fills":[{"bar_index":1,"side":"buy","qty":1000,"price":1.398}],)"
+            R"("seeded_entry":{"bar_index":0,"price":1.398,"qty":1000}})");
+        QTest::newRow("a fund in thousandths") << fund
+                                               << QStringList{"成本 1.398 → 现价 1.400 · 浮动盈亏 +2",
+                                                              "1000 @ 1.398",
+                                                              "止盈止损盈 1.450损 1.330",
+                                                              "1.200",
+                                                              "开局就持有 · 第 1 根接手 1000 股 @1.398",
+                                                              "成本 1.398 · 现价 1.400",
+                                                              "止损要挂在现价 1.400 之下",
+                                                              "3% · 1.440",
+                                                              "1.330"};
+        const QString share = QStringLiteral(
+            R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"take_profit":%1,"stop_loss":53.4,"liquidation_price":50,)"
+            R"("fills":[{"bar_index":1,"side":"buy","qty":100,"price":56.19}],"seeded_entry":{"bar_index":0,"price":56.19,"qty":100}})");
+        QStringList cents{"成本 56.19 → 现价 56.20 · 浮动盈亏 +1",
+                          "100 @ 56.19",
+                          "止盈止损盈 60.00损 53.40",
+                          "50.00",
+                          "开局就持有 · 第 1 根接手 100 股 @56.19",
+                          "成本 56.19 · 现价 56.20",
+                          "止损要挂在现价 56.20 之下",
+                          "3% · 57.88",
+                          "53.40"};
+        QTest::newRow("a share in cents") << share.arg(60) << cents;
+        cents[2] = QStringLiteral("止盈止损盈 60.125损 53.40");
+        QTest::newRow("a share with a level finer than a cent") << share.arg(60.125) << cents;
+    }
+    void pricesAreWrittenAsTheInstrumentMoves() {
+        QFETCH(QString, view);
+        QFETCH(QStringList, texts);
+        const SessionView v = sessionOf(view.toUtf8().constData());
+        // The texts of a part's labels, the part then dropped.
+        const auto labels = [](QWidget* part) {
+            std::unique_ptr<QWidget> owner(part);
+            QStringList texts;
+            for (const VlTextLabel* label : part->findChildren<VlTextLabel*>()) texts << label->text();
+            return texts;
+        };
+        LiveFields fields;
+        const GameMoment moment{&v, false};
+        const BracketMath math(v);
+        const QStringList card = labels(pnlCard(moment, fields));
+        const QStringList got{
+            card.filter(QStringLiteral("成本")).value(0),
+            labels(fillList(v.fills, v.priceDigits(), false, [] {})).filter(QStringLiteral(" @ ")).value(0),
+            labels(bracketRow(
+                       v, false, [] {}, [] {}))
+                .join(QString())
+                .simplified(),
+            labels(liquidationBar(moment, fields)).value(1),
+            card.filter(QStringLiteral("开局就持有")).value(0),
+            QStringLiteral("成本 ") + math.priceText(math.base()) + QStringLiteral(" · 现价 ") +
+                math.priceText(v.lastClose),
+            math.sideError(false),
+            QStringLiteral("3% · ") + math.priceText(math.at(true, 0.03)),
+            bracketLevelText(*v.stopLoss, math.digits()),
+        };
+        QCOMPARE(got, texts);
     }
 
     // The row beside the sheet shows a level as the sheet's field does: a level finer than a cent

@@ -10,6 +10,7 @@
 #include "design/theme/vl_theme.h"
 #include "kline/chart/axis_renders.h"
 #include "kline/chart/chart_controller.h"
+#include "kline/chart/chart_theme.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_painter.h"
 #include "kline/chart/kit/painters.h"
@@ -34,6 +35,23 @@ QList<KlineBar> bars(int count, double volume = 1000) {
                              i % 5 == 1 ? vlWeekStart : 0));
     }
     return list;
+}
+
+// `count` bars of an instrument that moves by `tick`, each opening a tick below the next one; the
+// last opens at `last` and closes a tick lower. Indexes end at `lastIndex`.
+QList<KlineBar> stepping(double last, double tick, int count, int lastIndex) {
+    QList<KlineBar> list;
+    for (int i = 0; i < count; ++i) {
+        const double open = last - tick * (count - 1 - i);
+        list.append(
+            KlineBar(lastIndex - (count - 1 - i), open, open + tick, open - 2 * tick, open - tick, 1000));
+    }
+    return list;
+}
+
+// The number of decimals of a written number.
+int decimalsOf(const QString& text) {
+    return int(text.section(QLatin1Char('.'), 1).size());
 }
 
 // A controller with a built chart laid out at `size`.
@@ -770,6 +788,51 @@ private slots:
         QCOMPARE(candle.marker("chrome-start")->coords[0].point, 4.5);
         QVERIFY(candle.marker("chrome-hi") && candle.marker("chrome-lo"));
         QVERIFY(candle.marker("chrome-hi")->coords[0].value > candle.marker("chrome-lo")->coords[0].value);
+    }
+
+    // A fund that moves in thousandths, in its bars or only in its warm-up, writes every price of the
+    // chart with three decimals: the readout, the overlay legend, the value axis and the crosshair,
+    // the high and low labels. A share in cents keeps two.
+    void pricesAreWrittenAsTheInstrumentMoves_data() {
+        QTest::addColumn<double>("last");
+        QTest::addColumn<double>("tick");
+        QTest::addColumn<double>("warmupTick");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("a fund") << 1.398 << 0.001 << 0.001 << "1.398"
+                                << "1.397" << 3;
+        QTest::newRow("a fund whose warm-up alone shows it") << 1.39 << 0.01 << 0.001 << "1.390"
+                                                             << "1.380" << 3;
+        QTest::newRow("a share") << 56.19 << 0.01 << 0.01 << "56.19"
+                                 << "56.18" << 2;
+    }
+    void pricesAreWrittenAsTheInstrumentMoves() {
+        QFETCH(double, last);
+        QFETCH(double, tick);
+        QFETCH(double, warmupTick);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, decimals);
+        VlChartController c;
+        c.setWarmup(stepping(last - 40 * tick, warmupTick, 20, -1));
+        c.reset(stepping(last, tick, 40, 39));
+        VlChart& chart = c.buildChart(VlTheme::dark());
+        chart.setSize({800, 600});
+        chart.rescaleValues();
+        c.applyTheme(VlTheme::dark());
+        const std::optional<VlBarReadout> r = c.readout();
+        QCOMPARE(vlPrice(r->open, r->prices), open);
+        QCOMPARE(vlPrice(r->close, r->prices), close);
+        const QList<VlLegendEntry> entries = c.legendEntries(VlTheme::dark());
+        QCOMPARE(entries.first().name, QStringLiteral("MA5"));
+        QCOMPARE(decimalsOf(entries.first().text()), decimals);
+        const VlPanel& price = *chart.panel(u"p-price");
+        const int precision = price.valueViewport(u"price")->precision();
+        QCOMPARE(decimalsOf(price.valueAxes().first().text(last + tick / 3, precision)), decimals);
+        const VlGraph& candle = graphOf(c, "p-price", "candle");
+        QCOMPARE(decimalsOf(candle.marker("chrome-hi")->text), decimals);
+        QCOMPARE(decimalsOf(candle.marker("chrome-lo")->text), decimals);
     }
 
     void highLabelStepsAsideOfAWaveLabel() {

@@ -45,6 +45,25 @@ private slots:
         QCOMPARE(vlPriceDigits(value), digits);
     }
 
+    // A session written in thousandths writes every price with three decimals.
+    void priceTextInThousandths_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a fund") << 1.398 << "1.398";
+        QTest::newRow("a whole tenth") << 1.4 << "1.400";
+        QTest::newRow("below 1") << 0.5 << "0.500";
+        QTest::newRow("above 100") << 123.4 << "123.400";
+        QTest::newRow("not a number") << NaN << "—";
+    }
+    void priceTextInThousandths() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const QList<KlineBar> fund{KlineBar(0, 1.398, 1.402, 1.397, 1.4)};
+        const VlPriceDigits session = VlPriceDigits::of(std::span<const KlineBar>(fund.constData(), 1));
+        QCOMPARE(vlPrice(value, session), text);
+        QCOMPARE(vlPriceDigits(value, session), 3);
+    }
+
     void volumeText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");

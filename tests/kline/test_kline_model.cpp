@@ -11,6 +11,7 @@
 #include "kline/model/extra_metric.h"
 #include "kline/model/indicator_params.h"
 #include "kline/model/kline_bar.h"
+#include "kline/model/price_digits.h"
 #include "kline/model/vl_period.h"
 
 using namespace vl;
@@ -222,6 +223,40 @@ private slots:
         QVERIFY(vlIsIntraday(VlPeriod::min1));
         QCOMPARE(vlBarsPer(VlPeriod::month), 20);
         QCOMPARE(vlBarsPer(VlPeriod::min15), 15);
+    }
+
+    // A session is written in thousandths once an open, high, low or close of its bars carries a
+    // third decimal; prices in whole cents, binary noise and all, keep the usual rule.
+    void priceDigitsFollowTheInstrumentsOwnPrices_data() {
+        QTest::addColumn<QList<double>>("prices");  // open, high, low, close of one bar after another
+        QTest::addColumn<bool>("thousandths");
+        QTest::newRow("a share in cents") << QList<double>{56.19, 56.3, 55.0, 56.2} << false;
+        QTest::newRow("cents below 1") << QList<double>{0.5, 0.51, 0.49, 0.5} << false;
+        QTest::newRow("cents with binary noise")
+            << QList<double>{1.39, 0.1 + 0.2, 1.15 * 3, 4115.53} << false;
+        QTest::newRow("a fund's close") << QList<double>{1.39, 1.4, 1.38, 1.397} << true;
+        QTest::newRow("a low in the second bar")
+            << QList<double>{1.39, 1.4, 1.38, 1.39, 1.39, 1.4, 1.385, 1.39} << true;
+        QTest::newRow("a fourth decimal") << QList<double>{12.3456, 12.4, 12.3, 12.35} << true;
+        QTest::newRow("no bars") << QList<double>{} << false;
+    }
+    void priceDigitsFollowTheInstrumentsOwnPrices() {
+        QFETCH(QList<double>, prices);
+        QFETCH(bool, thousandths);
+        QList<KlineBar> list;
+        for (qsizetype i = 0; i + 3 < prices.size(); i += 4)
+            list.append(KlineBar(int(i / 4), prices[i], prices[i + 1], prices[i + 2], prices[i + 3]));
+        const std::span<const KlineBar> bars(list.constData(), std::size_t(list.size()));
+        QCOMPARE(VlPriceDigits::of(bars).thousandths(), thousandths);
+        QCOMPARE(VlPriceDigits::of(bars).digits(2), thousandths ? 3 : 2);
+        QCOMPARE(VlPriceDigits::of(bars).text(1.4, 2),
+                 thousandths ? QStringLiteral("1.400") : QStringLiteral("1.40"));
+        // Bars joining later only ever turn a session to thousandths.
+        const QList<KlineBar> fundBar{KlineBar(-1, 1.398, 1.4, 1.39, 1.4)};
+        const std::span<const KlineBar> fund(fundBar.constData(), 1);
+        QVERIFY(VlPriceDigits::of(fund).with(bars).thousandths());
+        QCOMPARE(VlPriceDigits::of(bars).with(fund).thousandths(), true);
+        QCOMPARE(VlPriceDigits::of(bars).with({}), VlPriceDigits::of(bars));
     }
 
     void extraMetricReading() {

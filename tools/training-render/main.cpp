@@ -147,7 +147,7 @@ IntradayView minuteDay() {
 
 void renderIntradayPanel(int width, const char* name) {
     Board b = board(width, 340, false);
-    auto* panel = new IntradayPanel(minuteDay(), [] {});
+    auto* panel = new IntradayPanel(minuteDay(), {}, [] {});
     b.column->addWidget(panel, 1);
     b.window->show();
     settle(30);

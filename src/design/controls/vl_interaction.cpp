@@ -65,6 +65,10 @@ bool VlInteraction::hasKeyboardFocus(const QWidget* control) {
 
 bool VlInteraction::hadKeyboardFocus(const QWidget* control) { return control && control->property(kKeyboardFocus).toBool(); }
 
+bool VlInteraction::byKeyboard(const QFocusEvent& event) {
+    return fromKeyboard(event);
+}
+
 void VlInteraction::track(QAbstractButton* control, QEvent* event) {
     FocusOrigin::watch();  // a control's first events come long before its first focus
     switch (event->type()) {

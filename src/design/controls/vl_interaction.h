@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QWidget;
 class QEvent;
+class QFocusEvent;
 
 namespace vl {
 
@@ -16,6 +17,9 @@ public:
     static bool hasKeyboardFocus(const QWidget* control);
     // Whether the focus `control` got last came from the keyboard, also once it has lost it.
     static bool hadKeyboardFocus(const QWidget* control);
+    // Whether the focus arriving with `event` comes from the keyboard: Tab, Backtab or a shortcut,
+    // but a hand-on from a control that hid or was switched off only when that one had it so.
+    static bool byKeyboard(const QFocusEvent& event);
 
     // Call from the control's event(); repaints it when its interaction state changes.
     void track(QAbstractButton* control, QEvent* event);

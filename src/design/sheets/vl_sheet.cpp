@@ -1,11 +1,13 @@
 #include "design/sheets/vl_sheet.h"
 
 #include "design/controls/vl_focus_keeper.h"
+#include "design/controls/vl_interaction.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/theme/vl_styles.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -170,7 +172,11 @@ bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
         if (guard->holds(widget)) return false;  // inside an open sheet: it stays there
         if (guard->_content && guard->_content->window() == widget->window()) uppermost = guard;
     }
-    if (uppermost == this) _content->setFocus(Qt::TabFocusReason);  // the sheets keep the keyboard
+    // The sheets keep the keyboard; the focus pulled back is ringed only when the keyboard moved it.
+    if (uppermost == this)
+        _content->setFocus(VlInteraction::byKeyboard(*static_cast<QFocusEvent*>(event))
+                               ? Qt::TabFocusReason
+                               : Qt::OtherFocusReason);
     return false;
 }
 

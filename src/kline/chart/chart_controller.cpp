@@ -25,6 +25,7 @@ constexpr double kPointLabelDistance = 100;
 constexpr double kValueTickSpacing = 26;
 constexpr double kPriceMarginTop = 44;
 constexpr double kPriceMarginBottom = 0.1;
+constexpr int kPricePrecision = 2;
 constexpr int kLargestRightGap = 8;
 constexpr int kSmallestRightGap = 2;
 constexpr double kNarrowestRow = 10;
@@ -83,6 +84,8 @@ VlRange latestOrFit(const VlChart& chart, const VlPanel& panel, const VlPointVie
 VlChartController::VlChartController(const QList<KlineBar>& initialBars, QObject* parent) : QObject(parent) {
     connect(&_source, &RevealDataSource::changed, this, [this] {
         if (_chart) _chart->repaint();
+        applyPriceDigits();
+        if (const std::optional<QPointF> at = crosshairAt()) _hoverRow = hoverRowAt(*at);
         emit dataChanges();
     });
     if (!initialBars.isEmpty()) _source.reset(initialBars);
@@ -182,7 +185,10 @@ void VlChartController::followFrom(std::optional<int> changed, const QList<Kline
     applyChrome();
 }
 
-void VlChartController::setWarmup(const QList<KlineBar>& bars) { _source.setWarmup(bars); }
+void VlChartController::setWarmup(const QList<KlineBar>& bars) {
+    _source.setWarmup(bars);
+    applyPriceDigits();
+}
 
 void VlChartController::setPeriods(const QList<VlPeriod>& periods) {
     if (periods.isEmpty()) return;
@@ -200,9 +206,8 @@ void VlChartController::setPeriod(VlPeriod wanted) {
     applyMarksAndDots();
     applyChrome();
     if (_chart) rescaleAll();
-    // The hovered row was a row of the other period: the legend and the readouts take the row now
-    // under the mouse, as its next move would give.
-    _hoverRow = _pointerPosition ? hoverRowAt(*_pointerPosition) : std::nullopt;
+    // The hovered row was a row of the other period.
+    if (!crosshairAt()) _hoverRow.reset();
     bump();
 }
 
@@ -360,6 +365,13 @@ QString VlChartController::formatAxisLevel(double value, int precision) {
     return QString::number(value, 'f', std::clamp(precision, 0, 8));
 }
 
+// The value axis and the crosshair write the session's prices as the readouts do.
+void VlChartController::applyPriceDigits() {
+    if (!_chart) return;
+    if (VlValueViewport* price = _chart->panel(u"p-price")->valueViewport(u"price"))
+        price->setPrecision(_source.priceDigits().digits(kPricePrecision));
+}
+
 QString VlChartController::formatPrice(double value, int precision) const {
     const double base = _source.baseClose();
     if ((_mode == VlChartMode::candle && _priceAxis == VlPriceAxis::normal) || !(base > 0))
@@ -420,7 +432,7 @@ VlChart& VlChartController::buildChart(const VlTheme& theme) {
 void VlChartController::addPricePanel(const VlTheme& theme) {
     VlPanel& panel = _chart->addPanel(QStringLiteral("p-price"), kPricePanelWeight);
     const QString id = QStringLiteral("price");
-    VlValueViewport& price = panel.addValueViewport(id, 2);
+    VlValueViewport& price = panel.addValueViewport(id, _source.priceDigits().digits(kPricePrecision));
     price.setScaleKeys(_priceScaleKeys);
     price.setMargins({kPriceMarginTop, false}, {kPriceMarginBottom, true});
     panel.addValueAxis({id, nullptr, [this](double v, int precision) { return formatPrice(v, precision); },
@@ -709,6 +721,7 @@ void VlChartController::watchViewPort() {
 }
 
 void VlChartController::onViewPortChanged() {
+    followPointer();
     const VlRowRange rows = visibleRows();
     std::optional<std::pair<qint64, qint64>> range;
     const VlValueViewport* price = _chart->panel(u"p-price")->valueViewport(u"price");

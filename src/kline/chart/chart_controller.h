@@ -209,6 +209,7 @@ private:
     // The graphs drawn in palette colours; the indicator lines keep theirs in both palettes.
     void stylePaletteGraphs(const VlTheme& theme);
     QString formatPrice(double value, int precision) const;
+    void applyPriceDigits();
     VlEdgeSafeTicker& volumeTicker();
     std::shared_ptr<VlPointAxis> pointAxis();
 
@@ -265,6 +266,11 @@ private:
 
     // Readout
     int shownRow() const;
+    // Where the crosshair stands: the mouse over the chart, also while it drags; none otherwise.
+    std::optional<QPointF> crosshairAt() const;
+    // The chart moved under the crosshair (a step, a zoom, a pan): the row now under it is hovered,
+    // as the mouse's next move would give.
+    void followPointer();
     QList<VlLegendEntry> subEntries(VlSubIndicator sub) const;
     std::optional<double> volumeRatioAt(int row) const;
     double seriesAt(QStringView key, int row) const;

@@ -279,7 +279,7 @@ void VlChartController::addExtremes() {
     };
     for (const Extreme& e : {Extreme{"hi", extent->hiRow, extent->hi, true, p.up},
                              Extreme{"lo", extent->loRow, extent->lo, false, p.down}}) {
-        const QString text = std::isnan(e.price) ? QStringLiteral("—") : QString::number(e.price, 'f', vlPriceDigits(e.price));
+        const QString text = vlPrice(e.price, _source.priceDigits());
         const QSizeF size = blockSize(text, extremeLabelTheme(*_theme, e.color, _scale, 0));
         const QPointF anchor(mapping.xOf(e.row), mapping.yOf(e.price));
         const double x = anchor.x() - area.left();

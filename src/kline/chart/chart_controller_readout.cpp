@@ -30,7 +30,7 @@ QString vlMetricText(const VlExtraMetric& metric, double value) {
 
 QString VlLegendEntry::text() const {
     if (std::isnan(value)) return QStringLiteral("—");
-    return QString::number(value, 'f', digits.value_or(vlPriceDigits(value))) + suffix;
+    return QString::number(value, 'f', digits.value_or(vlPriceDigits(value, prices))) + suffix;
 }
 
 QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height) {
@@ -61,32 +61,33 @@ QList<VlLegendEntry> VlChartController::legendEntries(const VlTheme& theme) cons
         const int column = RevealDataSource::columnOf(key);
         return _source.seriesProperties().value(column).label;
     };
-    auto priceEntry = [&](const QString& key, const QColor& color) {
-        entries.append({labelOf(key), seriesAt(key, row), color, QString(), std::nullopt});
+    const VlPriceDigits prices = _source.priceDigits();
+    auto priceEntry = [&](const QString& name, double value, const QColor& color) {
+        entries.append({name, value, color, QString(), std::nullopt, prices});
     };
     if (_overlays.contains(VlOverlay::ma)) {
         const QStringList keys{"ma5", "ma10", "ma20"};
-        for (int i = 0; i < 3; ++i) priceEntry(keys[i], colors.ma[i]);
+        for (int i = 0; i < 3; ++i) priceEntry(labelOf(keys[i]), seriesAt(keys[i], row), colors.ma[i]);
     }
     if (_overlays.contains(VlOverlay::ema)) {
         const QStringList keys{"e5", "e10", "e20"};
-        for (int i = 0; i < 3; ++i) priceEntry(keys[i], colors.ema[i]);
+        for (int i = 0; i < 3; ++i) priceEntry(labelOf(keys[i]), seriesAt(keys[i], row), colors.ema[i]);
     }
     if (_overlays.contains(VlOverlay::boll)) {
-        entries.append({QStringLiteral("上轨"), seriesAt(u"bu", row), colors.boll, QString(), std::nullopt});
-        entries.append({QStringLiteral("中轨"), seriesAt(u"bm", row), colors.boll, QString(), std::nullopt});
-        entries.append({QStringLiteral("下轨"), seriesAt(u"bl", row), colors.boll, QString(), std::nullopt});
+        priceEntry(QStringLiteral("上轨"), seriesAt(u"bu", row), colors.boll);
+        priceEntry(QStringLiteral("中轨"), seriesAt(u"bm", row), colors.boll);
+        priceEntry(QStringLiteral("下轨"), seriesAt(u"bl", row), colors.boll);
     }
     if (_overlays.contains(VlOverlay::benchmark)) {
         const double bench = seriesAt(u"bench", row);
         const double value = bench > 0 ? (seriesAt(u"c", row) / bench - 1) * 100 : kNaN;
-        entries.append({QStringLiteral("对大盘"), value, colors.benchmark, QStringLiteral("%"), 2});
+        entries.append({QStringLiteral("对大盘"), value, colors.benchmark, QStringLiteral("%"), 2, {}});
     }
     if (_overlays.contains(VlOverlay::sar)) {
         const double rising = seriesAt(u"sru", row);
         const bool up = !std::isnan(rising);
-        entries.append({QStringLiteral("SAR"), up ? rising : seriesAt(u"srd", row),
-                        up ? theme.palette().up : theme.palette().down, QString(), std::nullopt});
+        priceEntry(QStringLiteral("SAR"), up ? rising : seriesAt(u"srd", row),
+                   up ? theme.palette().up : theme.palette().down);
     }
     for (const VlSubIndicator sub : effectiveSubs()) entries.append(subEntries(sub));
     return entries;
@@ -101,7 +102,7 @@ QList<VlLegendEntry> VlChartController::subEntries(VlSubIndicator sub) const {
         return _source.seriesProperties().value(RevealDataSource::columnOf(key)).label;
     };
     auto add = [&](const QString& name, const QString& key, const QColor& color, std::optional<int> digits) {
-        entries.append({name, seriesAt(key, row), color, QString(), digits});
+        entries.append({name, seriesAt(key, row), color, QString(), digits, {}});
     };
     switch (sub) {
     case VlSubIndicator::macd:
@@ -166,6 +167,7 @@ std::optional<VlBarReadout> VlChartController::readout() const {
         if (bar->index >= 0) r.barNumber = bar->index + 1;
     }
     r.hasMinute = _source.hasMinuteDayAt(row);
+    r.prices = _source.priceDigits();
     return r;
 }
 
@@ -218,6 +220,14 @@ void VlChartController::setHoverRow(std::optional<int> row) {
     if (row == _hoverRow) return;
     _hoverRow = row;
     bump();
+}
+
+std::optional<QPointF> VlChartController::crosshairAt() const {
+    return _chart ? _chart->pointer() : std::nullopt;
+}
+
+void VlChartController::followPointer() {
+    if (const std::optional<QPointF> at = crosshairAt()) setHoverRow(hoverRowAt(*at));
 }
 
 void VlChartController::setPointerPosition(std::optional<QPointF> position) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "design/theme/vl_theme.h"
 #include "kline/chart/chart_theme.h"
@@ -125,12 +126,14 @@ void addVolumePanel(VlPreviewChart& p, const VlTheme& theme, const VlPreviewOpti
 QList<KlineBar> vlPreviewBars(int count) {
     QList<KlineBar> bars;
     Lcg random;
+    // In whole cents, as an instrument's prices move.
+    const auto cents = [](double price) { return std::round(price * 100) / 100; };
     double close = kStartPrice;
     for (int i = 0; i < count; ++i) {
-        const double open = close * (1 + (random.next() - 0.5) * kDailySwing / 2);
-        close = std::max(1.0, open * (1 + (random.next() - 0.5) * kDailySwing));
-        const double high = std::max(open, close) * (1 + random.next() * kRangePart);
-        const double low = std::min(open, close) * (1 - random.next() * kRangePart);
+        const double open = cents(close * (1 + (random.next() - 0.5) * kDailySwing / 2));
+        close = cents(std::max(1.0, open * (1 + (random.next() - 0.5) * kDailySwing)));
+        const double high = cents(std::max(open, close) * (1 + random.next() * kRangePart));
+        const double low = cents(std::min(open, close) * (1 - random.next() * kRangePart));
         bars.append(KlineBar(i, open, high, low, close, kBaseVolume * (0.3 + random.next())));
     }
     return bars;

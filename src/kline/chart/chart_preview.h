@@ -17,7 +17,8 @@ namespace vl {
 
 class VlTheme;
 
-// `count` daily bars of a deterministic random walk from 3000, with volume; the same on every call.
+// `count` daily bars of a deterministic random walk from 3000 in whole cents, with volume; the same on
+// every call.
 QList<KlineBar> vlPreviewBars(int count);
 
 struct VlPreviewChart {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "kline/model/extra_metric.h"
+#include "kline/model/price_digits.h"
 
 namespace vl {
 
@@ -26,6 +27,7 @@ struct VlLegendEntry {
     QColor color;
     QString suffix;
     std::optional<int> digits;  // none: the price digits of the value
+    VlPriceDigits prices;       // how the session writes a price
 
     // "—" for NaN, else the value with its decimals and the suffix.
     QString text() const;
@@ -44,6 +46,7 @@ struct VlBarReadout {
     std::optional<double> extra;
     bool hasMinute = false;
     std::optional<int> barNumber;  // bar index + 1
+    VlPriceDigits prices;          // how the session writes open, high, low and close
 };
 
 // One line of a lower panel's readout card.

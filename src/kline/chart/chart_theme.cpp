@@ -153,11 +153,12 @@ ChartMarkerStyle tailFrameTheme(const VlTheme& theme) {
     return m;
 }
 
-int vlPriceDigits(double x) { return std::abs(x) >= 1 ? 2 : 3; }
+int vlPriceDigits(double x, VlPriceDigits session) {
+    return session.digits(std::abs(x) >= 1 ? 2 : 3);
+}
 
-QString vlPrice(double x) {
-    if (std::isnan(x)) return QStringLiteral("—");
-    return formatFixed(x, vlPriceDigits(x));
+QString vlPrice(double x, VlPriceDigits session) {
+    return session.text(x, vlPriceDigits(x));
 }
 
 QString vlVolumeText(double x) {

@@ -7,6 +7,7 @@
 
 #include "design/theme/chart_style.h"
 #include "kline/model/kline_bar.h"
+#include "kline/model/price_digits.h"
 
 namespace vl {
 
@@ -36,10 +37,11 @@ ChartMarkerStyle selectedRowTheme(const VlTheme& theme);
 ChartMarkerStyle shadedSpanTheme(const VlTheme& theme, const QColor& color);
 ChartMarkerStyle tailFrameTheme(const VlTheme& theme);
 
-// Decimals of a price: 2 from a magnitude of 1, else 3 (also for 0 and NaN).
-int vlPriceDigits(double x);
+// Decimals of a price: 2 from a magnitude of 1, else 3 (also for 0 and NaN); 3 in a session written
+// in thousandths.
+int vlPriceDigits(double x, VlPriceDigits session = {});
 // "—" for NaN, else the price with vlPriceDigits decimals.
-QString vlPrice(double x);
+QString vlPrice(double x, VlPriceDigits session = {});
 // "—" for NaN; from 100,000,000 in 亿 with 2 decimals, from 10,000 in 万 with 1, else whole.
 QString vlVolumeText(double x);
 

@@ -123,8 +123,10 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
         row->addWidget(right, 1);
         col->addWidget(line);
     };
-    halves(pairLine(QStringLiteral("开"), vlPrice(r.open)), pairLine(QStringLiteral("高"), vlPrice(r.high)));
-    halves(pairLine(QStringLiteral("低"), vlPrice(r.low)), pairLine(QStringLiteral("收"), vlPrice(r.close)));
+    halves(pairLine(QStringLiteral("开"), vlPrice(r.open, r.prices)),
+           pairLine(QStringLiteral("高"), vlPrice(r.high, r.prices)));
+    halves(pairLine(QStringLiteral("低"), vlPrice(r.low, r.prices)),
+           pairLine(QStringLiteral("收"), vlPrice(r.close, r.prices)));
     col->addSpacing(st.lineGap);
     col->addWidget(pairLine(QStringLiteral("量"), vlVolumeText(r.volume)));
     if (r.volumeRatio)

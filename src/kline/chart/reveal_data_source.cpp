@@ -61,6 +61,7 @@ RevealDataSource::RevealDataSource(QObject* parent) : QObject(parent) {
 void RevealDataSource::reset(const QList<KlineBar>& bars) {
     _sequence.resize(static_cast<std::size_t>(_warmupLength));
     _sequence.insert(_sequence.end(), bars.begin(), bars.end());
+    _priceDigits = VlPriceDigits::of(_sequence);
     rebuildAll();
     emit changed();
 }
@@ -73,6 +74,7 @@ void RevealDataSource::setWarmup(const QList<KlineBar>& bars) {
     sequence.insert(sequence.end(), revealed.begin(), revealed.end());
     _sequence = std::move(sequence);
     _warmupLength = static_cast<int>(bars.size());
+    _priceDigits = VlPriceDigits::of(_sequence);
     rebuildAll();
     if (revealedCount() > 0) emit changed();
 }
@@ -146,6 +148,7 @@ int RevealDataSource::appendBars(const QList<KlineBar>& bars) {
     _sequence.insert(_sequence.end(), fresh.begin(), fresh.end());
 
     for (const KlineBar& bar : fresh) _hasVolume = _hasVolume || bar.volume > 0;
+    _priceDigits = _priceDigits.with(fresh);
     if (isIdentityPeriod(_period)) {
         if (firstReveal) {
             // A new benchmark base changes the bench line of the rows already built.
@@ -198,6 +201,7 @@ void RevealDataSource::replaceFrom(int position, const QList<KlineBar>& bars) {
     _sequence.insert(_sequence.end(), fresh.begin(), fresh.end());
     const std::span<const KlineBar> revealed = revealedBars();
     _hasVolume = std::any_of(revealed.begin(), revealed.end(), [](const KlineBar& bar) { return bar.volume > 0; });
+    _priceDigits = VlPriceDigits::of(_sequence);
     if (!isIdentityPeriod(_period) && marksGroupStarts(_sequence, _period) != _groupsMarked) {
         rebuildAll();
         emit changed();
@@ -222,6 +226,7 @@ void RevealDataSource::rebuildAll() {
     const std::span<const KlineBar> revealed = revealedBars();
     _baseClose = revealed.empty() ? 0 : revealed.front().close;
     _hasVolume = std::any_of(revealed.begin(), revealed.end(), [](const KlineBar& bar) { return bar.volume > 0; });
+    _priceDigits = VlPriceDigits::of(_sequence);
     rebuildView();
     for (std::vector<double>& column : _columns) {
         column.clear();

@@ -17,6 +17,7 @@
 #include "kline/model/extra_metric.h"
 #include "kline/model/indicator_params.h"
 #include "kline/model/kline_bar.h"
+#include "kline/model/price_digits.h"
 #include "kline/model/vl_period.h"
 
 namespace vl {
@@ -116,6 +117,8 @@ public:
     int barCount() const { return rowCount() - _warmupCount; }
     // Whether any revealed bar has volume.
     bool hasVolume() const { return _hasVolume; }
+    // How the prices of the warm-up and revealed bars are written.
+    VlPriceDigits priceDigits() const { return _priceDigits; }
     std::optional<VlPriceExtent> extentOf(int from, int to) const;
     QList<int> minuteDayRows() const;
     // Whether the row shows a day with minute bars (one of minuteDayRows()).
@@ -159,6 +162,7 @@ private:
     int _warmupCount = 0;
     double _baseClose = 0;
     bool _hasVolume = false;
+    VlPriceDigits _priceDigits;
 
     bool _groupsMarked = false;  // whether the sequence carries the period's start bits
 

@@ -22,7 +22,7 @@ const FutureProvider<LearnCourse> homeLearnCourseProvider(
     QStringLiteral("homeLearnCourseProvider"),
     [](Ref&) -> QCoro::Task<LearnCourse> { throw MissingOverrideError(QStringLiteral("homeLearnCourseProvider")); });
 const Provider<HomeRefresh> homeRefreshProvider(QStringLiteral("homeRefreshProvider"), [](Ref&) {
-    return HomeRefresh{.daily = [] {}, .modes = [] {}, .pull = [] {}};
+    return HomeRefresh{.daily = [] {}, .modes = [] {}, .pull = [] {}, .pointer = [] {}};
 });
 
 }  // namespace vl

@@ -34,6 +34,7 @@ struct HomeRefresh {
     std::function<void()> daily;  // the retry of the daily card
     std::function<void()> modes;  // the retry of the modes card
     std::function<void()> pull;   // the pull to refresh: history, pointer and suggestion
+    std::function<void()> pointer;  // the unfinished session, read again as the page shows
 };
 extern const Provider<HomeRefresh> homeRefreshProvider;
 

@@ -41,8 +41,10 @@ T loadedOr(const AsyncValue<T>& value, T fallback) {
 
 bool signedIn() { return appContainer().read(authControllerProvider).status == AuthStatus::authenticated; }
 
+// Counted only once loaded: while it is read again, the game may stand elsewhere.
 std::optional<ActivePointer> pointer() {
-    return loadedOr(appContainer().read(homeActivePointerProvider), std::optional<ActivePointer>());
+    const AsyncValue<std::optional<ActivePointer>> value = appContainer().read(homeActivePointerProvider);
+    return value.isLoading() ? std::nullopt : loadedOr(value, std::optional<ActivePointer>());
 }
 
 QList<SessionRecord> history() { return loadedOr(appContainer().read(homeHistoryProvider), QList<SessionRecord>()); }
@@ -156,6 +158,9 @@ QCoro::Task<void> HomePage::refresh() {
 
 void HomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The unfinished game may have been played on since the pointer was read (a step does not
+    // renew it): it is read again, and the strip shows it as it is now.
+    if (!event->spontaneous()) appContainer().read(homeRefreshProvider).pointer();
     const VlLayout layout = VlLayout::of(this);
     if (!(layout == _layout)) {
         _layout = layout;

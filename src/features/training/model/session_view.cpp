@@ -326,6 +326,11 @@ double SessionView::pnlPct() const {
 
 double SessionView::excessPct() const { return pnlPct() - holdReturnPct; }
 
+VlPriceDigits SessionView::priceDigits() const {
+    return VlPriceDigits::of({warmup.constData(), std::size_t(warmup.size())})
+        .with({bars.constData(), std::size_t(bars.size())});
+}
+
 int SessionView::remaining() const { return std::clamp(totalBars - cursor, 0, std::max(totalBars, 0)); }
 
 std::optional<double> SessionView::liquidationDistance() const {

@@ -14,6 +14,7 @@
 #include "kline/model/bars_lineage.h"
 #include "kline/model/extra_metric.h"
 #include "kline/model/kline_bar.h"
+#include "kline/model/price_digits.h"
 #include "kline/model/vl_period.h"
 
 namespace vl {
@@ -213,6 +214,8 @@ public:
     double excessPct() const;  // percentage points over simply holding
     int remaining() const;
     std::optional<double> liquidationDistance() const;  // 0..1 of the last close
+    // How the session's prices are written, by the warm-up and revealed bars.
+    VlPriceDigits priceDigits() const;
     bool patternCanBacktest() const;
 
 private:

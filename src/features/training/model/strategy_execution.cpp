@@ -11,8 +11,6 @@ namespace vl {
 
 namespace {
 
-QString price(double value) { return formatFixed(value, 2); }
-
 // A whole number without decimals, anything else in its shortest exact form.
 QString trimPct(double value) {
     if (std::isfinite(value) && value == std::trunc(value)) return formatFixed(value, 0);
@@ -55,7 +53,7 @@ std::optional<EntryLevel> entryLevelOf(const StrategySpec& spec, const QList<Kli
     return std::nullopt;
 }
 
-ExecutionLine entryLine(const EntryLevel& entry, double buyPrice) {
+ExecutionLine entryLine(const EntryLevel& entry, double buyPrice, VlPriceDigits digits) {
     const bool ok = entry.breakout ? buyPrice >= entry.level : buyPrice <= entry.level;
     QString note;
     if (entry.breakout)
@@ -63,7 +61,8 @@ ExecutionLine entryLine(const EntryLevel& entry, double buyPrice) {
     else
         note = ok ? QStringLiteral("没追过") + entry.name : QStringLiteral("追过") + entry.name + QStringLiteral("才买的");
     return {QStringLiteral("进场位"),
-            QStringLiteral("买价 ") + price(buyPrice) + QStringLiteral(" · ") + entry.name + QLatin1Char(' ') + price(entry.level),
+            QStringLiteral("买价 ") + digits.text(buyPrice, 2) + QStringLiteral(" · ") + entry.name +
+                QLatin1Char(' ') + digits.text(entry.level, 2),
             note, ok};
 }
 
@@ -104,11 +103,12 @@ QList<StrategyLevel> sessionStrategyLevels(const SessionView& view, const Strate
 
 QList<ExecutionLine> sessionExecutionLines(const SessionView& view, const StrategyBook* book) {
     if (!view.strategy) return {};
-    return strategyExecutionFor(view.bars, view.fills, specOf(view, book), view.warmup);
+    return strategyExecutionFor(view.bars, view.fills, specOf(view, book), view.warmup, view.priceDigits());
 }
 
 QList<ExecutionLine> strategyExecutionFor(const QList<KlineBar>& bars, const QList<TrainFill>& fills,
-                                          const std::optional<StrategySpec>& spec, const QList<KlineBar>& warmup) {
+                                          const std::optional<StrategySpec>& spec,
+                                          const QList<KlineBar>& warmup, VlPriceDigits digits) {
     QList<ExecutionLine> lines;
     if (!spec || spec->sideKind() != StrategySide::longSide) return lines;
     const auto firstBuy = std::find_if(fills.begin(), fills.end(), [](const TrainFill& f) { return f.side == FillSide::buy; });
@@ -117,7 +117,8 @@ QList<ExecutionLine> strategyExecutionFor(const QList<KlineBar>& bars, const QLi
     const auto lastSell = std::find_if(fills.rbegin(), fills.rend(), [](const TrainFill& f) { return f.side == FillSide::sell; });
     const std::optional<TrainFill> sell = lastSell != fills.rend() ? std::optional(*lastSell) : std::nullopt;
 
-    if (const std::optional<EntryLevel> entry = entryLevelOf(*spec, warmup)) lines.push_back(entryLine(*entry, buy.price));
+    if (const std::optional<EntryLevel> entry = entryLevelOf(*spec, warmup))
+        lines.push_back(entryLine(*entry, buy.price, digits));
 
     const std::optional<StopLevel> stop = stopLevelOf(*spec, warmup, buy.price);
     QList<KlineBar> held;
@@ -130,7 +131,8 @@ QList<ExecutionLine> strategyExecutionFor(const QList<KlineBar>& bars, const QLi
         for (const KlineBar& bar : held) lowest = std::min(lowest, bar.low);
         touched = lowest <= stop->level;
         ExecutionLine line{QStringLiteral("规则止损"),
-                           stop->label + QLatin1Char(' ') + price(stop->level) + QStringLiteral(" · 期间最低 ") + price(lowest),
+                           stop->label + QLatin1Char(' ') + digits.text(stop->level, 2) +
+                               QStringLiteral(" · 期间最低 ") + digits.text(lowest, 2),
                            std::nullopt, std::nullopt};
         if (!sell && touched) {
             line.note = QStringLiteral("破线后没走");

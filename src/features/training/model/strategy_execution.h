@@ -25,8 +25,10 @@ struct ExecutionLine {
 QList<StrategyLevel> sessionStrategyLevels(const SessionView& view, const StrategyBook* book);
 QList<ExecutionLine> sessionExecutionLines(const SessionView& view, const StrategyBook* book);
 
-// Rows in the order entry level, rule stop, bars held; long-side specs only.
+// Rows in the order entry level, rule stop, bars held; long-side specs only. Prices are written as
+// the session writes them.
 QList<ExecutionLine> strategyExecutionFor(const QList<KlineBar>& bars, const QList<TrainFill>& fills,
-                                          const std::optional<StrategySpec>& spec, const QList<KlineBar>& warmup);
+                                          const std::optional<StrategySpec>& spec,
+                                          const QList<KlineBar>& warmup, VlPriceDigits digits = {});
 
 }  // namespace vl

@@ -61,10 +61,10 @@ QList<LegendItem> legendReadoutItems(const std::optional<VlBarReadout>& readout,
     }
     if (r.warmup) items.append(note(QStringLiteral("预热段"), QString(), st));
     if (r.hasMinute) items.append(note(QStringLiteral("双击看分时"), QStringLiteral("readout-intraday"), st));
-    items.append(pair(QStringLiteral("开"), vlPrice(r.open), st.text, st));
-    items.append(pair(QStringLiteral("高"), vlPrice(r.high), st.text, st));
-    items.append(pair(QStringLiteral("低"), vlPrice(r.low), st.text, st));
-    items.append(pair(QStringLiteral("收"), vlPrice(r.close), st.text, st));
+    items.append(pair(QStringLiteral("开"), vlPrice(r.open, r.prices), st.text, st));
+    items.append(pair(QStringLiteral("高"), vlPrice(r.high, r.prices), st.text, st));
+    items.append(pair(QStringLiteral("低"), vlPrice(r.low, r.prices), st.text, st));
+    items.append(pair(QStringLiteral("收"), vlPrice(r.close, r.prices), st.text, st));
     if (r.changePct)
         items.append(pair(QStringLiteral("涨跌"), formatSignedPercent(*r.changePct, 2), *r.changePct >= 0 ? st.up : st.down, st));
     items.append(pair(QStringLiteral("量"), vlVolumeText(r.volume), st.text, st));

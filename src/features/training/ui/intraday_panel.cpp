@@ -103,7 +103,9 @@ DayEnd dayEnd(const QList<IntradayBar>& bars) {
             extremeOf(bars, [](const IntradayBar& b) { return b.l; }, std::less<double>())};
 }
 
-QString priceText(const std::optional<double>& price) { return price ? vlPrice(*price) : QStringLiteral("—"); }
+QString priceText(const std::optional<double>& price, VlPriceDigits digits) {
+    return price ? vlPrice(*price, digits) : QStringLiteral("—");
+}
 
 // Builds the readout's items, " · " between them.
 class ReadoutBuilder {
@@ -164,7 +166,8 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     return s;
 }
 
-SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, const IntradayPanelStyle& st) {
+SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, const IntradayPanelStyle& st,
+                        VlPriceDigits digits) {
     ReadoutBuilder out(st);
     const auto change = [&](double price, const QString& prefix) {
         if (auto pct = changeOf(price, view.prevClose))
@@ -172,18 +175,18 @@ SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, co
     };
     if (!hovered || *hovered < 0 || *hovered >= view.bars.size()) {
         const DayEnd day = dayEnd(view.bars);
-        out.pair(QStringLiteral("收"), vlPrice(day.close));
+        out.pair(QStringLiteral("收"), vlPrice(day.close, digits));
         change(day.close, QStringLiteral("全天 "));
-        out.pair(QStringLiteral("高"), priceText(day.high));
-        out.pair(QStringLiteral("低"), priceText(day.low));
+        out.pair(QStringLiteral("高"), priceText(day.high, digits));
+        out.pair(QStringLiteral("低"), priceText(day.low, digits));
         return out.spans();
     }
     const IntradayBar& bar = view.bars[*hovered];
     if (!bar.t.isEmpty()) out.value(bar.t, st.text);
-    out.pair(QStringLiteral("开"), priceText(bar.o));
-    out.pair(QStringLiteral("高"), priceText(bar.h));
-    out.pair(QStringLiteral("低"), priceText(bar.l));
-    out.pair(QStringLiteral("收"), vlPrice(bar.c));
+    out.pair(QStringLiteral("开"), priceText(bar.o, digits));
+    out.pair(QStringLiteral("高"), priceText(bar.h, digits));
+    out.pair(QStringLiteral("低"), priceText(bar.l, digits));
+    out.pair(QStringLiteral("收"), vlPrice(bar.c, digits));
     change(bar.c, QString());
     out.pair(QStringLiteral("量"), vlVolumeText(bar.v));
     return out.spans();
@@ -207,8 +210,9 @@ QList<QPair<QString, QRectF>> intradayTickBoxes(const QList<IntradayTick>& ticks
     return boxes;
 }
 
-IntradayPanel::IntradayPanel(IntradayView view, std::function<void()> onBack, QWidget* parent)
-    : QWidget(parent), _view(std::move(view)), _onBack(std::move(onBack)) {
+IntradayPanel::IntradayPanel(IntradayView view, VlPriceDigits digits, std::function<void()> onBack,
+                             QWidget* parent)
+    : QWidget(parent), _view(std::move(view)), _digits(digits), _onBack(std::move(onBack)) {
     setObjectName(QStringLiteral("intraday-panel"));
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -290,7 +294,7 @@ void IntradayPanel::rebuild() {
 }
 
 void IntradayPanel::refreshReadout() {
-    _readout->setSpans(intradayReadout(_view, _hovered, *_st));
+    _readout->setSpans(intradayReadout(_view, _hovered, *_st, _digits));
     static_cast<PointLine*>(_pointLine)->set(_hovered, int(_closes.size()), _st->faint);
 }
 

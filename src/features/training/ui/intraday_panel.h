@@ -8,6 +8,7 @@
 #include "design/theme/vl_style.h"
 #include "features/training/model/intraday_view.h"
 #include "features/training/ui/chart_spans.h"
+#include "kline/model/price_digits.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -37,8 +38,10 @@ struct IntradayPanelStyle {
     static IntradayPanelStyle build(const VlStyleContext& c);
 };
 
-// The readout: the day's summary without a hovered minute, else that minute.
-SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, const IntradayPanelStyle& st);
+// The readout: the day's summary without a hovered minute, else that minute; prices as the session
+// writes them.
+SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, const IntradayPanelStyle& st,
+                        VlPriceDigits digits = {});
 
 // The minute a pointer at `x` over a chart `width` wide points at: the nearest of `count` points,
 // halves up, kept inside the points.
@@ -52,7 +55,9 @@ QList<QPair<QString, QRectF>> intradayTickBoxes(const QList<IntradayTick>& ticks
 class IntradayPanel : public QWidget {
     Q_OBJECT
 public:
-    IntradayPanel(IntradayView view, std::function<void()> onBack, QWidget* parent = nullptr);
+    // `digits`: how the session the day belongs to writes its prices.
+    IntradayPanel(IntradayView view, VlPriceDigits digits, std::function<void()> onBack,
+                  QWidget* parent = nullptr);
 
     // Another day: the hovered minute is dropped.
     void setView(IntradayView view);
@@ -75,6 +80,7 @@ private:
 
     VlStyleRef<IntradayPanelStyle> _st{this, [this] { rebuild(); }};
     IntradayView _view;
+    VlPriceDigits _digits;
     std::function<void()> _onBack;
     std::optional<int> _hovered;
     QWidget* _body = nullptr;

@@ -426,9 +426,12 @@ QCoro::Task<void> TrainingPage::fetchIntraday(QPointer<TrainingPage> self, int g
     if (!self->_game) co_return;
     // Over the chart frame only: the order panel stays in reach.
     QWidget* frame = self->_game->findChild<QWidget*>(QStringLiteral("chart-frame"));
-    auto* panel = new IntradayPanel(*answer, [page = QPointer<TrainingPage>(self)] {
-        if (page) page->closeIntraday();
-    }, frame ? frame : self->_game);
+    auto* panel = new IntradayPanel(
+        *answer, self->_host->chart().source().priceDigits(),
+        [page = QPointer<TrainingPage>(self)] {
+            if (page) page->closeIntraday();
+        },
+        frame ? frame : self->_game);
     panel->setObjectName(QStringLiteral("intraday-panel"));
     new CoverParent(panel);
     panel->show();

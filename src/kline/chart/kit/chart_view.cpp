@@ -19,7 +19,11 @@ VlChartView::VlChartView(QWidget* parent) : QWidget(parent) {
 }
 
 void VlChartView::setChart(VlChart* chart) {
-    if (_chart) disconnect(_chart, nullptr, this, nullptr);
+    // The crosshair is this view's pointer: a chart it lets go of keeps none.
+    if (_chart) {
+        disconnect(_chart, nullptr, this, nullptr);
+        if (_chart != chart) _chart->setPointer(std::nullopt);
+    }
     _chart = chart;
     if (chart) {
         connect(chart, &VlChart::baseChanged, this, &VlChartView::baseChanged);
@@ -87,6 +91,10 @@ void VlChartView::mouseMoveEvent(QMouseEvent* event) {
         scaleValues(position.y());
         return;
     }
+    // The crosshair moves first: the rows a pan brings under it are read where it now stands.
+    const bool mouse = event->pointingDevice() == nullptr ||
+                       event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
+    movePointer(position, mouse);
     if (_panFrom && (event->buttons() & Qt::LeftButton)) {
         const auto& panels = _chart->layout().panels;
         if (!panels.isEmpty()) _chart->pointViewport().pan(position.x() - _panFrom->x(), panels.front().graphArea.width());
@@ -95,9 +103,6 @@ void VlChartView::mouseMoveEvent(QMouseEvent* event) {
         hoverMarker(position);
         setCursor(_chart->layout().valueAxisAt(position) ? Qt::SizeVerCursor : Qt::ArrowCursor);
     }
-    const bool mouse = event->pointingDevice() == nullptr ||
-                       event->pointingDevice()->type() == QInputDevice::DeviceType::Mouse;
-    movePointer(position, mouse);
 }
 
 void VlChartView::hoverMarker(QPointF position) {

@@ -30,6 +30,7 @@ public:
 
     const QString& id() const { return _id; }
     int precision() const { return _precision; }
+    void setPrecision(int precision) { _precision = precision; }
 
     bool hasRange() const { return _hasRange; }
     const VlRange& range() const { return _range; }

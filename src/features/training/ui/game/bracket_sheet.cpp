@@ -26,7 +26,7 @@ bool BracketMath::onRightSide(bool takeSide, double price) const {
 
 QString BracketMath::sideError(bool takeSide) const {
     return (takeSide ? QStringLiteral("止盈") : QStringLiteral("止损")) + QStringLiteral("要挂在现价 ") +
-           formatFixed(_view.lastClose, 2) + QStringLiteral(" 之") +
+           priceText(_view.lastClose) + QStringLiteral(" 之") +
            (takeSide == isLong() ? QStringLiteral("上") : QStringLiteral("下"));
 }
 
@@ -34,10 +34,10 @@ bool BracketMath::showStopSuggestion() const {
     return !_view.takeProfit && !_view.stopLoss && _view.qty >= 1 && onRightSide(false, at(false, 0.05));
 }
 
-QString bracketLevelText(double price) {
-    // A stored level finer than a cent is shown whole, so saving it untouched keeps it; only the
-    // binary noise of a level worked out as a percentage (19.092900000000004) is left out.
-    for (int decimals = 2; decimals <= 8; ++decimals) {
+QString bracketLevelText(double price, VlPriceDigits digits) {
+    // A stored level finer than the session's prices is shown whole, so saving it untouched keeps
+    // it; only the binary noise of a level worked out as a percentage (19.092900000000004) is left out.
+    for (int decimals = digits.digits(2); decimals <= 8; ++decimals) {
         const QString text = formatFixed(price, decimals);
         if (std::abs(text.toDouble() - price) <= 1e-12 * std::max(1.0, std::abs(price))) return text;
     }
@@ -84,7 +84,8 @@ public:
         column->setSpacing(0);
         column->addWidget(trText(QStringLiteral("止盈 / 止损"), st.title, &VlPalette::text));
         column->addSpacing(st.gapMedium);
-        QString head = QStringLiteral("成本 ") + formatFixed(_math.base(), 2) + QStringLiteral(" · 现价 ") + formatFixed(_view.lastClose, 2);
+        QString head = QStringLiteral("成本 ") + _math.priceText(_math.base()) + QStringLiteral(" · 现价 ") +
+                       _math.priceText(_view.lastClose);
         if (!_math.isLong()) head += QStringLiteral("（持空，方向相反）");
         column->addWidget(trText(head, st.f12, &VlPalette::muted, QStringLiteral("bracket-head")));
         column->addSpacing(st.gapMedium);
@@ -139,7 +140,7 @@ private:
         const TrainingStyle& st = trStyle();
         column->addWidget(trText(label, st.f12Strong, color));
         column->addSpacing(st.gapHair);
-        auto* edit = new QLineEdit(formatOptional(takeSide ? _view.takeProfit : _view.stopLoss));
+        auto* edit = new QLineEdit(levelText(takeSide ? _view.takeProfit : _view.stopLoss));
         edit->setObjectName(takeSide ? QStringLiteral("bracket-take") : QStringLiteral("bracket-stop"));
         edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
         edit->setFont(st.figures12);
@@ -156,7 +157,9 @@ private:
             const double price = _math.at(takeSide, f);
             const bool usable = _math.onRightSide(takeSide, price);
             anyOff = anyOff || !usable;
-            auto* chip = new VlButton(VlButtonVariant::chip, formatFixed(f * 100, 0) + QStringLiteral("% · ") + formatFixed(price, 2));
+            auto* chip =
+                new VlButton(VlButtonVariant::chip,
+                             formatFixed(f * 100, 0) + QStringLiteral("% · ") + _math.priceText(price));
             chip->setObjectName(QStringLiteral("bracket-preset-%1-%2").arg(takeSide ? QStringLiteral("take") : QStringLiteral("stop"),
                                                                             formatFixed(f * 100, 0)));
             chip->setEnabled(usable);
@@ -166,17 +169,20 @@ private:
         column->addWidget(holder);
         if (anyOff) {
             column->addSpacing(st.gapHair);
-            column->addWidget(trText(QStringLiteral("现价 ") + formatFixed(_view.lastClose, 2) + QStringLiteral(" 已经过了灰掉的这几档 —— ") +
+            column->addWidget(trText(QStringLiteral("现价 ") + _math.priceText(_view.lastClose) +
+                                         QStringLiteral(" 已经过了灰掉的这几档 —— ") +
                                          _math.sideError(takeSide),
                                      st.f12, &VlPalette::faint, noteKey));
         }
         return edit;
     }
 
-    static QString formatOptional(const std::optional<double>& price) { return price ? bracketLevelText(*price) : QString(); }
+    QString levelText(const std::optional<double>& price) const {
+        return price ? bracketLevelText(*price, _math.digits()) : QString();
+    }
 
     void apply(bool takeSide, double fraction) {
-        (takeSide ? _take : _stop)->setText(formatFixed(_math.at(takeSide, fraction), 2));
+        (takeSide ? _take : _stop)->setText(_math.priceText(_math.at(takeSide, fraction)));
         _error->setVisible(false);
     }
 

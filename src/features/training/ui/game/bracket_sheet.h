@@ -23,7 +23,7 @@ struct BracketChoice {
 // The prices of the position as the dialog sees it.
 class BracketMath {
 public:
-    explicit BracketMath(const SessionView& view) : _view(view) {}
+    explicit BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()) {}
 
     bool isLong() const { return _view.qty > 0; }
     double base() const { return _view.avgCost > 0 ? _view.avgCost : _view.lastClose; }
@@ -32,15 +32,20 @@ public:
     bool onRightSide(bool takeSide, double price) const;
     QString sideError(bool takeSide) const;
     bool showStopSuggestion() const;
+    // A price of the session as the dialog writes it.
+    QString priceText(double price) const { return _digits.text(price, 2); }
+    VlPriceDigits digits() const { return _digits; }
     // The two field texts read into levels, or the message that refuses them.
     std::variant<BracketChoice, QString> submit(const QString& takeText, const QString& stopText) const;
 
 private:
     const SessionView& _view;
+    VlPriceDigits _digits;
 };
 
-// A stored level as its field shows it: two decimals, or every decimal it has when it has more.
-QString bracketLevelText(double price);
+// A stored level as its field shows it: the session's decimals (two, or three for a session written in
+// thousandths), or every decimal it has when it has more.
+QString bracketLevelText(double price, VlPriceDigits digits);
 
 // None when the dialog was dismissed.
 QCoro::Task<std::optional<BracketChoice>> showBracketSheet(QWidget* context, SessionView view);

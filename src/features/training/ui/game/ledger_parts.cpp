@@ -143,8 +143,10 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
             fields.bind(m, [unrealized](const GameMoment& now) {
                 const SessionView& v = *now.view;
                 const double floating = (v.lastClose - v.avgCost) * static_cast<double>(v.qty);
-                unrealized->setText(QStringLiteral("成本 ") + formatFixed(v.avgCost, 2) + QStringLiteral(" → 现价 ") +
-                                    formatFixed(v.lastClose, 2) + QStringLiteral(" · 浮动盈亏 ") + formatSigned(floating, 0));
+                const VlPriceDigits digits = v.priceDigits();
+                unrealized->setText(QStringLiteral("成本 ") + digits.text(v.avgCost, 2) +
+                                    QStringLiteral(" → 现价 ") + digits.text(v.lastClose, 2) +
+                                    QStringLiteral(" · 浮动盈亏 ") + formatSigned(floating, 0));
             });
         }
         if (compared) {
@@ -172,7 +174,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
                 note->setText(QStringLiteral("开局就持有 · 第 %1 根接手 %2 %3 @%4")
                                   .arg(seed.barIndex + 1)
                                   .arg(seed.qty)
-                                  .arg(now.view->unit, formatFixed(seed.price, 2)));
+                                  .arg(now.view->unit, now.view->priceDigits().text(seed.price, 2)));
             });
         }
     }, st.gapHair);
@@ -203,7 +205,7 @@ QWidget* liquidationBar(const GameMoment& m, LiveFields& fields) {
     row->addWidget(distance);
     fields.bind(m, [price, distance](const GameMoment& now) {
         const SessionView& v = *now.view;
-        price->setText(formatFixed(v.liquidationPrice.value_or(0), 2));
+        price->setText(v.priceDigits().text(v.liquidationPrice.value_or(0), 2));
         distance->setText(QStringLiteral("距现价 ") + formatFixed(v.liquidationDistance().value_or(1.0) * 100, 1) + QLatin1Char('%'));
     });
     return box;
@@ -259,7 +261,8 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     return box;
 }
 
-QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<void()> onToggle) {
+QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool showAll,
+                  std::function<void()> onToggle) {
     const TrainingStyle& st = trStyle();
     auto* box = new TrBox(false);
     box->setObjectName(QStringLiteral("fill-list"));
@@ -274,8 +277,8 @@ QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<voi
             row->addWidget(trText(QStringLiteral("#%1").arg(fill.barIndex + 1), st.figures12, &VlPalette::muted));
             row->addWidget(trText(fill.sideLabel(), st.f12Strong, role, QStringLiteral("fill-side-%1").arg(fill.barIndex)));
             row->addStretch(1);
-            row->addWidget(trText(QStringLiteral("%1 @ %2").arg(fill.qty).arg(formatFixed(fill.price, 2)), st.figures12,
-                                  &VlPalette::text));
+            row->addWidget(trText(QStringLiteral("%1 @ %2").arg(fill.qty).arg(digits.text(fill.price, 2)),
+                                  st.figures12, &VlPalette::text));
         }, st.gapSmall));
     }
     const QString footer = fillFooter(int(fills.size()), showAll);
@@ -364,8 +367,10 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
         }
     } else {
         row->addStretch(1);
+        const VlPriceDigits digits = view.priceDigits();
         const auto level = [&](const QString& label, const std::optional<double>& value, VlColorRole role) {
-            row->addWidget(valueLine(label, value ? bracketLevelText(*value) : QStringLiteral("—"), value ? role : &VlPalette::muted));
+            row->addWidget(valueLine(label, value ? bracketLevelText(*value, digits) : QStringLiteral("—"),
+                                     value ? role : &VlPalette::muted));
         };
         level(QStringLiteral("盈"), view.takeProfit, &VlPalette::up);
         level(QStringLiteral("损"), view.stopLoss, &VlPalette::down);

@@ -45,7 +45,8 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields);
 QWidget* liquidationBar(const GameMoment& m, LiveFields& fields);
 QWidget* statGrid(const GameMoment& m, LiveFields& fields);
 QWidget* dayStrip(const GameMoment& m, LiveFields& fields);
-QWidget* fillList(const QList<TrainFill>& fills, bool showAll, std::function<void()> onToggle);
+QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool showAll,
+                  std::function<void()> onToggle);
 
 // Disabled when onChanged is empty.
 QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged, LiveFields& fields);

@@ -441,7 +441,7 @@ QWidget* OrderPanel::tierThree() {
         column->addWidget(dayStrip(m, _fields));
         if (!view.fills.isEmpty())
             column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
-                                   fillList(view.fills, _showAllFills, [this] {
+                                   fillList(view.fills, view.priceDigits(), _showAllFills, [this] {
                                        _showAllFills = !_showAllFills;
                                        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
                                    }),

@@ -266,7 +266,8 @@ QWidget* reviewCard(const QString& title, const QString& key, QWidget* child) {
     return card;
 }
 
-QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool tapToSeek) {
+QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool tapToSeek,
+                   VlPriceDigits digits) {
     const ReviewStyle& st = rs();
     return reviewColumn([&](QVBoxLayout* column) {
         column->parentWidget()->setObjectName(QStringLiteral("trade-list"));
@@ -286,8 +287,14 @@ QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool t
             return;
         }
         for (const ReviewTrip& trip : review.trips) {
-            TradeRow row{QStringLiteral("trip-%1").arg(trip.openI), trip.side, tripHead(trip, review.unit), tripDetail(trip), trip.pnl,
-                         trip.pnlPct, entryNote(trip), exitNote(trip)};
+            TradeRow row{QStringLiteral("trip-%1").arg(trip.openI),
+                         trip.side,
+                         tripHead(trip, review.unit, digits),
+                         tripDetail(trip),
+                         trip.pnl,
+                         trip.pnlPct,
+                         entryNote(trip),
+                         exitNote(trip)};
             if (exitVerdictOf(trip.exitVerdict) == ExitVerdict::early) row.exitColour = &VlPalette::accent;
             ReviewBox* box = tradeRow(row);
             if (tapToSeek) watchTrip(box, trip, sessionId);
@@ -295,7 +302,8 @@ QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool t
             column->addSpacing(st.gapRow);
         }
         for (const ReviewOpenLot& lot : review.openLots) {
-            auto* row = tradeRow({QStringLiteral("lot-%1").arg(lot.openI), lot.side, openLotHead(lot, review.unit), openLotDetail(lot), lot.pnl,
+            auto* row = tradeRow({QStringLiteral("lot-%1").arg(lot.openI), lot.side,
+                                  openLotHead(lot, review.unit, digits), openLotDetail(lot), lot.pnl,
                                   lot.pnlPct, entryNote(lot), std::nullopt});
             column->addWidget(row);
             column->addSpacing(st.gapRow);
@@ -303,7 +311,7 @@ QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool t
     });
 }
 
-QWidget* tripCauses(const SessionReview& review) {
+QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
     const ReviewStyle& st = rs();
     auto causeRow = [&](const QString& prefix, int index, PositionSide side, const QString& hold, const QString& result,
                         VlColorRole colour, const std::optional<QString>& label, const std::optional<QString>& why) {
@@ -338,7 +346,8 @@ QWidget* tripCauses(const SessionReview& review) {
         for (int i = 0; i < review.openLots.size(); ++i) {
             const ReviewOpenLot& l = review.openLots[i];
             column->addWidget(causeRow(QStringLiteral("cause-lot"), i, l.side, QStringLiteral("未平仓"),
-                                       QStringLiteral("开 @") + formatFixed(l.openPrice, 2), &VlPalette::muted, l.causeLabel, l.why));
+                                       QStringLiteral("开 @") + digits.text(l.openPrice, 2),
+                                       &VlPalette::muted, l.causeLabel, l.why));
             column->addSpacing(st.gapRow);
         }
     });

@@ -16,10 +16,12 @@ namespace vl {
 // A card filling the width: a title, then the child.
 QWidget* reviewCard(const QString& title, const QString& key, QWidget* child);
 
-// "逐笔": every round trip, then every lot still open; with tap-to-seek a trip cuts the chart.
-QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool tapToSeek);
+// "逐笔": every round trip, then every lot still open; with tap-to-seek a trip cuts the chart. Prices
+// as the session writes them.
+QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool tapToSeek,
+                   VlPriceDigits digits);
 // "每一笔": the causes of every trade, summed up on top.
-QWidget* tripCauses(const SessionReview& review);
+QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits);
 // The gaps against the rule and the most repeated kind among them.
 QWidget* gapList(const SessionReview& review, const QString& sessionId, bool tapToSeek);
 // Where the result against the market came from, and the largest waves.

@@ -137,9 +137,11 @@ QWidget* ReviewBody::blocks(const SessionReview& review, const std::optional<Ses
     if (!review.gaps.isEmpty()) add(gapList(review, _sessionId, _options.tapToSeek));
     else if (!review.gapEmptyHint().isEmpty()) add(reviewText(review.gapEmptyHint(), st.note, &VlPalette::muted, QStringLiteral("review-gaps-none")));
     if (attributionShown(review)) add(attributionCard(review));
-    add(tradeList(review, _sessionId, _options.tapToSeek));
+    const VlPriceDigits digits = view ? view->priceDigits() : VlPriceDigits();
+    add(tradeList(review, _sessionId, _options.tapToSeek, digits));
     if (!review.trips.isEmpty() || !review.openLots.isEmpty())
-        add(reviewCard(QStringLiteral("每一笔"), QStringLiteral("review-cause-card"), tripCauses(review)));
+        add(reviewCard(QStringLiteral("每一笔"), QStringLiteral("review-cause-card"),
+                       tripCauses(review, digits)));
     if (view && view->isFinished()) add(dataRecipeCard(_sessionId));
     add(toProfileCard(review, view));
     return holder;

@@ -30,9 +30,9 @@ double lastMinusOne(const QList<double>& curve) { return curve.isEmpty() ? 0 : (
 
 QString signedPct(double x) { return formatSignedPercent(x, 2); }
 
-QString priceText(double price) {
+QString priceText(double price, VlPriceDigits digits) {
     const double size = std::fabs(price);
-    return fixed(price, size >= 100 ? 1 : size >= 10 ? 2 : 3);
+    return digits.text(price, size >= 100 ? 1 : size >= 10 ? 2 : 3);
 }
 
 VerdictLines verdictLines(const Scorecard& score) {
@@ -181,9 +181,10 @@ QList<int> scoreGridRows(int items, int columns) {
     return rows;
 }
 
-QString tripHead(const ReviewTrip& t, const QString& unit) {
+QString tripHead(const ReviewTrip& t, const QString& unit, VlPriceDigits digits) {
     return QStringLiteral("#%1 @%2 → #%3 @%4 · %5 %6")
-        .arg(barNo(t.openI), priceText(t.openPrice), barNo(t.closeI), priceText(t.closePrice), n(t.qty), unit);
+        .arg(barNo(t.openI), priceText(t.openPrice, digits), barNo(t.closeI), priceText(t.closePrice, digits),
+             n(t.qty), unit);
 }
 
 QString tripDetail(const ReviewTrip& t) {
@@ -194,8 +195,10 @@ QString tripDetail(const ReviewTrip& t) {
     return parts.join(QStringLiteral(" · "));
 }
 
-QString openLotHead(const ReviewOpenLot& lot, const QString& unit) {
-    return QStringLiteral("#%1 @%2 → 结算 @%3 · %4 %5").arg(barNo(lot.openI), priceText(lot.openPrice), priceText(lot.lastPrice), n(lot.qty), unit);
+QString openLotHead(const ReviewOpenLot& lot, const QString& unit, VlPriceDigits digits) {
+    return QStringLiteral("#%1 @%2 → 结算 @%3 · %4 %5")
+        .arg(barNo(lot.openI), priceText(lot.openPrice, digits), priceText(lot.lastPrice, digits), n(lot.qty),
+             unit);
 }
 
 QString openLotDetail(const ReviewOpenLot& lot) {

@@ -15,8 +15,8 @@ namespace vl {
 
 // "+1.50%" / "-2.00%": the sign for 0 and above, two decimals.
 QString signedPct(double x);
-// A price with 1 decimal from 100 up, 2 from 10 up, 3 below.
-QString priceText(double price);
+// A price with 1 decimal from 100 up, 2 from 10 up, 3 below; 3 in a session written in thousandths.
+QString priceText(double price, VlPriceDigits digits = {});
 
 // The verdict card's detail line and tag.
 struct VerdictLines {
@@ -75,9 +75,9 @@ int scoreGridColumns(qreal width, qreal textScale);
 QList<int> scoreGridRows(int items, int columns);
 
 // Trade list and cause card.
-QString tripHead(const ReviewTrip& trip, const QString& unit);
+QString tripHead(const ReviewTrip& trip, const QString& unit, VlPriceDigits digits = {});
 QString tripDetail(const ReviewTrip& trip);
-QString openLotHead(const ReviewOpenLot& lot, const QString& unit);
+QString openLotHead(const ReviewOpenLot& lot, const QString& unit, VlPriceDigits digits = {});
 QString openLotDetail(const ReviewOpenLot& lot);
 std::optional<QString> entryNote(const EntryJudged& entry);
 std::optional<QString> exitNote(const ReviewTrip& trip);
