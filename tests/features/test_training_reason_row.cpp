@@ -1,7 +1,7 @@
 // The order reasons under "为什么" on the training page: each chip's colours for its state, the fade
 // from one look to the next when a chip is tapped (on the test's clock, or at once when motion is
 // reduced), chips that rest while a step or an order is on its way, and the taller chips of a narrow
-// window.
+// window. The order size beside them rests the same way.
 
 #include <QtTest>
 
@@ -13,6 +13,9 @@
 #include "features/training/ui/game/training_widgets.h"
 #include "support/find_by_key.h"
 #include "training_page_fixture.h"
+
+#include <QSlider>
+#include <QStyleOptionSlider>
 
 using namespace vl;
 using namespace vl::test;
@@ -61,6 +64,53 @@ class TrainingReasonRow : public QObject, protected TrainingPageFixture {
         _transport->on("GET", "/api/train/reasons", FakeAnswer::data(reasonItems()));
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
         _host->publishView(sessionOf(view), busy);
+        settle();
+        return page;
+    }
+
+    // The widget of `key` on screen (a change builds the panel anew and leaves the old one to go).
+    template <class W>
+    W* shown(QWidget* page, const QString& key) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (W* w : page->findChildren<W*>(key))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+    // A key pressed and released where the keyboard's input goes: the focused control, else the window.
+    void pressKey(Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : _window.get(), key);
+        settle();
+    }
+
+    static QPoint handleCentre(QSlider* slider) {
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        return slider->style()
+            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+            .center();
+    }
+
+    // The game over the session core, whose server holds the answer to `path` for a second.
+    TrainingPage* openWithAnswerHeld(const QString& path) {
+        _container->overrideWithValue(
+            gameHostFactoryProvider, GameHostFactory([this] {
+                return std::unique_ptr<GameHost>(std::make_unique<SessionGameHost>(*_container));
+            }));
+        _container->overrideWithValue(
+            rememberSessionLessonProvider,
+            RememberSessionLesson([](QString, std::optional<QString>) { return rememberNothing(); }));
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(reasonItems()));
+        _transport->on("GET", "/api/train/sessions/s1", FakeAnswer::data(gameAt(2)));
+        _transport->on("POST", path, FakeAnswer::data(gameAt(3)).after(1000));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         settle();
         return page;
     }
@@ -132,18 +182,7 @@ private slots:
     void chipsRestWhileAnActionIsOnItsWay() {
         QFETCH(QString, button);
         QFETCH(QString, path);
-        _container->overrideWithValue(
-            gameHostFactoryProvider, GameHostFactory([this] {
-                return std::unique_ptr<GameHost>(std::make_unique<SessionGameHost>(*_container));
-            }));
-        _container->overrideWithValue(
-            rememberSessionLessonProvider,
-            RememberSessionLesson([](QString, std::optional<QString>) { return rememberNothing(); }));
-        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(reasonItems()));
-        _transport->on("GET", "/api/train/sessions/s1", FakeAnswer::data(gameAt(2)));
-        _transport->on("POST", path, FakeAnswer::data(gameAt(3)).after(1000));
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
-        settle();
+        TrainingPage* page = openWithAnswerHeld(path);
         QVERIFY(chip(page, QStringLiteral("breakout")));
         const VlPalette& palette = VlTheme::of(page).palette();
         const QString faint = colorsText({palette.surface, palette.border, palette.faint});
@@ -178,6 +217,65 @@ private slots:
         _clock->advance(200);
         QCOMPARE(appContainer().read(reasonPickProvider).openId, std::optional(QStringLiteral("breakout")));
         QCOMPARE(colorsText(chip(page, QStringLiteral("breakout"))->colors()), picked);
+    }
+
+    // While a step or an order is on its way the order size stays as it is: the slider is drawn
+    // disabled and takes no click, drag or key, and the digit keys are refused, so that the size the
+    // trainee sees is the one the next order uses. The answer gives the slider back.
+    void theOrderSizeRestsWhileAnActionIsOnItsWay_data() {
+        QTest::addColumn<int>("actionKey");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("input");
+        const QList<std::tuple<const char*, Qt::Key, const char*>> actions = {
+            {"an order", Qt::Key_B, "/api/train/sessions/s1/order"},
+            {"a step", Qt::Key_Space, "/api/train/sessions/s1/step"}};
+        for (const auto& [action, key, path] : actions)
+            for (const char* input : {"click", "drag", "arrow key", "digit key"})
+                QTest::addRow("%s, %s", action, input) << int(key) << path << input;
+    }
+    void theOrderSizeRestsWhileAnActionIsOnItsWay() {
+        QFETCH(int, actionKey);
+        QFETCH(QString, path);
+        QFETCH(QString, input);
+        TrainingPage* page = openWithAnswerHeld(path);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        pressKey(Qt::Key_3);
+        QCOMPARE(shown<VlTextLabel>(page, QStringLiteral("order-pct"))->text(), QStringLiteral("75%"));
+        QSlider* slider = shown<QSlider>(page, QStringLiteral("order-pct-slider"));
+        QVERIFY(slider->isEnabled());
+        slider->setFocus(Qt::TabFocusReason);
+        pressKey(Qt::Key(actionKey));
+        QCOMPARE(_transport->pending(), 1);
+        _clock->advance(200);
+
+        slider = shown<QSlider>(page, QStringLiteral("order-pct-slider"));
+        QVERIFY(!slider->isEnabled());
+        const QPoint handle = handleCentre(slider);
+        const QPoint leftEnd(2, handle.y());
+        if (input == u"click") {
+            QTest::mouseClick(slider, Qt::LeftButton, {}, leftEnd);
+        } else if (input == u"drag") {
+            QTest::mousePress(slider, Qt::LeftButton, {}, handle);
+            QTest::mouseMove(slider, (handle + leftEnd) / 2);
+            QTest::mouseMove(slider, leftEnd);
+            QTest::mouseRelease(slider, Qt::LeftButton, {}, leftEnd);
+        } else if (input == u"arrow key") {
+            pressKey(Qt::Key_Left);
+        } else {
+            pressKey(Qt::Key_2);
+        }
+        settle();
+        QCOMPARE(shown<VlTextLabel>(page, QStringLiteral("order-pct"))->text(), QStringLiteral("75%"));
+        QCOMPARE(appContainer().read(orderPctProvider), 0.75);
+        QVERIFY(!shown<QSlider>(page, QStringLiteral("order-pct-slider"))->isEnabled());
+
+        _clock->advance(800);
+        settle();
+        QCOMPARE(_transport->pending(), 0);
+        QVERIFY(shown<QSlider>(page, QStringLiteral("order-pct-slider"))->isEnabled());
+        pressKey(Qt::Key_2);
+        QCOMPARE(shown<VlTextLabel>(page, QStringLiteral("order-pct"))->text(), QStringLiteral("50%"));
     }
 
     // A tapped chip changes its colours over the fade time on the scheduler's clock, and at once

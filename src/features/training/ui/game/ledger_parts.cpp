@@ -293,7 +293,8 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
     return box;
 }
 
-QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged, LiveFields& fields) {
+QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged,
+                        LiveFields& fields, QWidget** sliderOut) {
     const TrainingStyle& st = trStyle();
     // The items' keys and labels make the rows; their amounts follow the answers.
     const auto shapeOf = [fraction](const GameMoment& now) {
@@ -336,11 +337,13 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
         slider->setRange(1, 10);
         slider->setPageStep(1);
         slider->setValue(std::clamp(int(std::lround(fraction * 10)), 1, 10));
-        slider->setEnabled(bool(onChanged));
+        fields.bind(m,
+                    [slider, handled = bool(onChanged)](const GameMoment&) { slider->setEnabled(handled); });
         if (VlLayout::of(slider).sizeClass == VlSizeClass::compact) slider->setMinimumHeight(st.tapTarget);
         if (onChanged)
             QObject::connect(slider, &QSlider::valueChanged, slider, [onChanged](int v) { onChanged(v / 10.0); });
         column->addWidget(slider);
+        *sliderOut = slider;
     }, st.gapTiny);
 }
 

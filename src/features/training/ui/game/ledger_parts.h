@@ -48,8 +48,10 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields);
 QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool showAll,
                   std::function<void()> onToggle);
 
-// Disabled when onChanged is empty.
-QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged, LiveFields& fields);
+// Disabled when onChanged is empty. `sliderOut` is given the slider itself, for the panel to switch off
+// while an action is out; the next answer shown gives it back.
+QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged,
+                        LiveFields& fields, QWidget** sliderOut);
 QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop);
 
 }  // namespace vl

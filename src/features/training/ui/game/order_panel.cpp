@@ -334,6 +334,7 @@ void OrderPanel::showBusy() {
     _busy = true;
     if (_tierOneActions) _tierOneActions->setEnabled(false);
     if (_reasonRow) _reasonRow->setChipsEnabled(false);
+    if (_orderSlider) _orderSlider->setEnabled(false);
 }
 
 void OrderPanel::rebuild() {
@@ -387,9 +388,12 @@ QWidget* OrderPanel::tierTwo() {
     const AsyncValue<QList<TrainReason>> reasons = appContainer().read(reasonsProvider(_view->allowShort));
     // The reasons and the order size are read here; their changes come as a refresh.
     _fields.keepShape(m, [](const GameMoment& now) { return std::tuple(now.locked(), now.blocked(), now.view->qty != 0); });
-    QWidget* slider = positionSlider(m, fraction,
-                                     m.locked() ? std::function<void(double)>() : [this](double f) { _commands.setOrderPct(f); },
-                                     _fields);
+    QWidget* orderSlider = nullptr;
+    QWidget* slider = positionSlider(
+        m, fraction,
+        m.locked() ? std::function<void(double)>() : [this](double f) { _commands.setOrderPct(f); }, _fields,
+        &orderSlider);
+    _orderSlider = orderSlider;
     auto* why = new ReasonRow(reasonsOrEmpty(reasons), appContainer().read(reasonPickProvider),
                               [](const TrainReason& reason) { appContainer().notifier(reasonPickProvider).toggle(reason); },
                               _view->qty != 0, !m.blocked(), reasons.isLoading(), VlLayout::of(this).narrow,

@@ -62,7 +62,8 @@ public:
     static bool fitsTwoColumns(int width);
     // Rebuilds from the last game (after a change of the order size, pick, reasons or autoplay).
     void refresh();
-    // An action went out: tier 1's actions are switched off until the answer builds the panel anew.
+    // An action went out: tier 1's actions, the reasons and the order size are switched off until the
+    // answer is shown.
     void showBusy();
 
 signals:
@@ -99,6 +100,7 @@ private:
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
     QPointer<QWidget> _tierOneActions;
+    QPointer<QWidget> _orderSlider;
     QPointer<ReasonRow> _reasonRow;  // of the content built last, whose chips the next one fades from
     Subscription _pctWatch, _pickWatch, _reasonsWatch;
     bool _reasonsShort = false;
