@@ -86,7 +86,8 @@ private slots:
         QTest::addColumn<double>("cardLeft");
         QTest::addColumn<double>("cardWidth");
         QTest::addColumn<double>("expected");
-        // Area 800 wide: left slot 4, right slot 662; room left = cardLeft - 76, right = 662 - cardLeft - width.
+        // Area 800 wide: left slot 4, right slot 662; room left = cardLeft - 76, right = 662 - cardLeft -
+        // width.
         QTest::newRow("left of the middle, room left") << 300.0 << 290.0 << 148.0 << 4.0;
         QTest::newRow("right of the middle, room right") << 400.0 << 290.0 << 148.0 << 662.0;
         QTest::newRow("wants left, no room: right") << 100.0 << 60.0 << 148.0 << 662.0;

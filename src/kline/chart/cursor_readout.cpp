@@ -38,7 +38,9 @@ QList<PricePair> pricePairs(const VlBarReadout& r) {
             {QStringLiteral("收"), vlPrice(r.close, r.prices)}};
 }
 
-QString pairName(const QString& label) { return label + QLatin1Char(' '); }
+QString pairName(const QString& label) {
+    return label + QLatin1Char(' ');
+}
 
 QString signedPct(double value) {
     return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
@@ -154,7 +156,8 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
     col->addSpacing(st.lineGap);
     col->addWidget(pairLine(QStringLiteral("量"), vlVolumeText(r.volume), room));
     if (r.volumeRatio)
-        col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), room, std::nullopt,
+        col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), room,
+                                std::nullopt,
                                 *r.volumeRatio >= 1 ? std::optional<QColor>(st.up) : std::nullopt));
     if (metric && r.extra) col->addWidget(pairLine(metric->label, vlMetricText(*metric, *r.extra), room));
     for (const VlLegendEntry& e : entries) col->addWidget(pairLine(e.name, e.text(), room, e.color));
@@ -173,14 +176,16 @@ qreal VlCursorReadout::widthFor(const VlBarReadout& r) {
     const QFontMetricsF values(st.valueFont);
     qreal widest = 0;
     for (const PricePair& pair : pricePairs(r))
-        widest = std::max(widest, labels.horizontalAdvance(pairName(pair.label)) + values.horizontalAdvance(pair.value));
+        widest = std::max(
+            widest, labels.horizontalAdvance(pairName(pair.label)) + values.horizontalAdvance(pair.value));
     const qreal needed = st.padding.left() + st.padding.right() + 2 * (widest + st.pairGap);
     return std::max(st.width, std::ceil(needed));
 }
 
 VlPaneReadout::VlPaneReadout(const QList<VlPaneRow>& rows, QWidget* parent)
     : VlReadoutCard(QStringLiteral("pane-readout"), parent) {
-    for (const VlPaneRow& row : rows) column()->addWidget(pairLine(row.label, row.text, contentWidth(), row.color));
+    for (const VlPaneRow& row : rows)
+        column()->addWidget(pairLine(row.label, row.text, contentWidth(), row.color));
     adjustSize();
 }
 

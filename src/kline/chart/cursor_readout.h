@@ -40,7 +40,8 @@ public:
 protected:
     // A "label value" line `room` wide; the value in `valueColor` (none: the text colour).
     QWidget* pairLine(const QString& label, const QString& value, qreal room,
-                      std::optional<QColor> labelColor = std::nullopt, std::optional<QColor> valueColor = std::nullopt);
+                      std::optional<QColor> labelColor = std::nullopt,
+                      std::optional<QColor> valueColor = std::nullopt);
     // The width inside the padding.
     qreal contentWidth() const;
     QVBoxLayout* column() const { return _column; }

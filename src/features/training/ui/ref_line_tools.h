@@ -72,7 +72,8 @@ public:
     RefToolsPlacement besideCard(const RefToolsScene& scene, double cardTop, double cardLeft);
     // The pill's left: the slot left or right of the card with room, sticking to the side chosen
     // before while the pointer is over it.
-    double grainLeft(double pointerX, double cardLeft, double areaWidth, double cardWidth = kVlReadoutCardWidth);
+    double grainLeft(double pointerX, double cardLeft, double areaWidth,
+                     double cardWidth = kVlReadoutCardWidth);
 
     Side side() const { return _side; }
 
