@@ -84,19 +84,23 @@ private slots:
     void grainSide_data() {
         QTest::addColumn<double>("pointerX");
         QTest::addColumn<double>("cardLeft");
+        QTest::addColumn<double>("cardWidth");
         QTest::addColumn<double>("expected");
-        // Area 800 wide: left slot 4, right slot 662; room left = cardLeft - 76, right = 662 - cardLeft - 148.
-        QTest::newRow("left of the middle, room left") << 300.0 << 290.0 << 4.0;
-        QTest::newRow("right of the middle, room right") << 400.0 << 290.0 << 662.0;
-        QTest::newRow("wants left, no room: right") << 100.0 << 60.0 << 662.0;
-        QTest::newRow("wants right, no room: left") << 600.0 << 540.0 << 4.0;
+        // Area 800 wide: left slot 4, right slot 662; room left = cardLeft - 76, right = 662 - cardLeft -
+        // width.
+        QTest::newRow("left of the middle, room left") << 300.0 << 290.0 << 148.0 << 4.0;
+        QTest::newRow("right of the middle, room right") << 400.0 << 290.0 << 148.0 << 662.0;
+        QTest::newRow("wants left, no room: right") << 100.0 << 60.0 << 148.0 << 662.0;
+        QTest::newRow("wants right, no room: left") << 600.0 << 540.0 << 148.0 << 4.0;
+        QTest::newRow("wide card, no room right: left") << 500.0 << 290.0 << 400.0 << 4.0;
     }
     void grainSide() {
         QFETCH(double, pointerX);
         QFETCH(double, cardLeft);
+        QFETCH(double, cardWidth);
         QFETCH(double, expected);
         RefToolsPlacer placer;
-        QCOMPARE(placer.grainLeft(pointerX, cardLeft, 800), expected);
+        QCOMPARE(placer.grainLeft(pointerX, cardLeft, 800, cardWidth), expected);
     }
 
     void grainNoRoomAnywhereTakesTheRoomierSide() {

@@ -9,6 +9,7 @@
 #include "design/theme/vl_theme.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
+#include "kline/chart/cursor_readout.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
 
@@ -59,6 +60,29 @@ struct Fixture {
         send(QEvent::MouseButtonRelease, at, ms + 1);
     }
 };
+
+// Where a pair's text is drawn in the card: from its name's left edge to the end of its value text.
+struct DrawnPair {
+    QRectF extent;
+    QString value;
+    bool whole = false;  // both labels are at least as wide as their text
+};
+
+DrawnPair drawnPair(const QWidget& card, const QString& name) {
+    for (const QLabel* label : card.findChildren<QLabel*>()) {
+        if (label->text() != name + QLatin1Char(' ')) continue;
+        const QList<QLabel*> parts = label->parentWidget()->findChildren<QLabel*>();
+        const QLabel* value = parts.back();
+        auto drawn = [&](const QLabel* part) {
+            const QPoint at = part->mapTo(&card, QPoint(0, 0));
+            return QRectF(
+                at, QSizeF(QFontMetricsF(part->font()).horizontalAdvance(part->text()), part->height()));
+        };
+        const bool whole = label->width() >= drawn(label).width() && value->width() >= drawn(value).width();
+        return {drawn(label).united(drawn(value)), value->text(), whole};
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -239,6 +263,47 @@ private slots:
         f.send(QEvent::MouseMove, f.rowPoint(2), 1010);
         QVERIFY(cardTexts().contains(QStringLiteral("预热段")));
         QVERIFY(!f.view.readoutCard()->findChild<QWidget*>("cursor-readout-barno"));  // warm-up rows have no number
+    }
+
+    // Futures trade in the thousands and beyond; every price pair of the card is drawn whole, inside
+    // the card, with a clear gap between the two pairs of a line.
+    void readoutPricePairsShowWhole_data() {
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("share") << QList<double>{12.34, 12.9, 12.01, 12.5}
+                               << QStringList{"12.34", "12.90", "12.01", "12.50"};
+        QTest::newRow("futures") << QList<double>{3490.37, 3570.1, 3480.0, 3560.55}
+                                 << QStringList{"3490.37", "3570.10", "3480.00", "3560.55"};
+        QTest::newRow("five digits, thousandths")
+            << QList<double>{13490.375, 13570.125, 13480.5, 13560.875}
+            << QStringList{"13490.375", "13570.125", "13480.500", "13560.875"};
+    }
+    void readoutPricePairsShowWhole() {
+        QFETCH(QList<double>, prices);
+        QFETCH(QStringList, texts);
+        const QList<KlineBar> day{KlineBar(0, prices[0], prices[1], prices[2], prices[3])};
+        VlBarReadout r;
+        r.open = prices[0];
+        r.high = prices[1];
+        r.low = prices[2];
+        r.close = prices[3];
+        r.volume = 123456;
+        r.changePct = 1.25;
+        r.barNumber = 12;
+        r.prices = VlPriceDigits::of(day);
+        VlCursorReadout card(r, std::nullopt, {});
+        card.show();
+        QCoreApplication::processEvents();
+        const QRectF inside = QRectF(card.rect()).adjusted(8, 0, -8, 0);
+        const QStringList names{"开", "高", "低", "收"};
+        QList<DrawnPair> pairs;
+        for (int i = 0; i < 4; ++i) {
+            pairs.append(drawnPair(card, names[i]));
+            QCOMPARE(pairs[i].value, texts[i]);
+            QVERIFY2(pairs[i].whole, qPrintable(names[i]));
+            QVERIFY2(inside.contains(pairs[i].extent), qPrintable(names[i]));
+        }
+        for (int line : {0, 2}) QVERIFY(pairs[line].extent.right() + 6 <= pairs[line + 1].extent.left());
     }
 
     void themeSwitchReThemesOnce() {

@@ -949,19 +949,29 @@ private slots:
         QTest::addColumn<QPointF>("pointer");
         QTest::addColumn<QSizeF>("area");
         QTest::addColumn<double>("height");
+        QTest::addColumn<double>("width");
         QTest::addColumn<QPointF>("topLeft");
-        QTest::newRow("left edge") << QPointF(0, 0) << QSizeF(400, 300) << 50.0 << QPointF(12, 12);
-        QTest::newRow("flips at x 300") << QPointF(300, 0) << QSizeF(400, 300) << 50.0 << QPointF(144, 12);
-        QTest::newRow("clamped in a narrow panel") << QPointF(100, 0) << QSizeF(120, 300) << 50.0 << QPointF(0, 12);
-        QTest::newRow("flips above") << QPointF(0, 250) << QSizeF(400, 300) << 50.0 << QPointF(12, 192);
-        QTest::newRow("panel lower than the card") << QPointF(0, 40) << QSizeF(400, 30) << 50.0 << QPointF(12, 0);
+        QTest::newRow("left edge") << QPointF(0, 0) << QSizeF(400, 300) << 50.0 << 148.0 << QPointF(12, 12);
+        QTest::newRow("flips at x 300")
+            << QPointF(300, 0) << QSizeF(400, 300) << 50.0 << 148.0 << QPointF(144, 12);
+        QTest::newRow("clamped in a narrow panel")
+            << QPointF(100, 0) << QSizeF(120, 300) << 50.0 << 148.0 << QPointF(0, 12);
+        QTest::newRow("flips above") << QPointF(0, 250) << QSizeF(400, 300) << 50.0 << 148.0
+                                     << QPointF(12, 192);
+        QTest::newRow("panel lower than the card")
+            << QPointF(0, 40) << QSizeF(400, 30) << 50.0 << 148.0 << QPointF(12, 0);
+        QTest::newRow("wide card flips by its width")
+            << QPointF(300, 0) << QSizeF(400, 300) << 50.0 << 200.0 << QPointF(92, 12);
+        QTest::newRow("wide card kept inside")
+            << QPointF(200, 0) << QSizeF(400, 300) << 50.0 << 200.0 << QPointF(200, 12);
     }
     void readoutCardPlacement() {
         QFETCH(QPointF, pointer);
         QFETCH(QSizeF, area);
         QFETCH(double, height);
+        QFETCH(double, width);
         QFETCH(QPointF, topLeft);
-        QCOMPARE(vlCursorReadoutRect(pointer, area, height), topLeft);
+        QCOMPARE(vlCursorReadoutRect(pointer, area, height, width), topLeft);
     }
 };
 

@@ -260,7 +260,8 @@ void VlCandleChart::refreshCard() {
         height = vlReadoutCardHeight(int(rows->size()));
         card = new VlPaneReadout(*rows, this);
     }
-    const QPointF offset = vlCursorReadoutRect(*pointer - pane->area.topLeft(), pane->area.size(), height);
+    const QPointF offset =
+        vlCursorReadoutRect(*pointer - pane->area.topLeft(), pane->area.size(), height, card->width());
     card->move((pane->area.topLeft() + offset).toPoint());
     card->show();
     card->raise();

@@ -33,10 +33,10 @@ QString VlLegendEntry::text() const {
     return QString::number(value, 'f', digits.value_or(vlPriceDigits(value, prices))) + suffix;
 }
 
-QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height) {
+QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height, double width) {
     double left = pointer.x() + 12;
-    if (left > 0.62 * area.width()) left = pointer.x() - 8 - kVlReadoutCardWidth;
-    left = std::clamp(left, 0.0, std::max(0.0, area.width() - kVlReadoutCardWidth));
+    if (left > 0.62 * area.width()) left = pointer.x() - 8 - width;
+    left = std::clamp(left, 0.0, std::max(0.0, area.width() - width));
     double top = pointer.y() + 12;
     if (top > 0.62 * area.height()) top = pointer.y() - 8 - height;
     top = std::clamp(top, 0.0, std::max(0.0, area.height() - height));

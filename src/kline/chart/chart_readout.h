@@ -63,12 +63,13 @@ struct VlPaneHit {
     QString id;
 };
 
-// The width of a readout card.
+// The usual width of a readout card; a card of large prices is wider.
 inline constexpr double kVlReadoutCardWidth = 148;
 
-// The top-left of a readout card `height` tall for a pointer in a panel of `area` size: right of and
-// below the pointer, flipping to the other side past 62 % of the panel, kept inside it.
-QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height);
+// The top-left of a readout card `height` tall and `width` wide for a pointer in a panel of `area`
+// size: right of and below the pointer, flipping to the other side past 62 % of the panel, kept
+// inside it.
+QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height, double width = kVlReadoutCardWidth);
 
 // The expected height of a card of `lines` text lines.
 inline double vlReadoutCardHeight(int lines) { return lines * 18.0 + 14.0; }

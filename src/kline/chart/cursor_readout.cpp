@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "kline/chart/chart_theme.h"
 
@@ -22,6 +23,23 @@ QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, q
     label->setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+struct PricePair {
+    QString label;
+    QString value;
+};
+
+// The four prices of a bar, in the order the card shows them: two lines of two pairs.
+QList<PricePair> pricePairs(const VlBarReadout& r) {
+    return {{QStringLiteral("开"), vlPrice(r.open, r.prices)},
+            {QStringLiteral("高"), vlPrice(r.high, r.prices)},
+            {QStringLiteral("低"), vlPrice(r.low, r.prices)},
+            {QStringLiteral("收"), vlPrice(r.close, r.prices)}};
+}
+
+QString pairName(const QString& label) {
+    return label + QLatin1Char(' ');
 }
 
 QString signedPct(double value) {
@@ -48,6 +66,7 @@ VlReadoutCardStyle VlReadoutCardStyle::build(const VlStyleContext& c) {
     s.shadowBlur = 6;
     s.shadowOffset = 2;
     s.lineGap = 2;
+    s.pairGap = 8;
     s.labelFont = c.font(12);
     s.valueFont = c.numFont(12, 600);
     s.changeFont = c.numFont(14, 700);
@@ -71,20 +90,24 @@ VlReadoutCard::VlReadoutCard(const QString& key, QWidget* parent) : QFrame(paren
     setGraphicsEffect(shadow);
 }
 
-QWidget* VlReadoutCard::pairLine(const QString& label, const QString& value, std::optional<QColor> labelColor,
-                                 std::optional<QColor> valueColor) {
+QWidget* VlReadoutCard::pairLine(const QString& label, const QString& value, qreal room,
+                                 std::optional<QColor> labelColor, std::optional<QColor> valueColor) {
     const VlReadoutCardStyle& st = style();
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    const qreal room = st.width - st.padding.left() - st.padding.right();
-    QLabel* name = textLabel(label + QLatin1Char(' '), st.labelFont, labelColor.value_or(st.label), room);
+    QLabel* name = textLabel(pairName(label), st.labelFont, labelColor.value_or(st.label), room);
     row->addWidget(name);
     const qreal rest = std::max<qreal>(0, room - QFontMetricsF(st.labelFont).horizontalAdvance(name->text()));
     row->addWidget(textLabel(value, st.valueFont, valueColor.value_or(st.value), rest));
     row->addStretch(1);
     return line;
+}
+
+qreal VlReadoutCard::contentWidth() const {
+    const VlReadoutCardStyle& st = style();
+    return width() - st.padding.left() - st.padding.right();
 }
 
 void VlReadoutCard::paintEvent(QPaintEvent*) {
@@ -100,7 +123,8 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
                                  const QList<VlLegendEntry>& entries, QWidget* parent)
     : VlReadoutCard(QStringLiteral("cursor-readout"), parent) {
     const VlReadoutCardStyle& st = style();
-    const qreal room = st.width - st.padding.left() - st.padding.right();
+    setFixedWidth(int(widthFor(r)));
+    const qreal room = contentWidth();
     QVBoxLayout* col = column();
     if (r.barNumber) {
         QLabel* barNo = textLabel(QStringLiteral("第 %1 根 · #%1").arg(*r.barNumber), st.barNoFont, st.muted, room);
@@ -114,27 +138,29 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
         col->addWidget(textLabel(QStringLiteral("预热段"), st.noteFont, st.faint, room));
     }
     col->addSpacing(st.lineGap);
-    auto halves = [&](QWidget* left, QWidget* right) {
+    const qreal half = room / 2;
+    const QList<PricePair> prices = pricePairs(r);
+    for (int i = 0; i < prices.size(); i += 2) {
         auto* line = new QWidget;
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        row->addWidget(left, 1);
-        row->addWidget(right, 1);
+        for (const PricePair& pair : {prices[i], prices[i + 1]}) {
+            QWidget* cell = pairLine(pair.label, pair.value, half);
+            cell->setFixedWidth(int(half));
+            row->addWidget(cell);
+        }
+        row->addStretch(1);
         col->addWidget(line);
-    };
-    halves(pairLine(QStringLiteral("开"), vlPrice(r.open, r.prices)),
-           pairLine(QStringLiteral("高"), vlPrice(r.high, r.prices)));
-    halves(pairLine(QStringLiteral("低"), vlPrice(r.low, r.prices)),
-           pairLine(QStringLiteral("收"), vlPrice(r.close, r.prices)));
+    }
     col->addSpacing(st.lineGap);
-    col->addWidget(pairLine(QStringLiteral("量"), vlVolumeText(r.volume)));
+    col->addWidget(pairLine(QStringLiteral("量"), vlVolumeText(r.volume), room));
     if (r.volumeRatio)
-        col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), std::nullopt,
+        col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), room,
+                                std::nullopt,
                                 *r.volumeRatio >= 1 ? std::optional<QColor>(st.up) : std::nullopt));
-    if (metric && r.extra)
-        col->addWidget(pairLine(metric->label, vlMetricText(*metric, *r.extra)));
-    for (const VlLegendEntry& e : entries) col->addWidget(pairLine(e.name, e.text(), e.color));
+    if (metric && r.extra) col->addWidget(pairLine(metric->label, vlMetricText(*metric, *r.extra), room));
+    for (const VlLegendEntry& e : entries) col->addWidget(pairLine(e.name, e.text(), room, e.color));
     if (r.hasMinute) {
         col->addSpacing(st.lineGap);
         QLabel* hint = textLabel(QStringLiteral("· 双击看这天分时"), st.labelFont, st.faint, room);
@@ -144,9 +170,22 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
     adjustSize();
 }
 
+qreal VlCursorReadout::widthFor(const VlBarReadout& r) {
+    const VlReadoutCardStyle& st = vlStyle<VlReadoutCardStyle>();
+    const QFontMetricsF labels(st.labelFont);
+    const QFontMetricsF values(st.valueFont);
+    qreal widest = 0;
+    for (const PricePair& pair : pricePairs(r))
+        widest = std::max(
+            widest, labels.horizontalAdvance(pairName(pair.label)) + values.horizontalAdvance(pair.value));
+    const qreal needed = st.padding.left() + st.padding.right() + 2 * (widest + st.pairGap);
+    return std::max(st.width, std::ceil(needed));
+}
+
 VlPaneReadout::VlPaneReadout(const QList<VlPaneRow>& rows, QWidget* parent)
     : VlReadoutCard(QStringLiteral("pane-readout"), parent) {
-    for (const VlPaneRow& row : rows) column()->addWidget(pairLine(row.label, row.text, row.color));
+    for (const VlPaneRow& row : rows)
+        column()->addWidget(pairLine(row.label, row.text, contentWidth(), row.color));
     adjustSize();
 }
 

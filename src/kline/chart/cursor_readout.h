@@ -25,6 +25,7 @@ struct VlReadoutCardStyle {
     qreal shadowBlur = 0;
     qreal shadowOffset = 0;
     qreal lineGap = 0;
+    qreal pairGap = 0;  // the least room after each price pair of a two-pair line
     QFont labelFont, valueFont, changeFont, noteFont, barNoFont;
 
     static VlReadoutCardStyle build(const VlStyleContext& c);
@@ -37,9 +38,12 @@ public:
     explicit VlReadoutCard(const QString& key, QWidget* parent = nullptr);
 
 protected:
-    // A "label value" line; the value in `valueColor` (none: the text colour).
-    QWidget* pairLine(const QString& label, const QString& value, std::optional<QColor> labelColor = std::nullopt,
+    // A "label value" line `room` wide; the value in `valueColor` (none: the text colour).
+    QWidget* pairLine(const QString& label, const QString& value, qreal room,
+                      std::optional<QColor> labelColor = std::nullopt,
                       std::optional<QColor> valueColor = std::nullopt);
+    // The width inside the padding.
+    qreal contentWidth() const;
     QVBoxLayout* column() const { return _column; }
     const VlReadoutCardStyle& style() const { return vlStyle<VlReadoutCardStyle>(); }
     void paintEvent(QPaintEvent* event) override;
@@ -54,6 +58,10 @@ class VlCursorReadout : public VlReadoutCard {
 public:
     VlCursorReadout(const VlBarReadout& readout, const std::optional<VlExtraMetric>& metric,
                     const QList<VlLegendEntry>& entries, QWidget* parent = nullptr);
+
+    // The card's width for `readout`: the usual card width, widened when a price pair and its gap
+    // need more than half of the content, so large prices show whole side by side.
+    static qreal widthFor(const VlBarReadout& readout);
 };
 
 // A lower panel's card: one line per value.

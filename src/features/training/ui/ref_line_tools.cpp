@@ -7,6 +7,7 @@
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "kline/chart/chart_controller.h"
+#include "kline/chart/cursor_readout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -207,7 +208,8 @@ RefToolsPlacement RefToolsPlacer::place(const RefToolsScene& scene) {
     const RefToolsPlacement home{std::nullopt, scene.homeTop};
     if (!scene.pointer || !scene.hoveredRow || !scene.pane || !scene.pane->isPrice || !scene.hasReadout) return home;
     const QRectF& pane = scene.pane->area;
-    const QPointF card = vlCursorReadoutRect(*scene.pointer - pane.topLeft(), pane.size(), scene.cardHeight);
+    const QPointF card =
+        vlCursorReadoutRect(*scene.pointer - pane.topLeft(), pane.size(), scene.cardHeight, scene.cardWidth);
     return besideCard(scene, pane.top() + card.y(), pane.left() + card.x());
 }
 
@@ -217,21 +219,21 @@ RefToolsPlacement RefToolsPlacer::besideCard(const RefToolsScene& scene, double 
     const double limit = scene.area.height() - kBottomRoom;
     if (below > limit) {
         const double pointerX = scene.pointer ? scene.pointer->x() : cardLeft;
-        return {grainLeft(pointerX, cardLeft, scene.area.width()), scene.homeTop};
+        return {grainLeft(pointerX, cardLeft, scene.area.width(), scene.cardWidth), scene.homeTop};
     }
     return {std::nullopt, std::clamp(below, scene.homeTop, std::max(scene.homeTop, limit))};
 }
 
-double RefToolsPlacer::grainLeft(double pointerX, double cardLeft, double areaWidth) {
+double RefToolsPlacer::grainLeft(double pointerX, double cardLeft, double areaWidth, double cardWidth) {
     const double roomLeft = cardLeft - (kLeftSlot + kGrainWidth);
-    const double roomRight = (areaWidth - kGrainRightReserve) - (cardLeft + kVlReadoutCardWidth);
+    const double roomRight = (areaWidth - kGrainRightReserve) - (cardLeft + cardWidth);
     const auto roomOf = [&](Side side) { return side == Side::left ? roomLeft : roomRight; };
     if (_side != Side::unset) {
         const double slot = slotOf(_side, areaWidth);
         if (pointerX >= slot - kStickMargin && pointerX <= slot + kGrainWidth + kStickMargin && roomOf(_side) >= 0)
             return slot;
     }
-    const Side preferred = pointerX < cardLeft + kVlReadoutCardWidth / 2 ? Side::left : Side::right;
+    const Side preferred = pointerX < cardLeft + cardWidth / 2 ? Side::left : Side::right;
     const Side other = preferred == Side::left ? Side::right : Side::left;
     if (roomOf(preferred) >= 0)
         _side = preferred;
@@ -318,7 +320,10 @@ RefToolsScene RefLineToolsOverlay::scene() const {
     s.hoveredRow = _chart->hoverRow().has_value();
     if (s.pointer) s.pane = _chart->paneAtPosition(*s.pointer);
     s.hasReadout = _chart->readout().has_value();
-    if (s.pointer && s.hasReadout) s.cardHeight = refToolsCardHeight(*_chart, _metric);
+    if (s.pointer && s.hasReadout) {
+        s.cardHeight = refToolsCardHeight(*_chart, _metric);
+        s.cardWidth = VlCursorReadout::widthFor(*_chart->readout());
+    }
     return s;
 }
 

@@ -57,6 +57,7 @@ struct RefToolsScene {
     std::optional<VlPaneHit> pane;   // the panel under the pointer
     bool hasReadout = false;
     double cardHeight = 0;           // the estimated height of the pointer's readout card
+    double cardWidth = kVlReadoutCardWidth;
 };
 
 class RefToolsPlacer {
@@ -71,7 +72,8 @@ public:
     RefToolsPlacement besideCard(const RefToolsScene& scene, double cardTop, double cardLeft);
     // The pill's left: the slot left or right of the card with room, sticking to the side chosen
     // before while the pointer is over it.
-    double grainLeft(double pointerX, double cardLeft, double areaWidth);
+    double grainLeft(double pointerX, double cardLeft, double areaWidth,
+                     double cardWidth = kVlReadoutCardWidth);
 
     Side side() const { return _side; }
 
