@@ -61,7 +61,6 @@ RevealDataSource::RevealDataSource(QObject* parent) : QObject(parent) {
 void RevealDataSource::reset(const QList<KlineBar>& bars) {
     _sequence.resize(static_cast<std::size_t>(_warmupLength));
     _sequence.insert(_sequence.end(), bars.begin(), bars.end());
-    _priceDigits = VlPriceDigits::of(_sequence);
     rebuildAll();
     emit changed();
 }
@@ -74,7 +73,6 @@ void RevealDataSource::setWarmup(const QList<KlineBar>& bars) {
     sequence.insert(sequence.end(), revealed.begin(), revealed.end());
     _sequence = std::move(sequence);
     _warmupLength = static_cast<int>(bars.size());
-    _priceDigits = VlPriceDigits::of(_sequence);
     rebuildAll();
     if (revealedCount() > 0) emit changed();
 }
