@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <cmath>
 
 #include "design/theme/vl_theme.h"
 #include "kline/chart/candle_chart.h"
@@ -14,6 +17,8 @@
 #include "kline/chart/kit/chart_view.h"
 
 using namespace vl;
+
+Q_DECLARE_METATYPE(VlPeriod)
 
 namespace {
 
@@ -184,6 +189,77 @@ private slots:
         QCOMPARE(f.controller.hoverRow(), underMouse);
         QCOMPARE(f.controller.readout()->row, *underMouse);
         QVERIFY(!f.controller.readout()->warmup);
+    }
+
+    // After any gesture a change of period shows the new period's rows up to the latest revealed
+    // one, the way a new step does; a zoom in keeps its row width while the new period has rows
+    // enough. The range a zoom or drag leaves is counted in the old period's rows, which showed
+    // another stretch of weeks, or no candles at all.
+    void aPeriodChangeShowsTheLatestRows_data() {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QList<VlPeriod>>("periods");
+        const QList<VlPeriod> days{VlPeriod::day, VlPeriod::week, VlPeriod::month, VlPeriod::week, VlPeriod::day};
+        const QList<VlPeriod> minutes{VlPeriod::min1, VlPeriod::min5, VlPeriod::min15, VlPeriod::min30, VlPeriod::min1};
+        for (const int steps : {1, 40})
+            for (const char* gesture : {"none", "wheel in", "wheel out", "drag", "wheel in, then a step"}) {
+                QTest::addRow("%s, %d steps, days", gesture, steps) << steps << QString::fromLatin1(gesture) << days;
+                QTest::addRow("%s, %d steps, minutes", gesture, steps) << steps << QString::fromLatin1(gesture) << minutes;
+            }
+    }
+    void aPeriodChangeShowsTheLatestRows() {
+        QFETCH(int, steps);
+        QFETCH(QString, gesture);
+        QFETCH(QList<VlPeriod>, periods);
+        Fixture f;
+        VlChartController& c = f.controller;
+        c.setPeriods(periods);
+        c.setPeriod(periods.front());
+        const QList<KlineBar> all = bars(400 + steps + 1);
+        QList<KlineBar> warmup = all.mid(0, 400);
+        for (KlineBar& bar : warmup) bar.index -= 400;
+        QList<KlineBar> session = all.mid(400);
+        for (KlineBar& bar : session) bar.index -= 400;
+        c.setWarmup(warmup);
+        c.reset({});
+        for (int step = 1; step <= steps; ++step) c.follow(session.mid(0, step));
+        QCoreApplication::processEvents();
+
+        QWidget* view = f.view.chartView();
+        const QPoint middle = f.rowPoint(c.chart()->data().rowCount() - 20).toPoint();
+        const auto wheel = [&](int notches) {
+            QWheelEvent event(middle, view->mapToGlobal(middle), QPoint(),
+                              QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &event);
+        };
+        if (gesture.startsWith(u"wheel in")) wheel(3);
+        if (gesture == u"wheel out") wheel(-3);
+        if (gesture == u"drag") {
+            QTest::mousePress(view, Qt::LeftButton, {}, middle);
+            QTest::mouseMove(view, middle + QPoint(160, 0));
+            QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(160, 0));
+        }
+        if (gesture.endsWith(u"a step")) c.follow(session);
+        const VlPointViewport& points = c.chart()->pointViewport();
+        QCOMPARE(points.autoScale(), gesture == u"none");  // the gesture was the user's own
+        const double zoomed = points.range().span();
+
+        for (int change = 1; change < periods.size(); ++change) {
+            const VlPeriod period = periods[change];
+            c.setPeriod(period);
+            QCoreApplication::processEvents();
+            const int last = c.chart()->data().rowCount() - 1;
+            const VlRange range = points.range();
+            const QString at = QStringLiteral("%1: %2 rows, range %3 … %4")
+                                   .arg(vlLabel(period)).arg(last + 1).arg(range.start).arg(range.end);
+            QVERIFY2(std::ceil(range.start) <= last && std::floor(range.end) >= last, qPrintable(at));
+            QVERIFY2(range.end - last <= 8.5, qPrintable(at));  // at most the right gap of 8 rows
+            QVERIFY2(std::floor(range.end) - std::max(0.0, std::ceil(range.start)) + 1 >= std::min(last + 1, 5),
+                     qPrintable(at));
+            // The first longer period still has rows enough for the zoom.
+            if (gesture == u"wheel in" && change == 1) QCOMPARE(range.span(), zoomed);
+        }
     }
 
     void minutePeriodsDoNotDrill() {

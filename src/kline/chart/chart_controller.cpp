@@ -205,7 +205,7 @@ void VlChartController::setPeriod(VlPeriod wanted) {
     remapDrawings();
     applyMarksAndDots();
     applyChrome();
-    if (_chart) rescaleAll();
+    if (_chart) frameNewPeriod();
     // The hovered row was a row of the other period.
     if (!crosshairAt()) _hoverRow.reset();
     bump();
@@ -654,6 +654,28 @@ void VlChartController::rescaleAll(bool follow) {
     if (points.autoScale() || follow) {
         const auto& panels = _chart->layout().panels;
         if (!panels.isEmpty()) points.rescale(*_chart, *panels.front().panel);
+    }
+    rescaleVisiblePanels();
+}
+
+// The range a zoom or pan left is counted in rows of the old period, which would show another stretch
+// of the new one, or none at all: the new period's rows are shown up to the latest, and a zoom in
+// keeps its row width while it still shows fewer rows than the automatic range.
+void VlChartController::frameNewPeriod() {
+    VlPointViewport& points = _chart->pointViewport();
+    const auto& panels = _chart->layout().panels;
+    if (_fitAllMode || points.autoScale() || !points.hasRange() || panels.isEmpty()) {
+        rescaleAll();
+        return;
+    }
+    const VlRange latest = latestOrFit(*_chart, *panels.front().panel, points);
+    if (!latest.valid()) return;
+    const double zoomed = points.range().widened().span();
+    if (zoomed < latest.span()) {
+        points.setRange({latest.end - zoomed, latest.end});
+    } else {
+        points.setAutoScale(true);
+        points.setRange(latest);
     }
     rescaleVisiblePanels();
 }

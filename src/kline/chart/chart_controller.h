@@ -222,6 +222,7 @@ private:
     void applyCandleStyle();
     void rescaleVisiblePanels();
     void rescaleAll(bool follow = false);
+    void frameNewPeriod();
     void applyFitAll();
     VlRange fitAllRange() const;
     void applyPointAxis();
