@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QWheelEvent>
 
 using namespace vl;
 
@@ -635,6 +636,59 @@ private slots:
         QVERIFY(crosshairBar(at).startsWith(u'#'));
         QCOMPARE(legendBar(), crosshairBar(at));
         setPeriod(VlPeriod::day);
+    }
+
+    // Real clicks on the period chips, after a wheel zoom or a drag on the chart or none: each period
+    // shows its bars up to the latest revealed one.
+    void aPeriodChipShowsTheLatestBars_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("chips");
+        const QStringList days{"period-week", "period-month", "period-week", "period-day"};
+        QTest::newRow("days, 40 steps") << QStringLiteral("blind_a") << 40 << QString() << days;
+        QTest::newRow("days, 40 steps, wheel") << QStringLiteral("blind_a") << 40 << QStringLiteral("wheel") << days;
+        QTest::newRow("days, 1 step, drag") << QStringLiteral("blind_a") << 1 << QStringLiteral("drag") << days;
+        QTest::newRow("minutes, 1 step, wheel") << QStringLiteral("minute_etf") << 1 << QStringLiteral("wheel")
+                                                << QStringList{"period-min5", "period-min15", "period-min30", "period-min1"};
+    }
+    void aPeriodChipShowsTheLatestBars() {
+        QFETCH(QString, mode);
+        QFETCH(int, steps);
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, chips);
+        openGame(mode);
+        click(chips.last());
+        QVERIFY(idle());
+        if (steps > 1) seek(steps - 1);
+        key(Qt::Key_H);
+        turn();
+        QWidget* view = chart()->chartView();
+        const QPoint at = onRow(page()->host().chart().revealedRows() - 10);
+        mouseTo(view, at);
+        if (gesture == u"wheel") {
+            QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, 3 * QWheelEvent::DefaultDeltasPerStep),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view, &wheel);
+        } else if (gesture == u"drag") {
+            QWindow* w = window()->windowHandle();
+            QTest::mousePress(w, Qt::LeftButton, {}, view->mapTo(window(), at));
+            QTest::mouseMove(w, view->mapTo(window(), at + QPoint(200, 0)));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, view->mapTo(window(), at + QPoint(200, 0)));
+        }
+        turn();
+        const VlChart& c = *page()->host().chart().chart();
+        QCOMPARE(c.pointViewport().autoScale(), gesture.isEmpty());
+        for (const QString& chip : chips) {
+            click(chip);
+            QVERIFY(idle());
+            turn();
+            const int last = c.data().rowCount() - 1;
+            const VlRowRange shown = c.rowsInRange();
+            const QString where = QStringLiteral("%1: rows %2 … %3 of %4").arg(chip).arg(shown.first).arg(shown.last).arg(last + 1);
+            QVERIFY2(c.pointViewport().range().start <= last && shown.last == last, qPrintable(where));
+            QVERIFY2(shown.last - shown.first + 1 >= std::min(last + 1, 5), qPrintable(where));
+        }
     }
 
     void aWeekDoubleClickDrillsToTheDays() {
