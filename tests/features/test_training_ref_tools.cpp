@@ -55,6 +55,26 @@ private slots:
         QCOMPARE(placer.besideCard(scene, cardTop, 290), (Placement{left, top}));
     }
 
+    // In the stacked layout the price panel is short and the volume panel lies below it: the row
+    // moved below the card would cover the volume bars, so the pill stands beside the card instead.
+    void theRowStaysOverAShortPricePanel_data() {
+        QTest::addColumn<double>("priceHeight");
+        QTest::addColumn<std::optional<double>>("left");
+        QTest::addColumn<double>("top");
+        QTest::newRow("tall price panel: below the card") << 440.0 << std::optional<double>() << 130.0;
+        QTest::newRow("short price panel: the pill beside the card") << 165.0 << std::optional<double>(4.0) << 4.0;
+    }
+    void theRowStaysOverAShortPricePanel() {
+        QFETCH(double, priceHeight);
+        QFETCH(std::optional<double>, left);
+        QFETCH(double, top);
+        RefToolsScene scene = sceneOf(800, 600);  // the whole chart, volume panel included
+        scene.pointer = QPointF(300, 20);
+        scene.pane = VlPaneHit{QRectF(0, 0, 800, priceHeight), true, QStringLiteral("p-price")};
+        RefToolsPlacer placer;
+        QCOMPARE(placer.besideCard(scene, 10, 290), (Placement{left, top}));
+    }
+
     void homeWithoutAPricePanelPointer_data() {
         QTest::addColumn<bool>("pointer");
         QTest::addColumn<bool>("row");

@@ -317,6 +317,40 @@ private slots:
         QVERIFY(!f.controller.hoverRow());
     }
 
+    // The card stays inside the price panel wherever the mouse is on it; a panel too short for the
+    // whole card (the stacked layout's) gets the compact card without the legend's values.
+    void theCardFitsItsPricePanel_data() {
+        QTest::addColumn<int>("viewHeight");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("tall panel: the whole card") << 600 << false;
+        QTest::newRow("short panel: the compact card") << 240 << true;
+    }
+    void theCardFitsItsPricePanel() {
+        QFETCH(int, viewHeight);
+        QFETCH(bool, compact);
+        Fixture f;
+        f.view.resize(800, viewHeight);
+        QCoreApplication::processEvents();
+        const QRectF price = f.controller.chart()->layout().panels.front().graphArea;
+        const QPoint origin = f.view.chartView()->mapTo(&f.view, QPoint(0, 0));
+        qint64 ms = 1000;
+        for (const double part : {0.05, 0.5, 0.95}) {
+            const QPointF at(f.rowPoint(20).x(), price.top() + price.height() * part);
+            f.send(QEvent::MouseMove, at, ms += 10);
+            const QWidget* card = f.view.readoutCard();
+            QVERIFY(card);
+            QCOMPARE(card->objectName(), QStringLiteral("cursor-readout"));
+            const QRectF shown = QRectF(card->geometry()).translated(-origin);
+            QVERIFY2(price.contains(shown), qPrintable(QStringLiteral("card %1 … %2 in a panel %3 … %4")
+                                                            .arg(shown.top()).arg(shown.bottom())
+                                                            .arg(price.top()).arg(price.bottom())));
+            QStringList texts;
+            for (const QLabel* label : card->findChildren<QLabel*>()) texts.append(label->text());
+            QCOMPARE(texts.contains(QStringLiteral("MA5 ")), !compact);
+            QVERIFY(texts.contains(QStringLiteral("收 ")));
+        }
+    }
+
     void cardLinesFollowTheRow() {
         Fixture f;
         QList<KlineBar> session = bars(40);

@@ -249,11 +249,11 @@ void VlCandleChart::refreshCard() {
         const std::optional<VlBarReadout> r = _controller.readout();
         if (!r) return;
         const QList<VlLegendEntry> entries = _controller.legendEntries(theme);
-        int lines = int(entries.size()) + 4;
-        lines += int(r->changePct.has_value()) + int(r->warmup) + int(r->volumeRatio.has_value()) +
-                 int(_extraMetric && r->extra) + int(r->hasMinute);
-        height = vlReadoutCardHeight(lines);
-        card = new VlCursorReadout(*r, _extraMetric, entries, this);
+        const int legend = int(entries.size());
+        const bool extra = _extraMetric.has_value();
+        const bool compact = vlCursorReadoutCompact(*r, legend, extra, pane->area.height());
+        height = vlReadoutCardHeight(vlCursorReadoutLines(*r, legend, extra, compact));
+        card = new VlCursorReadout(*r, _extraMetric, entries, compact, this);
     } else {
         const std::optional<QList<VlPaneRow>> rows = _controller.paneReadoutRows(pane->id, theme);
         if (!rows || rows->isEmpty()) return;

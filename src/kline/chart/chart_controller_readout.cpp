@@ -43,6 +43,16 @@ QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height, double 
     return {left, top};
 }
 
+int vlCursorReadoutLines(const VlBarReadout& r, int legendLines, bool extraLine, bool compact) {
+    const int core = 4 + int(r.changePct.has_value()) + int(r.warmup);  // bar number, prices, volume
+    if (compact) return core;
+    return core + legendLines + int(r.volumeRatio.has_value()) + int(extraLine && r.extra) + int(r.hasMinute);
+}
+
+bool vlCursorReadoutCompact(const VlBarReadout& r, int legendLines, bool extraLine, double panelHeight) {
+    return vlReadoutCardHeight(vlCursorReadoutLines(r, legendLines, extraLine, false)) > panelHeight;
+}
+
 int VlChartController::shownRow() const {
     const int rows = _source.rowCount();
     return std::clamp(_hoverRow.value_or(rows - 1), 0, rows - 1);

@@ -74,4 +74,11 @@ QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height, double 
 // The expected height of a card of `lines` text lines.
 inline double vlReadoutCardHeight(int lines) { return lines * 18.0 + 14.0; }
 
+// The lines of the price panel's card for `readout` with `legendLines` indicator values and, with
+// `extraLine`, the extra metric's value. The compact form leaves out what the legend above the chart
+// shows as well (the indicator values, the volume ratio, the extra value and the minute hint).
+int vlCursorReadoutLines(const VlBarReadout& readout, int legendLines, bool extraLine, bool compact);
+// Whether a price panel `panelHeight` high takes the compact card: the full one would not fit in it.
+bool vlCursorReadoutCompact(const VlBarReadout& readout, int legendLines, bool extraLine, double panelHeight);
+
 }  // namespace vl

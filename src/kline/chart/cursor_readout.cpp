@@ -120,7 +120,7 @@ void VlReadoutCard::paintEvent(QPaintEvent*) {
 }
 
 VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlExtraMetric>& metric,
-                                 const QList<VlLegendEntry>& entries, QWidget* parent)
+                                 const QList<VlLegendEntry>& entries, bool compact, QWidget* parent)
     : VlReadoutCard(QStringLiteral("cursor-readout"), parent) {
     const VlReadoutCardStyle& st = style();
     setFixedWidth(int(widthFor(r)));
@@ -155,6 +155,10 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
     }
     col->addSpacing(st.lineGap);
     col->addWidget(pairLine(QStringLiteral("量"), vlVolumeText(r.volume), room));
+    if (compact) {
+        adjustSize();
+        return;
+    }
     if (r.volumeRatio)
         col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), room,
                                 std::nullopt,

@@ -56,8 +56,9 @@ private:
 class VlCursorReadout : public VlReadoutCard {
     Q_OBJECT
 public:
+    // The compact card leaves out what the legend above the chart shows as well.
     VlCursorReadout(const VlBarReadout& readout, const std::optional<VlExtraMetric>& metric,
-                    const QList<VlLegendEntry>& entries, QWidget* parent = nullptr);
+                    const QList<VlLegendEntry>& entries, bool compact = false, QWidget* parent = nullptr);
 
     // The card's width for `readout`: the usual card width, widened when a price pair and its gap
     // need more than half of the content, so large prices show whole side by side.

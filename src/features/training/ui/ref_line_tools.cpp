@@ -216,7 +216,9 @@ RefToolsPlacement RefToolsPlacer::place(const RefToolsScene& scene) {
 RefToolsPlacement RefToolsPlacer::besideCard(const RefToolsScene& scene, double cardTop, double cardLeft) {
     if (cardTop >= scene.homeTop + kHomeRowHeight) return {std::nullopt, scene.homeTop};
     const double below = cardTop + scene.cardHeight + kCardGap;
-    const double limit = scene.area.height() - kBottomRoom;
+    // The row stays over the prices: below a short price panel it would cover the volume bars.
+    const double bottom = scene.pane ? scene.pane->area.bottom() : scene.area.height();
+    const double limit = bottom - kBottomRoom;
     if (below > limit) {
         const double pointerX = scene.pointer ? scene.pointer->x() : cardLeft;
         return {grainLeft(pointerX, cardLeft, scene.area.width(), scene.cardWidth), scene.homeTop};
@@ -244,17 +246,14 @@ double RefToolsPlacer::grainLeft(double pointerX, double cardLeft, double areaWi
     return slotOf(_side, areaWidth);
 }
 
-double refToolsCardHeight(const VlChartController& chart, const std::optional<VlExtraMetric>& metric) {
+double refToolsCardHeight(const VlChartController& chart, const std::optional<VlExtraMetric>& metric,
+                          double panelHeight) {
     const std::optional<VlBarReadout> r = chart.readout();
-    int lines = 4 + int(chart.legendEntries(VlTheme::light()).size());
-    if (r) {
-        lines += r->changePct ? 1 : 0;
-        lines += r->warmup ? 1 : 0;
-        lines += r->volumeRatio ? 1 : 0;
-        lines += metric && r->extra ? 1 : 0;
-        lines += r->hasMinute ? 1 : 0;
-    }
-    return vlReadoutCardHeight(lines);
+    if (!r) return vlReadoutCardHeight(4);
+    const int legend = int(chart.legendEntries(VlTheme::light()).size());
+    const bool extra = metric.has_value();
+    return vlReadoutCardHeight(
+        vlCursorReadoutLines(*r, legend, extra, vlCursorReadoutCompact(*r, legend, extra, panelHeight)));
 }
 
 RefToolsStyle RefToolsStyle::build(const VlStyleContext& c) {
@@ -320,8 +319,8 @@ RefToolsScene RefLineToolsOverlay::scene() const {
     s.hoveredRow = _chart->hoverRow().has_value();
     if (s.pointer) s.pane = _chart->paneAtPosition(*s.pointer);
     s.hasReadout = _chart->readout().has_value();
-    if (s.pointer && s.hasReadout) {
-        s.cardHeight = refToolsCardHeight(*_chart, _metric);
+    if (s.pointer && s.hasReadout && s.pane) {
+        s.cardHeight = refToolsCardHeight(*_chart, _metric, s.pane->area.height());
         s.cardWidth = VlCursorReadout::widthFor(*_chart->readout());
     }
     return s;

@@ -82,8 +82,10 @@ private:
     std::optional<RefToolsPlacement> _last;
 };
 
-// The readout card's height estimate: one 18 px line per item it will show, plus its padding.
-double refToolsCardHeight(const VlChartController& chart, const std::optional<VlExtraMetric>& metric);
+// The readout card's height estimate in a price panel `panelHeight` high: one 18 px line per item
+// it will show, plus its padding.
+double refToolsCardHeight(const VlChartController& chart, const std::optional<VlExtraMetric>& metric,
+                          double panelHeight);
 
 struct RefToolsStyle {
     QColor background, border, text, muted, faint;
