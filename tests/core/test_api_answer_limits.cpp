@@ -9,12 +9,16 @@
 
 #include "core/network/api_client.h"
 #include "core/network/api_exception.h"
+#include "core/network/plain_fetcher.h"
 #include "core/network/qt_http_transport.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <atomic>
+#include <list>
+#include <thread>
 
 using namespace vl;
 using namespace vl::test;
@@ -72,6 +76,60 @@ const QByteArray kOpen(R"({"success":true,"data":{"pad":")"), kClose("\"}}");
 QByteArray envelopeOf(qsizetype size) { return kOpen + QByteArray(size - kOpen.size() - kClose.size(), 'x') + kClose; }
 
 QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n"; }
+
+// Answers every connection with a body without a length that never ends, each from a thread of its
+// own, so it writes as fast as the client takes it, and counts what it handed to the connection.
+// It stops when the client hangs up, or at `cap`, far past any limit, should the client never stop.
+class EndlessServer : public QTcpServer {
+public:
+    static constexpr qint64 kCap = 512 * 1024 * 1024;
+
+    EndlessServer() { listen(QHostAddress::LocalHost); }
+    ~EndlessServer() override {
+        for (std::thread& thread : _threads) thread.join();
+    }
+
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+    int ended() const { return _ended; }
+    // What each ended connection handed to its socket, in bytes.
+    QList<qint64> written() const {
+        QList<qint64> all;
+        for (const std::atomic<qint64>& bytes : _written) all.append(bytes);
+        return all;
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        std::atomic<qint64>& written = _written.emplace_back(0);
+        _threads.emplace_back([this, descriptor, &written] {
+            written = serve(descriptor);
+            ++_ended;
+        });
+    }
+
+private:
+    static qint64 serve(qintptr descriptor) {
+        QTcpSocket socket;
+        socket.setSocketDescriptor(descriptor);
+        socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
+        QByteArray head;
+        while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(-1)) head += socket.readAll();
+        qint64 queued = socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                     "Transfer-Encoding: chunked\r\n\r\n");
+        const QByteArray piece = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
+        while (queued - socket.bytesToWrite() < kCap) {
+            if (socket.bytesToWrite() < piece.size()) queued += socket.write(piece);
+            if (!socket.waitForBytesWritten(-1)) break;
+        }
+        return queued - socket.bytesToWrite();
+    }
+
+    std::list<std::thread> _threads;
+    std::list<std::atomic<qint64>> _written;
+    std::atomic<int> _ended = 0;
+};
 
 class Recorder : public ResponseSink {
 public:
@@ -138,6 +196,56 @@ private slots:
         QCOMPARE(error->statusCode(), status);
         // The rest of the body was never waited for: the client hung up.
         QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 10000);
+    }
+
+    // Calls at once, each answered by a body without a length that never ends: each fails as over
+    // its limit as soon as it passes it, through the API client as through the plain fetcher. What
+    // the server managed to hand to each connection is the limit, one read buffer of the network and
+    // what the two sockets' kernel buffers hold on loopback; the rest was never read. Without a bound
+    // on the read buffer the network read on far ahead of the calls, a hundred MB and more.
+    void anEndlessAnswerStopsAtItsLimit_data() {
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("one call") << false << 1;
+        QTest::newRow("six at once") << false << 6;
+        QTest::newRow("a plain fetch") << true << 1;
+    }
+    void anEndlessAnswerStopsAtItsLimit() {
+        QFETCH(bool, plain);
+        QFETCH(int, calls);
+        constexpr qint64 kLimit = 4 * 1024 * 1024;
+        constexpr qint64 kKernelBuffers = 16 * 1024 * 1024;
+        EndlessServer server;
+        auto transport = std::make_shared<QtHttpTransport>();
+        ApiClient::Setup setup{ApiConfig{server.url(QStringLiteral("/vl")).toString()}, [] { return QString(); },
+                               [] { return std::optional<QString>(); }, [] { return 0; }, nullptr, nullptr, transport};
+        setup.maxBodyBytes = kLimit;
+        auto client = std::make_shared<ApiClient>(std::move(setup));
+        const PlainFetcher fetcher(transport);
+        FetchOptions capped;
+        capped.maxBytes = kLimit;
+        QList<std::shared_ptr<TaskProbe<Json>>> apiCalls;
+        QList<std::shared_ptr<TaskProbe<QByteArray>>> fetches;
+        for (int i = 0; i < calls; ++i) {
+            if (plain)
+                fetches.append(probe(fetcher.fetch(server.url(QStringLiteral("/qr.png")), capped)));
+            else
+                apiCalls.append(probe(client->get(QStringLiteral("/api/train/leaderboard"))));
+        }
+        for (const auto& call : apiCalls) {
+            QTRY_VERIFY_WITH_TIMEOUT(call->done, 20000);
+            QCOMPARE(call->errorAs<ApiException>()->message(), QStringLiteral("服务返回了非预期内容"));
+        }
+        for (const auto& fetch : fetches) {
+            QTRY_VERIFY_WITH_TIMEOUT(fetch->done, 20000);
+            QCOMPARE(fetch->errorAs<FetchError>()->kind(), FetchError::Kind::tooLarge);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(server.ended(), calls, 20000);
+        for (const qint64 written : server.written()) {
+            QVERIFY2(written > kLimit, qPrintable(QString::number(written)));
+            QVERIFY2(written <= kLimit + QtHttpTransport::kReadBufferBytes + kKernelBuffers,
+                     qPrintable(QStringLiteral("%1 bytes written").arg(written)));
+        }
     }
 
     // A byte every 5 s never lets the receive limit (12 s) run out, but it is far below the floor

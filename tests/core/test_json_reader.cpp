@@ -73,6 +73,7 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
         {"optRealWithin", [](const Json& j) { return text(jr::optRealWithin(j, "field", 10)); }},
         {"wholeWithin", [](const Json& j) { return text(jr::wholeWithin(j, "field", -3, 10, -1)); }},
         {"optWholeWithin", [](const Json& j) { return text(jr::optWholeWithin(j, "field", -3, 10)); }},
+        {"optPriceWithin", [](const Json& j) { return text(jr::optPriceWithin(j, "field", 10)); }},
         {"boolean", [](const Json& j) { return text(jr::boolean(j, "field")); }},
         {"optBool", [](const Json& j) { return text(jr::optBool(j, "field")); }},
         {"object", [](const Json& j) { return QString::fromStdString(jr::object(j, "field").dump()); }},
@@ -100,6 +101,7 @@ const QHash<QString, std::function<QString(const Json&)>>& readers() {
         {"strict quantity", [](const Json& j) { return text(jstrict::quantity(j, "field")); }},
         {"strict realWithin", [](const Json& j) { return text(jstrict::realWithin(j, "field", 10)); }},
         {"strict wholeWithin", [](const Json& j) { return text(jstrict::wholeWithin(j, "field", -3, 10)); }},
+        {"strict priceWithin", [](const Json& j) { return text(jstrict::priceWithin(j, "field", 10)); }},
         {"strict boolean", [](const Json& j) { return text(jstrict::boolean(j, "field")); }},
         {"strict object", [](const Json& j) { return QString::fromStdString(jstrict::object(j, "field").dump()); }},
         {"strict list", [](const Json& j) { return text(jstrict::list(j, "field", Item::fromJson)); }},
@@ -157,6 +159,7 @@ private slots:
             {"list", "[]"},             {"listDropBad", "[]"}, {"enumOf", "none"},
             {"enumOf table", "none"}, {"lenientEnumOf", "none"},
             {"realWithin", "-1"}, {"optRealWithin", "none"}, {"wholeWithin", "-1"}, {"optWholeWithin", "none"},
+            {"optPriceWithin", "none"},
         };
         for (const auto& [reader, expected] : defaults) {
             QTest::newRow(qPrintable(QString(reader) + " missing")) << QString(reader) << QByteArray("{}") << QString(expected);
@@ -228,6 +231,15 @@ private slots:
         addCase("strict whole present", "strict wholeWithin", R"({"field":7})", "7");
         addCase("strict whole beyond", "strict wholeWithin", R"({"field":-5})", "error");
         addCase("strict whole null", "strict wholeWithin", R"({"field":null})", "error");
+        addCase("price inside", "optPriceWithin", R"({"field":0.5})", "0.5");
+        addCase("price at the edge", "optPriceWithin", R"({"field":10})", "10");
+        addCase("price beyond the edge", "optPriceWithin", R"({"field":10.000001})", "error");
+        addCase("price of 0", "optPriceWithin", R"({"field":0})", "error");
+        addCase("price of -0", "optPriceWithin", R"({"field":-0.0})", "error");
+        addCase("price below 0", "optPriceWithin", R"({"field":-1})", "error");
+        addCase("strict price present", "strict priceWithin", R"({"field":2.5})", "2.5");
+        addCase("strict price of 0", "strict priceWithin", R"({"field":0})", "error");
+        addCase("strict price missing", "strict priceWithin", "{}", "error");
     }
     void rangedReadersRefuseWhatLiesOutside() { check(); }
 
@@ -239,7 +251,8 @@ private slots:
         const double inf = std::numeric_limits<double>::infinity();
         const double nan = std::numeric_limits<double>::quiet_NaN();
         for (const char* reader :
-             {"realWithin", "optRealWithin", "wholeWithin", "strict realWithin", "strict wholeWithin"}) {
+             {"realWithin", "optRealWithin", "wholeWithin", "strict realWithin", "strict wholeWithin", "optPriceWithin",
+              "strict priceWithin"}) {
             QTest::newRow(qPrintable(QString(reader) + " infinite")) << QString(reader) << inf;
             QTest::newRow(qPrintable(QString(reader) + " infinite below")) << QString(reader) << -inf;
             QTest::newRow(qPrintable(QString(reader) + " not a number")) << QString(reader) << nan;

@@ -221,7 +221,7 @@ private slots:
         QTest::newRow("sellable at the most, lots of one")
             << QByteArray(R"({"sellable": 1000000000000, "lot_size": 1})") << qint64(1200) << most << 57;
         QTest::newRow("short at the most")
-            << QByteArray(R"({"qty": -1000000000000})") << qint64(1200) << most << 57;
+            << QByteArray(R"({"allow_short": true, "qty": -1000000000000})") << qint64(1200) << most << 57;
         QTest::newRow("cursor at 0") << QByteArray(R"({"cursor": 0})") << qint64(1200) << qint64(300) << 60;
         QTest::newRow("total at the most") << QByteArray(R"({"cursor": 0, "total_bars": 1000000000})")
                                            << qint64(1200) << qint64(300) << kMaxCount;

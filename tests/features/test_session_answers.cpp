@@ -237,6 +237,35 @@ private slots:
         open.chop(2);
         QTest::newRow("the answer cut short") << open;
     }
+    // Items kept from the answer before count with those parsed: a list that is longer than the
+    // game can hold only with them is refused, and the next honest answer reads whole.
+    void aListPastTheGameIsRefusedWithItsKeptItems_data() {
+        QTest::addColumn<QByteArray>("held");
+        QTest::addColumn<QByteArray>("tooLong");
+        QByteArray sixOfFive = answer("s1", 6);
+        sixOfFive.replace(R"("cursor":6,"total_bars":60)", R"("cursor":5,"total_bars":5)");
+        QTest::newRow("bars") << answer("s1", 5) << sixOfFive;
+        QByteArray threeFlagsOfTwo = withDaysAndFills(answer("s1", 2), "[true,false,true]", "[]");
+        threeFlagsOfTwo.replace(R"("total_bars":60)", R"("total_bars":2)");
+        QTest::newRow("minute-day flags") << answer("s1", 2) << threeFlagsOfTwo;
+        // A bar holds at most a thousand fills: the first bar a thousand, then one more.
+        QByteArrayList fills;
+        for (int i = 0; i < 1000; ++i) fills << fillText(0, 10.5);
+        const QByteArray atTheEdge = withDaysAndFills(answer("s1", 0), "null", "[" + fills.join(",") + "]");
+        fills << fillText(0, 10.5);
+        QTest::newRow("fills") << atTheEdge << withDaysAndFills(answer("s1", 0), "null", "[" + fills.join(",") + "]");
+    }
+    void aListPastTheGameIsRefusedWithItsKeptItems() {
+        QFETCH(QByteArray, held);
+        QFETCH(QByteArray, tooLong);
+        QVERIFY(std::holds_alternative<SessionView>(readThrough(held)));
+        QVERIFY(std::holds_alternative<QString>(readWhole(tooLong)));
+        QCOMPARE(std::get<QString>(readThrough(tooLong)), std::get<QString>(readWhole(tooLong)));
+        const auto after = readThrough(answer("s1", 7, ",", 1));
+        QVERIFY(std::holds_alternative<SessionView>(after));
+        QCOMPARE(std::get<SessionView>(after).bars, std::get<SessionView>(readWhole(answer("s1", 7, ",", 1))).bars);
+    }
+
     void aBrokenAnswerFailsAsAWholeOne() {
         QFETCH(QByteArray, broken);
         QVERIFY(std::holds_alternative<SessionView>(readThrough(answer("s1", 5))));

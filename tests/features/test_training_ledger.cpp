@@ -32,7 +32,6 @@ private slots:
                                                    << QStringList{"qty-close 卖 100 股（最少一手）"};
         QTest::newRow("short adds and covers") << R"({"max_buy_qty":400,"qty":-400,"allow_short":true})" << 0.5
                                                << QStringList{"qty-open 加空 200 股", "qty-close 平空 200 股"};
-        QTest::newRow("short without shorting") << R"({"max_buy_qty":400,"qty":-400})" << 0.5 << QStringList{"qty-close 平空 200 股"};
     }
     void qtyPreviewTexts() {
         QFETCH(QString, view);
@@ -116,7 +115,7 @@ private slots:
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QString>("result");  // the message, or "stop/take"
         const QString longPos = QStringLiteral(R"({"qty":100,"avg_cost":10,"last_close":11})");
-        const QString shortPos = QStringLiteral(R"({"qty":-100,"avg_cost":10,"last_close":9})");
+        const QString shortPos = QStringLiteral(R"({"allow_short":true,"qty":-100,"avg_cost":10,"last_close":9})");
         QTest::newRow("both empty clear both") << longPos << "" << "" << "-/-";
         QTest::newRow("long levels") << longPos << "12.5" << "10.45" << "10.45/12.5";
         QTest::newRow("take not a number") << longPos << "1.2.3" << "" << "止盈价填的不是数字";
@@ -304,7 +303,7 @@ private slots:
         QVERIFY(m.showStopSuggestion());
         const SessionView zeroCost = sessionOf(R"({"qty":100,"avg_cost":0,"last_close":8})");
         QCOMPARE(BracketMath(zeroCost).base(), 8.0);
-        const SessionView shortPos = sessionOf(R"({"qty":-100,"avg_cost":10,"last_close":9})");
+        const SessionView shortPos = sessionOf(R"({"allow_short":true,"qty":-100,"avg_cost":10,"last_close":9})");
         QVERIFY(!BracketMath(shortPos).showStopSuggestion());
         QCOMPARE(BracketMath(shortPos).at(true, 0.1), 9.0);
     }

@@ -20,9 +20,17 @@ Json minimalView() {
                   "initial_cash": 100000, "cash": 100000, "equity": 100000})");
 }
 
-SessionView viewWith(const char* members) {
+// Members of a view `cursor` bars in with `count` fills, a bar holding at most a thousand.
+QByteArray fillsAt(int cursor, int count) {
+    QByteArrayList fills;
+    for (int i = 0; i < count; ++i)
+        fills << R"({"bar_index": )" + QByteArray::number(i / 1000) + R"(, "side": "buy", "qty": 100, "price": 10})";
+    return R"({"cursor": )" + QByteArray::number(cursor) + R"(, "fills": [)" + fills.join(", ") + "]}";
+}
+
+SessionView viewWith(const QByteArray& members) {
     Json j = minimalView();
-    const Json extra = js(members);
+    const Json extra = parseJson(members);
     for (auto it = extra.begin(); it != extra.end(); ++it) j[it.key()] = *it;
     return SessionView::fromJson(j);
 }
@@ -194,6 +202,39 @@ private slots:
         QTest::newRow("score bars below 0") << score(R"("played_bars": -5)");
         QTest::newRow("score fees of 1e308") << score(R"("total_fee": 1e308)");
         QTest::newRow("previous game's openings below 0") << QByteArray(R"({"prev": {"open_count": -5}})");
+        QTest::newRow("short in a long-only mode") << QByteArray(R"({"qty": -5, "sellable": 0})");
+        QTest::newRow("short where no mode says") << QByteArray(R"({"qty": -5, "allow_short": false})");
+        QTest::newRow("last close of 0") << QByteArray(R"({"last_close": 0})");
+        QTest::newRow("last close below 0") << QByteArray(R"({"last_close": -10})");
+        QTest::newRow("fill price of 0") << fill("100", "0");
+        QTest::newRow("fill price below 0") << fill("100", "-10");
+        QTest::newRow("take profit of 0") << QByteArray(R"({"take_profit": 0})");
+        QTest::newRow("stop loss below 0") << QByteArray(R"({"stop_loss": -5})");
+        QTest::newRow("take profit just past the bound") << QByteArray(R"({"take_profit": 1000000000000.5})");
+        const auto bar = [](const char* list, const char* prices) {
+            return QByteArray("{\"") + list + R"(": [{"i": 0, "o": 10, "h": 11, "l": 9, "c": 10}, {"i": 1, )" +
+                   prices + "}]}";
+        };
+        QTest::newRow("bar high of 1e308") << bar("bars", R"("o": 10, "h": 1e308, "l": 9, "c": 10)");
+        QTest::newRow("bar close just past the bound") << bar("bars", R"("o": 10, "h": 11, "l": 9, "c": 1000000000000.5)");
+        QTest::newRow("bar open of 0") << bar("bars", R"("o": 0, "h": 11, "l": 9, "c": 10)");
+        QTest::newRow("bar low of 0") << bar("bars", R"("o": 10, "h": 11, "l": 0, "c": 10)");
+        QTest::newRow("bar close below 0") << bar("bars", R"("o": 10, "h": 11, "l": 9, "c": -10)");
+        QTest::newRow("bar high below 0") << bar("bars", R"("o": -10, "h": -5, "l": -12, "c": -10)");
+        QTest::newRow("warm-up bar of 1e308") << bar("warmup", R"("o": 1e308, "h": 1e308, "l": 9, "c": 10)");
+        QTest::newRow("warm-up bar low below 0") << bar("warmup", R"("o": 10, "h": 11, "l": -1, "c": 10)");
+        QTest::newRow("warm-up bar close of 0") << bar("warmup", R"("o": 10, "h": 11, "l": 9, "c": 0)");
+        // Lists longer than the session's own figures allow.
+        QTest::newRow("more bars than the session has")
+            << QByteArray(R"({"cursor": 1, "total_bars": 1, "bars": [{"i": 0, "o": 10, "h": 11, "l": 9, "c": 10},
+                             {"i": 1, "o": 10, "h": 11, "l": 9, "c": 10}]})");
+        QTest::newRow("more minute-day flags than bars")
+            << QByteArray(R"({"cursor": 2, "total_bars": 2, "minute_days": [true, false, true]})");
+        QTest::newRow("more warm-up bars than it shows")
+            << QByteArray(R"({"warmup_bars": 1, "warmup": [{"i": -2, "o": 10, "h": 11, "l": 9, "c": 10},
+                             {"i": -1, "o": 10, "h": 11, "l": 9, "c": 10}]})");
+        QTest::newRow("more fills than the bars revealed hold") << fillsAt(3, 4001);
+        QTest::newRow("200,000 fills four bars in") << fillsAt(3, 200000);
     }
     void figuresNoGameCanHoldAreRefused() {
         QFETCH(QByteArray, members);
@@ -249,7 +290,7 @@ private slots:
     // The edges of what a game can hold still read.
     void figuresAtTheEdgesRead() {
         const SessionView v =
-            viewWith(R"({"cursor": 60, "total_bars": 60, "qty": -1000000000000, "sellable": 0,
+            viewWith(R"({"cursor": 60, "total_bars": 60, "allow_short": true, "qty": -1000000000000, "sellable": 0,
             "cash": -1000000000000, "equity": 1000000000000, "max_buy_qty": 1000000000000, "lot_size": 0,
             "fills": [{"bar_index": 0, "side": "short", "qty": 1000000000000, "price": 1000000000000}]})");
         QCOMPARE(v.cursor, 60);
@@ -261,6 +302,17 @@ private slots:
         const SessionView start = viewWith(R"({"cursor": 0, "total_bars": 0, "hold_return_pct": -1e300})");
         QCOMPARE(start.cursor, 0);
         QCOMPARE(start.holdReturnPct, -1e300);
+        const SessionView priced = viewWith(R"({"cursor": 1, "total_bars": 2, "warmup_bars": 1, "last_close": 0.001,
+            "take_profit": 1000000000000, "stop_loss": 0.001, "minute_days": [true, false],
+            "bars": [{"i": 0, "o": 0.001, "h": 1000000000000, "l": 0.001, "c": 0.001},
+                     {"i": 1, "o": 10, "h": 11, "l": 9, "c": 10}],
+            "warmup": [{"i": -1, "o": 1000000000000, "h": 1000000000000, "l": 1000000000000, "c": 1000000000000}]})");
+        QCOMPARE(priced.bars.size(), 2);
+        QCOMPARE(priced.bars.first().high, 1e12);
+        QCOMPARE(priced.warmup.size(), 1);
+        QCOMPARE(priced.lastClose, 0.001);
+        QCOMPARE(viewWith(fillsAt(3, 4000)).fills.size(), 4000);
+        QCOMPARE(viewWith(R"({"allow_short": true, "qty": -5})").qty, -5);
     }
 
     // A cosmetic member of the wrong shape never fails a training step.
@@ -364,8 +416,8 @@ private slots:
         QTest::newRow("buy truncates to lots") << QByteArray(R"({"max_buy_qty": 1250})") << true << 0.5 << qint64(600) << qint64(0) << false;
         QTest::newRow("bought today") << QByteArray(R"({"qty": 300, "sellable": 0})") << false << 0.5 << qint64(0) << qint64(0) << false;
         QTest::newRow("rounds up to a lot") << QByteArray(R"({"qty": 300, "sellable": 300})") << false << 0.25 << qint64(0) << qint64(100) << true;
-        QTest::newRow("short half") << QByteArray(R"({"qty": -500})") << false << 0.5 << qint64(200) << qint64(200) << false;
-        QTest::newRow("short below a lot") << QByteArray(R"({"qty": -50})") << false << 1.0 << qint64(0) << qint64(0) << false;
+        QTest::newRow("short half") << QByteArray(R"({"allow_short": true, "qty": -500})") << false << 0.5 << qint64(200) << qint64(200) << false;
+        QTest::newRow("short below a lot") << QByteArray(R"({"allow_short": true, "qty": -50})") << false << 1.0 << qint64(0) << qint64(0) << false;
         QTest::newRow("lot of zero") << QByteArray(R"({"qty": 300, "sellable": 300, "lot_size": 0})") << false << 1.0 << qint64(0) << qint64(0) << false;
         QTest::newRow("whole position") << QByteArray(R"({"qty": 300, "sellable": 300})") << false << 1.0 << qint64(300) << qint64(300) << false;
     }
@@ -407,7 +459,7 @@ private slots:
     void remainingAndLiquidation() {
         QCOMPARE(viewWith(R"({"cursor": 60, "total_bars": 60})").remaining(), 0);
         QCOMPARE(viewWith(R"({"cursor": 10, "total_bars": 60})").remaining(), 50);
-        QVERIFY(!viewWith(R"({"liquidation_price": 9, "last_close": 0})").liquidationDistance());
+        QVERIFY(!viewWith(R"({"liquidation_price": 9})").liquidationDistance());
         QVERIFY(!viewWith(R"({"last_close": 10})").liquidationDistance());
         QCOMPARE(*viewWith(R"({"liquidation_price": 9, "last_close": 10})").liquidationDistance(), 0.1);
         QCOMPARE(*viewWith(R"({"liquidation_price": 12, "last_close": 10})").liquidationDistance(), 0.2);

@@ -57,6 +57,17 @@ std::optional<std::int64_t> optWholeWithin(const Json& object, std::string_view 
     return value;
 }
 
+std::optional<double> optPriceWithin(const Json& object, std::string_view key, double limit) {
+    const std::optional<double> value = optNum(object, key);
+    if (value) priceWithin(*value, key, limit);
+    return value;
+}
+
+double priceWithin(double value, std::string_view key, double limit) {
+    if (!(value > 0 && value <= limit)) outOfRange(key);
+    return value;
+}
+
 }  // namespace jr
 
 namespace jstrict {
@@ -79,6 +90,11 @@ double realWithin(const Json& object, std::string_view key, double limit) {
 std::int64_t wholeWithin(const Json& object, std::string_view key, std::int64_t low, std::int64_t high) {
     member(object, key);
     return jr::wholeWithin(object, key, low, high);
+}
+
+double priceWithin(const Json& object, std::string_view key, double limit) {
+    member(object, key);
+    return *jr::optPriceWithin(object, key, limit);
 }
 
 }  // namespace jstrict

@@ -34,6 +34,10 @@ std::int64_t wholeWithin(const Json& object, std::string_view key, std::int64_t 
                          std::int64_t fallback = 0);
 std::optional<std::int64_t> optWholeWithin(const Json& object, std::string_view key, std::int64_t low,
                                            std::int64_t high);
+// A price: a finite real above 0 and at most limit.
+std::optional<double> optPriceWithin(const Json& object, std::string_view key, double limit);
+// The same rule for a price already read, under the name of the member it came from.
+double priceWithin(double value, std::string_view key, double limit);
 
 }  // namespace jr
 
@@ -43,6 +47,7 @@ int count(const Json& object, std::string_view key);
 std::int64_t quantity(const Json& object, std::string_view key);
 double realWithin(const Json& object, std::string_view key, double limit);
 std::int64_t wholeWithin(const Json& object, std::string_view key, std::int64_t low, std::int64_t high);
+double priceWithin(const Json& object, std::string_view key, double limit);
 
 }  // namespace jstrict
 

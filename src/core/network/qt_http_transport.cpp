@@ -282,6 +282,7 @@ QCoro::Task<void> QtHttpTransport::stream(HttpRequest request, ResponseSink& sin
     throwIfCancelled(cancel);
     ReplyPtr reply(start(request));
     QNetworkReply* raw = reply.get();
+    raw->setReadBufferSize(kReadBufferBytes);
     auto* watchdog = new ReplyWatchdog(raw, request.timeouts, this);
     const CancelHook hook(cancel, raw);
     SinkFeeder feeder(raw, sink);

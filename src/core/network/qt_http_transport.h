@@ -14,6 +14,10 @@ namespace vl {
 class QtHttpTransport : public QObject, public HttpTransport {
     Q_OBJECT
 public:
+    // What the network reads of an answer ahead of the program: it stops reading until the program
+    // has taken that much, so an answer never piles up faster than it is taken, whatever its length.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+
     explicit QtHttpTransport(QObject* parent = nullptr);
 
     QCoro::Task<HttpResponse> send(HttpRequest request, CancelToken cancel) override;

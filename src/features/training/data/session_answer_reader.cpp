@@ -240,6 +240,9 @@ void SessionAnswerReader::complete(Reading reading, SessionView& view) {
     view.fills = joined(held.fills, reading.fills.kept, std::move(view.fills));
     if (reading.minuteDays.at >= 0)
         view.minuteDays = joined(held.minuteDays, reading.minuteDays.kept, view.minuteDays.value_or(QList<bool>{}));
+    // The view read had only the items not kept; whole, the lists may be more than the game holds.
+    // Nothing is held of an answer refused here.
+    view.requireListsFitGame();
     hold(reading.bars, reading.held.bars, view.bars);
     if (reading.bars.at >= 0) reading.held.barsSerial = view.barsLineage.serial;
     hold(reading.fills, reading.held.fills, view.fills);

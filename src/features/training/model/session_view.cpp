@@ -46,9 +46,14 @@ constexpr std::array<jr::EnumWord<FillKind>, 6> kFillKindWords{{
 // What no game can hold. A game starts with 100,000 in cash, and not even a lucky, leveraged one
 // comes near ten million times that, nor a position or a price near these figures: beyond them an
 // answer is broken or hostile, and it is refused rather than shown. Both stay far inside what a
-// double holds exactly, so the results and lot sizes worked out from them stay exact too.
+// double holds exactly, so the results and lot sizes worked out from them stay exact too. A price
+// (of a bar, a fill, a bracket level, the last close) is also above 0.
 constexpr double kMaxGameMoney = 1e12;
 constexpr qint64 kMaxGameQuantity = 1'000'000'000'000;
+// A bar holds the fills of the trainee's own orders, one press each and each answered before the
+// next is sent, and a few the system makes: a stop or a take, a liquidation, a forced close at the
+// end, the position taken over at the start. No one presses a thousand times on one bar.
+constexpr qint64 kMaxFillsPerBar = 1000;
 // Percentages, rates and factors are not bounded, but must be numbers.
 constexpr double kAnyFinite = std::numeric_limits<double>::max();
 
@@ -79,6 +84,21 @@ qint64 units(const Json& json, std::string_view key, qint64 fallback = 0) {
 qint64 position(const Json& json, std::string_view key) {
     return jr::wholeWithin(json, key, -kMaxGameQuantity, kMaxGameQuantity);
 }
+std::optional<double> optPrice(const Json& json, std::string_view key) {
+    return jr::optPriceWithin(json, key, kMaxGameMoney);
+}
+
+// A bar of the session or its warm-up, its prices held to what a game can hold.
+KlineBar gameBar(const Json& json) {
+    const KlineBar bar = KlineBar::fromJson(json);
+    jr::priceWithin(bar.open, "o", kMaxGameMoney);
+    jr::priceWithin(bar.high, "h", kMaxGameMoney);
+    jr::priceWithin(bar.low, "l", kMaxGameMoney);
+    jr::priceWithin(bar.close, "c", kMaxGameMoney);
+    return bar;
+}
+
+[[noreturn]] void outOfRange(const char* key) { throw JsonReadError("字段 " + std::string(key) + " 超出范围"); }
 
 }  // namespace
 
@@ -173,7 +193,7 @@ TrainFill TrainFill::fromJson(const Json& json) {
     f.sideWord = jstrict::str(json, "side");
     f.side = jr::enumFromWord(f.sideWord, kFillSideWords, FillSide::other);
     f.qty = jstrict::wholeWithin(json, "qty", 0, kMaxGameQuantity);
-    f.price = jstrict::realWithin(json, "price", kMaxGameMoney);
+    f.price = jstrict::priceWithin(json, "price", kMaxGameMoney);
     f.forced = jr::boolean(json, "forced");
     const FillKind unnamed = f.forced ? FillKind::forced : FillKind::manual;
     const std::optional<QString> kind = jr::optStr(json, "kind");
@@ -232,7 +252,7 @@ SessionView SessionView::fromJson(const Json& json) {
     v.marginUsed = money(json, "margin_used");
     v.maxLeverage = figure(json, "max_leverage", 1);
     v.available = optMoney(json, "available");
-    v.lastClose = money(json, "last_close");
+    v.lastClose = optPrice(json, "last_close").value_or(0);
     v.lotSize = units(json, "lot_size", 100);
     v.maxBuyQty = units(json, "max_buy_qty");
     v.unit = jr::str(json, "unit", QStringLiteral("股"));
@@ -241,9 +261,11 @@ SessionView SessionView::fromJson(const Json& json) {
     v.warmupBars = tally(json, "warmup_bars", 250);
     v.allowShort = jr::boolean(json, "allow_short");
     v.tPlusOne = jr::boolean(json, "t_plus_one", true);
-    v.bars = jr::list(json, "bars", KlineBar::fromJson);
+    // A long-only mode is never short.
+    if (v.qty < 0 && !v.allowShort) outOfRange("qty");
+    v.bars = jr::list(json, "bars", gameBar);
     v.fills = jr::list(json, "fills", TrainFill::fromJson);
-    v.warmup = jr::list(json, "warmup", KlineBar::fromJson);
+    v.warmup = jr::list(json, "warmup", gameBar);
     v.tsCode = jr::optStr(json, "ts_code");
     v.displayName = jr::optStr(json, "display_name");
     v.score = optNested(json, "score", Scorecard::fromJson);
@@ -252,8 +274,8 @@ SessionView SessionView::fromJson(const Json& json) {
     v.heavyDays = tally(json, "heavy_days");
     v.openCount = tally(json, "open_count");
     v.liquidationPrice = optMoney(json, "liquidation_price");
-    v.takeProfit = optMoney(json, "take_profit");
-    v.stopLoss = optMoney(json, "stop_loss");
+    v.takeProfit = optPrice(json, "take_profit");
+    v.stopLoss = optPrice(json, "stop_loss");
     v.custom = jr::boolean(json, "custom");
     v.pattern = jr::optStr(json, "pattern");
     v.patternName = jr::optStr(json, "pattern_name");
@@ -287,7 +309,15 @@ SessionView SessionView::fromJson(const Json& json) {
     v.playedBars = tally(json, "played_bars");
     jr::optBool(json, "at_end");
     jr::optNum(json, "liquidation_count");
+    v.requireListsFitGame();
     return v;
+}
+
+void SessionView::requireListsFitGame() const {
+    if (bars.size() > totalBars) outOfRange("bars");
+    if (minuteDays && minuteDays->size() > totalBars) outOfRange("minute_days");
+    if (warmup.size() > warmupBars) outOfRange("warmup");
+    if (fills.size() > (qint64(cursor) + 1) * kMaxFillsPerBar) outOfRange("fills");
 }
 
 QList<VlPeriod> SessionView::periods() const {

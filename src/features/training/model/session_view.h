@@ -197,6 +197,11 @@ public:
     // Throws JsonReadError for a missing required member, a mistyped member, a present nested member
     // that is not an object or a list item that is not an object.
     static SessionView fromJson(const Json& json);
+    // Throws JsonReadError when a list is longer than the session's own figures allow: more bars or
+    // minute-day flags than the session has bars, more warm-up bars than it shows, more fills than
+    // the bars revealed can hold. fromJson checks it; a reader that puts more items in after calls it
+    // again.
+    void requireListsFitGame() const;
 
     bool isMinute() const { return barFreq == BarFreq::minute; }
     bool isFinished() const { return status == SessionStatus::finished; }
