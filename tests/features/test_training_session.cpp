@@ -511,6 +511,7 @@ private slots:
         if (press == u"bracket") probe(controller().setBracket(9.5));
         if (press == u"finish") probe(controller().finish());
         settle(12000);  // a held answer runs out at the client's limit
+        settle();
 
         const SessionUiState s = state();
         QVERIFY(!s.busy && !s.confirming);
