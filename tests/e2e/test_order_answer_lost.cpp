@@ -1,11 +1,12 @@
 // The training page in the whole program, with a relay between it and the stub server that lets a
 // buy through and loses its answer before a byte of it: the server fills the order once, and the
-// page shows the position the server holds, read again, beside the failure.
+// page shows the position the server holds, read again, and says that the buy was filled.
 
 #include <QtTest>
 
 #include "core/network/api_providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_snackbar.h"
 #include "e2e/app_driver.h"
 #include "features/training/ui/game/game_host.h"
 #include "features/training/ui/training_page.h"
@@ -67,7 +68,9 @@ private slots:
         QVERIFY(shown.qty > 0);
         QCOMPARE(shown.fills.size(), 1);
         QVERIFY(statGridTexts().contains(QString::number(shown.qty) + QLatin1Char(' ') + shown.unit));
-        QVERIFY(state().error);
+        // What the trainee reads says that the buy went through, so that nobody buys a second time.
+        QCOMPARE(state().error, std::optional<QString>(QStringLiteral("网络断了一下 —— 这笔买入已经成交")));
+        QCOMPARE(VlSnackbarHost::of(page())->currentMessage(), *state().error);
     }
 };
 

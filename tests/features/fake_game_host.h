@@ -92,6 +92,7 @@ public:
     void setNoHint(bool noHint) override { calls << QStringLiteral("noHint %1").arg(noHint); }
     void clearHint() override { calls << QStringLiteral("clearHint"); }
     void confirm() override { calls << QStringLiteral("confirm"); }
+    void retry() override { calls << QStringLiteral("retry"); }
 
 private:
     QCoro::Task<void> record(QString call) {

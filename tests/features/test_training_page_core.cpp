@@ -4,9 +4,15 @@
 #include <QtTest>
 
 #include "core/json/json_reader.h"
+#include "core/network/token_refresh_client.h"
+#include "core/storage/token_store.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_snackbar.h"
 #include "features/training/ui/training_page.h"
+#include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
+#include "support/task_probe.h"
+#include "support/token_maker.h"
 #include "training_page_fixture.h"
 
 #include <QAbstractButton>
@@ -31,6 +37,14 @@ bool enabled(QWidget* page, const char* key) {
     return button && button->isEnabled();
 }
 
+QWidget* shownWidget(QWidget* page, const char* key) {
+    for (QWidget* w : page->findChildren<QWidget*>(QLatin1String(key)))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+QString snackText(QWidget* page) { return VlSnackbarHost::of(page)->currentMessage(); }
+
 // The ledger's figures, as they read: "持仓 3800 股", "可卖 3800 股", ...
 QStringList statTexts(QWidget* page) {
     QStringList texts;
@@ -45,8 +59,17 @@ QStringList statTexts(QWidget* page) {
 class TrainingPageCore : public QObject, protected TrainingPageFixture {
     Q_OBJECT
 
+    static inline int _signOuts = 0;
+    static QCoro::Task<void> signOutNoted() {
+        ++_signOuts;
+        co_return;
+    }
+
 private slots:
-    void init() { setUpOverTheSessionCore(); }
+    void init() {
+        _signOuts = 0;
+        setUpOverTheSessionCore();
+    }
     void cleanup() { tearDown(); }
 
     // The sell was carried out, but its answer was a gateway's 504 and the session could not be read
@@ -93,6 +116,97 @@ private slots:
         QVERIFY(!statTexts(page).contains(QStringLiteral("3800 股")));
         for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game"})
             QVERIFY2(enabled(page, key), key);
+        // Once read, the trainee is told what became of the sale, and is not asked to sell again.
+        QCOMPARE(snackText(page), QStringLiteral("服务器没有正常答复（504） —— 这笔卖出已经成交"));
+    }
+
+    // While the result of a sale is confirmed, nothing on the page opens another game: today's
+    // question in the header takes no click until the sale's result is read and shown.
+    void nothingOpensAnotherGameWhileTheResultIsConfirmed() {
+        _transport->on("GET", "/api/train/daily",
+                       FakeAnswer::data(Json{{"mode", "blind_a"}, {"mode_label", "双盲"}, {"played", false}}));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 3800, "sellable": 3800})")));
+        _transport->on("GET", kSession, FakeAnswer::raw(503, kGatewayPage));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 3800, "sellable": 3800})")));
+        _transport->on("POST", kSession + "/order", FakeAnswer::fail(TransportFailure::connectionError));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        QWidget* daily = shownWidget(page, "training-daily-todo");
+        QVERIFY(daily && daily->isEnabled());
+
+        QTest::mouseClick(shownButton(page, "order-sell"), Qt::LeftButton);
+        settle();
+        QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
+        const QString here = vlRouter().currentLocation();
+        daily = shownWidget(page, "training-daily-todo");
+        QVERIFY(daily && !daily->isEnabled());
+        QTest::mouseClick(daily, Qt::LeftButton);
+        settle();
+        QCOMPARE(vlRouter().currentLocation(), here);
+
+        _clock->advance(1000);
+        settle();
+        QVERIFY(!shownByKey(page, QStringLiteral("confirming-banner")));
+        QCOMPARE(snackText(page), QStringLiteral("网络断了一下 —— 这笔卖出没有成交"));
+        daily = shownWidget(page, "training-daily-todo");
+        QVERIFY(daily && daily->isEnabled());
+        QTest::mouseClick(daily, Qt::LeftButton);
+        settle();
+        QVERIFY(vlRouter().currentLocation() != here);
+    }
+
+    // The server turns the sale's sign-in down (401) and the sign-in cannot be renewed, the renewal
+    // being answered 503 or 429: nothing was carried out. The page says so, reads nothing, keeps the
+    // game playable and offers to send the sale again; the retry sells once.
+    void aSignInThatCannotBeRenewedSendsNothingAndOffersARetry_data() {
+        QTest::addColumn<int>("renewal");
+        QTest::newRow("renewal 503") << 503;
+        QTest::newRow("renewal 429") << 429;
+    }
+    void aSignInThatCannotBeRenewedSendsNothingAndOffersARetry() {
+        QFETCH(int, renewal);
+        auto store = std::make_shared<TokenStore>(std::make_shared<FakeSecureStore>());
+        probe(store->replaceIdentity(makeToken(1e10), QStringLiteral("r1")));
+        settle();
+        auto refresh = std::make_shared<TokenRefreshClient>(ApiConfig{QStringLiteral("http://api.test/vl")}, _transport);
+        ApiClient::Setup setup{ApiConfig{QStringLiteral("http://api.test/vl")},
+                               [] { return QStringLiteral("0123456789abcdef0123456789abcdef"); },
+                               [store] { return store->accessToken(); },
+                               [store] { return store->revision(); },
+                               [store, refresh] { return renewOrRefresh(store, refresh); },
+                               [] { return signOutNoted(); },
+                               _transport};
+        _container->overrideWithValue(trainRepositoryProvider,
+                                      std::make_shared<TrainRepository>(std::make_shared<ApiClient>(setup)));
+        _transport->on("POST", "/api/auth/wechat/refresh", FakeAnswer::json(renewal, Json{{"detail", "稍后再试"}}));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 3800, "sellable": 3800})")));
+        _transport->on("GET", kSession, FakeAnswer::json(401, Json{{"detail", "未登录"}}));
+        _transport->on("POST", kSession + "/order", FakeAnswer::json(401, Json{{"detail", "未登录"}}));
+        _transport->on("POST", kSession + "/order", FakeAnswer::data(sessionJson(R"({"qty": 1900, "sellable": 1900})")));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        QVERIFY(statTexts(page).contains(QStringLiteral("3800 股")));
+
+        QTest::mouseClick(shownButton(page, "order-sell"), Qt::LeftButton);
+        settle();
+        QCOMPARE(_transport->count("POST", kSession + "/order"), 1);
+        QCOMPARE(_transport->count("POST", "/api/auth/wechat/refresh"), 1);
+        QCOMPARE(_transport->count("GET", kSession), 1);  // nothing to confirm
+        QVERIFY(!shownByKey(page, QStringLiteral("confirming-banner")));
+        QVERIFY(!shownByKey(page, QStringLiteral("training-login")));
+        QCOMPARE(snackText(page), QStringLiteral("登录没能续期 —— 这一步没有执行，盘面没变"));
+        QVERIFY(statTexts(page).contains(QStringLiteral("3800 股")));
+        QVERIFY(enabled(page, "order-sell"));
+        QCOMPARE(store->accessToken(), std::optional<QString>(makeToken(1e10)));  // still signed in
+
+        QWidget* bar = VlSnackbarHost::of(page)->currentBar();
+        auto* retry = bar->findChild<QAbstractButton*>(QStringLiteral("vl-snackbar-action"));
+        QVERIFY(retry);
+        QCOMPARE(retry->text(), QStringLiteral("重试"));
+        QTest::mouseClick(retry, Qt::LeftButton);
+        settle();
+        QCOMPARE(_transport->count("POST", kSession + "/order"), 2);
+        QVERIFY(statTexts(page).contains(QStringLiteral("1900 股")));
+        QVERIFY(!snackText(page).contains(QStringLiteral("登录没能续期")));
+        QCOMPARE(_signOuts, 0);
     }
 
     // The retry asks at once, without waiting for the next try; a read that fails again leaves the

@@ -188,7 +188,9 @@ private slots:
         QTest::newRow("rule refused") << 422 << "" << "T+1" << false << false;
         QTest::newRow("signed out") << 401 << "请登录" << "" << true << false;
         QTest::newRow("gone") << 404 << "没有这一局" << "" << false << true;
-        QTest::newRow("server") << 500 << "服务忙" << "" << false << false;
+        // The server's own failure leaves open whether the sale was made: the session read again
+        // says it was not.
+        QTest::newRow("server") << 500 << "服务器没有正常答复（500） —— 这笔卖出没有成交" << "" << false << false;
     }
     void failuresIntoTheState() {
         QFETCH(int, status);
@@ -221,14 +223,20 @@ private slots:
     void anUnansweredActionReadsTheSessionAgain_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QByteArray>("heldText");  // the session as the server holds it afterwards
-        QTest::newRow("order") << "order" << dumpJson(view("s1", 3, Json{{"qty", 4800}, {"sellable", 4700}}));
-        QTest::newRow("step") << "step" << dumpJson(view("s1", 4, Json{{"qty", 4700}, {"sellable", 4700}}));
-        QTest::newRow("bracket") << "bracket" << dumpJson(view("s1", 3, Json{{"qty", 4700}, {"stop_loss", 9.0}}));
-        QTest::newRow("finish") << "finish" << dumpJson(view("s1", 3, Json{{"qty", 4700}, {"status", "finished"}}));
+        QTest::addColumn<QString>("told");
+        QTest::newRow("order") << "order" << dumpJson(view("s1", 3, Json{{"qty", 4800}, {"sellable", 4700}}))
+                               << "网络断了一下 —— 这笔买入已经成交";
+        QTest::newRow("step") << "step" << dumpJson(view("s1", 4, Json{{"qty", 4700}, {"sellable", 4700}}))
+                              << "网络断了一下 —— 已经往后走了 1 根";
+        QTest::newRow("bracket") << "bracket" << dumpJson(view("s1", 3, Json{{"qty", 4700}, {"stop_loss", 9.0}}))
+                                 << "网络断了一下 —— 止损止盈已经改好";
+        QTest::newRow("finish") << "finish" << dumpJson(view("s1", 3, Json{{"qty", 4700}, {"status", "finished"}}))
+                                << "网络断了一下 —— 这一局已经结算";
     }
     void anUnansweredActionReadsTheSessionAgain() {
         QFETCH(QString, action);
         QFETCH(QByteArray, heldText);
+        QFETCH(QString, told);
         const Json held = parseJson(heldText);
         open(3, Json{{"qty", 4700}, {"sellable", 4700}});
         const QString path = kSessions + "/s1/" + action;
@@ -250,7 +258,7 @@ private slots:
         QCOMPARE(s.view->isFinished(), action == QLatin1String("finish"));
         QCOMPARE(chart().revealedCount(), int(held["bars"].size()));
         QCOMPARE(revision(), action == QLatin1String("finish") ? 2 : 1);
-        QVERIFY2(s.error && s.error->startsWith(QStringLiteral("网络超时，请重试")), qPrintable(s.error.value_or("")));
+        QCOMPARE(s.error, std::optional<QString>(told));
         QCOMPARE(_transport->count("POST", path), 1);
     }
 
@@ -266,7 +274,7 @@ private slots:
         SessionUiState s = state();
         QVERIFY(!s.busy && s.confirming);
         QCOMPARE(s.view->qty, 4700);
-        QVERIFY(s.error && s.error->startsWith(QStringLiteral("网络超时，请重试")));
+        QCOMPARE(s.error, std::optional<QString>(QStringLiteral("网络断了一下 —— 刚才那一步的结果还在确认")));
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
 
         answer("POST", kSessions + "/s1/step", view("s1", 4));
@@ -299,6 +307,7 @@ private slots:
         s = state();
         QVERIFY(!s.confirming && !s.busy);
         QCOMPARE(s.view->qty, 9400);
+        QCOMPARE(s.error, std::optional<QString>(QStringLiteral("网络断了一下 —— 这笔买入已经成交")));
         QCOMPARE(chart().revealedCount(), 4);
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 5);
         settle(60000);  // no further reads
@@ -345,17 +354,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("error");
         const QByteArray page("<html><body><h1>Gateway</h1></body></html>");
-        QTest::newRow("order, 502") << "order" << 502 << page << "请求失败（502）";
-        QTest::newRow("order, 503") << "order" << 503 << page << "请求失败（503）";
-        QTest::newRow("order, 504") << "order" << 504 << page << "请求失败（504）";
-        QTest::newRow("order, 500 in the envelope") << "order" << 500 << QByteArray(R"({"detail":"服务忙"})") << "服务忙";
-        QTest::newRow("order, 200 not the envelope") << "order" << 200 << page << "服务返回了非预期内容";
+        const QString bought = QStringLiteral(" —— 这笔买入已经成交");
+        QTest::newRow("order, 502") << "order" << 502 << page << "服务器没有正常答复（502）" + bought;
+        QTest::newRow("order, 503") << "order" << 503 << page << "服务器没有正常答复（503）" + bought;
+        QTest::newRow("order, 504") << "order" << 504 << page << "服务器没有正常答复（504）" + bought;
+        QTest::newRow("order, 500 in the envelope") << "order" << 500 << QByteArray(R"({"detail":"服务忙"})")
+                                                    << "服务器没有正常答复（500）" + bought;
+        QTest::newRow("order, 200 not the envelope") << "order" << 200 << page << "服务器的答复读不出来" + bought;
         QTest::newRow("order, 200 that does not read") << "order" << 200 << QByteArray(R"({"data":{"session_id":3}})")
-                                                       << "出错了，请稍后重试";
-        QTest::newRow("order, a gateway's 408") << "order" << 408 << page << "请求失败（408）";
-        QTest::newRow("step, 504") << "step" << 504 << page << "请求失败（504）";
-        QTest::newRow("bracket, 502") << "bracket" << 502 << page << "请求失败（502）";
-        QTest::newRow("finish, 503") << "finish" << 503 << page << "请求失败（503）";
+                                                       << "服务器的答复读不出来" + bought;
+        QTest::newRow("order, a gateway's 408") << "order" << 408 << page << "服务器没有正常答复（408）" + bought;
+        QTest::newRow("step, 504") << "step" << 504 << page << "服务器没有正常答复（504） —— 已经往后走了 1 根";
+        QTest::newRow("bracket, 502") << "bracket" << 502 << page << "服务器没有正常答复（502） —— 止损止盈已经改好";
+        QTest::newRow("finish, 503") << "finish" << 503 << page << "服务器没有正常答复（503） —— 这一局已经结算";
     }
     void anActionFailedAfterTheServerActedReadsTheSessionAgain() {
         QFETCH(QString, action);
@@ -417,12 +428,101 @@ private slots:
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 0);
     }
 
-    void unreadableAnswerIsAGenericError() {
+    // An answer that does not read leaves open whether the step was made: the session read again
+    // says it was.
+    void anUnreadableAnswerSaysWhatTheServerHolds() {
         open();
         answer("POST", kSessions + "/s1/step", js(R"({"session_id": 3})"));
+        answer("GET", kSessions + "/s1", view("s1", 4));
         probe(controller().step());
         settle();
-        QCOMPARE(state().error, std::optional<QString>("出错了，请稍后重试"));
+        QCOMPARE(state().error, std::optional<QString>("服务器的答复读不出来 —— 已经往后走了 1 根"));
+        QCOMPARE(state().view->bars.size(), 4);
+    }
+
+    // Whatever lost the answer, once the session is read again the trainee is told what the server
+    // holds for that press, carried out or not, and is never asked to press again: a second buy
+    // after one that was filled would buy twice.
+    void aLostAnswerSaysWhetherThePressWasCarriedOut_data() {
+        QTest::addColumn<QString>("loss");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("carriedOut");
+        QTest::addColumn<QString>("told");
+        const QList<std::pair<QString, QString>> losses{{"dropped", "网络断了一下"},
+                                                         {"timeout", "网络断了一下"},
+                                                         {"504", "服务器没有正常答复（504）"},
+                                                         {"HTML 502", "服务器没有正常答复（502）"}};
+        // press, what the trainee is told when it was carried out, and when it was not
+        const QList<std::tuple<QString, QString, QString>> presses{
+            {"buy", "这笔买入已经成交", "这笔买入没有成交"},
+            {"sell", "这笔卖出已经成交", "这笔卖出没有成交"},
+            {"step", "已经往后走了 1 根", "没有往后走，还停在原处"},
+            {"+5", "已经往后走了 5 根", "没有往后走，还停在原处"},
+            {"bracket", "止损止盈已经改好", "止损止盈没有改，还是原来的"},
+            {"finish", "这一局已经结算", "这一局没有结算，可以接着打"}};
+        for (const auto& [loss, cause] : losses)
+            for (const auto& [press, done, notDone] : presses) {
+                const QByteArray name = (loss + ", " + press).toUtf8();
+                QTest::newRow(name + ", carried out") << loss << press << true << cause + " —— " + done;
+                QTest::newRow(name + ", not carried out") << loss << press << false << cause + " —— " + notDone;
+            }
+    }
+    void aLostAnswerSaysWhetherThePressWasCarriedOut() {
+        QFETCH(QString, loss);
+        QFETCH(QString, press);
+        QFETCH(bool, carriedOut);
+        QFETCH(QString, told);
+        const Json fill{{"bar_index", 2}, {"side", "buy"}, {"qty", 4700}, {"price", 12.0}};
+        open(3, Json{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}});
+        const SessionView before = *state().view;
+
+        const QString path = kSessions + "/s1/" + (press == u"buy" || press == u"sell" ? QStringLiteral("order")
+                                                   : press == u"+5"                  ? QStringLiteral("step")
+                                                                                     : press);
+        const QByteArray gatewayPage("<html><body><h1>Bad Gateway</h1></body></html>");
+        if (loss == u"dropped") _transport->on("POST", path, FakeAnswer::fail(TransportFailure::connectionError));
+        if (loss == u"timeout") _transport->on("POST", path, FakeAnswer::hang());
+        if (loss == u"504") _transport->on("POST", path, FakeAnswer::raw(504, QByteArray()));
+        if (loss == u"HTML 502") _transport->on("POST", path, FakeAnswer::raw(502, gatewayPage));
+
+        // The session as the server holds it afterwards; not carried out, it is as it was.
+        Json held = view("s1", 3, Json{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}});
+        if (carriedOut) {
+            if (press == u"buy") {
+                held["qty"] = 9400;
+                held["fills"].push_back(Json{{"bar_index", 2}, {"side", "buy"}, {"qty", 4700}, {"price", 12.0}});
+            }
+            if (press == u"sell") {
+                held["qty"] = 0;
+                held["sellable"] = 0;
+                held["fills"].push_back(Json{{"bar_index", 2}, {"side", "sell"}, {"qty", 4700}, {"price", 12.0}});
+            }
+            if (press == u"step") held = view("s1", 4, Json{{"qty", 4700}, {"fills", Json::array({fill})}});
+            if (press == u"+5") held = view("s1", 8, Json{{"qty", 4700}, {"fills", Json::array({fill})}});
+            if (press == u"bracket") held["stop_loss"] = 9.5;
+            if (press == u"finish") held["status"] = "finished";
+        }
+        answer("GET", kSessions + "/s1", held);
+
+        if (press == u"buy") probe(controller().order(0.5, QStringLiteral("buy")));
+        if (press == u"sell") probe(controller().order(1.0, QStringLiteral("sell")));
+        if (press == u"step") probe(controller().step(1));
+        if (press == u"+5") probe(controller().step(5));
+        if (press == u"bracket") probe(controller().setBracket(9.5));
+        if (press == u"finish") probe(controller().finish());
+        settle(12000);  // a held answer runs out at the client's limit
+        settle();
+
+        const SessionUiState s = state();
+        QVERIFY(!s.busy && !s.confirming);
+        QCOMPARE(s.error, std::optional<QString>(told));
+        QVERIFY(!s.error->contains(QStringLiteral("重试")));
+        const int moved = !carriedOut ? 0 : press == u"+5" ? 5 : press == u"step" ? 1 : 0;
+        QCOMPARE(s.view->cursor, before.cursor + moved);
+        QCOMPARE(s.view->fills.size(), before.fills.size() + (carriedOut && (press == u"buy" || press == u"sell")));
+        QCOMPARE(s.view->isFinished(), carriedOut && press == u"finish");
+        QCOMPARE(_transport->count("POST", path), 1);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
     }
 
     void startRefusals_data() {

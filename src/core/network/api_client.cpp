@@ -298,7 +298,8 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
                 try {
                     std::rethrow_exception(renewal.unreachable);
                 } catch (const TransportError& error) {
-                    throw networkFailure(*shared, error);
+                    const ApiException failure = networkFailure(*shared, error);
+                    throw SignInNotRenewedException(failure.message(), failure.statusCode());
                 }
             }
         }

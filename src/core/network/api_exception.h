@@ -45,4 +45,13 @@ public:
     StaleSessionException() : ApiException(QStringLiteral("登录状态变了，正在按新的登录态重取"), 409) {}
 };
 
+// Raised when the server turned a request's sign-in down (401) and the sign-in could not be renewed
+// because the renewal got no answer: the request was not carried out, and the sign-in stays. The
+// message is the renewal's network failure.
+class SignInNotRenewedException : public ApiException {
+public:
+    SignInNotRenewedException(QString message, std::optional<int> statusCode)
+        : ApiException(std::move(message), statusCode, std::nullopt, true) {}
+};
+
 }  // namespace vl

@@ -9,6 +9,7 @@
 #include "features/training/state/train_providers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vl {
 
@@ -17,6 +18,7 @@ namespace {
 const QString kGenericFailure = QStringLiteral("出错了，请稍后重试");
 const QString kNoSeededStart = QStringLiteral("服务端暂不支持带仓开局，请稍后重试");
 const QString kNoPatternStart = QStringLiteral("服务端暂不支持形态训练，请稍后重试");
+const QString kSignInNotRenewed = QStringLiteral("登录没能续期 —— 这一步没有执行，盘面没变");
 
 // Reading the session again after an action whose outcome is unknown: soon at first, then less and
 // less often, for a server that is down keeps failing every read and the trainee can also ask.
@@ -37,6 +39,7 @@ SessionUiState SessionUiState::copyWith(const Change& change) const {
         next.error.reset();
         next.errorNeedsLogin = false;
         next.errorIsNotFound = false;
+        next.errorCanRetry = false;
     } else {
         if (change.error) next.error = change.error;
         next.errorNeedsLogin = change.errorNeedsLogin.value_or(errorNeedsLogin);
@@ -112,7 +115,10 @@ SessionUiState SessionController::build(Ref& ref) {
     return SessionUiState{};
 }
 
-void SessionController::markBusy() { setState(state().copyWith({.busy = true, .clearError = true, .clearHint = true})); }
+void SessionController::markBusy() {
+    _retry = {};
+    setState(state().copyWith({.busy = true, .clearError = true, .clearHint = true}));
+}
 
 QCoro::Task<void> SessionController::run(Action action) {
     if (state().busy) co_return;
@@ -128,6 +134,14 @@ QCoro::Task<void> SessionController::perform(Action action) {
     try {
         auto task = action();
         view = co_await std::move(task);
+    } catch (const SignInNotRenewedException&) {
+        // The server turned the sign-in down: nothing was carried out, so the action may go again.
+        if (life->isCancelled()) co_return;
+        _retry = std::move(action);
+        SessionUiState next = state().copyWith({.busy = false, .error = kSignInNotRenewed});
+        next.errorCanRetry = true;
+        setState(std::move(next));
+        co_return;
     } catch (const ApiException& failure) {
         if (life->isCancelled()) co_return;
         const std::optional<int> status = failure.statusCode();
@@ -147,6 +161,7 @@ QCoro::Task<void> SessionController::perform(Action action) {
     }
     if (life->isCancelled() || !view) co_return;
     _confirmation.cancel();  // a session read or opened: what the server holds is known
+    _unconfirmed.reset();
     SessionUiState next;
     next.view = *view;
     setState(std::move(next));
@@ -172,7 +187,9 @@ QCoro::Task<void> SessionController::resume(QString sessionId, std::optional<QSt
 QCoro::Task<void> SessionController::step(int bars) {
     if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id, bars] { return landOrReread(id, _repo->step(id, bars), ChartSync::bars); };
+    Action action = [this, id, bars] {
+        return landOrReread({.kind = SessionPress::Kind::step}, _repo->step(id, bars), ChartSync::bars);
+    };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -183,7 +200,8 @@ QCoro::Task<void> SessionController::order(std::optional<double> pct, QString si
     const QString id = state().view->sessionId;
     const FillSide fillSide = jr::enumFromWord(side, kFillSideWords, FillSide::other);
     Action action = [this, id, fillSide, qty, pct, reason] {
-        return landOrReread(id, _repo->order(id, fillSide, qty, pct, reason), ChartSync::bars);
+        return landOrReread({.kind = SessionPress::Kind::order, .side = fillSide},
+                            _repo->order(id, fillSide, qty, pct, reason), ChartSync::bars);
     };
     auto done = run(std::move(action));
     co_await std::move(done);
@@ -193,7 +211,8 @@ QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, 
     if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
     Action action = [this, id, stopLoss, takeProfit] {
-        return landOrReread(id, _repo->setBracket(id, stopLoss, takeProfit), ChartSync::marks);
+        return landOrReread({.kind = SessionPress::Kind::bracket, .stopLoss = stopLoss, .takeProfit = takeProfit},
+                            _repo->setBracket(id, stopLoss, takeProfit), ChartSync::marks);
     };
     auto done = run(std::move(action));
     co_await std::move(done);
@@ -202,7 +221,9 @@ QCoro::Task<void> SessionController::setBracket(std::optional<double> stopLoss, 
 QCoro::Task<void> SessionController::finish() {
     if (!state().view || confirming()) co_return;
     const QString id = state().view->sessionId;
-    Action action = [this, id] { return landOrReread(id, _repo->finish(id), ChartSync::reopened); };
+    Action action = [this, id] {
+        return landOrReread({.kind = SessionPress::Kind::finish}, _repo->finish(id), ChartSync::reopened);
+    };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -242,6 +263,11 @@ void SessionController::setNoHint(bool value) {
 }
 
 void SessionController::clearHint() { setState(state().copyWith({.clearHint = true})); }
+
+void SessionController::retry() {
+    if (!_retry || state().busy || confirming()) return;
+    fireAndForget(run(std::exchange(_retry, {})), QStringLiteral("重试"));
+}
 
 void SessionController::confirm() {
     if (!confirming() || !state().view) return;
@@ -330,11 +356,14 @@ QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<Sess
 // A call that changes the session may have been carried out although it failed: no answer came, a
 // gateway or the server failed, or the answer did not read. A retry could then buy twice. Unless the
 // server itself refused, the session is read again, while still busy, and the page shows what the
-// server holds beside the failure. When that read fails too, the session is being confirmed: it is
-// read again until it lands, and no action is taken on the figures shown meanwhile.
-QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString sessionId, QCoro::Task<SessionView> call,
+// server holds and says whether the press was carried out. When that read fails too, the session is
+// being confirmed: it is read again until it lands, and no action is taken on the figures shown
+// meanwhile.
+QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionPress press, QCoro::Task<SessionView> call,
                                                                         ChartSync sync) {
     const CancelToken life = disposeToken();
+    const SessionView before = *state().view;
+    const QString sessionId = before.sessionId;
     std::exception_ptr failure;
     try {
         auto landed = land(std::move(call), sync);
@@ -356,18 +385,20 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(QString 
     } catch (...) {
     }
     if (life->isCancelled()) co_return std::nullopt;
+    const QString cause = lostAnswerCause(failure);
     if (held) {
         showHeld(*held);
-    } else {
-        SessionUiState next = state();
-        next.confirming = true;
-        setState(std::move(next));
-        fireAndForget(confirmHeld(sessionId, kFirstConfirmWaitMs), QStringLiteral("确认盘面"));
+        throw ApiException(lostAnswerOutcome(cause, press, before, *held));
     }
-    std::rethrow_exception(failure);
+    _unconfirmed = Unconfirmed{press, before, cause};
+    SessionUiState next = state();
+    next.confirming = true;
+    setState(std::move(next));
+    fireAndForget(confirmHeld(sessionId, kFirstConfirmWaitMs), QStringLiteral("确认盘面"));
+    throw ApiException(lostAnswerPending(cause));
 }
 
-void SessionController::showHeld(const SessionView& held) {
+void SessionController::showHeld(const SessionView& held, std::optional<QString> note) {
     const bool finishedNow = held.isFinished() && !(state().view && state().view->isFinished());
     if (finishedNow) {
         bumpRevision();
@@ -375,7 +406,7 @@ void SessionController::showHeld(const SessionView& held) {
     } else {
         syncChart(held);
     }
-    SessionUiState next = state();
+    SessionUiState next = note ? state().copyWith({.error = note}) : state();
     next.view = held;
     next.confirming = false;
     setState(std::move(next));
@@ -398,7 +429,10 @@ QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) 
         if (task->isCancelled() || life->isCancelled() || !confirming()) co_return;
         // A session being opened meanwhile brings its own figures.
         if (held && !state().busy && state().view && state().view->sessionId == sessionId) {
-            showHeld(*held);
+            std::optional<QString> note;
+            if (_unconfirmed) note = lostAnswerOutcome(_unconfirmed->cause, _unconfirmed->press, _unconfirmed->before, *held);
+            _unconfirmed.reset();
+            showHeld(*held, note);
             co_return;
         }
     }

@@ -7,6 +7,7 @@
 #include "core/state/providers.h"
 #include "features/training/model/session_view.h"
 #include "features/training/model/train_filters.h"
+#include "features/training/state/lost_answer.h"
 #include "features/training/state/indicator_prefs.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/model/chart_marks.h"
@@ -28,6 +29,8 @@ struct SessionUiState {
     std::optional<QString> error;
     bool errorNeedsLogin = false;
     bool errorIsNotFound = false;
+    // The failed action was not carried out and may be sent again as it was (retry()).
+    bool errorCanRetry = false;
     std::optional<QString> ruleHint;  // the message of an action the rules refused
     // An action may have been carried out, but the session could not be read since: the view may
     // be out of date, so no action is taken until a read lands the server's figures.
@@ -85,6 +88,8 @@ public:
     void clearHint();
     // While confirming: reads the session now instead of after the wait under way.
     void confirm();
+    // Sends again the action that failed without being carried out (errorCanRetry).
+    void retry();
 
 private:
     using Action = std::function<QCoro::Task<std::optional<SessionView>>()>;
@@ -100,9 +105,10 @@ private:
     QCoro::Task<std::optional<SessionView>> land(QCoro::Task<SessionView> call, ChartSync sync);
     // As land(); when the call fails without a refusal from the server, the session is read again
     // and shown.
-    QCoro::Task<std::optional<SessionView>> landOrReread(QString sessionId, QCoro::Task<SessionView> call,
+    QCoro::Task<std::optional<SessionView>> landOrReread(SessionPress press, QCoro::Task<SessionView> call,
                                                          ChartSync sync);
-    void showHeld(const SessionView& held);
+    // Shows the session as read; `note` says what became of the press whose answer was lost.
+    void showHeld(const SessionView& held, std::optional<QString> note = std::nullopt);
     // Reads the session after `waitMs`, and again after longer and longer waits, until it lands.
     QCoro::Task<void> confirmHeld(QString sessionId, int waitMs);
     bool confirming() const { return state().confirming; }
@@ -132,6 +138,14 @@ private:
     bool _noHint = false;
     std::optional<Subscription> _pointerSub;
     TaskSlot _confirmation;
+    // The press whose outcome is being confirmed, with the view before it.
+    struct Unconfirmed {
+        SessionPress press;
+        SessionView before;
+        QString cause;
+    };
+    std::optional<Unconfirmed> _unconfirmed;
+    Action _retry;
 };
 
 // A game scope keeps one game apart from another: each training page takes a scope of its own, so

@@ -320,6 +320,12 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         if (next.errorNeedsLogin)
             snacks->show({.message = *next.error, .durationMs = 24 * 3600 * 1000, .actionLabel = QStringLiteral("去登录"),
                           .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack")});
+        else if (next.errorCanRetry)
+            snacks->show({.message = *next.error, .durationMs = 0, .actionLabel = QStringLiteral("重试"),
+                          .onAction = [page = QPointer<TrainingPage>(this)] {
+                              if (page) page->_host->retry();
+                          },
+                          .key = QStringLiteral("training-snack")});
         else toast(*next.error);
     }
     if (next.ruleHint && (!previous || previous->ruleHint != next.ruleHint)) {
@@ -443,7 +449,7 @@ QCoro::Task<void> TrainingPage::fetchIntraday(QPointer<TrainingPage> self, int g
 
 void TrainingPage::render() {
     const SessionUiState& s = _host->state();
-    _header->setGame(s.view, _noHint);
+    _header->setGame(s.view, _noHint, s.confirming);
     View view = View::game;
     if (!s.view && s.errorIsNotFound) view = View::notFound;
     else if (!s.view && s.error) view = View::error;

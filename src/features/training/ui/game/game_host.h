@@ -31,6 +31,8 @@ public:
     virtual void clearHint() = 0;
     // While the session is being confirmed: reads it now.
     virtual void confirm() = 0;
+    // Sends again the action that failed without being carried out.
+    virtual void retry() = 0;
 };
 
 using GameHostFactory = std::function<std::unique_ptr<GameHost>()>;

@@ -62,6 +62,7 @@ QCoro::Task<void> SessionGameHost::replay(QString sessionId) { return session().
 void SessionGameHost::setNoHint(bool noHint) { session().setNoHint(noHint); }
 void SessionGameHost::clearHint() { session().clearHint(); }
 void SessionGameHost::confirm() { session().confirm(); }
+void SessionGameHost::retry() { session().retry(); }
 
 bool SessionGameHost::playing() const { return _container.read(playbackProvider(_scope)).playing; }
 

@@ -32,6 +32,7 @@ public:
     void setNoHint(bool noHint) override;
     void clearHint() override;
     void confirm() override;
+    void retry() override;
 
     bool playing() const override;
     void play() override;

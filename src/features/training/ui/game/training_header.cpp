@@ -40,8 +40,12 @@ namespace {
 
 class TapPill : public TrPill {
 public:
-    TapPill(const QString& text, std::function<void()> onTap) : TrPill(text, &VlPalette::muted, &VlPalette::muted, false), _onTap(std::move(onTap)) {
-        setCursor(Qt::PointingHandCursor);
+    // An off pill is drawn faint and takes no taps.
+    TapPill(const QString& text, std::function<void()> onTap, bool live = true)
+        : TrPill(text, live ? &VlPalette::muted : &VlPalette::faint, live ? &VlPalette::muted : &VlPalette::faint, false),
+          _onTap(std::move(onTap)) {
+        setEnabled(live);
+        if (live) setCursor(Qt::PointingHandCursor);
     }
 
 protected:
@@ -211,10 +215,12 @@ TrainingHeader::TrainingHeader(QWidget* parent) : QWidget(parent) {
     rebuild();
 }
 
-void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint) {
+void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint, bool held) {
+    const bool heldChanged = held != _held;
     _view = view;
     _noHint = noHint;
-    if (view && _progress && _shownKey == shownKey(*view, noHint)) {
+    _held = held;
+    if (view && _progress && !heldChanged && _shownKey == shownKey(*view, noHint)) {
         _progress->setText(progressText(*view));
         return;
     }
@@ -262,7 +268,7 @@ void TrainingHeader::rebuild() {
             } else if (const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(dailyQuestionProvider);
                        daily.valueOrNull() && *daily.valueOrNull() && !(*daily.valueOrNull())->played) {
                 auto* todo = new TapPill(QStringLiteral("今天的一题 →"),
-                                         [location = dailyCtaRoute(**daily.valueOrNull())] { vlRouter().push(location); });
+                                         [location = dailyCtaRoute(**daily.valueOrNull())] { vlRouter().push(location); }, !_held);
                 todo->setObjectName(QStringLiteral("training-daily-todo"));
                 r->addWidget(todo);
             }

@@ -31,7 +31,8 @@ class TrainingHeader : public QWidget {
     Q_OBJECT
 public:
     explicit TrainingHeader(QWidget* parent = nullptr);
-    void setGame(const std::optional<SessionView>& view, bool noHint);
+    // `held`: the game's last action is still being confirmed, and nothing may open another game.
+    void setGame(const std::optional<SessionView>& view, bool noHint, bool held = false);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -41,6 +42,7 @@ private:
 
     std::optional<SessionView> _view;
     bool _noHint = false;
+    bool _held = false;
     bool _expanded = false;
     QVBoxLayout* _column;
     QWidget* _content = nullptr;

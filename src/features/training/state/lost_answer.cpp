@@ -1,0 +1,80 @@
+#include "features/training/state/lost_answer.h"
+
+#include "core/network/api_exception.h"
+
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+const QString kDash = QStringLiteral(" —— ");
+
+bool sameLevel(const std::optional<double>& a, const std::optional<double>& b) {
+    if (!a || !b) return !a && !b;
+    return std::abs(*a - *b) <= 1e-9 * std::max(1.0, std::abs(*a));
+}
+
+QString orderLabel(FillSide side) {
+    switch (side) {
+    case FillSide::buy: return QStringLiteral("买入");
+    case FillSide::sell: return QStringLiteral("卖出");
+    case FillSide::openShort: return QStringLiteral("做空");
+    case FillSide::cover: return QStringLiteral("平空");
+    case FillSide::other: break;
+    }
+    return QStringLiteral("委托");
+}
+
+// One line for "carried out" and one for "not carried out" per kind of press.
+QString outcomeText(const SessionPress& press, bool done, int barsMoved) {
+    switch (press.kind) {
+    case SessionPress::Kind::order:
+        return QStringLiteral("这笔") + orderLabel(press.side) + (done ? QStringLiteral("已经成交") : QStringLiteral("没有成交"));
+    case SessionPress::Kind::step:
+        return done ? QStringLiteral("已经往后走了 %1 根").arg(barsMoved) : QStringLiteral("没有往后走，还停在原处");
+    case SessionPress::Kind::bracket:
+        return done ? QStringLiteral("止损止盈已经改好") : QStringLiteral("止损止盈没有改，还是原来的");
+    case SessionPress::Kind::finish:
+        return done ? QStringLiteral("这一局已经结算") : QStringLiteral("这一局没有结算，可以接着打");
+    }
+    return {};
+}
+
+}  // namespace
+
+bool pressCarriedOut(const SessionPress& press, const SessionView& before, const SessionView& held) {
+    switch (press.kind) {
+    case SessionPress::Kind::order: return held.fills.size() > before.fills.size() || held.qty != before.qty;
+    case SessionPress::Kind::step: return held.cursor > before.cursor;
+    case SessionPress::Kind::bracket: {
+        const bool asAsked = sameLevel(held.stopLoss, press.stopLoss) && sameLevel(held.takeProfit, press.takeProfit);
+        const bool changed = !sameLevel(held.stopLoss, before.stopLoss) || !sameLevel(held.takeProfit, before.takeProfit);
+        return asAsked || changed;
+    }
+    case SessionPress::Kind::finish: return held.isFinished();
+    }
+    return false;
+}
+
+QString lostAnswerCause(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& e) {
+        const std::optional<int> status = e.statusCode();
+        if (!status) return QStringLiteral("网络断了一下");
+        if (*status > 399) return QStringLiteral("服务器没有正常答复（%1）").arg(*status);
+    } catch (...) {
+    }
+    return QStringLiteral("服务器的答复读不出来");
+}
+
+QString lostAnswerOutcome(const QString& cause, const SessionPress& press, const SessionView& before,
+                          const SessionView& held) {
+    const bool done = pressCarriedOut(press, before, held);
+    return cause + kDash + outcomeText(press, done, held.cursor - before.cursor);
+}
+
+QString lostAnswerPending(const QString& cause) { return cause + kDash + QStringLiteral("刚才那一步的结果还在确认"); }
+
+}  // namespace vl
