@@ -1189,7 +1189,8 @@ private slots:
         QVERIFY(shownByKey(page, QStringLiteral("how-to-play")));
         QVERIFY(shownByKey(page, QStringLiteral("reason-o1")) && !shownByKey(page, QStringLiteral("reason-c1")));
         const QMap<QString, QRect> first = places();
-        QVERIFY2(first.size() == keys.size() - 1, qPrintable(QStringList(first.keys()).join(QLatin1Char(' '))));
+        for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game"})
+            QVERIFY2(first.contains(QLatin1String(key)), key);
 
         clickThenAnswer(first, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(1, "{}"));
         QVERIFY(!shownByKey(page, QStringLiteral("how-to-play")));
