@@ -18,6 +18,7 @@
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/game/game_commands.h"
+#include "features/training/ui/game/order_panel.h"
 #include "features/training/ui/game/training_header.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_prep.h"
@@ -314,12 +315,16 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         _loginRetried = true;
         _retrySlot.startAfter(0, [this] { startCurrentMode(); });
     }
+    // A finished game's replay or another game that failed is told once the panel shows its
+    // buttons again, so that the notice can stand clear of them.
+    bool finishedActionFailed = false;
     if (next.error && (!previous || previous->error != next.error) && view) {
         VlSnackbarHost* snacks = VlSnackbarHost::of(this);
         snacks->clear();
         if (next.errorNeedsLogin)
             snacks->show({.message = *next.error, .durationMs = 24 * 3600 * 1000, .actionLabel = QStringLiteral("去登录"),
                           .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack")});
+        else if (view->isFinished()) finishedActionFailed = true;
         else toast(*next.error);
     }
     if (next.ruleHint && (!previous || previous->ruleHint != next.ruleHint)) {
@@ -353,6 +358,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         return;
     }
     render();
+    if (finishedActionFailed) toastFinishedFailure();
 }
 
 void TrainingPage::toast(const QString& text) {
@@ -363,6 +369,16 @@ void TrainingPage::toast(const QString& text) {
     bar.durationMs = trStyle().snackMs;
     bar.key = QStringLiteral("training-snack");
     snacks->show(bar);
+}
+
+// In the app's words rather than the server's, clear of the buttons the trainee presses again.
+void TrainingPage::toastFinishedFailure() {
+    VlSnackBar bar;
+    bar.message = kFinishedFailure;
+    bar.durationMs = trStyle().snackMs;
+    bar.key = QStringLiteral("training-snack");
+    if (_game && _game->panel()->finishedButtons()) bar.clearOf = {_game->panel()->finishedButtons()};
+    VlSnackbarHost::of(this)->show(bar);
 }
 
 void TrainingPage::maybeShowHowToPlay(int playedBars) {

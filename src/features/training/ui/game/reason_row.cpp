@@ -56,7 +56,7 @@ void ReasonChip::setLook(ReasonChipLook look) {
 
 ReasonChip::Colors ReasonChip::colorsOf(ReasonChipLook look) const {
     const TrainingStyle& st = *_st;
-    const QColor label = !look.enabled ? st.faint : look.selected ? st.ink : st.muted;
+    const QColor label = !look.enabled ? st.idleLabel : look.selected ? st.ink : st.muted;
     return look.selected ? Colors{st.tile, st.ink, label} : Colors{st.surface, st.border0, label};
 }
 
