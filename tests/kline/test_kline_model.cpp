@@ -12,6 +12,7 @@
 #include "kline/model/indicator_params.h"
 #include "kline/model/kline_bar.h"
 #include "kline/model/price_digits.h"
+#include "kline/model/price_step.h"
 #include "kline/model/vl_period.h"
 
 using namespace vl;

@@ -87,6 +87,4 @@ QColor vlMix(const QColor& from, const QColor& to, qreal t) {
                             from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-QColor vlIdleLabel(const VlPalette& palette) { return vlAlpha(palette.faint, 0.45); }
-
 }  // namespace vl

@@ -61,8 +61,5 @@ inline constexpr VlColorRole vlErrorRole = &VlPalette::up;
 QColor vlAlpha(const QColor& color, qreal opacity);
 // The colour `t` of the way from `from` to `to` (0 gives `from`, 1 gives `to`), alpha included.
 QColor vlMix(const QColor& from, const QColor& to, qreal t);
-// The label of a control that takes no input now: `faint` faded. `faint` alone is no dimmer than
-// `muted`, the resting label (the same in the light palette, brighter in the dark one).
-QColor vlIdleLabel(const VlPalette& palette);
 
 }  // namespace vl

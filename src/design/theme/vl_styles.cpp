@@ -62,7 +62,8 @@ VlButtonStyle tertiaryButton(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
     VlButtonStyle s = baseButton(c, 14, 500);
     s.text = p.muted;
-    s.textDisabled = vlIdleLabel(p);
+    // The light palette's faint is its muted: a disabled label also fades, so it looks disabled.
+    s.textDisabled = vlAlpha(p.faint, 0.45);
     return s;
 }
 

@@ -21,12 +21,6 @@ bool carriesThirdDecimal(const KlineBar& bar) {
            hasThirdDecimal(bar.close);
 }
 
-bool isWhole(double price) { return std::isfinite(price) && std::abs(price - std::round(price)) <= 1e-6; }
-
-bool wholeBar(const KlineBar& bar) {
-    return isWhole(bar.open) && isWhole(bar.high) && isWhole(bar.low) && isWhole(bar.close);
-}
-
 }  // namespace
 
 VlPriceDigits VlPriceDigits::of(std::span<const KlineBar> bars) {
@@ -42,13 +36,5 @@ VlPriceDigits VlPriceDigits::with(std::span<const KlineBar> more) const {
 QString VlPriceDigits::text(double price, int usual) const {
     return formatFixed(price, digits(usual));
 }
-
-double vlPriceStep(std::span<const KlineBar> bars) {
-    if (std::any_of(bars.begin(), bars.end(), carriesThirdDecimal)) return 0.001;
-    if (!bars.empty() && std::all_of(bars.begin(), bars.end(), wholeBar)) return 1;
-    return 0.01;
-}
-
-double vlOnPriceStep(double price, double step) { return std::round(price / step) * step; }
 
 }  // namespace vl

@@ -32,11 +32,4 @@ private:
     bool _thousandths = false;
 };
 
-// The step an instrument's prices move by, read from them as the digits are: a thousandth when one
-// of `bars` carries a third decimal, a whole point when every price is whole (a future that trades
-// in points), else a hundredth.
-double vlPriceStep(std::span<const KlineBar> bars);
-// `price` on the nearest multiple of `step`.
-double vlOnPriceStep(double price, double step);
-
 }  // namespace vl

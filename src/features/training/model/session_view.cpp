@@ -331,12 +331,6 @@ VlPriceDigits SessionView::priceDigits() const {
         .with({bars.constData(), std::size_t(bars.size())});
 }
 
-double SessionView::priceStep() const {
-    QList<KlineBar> all = warmup;
-    all += bars;
-    return vlPriceStep({all.constData(), std::size_t(all.size())});
-}
-
 int SessionView::remaining() const { return std::clamp(totalBars - cursor, 0, std::max(totalBars, 0)); }
 
 std::optional<double> SessionView::liquidationDistance() const {

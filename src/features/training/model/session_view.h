@@ -216,8 +216,6 @@ public:
     std::optional<double> liquidationDistance() const;  // 0..1 of the last close
     // How the session's prices are written, by the warm-up and revealed bars.
     VlPriceDigits priceDigits() const;
-    // The step its prices move by (`vlPriceStep` over the warm-up and the bars).
-    double priceStep() const;
     bool patternCanBacktest() const;
 
 private:

@@ -36,6 +36,17 @@ namespace {
 
 const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
 
+// A finished game's replay or another game that failed: told in the app's words rather than the
+// server's, clear of the buttons the trainee presses again.
+void toastFinishedFailure(QWidget* page, QWidget* buttons) {
+    VlSnackBar bar;
+    bar.message = kFinishedFailure;
+    bar.durationMs = trStyle().snackMs;
+    bar.key = QStringLiteral("training-snack");
+    if (buttons) bar.clearOf = {buttons};
+    VlSnackbarHost::of(page)->show(bar);
+}
+
 std::pair<int, QString> sessionKey(const SessionView& view) { return {view.redraws.value_or(0), view.sessionId}; }
 
 // Keeps a widget laid over the whole of its parent while the parent is resized.
@@ -358,7 +369,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         return;
     }
     render();
-    if (finishedActionFailed) toastFinishedFailure();
+    if (finishedActionFailed) toastFinishedFailure(this, _game ? _game->panel()->finishedButtons() : nullptr);
 }
 
 void TrainingPage::toast(const QString& text) {
@@ -369,16 +380,6 @@ void TrainingPage::toast(const QString& text) {
     bar.durationMs = trStyle().snackMs;
     bar.key = QStringLiteral("training-snack");
     snacks->show(bar);
-}
-
-// In the app's words rather than the server's, clear of the buttons the trainee presses again.
-void TrainingPage::toastFinishedFailure() {
-    VlSnackBar bar;
-    bar.message = kFinishedFailure;
-    bar.durationMs = trStyle().snackMs;
-    bar.key = QStringLiteral("training-snack");
-    if (_game && _game->panel()->finishedButtons()) bar.clearOf = {_game->panel()->finishedButtons()};
-    VlSnackbarHost::of(this)->show(bar);
 }
 
 void TrainingPage::maybeShowHowToPlay(int playedBars) {

@@ -62,7 +62,6 @@ private:
     void writeSessionUrl(const QString& sessionId);
     void onSession(const std::optional<SessionUiState>& previous, const SessionUiState& next);
     void toast(const QString& text);
-    void toastFinishedFailure();
     void maybeShowHowToPlay(int playedBars);
     void dismissHowToPlay();
     QWidget* firstControl() const;

@@ -6,6 +6,7 @@
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/ui/game/training_widgets.h"
+#include "kline/model/price_step.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -14,6 +15,19 @@
 #include <cmath>
 
 namespace vl {
+
+namespace {
+
+// The step of the session's prices, its warm-up included.
+double priceStepOf(const SessionView& view) {
+    QList<KlineBar> bars = view.warmup;
+    bars += view.bars;
+    return vlPriceStep({bars.constData(), std::size_t(bars.size())});
+}
+
+}  // namespace
+
+BracketMath::BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()), _step(priceStepOf(view)) {}
 
 double BracketMath::at(bool takeSide, double fraction) const {
     return vlOnPriceStep(takeSide == isLong() ? base() * (1 + fraction) : base() * (1 - fraction), _step);

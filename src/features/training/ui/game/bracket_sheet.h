@@ -23,7 +23,7 @@ struct BracketChoice {
 // The prices of the position as the dialog sees it.
 class BracketMath {
 public:
-    explicit BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()), _step(view.priceStep()) {}
+    explicit BracketMath(const SessionView& view);
 
     bool isLong() const { return _view.qty > 0; }
     double base() const { return _view.avgCost > 0 ? _view.avgCost : _view.lastClose; }

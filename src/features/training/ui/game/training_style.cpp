@@ -88,7 +88,6 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.accent = c.palette.accent;
     s.rise = c.palette.up;
     s.fall = c.palette.down;
-    s.idleLabel = vlIdleLabel(c.palette);
     s.accentTint = vlAlpha(c.palette.accent, 0.14);
     s.riseTint = vlAlpha(c.palette.up, 0.12);
     s.keycapOnFill = vlAlpha(c.palette.onTrend, 0.7);

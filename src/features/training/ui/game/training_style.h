@@ -68,7 +68,6 @@ struct TrainingStyle {
 
     // Colours
     QColor surface, tile, border0, ink, muted, faint, accent, rise, fall;
-    QColor idleLabel;    // reason chips that take no input
     QColor accentTint;   // selected speed chip
     QColor riseTint;     // signed-out banner
     QColor keycapOnFill; // key cap on a filled button
