@@ -346,6 +346,41 @@ private slots:
         }
     }
 
+    void failedReplayOfTheFinishedGameStandsClear_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1360") << 1360;
+        QTest::newRow("700") << 700;
+    }
+    // The finished game's "重打这一局" that fails says so in the app's words, not the server's
+    // detail, and its notice leaves the three buttons free to be pressed again at once.
+    void failedReplayOfTheFinishedGameStandsClear() {
+        QFETCH(int, width);
+        const auto restore = windowOf({width, 860});
+        router().go(QStringLiteral("/history"));
+        router().go(QStringLiteral("/training?session=") + _played);
+        QVERIFY(shown(QStringLiteral("btn-finished-replay")));
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+        turn();
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        press(shownChild(QStringLiteral("btn-finished-replay")));
+        QVERIFY(settle([&] { return VlSnackbarHost::of(window())->isShowing(); }));
+        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("没成功，再试一次"));
+        QVERIFY(settle([&] {
+            QWidget* replay = shownChild(QStringLiteral("btn-finished-replay"));
+            return replay && replay->isEnabled();
+        }));
+        turn();
+        const QRect notice = boxOf(VlSnackbarHost::of(window())->currentBar());
+        for (const QString& key : {QStringLiteral("btn-finished-review"), QStringLiteral("btn-finished-replay"),
+                                   QStringLiteral("btn-finished-new")}) {
+            QWidget* button = shownChild(key);
+            QVERIFY2(button, qPrintable(key));
+            QVERIFY2(!notice.intersects(boxOf(button)), qPrintable(key));
+        }
+        VlSnackbarHost::of(window())->clear();
+    }
+
     void failedReplayFromTheRevealStaysClear_data() { failedReplayStaysOnThePage_data(); }
     // The reveal's replay that fails shows its notice clear of the sheet's three buttons, under
     // the dialog or above the bottom sheet.

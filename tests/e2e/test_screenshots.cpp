@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "e2e/app_driver.h"
+#include "features/training/ui/game/bracket_sheet.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -110,6 +111,42 @@ private:
         signIn();
     }
 
+    // A game in its course (a position held, the moving averages in sight), its chips while a step
+    // is on its way, its bracket sheet, the finished game after a replay that failed, and its review.
+    void gameScreens() {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true, std::nullopt, std::nullopt,
+                                                     QStringLiteral("hold_winner")))
+                               .sessionId;
+        await(repo->step(id, 30));
+        const SessionView held = await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        page(QStringLiteral("game"), QStringLiteral("/training?session=") + id, QStringLiteral("training-chart"));
+        const QString step = QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/step");
+        QVERIFY(_stub.holdNext(step));
+        clickNow(QStringLiteral("btn-next-bar"));
+        QVERIFY(settle([&] { return !requestsTo(QStringLiteral("POST"), step).isEmpty(); }));
+        _clock->advance(400);
+        QVERIFY(saveGrab(_stem + QStringLiteral("game-busy.png")));
+        QVERIFY(_stub.release());
+        turn();
+        auto bracket = test::probe(showBracketSheet(window(), held));
+        QVERIFY(shown(QStringLiteral("bracket-sheet")));
+        turn();
+        shoot(QStringLiteral("bracket-sheet"));
+        closeSheets();
+        await(repo->step(id, 6));
+        await(repo->finish(id));
+        page(QStringLiteral("game-finished"), QStringLiteral("/training?session=") + id, QStringLiteral("btn-finished-replay"));
+        closeSheets();
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/replay"), 500));
+        clickNow(QStringLiteral("btn-finished-replay"));
+        QVERIFY(settle([&] { return VlSnackbarHost::of(window())->isShowing(); }));
+        turn();
+        shoot(QStringLiteral("game-replay-failed"));
+        VlSnackbarHost::of(window())->clear();
+        page(QStringLiteral("game-review"), QStringLiteral("/review?session=") + id, QStringLiteral("review-chart"));
+    }
+
 private slots:
     void initTestCase() {
         _dir = qEnvironmentVariable("VL_SHOTS");
@@ -129,6 +166,14 @@ private slots:
         inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
             _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());
             everyPage();
+        });
+        window()->resize(1360, 860);
+    }
+
+    void theGameInBothThemesAndThreeWidths() {
+        inEachThemeAndSize({QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
+            _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());
+            gameScreens();
         });
         window()->resize(1360, 860);
     }

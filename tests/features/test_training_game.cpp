@@ -43,8 +43,9 @@ class TrainingGame : public QObject, protected ProviderFixture {
     }
 
     // The bracket sheet over `window`, shown and active, with its first price focused.
-    std::shared_ptr<TaskProbe<std::optional<BracketChoice>>> openBracketSheet(QWidget& window, const SessionView& view) {
-        window.resize(1000, 800);
+    std::shared_ptr<TaskProbe<std::optional<BracketChoice>>> openBracketSheet(QWidget& window, const SessionView& view,
+                                                                              int width = 1000) {
+        window.resize(width, 800);
         window.show();
         [&] { QVERIFY(QTest::qWaitForWindowExposed(&window)); }();
         window.activateWindow();
@@ -341,6 +342,67 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(answer->done);
         QCOMPARE(answer->value->value_or(BracketChoice{}), (BracketChoice{stopLevel, takeLevel}));
+    }
+
+    // The presets and the suggested stop stand on the instrument's own price step: a future that
+    // trades in whole points gets whole levels (5724.74 is no price it can reach), a share cents, a
+    // fund in thousandths thousandths. Picked with real clicks, they are the levels answered.
+    void theBracketSuggestsLevelsOnThePriceStep_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("takeChip");
+        QTest::addColumn<double>("takeLevel");
+        QTest::addColumn<double>("stopLevel");
+        QTest::newRow("a future in whole points")
+            << R"({"qty":1,"avg_cost":5558,"last_close":5560,"bars":[{"i":0,"o":5552,"h":5561,"l":5549,"c":5558},)"
+               R"({"i":1,"o":5558,"h":5566,"l":5555,"c":5560}]})"
+            << "3% · 5725.00" << 5725.0 << 5280.0;
+        QTest::newRow("a share in cents")
+            << R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"bars":[{"i":0,"o":56.1,"h":56.4,"l":55.92,"c":56.2}]})"
+            << "3% · 57.88" << 57.88 << 53.38;
+        QTest::newRow("a fund in thousandths")
+            << R"({"qty":1000,"avg_cost":1.398,"last_close":1.4,"bars":[{"i":0,"o":1.398,"h":1.402,"l":1.397,"c":1.4}]})"
+            << "3% · 1.440" << 1.44 << 1.328;
+    }
+    void theBracketSuggestsLevelsOnThePriceStep() {
+        QFETCH(QString, view);
+        QFETCH(QString, takeChip);
+        QFETCH(double, takeLevel);
+        QFETCH(double, stopLevel);
+        QWidget window;
+        auto answer = openBracketSheet(window, sessionOf(view.toUtf8().constData()));
+        auto* chip = window.findChild<QAbstractButton*>(QStringLiteral("bracket-preset-take-3"));
+        QVERIFY(chip && chip->isEnabled());
+        QCOMPARE(chip->text(), takeChip);
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        auto* suggest = window.findChild<QAbstractButton*>(QStringLiteral("bracket-suggest-stop"));
+        QVERIFY(suggest && suggest->isVisible());
+        QTest::mouseClick(suggest, Qt::LeftButton, {}, suggest->rect().center());
+        auto* ok = window.findChild<QWidget*>(QStringLiteral("bracket-ok"));
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        _clock->advance(0);
+        QCoreApplication::processEvents();
+        QVERIFY(answer->done);
+        QCOMPARE(answer->value->value_or(BracketChoice{}), (BracketChoice{stopLevel, takeLevel}));
+    }
+
+    // "用 −5%" stands level with the line that explains it: the button's label and the note's first
+    // line share their middle, in a dialog and in a narrow window's bottom sheet.
+    void theSuggestedStopStandsLevelWithItsNote_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("a dialog") << 1000;
+        QTest::newRow("a bottom sheet") << 480;
+    }
+    void theSuggestedStopStandsLevelWithItsNote() {
+        QFETCH(int, width);
+        QWidget window;
+        auto answer = openBracketSheet(window, sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), width);
+        auto* suggest = window.findChild<QWidget*>(QStringLiteral("bracket-suggest-stop"));
+        auto* note = window.findChild<VlTextLabel*>(QStringLiteral("bracket-suggest-note"));
+        QVERIFY(suggest && suggest->isVisible() && note && note->isVisible());
+        const double buttonMiddle = suggest->mapTo(&window, QPointF(0, suggest->height() / 2.0)).y();
+        const double lineMiddle = note->mapTo(&window, QPointF(0, QFontMetricsF(note->textFont()).lineSpacing() / 2)).y();
+        QVERIFY2(std::abs(buttonMiddle - lineMiddle) <= 1.5, qPrintable(QStringLiteral("%1 against %2").arg(buttonMiddle).arg(lineMiddle)));
+        QVERIFY(suggest->mapTo(&window, QPoint(suggest->width(), 0)).x() <= note->mapTo(&window, QPoint()).x());
     }
 
     // A price field keeps every key typed into it, so text that is no price is refused on 确定 and

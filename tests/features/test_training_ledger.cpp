@@ -194,7 +194,9 @@ private slots:
                                                               "3% · 1.440",
                                                               "1.330"};
         const QString share = QStringLiteral(
-            R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"take_profit":%1,"stop_loss":53.4,"liquidation_price":50,)"
+            R"({"bars":[{"i":0,"o":56.1,"h":56.4,"l":55.92,"c":56.2},{"i":1,"o":56.2,"h":56.5,"l":56.02,"c":56.19},)"
+            R"({"i":2,"o":56.19,"h":56.3,"l":56.01,"c":56.2}],)"
+            R"("qty":100,"avg_cost":56.19,"last_close":56.2,"take_profit":%1,"stop_loss":53.4,"liquidation_price":50,)"
             R"("fills":[{"bar_index":1,"side":"buy","qty":100,"price":56.19}],"seeded_entry":{"bar_index":0,"price":56.19,"qty":100}})");
         QStringList cents{"成本 56.19 → 现价 56.20 · 浮动盈亏 +1",
                           "100 @ 56.19",
@@ -294,8 +296,9 @@ private slots:
         }
     }
 
+    // A share, whose prices step in cents (the fixture's whole prices would read as a future's points).
     void bracketPresetsAndSuggestion() {
-        const SessionView longPos = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11})");
+        const SessionView longPos = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11,"bars":[{"i":0,"o":10.05,"h":11.2,"l":9.85,"c":11}]})");
         const BracketMath m(longPos);
         QCOMPARE(m.at(true, 0.05), 10.5);
         QVERIFY(!m.onRightSide(true, m.at(true, 0.08)));

@@ -133,14 +133,15 @@ private slots:
     }
 
     // Picked: the tile surface, an ink border and ink label; not picked: the card surface, the border
-    // colour and a muted label; at the end of the stretch or while busy the label is faint.
+    // colour and a muted label; at the end of the stretch or while busy the label is a faded faint.
     void aChipsColoursFollowItsState_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<bool>("tap");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("colors");
-        const QString faintLabel = colorsText({QColor(0xFF121722), QColor(0xFF1E2634), QColor(0xFF8A94A6)});
+        // The faint colour at 45 %: dimmer than the muted label of a resting chip.
+        const QString faintLabel = colorsText({QColor(0xFF121722), QColor(0xFF1E2634), QColor(0x738A94A6)});
         QTest::newRow("not picked") << "{}" << false << false << true << colorsText(unpicked());
         QTest::newRow("picked") << "{}" << false << true << true << colorsText(picked());
         QTest::newRow("while busy") << "{}" << true << false << false << faintLabel;
@@ -168,6 +169,40 @@ private slots:
         QVERIFY(!chip(page, QStringLiteral("target")));
     }
 
+    // A chip that takes no input reads as resting in both palettes: its label stands out less from
+    // the card than a resting chip's muted one (the palettes' faint alone is as bright or brighter).
+    void aBusyChipStandsOutLessThanAResting_data() {
+        QTest::addColumn<VlBrightness>("brightness");
+        QTest::addColumn<QColor>("card");
+        QTest::addColumn<QColor>("resting");
+        QTest::addColumn<QColor>("busy");
+        QTest::newRow("dark") << VlBrightness::dark << QColor(0xFF121722) << QColor(0xFF7C8798) << QColor(0x738A94A6);
+        QTest::newRow("light") << VlBrightness::light << QColor(0xFFFFFFFF) << QColor(0xFF66707E) << QColor(0x7366707E);
+    }
+    void aBusyChipStandsOutLessThanAResting() {
+        QFETCH(VlBrightness, brightness);
+        QFETCH(QColor, card);
+        QFETCH(QColor, resting);
+        QFETCH(QColor, busy);
+        const VlBrightness before = VlThemeController::instance().brightness();
+        VlThemeController::instance().setBrightness(brightness);
+        const auto restore = qScopeGuard([before] { VlThemeController::instance().setBrightness(before); });
+        TrainingPage* page = openGame({1360, 860}, "{}", false);
+        const ReasonChip::Colors atRest = chip(page, QStringLiteral("breakout"))->colors();
+        QCOMPARE(colorsText(atRest), colorsText({card, atRest.border, resting}));
+        _host->publishView(sessionOf("{}"), true);
+        settle();
+        _clock->advance(kFadeMs);
+        ReasonChip* rested = chip(page, QStringLiteral("breakout"));
+        QVERIFY(!rested->isEnabled());
+        const ReasonChip::Colors whileBusy = rested->colors();
+        QCOMPARE(colorsText(whileBusy), colorsText({card, atRest.border, busy}));
+        // The label as it lands on the card.
+        const double busyContrast = vlContrast(vlMix(card, vlAlpha(busy, 1), busy.alphaF()), card);
+        const double restingContrast = vlContrast(resting, card);
+        QVERIFY2(busyContrast < restingContrast * 0.6, qPrintable(QStringLiteral("%1 against %2").arg(busyContrast).arg(restingContrast)));
+    }
+
     // While a step or an order is on its way (its answer held back by the server) every chip is
     // drawn faint and takes no tap: a reason tapped then would be cleared by the order's answer
     // without ever going out. The answer gives the chips back, and a pick made then stays.
@@ -185,7 +220,7 @@ private slots:
         TrainingPage* page = openWithAnswerHeld(path);
         QVERIFY(chip(page, QStringLiteral("breakout")));
         const VlPalette& palette = VlTheme::of(page).palette();
-        const QString faint = colorsText({palette.surface, palette.border, palette.faint});
+        const QString faint = colorsText({palette.surface, palette.border, vlAlpha(palette.faint, 0.45)});
         const QString unpicked = colorsText({palette.surface, palette.border, palette.muted});
         const QString picked = colorsText({palette.surface2, palette.text, palette.text});
         QCOMPARE(colorsText(chip(page, QStringLiteral("breakout"))->colors()), unpicked);

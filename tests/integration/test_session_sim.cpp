@@ -1054,6 +1054,36 @@ private slots:
         QCOMPARE(sold.goalOnTrack, std::optional(true));
         QCOMPARE(QCoro::waitFor(repo().review(must(repo().finish(id)).sessionId)).goal->done, std::optional(true));
     }
+
+    // A game settled with its winner still open says in its last header what its review says:
+    // held for the goal's bars, the goal is met (not "5/5" beside a review that says it was not);
+    // held for fewer, the line is no longer on track.
+    void aSettledGameSaysWhatItsReviewSays_data() {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QString>("progress");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("held six bars") << 6 << "盈利单拿满了 5 根" << true;
+        QTest::newRow("held five bars") << 5 << "盈利单拿满了 5 根" << true;
+        QTest::newRow("held three bars") << 3 << "盈利单拿了 3/5 根" << false;
+    }
+    void aSettledGameSaysWhatItsReviewSays() {
+        QFETCH(int, held);
+        QFETCH(QString, progress);
+        QFETCH(bool, done);
+        const QList<KlineBar> path = allBars();
+        int entry = 0;
+        while (entry + held < path.size() && !(path[entry + held].close > path[entry].close)) ++entry;
+        QVERIFY2(entry + held < path.size(), "the path ends above an earlier close somewhere");
+        const QString id = must(repo().createSession("blind_a", false, false, std::nullopt, std::nullopt, QStringLiteral("hold_winner"))).sessionId;
+        seek(id, entry);
+        must(repo().order(id, FillSide::buy, std::nullopt, 0.5));
+        must(repo().step(id, held));
+        const SessionView settled = must(repo().finish(id));
+        QCOMPARE(settled.qty > 0, true);
+        QCOMPARE(settled.goalProgress, std::optional(progress));
+        QCOMPARE(settled.goalOnTrack, std::optional(done));
+        QCOMPARE(QCoro::waitFor(repo().review(id)).goal->done, std::optional(done));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSessionSim)

@@ -909,6 +909,32 @@ private slots:
         QVERIFY(!box("pos-wave-0-t").intersects(box("pos-fill-0")));
     }
 
+    // A wave label on the first bar in sight, whose box centred on that bar would reach past the
+    // plot's left side (where the "+" of "+6.9%" was lost), moves in and reads whole.
+    void aWaveLabelAtThePlotsSideReadsWhole_data() {
+        QTest::addColumn<double>("changePct");
+        QTest::newRow("rising, below the bar") << 6.9;
+        QTest::newRow("falling, above the bar") << -1.0;
+    }
+    void aWaveLabelAtThePlotsSideReadsWhole() {
+        QFETCH(double, changePct);
+        const auto c = built(40);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const VlViewport v = c->chart()->viewportOf(c->chart()->layout().panels.front(), u"price");
+        const int first = int(std::ceil(v.pointAt(v.area().left())));
+        QCOMPARE(first, 0);
+        VlPositionMarks marks;
+        marks.waves = {VlWaveMark{first, first + 5, changePct, bars(40)[first].close}};
+        c->setPositionMarks(marks);
+        const VlMarker* label = candle.marker(QStringLiteral("pos-wave-0-t"));
+        QVERIFY(label);
+        const QRectF box = vlMarkerLabelBox(v, c->chart()->style().marker, *label);
+        QVERIFY2(box.left() >= v.area().left() && box.right() <= v.area().right(),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(box.left()).arg(box.right()).arg(v.area().left()).arg(v.area().right())));
+        // Still hanging from its bar: the bar's centre lies under the label.
+        QVERIFY(box.left() <= v.xOf(first) && v.xOf(first) <= box.right());
+    }
+
     // --- Readout ---
 
     void readoutOfTheShownRow() {

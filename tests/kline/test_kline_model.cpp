@@ -12,6 +12,7 @@
 #include "kline/model/indicator_params.h"
 #include "kline/model/kline_bar.h"
 #include "kline/model/price_digits.h"
+#include "kline/model/price_step.h"
 #include "kline/model/vl_period.h"
 
 using namespace vl;
@@ -226,23 +227,30 @@ private slots:
     }
 
     // A session is written in thousandths once an open, high, low or close of its bars carries a
-    // third decimal; prices in whole cents, binary noise and all, keep the usual rule.
+    // third decimal; prices in whole cents, binary noise and all, keep the usual rule. Its prices
+    // step by a thousandth then, by a whole point when every one of them is whole, else by a cent.
     void priceDigitsFollowTheInstrumentsOwnPrices_data() {
         QTest::addColumn<QList<double>>("prices");  // open, high, low, close of one bar after another
         QTest::addColumn<bool>("thousandths");
-        QTest::newRow("a share in cents") << QList<double>{56.19, 56.3, 55.0, 56.2} << false;
-        QTest::newRow("cents below 1") << QList<double>{0.5, 0.51, 0.49, 0.5} << false;
+        QTest::addColumn<double>("step");
+        QTest::newRow("a share in cents") << QList<double>{56.19, 56.3, 55.0, 56.2} << false << 0.01;
+        QTest::newRow("cents below 1") << QList<double>{0.5, 0.51, 0.49, 0.5} << false << 0.01;
         QTest::newRow("cents with binary noise")
-            << QList<double>{1.39, 0.1 + 0.2, 1.15 * 3, 4115.53} << false;
-        QTest::newRow("a fund's close") << QList<double>{1.39, 1.4, 1.38, 1.397} << true;
+            << QList<double>{1.39, 0.1 + 0.2, 1.15 * 3, 4115.53} << false << 0.01;
+        QTest::newRow("a fund's close") << QList<double>{1.39, 1.4, 1.38, 1.397} << true << 0.001;
         QTest::newRow("a low in the second bar")
-            << QList<double>{1.39, 1.4, 1.38, 1.39, 1.39, 1.4, 1.385, 1.39} << true;
-        QTest::newRow("a fourth decimal") << QList<double>{12.3456, 12.4, 12.3, 12.35} << true;
-        QTest::newRow("no bars") << QList<double>{} << false;
+            << QList<double>{1.39, 1.4, 1.38, 1.39, 1.39, 1.4, 1.385, 1.39} << true << 0.001;
+        QTest::newRow("a fourth decimal") << QList<double>{12.3456, 12.4, 12.3, 12.35} << true << 0.001;
+        QTest::newRow("a future in whole points")
+            << QList<double>{5724, 5731, 5719, 5728, 5728, 5740, 5722, 5736} << false << 1.0;
+        QTest::newRow("whole but for one close")
+            << QList<double>{5724, 5731, 5719, 5728, 5728, 5740, 5722, 5736.5} << false << 0.01;
+        QTest::newRow("no bars") << QList<double>{} << false << 0.01;
     }
     void priceDigitsFollowTheInstrumentsOwnPrices() {
         QFETCH(QList<double>, prices);
         QFETCH(bool, thousandths);
+        QFETCH(double, step);
         QList<KlineBar> list;
         for (qsizetype i = 0; i + 3 < prices.size(); i += 4)
             list.append(KlineBar(int(i / 4), prices[i], prices[i + 1], prices[i + 2], prices[i + 3]));
@@ -251,6 +259,7 @@ private slots:
         QCOMPARE(VlPriceDigits::of(bars).digits(2), thousandths ? 3 : 2);
         QCOMPARE(VlPriceDigits::of(bars).text(1.4, 2),
                  thousandths ? QStringLiteral("1.400") : QStringLiteral("1.40"));
+        QCOMPARE(vlPriceStep(bars), step);
         // Bars joining later only ever turn a session to thousandths.
         const QList<KlineBar> fundBar{KlineBar(-1, 1.398, 1.4, 1.39, 1.4)};
         const std::span<const KlineBar> fund(fundBar.constData(), 1);

@@ -25,8 +25,10 @@ GoalProgress holdWinner(const SessionLedger& ledger, int lastRow, double lastClo
     }
     for (const LedgerLot& l : ledger.openLots)
         if (lotPct(l, lastClose) > 0) running = std::max(running, lastRow - l.openI);
+    // A winner still open has been held as long as one closed then would have been.
+    if (running >= kHoldBars) return {"盈利单拿满了 " + std::to_string(kHoldBars) + " 根", true, true};
     if (running >= 0)
-        return {"盈利单拿了 " + std::to_string(std::min(running, kHoldBars)) + "/" + std::to_string(kHoldBars) + " 根", true, false};
+        return {"盈利单拿了 " + std::to_string(running) + "/" + std::to_string(kHoldBars) + " 根", true, false};
     if (closedEarly >= 0) return {"盈利单只拿了 " + std::to_string(closedEarly) + " 根", false, false};
     return {"还没有盈利单", std::nullopt, false};
 }

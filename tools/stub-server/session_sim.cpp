@@ -330,7 +330,10 @@ SimJson SessionSim::viewOf(const Session& s) const {
     if (s.goal) {
         if (const auto progress = goalProgressOf(text(*s.goal), ledger, lastRow(s), last)) {
             view["goal_progress"] = progress->text;
-            if (progress->onTrack) view["goal_on_track"] = *progress->onTrack;
+            // A finished game has nothing left to come: it is on track when it met the goal, as its
+            // review says.
+            if (s.finished) view["goal_on_track"] = progress->done;
+            else if (progress->onTrack) view["goal_on_track"] = *progress->onTrack;
         }
     }
     if (s.strategyId) view["strategy"] = strategyOf(*s.strategyId);

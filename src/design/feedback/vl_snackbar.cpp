@@ -180,7 +180,8 @@ QRect VlSnackbarHost::placeClear(QRect bar, const QRect& over) const {
 }
 
 bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
-    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    // A control laid out while hidden is shown with its place already given: no move comes then.
+    const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
     const bool kept = std::any_of(_clearOf.begin(), _clearOf.end(),
                                   [watched](const QPointer<QWidget>& c) { return c == watched; });
     if ((watched == parentWidget() || (_area && watched == _area) || kept) && moved) place();

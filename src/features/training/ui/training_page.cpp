@@ -18,6 +18,7 @@
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/game/game_commands.h"
+#include "features/training/ui/game/order_panel.h"
 #include "features/training/ui/game/training_header.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_prep.h"
@@ -34,6 +35,17 @@ namespace vl {
 namespace {
 
 const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
+
+// A finished game's replay or another game that failed: told in the app's words rather than the
+// server's, clear of the buttons the trainee presses again.
+void toastFinishedFailure(QWidget* page, QWidget* buttons) {
+    VlSnackBar bar;
+    bar.message = kFinishedFailure;
+    bar.durationMs = trStyle().snackMs;
+    bar.key = QStringLiteral("training-snack");
+    if (buttons) bar.clearOf = {buttons};
+    VlSnackbarHost::of(page)->show(bar);
+}
 
 std::pair<int, QString> sessionKey(const SessionView& view) { return {view.redraws.value_or(0), view.sessionId}; }
 
@@ -314,6 +326,9 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         _loginRetried = true;
         _retrySlot.startAfter(0, [this] { startCurrentMode(); });
     }
+    // A finished game's replay or another game that failed is told once the panel shows its
+    // buttons again, so that the notice can stand clear of them.
+    bool finishedActionFailed = false;
     if (next.error && (!previous || previous->error != next.error) && view) {
         VlSnackbarHost* snacks = VlSnackbarHost::of(this);
         snacks->clear();
@@ -326,6 +341,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
                               if (page) page->_host->retry();
                           },
                           .key = QStringLiteral("training-snack")});
+        else if (view->isFinished()) finishedActionFailed = true;
         else toast(*next.error);
     }
     if (next.ruleHint && (!previous || previous->ruleHint != next.ruleHint)) {
@@ -359,6 +375,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         return;
     }
     render();
+    if (finishedActionFailed) toastFinishedFailure(this, _game ? _game->panel()->finishedButtons() : nullptr);
 }
 
 void TrainingPage::toast(const QString& text) {

@@ -284,8 +284,15 @@ void vlPaintLabel(QPainter& painter, const QRectF& box, const ChartLabelStyle& s
 QRectF vlMarkerLabelBox(const VlViewport& viewport, const ChartMarkerStyle& fallback, const VlMarker& marker) {
     const ChartMarkerStyle& style = marker.style ? *marker.style : fallback;
     const ChartLabelStyle& label = labelStyleOf(style, fallback);
-    const QRectF box = vlAlignedBox(labelAnchor(viewport, marker), vlLabelSize(label, marker.text), marker.alignment);
-    return box.translated(label.dodgeX, 0);
+    const QPointF anchor = labelAnchor(viewport, marker);
+    QRectF box = vlAlignedBox(anchor, vlLabelSize(label, marker.text), marker.alignment).translated(label.dodgeX, 0);
+    // A label on a row at the side of the area, which would reach past it and lose the start or the
+    // end of its text there, moves in; one anchored beside the area stays where it is.
+    const QRectF& area = viewport.area();
+    if (anchor.x() < area.left() || anchor.x() > area.right() || box.width() > area.width()) return box;
+    if (box.left() < area.left()) box.moveLeft(area.left());
+    else if (box.right() > area.right()) box.moveRight(area.right());
+    return box;
 }
 
 void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& fallback,

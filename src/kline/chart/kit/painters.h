@@ -60,7 +60,8 @@ void vlPaintHandles(QPainter& painter, const VlViewport& viewport, const ChartMa
                     const VlMarker& marker);
 // A round handle or highlight dot centred on `centre`.
 void vlPaintDot(QPainter& painter, QPointF centre, const ChartHandleStyle& style);
-// The box a label marker is drawn in (after its style's sideways shift).
+// The box a label marker is drawn in (after its style's sideways shift), kept inside the area
+// when its anchor lies there.
 QRectF vlMarkerLabelBox(const VlViewport& viewport, const ChartMarkerStyle& fallback, const VlMarker& marker);
 
 }  // namespace vl

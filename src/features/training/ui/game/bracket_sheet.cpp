@@ -6,6 +6,7 @@
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/ui/game/training_widgets.h"
+#include "kline/model/price_step.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -15,8 +16,21 @@
 
 namespace vl {
 
+namespace {
+
+// The step of the session's prices, its warm-up included.
+double priceStepOf(const SessionView& view) {
+    QList<KlineBar> bars = view.warmup;
+    bars += view.bars;
+    return vlPriceStep({bars.constData(), std::size_t(bars.size())});
+}
+
+}  // namespace
+
+BracketMath::BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()), _step(priceStepOf(view)) {}
+
 double BracketMath::at(bool takeSide, double fraction) const {
-    return takeSide == isLong() ? base() * (1 + fraction) : base() * (1 - fraction);
+    return vlOnPriceStep(takeSide == isLong() ? base() * (1 + fraction) : base() * (1 - fraction), _step);
 }
 
 bool BracketMath::onRightSide(bool takeSide, double price) const {
@@ -100,8 +114,15 @@ public:
                 auto* suggest = new VlButton(VlButtonVariant::tertiary, QStringLiteral("用 −5%"));
                 suggest->setObjectName(QStringLiteral("bracket-suggest-stop"));
                 connect(suggest, &QPushButton::clicked, this, [this] { apply(false, 0.05); });
-                row->addWidget(suggest);
-                row->addWidget(trText(QStringLiteral("回测里赢家最多也就浮亏到 −4.9% —— 这一档能把大亏截住"), st.f12, &VlPalette::muted), 1);
+                row->addWidget(suggest, 0, Qt::AlignTop);
+                // The note's first line stands level with the button's label, on its middle, also
+                // when the note wraps below it.
+                const int lift = (suggest->sizeHint().height() - QFontMetrics(st.f12).lineSpacing()) / 2;
+                row->addWidget(trColumn([&](QVBoxLayout* note) {
+                    note->addSpacing(std::max(0, lift));
+                    note->addWidget(trText(QStringLiteral("回测里赢家最多也就浮亏到 −4.9% —— 这一档能把大亏截住"), st.f12,
+                                           &VlPalette::muted, QStringLiteral("bracket-suggest-note")));
+                }, 0), 1, Qt::AlignTop);
             }, st.gapTiny));
         }
         _error = trText(QString(), st.f12, vlErrorRole, QStringLiteral("bracket-error"));

@@ -23,11 +23,12 @@ struct BracketChoice {
 // The prices of the position as the dialog sees it.
 class BracketMath {
 public:
-    explicit BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()) {}
+    explicit BracketMath(const SessionView& view);
 
     bool isLong() const { return _view.qty > 0; }
     double base() const { return _view.avgCost > 0 ? _view.avgCost : _view.lastClose; }
-    // The price `fraction` away from the base on the take-profit (true) or stop (false) side.
+    // The price `fraction` away from the base on the take-profit (true) or stop (false) side, on
+    // the instrument's price step.
     double at(bool takeSide, double fraction) const;
     bool onRightSide(bool takeSide, double price) const;
     QString sideError(bool takeSide) const;
@@ -41,6 +42,7 @@ public:
 private:
     const SessionView& _view;
     VlPriceDigits _digits;
+    double _step;
 };
 
 // A stored level as its field shows it: the session's decimals (two, or three for a session written in

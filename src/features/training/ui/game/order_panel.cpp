@@ -466,7 +466,7 @@ QWidget* OrderPanel::finishedActions() {
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
         if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, vlErrorRole, QStringLiteral("finished-error")));
-        column->addWidget(trShareRow([&](VlWrap* row) {
+        _finishedButtons = trShareRow([&](VlWrap* row) {
             const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
                 auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);
                 button->setEnabled(!off);
@@ -482,7 +482,8 @@ QWidget* OrderPanel::finishedActions() {
             add(QStringLiteral("换一局"), QStringLiteral("btn-finished-new"), [this, mode = view.mode] {
                 runFinished(_commands.desk().newGame(mode));
             });
-        }, st.gapTiny + st.gapHair));
+        }, st.gapTiny + st.gapHair);
+        column->addWidget(_finishedButtons);
     }, st.gapSmall);
 }
 
@@ -503,7 +504,7 @@ QCoro::Task<void> OrderPanel::awaitFinished(QPointer<OrderPanel> self, QCoro::Ta
     }
     if (!self) co_return;
     self->_finishedRunning = false;
-    if (failed) self->_finishedError = QStringLiteral("没成功，再试一次");
+    if (failed) self->_finishedError = kFinishedFailure;
     self->refresh();
 }
 

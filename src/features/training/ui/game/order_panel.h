@@ -52,6 +52,9 @@ private:
     Subscription _pickWatch;
 };
 
+// What a finished game's buttons say when a replay or another game fails.
+inline const QString kFinishedFailure = QStringLiteral("没成功，再试一次");
+
 class OrderPanel : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +68,8 @@ public:
     // An action went out: tier 1's actions, the reasons and the order size are switched off until the
     // answer is shown.
     void showBusy();
+    // The row of a finished game's three buttons as built last; none while the game runs.
+    QWidget* finishedButtons() const { return _finishedButtons; }
 
 signals:
     // The panel was built in another arrangement (beside or under the chart, in one or two columns,
@@ -101,6 +106,7 @@ private:
     QWidget* _content = nullptr;
     QPointer<QWidget> _tierOneActions;
     QPointer<QWidget> _orderSlider;
+    QPointer<QWidget> _finishedButtons;
     QPointer<ReasonRow> _reasonRow;  // of the content built last, whose chips the next one fades from
     Subscription _pctWatch, _pickWatch, _reasonsWatch;
     bool _reasonsShort = false;

@@ -3,6 +3,7 @@
 #include "design/controls/vl_tooltip.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
+#include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_widgets.h"
 
@@ -56,7 +57,9 @@ void ReasonChip::setLook(ReasonChipLook look) {
 
 ReasonChip::Colors ReasonChip::colorsOf(ReasonChipLook look) const {
     const TrainingStyle& st = *_st;
-    const QColor label = !look.enabled ? st.faint : look.selected ? st.ink : st.muted;
+    // A chip that takes no input is labelled as a disabled text button: the faint colour alone is
+    // no dimmer than the muted label of a resting chip.
+    const QColor label = !look.enabled ? vlTertiaryButton(this, false).text : look.selected ? st.ink : st.muted;
     return look.selected ? Colors{st.tile, st.ink, label} : Colors{st.surface, st.border0, label};
 }
 
