@@ -28,7 +28,7 @@ QCoro::Task<void> openAuthorizePage() {
 QWidget* vlLoginLegalNote() {
     auto* note = new VlTextLabel(QStringLiteral("登录即表示同意《用户协议》与《隐私政策》。本应用不提供投资建议，"
                                                 "训练数据来自公开历史行情，仅用于练习。"),
-                                 vlStyle<LoginStyle>().noteFont, &VlPalette::muted);
+                                 vlStyle<LoginStyle>().noteParagraph, &VlPalette::muted);
     note->setObjectName(QStringLiteral("login-legal"));
     return note;
 }
@@ -111,7 +111,7 @@ QWidget* LoginBody::buildCard() {
     layout->addWidget(new VlTextLabel(QStringLiteral("把这台设备上的局数存下来"), st.headlineFont, &VlPalette::text));
     if (const std::optional<QString> line = loginFromLine(_from)) {
         layout->addSpacing(st.gapSmall);
-        auto* fromLine = new VlTextLabel(*line, st.bodyFont, &VlPalette::text);
+        auto* fromLine = new VlTextLabel(*line, st.fromLine, &VlPalette::text);
         fromLine->setObjectName(QStringLiteral("login-from-line"));
         layout->addWidget(fromLine);
     }
@@ -130,7 +130,7 @@ QWidget* LoginBody::buildCard() {
     layout->addWidget(wechat);
 
     layout->addSpacing(st.gap);
-    layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), st.noteFont,
+    layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), st.noteParagraph,
                                       &VlPalette::muted));
     if (QWidget* runOnly = vlLoginRunOnlyNote()) {
         layout->addSpacing(st.gap);

@@ -67,7 +67,7 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     column->addLayout(titleRow);
     column->addSpacing(st.gapTight);
     column->addWidget(new VlTextLabel(QStringLiteral("登录后才会保存你的练习记录、复盘与画像；不登录也能一直练。"),
-                                      st.noteFont, &VlPalette::muted));
+                                      st.dialogNote, &VlPalette::muted));
     column->addSpacing(st.gapLarge);
     column->addWidget(new LoginBody(true, std::nullopt));
     column->addStretch();

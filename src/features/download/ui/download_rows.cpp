@@ -133,7 +133,7 @@ DeviceCard::DeviceCard(const DownloadEntry& entry, QWidget* parent) : QWidget(pa
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     layout->addWidget(deviceHead(entry));
     layout->addSpacing(st.deviceNoteGap);
-    layout->addWidget(new VlTextLabel(entry.release.note, st.small, st.faint));
+    layout->addWidget(new VlTextLabel(entry.release.note, st.deviceNote, st.faint));
     layout->addSpacing(st.deviceActionGap);
     if (entry.release.kind == ReleaseKind::script) {
         if (const std::optional<QString> command = commandOf(entry.release)) {
@@ -184,12 +184,12 @@ DownloadRow::DownloadRow(const DownloadEntry& entry, const QString& newestVersio
     if (const std::optional<QString>& version = entry.release.version) {
         const bool older = compareVersion(*version, newestVersion) < 0;
         auto* line = new VlTextLabel(QStringLiteral("v") + *version + (older ? QStringLiteral(" · 比上面那个旧") : QString()),
-                                     st.small, st.muted);
+                                     st.rowMeta, st.muted);
         line->setObjectName(QStringLiteral("download-version-") + entry.platform.key);
         meta->addWidget(line);
         _wideRightAligned << line;
     }
-    auto* note = new VlTextLabel(entry.release.note, st.small, st.faint);
+    auto* note = new VlTextLabel(entry.release.note, st.rowMeta, st.faint);
     note->setAlignment(Qt::AlignRight);
     meta->addWidget(note);
 

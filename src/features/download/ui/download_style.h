@@ -11,6 +11,8 @@ namespace vl {
 
 struct DownloadPageStyle {
     QFont pageTitle, sectionTitle, line, small, command, badge, label;
+    VlParagraphStyle deviceNote;  // this device's note: 12, lines 1.7 apart
+    VlParagraphStyle rowMeta;     // a row's version line and note: 12, lines 1.6 apart
     VlColorRole text = &VlPalette::text;
     VlColorRole muted = &VlPalette::muted;
     VlColorRole faint = &VlPalette::faint;

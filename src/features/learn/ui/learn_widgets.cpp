@@ -45,6 +45,10 @@ VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color
     return vlText(text, font, color, key);
 }
 
+VlTextLabel* learnText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key) {
+    return vlText(text, paragraph, color, key);
+}
+
 QVBoxLayout* learnColumn(QWidget* owner, int spacing) { return vlColumn(owner, spacing); }
 
 QHBoxLayout* learnRow(QWidget* owner, int spacing) { return vlRow(owner, spacing); }

@@ -16,6 +16,7 @@ struct StrategyStyle {
     QFont heading;      // group and card titles, sheet titles
     QFont tileTitle;    // 15, semi-bold
     QFont body;         // 14
+    VlParagraphStyle detail;  // 14, lines 1.6 apart: detail bodies and playbook items
     QFont bodyStrong;   // 14, semi-bold
     QFont value;        // 13
     QFont note;         // 12

@@ -109,6 +109,11 @@ VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole co
     return label;
 }
 
+VlTextLabel* strategyText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key,
+                          int maxLines) {
+    return vlText(text, paragraph, color, key, maxLines);
+}
+
 void strategyHeightForWidth(QWidget* widget) {
     QSizePolicy policy = widget->sizePolicy();
     policy.setHeightForWidth(true);
