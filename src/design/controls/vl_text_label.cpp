@@ -24,12 +24,6 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
     });
 }
 
-VlTextLabel::VlTextLabel(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, int maxLines,
-                         QWidget* parent)
-    : VlTextLabel(text, paragraph.font, color, maxLines, parent) {
-    if (paragraph.lineHeight > 0) _lineHeight = paragraph.lineHeight;
-}
-
 // The same text again leaves the layout alone: a relayout of the window costs more than the label.
 void VlTextLabel::setText(const QString& text) {
     if (text == _text) return;

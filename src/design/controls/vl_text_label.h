@@ -3,7 +3,6 @@
 // ellipsis. Its colour follows the theme through a palette role.
 
 #include "design/theme/vl_palette.h"
-#include "design/theme/vl_paragraph_style.h"
 
 #include <QFont>
 #include <QWidget>
@@ -16,9 +15,6 @@ class VlTextLabel : public QWidget {
     Q_OBJECT
 public:
     VlTextLabel(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0, QWidget* parent = nullptr);
-    // Running text in the paragraph's font, its lines the paragraph's line height apart.
-    VlTextLabel(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, int maxLines = 0,
-                QWidget* parent = nullptr);
 
     QString text() const { return _text; }
     VlColorRole colorRole() const { return _color; }

@@ -44,11 +44,4 @@ VlTextLabel* vlText(const QString& text, const QFont& font, VlColorRole color, c
     return label;
 }
 
-VlTextLabel* vlText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key,
-                    int maxLines) {
-    auto* label = new VlTextLabel(text, paragraph, color, maxLines);
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
 }  // namespace vl

@@ -23,8 +23,5 @@ public:
 
 // Text at a font in a palette colour, wrapping; cut after `maxLines` when given; `key` names it.
 VlTextLabel* vlText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {}, int maxLines = 0);
-// The same for running text, its lines the paragraph's line height apart.
-VlTextLabel* vlText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key = {},
-                    int maxLines = 0);
 
 }  // namespace vl

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
-#include <QtMath>
 
 namespace vl {
 
@@ -31,16 +30,6 @@ qreal vlLinesHeight(const QWidget*, const QFont& font, int count) {
     const QFontMetricsF metrics(font);
     return metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, lines.join(QLatin1Char('\n')))
         .height();
-}
-
-QFont vlFittedFont(QFont font, const QString& text, qreal width) {
-    const qreal needed = QFontMetricsF(font).horizontalAdvance(text);
-    if (needed <= width || needed <= 0) return font;
-    const qreal scale = qMax<qreal>(0, width) / needed;
-    // Qt keeps a font's size in one unit: a point size set on a pixel-sized font is ignored.
-    if (font.pixelSize() > 0) font.setPixelSize(qMax(1, qFloor(font.pixelSize() * scale)));
-    else font.setPointSizeF(qMax<qreal>(1, font.pointSizeF() * scale));
-    return font;
 }
 
 }  // namespace vl

@@ -14,8 +14,5 @@ qreal vlWidestText(const QWidget* context, const QStringList& texts, const QFont
 int vlLineCount(const QString& text, const QFont& font, qreal width);
 // The height of `count` lines of text in `font`, line spacing included.
 qreal vlLinesHeight(const QWidget* context, const QFont& font, int count);
-// `font` made smaller until `text` fits in `width` on one line, or `font` itself when it fits;
-// sized in pixels or in points as `font` is.
-QFont vlFittedFont(QFont font, const QString& text, qreal width);
 
 }  // namespace vl

@@ -13,10 +13,6 @@ QFont VlStyleContext::font(qreal px, int weight, qreal letterSpacing) const {
 
 QFont VlStyleContext::numFont(qreal px, int weight) const { return vlNumFontUnscaled(px * textScale, weight); }
 
-VlParagraphStyle VlStyleContext::paragraph(qreal px, qreal lineHeight, int weight) const {
-    return {font(px, weight), lineHeight};
-}
-
 VlTextStyle VlStyleContext::text(VlTextRole role) const { return vlTextStyle(palette, role); }
 
 namespace detail {

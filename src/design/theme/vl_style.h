@@ -27,7 +27,6 @@
 //
 // Paint code reads fields; sizes and colours live in the builders only.
 
-#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_theme.h"
 #include "design/theme/vl_theme_builder.h"
 
@@ -49,8 +48,6 @@ struct VlStyleContext {
     QFont font(qreal px, int weight = 400, qreal letterSpacing = 0) const;
     // The same in the number face, for figures that change in place.
     QFont numFont(qreal px, int weight = 400) const;
-    // Running text of `px` logical pixels whose lines stand `lineHeight` times that apart.
-    VlParagraphStyle paragraph(qreal px, qreal lineHeight, int weight = 400) const;
     VlTextStyle text(VlTextRole role) const;
 };
 

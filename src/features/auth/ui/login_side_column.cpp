@@ -5,6 +5,7 @@
 #include "features/auth/state/wechat_login_controller.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_copy_text.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_icons.h"
 #include "design/feedback/vl_spinner.h"
@@ -18,11 +19,17 @@
 namespace vl {
 namespace {
 
-template <class Type>
-VlTextLabel* centredLine(const QString& text, const Type& type, VlColorRole color, int maxLines = 0) {
-    auto* label = new VlTextLabel(text, type, color, maxLines);
+VlTextLabel* centred(VlTextLabel* label) {
     label->setAlignment(Qt::AlignHCenter);
     return label;
+}
+
+VlTextLabel* centredLine(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0) {
+    return centred(new VlTextLabel(text, font, color, maxLines));
+}
+
+VlTextLabel* centredLine(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, int maxLines = 0) {
+    return centred(vlParagraph(text, paragraph, color, {}, maxLines));
 }
 
 WechatLoginController& controller() {

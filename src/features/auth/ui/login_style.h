@@ -2,6 +2,7 @@
 // The look of the sign-in page, its dialog and the QR column they share: one style, built per
 // theme through vlStyle.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QColor>

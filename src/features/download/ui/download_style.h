@@ -1,6 +1,7 @@
 #pragma once
 // Sizes, fonts and colour roles of the download page.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QFont>

@@ -58,7 +58,7 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->radius = p.radius;
     s->pillRadius = 999;
 
-    s->body = c.paragraph(14, 1.6);
+    s->body = VlParagraphStyle{c.font(14), 1.6};
     s->small = c.font(12);
     s->smallBold = c.font(12, 600);
     s->label = c.font(14);

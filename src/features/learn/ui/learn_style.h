@@ -2,6 +2,7 @@
 // Every size, font and colour of the learning pages, built once per theme and text scale and
 // cached with the design layer's typed styles. Widgets read fields; they hold no literals.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QFont>

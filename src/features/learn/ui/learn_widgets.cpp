@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
 #include "design/controls/vl_interaction.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/nav/vl_heading.h"
 #include "design/nav/vl_page_header.h"
 #include "design/layout/vl_boxes.h"
@@ -46,7 +47,7 @@ VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color
 }
 
 VlTextLabel* learnText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key) {
-    return vlText(text, paragraph, color, key);
+    return vlParagraph(text, paragraph, color, key);
 }
 
 QVBoxLayout* learnColumn(QWidget* owner, int spacing) { return vlColumn(owner, spacing); }

@@ -7,7 +7,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_scroll_fade.h"
-#include "design/layout/vl_text_measure.h"
+#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_tile_grid.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"

@@ -2,6 +2,7 @@
 // The look of the strategy views: one style for the pages, cards, rule controls, editor and picker,
 // built per theme through vlStyle.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QColor>
