@@ -108,7 +108,8 @@ private slots:
     // A strategy's detail bodies and playbook items draw their lines 1.6 of their 14 px apart,
     // 22.4 px (the face alone gives about 20); an item's "·" stands in the middle of its first line.
     void detailTextStandsAtItsLineHeight() {
-        StrategyDetailPage page(QStringLiteral("builtin-turtle"));
+        std::unique_ptr<QWidget> shown = std::make_unique<StrategyDetailPage>(QStringLiteral("builtin-turtle"));
+        QWidget& page = *shown;
         page.resize(1360, 860);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
