@@ -363,6 +363,7 @@ private slots:
         QVERIFY(settle([&] { return openSheets() == 0; }));
         turn();
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        VlSnackbarHost::of(window())->clear();  // what the game said on opening is not the replay's notice
         press(shownChild(QStringLiteral("btn-finished-replay")));
         QVERIFY(settle([&] { return VlSnackbarHost::of(window())->isShowing(); }));
         QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("没成功，再试一次"));

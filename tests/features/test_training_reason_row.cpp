@@ -141,7 +141,7 @@ private slots:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("colors");
         // The faint colour at 45 %: dimmer than the muted label of a resting chip.
-        const QString faintLabel = colorsText({QColor(0xFF121722), QColor(0xFF1E2634), QColor(0x738A94A6)});
+        const QString faintLabel = colorsText({QColor(0xFF121722), QColor(0xFF1E2634), QColor::fromRgba(0x738A94A6)});
         QTest::newRow("not picked") << "{}" << false << false << true << colorsText(unpicked());
         QTest::newRow("picked") << "{}" << false << true << true << colorsText(picked());
         QTest::newRow("while busy") << "{}" << true << false << false << faintLabel;
@@ -176,8 +176,8 @@ private slots:
         QTest::addColumn<QColor>("card");
         QTest::addColumn<QColor>("resting");
         QTest::addColumn<QColor>("busy");
-        QTest::newRow("dark") << VlBrightness::dark << QColor(0xFF121722) << QColor(0xFF7C8798) << QColor(0x738A94A6);
-        QTest::newRow("light") << VlBrightness::light << QColor(0xFFFFFFFF) << QColor(0xFF66707E) << QColor(0x7366707E);
+        QTest::newRow("dark") << VlBrightness::dark << QColor(0xFF121722) << QColor(0xFF7C8798) << QColor::fromRgba(0x738A94A6);
+        QTest::newRow("light") << VlBrightness::light << QColor(0xFFFFFFFF) << QColor(0xFF66707E) << QColor::fromRgba(0x7366707E);
     }
     void aBusyChipStandsOutLessThanAResting() {
         QFETCH(VlBrightness, brightness);

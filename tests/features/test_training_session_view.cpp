@@ -212,7 +212,8 @@ private slots:
         QTest::newRow("stop loss below 0") << QByteArray(R"({"stop_loss": -5})");
         QTest::newRow("take profit just past the bound") << QByteArray(R"({"take_profit": 1000000000000.5})");
         const auto bar = [](const char* list, const char* prices) {
-            return QByteArray("{\"") + list + R"(": [{"i": 0, "o": 10, "h": 11, "l": 9, "c": 10}, {"i": 1, )" +
+            // Escaped, not raw: a raw string opening on a quote hides this class from moc.
+            return QByteArray("{\"") + list + "\": [{\"i\": 0, \"o\": 10, \"h\": 11, \"l\": 9, \"c\": 10}, {\"i\": 1, " +
                    prices + "}]}";
         };
         QTest::newRow("bar high of 1e308") << bar("bars", R"("o": 10, "h": 1e308, "l": 9, "c": 10)");

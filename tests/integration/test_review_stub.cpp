@@ -218,8 +218,11 @@ private slots:
         QVERIFY(r.goal);
         QTEST(r.goal->title, "title");
         QTEST(r.goal->detail, "detail");
+        // Two openings; a winner counts as held whether it was closed after 5 bars or is still open.
         const ReviewTrip& trip = r.trips[0];
-        const bool done = goal == u"fewer_trades" || (trip.pnl > 0 && trip.holdBars >= 5);  // two openings
+        const ReviewOpenLot& lot = r.openLots[0];
+        const bool done = goal == u"fewer_trades" || (trip.pnl > 0 && trip.holdBars >= 5) ||
+                          (lot.pnl > 0 && lot.holdBars >= 5);
         QCOMPARE(r.goal->done, std::optional(done));
     }
 

@@ -926,7 +926,7 @@ private slots:
         VlPositionMarks marks;
         marks.waves = {VlWaveMark{first, first + 5, changePct, bars(40)[first].close}};
         c->setPositionMarks(marks);
-        const VlMarker* label = candle.marker(QStringLiteral("pos-wave-0-t"));
+        const std::shared_ptr<VlMarker> label = candle.marker(QStringLiteral("pos-wave-0-t"));
         QVERIFY(label);
         const QRectF box = vlMarkerLabelBox(v, c->chart()->style().marker, *label);
         QVERIFY2(box.left() >= v.area().left() && box.right() <= v.area().right(),
