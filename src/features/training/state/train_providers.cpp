@@ -30,22 +30,12 @@ bool refetchOnAuthChange(Ref& ref) {
     return filter.first;
 }
 
-namespace {
-
-// Figures that count the trainee's games are fetched again for another identity and after every
-// game started, finished, replayed or merged into the account.
-void watchPlayedGames(Ref& ref) {
-    refetchOnAuthChange(ref);
-    ref.watch(sessionsRevisionProvider);
-}
-
-}  // namespace
-
 // --- catalogue ---------------------------------------------------------------------------------
 
 const FutureProvider<std::optional<ActivePointer>> activePointerProvider(
     QStringLiteral("activePointerProvider"), [](Ref& ref) -> QCoro::Task<std::optional<ActivePointer>> {
-        watchPlayedGames(ref);
+        refetchOnAuthChange(ref);
+        ref.watch(sessionsRevisionProvider);
         auto repository = repositoryOf(ref);
         co_return co_await repository->activePointer();
     });
@@ -73,7 +63,7 @@ const FutureProvider<QList<TrainPattern>> trainPatternsProvider(
 
 const FutureProvider<TrainProfile> trainProfileProvider(
     QStringLiteral("trainProfileProvider"), [](Ref& ref) -> QCoro::Task<TrainProfile> {
-        watchPlayedGames(ref);
+        refetchOnAuthChange(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->profile();
     });
@@ -83,7 +73,6 @@ const FutureProviderFamily<TrainProfile, QString> trainProfileOfProvider =
         QStringLiteral("trainProfileOfProvider"),
         [](Ref& ref, const QString& family) -> QCoro::Task<TrainProfile> {
             if (family == QLatin1String("all")) co_return co_await ref.watchFuture(trainProfileProvider);
-            watchPlayedGames(ref);
             auto repository = repositoryOf(ref);
             co_return co_await repository->profileOf(family);
         })
@@ -98,7 +87,7 @@ const FutureProvider<QList<TrainNote>> trainNotesProvider(
 
 const FutureProvider<TrainReport> trainReportProvider(
     QStringLiteral("trainReportProvider"), [](Ref& ref) -> QCoro::Task<TrainReport> {
-        watchPlayedGames(ref);
+        refetchOnAuthChange(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->fetchReport();
     });
