@@ -2,7 +2,6 @@
 // The look of the sign-in page, its dialog and the QR column they share: one style, built per
 // theme through vlStyle.
 
-#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QColor>
@@ -31,17 +30,13 @@ struct LoginStyle {
     int dialogWindowInset = 0;
     QMargins dialogPadding;
     QFont dialogTitleFont;
-    VlParagraphStyle dialogNote;  // under the title: 12, lines 1.6 apart
     int dialogCloseIconSize = 0;
 
     // The card beside the QR column (below it on narrow windows).
     int columnGap = 0;
     int sideWidth = 0;
     QMargins cardPadding;
-    QFont headlineFont, noteFont;
-    VlParagraphStyle fromLine;  // 14, lines 1.6 apart
-    // The sign-in steps, the hint under the QR code and the legal note: 12, lines 1.7 apart.
-    VlParagraphStyle noteParagraph;
+    QFont headlineFont, bodyFont, noteFont;
     int wechatMinHeight = 0;
     int skipMinHeight = 0;
 
@@ -52,8 +47,7 @@ struct LoginStyle {
     qreal spinnerStroke = 0;
     int qrIconSize = 0;
     int successIconSize = 0;
-    QFont doneFont;
-    VlParagraphStyle statusLine;  // 14, lines 1.6 apart
+    QFont doneFont, statusFont;
     int hintMaxLines = 0;
 
     // Gaps between the blocks of a column.

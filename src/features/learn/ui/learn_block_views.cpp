@@ -28,10 +28,9 @@ QWidget* keyed(QWidget* widget, const QString& key) {
 
 // --- points ---
 
-// As high as the first line of body text, the dot in its middle.
 class BulletDot : public QWidget {
 public:
-    BulletDot() { setFixedSize(LearnStyle::of().dotSize, qCeil(LearnStyle::of().body.lineSpacing())); }
+    BulletDot() { setFixedSize(LearnStyle::of().dotSize, qCeil(LearnStyle::of().bodyLine)); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -40,7 +39,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(s.muted);
-        p.drawEllipse(QRectF(0, (s.body.lineSpacing() - s.dotSize) / 2, s.dotSize, s.dotSize));
+        p.drawEllipse(QRectF(0, (s.bodyLine - s.dotSize) / 2, s.dotSize, s.dotSize));
     }
 };
 
