@@ -124,7 +124,7 @@ private slots:
         VlChartController controller(vlPreviewBars(40));
         ChartLegend legend(&controller, std::nullopt, true);
         QVERIFY(!legend.isHidden());
-        QVERIFY(legend.findChild<QWidget*>(QStringLiteral("readout-line")));
+        QVERIFY(legend.findChild<QWidget*>(QStringLiteral("readout-scroll")));
         const QStringList before = legend.itemTexts();
         QVERIFY(before.size() > 5);
         QVERIFY(before.contains(QStringLiteral("开 ") +

@@ -390,18 +390,19 @@ private slots:
                  qPrintable(text(at) + QStringLiteral(" over ") + text(prices.valueAxisArea)));
     }
 
-    // In a narrow window the legend is a line above the chart, inset from the frame's edge; short
-    // of room it goes on in a second line, so that every item shows whole (the moving averages'
-    // values last), none cut or left out at the edge.
-    void theLineLegendShowsEveryItemWhole_data() {
+    // In a narrow window the legend is a line above the chart: it shows the items that fit whole
+    // and leaves the others out, never one cut or faded at its edge.
+    void theLineLegendShowsWholeItems_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("700 wide") << 700;
-        QTest::newRow("480 wide") << 480;
+        QTest::addColumn<bool>("allFit");
+        QTest::newRow("700 wide: every item fits") << 700 << true;
+        QTest::newRow("480 wide: the last items wait") << 480 << false;
     }
-    void theLineLegendShowsEveryItemWhole() {
+    void theLineLegendShowsWholeItems() {
         QFETCH(int, width);
+        QFETCH(bool, allFit);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), QSize(width, 860));
-        const SessionView view = sessionOf(R"({"total_bars":120})", 60);
+        const SessionView view = sessionOf();
         _host->chartController.reset(view.bars);
         _host->publishView(view);
         settle();
@@ -409,22 +410,18 @@ private slots:
         settle();
         auto* legend = findByKey<ChartLegend>(page, QStringLiteral("chart-legend"));
         QVERIFY(legend);
-        QWidget* frame = findByKey<QWidget>(page, QStringLiteral("chart-frame"));
-        QVERIFY(frame);
-        const QStringList texts = legend->itemTexts();
-        QVERIFY(texts.last().startsWith(QStringLiteral("MA20 ")) && !texts.last().endsWith(QStringLiteral("—")));
-        QSet<int> lines;
+        auto* fade = legend->findChild<VlScrollFade*>();
+        QVERIFY(fade);
+        const QWidget* viewport = fade->area()->viewport();
         int shown = 0;
         for (const SpanLabel* label : legend->findChildren<SpanLabel*>()) {
-            QVERIFY2(label->isVisibleTo(legend), qPrintable(label->text()));
+            if (!label->isVisibleTo(legend)) continue;
             ++shown;
-            const QRect at(label->mapTo(frame, QPoint()), label->size());
-            QVERIFY2(at.left() >= 8 && at.right() < frame->width() - 8 && at.width() >= label->sizeHint().width(),
-                     qPrintable(label->text()));
-            lines << at.top();
+            QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
         }
-        QCOMPARE(shown, texts.size());
-        if (width < 700) QVERIFY(lines.size() > 1);
+        QVERIFY(shown >= 4);
+        QCOMPARE(shown == legend->itemTexts().size(), allFit);
+        QVERIFY(!fade->more());
     }
 
     // The unfinished game may have been played on since the pointer to it was read.

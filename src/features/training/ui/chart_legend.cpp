@@ -1,13 +1,16 @@
 #include "features/training/ui/chart_legend.h"
 
 #include "core/text/number_format.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_theme.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
 
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QPainter>
-#include <QtMath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -39,9 +42,9 @@ ChartLegendStyle ChartLegendStyle::build(const VlStyleContext& c) {
     s.rowHeight = 18 * c.textScale;
     s.itemGap = 8;
     s.lineGap = 2;
+    s.fadeExtent = 24;
     s.radius = c.theme.brSm();
     s.boxPadding = QMarginsF(8, 2, 8, 2);
-    s.inlinePadding = QMarginsF(8, 0, 8, 0);
     return s;
 }
 
@@ -107,9 +110,17 @@ void ChartLegend::rebuild() {
     for (const LegendItem& item : items) _texts.append(plainText(item.spans));
     if (!_body) replaceContent(layout(), _body, _inline ? inlineRow() : wrapBox());
     showItems(items);
+    fitWholeItems();
     // Labels that grew or shrank take their places now: the paint already asked for then shows
     // them there, instead of a layout pass on the next turn asking for a second one.
     _labelLayout->activate();
+    // The inline row's scroll area hears of the row's new width only from a request posted to its
+    // viewport, which from this turn would land behind that paint: the row would be drawn at its
+    // old width (and the fade at its old state), then again. The area sizes the row now.
+    if (_inline) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(static_cast<VlScrollFade*>(_body)->area(), &request);
+    }
     update();
 }
 
@@ -119,8 +130,10 @@ void ChartLegend::showItems(const QList<LegendItem>& items) {
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (i == _labels.size()) {
             auto* label = new SpanLabel({}, _labelLayout->parentWidget());
-            if (_inline) label->setMinimumHeight(qCeil(_st->rowHeight));  // a line as high as the one-line form
-            _labelLayout->addWidget(label);
+            if (auto* line = qobject_cast<QBoxLayout*>(_labelLayout))
+                line->insertWidget(line->count() - 1, label, 0, Qt::AlignVCenter);  // before the closing stretch
+            else
+                _labelLayout->addWidget(label);
             label->show();
             _labels.append(label);
         }
@@ -134,16 +147,27 @@ void ChartLegend::showItems(const QList<LegendItem>& items) {
     }
 }
 
-// Inset from the frame's edge, and wrapping rather than cut: a narrow window shows every value.
 QWidget* ChartLegend::inlineRow() {
     const ChartLegendStyle& st = *_st;
     auto* row = new QWidget();
-    row->setObjectName(QStringLiteral("readout-line"));
-    auto* wrap = new VlWrap(qRound(st.itemGap), qRound(st.lineGap), row);
-    wrap->setContentsMargins(st.inlinePadding.toMargins());
-    wrap->setCrossAlignment(VlWrap::Align::center);
-    _labelLayout = wrap;
-    return row;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(qRound(st.itemGap));
+    line->addStretch(1);
+    _labelLayout = line;
+    auto* scroll = new QScrollArea();
+    scroll->setObjectName(QStringLiteral("readout-scroll"));
+    scroll->setFocusPolicy(Qt::NoFocus);  // a readout to look at: Tab has nothing to do there
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(row);
+    scroll->viewport()->setAutoFillBackground(false);
+    row->setAutoFillBackground(false);
+    auto* fade = new VlScrollFade(scroll, &VlPalette::bg, Qt::Horizontal, st.fadeExtent);
+    fade->setFixedHeight(qCeil(st.rowHeight));
+    return fade;
 }
 
 QWidget* ChartLegend::wrapBox() {
@@ -155,6 +179,29 @@ QWidget* ChartLegend::wrapBox() {
     wrap->setCrossAlignment(VlWrap::Align::center);
     _labelLayout = wrap;
     return box;
+}
+
+void ChartLegend::keepWholeItems() {
+    _wholeItems = true;
+    fitWholeItems();
+}
+
+void ChartLegend::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitWholeItems();
+}
+
+// Shows the items from the first on while each fits whole in the row's width; the rest wait.
+void ChartLegend::fitWholeItems() {
+    if (!_wholeItems || !_inline) return;
+    const int gap = qRound(_st->itemGap);
+    int used = -gap;
+    bool fits = true;
+    for (SpanLabel* label : std::as_const(_labels)) {
+        used += gap + label->sizeHint().width();
+        fits = fits && used <= width();
+        label->setVisible(fits);
+    }
 }
 
 // The box form's translucent ground; the inline row sits on the page as it is.

@@ -1,8 +1,8 @@
 #pragma once
 // The line of small readouts at the top of the candle chart: bar number, warm-up and minute hints,
 // prices, change, volume, volume ratio and the extra metric of the row under the pointer (or the
-// last row), then the price panel's legend values. Inline it is a line above the chart that wraps
-// when short of room; as a box laid over the chart it wraps as well and lets the pointer through.
+// last row), then the price panel's legend values. Inline it is one line that scrolls sideways; as a
+// box laid over the chart it wraps and lets the pointer through.
 
 #include "design/theme/vl_style.h"
 #include "features/training/ui/queued_rebuild.h"
@@ -17,18 +17,17 @@
 namespace vl {
 
 class SpanLabel;
-class VlWrap;
 class VlChartController;
 
 struct ChartLegendStyle {
     QColor text, muted, faint, up, down, boxBackground;
     QFont labelFont, valueFont, entryNameFont, entryValueFont;
-    qreal rowHeight = 0;  // of a line of the inline form
+    qreal rowHeight = 0;  // of the inline row
     qreal itemGap = 0;
-    qreal lineGap = 0;  // between wrapped lines
+    qreal lineGap = 0;    // between wrapped lines of the box
+    qreal fadeExtent = 0;
     qreal radius = 0;
     QMarginsF boxPadding;
-    QMarginsF inlinePadding;
 
     static ChartLegendStyle build(const VlStyleContext& c);
 };
@@ -51,23 +50,28 @@ public:
 
     // The items shown now, as plain text.
     QStringList itemTexts() const;
+    // The inline row then shows only the first items that fit whole, never one cut at the edge.
+    void keepWholeItems();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
     QWidget* inlineRow();
     QWidget* wrapBox();
     void showItems(const QList<LegendItem>& items);
+    void fitWholeItems();
 
     VlStyleRef<ChartLegendStyle> _st{this, [this] { rebuild(); }};
     QPointer<VlChartController> _controller;
     std::optional<VlExtraMetric> _metric;
     bool _inline;
+    bool _wholeItems = false;
     QWidget* _body = nullptr;
     QStringList _texts;
-    VlWrap* _labelLayout = nullptr;  // of _body, holding the labels
+    QLayout* _labelLayout = nullptr;  // of _body, holding the labels
     QList<SpanLabel*> _labels;        // one per item, in order
     QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
