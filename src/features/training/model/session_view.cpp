@@ -177,6 +177,11 @@ QString TrainFill::sideLabel() const {
     case FillKind::seeded: return QStringLiteral("接手");
     case FillKind::manual: break;
     }
+    const QString word = fillSideWord(side);
+    return word.isEmpty() ? sideWord : word;
+}
+
+QString fillSideWord(FillSide side) {
     switch (side) {
     case FillSide::buy: return QStringLiteral("买入");
     case FillSide::sell: return QStringLiteral("卖出");
@@ -184,7 +189,7 @@ QString TrainFill::sideLabel() const {
     case FillSide::cover: return QStringLiteral("平空");
     case FillSide::other: break;
     }
-    return sideWord;
+    return QString();
 }
 
 TrainFill TrainFill::fromJson(const Json& json) {

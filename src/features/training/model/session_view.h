@@ -95,6 +95,9 @@ struct TrainFill {
     static TrainFill fromJson(const Json& json);
 };
 
+// The words for a side of the trainee's own order; empty for a side the program does not know.
+QString fillSideWord(FillSide side);
+
 // The previous game on the same instrument.
 struct TrainPrev {
     std::optional<double> returnPct;

@@ -16,14 +16,8 @@ bool sameLevel(const std::optional<double>& a, const std::optional<double>& b) {
 }
 
 QString orderLabel(FillSide side) {
-    switch (side) {
-    case FillSide::buy: return QStringLiteral("买入");
-    case FillSide::sell: return QStringLiteral("卖出");
-    case FillSide::openShort: return QStringLiteral("做空");
-    case FillSide::cover: return QStringLiteral("平空");
-    case FillSide::other: break;
-    }
-    return QStringLiteral("委托");
+    const QString word = fillSideWord(side);
+    return word.isEmpty() ? QStringLiteral("委托") : word;
 }
 
 // One line for "carried out" and one for "not carried out" per kind of press.
