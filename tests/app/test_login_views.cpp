@@ -19,6 +19,7 @@
 #include "support/find_by_key.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
+#include "support/text_geometry.h"
 
 
 using namespace vl;
@@ -245,6 +246,45 @@ private slots:
         f.finish(f.container.notifier(authControllerProvider).signIn(QStringLiteral("a.b.c")));
         QVERIFY(done->done);
         QTRY_VERIFY(!f.window->findChild<QWidget*>(QStringLiteral("login-dialog")));
+    }
+
+    void linesStandAtTheirLineHeight_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("qrFails");
+        QTest::addColumn<QString>("line");  // its key, or its text
+        QTest::addColumn<double>("spacing");
+        QTest::newRow("from line, 14 × 1.6") << false << false << "login-from-line" << 22.4;
+        QTest::newRow("status line, 14 × 1.6") << false << false << "login-status" << 22.4;
+        QTest::newRow("how to sign in, 12 × 1.7") << false << false << "点上面的按钮打开微信授权页，用微信扫一下码就能登录。" << 20.4;
+        QTest::newRow("under the QR code, 12 × 1.7") << false << false << "打开微信授权页，用微信扫描页面上的二维码" << 20.4;
+        QTest::newRow("hint, 12 × 1.7") << false << true << "login-hint" << 20.4;
+        QTest::newRow("legal note, 12 × 1.7") << false << false << "login-legal" << 20.4;
+        QTest::newRow("dialog line, 12 × 1.6") << true << false << "登录后才会保存你的练习记录、复盘与画像；不登录也能一直练。" << 19.2;
+    }
+    // The sign-in lines draw their lines further apart than the face alone (about 1.45 of its size).
+    void linesStandAtTheirLineHeight() {
+        QFETCH(bool, dialog);
+        QFETCH(bool, qrFails);
+        QFETCH(QString, line);
+        QFETCH(double, spacing);
+        LoginFixture f(qrFails ? FakeAnswer::json(500, {{"detail", "坏了"}}) : FakeAnswer::data(qrAnswer()));
+        std::shared_ptr<test::TaskProbe<void>> shown;
+        if (dialog) {
+            f.window = std::make_unique<QWidget>();
+            f.window->resize(1000, 800);
+            f.window->show();
+            shown = test::probe(showLoginDialog(f.window.get()));
+        } else {
+            f.openPage(QStringLiteral("/history"));
+        }
+        QTRY_COMPARE((f.clock.advance(0), f.status()),
+                     qrFails ? QStringLiteral("没拿到授权链接") : QStringLiteral("授权完成后会自动登录，无需返回操作"));
+        VlTextLabel* label = nullptr;
+        for (auto* candidate : f.window->findChildren<VlTextLabel*>())
+            if (candidate->objectName() == line || candidate->text() == line) label = candidate;
+        QVERIFY(label);
+        const qreal drawn = test::drawnLineSpacing(label);
+        QVERIFY2(qAbs(drawn - spacing) <= 0.5, qPrintable(QStringLiteral("lines %1 px apart").arg(drawn)));
     }
 
     void dialogClosesOnOutsideClick() {

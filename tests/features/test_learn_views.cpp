@@ -217,6 +217,40 @@ private slots:
         QVERIFY2(qAbs(markMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("circle at %1, first line at %2").arg(markMiddle).arg(lineMiddle)));
     }
 
+    void lessonTextStandsAtItsLineHeight_data() {
+        QTest::addColumn<QString>("block");
+        QTest::newRow("paragraph") << QStringLiteral("paragraph");
+        QTest::newRow("point") << QStringLiteral("point");
+        QTest::newRow("note") << QStringLiteral("note");
+    }
+    // Lesson text draws its lines 1.6 of its 14 px apart, 22.4 px (the face alone gives about 20),
+    // and a point's dot stands in the middle of its item's first line, by the ink of both.
+    void lessonTextStandsAtItsLineHeight() {
+        QFETCH(QString, block);
+        const QString text = QStringLiteral("放量突破之后回踩不破，说明买的人还在。");
+        const LearnBlock shown = block == u"paragraph" ? LearnBlock(LearnPara{text})
+                                 : block == u"point"   ? LearnBlock(LearnPoints{QString(), {text}})
+                                                       : LearnBlock(LearnNote{LearnNoteKind::tip, QString(), text});
+        std::unique_ptr<QWidget> view(learnBlockView(shown));
+        view->resize(480, view->heightForWidth(480));
+        view->show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        VlTextLabel* body = nullptr;
+        for (auto* label : view->findChildren<VlTextLabel*>())
+            if (label->text() == text) body = label;
+        QVERIFY(body);
+        if (block == u"point") {
+            QWidget* dot = nullptr;
+            for (auto* w : body->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (w != body) dot = w;
+            QVERIFY(dot);
+            const qreal dotMiddle = test::firstInkMiddle(dot, view.get()), lineMiddle = test::firstInkMiddle(body, view.get());
+            QVERIFY2(qAbs(dotMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("dot at %1, first line at %2").arg(dotMiddle).arg(lineMiddle)));
+        }
+        const qreal spacing = test::drawnLineSpacing(body);
+        QVERIFY2(qAbs(spacing - 22.4) <= 0.5, qPrintable(QStringLiteral("lines %1 px apart").arg(spacing)));
+    }
+
     void optionTextCentredInItsBox_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");

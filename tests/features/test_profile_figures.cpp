@@ -1,12 +1,13 @@
 // The profile's figures: where an evidence bar fills, the progress pill, the split strip's
 // segments, the histogram's bins and its selection across new records, and the ability radar's
-// runs, weakest axes, name placement and what it refuses to draw.
+// runs, weakest axes, name placement and what it refuses to draw; the family note scaled to fit.
 
 #include <QtTest>
 
 #include "design/controls/vl_text_label.h"
 #include "features/profile/ui/ability_radar.h"
 #include "features/profile/ui/evidence_figures.h"
+#include "features/profile/ui/profile_sections.h"
 
 #include <QImage>
 #include <QPainter>
@@ -40,6 +41,19 @@ QList<AbilityItem> axes(const QList<std::optional<double>>& scores) {
         items << item;
     }
     return items;
+}
+
+// Where a widget leaves ink at `width`, its own background left out.
+QRect inkOf(QWidget* widget, int width) {
+    widget->resize(width, widget->height());
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, {}, {}, QWidget::DrawChildren);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+    return ink;
 }
 
 const AbilityRadarColors kColors{Qt::gray, Qt::lightGray, Qt::darkGray, Qt::gray, Qt::blue, Qt::darkGray, Qt::gray, Qt::black, Qt::white};
@@ -197,6 +211,24 @@ private slots:
         const QList<QRectF> rects = AbilityRadarPainter(&items, kColors).nameRects(size);
         QCOMPARE(rects.size(), items.size());
         for (const QRectF& r : rects) QVERIFY(r.top() >= 1.5 - 1e-9 && r.bottom() <= size.height() - 1.5 + 1e-9);
+    }
+
+    // The note under the family chips stays one line: when it is longer than its room it is drawn
+    // smaller, whole, rather than cut at the right.
+    void familyNoteScalesDownToFit() {
+        QList<ProfileFamily> families;
+        for (const char* label : {"A 股", "ETF 基金", "期货", "港股通", "可转债"})
+            families << ProfileFamily{QString::fromUtf8(label), QString::fromUtf8(label), {}, true, 1234};
+        std::unique_ptr<QWidget> bar(profileFamilyBar(families, QStringLiteral("all"), [](const QString&) {}));
+        auto* note = bar->findChild<QWidget*>(QStringLiteral("profile-family-note"));
+        QVERIFY(note);
+        const QRect whole = inkOf(note, 2000);
+        QVERIFY(whole.width() > 100);
+        const int room = whole.right() / 2;
+        const QRect fitted = inkOf(note, room);
+        QVERIFY(!fitted.isEmpty());
+        QVERIFY2(fitted.height() <= whole.height() * 0.7,
+                 qPrintable(QStringLiteral("ink %1 high against %2").arg(fitted.height()).arg(whole.height())));
     }
 };
 

@@ -1,7 +1,7 @@
 // The strategy pages laid out on a window of their own over the stub's strategies: the app bar's
 // action ends where the page's content does, tiles side by side start their action rows on one
 // line, and the editor's text fields stand out from the sheet in both themes and its save button
-// ends where they end.
+// ends where they end; detail text keeps its line height.
 
 #include <QtTest>
 
@@ -24,6 +24,7 @@
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
+#include "support/text_geometry.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -102,6 +103,32 @@ private slots:
         for (auto* area : page->findChildren<QScrollArea*>()) scrollBarShown |= area->verticalScrollBar()->isVisible();
         QCOMPARE(scrollBarShown, scrolls);
         QCOMPARE(rightEdge(action, page.get()), rightEdge(content, page.get()));
+    }
+
+    // A strategy's detail bodies and playbook items draw their lines 1.6 of their 14 px apart,
+    // 22.4 px (the face alone gives about 20); an item's "·" stands in the middle of its first line.
+    void detailTextStandsAtItsLineHeight() {
+        std::unique_ptr<QWidget> shown = std::make_unique<StrategyDetailPage>(QStringLiteral("builtin-turtle"));
+        QWidget& page = *shown;
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        VlTextLabel *body = nullptr, *item = nullptr, *dot = nullptr;
+        for (auto* label : page.findChildren<VlTextLabel*>()) {
+            if (label->text() == u"突破失败很常见，所以离场规则比进场更重要。") body = label;
+            if (label->text() == u"看一眼大盘是不是也在走强") item = label;
+        }
+        QVERIFY(body && item);
+        for (auto* label : page.findChildren<VlTextLabel*>())
+            if (label->text() == u"·" && label->mapTo(&page, QPoint()).y() == item->mapTo(&page, QPoint()).y()) dot = label;
+        QVERIFY(dot);
+        const qreal dotMiddle = test::firstInkMiddle(dot, &page), lineMiddle = test::firstInkMiddle(item, &page);
+        QVERIFY2(qAbs(dotMiddle - lineMiddle) <= 1.5, qPrintable(QStringLiteral("dot at %1, first line at %2").arg(dotMiddle).arg(lineMiddle)));
+        for (VlTextLabel* text : {body, item}) {
+            const qreal spacing = test::drawnLineSpacing(text);
+            QVERIFY2(qAbs(spacing - 22.4) <= 0.5, qPrintable(QStringLiteral("lines %1 px apart").arg(spacing)));
+        }
     }
 
     // At 700 px one built-in tile's buttons wrap onto two lines and its neighbour's fit on one: the

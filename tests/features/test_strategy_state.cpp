@@ -114,8 +114,9 @@ private slots:
     }
 
     // A name or memo drops, as it is typed, pasted or committed by an input method, the line breaks,
-    // the other control characters and the marks that would turn the text round on screen
-    // ("ab" + U+202E + "cdefg" shown as "abgfedc"), and says so under the field for as long as the
+    // the other control characters, the marks that would turn the text round on screen
+    // ("ab" + U+202E + "cdefg" shown as "abgfedc"), every other mark that shows nothing and the line
+    // and paragraph separators, and says so under the field for as long as the
     // sheet is open; what is saved is what is shown.
     void namesDropControlAndDirectionCharacters_data() {
         QTest::addColumn<QString>("key");
@@ -134,6 +135,14 @@ private slots:
         QTest::newRow("pasted controls") << "st-memo" << "pasted" << QStringList{"a\u0007b\u001Bc\u007Fd\u0085e\tf"} << "abcdef" << true;
         QTest::newRow("pasted Chinese") << "st-name" << "pasted" << QStringList{"回踩 20 日线不破"} << "回踩 20 日线不破" << false;
         QTest::newRow("committed override") << "st-name" << "committed" << QStringList{"回踩", "\u202E线"} << "回踩线" << true;
+        // Marks that show nothing: a name shown as "ABCDEF" holds six characters, not eleven.
+        QTest::newRow("pasted zero-width marks") << "st-name" << "pasted"
+                                                 << QStringList{"A\u200BB\u200DC\u00ADD\uFEFFE\u200EF"} << "ABCDEF" << true;
+        QTest::newRow("committed zero-width space") << "st-name" << "committed" << QStringList{"回踩", "\u200B线"} << "回踩线" << true;
+        QTest::newRow("pasted line separator") << "st-memo" << "pasted" << QStringList{"one\u2028two"} << "onetwo" << true;
+        QTest::newRow("committed paragraph separator") << "st-memo" << "committed" << QStringList{"one", "\u2029two"} << "onetwo" << true;
+        QTest::newRow("pasted tag beyond the first plane, an emoji kept")
+            << "st-name" << "pasted" << QStringList{"ab\U000E0041c\U0001F680"} << "abc\U0001F680" << true;
     }
     void namesDropControlAndDirectionCharacters() {
         QFETCH(QString, key);

@@ -20,6 +20,7 @@
 #include "support/temp_prefs.h"
 #include "fake_game_host.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QtMath>
@@ -405,21 +406,26 @@ private slots:
         QVERIFY(suggest->mapTo(&window, QPoint(suggest->width(), 0)).x() <= note->mapTo(&window, QPoint()).x());
     }
 
-    // A price field keeps every key typed into it, so text that is no price is refused on 确定 and
-    // nothing is answered: neither the digits left around a dropped letter nor the level set before.
+    // A price field keeps every key typed or pasted into it, so text that is no price is refused on
+    // 确定 and nothing is answered: neither the digits left around a dropped letter nor the level set
+    // before. Text that shows as digits but holds marks that show nothing is told so.
     void aBracketPriceThatIsNoNumberIsRefused_data() {
         QTest::addColumn<bool>("stopField");
+        QTest::addColumn<bool>("pasted");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("an exponent") << false << "1e309" << "止盈价填的不是数字";
-        QTest::newRow("NaN over the level set") << false << "NaN" << "止盈价填的不是数字";
-        QTest::newRow("a letter among digits") << false << "1a2" << "止盈价填的不是数字";
-        QTest::newRow("a sign") << false << "+12" << "止盈价填的不是数字";
-        QTest::newRow("a stop with an exponent") << true << "1e309" << "止损价填的不是数字";
-        QTest::newRow("inf over the stop set") << true << "inf" << "止损价填的不是数字";
+        QTest::newRow("an exponent") << false << false << "1e309" << "止盈价填的不是数字";
+        QTest::newRow("NaN over the level set") << false << false << "NaN" << "止盈价填的不是数字";
+        QTest::newRow("a letter among digits") << false << false << "1a2" << "止盈价填的不是数字";
+        QTest::newRow("a sign") << false << false << "+12" << "止盈价填的不是数字";
+        QTest::newRow("a stop with an exponent") << true << false << "1e309" << "止损价填的不是数字";
+        QTest::newRow("inf over the stop set") << true << false << "inf" << "止损价填的不是数字";
+        QTest::newRow("a pasted override shows 95 as 59") << false << true << "\u202E95" << "止盈价里有看不见的非数字字符";
+        QTest::newRow("a pasted zero-width space") << true << true << "9\u200B.5" << "止损价里有看不见的非数字字符";
     }
     void aBracketPriceThatIsNoNumberIsRefused() {
         QFETCH(bool, stopField);
+        QFETCH(bool, pasted);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         const SessionView view = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11,"take_profit":12,"stop_loss":10})");
@@ -430,7 +436,12 @@ private slots:
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(field);
         QCOMPARE(field->objectName(), stopField ? QStringLiteral("bracket-stop") : QStringLiteral("bracket-take"));
-        QTest::keyClicks(field, typed);
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(field, typed);
+        }
         auto* ok = window.findChild<QWidget*>(QStringLiteral("bracket-ok"));
         QVERIFY(ok && ok->isVisible());
         QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());

@@ -131,6 +131,10 @@ private slots:
         QTest::newRow("full-width digits read") << longPos << "\uFF11\uFF12\uFF0E\uFF15" << "\uFF11\uFF10" << "10/12.5";
         QTest::newRow("a level finer than a cent") << longPos << "23.125" << "0.004" << "0.004/23.125";
         QTest::newRow("short take above is refused") << shortPos << "9.5" << "" << "止盈要挂在现价 9.00 之下";
+        // Marks that show nothing make a text that shows as digits no number: said as such.
+        QTest::newRow("an override shows 95 as 59") << longPos << "\u202E95" << "" << "止盈价里有看不见的非数字字符";
+        QTest::newRow("a zero-width space among digits") << longPos << "" << "9\u200B5" << "止损价里有看不见的非数字字符";
+        QTest::newRow("a byte-order mark before a wrong side") << longPos << "5" << "\uFEFF10" << "止损价里有看不见的非数字字符";
     }
     void bracketSubmit() {
         QFETCH(QString, view);

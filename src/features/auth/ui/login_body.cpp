@@ -7,6 +7,7 @@
 #include "core/router/router_provider.h"
 #include "core/storage/storage_providers.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/layout/vl_layout.h"
 #include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_box.h"
@@ -26,9 +27,9 @@ QCoro::Task<void> openAuthorizePage() {
 }  // namespace
 
 QWidget* vlLoginLegalNote() {
-    auto* note = new VlTextLabel(QStringLiteral("登录即表示同意《用户协议》与《隐私政策》。本应用不提供投资建议，"
-                                                "训练数据来自公开历史行情，仅用于练习。"),
-                                 vlStyle<LoginStyle>().noteFont, &VlPalette::muted);
+    auto* note = vlParagraph(QStringLiteral("登录即表示同意《用户协议》与《隐私政策》。本应用不提供投资建议，"
+                                            "训练数据来自公开历史行情，仅用于练习。"),
+                             vlStyle<LoginStyle>().noteParagraph, &VlPalette::muted);
     note->setObjectName(QStringLiteral("login-legal"));
     return note;
 }
@@ -111,7 +112,7 @@ QWidget* LoginBody::buildCard() {
     layout->addWidget(new VlTextLabel(QStringLiteral("把这台设备上的局数存下来"), st.headlineFont, &VlPalette::text));
     if (const std::optional<QString> line = loginFromLine(_from)) {
         layout->addSpacing(st.gapSmall);
-        auto* fromLine = new VlTextLabel(*line, st.bodyFont, &VlPalette::text);
+        auto* fromLine = vlParagraph(*line, st.fromLine, &VlPalette::text);
         fromLine->setObjectName(QStringLiteral("login-from-line"));
         layout->addWidget(fromLine);
     }
@@ -130,8 +131,8 @@ QWidget* LoginBody::buildCard() {
     layout->addWidget(wechat);
 
     layout->addSpacing(st.gap);
-    layout->addWidget(new VlTextLabel(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), st.noteFont,
-                                      &VlPalette::muted));
+    layout->addWidget(vlParagraph(QStringLiteral("点上面的按钮打开微信授权页，用微信扫一下码就能登录。"), st.noteParagraph,
+                                  &VlPalette::muted));
     if (QWidget* runOnly = vlLoginRunOnlyNote()) {
         layout->addSpacing(st.gap);
         layout->addWidget(runOnly);

@@ -2,6 +2,7 @@
 
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_styles.h"
@@ -66,8 +67,8 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     titleRow->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(titleRow);
     column->addSpacing(st.gapTight);
-    column->addWidget(new VlTextLabel(QStringLiteral("登录后才会保存你的练习记录、复盘与画像；不登录也能一直练。"),
-                                      st.noteFont, &VlPalette::muted));
+    column->addWidget(vlParagraph(QStringLiteral("登录后才会保存你的练习记录、复盘与画像；不登录也能一直练。"),
+                                  st.dialogNote, &VlPalette::muted));
     column->addSpacing(st.gapLarge);
     column->addWidget(new LoginBody(true, std::nullopt));
     column->addStretch();

@@ -5,6 +5,7 @@
 #include "features/auth/state/wechat_login_controller.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_copy_text.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_icons.h"
 #include "design/feedback/vl_spinner.h"
@@ -18,10 +19,17 @@
 namespace vl {
 namespace {
 
-VlTextLabel* centredLine(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0) {
-    auto* label = new VlTextLabel(text, font, color, maxLines);
+VlTextLabel* centred(VlTextLabel* label) {
     label->setAlignment(Qt::AlignHCenter);
     return label;
+}
+
+VlTextLabel* centredLine(const QString& text, const QFont& font, VlColorRole color, int maxLines = 0) {
+    return centred(new VlTextLabel(text, font, color, maxLines));
+}
+
+VlTextLabel* centredLine(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, int maxLines = 0) {
+    return centred(vlParagraph(text, paragraph, color, {}, maxLines));
 }
 
 WechatLoginController& controller() {
@@ -116,7 +124,7 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
         case LoginPhase::ready:
             layout->addSpacing(st.gap);
             layout->addWidget(
-                centredLine(QStringLiteral("打开微信授权页，用微信扫描页面上的二维码"), st.noteFont, &VlPalette::muted));
+                centredLine(QStringLiteral("打开微信授权页，用微信扫描页面上的二维码"), st.noteParagraph, &VlPalette::muted));
             if (state.hint && state.authorizeUrl) addLinkToCopy(layout, *state.hint, *state.authorizeUrl);
             if (_inDialog) {
                 layout->addSpacing(st.gapLarge);
@@ -139,7 +147,7 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
         case LoginPhase::failed:
             if (state.hint) {
                 layout->addSpacing(st.gap);
-                auto* hint = centredLine(*state.hint, st.noteFont, &VlPalette::muted, st.hintMaxLines);
+                auto* hint = centredLine(*state.hint, st.noteParagraph, &VlPalette::muted, st.hintMaxLines);
                 hint->setObjectName(QStringLiteral("login-hint"));
                 layout->addWidget(hint);
             }
@@ -153,7 +161,7 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
 void LoginSideColumn::addLinkToCopy(QVBoxLayout* layout, const QString& hint, const QString& url) {
     const LoginStyle& st = vlStyle<LoginStyle>();
     layout->addSpacing(st.gap);
-    auto* hintLine = centredLine(hint, st.noteFont, &VlPalette::muted, st.hintMaxLines);
+    auto* hintLine = centredLine(hint, st.noteParagraph, &VlPalette::muted, st.hintMaxLines);
     hintLine->setObjectName(QStringLiteral("login-hint"));
     layout->addWidget(hintLine);
     const QUrl address(url);
@@ -186,7 +194,7 @@ QWidget* LoginSideColumn::buildStatusLine(LoginPhase phase) {
         case LoginPhase::expired: text = QStringLiteral("授权链接已过期"); break;
         case LoginPhase::failed: text = QStringLiteral("没拿到授权链接"); color = &VlPalette::text; break;
     }
-    auto* line = centredLine(text, vlStyle<LoginStyle>().statusFont, color);
+    auto* line = centredLine(text, vlStyle<LoginStyle>().statusLine, color);
     line->setObjectName(QStringLiteral("login-status"));
     return line;
 }

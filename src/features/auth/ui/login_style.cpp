@@ -20,14 +20,16 @@ LoginStyle LoginStyle::build(const VlStyleContext& c) {
     s.dialogWindowInset = 24;
     s.dialogPadding = QMargins(24, 24, 24, 24);
     s.dialogTitleFont = c.font(17, 700);
+    s.dialogNote = VlParagraphStyle{c.font(12), 1.6};
     s.dialogCloseIconSize = 20;
 
     s.columnGap = 32;
     s.sideWidth = 296;
     s.cardPadding = QMargins(24, 24, 24, 24);
     s.headlineFont = c.font(21, 600);
-    s.bodyFont = c.font(14);
     s.noteFont = c.font(12);
+    s.fromLine = VlParagraphStyle{c.font(14), 1.6};
+    s.noteParagraph = VlParagraphStyle{c.font(12), 1.7};
     s.wechatMinHeight = 44;
     s.skipMinHeight = 40;
 
@@ -38,7 +40,7 @@ LoginStyle LoginStyle::build(const VlStyleContext& c) {
     s.qrIconSize = 40;
     s.successIconSize = 44;
     s.doneFont = c.font(15);
-    s.statusFont = c.font(14);
+    s.statusLine = VlParagraphStyle{c.font(14), 1.6};
     s.hintMaxLines = 4;
 
     s.gapSmall = 8;

@@ -2,6 +2,7 @@
 // The look of the sign-in page, its dialog and the QR column they share: one style, built per
 // theme through vlStyle.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QColor>
@@ -30,13 +31,17 @@ struct LoginStyle {
     int dialogWindowInset = 0;
     QMargins dialogPadding;
     QFont dialogTitleFont;
+    VlParagraphStyle dialogNote;  // under the title: 12, lines 1.6 apart
     int dialogCloseIconSize = 0;
 
     // The card beside the QR column (below it on narrow windows).
     int columnGap = 0;
     int sideWidth = 0;
     QMargins cardPadding;
-    QFont headlineFont, bodyFont, noteFont;
+    QFont headlineFont, noteFont;
+    VlParagraphStyle fromLine;  // 14, lines 1.6 apart
+    // The sign-in steps, the hint under the QR code and the legal note: 12, lines 1.7 apart.
+    VlParagraphStyle noteParagraph;
     int wechatMinHeight = 0;
     int skipMinHeight = 0;
 
@@ -47,7 +52,8 @@ struct LoginStyle {
     qreal spinnerStroke = 0;
     int qrIconSize = 0;
     int successIconSize = 0;
-    QFont doneFont, statusFont;
+    QFont doneFont;
+    VlParagraphStyle statusLine;  // 14, lines 1.6 apart
     int hintMaxLines = 0;
 
     // Gaps between the blocks of a column.

@@ -5,6 +5,7 @@
 #include "design/controls/vl_copy_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/controls/vl_selectable_text.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
@@ -133,7 +134,7 @@ DeviceCard::DeviceCard(const DownloadEntry& entry, QWidget* parent) : QWidget(pa
     auto* layout = static_cast<QVBoxLayout*>(card->layout());
     layout->addWidget(deviceHead(entry));
     layout->addSpacing(st.deviceNoteGap);
-    layout->addWidget(new VlTextLabel(entry.release.note, st.small, st.faint));
+    layout->addWidget(vlParagraph(entry.release.note, st.deviceNote, st.faint));
     layout->addSpacing(st.deviceActionGap);
     if (entry.release.kind == ReleaseKind::script) {
         if (const std::optional<QString> command = commandOf(entry.release)) {
@@ -183,13 +184,13 @@ DownloadRow::DownloadRow(const DownloadEntry& entry, const QString& newestVersio
     meta->setSpacing(0);
     if (const std::optional<QString>& version = entry.release.version) {
         const bool older = compareVersion(*version, newestVersion) < 0;
-        auto* line = new VlTextLabel(QStringLiteral("v") + *version + (older ? QStringLiteral(" · 比上面那个旧") : QString()),
-                                     st.small, st.muted);
+        auto* line = vlParagraph(QStringLiteral("v") + *version + (older ? QStringLiteral(" · 比上面那个旧") : QString()),
+                                 st.rowMeta, st.muted);
         line->setObjectName(QStringLiteral("download-version-") + entry.platform.key);
         meta->addWidget(line);
         _wideRightAligned << line;
     }
-    auto* note = new VlTextLabel(entry.release.note, st.small, st.faint);
+    auto* note = vlParagraph(entry.release.note, st.rowMeta, st.faint);
     note->setAlignment(Qt::AlignRight);
     meta->addWidget(note);
 

@@ -8,6 +8,8 @@ DownloadPageStyle DownloadPageStyle::build(const VlStyleContext& c) {
     st.sectionTitle = c.text(VlTextRole::titleMedium).font;
     st.line = c.font(14);
     st.small = c.font(12);
+    st.deviceNote = VlParagraphStyle{c.font(12), 1.7};
+    st.rowMeta = VlParagraphStyle{c.font(12), 1.6};
     st.label = c.font(14);
     st.badge = c.font(12, 700);
     st.command = c.font(12);

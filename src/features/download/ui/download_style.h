@@ -1,6 +1,7 @@
 #pragma once
 // Sizes, fonts and colour roles of the download page.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QFont>
@@ -11,6 +12,8 @@ namespace vl {
 
 struct DownloadPageStyle {
     QFont pageTitle, sectionTitle, line, small, command, badge, label;
+    VlParagraphStyle deviceNote;  // this device's note: 12, lines 1.7 apart
+    VlParagraphStyle rowMeta;     // a row's version line and note: 12, lines 1.6 apart
     VlColorRole text = &VlPalette::text;
     VlColorRole muted = &VlPalette::muted;
     VlColorRole faint = &VlPalette::faint;

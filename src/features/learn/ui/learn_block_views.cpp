@@ -28,9 +28,10 @@ QWidget* keyed(QWidget* widget, const QString& key) {
 
 // --- points ---
 
+// As high as the first line of body text, the dot in its middle.
 class BulletDot : public QWidget {
 public:
-    BulletDot() { setFixedSize(LearnStyle::of().dotSize, qCeil(LearnStyle::of().bodyLine)); }
+    BulletDot() { setFixedSize(LearnStyle::of().dotSize, qCeil(LearnStyle::of().body.lineSpacing())); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -39,7 +40,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(s.muted);
-        p.drawEllipse(QRectF(0, (s.bodyLine - s.dotSize) / 2, s.dotSize, s.dotSize));
+        p.drawEllipse(QRectF(0, (s.body.lineSpacing() - s.dotSize) / 2, s.dotSize, s.dotSize));
     }
 };
 

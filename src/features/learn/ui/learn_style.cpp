@@ -58,7 +58,7 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->radius = p.radius;
     s->pillRadius = 999;
 
-    s->body = c.font(14);
+    s->body = VlParagraphStyle{c.font(14), 1.6};
     s->small = c.font(12);
     s->smallBold = c.font(12, 600);
     s->label = c.font(14);
@@ -95,7 +95,6 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->nearEnd = 80;
     s->twoOptionsMin = 720;
     s->dotSize = 4;
-    s->bodyLine = 22.4 * scale;
     s->stripeWidth = 4;
     s->playSize = 44;
     s->refIconColumn = 22;

@@ -2,6 +2,7 @@
 // Every size, font and colour of the learning pages, built once per theme and text scale and
 // cached with the design layer's typed styles. Widgets read fields; they hold no literals.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QFont>
@@ -33,7 +34,7 @@ struct LearnStyle {
     qreal pillRadius = 0;
 
     // Type.
-    QFont body;          // lesson text
+    VlParagraphStyle body;  // lesson text, also of the quiz: 14, lines 1.6 apart
     QFont small;         // notes, captions, counts
     QFont smallBold;
     QFont label;         // list titles, options
@@ -61,7 +62,6 @@ struct LearnStyle {
     int nearEnd = 0;            // a lesson counts as read within this distance of its end
     int twoOptionsMin = 0;      // content width from which options stand two a row
     int dotSize = 0;            // bullet of a points block
-    qreal bodyLine = 0;         // one line of body text, for the bullet's offset
     int stripeWidth = 0;        // the coloured edge of a note
     int playSize = 0;           // the round play button of a video
     int refIconColumn = 0, refIconNarrowHeight = 0, refIconWideHeight = 0, refIconBottom = 0;

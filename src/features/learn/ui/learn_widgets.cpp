@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
 #include "design/controls/vl_interaction.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/nav/vl_heading.h"
 #include "design/nav/vl_page_header.h"
 #include "design/layout/vl_boxes.h"
@@ -43,6 +44,10 @@ QWidget* progressMark(const QString& label, bool done) {
 
 VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color, const QString& key) {
     return vlText(text, font, color, key);
+}
+
+VlTextLabel* learnText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key) {
+    return vlParagraph(text, paragraph, color, key);
 }
 
 QVBoxLayout* learnColumn(QWidget* owner, int spacing) { return vlColumn(owner, spacing); }

@@ -25,6 +25,7 @@ namespace vl {
 
 // Server or page text at a font in a palette colour; plain text, wrapping.
 VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {});
+VlTextLabel* learnText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key = {});
 // A column or row without margins, `spacing` apart.
 QVBoxLayout* learnColumn(QWidget* owner, int spacing = 0);
 QHBoxLayout* learnRow(QWidget* owner, int spacing = 0);

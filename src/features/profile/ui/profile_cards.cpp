@@ -7,6 +7,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_tile_grid.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
@@ -289,11 +290,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QFont font = ProfileStyle::of().small;
-        const qreal wanted = QFontMetricsF(font).horizontalAdvance(_text);
-        if (wanted > width() && wanted > 0) font.setPointSizeF(font.pointSizeF() * width() / wanted);
         QPainter p(this);
-        p.setFont(font);
+        p.setFont(vlFittedFont(ProfileStyle::of().small, _text, width()));
         p.setPen(VlTheme::of(this).palette().faint);
         p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, _text);
     }

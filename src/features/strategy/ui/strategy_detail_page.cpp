@@ -66,7 +66,7 @@ QWidget* detailSections(const QList<StrategyDetailSection>& sections) {
                 const bool title = !s.title.trimmed().isEmpty(), body = !s.body.trimmed().isEmpty();
                 if (title) section->addWidget(strategyText(s.title, st.bodyStrong, &VlPalette::text));
                 if (title && body) section->addSpacing(st.gapHair);
-                if (body) section->addWidget(strategyText(s.body, st.body, &VlPalette::muted));
+                if (body) section->addWidget(strategyText(s.body, st.detail, &VlPalette::muted));
             }));
         }
     });
@@ -82,8 +82,9 @@ QWidget* playbookSections(const QList<StrategyPlaybookSection>& sections) {
                 column->addSpacing(st.gapHair);
                 auto* row = new QHBoxLayout;
                 row->setSpacing(st.gapSmall);
-                row->addWidget(strategyText(QStringLiteral("·"), st.body, &VlPalette::faint), 0, Qt::AlignTop);
-                row->addWidget(strategyText(item, st.body, &VlPalette::muted), 1);
+                // The dot in the items' line height stands in the middle of an item's first line.
+                row->addWidget(strategyText(QStringLiteral("·"), st.detail, &VlPalette::faint), 0, Qt::AlignTop);
+                row->addWidget(strategyText(item, st.detail, &VlPalette::muted), 1);
                 column->addLayout(row);
             }
         }

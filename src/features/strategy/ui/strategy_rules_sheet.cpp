@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_rules_sheet.h"
 
+#include "core/text/invisible_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_async_value_view.h"
@@ -47,28 +48,16 @@ QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QStrin
     return strategyFlow(chips, st.gapTiny, st.gapTiny);
 }
 
-// What a name or memo never holds: line breaks and the other control characters, and the
-// embedding, override and isolate marks that would show the text in another order than typed.
-bool unwantedInName(QChar c) {
-    const char16_t u = c.unicode();
-    return c.category() == QChar::Other_Control || (u >= 0x202A && u <= 0x202E) ||
-           (u >= 0x2066 && u <= 0x2069);
-}
-
+// A name or memo never holds what shows nothing (line breaks, controls, zero-width and direction
+// marks, separators): two names could look alike and differ, or show in another order than typed.
 // Drops them as they are typed or pasted, keeping the cursor in place; whether any went.
-bool dropUnwantedCharacters(QLineEdit* field) {
+bool dropInvisibleCharacters(QLineEdit* field) {
     const QString text = field->text();
-    const int cursor = field->cursorPosition();
-    QString kept;
-    int keptBeforeCursor = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        if (unwantedInName(text[i])) continue;
-        kept += text[i];
-        if (i < cursor) ++keptBeforeCursor;
-    }
+    const QString kept = withoutInvisibleCharacters(text);
     if (kept.size() == text.size()) return false;
+    const qsizetype keptBeforeCursor = withoutInvisibleCharacters(QStringView(text).left(field->cursorPosition())).size();
     field->setText(kept);
-    field->setCursorPosition(keptBeforeCursor);
+    field->setCursorPosition(int(keptBeforeCursor));
     return true;
 }
 
@@ -210,7 +199,7 @@ QLineEdit* StrategySpecSheet::textField(QVBoxLayout* column, const QString& labe
     dropped->setVisible(false);
     // The word stays once said: it tells what became of the text, also while more is typed.
     connect(field, &QLineEdit::textChanged, dropped, [field, dropped] {
-        if (dropUnwantedCharacters(field)) dropped->show();
+        if (dropInvisibleCharacters(field)) dropped->show();
     });
     auto* counter = strategyText({}, st.note, &VlPalette::faint, key + QStringLiteral("-counter"));
     counter->setAlignment(Qt::AlignRight);

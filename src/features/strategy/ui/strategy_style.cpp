@@ -16,6 +16,7 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.heading = c.text(VlTextRole::titleMedium).font;
     s.tileTitle = c.font(15, 600);
     s.body = c.font(14);
+    s.detail = VlParagraphStyle{c.font(14), 1.6};
     s.bodyStrong = c.font(14, 600);
     s.value = c.font(13);
     s.note = c.font(12);

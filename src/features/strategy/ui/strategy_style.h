@@ -2,6 +2,7 @@
 // The look of the strategy views: one style for the pages, cards, rule controls, editor and picker,
 // built per theme through vlStyle.
 
+#include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
 
 #include <QColor>
@@ -16,6 +17,7 @@ struct StrategyStyle {
     QFont heading;      // group and card titles, sheet titles
     QFont tileTitle;    // 15, semi-bold
     QFont body;         // 14
+    VlParagraphStyle detail;  // 14, lines 1.6 apart: detail bodies and playbook items
     QFont bodyStrong;   // 14, semi-bold
     QFont value;        // 13
     QFont note;         // 12

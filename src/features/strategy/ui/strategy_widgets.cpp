@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_widgets.h"
 
+#include "design/controls/vl_paragraph.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_boxes.h"
 #include "design/layout/vl_wrap.h"
@@ -107,6 +108,11 @@ VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole co
     auto* label = new VlTextLabel(text, font, color, maxLines);
     if (!key.isEmpty()) label->setObjectName(key);
     return label;
+}
+
+VlTextLabel* strategyText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key,
+                          int maxLines) {
+    return vlParagraph(text, paragraph, color, key, maxLines);
 }
 
 void strategyHeightForWidth(QWidget* widget) {

@@ -68,6 +68,8 @@ QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpaci
 // A text line; `key` becomes its objectName.
 VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {},
                           int maxLines = 0);
+VlTextLabel* strategyText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color,
+                          const QString& key = {}, int maxLines = 0);
 
 // Marks a widget's height as following its width, so a scroll area sizes it by its wrapped text
 // rather than by its width-blind size hint.

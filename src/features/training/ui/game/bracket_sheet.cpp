@@ -1,5 +1,6 @@
 #include "features/training/ui/game/bracket_sheet.h"
 
+#include "core/text/invisible_text.h"
 #include "core/text/number_format.h"
 #include "core/text/number_text.h"
 #include "design/controls/vl_button.h"
@@ -60,13 +61,21 @@ QString bracketLevelText(double price, VlPriceDigits digits) {
 
 namespace {
 
-// Empty text: no level. Otherwise a plain decimal above 0, else the message.
-std::variant<std::optional<double>, QString> readPrice(const QString& text, const QString& name) {
-    if (asciiNumberText(text).trimmed().isEmpty()) return std::optional<double>();
+struct PriceRead {
+    std::optional<double> price;  // none for an empty text: no level
+    QString error;                // why the text is refused; empty when it is not
+    bool unreadable = false;      // refused as no number at all, rather than as a wrong price
+};
+
+// Empty text: no level. Otherwise a plain decimal above 0, else the message. A text that shows
+// digits alone but holds marks that show nothing (a pasted U+202E + "95" shows as "59") is told so.
+PriceRead readPrice(const QString& text, const QString& name) {
+    if (asciiNumberText(text).trimmed().isEmpty()) return {};
     const std::optional<double> price = readPlainDecimal(text);
-    if (!price) return name + QStringLiteral("填的不是数字");
-    if (*price <= 0) return name + QStringLiteral("要大于 0");
-    return price;
+    if (!price && holdsInvisibleCharacter(text)) return {{}, name + QStringLiteral("里有看不见的非数字字符"), true};
+    if (!price) return {{}, name + QStringLiteral("填的不是数字"), true};
+    if (*price <= 0) return {{}, name + QStringLiteral("要大于 0")};
+    return {price, {}};
 }
 
 }  // namespace
@@ -75,12 +84,12 @@ std::variant<BracketChoice, QString> BracketMath::submit(const QString& takeText
     const auto take = readPrice(takeText, QStringLiteral("止盈价"));
     const auto stop = readPrice(stopText, QStringLiteral("止损价"));
     // Unreadable texts first, take profit before stop, then the sides.
-    for (const auto* read : {&take, &stop})
-        if (const QString* error = std::get_if<QString>(read); error && error->endsWith(QStringLiteral("不是数字"))) return *error;
-    for (const auto* read : {&take, &stop})
-        if (const QString* error = std::get_if<QString>(read)) return *error;
-    const std::optional<double> takePrice = std::get<std::optional<double>>(take);
-    const std::optional<double> stopPrice = std::get<std::optional<double>>(stop);
+    for (const PriceRead* read : {&take, &stop})
+        if (read->unreadable) return read->error;
+    for (const PriceRead* read : {&take, &stop})
+        if (!read->error.isEmpty()) return read->error;
+    const std::optional<double> takePrice = take.price;
+    const std::optional<double> stopPrice = stop.price;
     if (takePrice && !onRightSide(true, *takePrice)) return sideError(true);
     if (stopPrice && !onRightSide(false, *stopPrice)) return sideError(false);
     return BracketChoice{stopPrice, takePrice};
