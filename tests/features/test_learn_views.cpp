@@ -235,8 +235,11 @@ private slots:
         view->resize(480, view->heightForWidth(480));
         view->show();
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        // A paragraph is its label alone; a point or a note holds it.
+        QList<VlTextLabel*> labels = view->findChildren<VlTextLabel*>();
+        if (auto* itself = qobject_cast<VlTextLabel*>(view.get())) labels << itself;
         VlTextLabel* body = nullptr;
-        for (auto* label : view->findChildren<VlTextLabel*>())
+        for (auto* label : labels)
             if (label->text() == text) body = label;
         QVERIFY(body);
         if (block == u"point") {

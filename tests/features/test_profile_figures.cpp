@@ -222,10 +222,15 @@ private slots:
         std::unique_ptr<QWidget> bar(profileFamilyBar(families, QStringLiteral("all"), [](const QString&) {}));
         auto* note = bar->findChild<QWidget*>(QStringLiteral("profile-family-note"));
         QVERIFY(note);
-        const QRect whole = inkOf(note, 2000);
+        // The bar's layout gives the note its width.
+        const auto inkAt = [&](int width) {
+            bar->resize(width, bar->sizeHint().height());
+            bar->layout()->activate();
+            return inkOf(note, note->width());
+        };
+        const QRect whole = inkAt(2000);
         QVERIFY(whole.width() > 100);
-        const int room = whole.right() / 2;
-        const QRect fitted = inkOf(note, room);
+        const QRect fitted = inkAt(whole.right() / 2);
         QVERIFY(!fitted.isEmpty());
         QVERIFY2(fitted.height() <= whole.height() * 0.7,
                  qPrintable(QStringLiteral("ink %1 high against %2").arg(fitted.height()).arg(whole.height())));

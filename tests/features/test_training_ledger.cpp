@@ -134,7 +134,7 @@ private slots:
         // Marks that show nothing make a text that shows as digits no number: said as such.
         QTest::newRow("an override shows 95 as 59") << longPos << "\u202E95" << "" << "止盈价里有看不见的非数字字符";
         QTest::newRow("a zero-width space among digits") << longPos << "" << "9\u200B5" << "止损价里有看不见的非数字字符";
-        QTest::newRow("a byte-order mark before a wrong side") << longPos << "5" << "\uFEFF10" << "止损价里有看不见的非数字字符";
+        QTest::newRow("a byte-order mark before a wrong side") << longPos << "5" << QStringLiteral("\uFEFF10") << "止损价里有看不见的非数字字符";
     }
     void bracketSubmit() {
         QFETCH(QString, view);
