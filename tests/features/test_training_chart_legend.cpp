@@ -117,12 +117,12 @@ private slots:
 
     void followsTheController() {
         VlChartController empty;
-        ChartLegend nothing(&empty, std::nullopt, true);
+        ChartLegend nothing(&empty, std::nullopt, ChartLegend::Form::line);
         QVERIFY(nothing.isHidden());
         QVERIFY(nothing.itemTexts().isEmpty());
 
         VlChartController controller(vlPreviewBars(40));
-        ChartLegend legend(&controller, std::nullopt, true);
+        ChartLegend legend(&controller, std::nullopt, ChartLegend::Form::line);
         QVERIFY(!legend.isHidden());
         QVERIFY(legend.findChild<QWidget*>(QStringLiteral("readout-scroll")));
         const QStringList before = legend.itemTexts();
@@ -153,7 +153,7 @@ private slots:
         VlChartController controller(stepping(last, tick, 40));
         VlCandleChart view(controller);
         view.resize(800, 600);
-        auto* legend = new ChartLegend(&controller, std::nullopt, false, &view);
+        auto* legend = new ChartLegend(&controller, std::nullopt, ChartLegend::Form::box, &view);
         view.show();
         QCoreApplication::processEvents();
         const VlPanelLayout& price = controller.chart()->layout().panels.front();
@@ -180,7 +180,7 @@ private slots:
     void anItemComingOrGoingKeepsTheLabels() {
         QFETCH(bool, inlineRow);
         VlChartController controller(vlPreviewBars(40));
-        ChartLegend legend(&controller, std::nullopt, inlineRow);
+        ChartLegend legend(&controller, std::nullopt, inlineRow ? ChartLegend::Form::line : ChartLegend::Form::box);
         const auto shown = [&] {
             QStringList texts;
             for (const SpanLabel* label : legend.findChildren<SpanLabel*>()) texts << label->text();
@@ -209,7 +209,7 @@ private slots:
         VlChartController controller(vlPreviewBars(40));
         auto* window = new QWidget();
         auto* view = new VlCandleChart(controller, std::nullopt, {}, {}, window);
-        auto* legend = new ChartLegend(&controller, std::nullopt, false, view);
+        auto* legend = new ChartLegend(&controller, std::nullopt, ChartLegend::Form::box, view);
         new RefLineToolsOverlay(&controller, 4, std::nullopt, view);
         window->resize(600, 400);
         window->show();
@@ -221,7 +221,7 @@ private slots:
         controller.setHoverRow(6);
         QCoreApplication::processEvents();
         QCOMPARE(controller.hoverRow(), std::optional<int>(6));
-        ChartLegend after(&controller, std::nullopt, false);
+        ChartLegend after(&controller, std::nullopt, ChartLegend::Form::box);
         QVERIFY(after.itemTexts().contains(QStringLiteral("开 ") + vlPrice(vlPreviewBars(40).at(6).open)));
     }
 
@@ -229,7 +229,7 @@ private slots:
         VlChartController controller(vlPreviewBars(40));
         QWidget chart;
         chart.resize(600, 300);
-        auto* legend = new ChartLegend(&controller, std::nullopt, false, &chart);
+        auto* legend = new ChartLegend(&controller, std::nullopt, ChartLegend::Form::box, &chart);
         legend->setGeometry(0, 0, 600, 60);
         chart.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chart));

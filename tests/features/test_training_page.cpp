@@ -390,38 +390,38 @@ private slots:
                  qPrintable(text(at) + QStringLiteral(" over ") + text(prices.valueAxisArea)));
     }
 
-    // In a narrow window the legend is a line above the chart: it shows the items that fit whole
-    // and leaves the others out, never one cut or faded at its edge.
+    // In a narrow window the legend stands above the chart in two lines, the bar's readout and then
+    // the values of the lines over the prices: each shows the items that fit whole and leaves the
+    // others out, never one cut or faded at its edge, and starts off the chart's edge.
     void theLineLegendShowsWholeItems_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<int>("bars");
         QTest::addColumn<bool>("allFit");
-        QTest::newRow("700 wide: every item fits") << 700 << true;
-        QTest::newRow("480 wide: the last items wait") << 480 << false;
+        QTest::newRow("700 wide, a short game: every item fits") << 700 << 3 << true;
+        QTest::newRow("700 wide, 60 bars at 125.74: every item fits") << 700 << 60 << true;
+        QTest::newRow("400 wide: the last items wait") << 400 << 60 << false;
     }
     void theLineLegendShowsWholeItems() {
         QFETCH(int, width);
+        QFETCH(int, bars);
         QFETCH(bool, allFit);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), QSize(width, 860));
-        const SessionView view = sessionOf();
-        _host->chartController.reset(view.bars);
-        _host->publishView(view);
-        settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
+        publishGame(sessionEndingAt(bars, 125.74));
         auto* legend = findByKey<ChartLegend>(page, QStringLiteral("chart-legend"));
         QVERIFY(legend);
-        auto* fade = legend->findChild<VlScrollFade*>();
-        QVERIFY(fade);
-        const QWidget* viewport = fade->area()->viewport();
         int shown = 0;
-        for (const SpanLabel* label : legend->findChildren<SpanLabel*>()) {
-            if (!label->isVisibleTo(legend)) continue;
-            ++shown;
-            QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
+        for (VlScrollFade* fade : legend->findChildren<VlScrollFade*>()) {
+            const QWidget* viewport = fade->area()->viewport();
+            for (const SpanLabel* label : fade->findChildren<SpanLabel*>()) {
+                if (!label->isVisibleTo(legend)) continue;
+                ++shown;
+                QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
+                QVERIFY2(label->mapTo(legend, QPoint()).x() >= 8, qPrintable(label->text()));
+            }
+            QVERIFY(!fade->more());
         }
         QVERIFY(shown >= 4);
         QCOMPARE(shown == legend->itemTexts().size(), allFit);
-        QVERIFY(!fade->more());
     }
 
     // The unfinished game may have been played on since the pointer to it was read.

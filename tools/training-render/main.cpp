@@ -168,11 +168,11 @@ void renderChartFrame(QSize size, bool wide, double pointerHeightShare, const ch
     controller.reset(all.mid(60));
     controller.applyPrefs({VlCandleStyle::solid, VlChartMode::candle, {VlOverlay::ma, VlOverlay::boll}, {},
                            VlPeriod::day, VlPriceAxis::normal, {VlSubIndicator::macd}});
-    if (!wide) b.column->addWidget(new ChartLegend(&controller, std::nullopt, true));
+    if (!wide) b.column->addWidget(new ChartLegend(&controller, std::nullopt, ChartLegend::Form::twoLines));
     auto* view = new VlCandleChart(controller);
     b.column->addWidget(view, 1);
     if (wide) {
-        auto* legend = new ChartLegend(&controller, std::nullopt, false, view);
+        auto* legend = new ChartLegend(&controller, std::nullopt, ChartLegend::Form::box, view);
         legend->setGeometry(8, 4, size.width() - 200, 40);
     }
     auto* tools = new RefLineToolsOverlay(&controller, wide ? 24 : 4, std::nullopt, view);

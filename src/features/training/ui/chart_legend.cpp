@@ -40,6 +40,7 @@ ChartLegendStyle ChartLegendStyle::build(const VlStyleContext& c) {
     s.entryNameFont = c.font(12, 600);
     s.entryValueFont = c.font(12);
     s.rowHeight = 18 * c.textScale;
+    s.rowInset = 8;
     s.itemGap = 8;
     s.lineGap = 2;
     s.fadeExtent = 24;
@@ -80,11 +81,10 @@ LegendItem legendEntryItem(const VlLegendEntry& entry, const ChartLegendStyle& s
             {{entry.name + QLatin1Char(' '), st.entryNameFont, entry.color}, {entry.text(), st.entryValueFont, st.text}}};
 }
 
-ChartLegend::ChartLegend(VlChartController* controller, std::optional<VlExtraMetric> metric, bool inlineRow,
-                         QWidget* parent)
-    : QWidget(parent), _controller(controller), _metric(std::move(metric)), _inline(inlineRow) {
+ChartLegend::ChartLegend(VlChartController* controller, std::optional<VlExtraMetric> metric, Form form, QWidget* parent)
+    : QWidget(parent), _controller(controller), _metric(std::move(metric)), _form(form) {
     setObjectName(QStringLiteral("chart-legend"));
-    if (!_inline) setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (!isInline()) setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (_controller) connect(_controller, &VlChartController::dataChanges, this, [this] { _queued.request(); });
@@ -101,60 +101,88 @@ void ChartLegend::rebuild() {
     setVisible(!entries.isEmpty());
     if (entries.isEmpty()) {
         replaceContent(layout(), _body, nullptr);
-        _labelLayout = nullptr;
-        _labels.clear();
+        _groups.clear();
         return;
     }
-    QList<LegendItem> items = legendReadoutItems(_controller->readout(), _metric, st);
-    for (const VlLegendEntry& entry : entries) items.append(legendEntryItem(entry, st));
-    for (const LegendItem& item : items) _texts.append(plainText(item.spans));
-    if (!_body) replaceContent(layout(), _body, _inline ? inlineRow() : wrapBox());
-    showItems(items);
-    fitWholeItems();
-    // Labels that grew or shrank take their places now: the paint already asked for then shows
-    // them there, instead of a layout pass on the next turn asking for a second one.
-    _labelLayout->activate();
-    // The inline row's scroll area hears of the row's new width only from a request posted to its
-    // viewport, which from this turn would land behind that paint: the row would be drawn at its
-    // old width (and the fade at its old state), then again. The area sizes the row now.
-    if (_inline) {
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(static_cast<VlScrollFade*>(_body)->area(), &request);
+    const QList<LegendItem> readout = legendReadoutItems(_controller->readout(), _metric, st);
+    QList<LegendItem> values;
+    for (const VlLegendEntry& entry : entries) values.append(legendEntryItem(entry, st));
+    for (const LegendItem& item : readout + values) _texts.append(plainText(item.spans));
+    if (!_body) {
+        QWidget* body = _form == Form::box ? wrapBox() : inlineRows(_form == Form::twoLines ? 2 : 1);
+        replaceContent(layout(), _body, body);
     }
+    if (_groups.size() == 2) {
+        showItems(_groups[0], readout);
+        showItems(_groups[1], values);
+    } else {
+        showItems(_groups[0], readout + values);
+    }
+    fitWholeItems();
+    sizeRowsNow();
     update();
+}
+
+// Labels that grew or shrank take their places now: the paint already asked for then shows them
+// there, instead of a layout pass on the next turn asking for a second one. An inline row's scroll
+// area hears of the row's new width only from a request posted to its viewport, which from this
+// turn would land behind that paint: the row would be drawn at its old width (and the fade at its
+// old state), then again. The area sizes the row now.
+void ChartLegend::sizeRowsNow() {
+    for (const LabelGroup& group : std::as_const(_groups)) {
+        group.layout->activate();
+        if (!isInline()) continue;
+        for (QWidget* w = group.layout->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* fade = qobject_cast<VlScrollFade*>(w)) {
+                QEvent request(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(fade->area(), &request);
+                break;
+            }
+        }
+    }
 }
 
 // The pointer moving or a step changes the values and now and then brings or takes an item: the
 // labels there are given the new items in place, and only the missing ones are made.
-void ChartLegend::showItems(const QList<LegendItem>& items) {
+void ChartLegend::showItems(LabelGroup& group, const QList<LegendItem>& items) {
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i == _labels.size()) {
-            auto* label = new SpanLabel({}, _labelLayout->parentWidget());
-            if (auto* line = qobject_cast<QBoxLayout*>(_labelLayout))
+        if (i == group.labels.size()) {
+            auto* label = new SpanLabel({}, group.layout->parentWidget());
+            if (auto* line = qobject_cast<QBoxLayout*>(group.layout))
                 line->insertWidget(line->count() - 1, label, 0, Qt::AlignVCenter);  // before the closing stretch
             else
-                _labelLayout->addWidget(label);
+                group.layout->addWidget(label);
             label->show();
-            _labels.append(label);
+            group.labels.append(label);
         }
-        _labels[i]->setRun(items[i].spans);
-        _labels[i]->setObjectName(items[i].key);
+        group.labels[i]->setRun(items[i].spans);
+        group.labels[i]->setObjectName(items[i].key);
     }
-    while (_labels.size() > items.size()) {
-        SpanLabel* label = _labels.takeLast();
-        _labelLayout->removeWidget(label);
+    while (group.labels.size() > items.size()) {
+        SpanLabel* label = group.labels.takeLast();
+        group.layout->removeWidget(label);
         delete label;
     }
+}
+
+QWidget* ChartLegend::inlineRows(int count) {
+    if (count == 1) return inlineRow();
+    auto* rows = new QWidget();
+    auto* column = new QVBoxLayout(rows);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(qRound(_st->lineGap));
+    for (int i = 0; i < count; ++i) column->addWidget(inlineRow());
+    return rows;
 }
 
 QWidget* ChartLegend::inlineRow() {
     const ChartLegendStyle& st = *_st;
     auto* row = new QWidget();
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    line->setContentsMargins(qRound(st.rowInset), 0, 0, 0);
     line->setSpacing(qRound(st.itemGap));
     line->addStretch(1);
-    _labelLayout = line;
+    _groups.append(LabelGroup{line, {}});
     auto* scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("readout-scroll"));
     scroll->setFocusPolicy(Qt::NoFocus);  // a readout to look at: Tab has nothing to do there
@@ -177,7 +205,7 @@ QWidget* ChartLegend::wrapBox() {
     auto* wrap = new VlWrap(qRound(st.itemGap), qRound(st.lineGap), box);
     wrap->setContentsMargins(st.boxPadding.toMargins());
     wrap->setCrossAlignment(VlWrap::Align::center);
-    _labelLayout = wrap;
+    _groups.append(LabelGroup{wrap, {}});
     return box;
 }
 
@@ -191,22 +219,24 @@ void ChartLegend::resizeEvent(QResizeEvent* event) {
     fitWholeItems();
 }
 
-// Shows the items from the first on while each fits whole in the row's width; the rest wait.
+// Shows each row's items from the first on while each fits whole in the row's width; the rest wait.
 void ChartLegend::fitWholeItems() {
-    if (!_wholeItems || !_inline) return;
+    if (!_wholeItems || !isInline()) return;
     const int gap = qRound(_st->itemGap);
-    int used = -gap;
-    bool fits = true;
-    for (SpanLabel* label : std::as_const(_labels)) {
-        used += gap + label->sizeHint().width();
-        fits = fits && used <= width();
-        label->setVisible(fits);
+    for (const LabelGroup& group : std::as_const(_groups)) {
+        int used = qRound(_st->rowInset) - gap;
+        bool fits = true;
+        for (SpanLabel* label : group.labels) {
+            used += gap + label->sizeHint().width();
+            fits = fits && used <= width();
+            label->setVisible(fits);
+        }
     }
 }
 
 // The box form's translucent ground; the inline row sits on the page as it is.
 void ChartLegend::paintEvent(QPaintEvent*) {
-    if (_inline || !_body) return;
+    if (isInline() || !_body) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

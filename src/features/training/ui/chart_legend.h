@@ -1,8 +1,9 @@
 #pragma once
 // The line of small readouts at the top of the candle chart: bar number, warm-up and minute hints,
 // prices, change, volume, volume ratio and the extra metric of the row under the pointer (or the
-// last row), then the price panel's legend values. Inline it is one line that scrolls sideways; as a
-// box laid over the chart it wraps and lets the pointer through.
+// last row), then the price panel's legend values. Inline it is one line that scrolls sideways, or two
+// (the bar's readout, then the legend values) where one would leave the values out; as a box laid
+// over the chart it wraps and lets the pointer through.
 
 #include "design/theme/vl_style.h"
 #include "features/training/ui/queued_rebuild.h"
@@ -23,6 +24,7 @@ struct ChartLegendStyle {
     QColor text, muted, faint, up, down, boxBackground;
     QFont labelFont, valueFont, entryNameFont, entryValueFont;
     qreal rowHeight = 0;  // of the inline row
+    qreal rowInset = 0;   // before the inline row's first item, off the chart's edge
     qreal itemGap = 0;
     qreal lineGap = 0;    // between wrapped lines of the box
     qreal fadeExtent = 0;
@@ -45,12 +47,15 @@ LegendItem legendEntryItem(const VlLegendEntry& entry, const ChartLegendStyle& s
 class ChartLegend : public QWidget {
     Q_OBJECT
 public:
-    ChartLegend(VlChartController* controller, std::optional<VlExtraMetric> metric, bool inlineRow,
+    // The inline forms keep their height whatever the values: a chart under them never moves.
+    enum class Form { box, line, twoLines };
+
+    ChartLegend(VlChartController* controller, std::optional<VlExtraMetric> metric, Form form,
                 QWidget* parent = nullptr);
 
     // The items shown now, as plain text.
     QStringList itemTexts() const;
-    // The inline row then shows only the first items that fit whole, never one cut at the edge.
+    // The inline rows then show only the first items that fit whole, never one cut at the edge.
     void keepWholeItems();
 
 protected:
@@ -58,21 +63,29 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The labels of one line of the inline form, or of the whole box.
+    struct LabelGroup {
+        QLayout* layout = nullptr;
+        QList<SpanLabel*> labels;  // one per item, in order
+    };
+
+    bool isInline() const { return _form != Form::box; }
     void rebuild();
+    QWidget* inlineRows(int count);
     QWidget* inlineRow();
     QWidget* wrapBox();
-    void showItems(const QList<LegendItem>& items);
+    void showItems(LabelGroup& group, const QList<LegendItem>& items);
     void fitWholeItems();
+    void sizeRowsNow();
 
     VlStyleRef<ChartLegendStyle> _st{this, [this] { rebuild(); }};
     QPointer<VlChartController> _controller;
     std::optional<VlExtraMetric> _metric;
-    bool _inline;
+    Form _form;
     bool _wholeItems = false;
     QWidget* _body = nullptr;
     QStringList _texts;
-    QLayout* _labelLayout = nullptr;  // of _body, holding the labels
-    QList<SpanLabel*> _labels;        // one per item, in order
+    QList<LabelGroup> _groups;  // in _body, top to bottom
     QueuedRebuild _queued{this, [this] { rebuild(); }};
 };
 

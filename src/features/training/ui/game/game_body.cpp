@@ -340,11 +340,11 @@ void GameBody::buildChartChrome(bool compact) {
     delete std::exchange(_tools, nullptr);
     if (compact) {
         // Made in its frame: a legend without a parent that shows itself is a window of its own.
-        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, true, _frame);
+        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, ChartLegend::Form::twoLines, _frame);
         _legend->keepWholeItems();  // a value cut at the edge reads as another number
         _inlineLegendSlot->addWidget(_legend);
     } else {
-        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, false, _chart);
+        _legend = new ChartLegend(&_host.chart(), _view->extraMetric, ChartLegend::Form::box, _chart);
         _legend->installEventFilter(this);
         _legend->show();
     }

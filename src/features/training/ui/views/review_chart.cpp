@@ -251,7 +251,7 @@ void ReviewChart::buildBox(const SessionView& view) {
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* legend = new ChartLegend(_controller.get(), view.extraMetric, true);
+    auto* legend = new ChartLegend(_controller.get(), view.extraMetric, ChartLegend::Form::line);
     legend->keepWholeItems();
     column->addWidget(legend);
     column->addSpacing(st.gapTiny);
