@@ -134,11 +134,20 @@ private slots:
         router().go(QStringLiteral("/practice"));
         QVERIFY(waitFor(QStringLiteral("mode-card-blind_a")));
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("suggestion-card")));
-        // Every pool with facts is counted in its unit, the same way.
-        QCOMPARE(waitForText(QStringLiteral("mode-pool-blind_a")), QStringLiteral("5.1 万个标的"));
-        QCOMPARE(waitForText(QStringLiteral("mode-pool-limit_up")), QStringLiteral("9200 个涨停"));
-        QCOMPARE(waitForText(QStringLiteral("mode-pool-index")), QStringLiteral("128 个指数"));
-        QCOMPARE(waitForText(QStringLiteral("mode-pool-etf")), QStringLiteral("640 个ETF"));
+        // Every pool with facts is counted in its unit, the same way, once the facts have come (the
+        // cards show the modes' own counts until then).
+        const auto poolReads = [&](const char* key, const QString& expected) {
+            const bool read = settle([&] {
+                auto* label = window()->findChild<VlTextLabel*>(QLatin1String(key));
+                return label && label->text() == expected;
+            });
+            if (!read) qWarning() << key << "reads" << waitForText(QLatin1String(key));
+            return read;
+        };
+        QVERIFY(poolReads("mode-pool-blind_a", QStringLiteral("5.1 万个标的")));
+        QVERIFY(poolReads("mode-pool-limit_up", QStringLiteral("9200 个涨停")));
+        QVERIFY(poolReads("mode-pool-index", QStringLiteral("128 个指数")));
+        QVERIFY(poolReads("mode-pool-etf", QStringLiteral("640 个ETF")));
         // "futures" has no pool object, so it shows its fallback line.
         QCOMPARE(waitForText(QStringLiteral("mode-pool-futures")).endsWith(QStringLiteral(" 可出题")), true);
         QVERIFY(!window()->findChild<QWidget*>(QStringLiteral("mode-played-blind_a")));
