@@ -84,19 +84,21 @@ struct Harness {
         clock.advance(100);
     }
 
+    // `read` answers a copy of the state: the figure is taken from a copy held here, never through a
+    // pointer into a temporary.
     std::optional<int> shown(Figure figure) {
         switch (figure) {
             case Figure::home: {
-                const auto* profile = container->read(homeProfileProvider).valueOrNull();
-                return profile && *profile ? std::optional((*profile)->games) : std::nullopt;
+                const AsyncValue<std::optional<TrainProfile>> home = container->read(homeProfileProvider);
+                return home.valueOrNull() && *home.valueOrNull() ? std::optional((*home.valueOrNull())->games) : std::nullopt;
             }
             case Figure::profile: {
-                const TrainProfile* profile = container->read(trainProfileProvider).valueOrNull();
-                return profile ? std::optional(profile->games) : std::nullopt;
+                const AsyncValue<TrainProfile> profile = container->read(trainProfileProvider);
+                return profile.valueOrNull() ? std::optional(profile.valueOrNull()->games) : std::nullopt;
             }
             case Figure::report: {
-                const TrainReport* report = container->read(trainReportProvider).valueOrNull();
-                return report ? std::optional(report->games) : std::nullopt;
+                const AsyncValue<TrainReport> report = container->read(trainReportProvider);
+                return report.valueOrNull() ? std::optional(report.valueOrNull()->games) : std::nullopt;
             }
         }
         return std::nullopt;
