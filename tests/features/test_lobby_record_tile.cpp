@@ -15,11 +15,13 @@ using namespace vl;
 
 namespace {
 
-// The row's layout settled: its arrangement is rebuilt on the turn after a resize.
+// The row's layout settled: its arrangement is rebuilt on the turn after a resize, and the one it
+// replaced is gone, as the event loop would have deleted it.
 void settle(test::ScopedFakeScheduler& clock) {
     for (int i = 0; i < 3; ++i) {
         clock.advance(0);
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -108,8 +110,13 @@ private slots:
             QCOMPARE(headline->text(), expected[i]);
             QCOMPARE(headline->textFont().pixelSize(), 15);
             const QStringList lines = headline->layoutLines(headline->width());
-            QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QString(expected[i]).remove(QLatin1Char(' ')));
+            QStringList words;
+            for (const QString& line : lines) words << line.trimmed();
+            QCOMPARE(words.join(QLatin1Char(' ')), expected[i]);  // broken at the blank only
             QVERIFY2(headline->height() >= headline->heightForWidth(headline->width()), qPrintable(expected[i]));
+            // The row grows with a wrapped headline: it is painted inside the row's box.
+            auto* box = window.findChild<QWidget*>(QStringLiteral("record-box-") + rows[i].sessionId);
+            QVERIFY(box && box->rect().contains(QRect(headline->mapTo(box, QPoint()), headline->size())));
             const QFontMetrics metrics(headline->textFont());
             for (const QString& line : lines)
                 QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= headline->width(), qPrintable(line));

@@ -172,7 +172,6 @@ void RecordTile::rebuild() {
     // Result cell.
     auto* result = new QWidget;
     auto* resultRow = vlRow(result, st.s2);
-    resultRow->addStretch(1);
     VlIconView* icon = nullptr;
     if (_onTap) {
         icon = new VlIconView(r.isActive() ? QStringLiteral("play_arrow") : QStringLiteral("chevron_right"), st.iconMedium - 2);
@@ -188,8 +187,9 @@ void RecordTile::rebuild() {
         VlTextLabel* label = vlText(*headline, st.headline, role, QStringLiteral("record-headline-") + r.sessionId);
         label->setAlignment(Qt::AlignRight);
         resultRow->addWidget(label, 1);
-    } else if (icon && r.isActive()) {
-        resultRow->addWidget(vlText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
+    } else {
+        resultRow->addStretch(1);
+        if (icon && r.isActive()) resultRow->addWidget(vlText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
     }
     if (icon) resultRow->addWidget(icon, 0, Qt::AlignVCenter);
 
