@@ -10,11 +10,22 @@
 #include "features/learn/state/learn_api.h"
 #include "app/repository_strategy_server.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
 #include "features/update/model/release_platform.h"
 
 #include <memory>
 
 namespace vl {
+namespace {
+
+// Games merged into the account change every figure that counts games, as a finished game does.
+QCoro::Task<int> mergeGuestSessions(std::shared_ptr<TrainRepository> repository, ProviderContainer* container) {
+    const int moved = co_await repository->adoptGuestSessions();
+    if (moved > 0) container->notifier(sessionsRevisionProvider).bump();
+    co_return moved;
+}
+
+}  // namespace
 
 void wireSignInPrompts() {
     vlSetSignInPrompts({.show = showLoginDialog, .resume = maybeResumeLogin});
@@ -29,7 +40,8 @@ void wireFeatures(ProviderContainer& container) {
     wireProfile(container);
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
-        return [repository] { return repository->adoptGuestSessions(); };
+        ProviderContainer* container = &ref.container();
+        return [repository, container] { return mergeGuestSessions(repository, container); };
     });
     container.overrideWith(releaseManifestFetchProvider, [](Ref& ref) -> ReleaseManifestFetch {
         std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);

@@ -55,7 +55,8 @@ class HomeCards : public QObject {
     }
 
 private slots:
-    // Side by side from 600 px when both entries show; lined up with the grid on a wide window.
+    // Side by side from 600 px when both entries show, one height; lined up with the grid on a wide
+    // window.
     void statusRow_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("wide");
@@ -77,6 +78,15 @@ private slots:
         QCOMPARE(row->objectName(), key);
         QCOMPARE(row->findChild<QWidget*>(QStringLiteral("home-resume")) != nullptr, withPointer);
         QVERIFY(row->findChild<QWidget*>(QStringLiteral("home-recent")));
+        if (key.isEmpty()) return;
+        // Side by side, the strip is as tall as the entry: no empty band under it.
+        row->resize(width, row->sizeHint().height());
+        row->show();
+        QVERIFY(QTest::qWaitForWindowExposed(row.get()));
+        const QRect resume = row->findChild<QWidget*>(QStringLiteral("home-resume"))->geometry();
+        const QRect recent = row->findChild<QWidget*>(QStringLiteral("home-recent"))->geometry();
+        QCOMPARE(resume.top(), recent.top());
+        QCOMPARE(resume.bottom(), recent.bottom());
     }
 
     // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.

@@ -117,6 +117,27 @@ private slots:
         QCOMPARE(_loader->modes(), (HistoryModes{{"m", "label-m"}}));
     }
 
+    // A server that lists a row twice counts it twice in its total, so the loaded rows never reach
+    // it: paging ends at the page that brings no new session, and a fresh load pages again.
+    void pagingEndsAtAPageWithNothingNew() {
+        _server.script = {answer({row("a"), row("a"), row("b")}, 4), answer({row("b"), row("c")}, 4),
+                          answer({row("c")}, 4), answer({row("a")}, 4)};  // the last for the fresh load
+        auto first = test::probe(_loader->reload());
+        _clock->advance(10);
+        QVERIFY(_loader->hasMore());
+        for (int page = 0; page < 4; ++page) {
+            auto more = test::probe(_loader->loadMore());
+            _clock->advance(10);
+            QVERIFY(more->done);
+        }
+        QCOMPARE(ids(_loader->rows()), (QStringList{"a", "b", "c"}));
+        QVERIFY(!_loader->hasMore());
+        QCOMPARE(_server.requests, (QStringList{"all 0 - 0", "all 0 - 2", "all 0 - 3"}));
+        auto fresh = test::probe(_loader->reload());
+        _clock->advance(10);
+        QVERIFY(_loader->hasMore());
+    }
+
     // A fresh load that starts while an older one runs wins, even when the older answer comes last.
     void supersededAnswersAreDropped() {
         _server.script = {answer({row("old")}, 1, 50), answer({row("new")}, 1, 10)};

@@ -1,5 +1,6 @@
 // One row of the history list at a narrow width: the date on one line and a headline that can be
-// read, where the row has the room; a row without a date leaves no empty column, at either width.
+// read, where the row has the room; the headlines of a list at one size; a row without a date leaves
+// no empty column, at either width.
 
 #include <QtTest>
 
@@ -14,12 +15,23 @@ using namespace vl;
 
 namespace {
 
-// The row's layout settled: its arrangement is rebuilt on the turn after a resize.
+// The row's layout settled: its arrangement is rebuilt on the turn after a resize, and the one it
+// replaced is gone, as the event loop would have deleted it.
 void settle(test::ScopedFakeScheduler& clock) {
     for (int i = 0; i < 3; ++i) {
         clock.advance(0);
         QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A finished row whose result against holding reads "跑赢 <pp>pp" or "跑输 <pp>pp".
+SessionRecord against(const QString& id, double returnPct, double holdPct) {
+    Json r = parseJson(R"({"mode": "blind_a", "mode_label": "双盲 A", "status": "finished", "total_bars": 120,
+                           "cursor": 120, "created_at": "2026-12-14T10:00:00", "finished_at": "2026-12-14T10:20:00"})");
+    r["session_id"] = toStd(id);
+    r["score"] = Json{{"return_pct", returnPct}, {"benchmark_return_pct", holdPct}, {"beat_benchmark", returnPct > holdPct}};
+    return SessionRecord::fromJson(r);
 }
 
 SessionRecord finished(const char* createdAt) {
@@ -66,6 +78,49 @@ private slots:
         // Its cell holds it at its own size: the row had the room, so nothing was shrunk.
         const int needed = QFontMetrics(vlStyle<LobbyStyle>().headline).horizontalAdvance(headline->text());
         QVERIFY2(headline->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(headline->width()).arg(needed)));
+    }
+
+    // The headlines of a list share one size, the headline's 15 px, at any width: one that is too
+    // wide for its cell ("跑赢 19.70pp") wraps at its blank and shows every character.
+    void headlinesShareOneSize_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1360;
+        QTest::newRow("medium") << 1000;
+        QTest::newRow("narrow") << 700;
+        QTest::newRow("narrowest") << 360;
+    }
+    void headlinesShareOneSize() {
+        QFETCH(int, width);
+        test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
+        QWidget window;
+        window.resize(width, 600);
+        auto* column = new QVBoxLayout(&window);
+        const QList<SessionRecord> rows{against(QStringLiteral("a"), 3.25, 1.0), against(QStringLiteral("b"), 21.2, 1.5),
+                                        against(QStringLiteral("c"), 18.59, 0.5), against(QStringLiteral("d"), -10.39, 1.5)};
+        for (const SessionRecord& row : rows) column->addWidget(new RecordTile(row, [] {}, false));
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle(clock);
+        const QStringList expected{QStringLiteral("跑赢 2.25pp"), QStringLiteral("跑赢 19.70pp"), QStringLiteral("跑赢 18.09pp"),
+                                   QStringLiteral("跑输 11.89pp")};
+        for (int i = 0; i < rows.size(); ++i) {
+            auto* headline = window.findChild<VlTextLabel*>(QStringLiteral("record-headline-") + rows[i].sessionId);
+            QVERIFY(headline);
+            QCOMPARE(headline->text(), expected[i]);
+            QCOMPARE(headline->textFont().pixelSize(), 15);
+            const QStringList lines = headline->layoutLines(headline->width());
+            QStringList words;
+            for (const QString& line : lines) words << line.trimmed();
+            QCOMPARE(words.join(QLatin1Char(' ')), expected[i]);  // broken at the blank only
+            QVERIFY2(headline->height() >= headline->heightForWidth(headline->width()), qPrintable(expected[i]));
+            // The row grows with a wrapped headline: it is painted inside the row's box.
+            auto* box = window.findChild<QWidget*>(QStringLiteral("record-box-") + rows[i].sessionId);
+            QVERIFY(box && box->rect().contains(QRect(headline->mapTo(box, QPoint()), headline->size())));
+            const QFontMetrics metrics(headline->textFont());
+            for (const QString& line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= headline->width(), qPrintable(line));
+        }
     }
 
     // A time after the clock's now has no date label (the device's clock is behind the server's):

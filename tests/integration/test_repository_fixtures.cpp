@@ -83,7 +83,7 @@ const QList<Call>& calls() {
              expect(p.ops[0].evidence && p.ops[1].evidence, "ops evidence");
              co_await r.profileOf("a_share");
              const TrainReport report = co_await r.fetchReport();
-             expect(report.trend.weekly.size() == 2 && report.matrix.cells.size() == 3,
+             expect(report.trend.weekly.size() == 2 && !report.matrix.cells.isEmpty() && !report.skill.isEmpty(),
                     "report trend and matrix");
          }},
         {"learning", [](TrainRepository& r) -> QCoro::Task<void> {

@@ -1014,6 +1014,42 @@ private slots:
         for (const auto& c : {member, signedOut, guest, guestSignedIn}) c->close();
     }
 
+    // A game merged into the account brings its payment along: the account's wallet lists it and
+    // grows by it, the guest's loses it, and each still adds up to its balance.
+    void anAdoptedGameBringsItsPayment() {
+        const QString base = _stub.baseUrl(), machine = QStringLiteral("c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2");
+        const auto guest = clientAs(base, machine, std::nullopt);
+        const auto account = clientAs(base, machine, QStringLiteral("u3"));
+        TrainRepository guestRepo(guest), accountRepo(account);
+        const auto addsUp = [](const WalletSummary& wallet) {
+            qint64 sum = 0;
+            for (const WalletLogRow& row : wallet.log) sum += row.delta;
+            return wallet.balance == sum && wallet.awards == wallet.log.size();
+        };
+        const auto lists = [](const WalletSummary& wallet, const QString& id) {
+            return std::any_of(wallet.log.begin(), wallet.log.end(), [&](const WalletLogRow& row) { return row.bizId == id; });
+        };
+        const WalletSummary accountBefore = QCoro::waitFor(accountRepo.wallet());
+        const QString id = must(guestRepo.createSession("blind_a", false)).sessionId;
+        must(guestRepo.step(id, 5));
+        must(guestRepo.order(id, FillSide::buy, std::nullopt, 0.5));
+        must(guestRepo.step(id, 5));
+        const SessionView settled = must(guestRepo.finish(id));
+        QVERIFY(settled.walletChange);
+        const qint64 payment = settled.walletChange->delta;
+        const WalletSummary guestBefore = QCoro::waitFor(guestRepo.wallet());
+        QVERIFY(lists(guestBefore, id));
+
+        QCOMPARE(QCoro::waitFor(accountRepo.adoptGuestSessions()), 1);
+        const WalletSummary accountAfter = QCoro::waitFor(accountRepo.wallet());
+        const WalletSummary guestAfter = QCoro::waitFor(guestRepo.wallet());
+        QCOMPARE(accountAfter.balance, accountBefore.balance + payment);
+        QVERIFY(lists(accountAfter, id) && addsUp(accountAfter));
+        QCOMPARE(guestAfter.balance, guestBefore.balance - payment);
+        QVERIFY(!lists(guestAfter, id) && addsUp(guestAfter));
+        for (const auto& c : {guest, account}) c->close();
+    }
+
     void goalProgressFollowsTheTrades_data() {
         QTest::addColumn<QString>("goal");
         QTest::addColumn<QString>("script");

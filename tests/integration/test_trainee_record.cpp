@@ -194,6 +194,23 @@ private slots:
         QCOMPARE(after.balance, settled->walletChange->balance);
     }
 
+    // The streak counts the days with a counted game, whichever question it was on: a game finished
+    // today makes today a day of the streak, once however many follow.
+    void theStreakCountsTodaysGames() {
+        const std::optional<DailyStreak> before = QCoro::waitFor(_repo->daily()).streak;
+        QVERIFY(before && !before->playedToday);
+        for (int game = 0; game < 3; ++game) {
+            const QString id = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+            answer(_repo->step(id, 5));
+            answer(_repo->order(id, FillSide::buy, std::nullopt, 0.5));
+            answer(_repo->step(id, 5));
+            QVERIFY(answer(_repo->finish(id)));
+            const std::optional<DailyStreak> after = QCoro::waitFor(_repo->daily()).streak;
+            QVERIFY(after && after->playedToday);
+            QCOMPARE(after->days, before->days + 1);
+        }
+    }
+
     // The profile counts the games the history lists: its games are the counted finished rows; the
     // excess figures, and the net-win trend with a point per game, cover the ones that played a bar,
     // the trend ending at their wins minus losses against holding; the modes and the families (each
@@ -252,13 +269,15 @@ private slots:
         QCOMPARE(report.split.same.games + report.split.self.games, report.games);
     }
 
-    // The per-pattern rows, the skill table and the per-pattern comparisons count the counted games
-    // of each pattern, the comparisons the ones that played a bar.
+    // The per-pattern rows, the skill tables and the per-pattern comparisons count the counted games
+    // of each pattern, the comparisons the ones that played a bar; the report's matrix counts them by
+    // mode and pattern.
     void patternTablesCountTheGames() {
-        QHash<QString, int> games, compared;
+        QHash<QString, int> games, compared, cells;
         for (const SessionRecord& row : rowsWhere(countedGame)) {
             if (!row.patternName) continue;
             ++games[*row.patternName];
+            ++cells[row.mode + u'/' + *row.patternName];
             compared[*row.patternName] += row.cursor > 0 ? 1 : 0;
         }
         QVERIFY(!games.isEmpty());
@@ -276,6 +295,24 @@ private slots:
         QCOMPARE(profile.improvement->byPattern.size(), games.size());
         for (const auto& [pattern, improvement] : profile.improvement->byPattern)
             QCOMPARE(improvement.n, compared.value(nameOf.value(pattern), -1));
+
+        // The statistics report's skill table and mode × pattern matrix count the same games; a row
+        // or cell gets its numbers once it has the report's least number of games.
+        const TrainReport report = QCoro::waitFor(_repo->fetchReport());
+        QHash<QString, int> reportSkill, matrix;
+        for (const ReportSkill& row : report.skill) {
+            reportSkill[row.name] = row.n;
+            QCOMPARE(row.reliable, row.n >= report.minN);
+            QCOMPARE(row.winRate.has_value(), row.reliable);
+        }
+        for (const MatrixCell& cell : report.matrix.cells) {
+            matrix[cell.mode + u'/' + nameOf.value(cell.pattern)] = cell.n;
+            QVERIFY2(report.matrix.modes.contains(cell.mode), qPrintable(cell.mode));
+            QCOMPARE(cell.reliable, cell.n >= report.minN);
+            QCOMPARE(cell.winRate.has_value(), cell.reliable);
+        }
+        QCOMPARE(reportSkill, games);
+        QCOMPARE(matrix, cells);
     }
 
     // An achievement counts the trainee's counted games in the order they were finished: it is

@@ -34,10 +34,24 @@ HomeVariants& variants() {
     return v;
 }
 
+// The streak counts the days with a counted game, on the daily question or any other.
+void markPlayedToday(Json& question) {
+    if (question["streak"].value("played_today", false)) return;
+    question["streak"] = {{"days", question["streak"].value("days", 0) + 1}, {"played_today", true}};
+}
+
 void markPlayed(Json& question, const std::string& sessionId) {
     question["played"] = true;
     question["session_id"] = sessionId;
-    question["streak"] = {{"days", question["streak"].value("days", 0) + 1}, {"played_today", true}};
+    markPlayedToday(question);
+}
+
+bool countedToday(const vl::stub::Asker& asker) {
+    vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
+    const QDate today = sim.now().toLocalTime().date();
+    for (const vl::stub::FinishedGame& game : sim.finishedGames(asker))
+        if (game.counted && game.finishedAt.toLocalTime().date() == today) return true;
+    return false;
 }
 
 void rankMe(Json& question) {
@@ -56,6 +70,7 @@ Json daily(const Routes& server, const vl::stub::Asker& asker) {
         variant == u"start" ? vl::stub::sessionSimulator().dailyPlay(asker) : std::nullopt;
     if (variant == u"crowd" || variant == u"ranked") markPlayed(question, "s-daily-1");
     if (own) markPlayed(question, own->sessionId.toStdString());
+    if (countedToday(asker)) markPlayedToday(question);
     if (variant == u"ranked" || (own && own->counted)) rankMe(question);
     return question;
 }

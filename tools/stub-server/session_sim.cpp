@@ -745,10 +745,27 @@ int SessionSim::adopt(const Asker& asker) {
         Session s = *it;
         s.owner = to;
         mine.insert(s.id, s);
+        movePayments(s.id, from, to);
         it = guests.erase(it);
         ++moved;
     }
     return moved;
+}
+
+void SessionSim::movePayments(const QString& game, const QString& from, const QString& to) {
+    QList<WalletEntry> paid;
+    _wallets[from].removeIf([&](const WalletEntry& entry) {
+        if (entry.bizId != game) return false;
+        paid << entry;
+        return true;
+    });
+    QList<WalletEntry>& target = _wallets[to];
+    for (const WalletEntry& entry : paid) {
+        // The log stays in the order the payments were made.
+        const auto at = std::upper_bound(target.begin(), target.end(), entry,
+                                         [](const WalletEntry& a, const WalletEntry& b) { return a.at < b.at; });
+        target.insert(at, entry);
+    }
 }
 
 SimAnswer SessionSim::seek(const QString& id, int cursor) {

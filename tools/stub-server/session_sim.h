@@ -164,6 +164,8 @@ private:
         SimJson awards = SimJson::object();  // what finishing brought: achievements, tier, wallet
     };
 
+    // Moves what the wallet of `from` received for `game` into the wallet of `to`.
+    void movePayments(const QString& game, const QString& from, const QString& to);
     // The owner's games, with its past games played into them on first use.
     QHash<QString, Session>& gamesOf(const QString& owner);
     Session* find(const Asker& asker, const QString& id);

@@ -209,26 +209,33 @@ SimJson byPatternOf(const QList<FinishedGame>& games) {
     return rows;
 }
 
+QList<double> holdingDaysOf(const QList<FinishedGame>& games) {
+    QList<double> out;
+    for (const FinishedGame& g : games) out << g.holdingDays;
+    return out;
+}
+
+// The deepest drawdown of any of the games (0 or below).
+double deepestDrawdownOf(const QList<FinishedGame>& games) {
+    double deepest = 0;
+    for (const FinishedGame& g : games) deepest = std::min(deepest, g.maxDrawdownPct);
+    return deepest;
+}
+
 // The skill table: a row per pattern, reliable from `minGames` games on; its drawdown is the
 // group's deepest, not a mean.
 SimJson skillOf(const QList<FinishedGame>& games, int minGames) {
     SimJson rows = SimJson::array();
     for (const Group& pattern : largestFirst(groupsOf(games, patternOf))) {
         const QList<FinishedGame>& in = pattern.games;
-        QList<double> holding;
-        double deepest = 0;
-        for (const FinishedGame& g : in) {
-            holding << g.holdingDays;
-            deepest = std::min(deepest, g.maxDrawdownPct);
-        }
         rows.push_back(SimJson{{"key", pattern.key.toStdString()},
                                {"name", in.first().patternName.toStdString()},
                                {"n", in.size()},
                                {"reliable", in.size() >= minGames},
                                {"win_rate", orNull(winShareOf(in), round4)},
                                {"excess", orNull(meanOf(excesses(in)), round2)},
-                               {"hold_days", orNull(meanOf(holding), round1)},
-                               {"max_drawdown", round2(deepest)}});
+                               {"hold_days", orNull(meanOf(holdingDaysOf(in)), round1)},
+                               {"max_drawdown", round2(deepestDrawdownOf(in))}});
     }
     return rows;
 }
@@ -494,6 +501,52 @@ QString monthOf(const QDate& day) {
     return day.toString(QStringLiteral("yyyy-MM"));
 }
 
+// A group's win rate and excess once it has `minGames` games; below that only its count.
+void putReliableFigures(SimJson& row, const QList<FinishedGame>& games, int minGames) {
+    row["n"] = games.size();
+    row["reliable"] = games.size() >= minGames;
+    if (games.size() < minGames) return;
+    putWinRate(row, games);
+    row["excess_pp"] = orNull(meanOf(excesses(games)), round2);
+}
+
+// The mode × pattern matrix over the games that practised a pattern: a cell per pair played, the
+// modes and the patterns with the most games first.
+SimJson matrixOf(const QList<FinishedGame>& games, int minGames) {
+    QList<FinishedGame> practised;
+    for (const FinishedGame& g : games)
+        if (!g.pattern.isEmpty()) practised << g;
+    SimJson modes = SimJson::array(), patterns = SimJson::array(), cells = SimJson::array();
+    for (const Group& pattern : largestFirst(groupsOf(practised, patternOf)))
+        patterns.push_back(pattern.key.toStdString());
+    for (const Group& mode : largestFirst(groupsOf(practised, modeOf))) {
+        modes.push_back(mode.key.toStdString());
+        for (const Group& pattern : largestFirst(groupsOf(mode.games, patternOf))) {
+            SimJson cell{{"mode", mode.key.toStdString()}, {"pattern", pattern.key.toStdString()}};
+            putReliableFigures(cell, pattern.games, minGames);
+            cells.push_back(cell);
+        }
+    }
+    return SimJson{{"modes", modes}, {"patterns", patterns}, {"cells", cells}};
+}
+
+// The report's skill table: a row per pattern; a reliable row adds how long positions were held
+// (a day is a bar in the daily games that practise patterns) and the group's deepest drawdown.
+SimJson reportSkillOf(const QList<FinishedGame>& games, int minGames) {
+    SimJson rows = SimJson::array();
+    for (const Group& pattern : largestFirst(groupsOf(games, patternOf))) {
+        const QList<FinishedGame>& in = pattern.games;
+        SimJson row{{"name", in.first().patternName.toStdString()}};
+        putReliableFigures(row, in, minGames);
+        if (in.size() >= minGames) {
+            row["hold_bars"] = orNull(meanOf(holdingDaysOf(in)), round1);
+            row["max_drawdown"] = round2(deepestDrawdownOf(in));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace
 
 void putReportFigures(SimJson& report, const QList<FinishedGame>& finished) {
@@ -515,6 +568,9 @@ void putReportFigures(SimJson& report, const QList<FinishedGame>& finished) {
     costs["fee_pct_avg"] = orNull(meanOf(feePcts), round2);
     costs["avg_opens"] = orNull(meanOf(opens), round1);
     report["split"] = splitOf(games);
+    const int minN = report.value("min_n", 5);
+    report["matrix"] = matrixOf(games, minN);
+    report["skill"] = reportSkillOf(games, minN);
 }
 
 namespace {

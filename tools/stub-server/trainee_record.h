@@ -73,7 +73,8 @@ SimJson tierChangeOf(const SimJson& tier, const QList<FinishedGame>& before,
 // excess).
 void putBoardFigures(SimJson& board, const QList<FinishedGame>& games, const QDateTime& now,
                      int achievements);
-// The report's counts: scored and all games, the weeks and months, the costs and the split.
+// The report's counts: scored and all games, the weeks and months, the costs, the split, and the
+// mode × pattern matrix and the skill table of the games that practised a pattern.
 void putReportFigures(SimJson& report, const QList<FinishedGame>& games);
 // How far `games` (oldest first) have come towards each achievement of `book`: a node is earned in
 // the game that reached it (its id and finishing time), else it shows what it has done of what it

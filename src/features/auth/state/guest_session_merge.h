@@ -10,7 +10,7 @@
 
 namespace vl {
 
-// Answers how many sessions moved.
+// Answers how many sessions moved; what counts the games fetches again when some did.
 using GuestSessionMerge = std::function<QCoro::Task<int>()>;
 
 inline const auto guestSessionMergeProvider =

@@ -15,7 +15,7 @@ QCoro::Task<void> HistoryLoader::reload() {
 }
 
 QCoro::Task<void> HistoryLoader::loadMore() {
-    if (_loading || _loadingMore || _rows.size() >= _total) co_return;
+    if (_loading || _loadingMore || !hasMore()) co_return;
     QCoro::Task<void> loading = load(true);
     co_await std::move(loading);
 }
@@ -49,7 +49,9 @@ QCoro::Task<void> HistoryLoader::load(bool more) {
         co_return;
     }
     if (!more) _rows.clear();
+    const qsizetype before = _rows.size();
     appendDistinct(_rows, feed->items);
+    _exhausted = _rows.size() == before;
     _total = feed->total;
     _modes = feed->modes.isEmpty() ? modesOfRows(_rows) : feed->modes;
     emit changed();

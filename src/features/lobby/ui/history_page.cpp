@@ -290,7 +290,7 @@ QWidget* HistoryPage::buildList() {
         column->addSpacing(st.s12);
         column->addWidget(vlText(QStringLiteral("已加载 %1 / 共 %2 条").arg(rows.size()).arg(_loader->total()), st.small, &VlPalette::muted,
                                     QStringLiteral("history-loaded-note")));
-        if (rows.size() < _loader->total()) {
+        if (_loader->hasMore()) {
             column->addSpacing(st.s4);
             auto* more = new VlButton(VlButtonVariant::tertiary, _loader->loadingMore() ? QStringLiteral("加载中…") : QStringLiteral("加载更多"));
             more->setObjectName(QStringLiteral("history-load-more"));

@@ -30,12 +30,22 @@ bool refetchOnAuthChange(Ref& ref) {
     return filter.first;
 }
 
+namespace {
+
+// Figures that count the trainee's games are fetched again for another identity and after every
+// game started, finished, replayed or merged into the account.
+void watchPlayedGames(Ref& ref) {
+    refetchOnAuthChange(ref);
+    ref.watch(sessionsRevisionProvider);
+}
+
+}  // namespace
+
 // --- catalogue ---------------------------------------------------------------------------------
 
 const FutureProvider<std::optional<ActivePointer>> activePointerProvider(
     QStringLiteral("activePointerProvider"), [](Ref& ref) -> QCoro::Task<std::optional<ActivePointer>> {
-        refetchOnAuthChange(ref);
-        ref.watch(sessionsRevisionProvider);
+        watchPlayedGames(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->activePointer();
     });
@@ -63,7 +73,7 @@ const FutureProvider<QList<TrainPattern>> trainPatternsProvider(
 
 const FutureProvider<TrainProfile> trainProfileProvider(
     QStringLiteral("trainProfileProvider"), [](Ref& ref) -> QCoro::Task<TrainProfile> {
-        refetchOnAuthChange(ref);
+        watchPlayedGames(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->profile();
     });
@@ -73,6 +83,7 @@ const FutureProviderFamily<TrainProfile, QString> trainProfileOfProvider =
         QStringLiteral("trainProfileOfProvider"),
         [](Ref& ref, const QString& family) -> QCoro::Task<TrainProfile> {
             if (family == QLatin1String("all")) co_return co_await ref.watchFuture(trainProfileProvider);
+            watchPlayedGames(ref);
             auto repository = repositoryOf(ref);
             co_return co_await repository->profileOf(family);
         })
@@ -87,7 +98,7 @@ const FutureProvider<QList<TrainNote>> trainNotesProvider(
 
 const FutureProvider<TrainReport> trainReportProvider(
     QStringLiteral("trainReportProvider"), [](Ref& ref) -> QCoro::Task<TrainReport> {
-        refetchOnAuthChange(ref);
+        watchPlayedGames(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->fetchReport();
     });

@@ -96,7 +96,8 @@ public:
 };
 extern const NotifierProvider<ReasonPickNotifier> reasonPickProvider;
 
-// Counts started, finished and replayed sessions; lists watch it to refetch.
+// Counts started, finished and replayed sessions and guest sessions merged into the account; lists
+// and figures of games watch it to refetch.
 class SessionsRevision : public Notifier<int> {
 public:
     int build(Ref&) override { return 0; }

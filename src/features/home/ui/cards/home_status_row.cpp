@@ -46,7 +46,7 @@ QWidget* resumeStrip(const ActivePointer& pointer) {
     column->addWidget(vlText(QStringLiteral("第 ") + QString::number(pointer.cursor) + QStringLiteral(" / ") +
                                    QString::number(pointer.totalBars) + QStringLiteral(" 根"),
                                s.small, &VlPalette::muted, {}, 2));
-    row->addWidget(texts, 1);
+    row->addWidget(texts, 1, Qt::AlignVCenter);
     row->addWidget(vlText(QStringLiteral("继续 →"), s.labelSemi, &VlPalette::text), 0, Qt::AlignVCenter);
     strip->setAccessibleName(QStringLiteral("有一局没打完 · ") + pointer.modeLabel);
     return strip;
@@ -110,15 +110,13 @@ QWidget* homeStatusRow(const std::optional<ActivePointer>& pointer, const QList<
         return box;
     }
     box->setObjectName(wide ? QStringLiteral("home-status-2col") : QStringLiteral("home-status-half"));
-    auto* row = vlRow(box, wide ? s.s16 : s.s16);
+    // Side by side the two are one height, the strip's content centred, so that the shorter strip
+    // leaves no empty band beside the taller entry.
+    auto* row = vlRow(box, s.s16);
     row->setContentsMargins(s.s16, 0, s.s16, s.s16);
-    row->addWidget(resume, 1, Qt::AlignTop);
-    if (wide) {
-        recent->setFixedWidth(s.sideColumn);
-        row->addWidget(recent, 0, Qt::AlignTop);
-    } else {
-        row->addWidget(recent, 1, Qt::AlignTop);
-    }
+    row->addWidget(resume, 1);
+    if (wide) recent->setFixedWidth(s.sideColumn);
+    row->addWidget(recent, wide ? 0 : 1);
     return box;
 }
 

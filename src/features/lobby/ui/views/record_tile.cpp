@@ -45,14 +45,6 @@ QWidget* cell(QWidget* content, int width, const QString& key) {
     return box;
 }
 
-// The font scaled down until `text` fits in `width` on one line.
-QFont fittedFont(QFont font, const QString& text, int width) {
-    const int needed = QFontMetrics(font).horizontalAdvance(text);
-    if (needed <= width || needed <= 0) return font;
-    font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * width / static_cast<qreal>(needed))));
-    return font;
-}
-
 // The date cell holds the longest label on one line ("昨天 23:59", a date of another year), also
 // when the font is wider than the least width allows.
 int dateCellWidth(int least) {
@@ -180,7 +172,6 @@ void RecordTile::rebuild() {
     // Result cell.
     auto* result = new QWidget;
     auto* resultRow = vlRow(result, st.s2);
-    resultRow->addStretch(1);
     VlIconView* icon = nullptr;
     if (_onTap) {
         icon = new VlIconView(r.isActive() ? QStringLiteral("play_arrow") : QStringLiteral("chevron_right"), st.iconMedium - 2);
@@ -192,10 +183,13 @@ void RecordTile::rebuild() {
         VlColorRole role = &VlPalette::muted;
         if (beat) role = *beat ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
-        const int room = (_desktop ? st.resultWide : _resultWidth) - (icon ? st.iconMedium : 0);
-        resultRow->addWidget(vlText(*headline, fittedFont(st.headline, *headline, room), role, QStringLiteral("record-headline-") + r.sessionId, 1));
-    } else if (icon && r.isActive()) {
-        resultRow->addWidget(vlText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
+        // Every headline of the list keeps one size: one too wide for its cell wraps at its blank.
+        VlTextLabel* label = vlText(*headline, st.headline, role, QStringLiteral("record-headline-") + r.sessionId);
+        label->setAlignment(Qt::AlignRight);
+        resultRow->addWidget(label, 1);
+    } else {
+        resultRow->addStretch(1);
+        if (icon && r.isActive()) resultRow->addWidget(vlText(QStringLiteral("继续"), st.labelBold, &VlPalette::accent));
     }
     if (icon) resultRow->addWidget(icon, 0, Qt::AlignVCenter);
 
