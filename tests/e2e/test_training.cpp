@@ -1102,6 +1102,38 @@ private slots:
             QVERIFY2(reached.contains(QLatin1String(control)), control);
     }
 
+    // The game as it starts, after a buy and after the next step, where the order panel must not
+    // move: day bars and minute bars, in the three layouts of the page.
+    void orderPanelScreenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        const auto save = [&](const QString& name, const QString& theme, int width) {
+            turn();
+            QVERIFY(window()->grab().save(QStringLiteral("%1/panel-%2-%3-%4.png").arg(dir, name, theme).arg(width)));
+        };
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            awaitVoid(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const int width : {1360, 1000, 700}) {
+                window()->resize(width, 860);
+                for (const QString& game : {QStringLiteral("blind_a"), QStringLiteral("minute_etf")}) {
+                    openGame(game);
+                    QVERIFY(idle());
+                    save(game + QStringLiteral("-start"), themeName, width);
+                    key(Qt::Key_B);
+                    QVERIFY(idle());
+                    save(game + QStringLiteral("-bought"), themeName, width);
+                    key(Qt::Key_H);
+                    QVERIFY(idle());
+                    save(game + QStringLiteral("-stepped"), themeName, width);
+                }
+            }
+        }
+        awaitVoid(mode.set(ThemeMode::light));
+        window()->resize(1360, 860);
+    }
+
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
         if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");

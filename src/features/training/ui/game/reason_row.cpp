@@ -130,6 +130,13 @@ ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(st.gapSmall);
+    if (shown.size() < reasons.size()) {
+        _withPosition = new ReasonRow(reasons, pick, {}, true, enabled, false, narrow, {}, this);
+        _withPosition->hide();
+        // Measured only: its keys stay with the chips on screen.
+        _withPosition->setObjectName(QString());
+        for (ReasonChip* chip : std::as_const(_withPosition->_chips)) chip->setObjectName(QString());
+    }
     if (shown.isEmpty()) {
         _keepsHeight = loading;
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -172,8 +179,21 @@ int ReasonRow::keptHeight() const {
     return QFontMetrics(st.f12).height() + pad.top() + pad.bottom() + qCeil(2 * st.border) + st.gapSmall;
 }
 
-QSize ReasonRow::sizeHint() const { return _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::sizeHint(); }
+int ReasonRow::ownHeightForWidth(int width) const { return _chips.isEmpty() ? keptHeight() : QWidget::heightForWidth(width); }
 
-QSize ReasonRow::minimumSizeHint() const { return _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::minimumSizeHint(); }
+int ReasonRow::heightForWidth(int width) const {
+    const int own = ownHeightForWidth(width);
+    return _withPosition ? std::max(own, _withPosition->heightForWidth(width)) : own;
+}
+
+QSize ReasonRow::sizeHint() const {
+    const QSize own = _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::sizeHint();
+    return _withPosition ? own.expandedTo(QSize(0, _withPosition->sizeHint().height())) : own;
+}
+
+QSize ReasonRow::minimumSizeHint() const {
+    const QSize own = _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::minimumSizeHint();
+    return _withPosition ? own.expandedTo(QSize(0, _withPosition->minimumSizeHint().height())) : own;
+}
 
 }  // namespace vl
