@@ -314,7 +314,7 @@ private slots:
     void theAppBarKeepsItsMeasures() {
         QFETCH(QSize, size);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        _host->publishView(sessionOf(R"({"mode_label":"ETF 分钟 · 指定品种 · 双盲 A · 加练一局长长的名字","pattern_name":"锤子线",
+        _host->publishView(sessionOf(R"({"mode_label":"ETF 分钟 · 指定品种 · 双盲 A · 加练一局长长的名字 · 盘中急跌之后的反抽能不能追 · 第二轮复习","pattern_name":"锤子线",
             "prev":{"return_pct":1.5,"note":"别追高"}})"));
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -945,10 +945,10 @@ private slots:
             if (minutes) {
                 QWidget* five = shownButton(QStringLiteral("btn-step5"));
                 QVERIFY(static_cast<TrActionButton*>(five)->keyCapBox().has_value());
-                // Beside the buttons, the smaller entry stands on the middle of their line.
-                const auto middle = [page](const QWidget* w) { return w->mapTo(page, QPoint()).y() + w->height() / 2.0; };
-                if (entry->y() < five->geometry().bottom()) QVERIFY(qAbs(middle(entry) - middle(five)) <= 1);
-                if (size.width() == 1000) QVERIFY2(entry->y() < five->geometry().bottom(), "one line at 1000 wide");
+                // On a line of its own under the buttons, where its going leaves no hole between them.
+                QWidget* next = shownButton(QStringLiteral("btn-next-bar"));
+                QCOMPARE(entry->mapTo(page, QPoint()).x(), next->mapTo(page, QPoint()).x());
+                QVERIFY(entry->mapTo(page, QPoint()).y() > five->mapTo(page, QPoint()).y() + five->height());
             }
             const QStringList now = places();
             if (!before.isEmpty()) QCOMPARE(now, before);
@@ -1054,6 +1054,7 @@ private slots:
             QStringLiteral(R"({"bar_freq":"minute","mode":"minute_etf","mode_label":"ETF 分钟","cursor":0,"played_bars":0})");
         for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
             QTest::addRow("minute game, first bar, %d wide", size.width()) << size << minuteGame << false;
+            QTest::addRow("day with minutes, first bar, %d wide", size.width()) << size << day << true;
             QTest::addRow("day without minutes, first bar, %d wide", size.width()) << size << day << false;
             QTest::addRow("day without minutes, later bar, %d wide", size.width()) << size << later << false;
             QTest::addRow("day with minutes, later bar, %d wide", size.width()) << size << later << true;
@@ -1085,8 +1086,8 @@ private slots:
         }
     }
 
-    // The ledger ends with the bracket row, under the folds; in a narrow window a fold's head is a
-    // full tap target, 44 px high.
+    // The ledger ends with the bracket row, under the folds; in a narrow window a fold's head and the
+    // quick stop are full tap targets, 44 px high, elsewhere the quick stop is compact.
     void theLedgerEndsWithTheBracketRow_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("narrow");
@@ -1099,10 +1100,13 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(bool, narrow);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(R"({"qty":300,"avg_cost":10.0,"sellable":300,
+        publishGame(sessionOf(R"({"qty":300,"avg_cost":10.0,"sellable":300,"last_close":10.2,
             "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})", 20));
         QWidget* bracket = shownWidget(page, QStringLiteral("bracket-row"));
         QVERIFY(bracket);
+        QWidget* quick = shownWidget(page, QStringLiteral("bracket-adopt-quick"));
+        QVERIFY(quick);
+        QCOMPARE(quick->height() >= 44, narrow);
         for (const char* key : {"fold-fills-head", "fold-playback-head", "stat-grid"}) {
             QWidget* w = shownWidget(page, QLatin1String(key));
             QVERIFY2(w, key);

@@ -176,10 +176,9 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
             row->addWidget(another, 1);
             fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
-            // What comes and goes stands at the row's end: its room is kept, so that the buttons
-            // before it never move under the pointer, and while it is away the row just ends sooner
-            // instead of showing a hole between buttons. "结算" is offered from the first step until
-            // the last bar.
+            // What comes and goes ends its line: its room is kept, so that nothing before it moves
+            // under the pointer, and while it is away the line just ends sooner instead of showing a
+            // hole. "结算" is offered from the first step until the last bar.
             auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
                                               QStringLiteral("btn-settle-early"));
             QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
@@ -190,9 +189,10 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             if (m.atEnd() || view.playedBars < 1) settle->hide();
             row->addWidget(settle, 1);
             fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-            if (QWidget* entry = intradayEntry(hooks, view)) row->addWidget(entry, 0);
         }, st.gapTiny + st.gapHair);
         column->addWidget(buttons);
+        // The minute bars come and go with the day on a line of their own, apart from "结算".
+        if (QWidget* entry = intradayEntry(hooks, view)) column->addWidget(entry, 0, Qt::AlignLeft);
         // Kept in the tier before the first step too: a tier pinned at the bottom grows upwards.
         VlTextLabel* hint = trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11,
                                    &VlPalette::faint, QStringLiteral("order-acthint"));
@@ -430,7 +430,7 @@ QWidget* OrderPanel::tierThree() {
         if (view.qty == 0 || m.finished()) return;
         QPointer<QWidget> self(this);
         column->addWidget(bracketRow(
-            view, m.locked(),
+            view, m.locked(), VlLayout::of(this).narrow,
             [this, self] { fireAndForget(editBracket(QPointer<QWidget>(window()), &_commands), QStringLiteral("止盈止损")); },
             [this, cost = view.avgCost] {
                 fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));

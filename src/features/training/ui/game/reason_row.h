@@ -70,18 +70,13 @@ public:
     void setChipsEnabled(bool enabled);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 private:
     // The height a row of chips takes, so a row still waiting for its reasons keeps the tier's height.
     int keptHeight() const;
-    int ownHeightForWidth(int width) const;
+    void measureOnly();
 
     QList<ReasonChip*> _chips;
-    // While flat, the row as a position would show it (the closing reasons join then), never shown:
-    // the row keeps its height, so that nothing below it moves when a position opens or closes.
-    ReasonRow* _withPosition = nullptr;
     bool _keepsHeight = false;
     bool _narrow;
 };

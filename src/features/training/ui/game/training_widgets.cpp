@@ -1,5 +1,6 @@
 #include "features/training/ui/game/training_widgets.h"
 
+#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
@@ -50,15 +51,7 @@ TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QFont TrFitLabel::fittedFont(int width) const {
-    const qreal needed = QFontMetricsF(_font).horizontalAdvance(text());
-    if (needed <= width || needed <= 0) return _font;
-    QFont smaller = _font;
-    const qreal scale = qMax<qreal>(0, width) / needed;
-    if (smaller.pixelSize() > 0) smaller.setPixelSize(qMax(1, qFloor(smaller.pixelSize() * scale)));
-    else smaller.setPointSizeF(qMax<qreal>(1, smaller.pointSizeF() * scale));
-    return smaller;
-}
+QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
 
 void TrFitLabel::setReadableFloor(const QFont& floor) {
     _floor = floor;
