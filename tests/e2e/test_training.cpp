@@ -966,8 +966,9 @@ private slots:
         QVERIFY(page() && state().view->isFinished());
     }
 
-    // A stacked window: while trading, the ledger's result, position and bracket row are in view
-    // without scrolling, also once a few trades put two-figure counts into the day strip.
+    // A stacked window: while trading, the ledger's result, position and the head of its first fold
+    // are in view without scrolling, also once a few trades put two-figure counts into the day strip.
+    // The bracket row ends the ledger, under the folds.
     void theLedgerIsInViewStacked_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("mode");
@@ -1003,7 +1004,9 @@ private slots:
         auto* scroll = qobject_cast<QScrollArea*>(find(QStringLiteral("order-scroll")));
         QVERIFY(scroll);
         QWidget* viewport = scroll->viewport();
-        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("bracket-row")}) {
+        QWidget* bracket = find(QStringLiteral("bracket-row"));
+        QVERIFY(bracket && bracket->isVisible());
+        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("fold-fills-head")}) {
             QWidget* w = find(key);
             QVERIFY2(w, qPrintable(key));
             const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());

@@ -234,7 +234,7 @@ private slots:
             card.filter(QStringLiteral("成本")).value(0),
             labels(fillList(v.fills, v.priceDigits(), false, [] {})).filter(QStringLiteral(" @ ")).value(0),
             labels(bracketRow(
-                       v, false, true, [] {}, [] {}))
+                       v, false, [] {}, [] {}))
                 .join(QString())
                 .simplified(),
             labels(liquidationBar(moment, fields)).value(1),
@@ -260,7 +260,7 @@ private slots:
     void bracketRowShowsTheLevelsAsTheSheet() {
         QFETCH(QString, view);
         QFETCH(QString, shown);
-        std::unique_ptr<QWidget> row(bracketRow(sessionOf(view.toUtf8().constData()), false, true, [] {}, [] {}));
+        std::unique_ptr<QWidget> row(bracketRow(sessionOf(view.toUtf8().constData()), false, [] {}, [] {}));
         QString texts;
         for (const VlTextLabel* label : row->findChildren<VlTextLabel*>()) texts += label->text();
         QCOMPARE(texts.simplified(), shown);
@@ -281,7 +281,7 @@ private slots:
         QWidget holder;
         auto* column = new QVBoxLayout(&holder);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, true, [] {}, [] {}));
+        column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, [] {}, [] {}));
         column->addStretch(1);
         holder.resize(columnWidth, 300);
         holder.show();

@@ -347,8 +347,7 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
     }, st.gapTiny);
 }
 
-QWidget* bracketRow(const SessionView& view, bool locked, bool narrow, std::function<void()> onOpen,
-                    std::function<void()> onQuickStop) {
+QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop) {
     const TrainingStyle& st = trStyle();
     auto* box = new TrTapBox(locked ? std::function<void()>() : std::move(onOpen), true);
     box->setObjectName(QStringLiteral("bracket-row"));
@@ -365,8 +364,7 @@ QWidget* bracketRow(const SessionView& view, bool locked, bool narrow, std::func
         if (suggest && !locked) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
             quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
-            quick->setTapTarget(narrow);
-            VlLayout::watch(quick, [quick](const VlLayout& layout) { quick->setTapTarget(layout.narrow); });
+            quick->setTapTarget(true);
             QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
             row->addWidget(quick);
         }

@@ -52,8 +52,6 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
 // while an action is out; the next answer shown gives it back.
 QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void(double)> onChanged,
                         LiveFields& fields, QWidget** sliderOut);
-// `narrow`: the window is narrow now, where the quick stop is a full tap target; it follows the window.
-QWidget* bracketRow(const SessionView& view, bool locked, bool narrow, std::function<void()> onOpen,
-                    std::function<void()> onQuickStop);
+QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop);
 
 }  // namespace vl

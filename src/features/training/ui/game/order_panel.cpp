@@ -430,7 +430,7 @@ QWidget* OrderPanel::tierThree() {
         if (view.qty == 0 || m.finished()) return;
         QPointer<QWidget> self(this);
         column->addWidget(bracketRow(
-            view, m.locked(), VlLayout::of(this).narrow,
+            view, m.locked(),
             [this, self] { fireAndForget(editBracket(QPointer<QWidget>(window()), &_commands), QStringLiteral("止盈止损")); },
             [this, cost = view.avgCost] {
                 fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
