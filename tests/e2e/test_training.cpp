@@ -966,8 +966,9 @@ private slots:
         QVERIFY(page() && state().view->isFinished());
     }
 
-    // A stacked window: while trading, the ledger's result, position and bracket row are in view
-    // without scrolling, also once a few trades put two-figure counts into the day strip.
+    // A stacked window: while trading, the ledger's result, position and the head of its first fold
+    // are in view without scrolling, also once a few trades put two-figure counts into the day strip.
+    // The bracket row ends the ledger, under the folds.
     void theLedgerIsInViewStacked_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("mode");
@@ -1003,7 +1004,9 @@ private slots:
         auto* scroll = qobject_cast<QScrollArea*>(find(QStringLiteral("order-scroll")));
         QVERIFY(scroll);
         QWidget* viewport = scroll->viewport();
-        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("bracket-row")}) {
+        QWidget* bracket = find(QStringLiteral("bracket-row"));
+        QVERIFY(bracket && bracket->isVisible());
+        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("fold-fills-head")}) {
             QWidget* w = find(key);
             QVERIFY2(w, qPrintable(key));
             const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
@@ -1100,6 +1103,38 @@ private slots:
         for (const char* control : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game",
                                     "bracket-row", "fold-playback-head"})
             QVERIFY2(reached.contains(QLatin1String(control)), control);
+    }
+
+    // The game as it starts, after a buy and after the next step, where the order panel must not
+    // move: day bars and minute bars, in the three layouts of the page.
+    void orderPanelScreenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        ThemeModeController& mode = appContainer().notifier(themeModeProvider);
+        const auto save = [&](const QString& name, const QString& theme, int width) {
+            turn();
+            QVERIFY(window()->grab().save(QStringLiteral("%1/panel-%2-%3-%4.png").arg(dir, name, theme).arg(width)));
+        };
+        for (const ThemeMode theme : {ThemeMode::light, ThemeMode::dark}) {
+            awaitVoid(mode.set(theme));
+            const QString themeName = theme == ThemeMode::light ? QStringLiteral("light") : QStringLiteral("dark");
+            for (const int width : {1360, 1000, 700}) {
+                window()->resize(width, 860);
+                for (const QString& game : {QStringLiteral("blind_a"), QStringLiteral("minute_etf")}) {
+                    openGame(game);
+                    QVERIFY(idle());
+                    save(game + QStringLiteral("-start"), themeName, width);
+                    key(Qt::Key_B);
+                    QVERIFY(idle());
+                    save(game + QStringLiteral("-bought"), themeName, width);
+                    key(Qt::Key_H);
+                    QVERIFY(idle());
+                    save(game + QStringLiteral("-stepped"), themeName, width);
+                }
+            }
+        }
+        awaitVoid(mode.set(ThemeMode::light));
+        window()->resize(1360, 860);
     }
 
     void screenshots() {

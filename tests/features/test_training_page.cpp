@@ -303,6 +303,37 @@ private slots:
         QCOMPARE(blind->colorRole(), wide ? &VlPalette::text : &VlPalette::accent);
     }
 
+    // The app bar of a smaller window: a long name is drawn smaller until it fits, never cut with
+    // "…"; the title stands 4 px after the back button; the previous game's strip is 30 px high.
+    void theAppBarKeepsItsMeasures_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("700 wide") << QSize(700, 860);
+        QTest::newRow("900 wide") << QSize(900, 860);
+        QTest::newRow("420 wide") << QSize(420, 860);
+    }
+    void theAppBarKeepsItsMeasures() {
+        QFETCH(QSize, size);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(R"({"mode_label":"ETF 分钟 · 指定品种 · 双盲 A · 加练一局长长的名字 · 盘中急跌之后的反抽能不能追 · 第二轮复习","pattern_name":"锤子线",
+            "prev":{"return_pct":1.5,"note":"别追高"}})"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* title = qobject_cast<TrFitLabel*>(shownLabel(page, QStringLiteral("training-title")));
+        QVERIFY2(title, "a title that fits itself");
+        const QFont drawn = title->fittedFont(title->width());
+        QVERIFY(QFontInfo(drawn).pixelSize() < QFontInfo(title->textFont()).pixelSize());
+        QVERIFY(QFontMetricsF(drawn).horizontalAdvance(title->text()) <= title->width());
+        QWidget* area = shownWidget(page, QStringLiteral("training-title-area"));
+        VlBackButton* back = nullptr;
+        for (VlBackButton* b : page->findChildren<VlBackButton*>())
+            if (b->isVisible()) back = b;
+        QVERIFY(area && back);
+        QCOMPARE(area->mapTo(page, QPoint()).x() - (back->mapTo(page, QPoint()).x() + back->width()), 4);
+        QWidget* prev = shownWidget(page, QStringLiteral("prev-line"));
+        QVERIFY(prev);
+        QCOMPARE(prev->height(), 30);
+    }
+
     void theCustomChipIsDrawnInTheMutedColour() {
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"custom":true,"replay_of":"s0"})"));
@@ -914,10 +945,10 @@ private slots:
             if (minutes) {
                 QWidget* five = shownButton(QStringLiteral("btn-step5"));
                 QVERIFY(static_cast<TrActionButton*>(five)->keyCapBox().has_value());
-                // Beside the buttons, the smaller entry stands on the middle of their line.
-                const auto middle = [page](const QWidget* w) { return w->mapTo(page, QPoint()).y() + w->height() / 2.0; };
-                if (entry->y() < five->geometry().bottom()) QVERIFY(qAbs(middle(entry) - middle(five)) <= 1);
-                if (size.width() == 1000) QVERIFY2(entry->y() < five->geometry().bottom(), "one line at 1000 wide");
+                // On a line of its own under the buttons, where its going leaves no hole between them.
+                QWidget* next = shownButton(QStringLiteral("btn-next-bar"));
+                QCOMPARE(entry->mapTo(page, QPoint()).x(), next->mapTo(page, QPoint()).x());
+                QVERIFY(entry->mapTo(page, QPoint()).y() > five->mapTo(page, QPoint()).y() + five->height());
             }
             const QStringList now = places();
             if (!before.isEmpty()) QCOMPARE(now, before);
@@ -1008,6 +1039,193 @@ private slots:
         QVERIFY(!end.contains(QStringLiteral("btn-settle-early")));
         moved = samePlaces(late, end);
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    }
+
+    // What the advance row keeps room for while it is away ("结算" before the first step, "看分时"
+    // on a day without minutes) stands at the row's end: the buttons shown stand side by side from
+    // the row's start, with no hole between them.
+    void theAdvanceRowShowsNoHole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<bool>("minutes");  // the days have their minutes
+        const QString day = QStringLiteral(R"({"cursor":0,"played_bars":0})");
+        const QString later = QStringLiteral(R"({"cursor":5,"played_bars":5})");
+        const QString minuteGame =
+            QStringLiteral(R"({"bar_freq":"minute","mode":"minute_etf","mode_label":"ETF 分钟","cursor":0,"played_bars":0})");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
+            QTest::addRow("minute game, first bar, %d wide", size.width()) << size << minuteGame << false;
+            QTest::addRow("day with minutes, first bar, %d wide", size.width()) << size << day << true;
+            QTest::addRow("day without minutes, first bar, %d wide", size.width()) << size << day << false;
+            QTest::addRow("day without minutes, later bar, %d wide", size.width()) << size << later << false;
+            QTest::addRow("day with minutes, later bar, %d wide", size.width()) << size << later << true;
+        }
+    }
+    void theAdvanceRowShowsNoHole() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        QFETCH(bool, minutes);
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf(game.toUtf8().constData(), 30);
+        _host->chartController.reset(view.bars);
+        if (!view.isMinute()) _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), minutes));
+        publishGame(view);
+        QList<QRect> shown;
+        for (const char* key : {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-intraday", "btn-new-game"})
+            if (QWidget* w = shownWidget(page, QLatin1String(key))) shown << QRect(w->mapTo(page, QPoint()), w->size());
+        QVERIFY(shown.size() >= 3);
+        const int start = shown.first().x();
+        for (const QRect& r : shown) {
+            if (r.x() == start) continue;
+            bool besideOne = false;
+            for (const QRect& q : shown)
+                besideOne = besideOne || (q.right() < r.x() && r.x() - q.right() - 1 <= 8 && q.top() < r.center().y() &&
+                                          q.bottom() > r.center().y());
+            QVERIFY2(besideOne, qPrintable(QStringLiteral("a hole before the button at %1,%2").arg(r.x()).arg(r.y())));
+        }
+    }
+
+    // The ledger ends with the bracket row, under the folds; in a narrow window a fold's head and the
+    // quick stop are full tap targets, 44 px high, elsewhere the quick stop is compact.
+    void theLedgerEndsWithTheBracketRow_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("1360 wide") << QSize(1360, 860) << false;
+        QTest::newRow("1000 wide") << QSize(1000, 860) << false;
+        QTest::newRow("700 wide") << QSize(700, 860) << true;
+        QTest::newRow("520 wide") << QSize(520, 860) << true;
+    }
+    void theLedgerEndsWithTheBracketRow() {
+        QFETCH(QSize, size);
+        QFETCH(bool, narrow);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        publishGame(sessionOf(R"({"qty":300,"avg_cost":10.0,"sellable":300,"last_close":10.2,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})", 20));
+        QWidget* bracket = shownWidget(page, QStringLiteral("bracket-row"));
+        QVERIFY(bracket);
+        QWidget* quick = shownWidget(page, QStringLiteral("bracket-adopt-quick"));
+        QVERIFY(quick);
+        QCOMPARE(quick->height() >= 44, narrow);
+        for (const char* key : {"fold-fills-head", "fold-playback-head", "stat-grid"}) {
+            QWidget* w = shownWidget(page, QLatin1String(key));
+            QVERIFY2(w, key);
+            QVERIFY2(w->mapTo(page, QPoint()).y() < bracket->mapTo(page, QPoint()).y(), key);
+            if (narrow && QByteArray(key).startsWith("fold")) QVERIFY2(w->height() >= 44, key);
+        }
+    }
+
+    // A fresh user's game at the window sizes the page lays out differently: no button of the order
+    // panel moves under the pointer through the first step (the how-to-play strip goes), a buy (the
+    // closing reasons join the chips, which wrap into a further line, and "卖出" waits for the next
+    // day), a step (it can be sold), a sell and a step. A repeated click lands on the same button.
+    void theOrderButtonsStayPutThroughAGame_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("paramsAboveTierOne");  // the order size moves only with tier 1 then
+        QTest::newRow("1360 wide") << QSize(1360, 860) << false;
+        QTest::newRow("1000 wide") << QSize(1000, 860) << true;
+        QTest::newRow("700 wide") << QSize(700, 860) << true;
+    }
+    void theOrderButtonsStayPutThroughAGame() {
+        QFETCH(QSize, size);
+        QFETCH(bool, paramsAboveTierOne);
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": [
+            {"id": "o1", "label": "突破前高", "side": "open"}, {"id": "o2", "label": "回踩均线", "side": "open"},
+            {"id": "o3", "label": "放量启动", "side": "open"}, {"id": "o4", "label": "超跌反弹", "side": "open"},
+            {"id": "c1", "label": "到达目标", "side": "close"}, {"id": "c2", "label": "跌破支撑", "side": "close"},
+            {"id": "c3", "label": "时间止损", "side": "close"}, {"id": "c4", "label": "冲高回落", "side": "close"},
+            {"id": "b1", "label": "看错了", "side": "both"}]})"))));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const auto answer = [](int cursor, const char* position) {
+            QByteArray json(position);
+            json.chop(1);
+            if (json.size() > 1) json += ',';
+            json += QStringLiteral(R"("t_plus_one":true,"cursor":%1,"played_bars":%1})").arg(cursor).toUtf8();
+            return sessionOf(json.constData(), cursor + 1);
+        };
+        const auto publish = [&](const SessionView& view) {
+            _host->chartController.reset(view.bars);
+            _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
+            publishGame(view);
+        };
+        QStringList keys{QStringLiteral("order-buy"),  QStringLiteral("order-sell"),       QStringLiteral("btn-next-bar"),
+                         QStringLiteral("btn-step5"),  QStringLiteral("btn-settle-early"), QStringLiteral("btn-intraday"),
+                         QStringLiteral("btn-new-game")};
+        if (paramsAboveTierOne) keys << QStringLiteral("order-pct-slider");
+        const auto places = [&] {
+            QMap<QString, QRect> at;
+            for (const QString& key : keys)
+                if (QWidget* w = shownWidget(page, key)) at.insert(key, QRect(w->mapTo(page, QPoint()), w->size()));
+            return at;
+        };
+        const auto moved = [](const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
+            QStringList lines;
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (after.contains(it.key()) && after.value(it.key()) != it.value())
+                    lines << QStringLiteral("%1 %2,%3 %4x%5 -> %6,%7 %8x%9")
+                                 .arg(it.key())
+                                 .arg(it->x())
+                                 .arg(it->y())
+                                 .arg(it->width())
+                                 .arg(it->height())
+                                 .arg(after[it.key()].x())
+                                 .arg(after[it.key()].y())
+                                 .arg(after[it.key()].width())
+                                 .arg(after[it.key()].height());
+            return lines.join(QStringLiteral("; "));
+        };
+        // Clicks the button where it stood before, as a hand that does not look again does, and
+        // publishes the server's answer.
+        const auto clickThenAnswer = [&](const QMap<QString, QRect>& before, const QString& key, const QString& call,
+                                         const SessionView& next) {
+            const QPoint at = before.value(key).center();
+            QWidget* under = page->childAt(at);
+            QWidget* button = shownWidget(page, key);
+            QVERIFY2(under && button && (under == button || button->isAncestorOf(under)), qPrintable(key));
+            _host->calls.clear();
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(page, at));
+            QCOMPARE(_host->calls.value(0).section(QLatin1Char(' '), 0, 1), call);
+            publishGame(_host->state().view.value(), true);
+            publish(next);
+        };
+
+        publish(answer(0, "{}"));
+        QVERIFY(shownByKey(page, QStringLiteral("how-to-play")));
+        QVERIFY(shownByKey(page, QStringLiteral("reason-o1")) && !shownByKey(page, QStringLiteral("reason-c1")));
+        const QMap<QString, QRect> first = places();
+        for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game"})
+            QVERIFY2(first.contains(QLatin1String(key)), key);
+
+        clickThenAnswer(first, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(1, "{}"));
+        QVERIFY(!shownByKey(page, QStringLiteral("how-to-play")));
+        const QMap<QString, QRect> stepped = places();
+        QCOMPARE(moved(first, stepped), QString());
+        QVERIFY(stepped.contains(QStringLiteral("btn-settle-early")));
+
+        const char* bought = R"({"qty":300,"sellable":0,"avg_cost":10.0,"max_buy_qty":700,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
+        clickThenAnswer(stepped, QStringLiteral("order-buy"), QStringLiteral("order buy"), answer(1, bought));
+        QVERIFY(shownByKey(page, QStringLiteral("reason-c1")));
+        QVERIFY(!shownWidget(page, QStringLiteral("order-sell"))->isEnabled());
+        const QMap<QString, QRect> holding = places();
+        QCOMPARE(moved(stepped, holding), QString());
+
+        const char* sellable = R"({"qty":300,"sellable":300,"avg_cost":10.0,"max_buy_qty":700,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
+        clickThenAnswer(holding, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(2, sellable));
+        QVERIFY(shownWidget(page, QStringLiteral("order-sell"))->isEnabled());
+        const QMap<QString, QRect> canSell = places();
+        QCOMPARE(moved(holding, canSell), QString());
+
+        const char* sold = R"({"fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0},
+            {"bar_index":2,"side":"sell","qty":300,"price":11.0}]})";
+        clickThenAnswer(canSell, QStringLiteral("order-sell"), QStringLiteral("order sell"), answer(2, sold));
+        QVERIFY(!shownByKey(page, QStringLiteral("reason-c1")));
+        const QMap<QString, QRect> flat = places();
+        QCOMPARE(moved(canSell, flat), QString());
+
+        clickThenAnswer(flat, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(3, sold));
+        QCOMPARE(moved(flat, places()), QString());
     }
 
     // The first step takes the how-to-play strip away and the game moves up into its room; the

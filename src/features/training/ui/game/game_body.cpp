@@ -414,7 +414,10 @@ bool GameBody::arrange() {
         const bool withSubs = !appContainer().read(indicatorPrefsProvider).subs.isEmpty();
         const double k = withSubs ? 0.58 : 0.45;
         const int lo = withSubs ? 330 : 240, hi = withSubs ? 520 : 420;
-        _frame->setFixedHeight(std::clamp(int(k * h), lo, hi));
+        // The banners and the strip above take their room from the chart, not from the order
+        // panel: the panel's buttons stay where they are when the strip goes after the first step.
+        const int above = height() - h;
+        _frame->setFixedHeight(std::max(lo, std::clamp(int(k * height()), lo, hi) - above));
         // The order column may be squeezed below what its content asks for: otherwise chart and
         // pinned tier together set the least height of the window above the height at which the
         // pinned tier goes, and a stacked window could never become short enough to lose it.

@@ -171,8 +171,14 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
                 next->setEnabled(!now.locked());
                 five->setEnabled(now.canStep());
             });
-            // Offered from the first step until the last bar; its room is kept before and after, so
-            // that the buttons beside it never move under the pointer.
+            auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
+                                               QStringLiteral("btn-new-game"));
+            QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
+            row->addWidget(another, 1);
+            fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
+            // What comes and goes ends its line: its room is kept, so that nothing before it moves
+            // under the pointer, and while it is away the line just ends sooner instead of showing a
+            // hole. "结算" is offered from the first step until the last bar.
             auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
                                               QStringLiteral("btn-settle-early"));
             QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
@@ -183,14 +189,10 @@ QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const 
             if (m.atEnd() || view.playedBars < 1) settle->hide();
             row->addWidget(settle, 1);
             fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-            if (QWidget* entry = intradayEntry(hooks, view)) row->addWidget(entry, 0);
-            auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
-                                               QStringLiteral("btn-new-game"));
-            QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
-            row->addWidget(another, 1);
-            fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
         }, st.gapTiny + st.gapHair);
         column->addWidget(buttons);
+        // The minute bars come and go with the day on a line of their own, apart from "结算".
+        if (QWidget* entry = intradayEntry(hooks, view)) column->addWidget(entry, 0, Qt::AlignLeft);
         // Kept in the tier before the first step too: a tier pinned at the bottom grows upwards.
         VlTextLabel* hint = trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11,
                                    &VlPalette::faint, QStringLiteral("order-acthint"));
@@ -416,7 +418,7 @@ QWidget* OrderPanel::tierThree() {
         return new TrFold(key, title, child, summary, _openFolds.contains(key), [this, key](bool open) {
             if (open) _openFolds.insert(key);
             else _openFolds.remove(key);
-        });
+        }, VlLayout::of(this).narrow);
     };
     // Fills, the position and the bracket come and go with few answers: those build the ledger anew.
     _fields.keepShape(m, [](const GameMoment& now) {
@@ -434,14 +436,10 @@ QWidget* OrderPanel::tierThree() {
                 fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
             }));
     };
-    // Under the chart of a stacked window the panel has little height: the bracket row stands with
-    // the position it protects, above the counts and folds that may go below the fold.
-    const bool bracketWithPosition = _paramsFirst;
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         column->addWidget(pnlCard(m, _fields));
         if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
         column->addWidget(statGrid(m, _fields));
-        if (bracketWithPosition) addBracketRow(column);
         column->addWidget(dayStrip(m, _fields));
         if (!view.fills.isEmpty())
             column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
@@ -456,7 +454,7 @@ QWidget* OrderPanel::tierThree() {
             column->addWidget(fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"), playbackRow(_commands, m, _fields),
                                    summary));
         }
-        if (!bracketWithPosition) addBracketRow(column);
+        addBracketRow(column);
     }, st.gapSmall);
     return new OrderTier(3, QStringLiteral("这一局的账本"), content, true, QStringLiteral("折叠不丢"));
 }

@@ -7,6 +7,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_widgets.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
@@ -127,7 +128,19 @@ ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, 
     QList<TrainReason> shown;
     for (const TrainReason& r : reasons)
         if (hasPosition || r.forOpen()) shown.append(r);
-    auto* row = new QHBoxLayout(this);
+    // The chips on screen and, while flat, the row as a position would show it (the closing
+    // reasons join then) in the same cell, never shown: the row keeps the taller height, so that
+    // nothing below it moves when a position opens or closes.
+    auto* cell = new QGridLayout(this);
+    cell->setContentsMargins(0, 0, 0, 0);
+    auto* own = new QWidget;
+    cell->addWidget(own, 0, 0);
+    if (shown.size() < reasons.size()) {
+        auto* withPosition = new ReasonRow(reasons, pick, {}, true, enabled, false, narrow);
+        withPosition->measureOnly();
+        cell->addWidget(withPosition, 0, 0);
+    }
+    auto* row = new QHBoxLayout(own);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(st.gapSmall);
     if (shown.isEmpty()) {
@@ -155,6 +168,20 @@ ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, 
     row->addWidget(holder, 1);
 }
 
+// Never shown, only measured. The parts of a hidden widget count as empty in the layouts, so it and
+// they keep their room when hidden; the keys stay with the chips on screen.
+void ReasonRow::measureOnly() {
+    hide();
+    QList<QWidget*> parts = findChildren<QWidget*>();
+    parts.append(this);
+    for (QWidget* part : std::as_const(parts)) {
+        part->setObjectName(QString());
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
+}
+
 QHash<QString, ReasonChipLook> ReasonRow::looks() const {
     QHash<QString, ReasonChipLook> looks;
     for (const ReasonChip* chip : _chips) looks.insert(chip->objectName().mid(QStringLiteral("reason-").size()), chip->look());
@@ -172,8 +199,10 @@ int ReasonRow::keptHeight() const {
     return QFontMetrics(st.f12).height() + pad.top() + pad.bottom() + qCeil(2 * st.border) + st.gapSmall;
 }
 
-QSize ReasonRow::sizeHint() const { return _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::sizeHint(); }
+QSize ReasonRow::sizeHint() const { return _chips.isEmpty() ? QWidget::sizeHint().expandedTo(QSize(0, keptHeight())) : QWidget::sizeHint(); }
 
-QSize ReasonRow::minimumSizeHint() const { return _chips.isEmpty() ? QSize(0, keptHeight()) : QWidget::minimumSizeHint(); }
+QSize ReasonRow::minimumSizeHint() const {
+    return _chips.isEmpty() ? QWidget::minimumSizeHint().expandedTo(QSize(0, keptHeight())) : QWidget::minimumSizeHint();
+}
 
 }  // namespace vl

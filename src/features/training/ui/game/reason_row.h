@@ -74,6 +74,7 @@ public:
 private:
     // The height a row of chips takes, so a row still waiting for its reasons keeps the tier's height.
     int keptHeight() const;
+    void measureOnly();
 
     QList<ReasonChip*> _chips;
     bool _keepsHeight = false;

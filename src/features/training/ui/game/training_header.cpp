@@ -166,7 +166,7 @@ QWidget* prevLine(const PrevText& prev) {
 }
 
 // The app bar's title: a tap anywhere on it explains the words, "双盲" first.
-QWidget* titleArea(VlTextLabel* title) {
+QWidget* titleArea(QWidget* title) {
     auto* area = new TrTapBox([title] {
         fireAndForget(showGlossarySheet(title->window(), QStringLiteral("blind")), QStringLiteral("名词解释"));
     }, false);
@@ -244,10 +244,19 @@ void TrainingHeader::rebuild() {
     const std::optional<PrevText> prev = v && !v->goalTitle && v->prev ? prevText(*v->prev) : std::nullopt;
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         QWidget* row = trRow([&](QHBoxLayout* r) {
-            r->addWidget(new VlBackButton(QStringLiteral("/"), _expanded ? std::optional<int>(20) : std::nullopt));
-            VlTextLabel* title = trText(v ? v->modeLabel : QStringLiteral("训练"), st.title, &VlPalette::text, QStringLiteral("training-title"), 1);
-            if (_expanded) r->addWidget(title, 0, Qt::AlignVCenter);
-            else r->addWidget(titleArea(title), 1, Qt::AlignVCenter);
+            auto* back = new VlBackButton(QStringLiteral("/"), _expanded ? std::optional<int>(20) : std::nullopt);
+            // A long name is drawn smaller rather than cut: the whole of it names the game.
+            auto* title = new TrFitLabel(v ? v->modeLabel : QStringLiteral("训练"), st.title, &VlPalette::text);
+            title->setObjectName(QStringLiteral("training-title"));
+            if (_expanded) {
+                r->addWidget(back);
+                r->addWidget(title, 0, Qt::AlignVCenter);
+            } else {
+                r->addWidget(trRow([&](QHBoxLayout* lead) {
+                    lead->addWidget(back);
+                    lead->addWidget(titleArea(title), 1, Qt::AlignVCenter);
+                }, st.appBarTitleGap), 1, Qt::AlignVCenter);
+            }
             if (_expanded) {
                 r->addSpacing(st.gapLarge);
                 if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1, Qt::AlignVCenter);
@@ -310,8 +319,12 @@ void TrainingHeader::rebuild() {
         column->addWidget(row);
         if (!_expanded && v) {
             QWidget* strip = nullptr;
-            if (v->goalTitle) strip = goalLine(*v, 2);
-            else if (prev) strip = prevLine(*prev);
+            if (v->goalTitle) {
+                strip = goalLine(*v, 2);
+            } else if (prev) {
+                strip = prevLine(*prev);
+                strip->setFixedHeight(st.prevStripHeight);
+            }
             if (strip) {
                 strip->setContentsMargins(st.gapLarge, 0, st.gapLarge, st.gapSmall);
                 column->addWidget(strip);

@@ -51,6 +51,8 @@ struct TrainingStyle {
     int patternChipLines = 0;
     qreal patternChipLineHeight = 0;
     int patternInfoIcon = 0, patternInfoGap = 0;
+    int appBarTitleGap = 0;     // between the back button and the title of the app bar
+    int prevStripHeight = 0;    // the previous game's strip under the app bar, its 8 px below included
     // Order reason chips: inner margins (taller in a narrow window, where a finger taps them), the
     // least width there, and how long a chip takes to change its colours.
     QMargins reasonPadding, reasonPaddingNarrow;

@@ -1,5 +1,7 @@
 #include "features/training/ui/game/training_widgets.h"
 
+#include "design/layout/vl_fitted_font.h"
+#include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_keys.h"
@@ -49,15 +51,7 @@ TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QFont TrFitLabel::fittedFont(int width) const {
-    const qreal needed = QFontMetricsF(_font).horizontalAdvance(text());
-    if (needed <= width || needed <= 0) return _font;
-    QFont smaller = _font;
-    const qreal scale = qMax<qreal>(0, width) / needed;
-    if (smaller.pixelSize() > 0) smaller.setPixelSize(qMax(1, qFloor(smaller.pixelSize() * scale)));
-    else smaller.setPointSizeF(qMax<qreal>(1, smaller.pointSizeF() * scale));
-    return smaller;
-}
+QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
 
 void TrFitLabel::setReadableFloor(const QFont& floor) {
     _floor = floor;
@@ -256,7 +250,7 @@ void TrTapBox::paintEvent(QPaintEvent*) {
 }
 
 TrFold::TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,
-               std::function<void(bool)> onToggle, QWidget* parent)
+               std::function<void(bool)> onToggle, bool narrow, QWidget* parent)
     : QWidget(parent), _child(child), _summary(summary), _expanded(expanded), _onToggle(std::move(onToggle)) {
     setObjectName(key);
     const TrainingStyle& st = trStyle();
@@ -269,16 +263,20 @@ TrFold::TrFold(const QString& key, const QString& title, QWidget* child, QWidget
     auto* row = new QHBoxLayout(_head);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(st.gapTiny);
-    row->addWidget(_arrow);
-    row->addWidget(trText(title, st.f12, &VlPalette::muted));
+    row->addWidget(_arrow, 0, Qt::AlignVCenter);
+    row->addWidget(trText(title, st.f12, &VlPalette::muted), 0, Qt::AlignVCenter);
     row->addStretch(1);
-    if (summary) row->addWidget(summary);
+    if (summary) row->addWidget(summary, 0, Qt::AlignVCenter);
     _head->setObjectName(objectName() + QStringLiteral("-head"));
+    fitHead(narrow);
+    VlLayout::watch(this, [this](const VlLayout& layout) { fitHead(layout.narrow); });
     column->addWidget(_head);
     column->addWidget(child);
     child->setVisible(expanded);
     if (summary) summary->setVisible(!expanded);
 }
+
+void TrFold::fitHead(bool narrow) { _head->setMinimumHeight(narrow ? trStyle().foldHeadNarrow : 0); }
 
 void TrFold::toggle() {
     _expanded = !_expanded;

@@ -156,16 +156,19 @@ private:
     VlInteraction _interaction;
 };
 
-// A foldable ledger section; its open state is kept by the caller across rebuilds.
+// A foldable ledger section; its open state is kept by the caller across rebuilds. In a narrow
+// window its head is a full tap target.
 class TrFold : public QWidget {
     Q_OBJECT
 public:
-    // `key` names the fold and, with "-head", its tappable head.
+    // `key` names the fold and, with "-head", its tappable head. `narrow`: the window is narrow
+    // now; the head follows it when that changes.
     TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,
-           std::function<void(bool)> onToggle, QWidget* parent = nullptr);
+           std::function<void(bool)> onToggle, bool narrow, QWidget* parent = nullptr);
 
 private:
     void toggle();
+    void fitHead(bool narrow);
 
     TrTapBox* _head;
     QWidget* _child;
