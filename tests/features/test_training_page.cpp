@@ -87,6 +87,17 @@ SessionView sessionEndingAt(int bars, double lastClose, const char* json = "{}")
     return view;
 }
 
+// The widgets of `before` that stand elsewhere or at another size in `after`, each as
+// "key x,y wxh -> x,y wxh".
+QStringList movedPlaces(const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
+    const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    QStringList moved;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (after.contains(it.key()) && after.value(it.key()) != it.value())
+            moved << it.key() + QLatin1Char(' ') + text(it.value()) + QStringLiteral(" -> ") + text(after.value(it.key()));
+    return moved;
+}
+
 }  // namespace
 
 class TrainingPageTest : public QObject, protected TrainingPageFixture {
@@ -997,22 +1008,6 @@ private slots:
                     at.insert(QLatin1String(key), QRect(button->mapTo(page, QPoint()), button->size()));
             return at;
         };
-        const auto samePlaces = [](const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
-            QStringList moved;
-            for (auto it = before.cbegin(); it != before.cend(); ++it)
-                if (after.contains(it.key()) && after.value(it.key()) != it.value())
-                    moved << QStringLiteral("%1 %2,%3 %4x%5 -> %6,%7 %8x%9")
-                                 .arg(it.key())
-                                 .arg(it->x())
-                                 .arg(it->y())
-                                 .arg(it->width())
-                                 .arg(it->height())
-                                 .arg(after[it.key()].x())
-                                 .arg(after[it.key()].y())
-                                 .arg(after[it.key()].width())
-                                 .arg(after[it.key()].height());
-            return moved;
-        };
         publish(answer(0));
         const QMap<QString, QRect> first = places();
         QVERIFY(first.contains(QStringLiteral("btn-next-bar")) &&
@@ -1027,17 +1022,17 @@ private slots:
         publish(answer(1));
         const QMap<QString, QRect> second = places();
         QVERIFY(second.contains(QStringLiteral("btn-settle-early")));
-        QStringList moved = samePlaces(first, second);
+        QStringList moved = movedPlaces(first, second);
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
 
         publish(answer(59));
         const QMap<QString, QRect> late = places();
-        moved = samePlaces(second, late);
+        moved = movedPlaces(second, late);
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
         publish(answer(60));
         const QMap<QString, QRect> end = places();
         QVERIFY(!end.contains(QStringLiteral("btn-settle-early")));
-        moved = samePlaces(late, end);
+        moved = movedPlaces(late, end);
         QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
     }
 
@@ -1159,20 +1154,7 @@ private slots:
             return at;
         };
         const auto moved = [](const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
-            QStringList lines;
-            for (auto it = before.cbegin(); it != before.cend(); ++it)
-                if (after.contains(it.key()) && after.value(it.key()) != it.value())
-                    lines << QStringLiteral("%1 %2,%3 %4x%5 -> %6,%7 %8x%9")
-                                 .arg(it.key())
-                                 .arg(it->x())
-                                 .arg(it->y())
-                                 .arg(it->width())
-                                 .arg(it->height())
-                                 .arg(after[it.key()].x())
-                                 .arg(after[it.key()].y())
-                                 .arg(after[it.key()].width())
-                                 .arg(after[it.key()].height());
-            return lines.join(QStringLiteral("; "));
+            return movedPlaces(before, after).join(QStringLiteral("; "));
         };
         // Clicks the button where it stood before, as a hand that does not look again does, and
         // publishes the server's answer.
