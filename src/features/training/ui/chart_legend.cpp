@@ -131,14 +131,9 @@ void ChartLegend::rebuild() {
 void ChartLegend::sizeRowsNow() {
     for (const LabelGroup& group : std::as_const(_groups)) {
         group.layout->activate();
-        if (!isInline()) continue;
-        for (QWidget* w = group.layout->parentWidget(); w; w = w->parentWidget()) {
-            if (auto* fade = qobject_cast<VlScrollFade*>(w)) {
-                QEvent request(QEvent::LayoutRequest);
-                QCoreApplication::sendEvent(fade->area(), &request);
-                break;
-            }
-        }
+        if (!group.fade) continue;
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(group.fade->area(), &request);
     }
 }
 
@@ -182,7 +177,6 @@ QWidget* ChartLegend::inlineRow() {
     line->setContentsMargins(qRound(st.rowInset), 0, 0, 0);
     line->setSpacing(qRound(st.itemGap));
     line->addStretch(1);
-    _groups.append(LabelGroup{line, {}});
     auto* scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("readout-scroll"));
     scroll->setFocusPolicy(Qt::NoFocus);  // a readout to look at: Tab has nothing to do there
@@ -195,6 +189,7 @@ QWidget* ChartLegend::inlineRow() {
     row->setAutoFillBackground(false);
     auto* fade = new VlScrollFade(scroll, &VlPalette::bg, Qt::Horizontal, st.fadeExtent);
     fade->setFixedHeight(qCeil(st.rowHeight));
+    _groups.append(LabelGroup{line, fade, {}});
     return fade;
 }
 
@@ -205,7 +200,7 @@ QWidget* ChartLegend::wrapBox() {
     auto* wrap = new VlWrap(qRound(st.itemGap), qRound(st.lineGap), box);
     wrap->setContentsMargins(st.boxPadding.toMargins());
     wrap->setCrossAlignment(VlWrap::Align::center);
-    _groups.append(LabelGroup{wrap, {}});
+    _groups.append(LabelGroup{wrap, nullptr, {}});
     return box;
 }
 

@@ -18,6 +18,7 @@
 namespace vl {
 
 class SpanLabel;
+class VlScrollFade;
 class VlChartController;
 
 struct ChartLegendStyle {
@@ -66,7 +67,8 @@ private:
     // The labels of one line of the inline form, or of the whole box.
     struct LabelGroup {
         QLayout* layout = nullptr;
-        QList<SpanLabel*> labels;  // one per item, in order
+        VlScrollFade* fade = nullptr;  // the inline row's, scrolling the layout's widget
+        QList<SpanLabel*> labels;      // one per item, in order
     };
 
     bool isInline() const { return _form != Form::box; }
