@@ -4,13 +4,13 @@
 // profile (also the practice lobby's), the profile page and the statistics report each follow the
 // guest games merged into the account at sign-in and every game finished after it.
 
-#include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/storage/storage_providers.h"
 #include "features/auth/state/guest_session_merge.h"
 #include "features/home/state/home_profile.h"
 #include "features/training/state/train_providers.h"
+#include "fake_api_wiring.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
@@ -39,11 +39,7 @@ struct Harness {
     explicit Harness(int guestGames) {
         probe(store->load());
         clock.advance(0);
-        container->overrideWithValue(prefsProvider, prefs);
-        container->overrideWithValue(tokenStoreProvider, store);
-        container->overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(transport));
-        container->overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
-        wireFeatures(*container);
+        wireFeaturesOverFakeApi(*container, prefs, store, transport);
         answerGames();
         transport->on("POST", QStringLiteral("/api/train/adopt"), FakeAnswer::data(Json{{"moved", guestGames}}).after(50));
         transport->onRequest = [this, guestGames](const RecordedRequest& request) {

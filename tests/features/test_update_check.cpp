@@ -2,7 +2,6 @@
 // releases, builds), one check at a time, the update dialog's buttons and closing rules, and one
 // dialog however many checks find the release.
 
-#include "app/feature_wiring.h"
 #include "core/network/api_providers.h"
 #include "core/storage/storage_providers.h"
 #include "design/controls/vl_text_label.h"
@@ -13,6 +12,7 @@
 #include "features/update/ui/check_for_updates.h"
 #include "features/update/ui/update_dialog.h"
 #include "features/update/ui/update_gate.h"
+#include "fake_api_wiring.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
@@ -48,11 +48,7 @@ struct Harness {
 
     Harness() {
         clock.setNow(kNow);
-        container.overrideWithValue(prefsProvider, prefs);
-        container.overrideWithValue(tokenStoreProvider, tokens);
-        container.overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(transport));
-        container.overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
-        wireFeatures(container);
+        wireFeaturesOverFakeApi(container, prefs, tokens, transport);
         container.overrideWithValue(releasePlatformKeyProvider, QStringLiteral("windows"));
     }
     UpdateController& controller() { return container.notifier(updateControllerProvider); }

@@ -4,12 +4,12 @@
 // sign-in and the guest-session merge, the resume of a stored ticket, the authorisation page, and
 // what the debug log may say.
 
-#include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
 #include "core/storage/storage_providers.h"
 #include "features/auth/state/wechat_login_controller.h"
+#include "fake_api_wiring.h"
 #include "support/fake_scheduler.h"
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
@@ -60,11 +60,7 @@ struct Harness {
     Harness() {
         probe(store->load());
         clock.advance(0);
-        container->overrideWithValue(prefsProvider, prefs);
-        container->overrideWithValue(tokenStoreProvider, store);
-        container->overrideWithValue(debugHttpAdapterProvider, std::shared_ptr<HttpTransport>(transport));
-        container->overrideWithValue(apiConfigProvider, ApiConfig{QStringLiteral("http://api.test/vl")});
-        wireFeatures(*container);
+        wireFeaturesOverFakeApi(*container, prefs, store, transport);
     }
     ~Harness() {
         page.reset();
