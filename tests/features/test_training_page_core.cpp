@@ -8,6 +8,8 @@
 #include "core/storage/token_store.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
+#include "features/training/state/left_games.h"
+#include "features/training/ui/left_game_notice.h"
 #include "features/training/ui/training_page.h"
 #include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
@@ -235,6 +237,146 @@ private slots:
         QVERIFY(!shownByKey(page, QStringLiteral("confirming-banner")));
         QVERIFY(statTexts(page).contains(QStringLiteral("1900 股")));
         QVERIFY(enabled(page, "order-sell"));
+    }
+
+    // A press whose answer is lost (the line dropped, or a gateway's 504, after the server acted or
+    // not) is told by what the session read again holds, the finish of the last bar included: never
+    // "try again" for a game the server settled. The words stay until the trainee dismisses them,
+    // however long they look away, and each press went out once.
+    void whatBecameOfAPressStaysUntilDismissed_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("dropped");  // else a 504
+        QTest::addColumn<bool>("readFailsOnce");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("heldBars");
+        QTest::addColumn<QString>("said");
+        const QString flat = QStringLiteral(R"({"qty": 0})");
+        const QString holding = QStringLiteral(R"({"qty": 3800, "sellable": 3800})");
+        const QString lastBar = QStringLiteral(R"({"cursor": 3, "total_bars": 3})");
+        const QString settled = QStringLiteral(
+            R"({"cursor": 3, "total_bars": 3, "status": "finished", "ts_code": "600000.SH", "name": "浦发银行"})");
+        QTest::newRow("buy dropped, filled")
+            << flat << "order-buy" << "/order" << true << false << QStringLiteral(R"({"qty": 1000, "sellable": 0})")
+            << 3 << QStringLiteral("网络断了一下 —— 这笔买入已经成交");
+        QTest::newRow("sell 504, not filled")
+            << holding << "order-sell" << "/order" << false << false << holding << 3
+            << QStringLiteral("服务器没有正常答复（504） —— 这笔卖出没有成交");
+        QTest::newRow("sell 504, filled, read after a wait")
+            << holding << "order-sell" << "/order" << false << true << QStringLiteral(R"({"qty": 1900, "sellable": 1900})")
+            << 3 << QStringLiteral("服务器没有正常答复（504） —— 这笔卖出已经成交");
+        QTest::newRow("step dropped, stepped")
+            << flat << "btn-next-bar" << "/step" << true << false << QStringLiteral(R"({"cursor": 3})") << 4
+            << QStringLiteral("网络断了一下 —— 已经往后走了 1 根");
+        QTest::newRow("+5 504, stepped") << flat << "btn-step5" << "/step" << false << false
+                                         << QStringLiteral(R"({"cursor": 7})") << 8
+                                         << QStringLiteral("服务器没有正常答复（504） —— 已经往后走了 5 根");
+        QTest::newRow("finish dropped, settled") << lastBar << "btn-next-bar" << "/finish" << true << false << settled << 3
+                                                 << QStringLiteral("网络断了一下 —— 这一局已经结算");
+        QTest::newRow("finish 504, settled") << lastBar << "btn-next-bar" << "/finish" << false << false << settled << 3
+                                             << QStringLiteral("服务器没有正常答复（504） —— 这一局已经结算");
+        QTest::newRow("finish dropped, settled, read after a wait")
+            << lastBar << "btn-next-bar" << "/finish" << true << true << settled << 3
+            << QStringLiteral("网络断了一下 —— 这一局已经结算");
+        QTest::newRow("finish 504, not settled") << lastBar << "btn-next-bar" << "/finish" << false << false << lastBar << 3
+                                                 << QStringLiteral("服务器没有正常答复（504） —— 这一局没有结算，可以接着打");
+    }
+    void whatBecameOfAPressStaysUntilDismissed() {
+        QFETCH(QString, before);
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(bool, dropped);
+        QFETCH(bool, readFailsOnce);
+        QFETCH(QString, held);
+        QFETCH(int, heldBars);
+        QFETCH(QString, said);
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(before.toUtf8().constData())));
+        if (readFailsOnce) _transport->on("GET", kSession, FakeAnswer::raw(503, kGatewayPage));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(held.toUtf8().constData(), heldBars)));
+        _transport->on("POST", kSession + path,
+                       dropped ? FakeAnswer::fail(TransportFailure::connectionError) : FakeAnswer::raw(504, kGatewayPage));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        QTest::mouseClick(shownButton(page, button.toLatin1().constData()), Qt::LeftButton);
+        settle();
+        if (readFailsOnce) {
+            QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
+            _clock->advance(1000);
+            settle();
+        }
+        QCOMPARE(_transport->count("POST", kSession + path), 1);
+        QCOMPARE(snackText(page), said);
+
+        _clock->advance(10 * 60 * 1000);  // the trainee looked away
+        settle();
+        QCOMPARE(snackText(page), said);
+        QCOMPARE(_transport->count("POST", kSession + path), 1);
+        QWidget* bar = VlSnackbarHost::of(page)->currentBar();
+        QVERIFY(bar);
+        auto* dismiss = bar->findChild<QAbstractButton*>(QStringLiteral("vl-snackbar-action"));
+        QVERIFY(dismiss);
+        QCOMPARE(dismiss->text(), QStringLiteral("知道了"));
+        QTest::mouseClick(dismiss, Qt::LeftButton);
+        settle();
+        QVERIFY(!VlSnackbarHost::of(page)->isShowing());
+    }
+
+    // The trainee leaves a game (the navigation rail opens another page, and the game's page goes)
+    // while the result of a press is still being confirmed: the app reads the session on, and says
+    // what became of the press over whatever page is shown by then, until dismissed.
+    void aGameLeftUnconfirmedIsToldWhenKnown_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failedReads");  // after leaving
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("heldBars");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("buy filled") << "order-buy" << "/order" << 0 << QStringLiteral(R"({"qty": 1000, "sellable": 0})") << 3
+                                    << QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交");
+        QTest::newRow("buy not filled, server down a while")
+            << "order-buy" << "/order" << 3 << QStringLiteral(R"({"qty": 0})") << 3
+            << QStringLiteral("刚才离开的那一局 —— 这笔买入没有成交");
+        QTest::newRow("step carried out") << "btn-next-bar" << "/step" << 1 << QStringLiteral(R"({"cursor": 3})") << 4
+                                          << QStringLiteral("刚才离开的那一局 —— 已经往后走了 1 根");
+    }
+    void aGameLeftUnconfirmedIsToldWhenKnown() {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        QFETCH(int, failedReads);
+        QFETCH(QString, held);
+        QFETCH(int, heldBars);
+        QFETCH(QString, said);
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"qty": 0})")));
+        _transport->on("GET", kSession, FakeAnswer::raw(503, kGatewayPage));
+        for (int i = 0; i < failedReads; ++i) _transport->on("GET", kSession, FakeAnswer::raw(502, kGatewayPage));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson(held.toUtf8().constData(), heldBars)));
+        _transport->on("POST", kSession + path, FakeAnswer::fail(TransportFailure::connectionError));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        Subscription told = listenLeftGames(_window.get());
+        QTest::mouseClick(shownButton(page, button.toLatin1().constData()), Qt::LeftButton);
+        settle();
+        QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
+        QCOMPARE(_transport->count("GET", kSession), 2);
+
+        delete page;  // another page took the game's place
+        settle();
+        auto* other = new QWidget(_window.get());
+        other->resize(_window->size());
+        other->show();
+        for (int wait = 1000, read = 0; read <= failedReads; wait = std::min(wait * 2, 30000), ++read) {
+            QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
+            _clock->advance(wait);
+            settle();
+            QCOMPARE(_transport->count("GET", kSession), 3 + read);
+        }
+        _clock->advance(2000);  // the notice of the press going out has had its time
+        settle();
+        QCOMPARE(VlSnackbarHost::of(other)->currentMessage(), said);
+        _clock->advance(10 * 60 * 1000);
+        settle();
+        QCOMPARE(VlSnackbarHost::of(other)->currentMessage(), said);
+        QCOMPARE(_transport->count("GET", kSession), 3 + failedReads);  // read until known, then no more
+        QCOMPARE(_transport->count("POST", kSession + path), 1);
     }
 
     // An answer with figures no game can hold shows the page's error card, never the figures.

@@ -8,6 +8,7 @@
 #include "core/network/api_client.h"
 #include "core/storage/storage_providers.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/state/left_games.h"
 #include "features/training/state/playback.h"
 #include "features/training/state/session_controller.h"
 #include "features/training/state/train_providers.h"
@@ -336,12 +337,21 @@ private slots:
         }
         QCOMPARE(readAt.mid(0, 8), (QList<int>{1000, 3000, 7000, 15000, 31000, 61000, 91000, 121000}));
 
-        // The page gone, its session is no longer read.
+        // The page gone, the app reads the session on at the same pace until it lands, says what
+        // became of the step, and then reads no more.
+        Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
         const int reads = _transport->count("GET", kSessions + "/s1");
         _keepPlayback.reset();
         _keep.reset();
         settle(120000);
-        QCOMPARE(_transport->count("GET", kSessions + "/s1"), reads);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), reads + 4);
+        QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
+        _transport->replace("GET", kSessions + "/s1", FakeAnswer::data(view("s1", 4)));
+        settle(30000);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), reads + 5);
+        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 已经往后走了 1 根"));
+        settle(120000);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1"), reads + 5);
     }
 
     // The server carries the action out, but what comes back is a gateway's page, a failure of the

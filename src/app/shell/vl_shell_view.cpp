@@ -6,6 +6,7 @@
 #include "design/layout/vl_page_mark.h"
 #include "design/feedback/vl_snackbar.h"
 #include "features/lobby/ui/views/login_expired.h"
+#include "features/training/ui/left_game_notice.h"
 
 #include <QSet>
 #include <QStackedWidget>
@@ -21,6 +22,7 @@ VlShellView::VlShellView(std::shared_ptr<VlRouter> router, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_nav);
     connect(_router.get(), &VlRouter::changed, this, &VlShellView::sync);
+    _leftGames = listenLeftGames(this);
     sync();
 }
 

@@ -4,6 +4,7 @@
 // the window title follows the page on top.
 
 #include "core/router/vl_router.h"
+#include "core/state/provider_container.h"
 
 #include <QHash>
 #include <QPointer>
@@ -37,6 +38,7 @@ private:
     VlNavShell* _nav;
     QStackedWidget* _pages;
     QHash<quint64, QPointer<QWidget>> _byEntry;
+    Subscription _leftGames;  // what became of a press in a game left unconfirmed
 };
 
 }  // namespace vl

@@ -2,6 +2,7 @@
 
 #include "core/network/api_exception.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -70,5 +71,11 @@ QString lostAnswerOutcome(const QString& cause, const SessionPress& press, const
 }
 
 QString lostAnswerPending(const QString& cause) { return cause + kDash + QStringLiteral("刚才那一步的结果还在确认"); }
+
+QString leftGameOutcome(const SessionPress& press, const SessionView& before, const SessionView& held) {
+    return lostAnswerOutcome(QStringLiteral("刚才离开的那一局"), press, before, held);
+}
+
+int nextConfirmWait(int waitMs) { return std::clamp(waitMs * 2, kFirstConfirmWaitMs, kLongestConfirmWaitMs); }
 
 }  // namespace vl

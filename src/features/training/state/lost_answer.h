@@ -32,4 +32,19 @@ QString lostAnswerOutcome(const QString& cause, const SessionPress& press, const
 // "网络断了一下 —— 刚才那一步的结果还在确认"
 QString lostAnswerPending(const QString& cause);
 
+// "刚才离开的那一局 —— 这笔买入已经成交": the same, told once the trainee has left the game.
+QString leftGameOutcome(const SessionPress& press, const SessionView& before, const SessionView& held);
+
+// What says whether a press whose answer was lost was carried out. It is the one message that tells
+// the trainee money moved, so it stays until dismissed rather than going with the ordinary toasts.
+struct LostAnswerNotice {
+    QString text;
+};
+
+// Reading the session again after a press whose outcome is unknown: soon at first, then less and
+// less often, for a server that is down keeps failing every read and the trainee can also ask.
+inline constexpr int kFirstConfirmWaitMs = 1000;
+inline constexpr int kLongestConfirmWaitMs = 30000;
+int nextConfirmWait(int waitMs);
+
 }  // namespace vl

@@ -5,6 +5,7 @@
 #include "core/network/api_exception.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/model/strategy_execution.h"
+#include "features/training/state/left_games.h"
 #include "features/training/state/playback.h"
 #include "features/training/state/train_providers.h"
 
@@ -20,13 +21,6 @@ const QString kNoSeededStart = QStringLiteral("服务端暂不支持带仓开局
 const QString kNoPatternStart = QStringLiteral("服务端暂不支持形态训练，请稍后重试");
 const QString kSignInNotRenewed = QStringLiteral("登录没能续期 —— 这一步没有执行，盘面没变");
 
-// Reading the session again after an action whose outcome is unknown: soon at first, then less and
-// less often, for a server that is down keeps failing every read and the trainee can also ask.
-constexpr int kFirstConfirmWaitMs = 1000;
-constexpr int kLongestConfirmWaitMs = 30000;
-
-int nextConfirmWait(int wait) { return std::clamp(wait * 2, kFirstConfirmWaitMs, kLongestConfirmWaitMs); }
-
 QSet<VlOverlay> overlaySet(const QList<VlOverlay>& list) { return QSet<VlOverlay>(list.cbegin(), list.cend()); }
 QSet<VlSubIndicator> subSet(const QList<VlSubIndicator>& list) { return QSet<VlSubIndicator>(list.cbegin(), list.cend()); }
 
@@ -40,6 +34,7 @@ SessionUiState SessionUiState::copyWith(const Change& change) const {
         next.errorNeedsLogin = false;
         next.errorIsNotFound = false;
         next.errorCanRetry = false;
+        next.errorIsOutcome = false;
     } else {
         if (change.error) next.error = change.error;
         next.errorNeedsLogin = change.errorNeedsLogin.value_or(errorNeedsLogin);
@@ -106,7 +101,15 @@ SessionUiState SessionController::build(Ref& ref) {
     ref.listen(indicatorPrefsProvider, [this](const IndicatorPrefs&) {
         if (state().view) applyStrategyMarks();
     });
-    ref.onDispose([this] { _pointerSub.reset(); });
+    // A game left while a press is being confirmed is followed on by the app, which says what became
+    // of the press once it is known.
+    LeftGames* leftGames = &ref.notifier(leftGamesProvider);
+    const CancelToken leftGamesLife = leftGames->disposeToken();
+    ref.onDispose([this, leftGames, leftGamesLife] {
+        _pointerSub.reset();
+        if (_unconfirmed && confirming() && !leftGamesLife->isCancelled())
+            leftGames->follow(_unconfirmed->before.sessionId, _unconfirmed->press, _unconfirmed->before, _confirmWaitMs);
+    });
     ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>& book) {
         if (!book.hasValue() || !state().view) return;
         recomputeStrategyLevels();
@@ -140,6 +143,12 @@ QCoro::Task<void> SessionController::perform(Action action) {
         _retry = std::move(action);
         SessionUiState next = state().copyWith({.busy = false, .error = kSignInNotRenewed});
         next.errorCanRetry = true;
+        setState(std::move(next));
+        co_return;
+    } catch (const LostAnswerNotice& notice) {
+        if (life->isCancelled()) co_return;
+        SessionUiState next = state().copyWith({.busy = false, .error = notice.text});
+        next.errorIsOutcome = true;
         setState(std::move(next));
         co_return;
     } catch (const ApiException& failure) {
@@ -388,7 +397,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
     const QString cause = lostAnswerCause(failure);
     if (held) {
         showHeld(*held);
-        throw ApiException(lostAnswerOutcome(cause, press, before, *held));
+        throw LostAnswerNotice{lostAnswerOutcome(cause, press, before, *held)};
     }
     _unconfirmed = Unconfirmed{press, before, cause};
     SessionUiState next = state();
@@ -407,6 +416,7 @@ void SessionController::showHeld(const SessionView& held, std::optional<QString>
         syncChart(held);
     }
     SessionUiState next = note ? state().copyWith({.error = note}) : state();
+    if (note) next.errorIsOutcome = true;
     next.view = held;
     next.confirming = false;
     setState(std::move(next));
@@ -417,6 +427,7 @@ QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) 
     const CancelToken life = disposeToken();
     std::shared_ptr<TrainRepository> repo = _repo;
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
+        _confirmWaitMs = wait;
         const bool cancelled = co_await Scheduler::current().delay(wait, task);
         if (cancelled || life->isCancelled()) co_return;
         std::optional<SessionView> held;

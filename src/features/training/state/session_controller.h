@@ -31,6 +31,8 @@ struct SessionUiState {
     bool errorIsNotFound = false;
     // The failed action was not carried out and may be sent again as it was (retry()).
     bool errorCanRetry = false;
+    // The error says what became of a press whose answer was lost (it stays until dismissed).
+    bool errorIsOutcome = false;
     std::optional<QString> ruleHint;  // the message of an action the rules refused
     // An action may have been carried out, but the session could not be read since: the view may
     // be out of date, so no action is taken until a read lands the server's figures.
@@ -145,6 +147,7 @@ private:
         QString cause;
     };
     std::optional<Unconfirmed> _unconfirmed;
+    int _confirmWaitMs = kFirstConfirmWaitMs;  // the confirmation's wait under way
     Action _retry;
 };
 

@@ -24,6 +24,7 @@
 #include "features/training/ui/game/training_prep.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/intraday_panel.h"
+#include "features/training/ui/left_game_notice.h"
 #include "features/training/ui/views/reveal_sheet.h"
 #include "features/training/ui/views/review_body.h"
 #include "kline/chart/chart_controller.h"
@@ -296,8 +297,13 @@ void TrainingPage::writeSessionUrl(const QString& sessionId) {
 // --- the session's changes -------------------------------------------------------------------------
 
 void TrainingPage::onSession(const std::optional<SessionUiState>& previous, const SessionUiState& next) {
-    // A covered page shows its changes when it comes back (showEvent).
-    if (isHidden()) return;
+    // A covered page shows its changes when it comes back (showEvent); what became of a press whose
+    // answer was lost is told at once, wherever the trainee is.
+    if (isHidden()) {
+        if (next.errorIsOutcome && next.error && (!previous || previous->error != next.error))
+            showLastingNotice(this, QStringLiteral("刚才离开的那一局：") + *next.error, kLeftGameNoticeKey);
+        return;
+    }
     const SessionView* view = next.view ? &*next.view : nullptr;
     const SessionView* before = previous && previous->view ? &*previous->view : nullptr;
     if (view && !view->sessionId.isEmpty()) {
@@ -341,6 +347,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
                               if (page) page->_host->retry();
                           },
                           .key = QStringLiteral("training-snack")});
+        else if (next.errorIsOutcome) showLastingNotice(this, *next.error, QStringLiteral("training-snack"));
         else if (view->isFinished()) finishedActionFailed = true;
         else toast(*next.error);
     }

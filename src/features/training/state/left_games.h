@@ -1,0 +1,37 @@
+#pragma once
+// Games the trainee left while the result of a press was still being confirmed. Each is read again,
+// with the same growing waits as on the game's own page, until the read lands; the trainee is then
+// told what became of the press wherever they are, for a buy the server carried out must not go
+// unmentioned because its page has gone.
+
+#include "core/state/providers.h"
+#include "features/training/model/session_view.h"
+#include "features/training/state/lost_answer.h"
+
+#include <QString>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace vl {
+
+class TrainRepository;
+
+struct LeftGameNotice {
+    int serial = 0;  // grows with every notice, so that the same words twice are still news
+    QString text;
+};
+
+class LeftGames : public Notifier<LeftGameNotice> {
+public:
+    LeftGameNotice build(Ref& ref) override;
+    // Reads `sessionId` until it lands, first after `waitMs`.
+    void follow(QString sessionId, SessionPress press, SessionView before, int waitMs = kFirstConfirmWaitMs);
+
+private:
+    QCoro::Task<void> confirm(std::shared_ptr<TrainRepository> repo, QString sessionId, SessionPress press,
+                              SessionView before, int waitMs);
+};
+
+extern const NotifierProvider<LeftGames> leftGamesProvider;
+
+}  // namespace vl

@@ -1,0 +1,28 @@
+#include "features/training/ui/left_game_notice.h"
+
+#include "core/state/providers.h"
+#include "design/feedback/vl_snackbar.h"
+#include "features/training/state/left_games.h"
+
+#include <QPointer>
+
+namespace vl {
+
+Subscription listenLeftGames(QWidget* context) {
+    QPointer<QWidget> owner(context);
+    return appContainer().listen(leftGamesProvider, [owner](const LeftGameNotice& notice) {
+        if (owner && !notice.text.isEmpty()) showLastingNotice(owner, notice.text, kLeftGameNoticeKey);
+    });
+}
+
+void showLastingNotice(QWidget* context, const QString& text, const QString& key) {
+    VlSnackBar bar;
+    bar.message = text;
+    bar.durationMs = 0;
+    bar.actionLabel = QStringLiteral("知道了");
+    bar.onAction = [] {};
+    bar.key = key;
+    VlSnackbarHost::of(context)->show(bar);
+}
+
+}  // namespace vl
