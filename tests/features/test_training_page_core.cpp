@@ -325,21 +325,26 @@ private slots:
     // while the result of a press is still being confirmed: the app reads the session on, and says
     // what became of the press over whatever page is shown by then, until dismissed.
     void aGameLeftUnconfirmedIsToldWhenKnown_data() {
+        QTest::addColumn<bool>("covered");  // another page over the game's, else in its place
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("failedReads");  // after leaving
         QTest::addColumn<QString>("held");
         QTest::addColumn<int>("heldBars");
         QTest::addColumn<QString>("said");
-        QTest::newRow("buy filled") << "order-buy" << "/order" << 0 << QStringLiteral(R"({"qty": 1000, "sellable": 0})") << 3
+        QTest::newRow("buy filled") << false << "order-buy" << "/order" << 0 << QStringLiteral(R"({"qty": 1000, "sellable": 0})") << 3
                                     << QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交");
         QTest::newRow("buy not filled, server down a while")
-            << "order-buy" << "/order" << 3 << QStringLiteral(R"({"qty": 0})") << 3
+            << false << "order-buy" << "/order" << 3 << QStringLiteral(R"({"qty": 0})") << 3
             << QStringLiteral("刚才离开的那一局 —— 这笔买入没有成交");
-        QTest::newRow("step carried out") << "btn-next-bar" << "/step" << 1 << QStringLiteral(R"({"cursor": 3})") << 4
-                                          << QStringLiteral("刚才离开的那一局 —— 已经往后走了 1 根");
+        QTest::newRow("step carried out") << false << "btn-next-bar" << "/step" << 1 << QStringLiteral(R"({"cursor": 3})")
+                                          << 4 << QStringLiteral("刚才离开的那一局 —— 已经往后走了 1 根");
+        QTest::newRow("buy filled, game covered")
+            << true << "order-buy" << "/order" << 1 << QStringLiteral(R"({"qty": 1000, "sellable": 0})") << 3
+            << QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交");
     }
     void aGameLeftUnconfirmedIsToldWhenKnown() {
+        QFETCH(bool, covered);
         QFETCH(QString, button);
         QFETCH(QString, path);
         QFETCH(int, failedReads);
@@ -358,13 +363,14 @@ private slots:
         QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
         QCOMPARE(_transport->count("GET", kSession), 2);
 
-        delete page;  // another page took the game's place
+        if (covered) page->hide();
+        else delete page;
         settle();
         auto* other = new QWidget(_window.get());
         other->resize(_window->size());
         other->show();
         for (int wait = 1000, read = 0; read <= failedReads; wait = std::min(wait * 2, 30000), ++read) {
-            QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
+            QVERIFY(VlSnackbarHost::of(other)->currentMessage() != said);
             _clock->advance(wait);
             settle();
             QCOMPARE(_transport->count("GET", kSession), 3 + read);

@@ -76,6 +76,11 @@ QString leftGameOutcome(const SessionPress& press, const SessionView& before, co
     return lostAnswerOutcome(QStringLiteral("刚才离开的那一局"), press, before, held);
 }
 
+LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
+                                  const SessionView& held) {
+    return {lostAnswerOutcome(cause, press, before, held), leftGameOutcome(press, before, held)};
+}
+
 int nextConfirmWait(int waitMs) { return std::clamp(waitMs * 2, kFirstConfirmWaitMs, kLongestConfirmWaitMs); }
 
 }  // namespace vl

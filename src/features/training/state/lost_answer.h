@@ -38,8 +38,12 @@ QString leftGameOutcome(const SessionPress& press, const SessionView& before, co
 // What says whether a press whose answer was lost was carried out. It is the one message that tells
 // the trainee money moved, so it stays until dismissed rather than going with the ordinary toasts.
 struct LostAnswerNotice {
-    QString text;
+    QString text;  // "网络断了一下 —— 这笔买入已经成交"
+    QString away;  // the same for a trainee who has left the game: "刚才离开的那一局 —— 这笔买入已经成交"
 };
+
+LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
+                                  const SessionView& held);
 
 // Reading the session again after a press whose outcome is unknown: soon at first, then less and
 // less often, for a server that is down keeps failing every read and the trainee can also ask.

@@ -34,7 +34,7 @@ SessionUiState SessionUiState::copyWith(const Change& change) const {
         next.errorNeedsLogin = false;
         next.errorIsNotFound = false;
         next.errorCanRetry = false;
-        next.errorIsOutcome = false;
+        next.outcomeAway.reset();
     } else {
         if (change.error) next.error = change.error;
         next.errorNeedsLogin = change.errorNeedsLogin.value_or(errorNeedsLogin);
@@ -148,7 +148,7 @@ QCoro::Task<void> SessionController::perform(Action action) {
     } catch (const LostAnswerNotice& notice) {
         if (life->isCancelled()) co_return;
         SessionUiState next = state().copyWith({.busy = false, .error = notice.text});
-        next.errorIsOutcome = true;
+        next.outcomeAway = notice.away;
         setState(std::move(next));
         co_return;
     } catch (const ApiException& failure) {
@@ -397,7 +397,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
     const QString cause = lostAnswerCause(failure);
     if (held) {
         showHeld(*held);
-        throw LostAnswerNotice{lostAnswerOutcome(cause, press, before, *held)};
+        throw lostAnswerNotice(cause, press, before, *held);
     }
     _unconfirmed = Unconfirmed{press, before, cause};
     SessionUiState next = state();
@@ -407,7 +407,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
     throw ApiException(lostAnswerPending(cause));
 }
 
-void SessionController::showHeld(const SessionView& held, std::optional<QString> note) {
+void SessionController::showHeld(const SessionView& held, std::optional<LostAnswerNotice> note) {
     const bool finishedNow = held.isFinished() && !(state().view && state().view->isFinished());
     if (finishedNow) {
         bumpRevision();
@@ -415,8 +415,8 @@ void SessionController::showHeld(const SessionView& held, std::optional<QString>
     } else {
         syncChart(held);
     }
-    SessionUiState next = note ? state().copyWith({.error = note}) : state();
-    if (note) next.errorIsOutcome = true;
+    SessionUiState next = note ? state().copyWith({.error = note->text}) : state();
+    if (note) next.outcomeAway = note->away;
     next.view = held;
     next.confirming = false;
     setState(std::move(next));
@@ -440,8 +440,8 @@ QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) 
         if (task->isCancelled() || life->isCancelled() || !confirming()) co_return;
         // A session being opened meanwhile brings its own figures.
         if (held && !state().busy && state().view && state().view->sessionId == sessionId) {
-            std::optional<QString> note;
-            if (_unconfirmed) note = lostAnswerOutcome(_unconfirmed->cause, _unconfirmed->press, _unconfirmed->before, *held);
+            std::optional<LostAnswerNotice> note;
+            if (_unconfirmed) note = lostAnswerNotice(_unconfirmed->cause, _unconfirmed->press, _unconfirmed->before, *held);
             _unconfirmed.reset();
             showHeld(*held, note);
             co_return;

@@ -31,8 +31,9 @@ struct SessionUiState {
     bool errorIsNotFound = false;
     // The failed action was not carried out and may be sent again as it was (retry()).
     bool errorCanRetry = false;
-    // The error says what became of a press whose answer was lost (it stays until dismissed).
-    bool errorIsOutcome = false;
+    // Set when the error says what became of a press whose answer was lost (it stays until
+    // dismissed): the same words for a trainee who is no longer on the game's page.
+    std::optional<QString> outcomeAway;
     std::optional<QString> ruleHint;  // the message of an action the rules refused
     // An action may have been carried out, but the session could not be read since: the view may
     // be out of date, so no action is taken until a read lands the server's figures.
@@ -110,7 +111,7 @@ private:
     QCoro::Task<std::optional<SessionView>> landOrReread(SessionPress press, QCoro::Task<SessionView> call,
                                                          ChartSync sync);
     // Shows the session as read; `note` says what became of the press whose answer was lost.
-    void showHeld(const SessionView& held, std::optional<QString> note = std::nullopt);
+    void showHeld(const SessionView& held, std::optional<LostAnswerNotice> note = std::nullopt);
     // Reads the session after `waitMs`, and again after longer and longer waits, until it lands.
     QCoro::Task<void> confirmHeld(QString sessionId, int waitMs);
     bool confirming() const { return state().confirming; }

@@ -300,8 +300,8 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     // A covered page shows its changes when it comes back (showEvent); what became of a press whose
     // answer was lost is told at once, wherever the trainee is.
     if (isHidden()) {
-        if (next.errorIsOutcome && next.error && (!previous || previous->error != next.error))
-            showLastingNotice(this, QStringLiteral("刚才离开的那一局：") + *next.error, kLeftGameNoticeKey);
+        if (next.outcomeAway && (!previous || previous->error != next.error))
+            showLastingNotice(this, *next.outcomeAway, kLeftGameNoticeKey);
         return;
     }
     const SessionView* view = next.view ? &*next.view : nullptr;
@@ -347,7 +347,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
                               if (page) page->_host->retry();
                           },
                           .key = QStringLiteral("training-snack")});
-        else if (next.errorIsOutcome) showLastingNotice(this, *next.error, QStringLiteral("training-snack"));
+        else if (next.outcomeAway) showLastingNotice(this, *next.error, QStringLiteral("training-snack"));
         else if (view->isFinished()) finishedActionFailed = true;
         else toast(*next.error);
     }
