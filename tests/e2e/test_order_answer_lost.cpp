@@ -72,6 +72,30 @@ private slots:
         QCOMPARE(state().error, std::optional<QString>(QStringLiteral("网络断了一下 —— 这笔买入已经成交")));
         QCOMPARE(VlSnackbarHost::of(page())->currentMessage(), *state().error);
     }
+
+    // The trainee settles early and the server settles the game, but its answer is lost: the game is
+    // read again, shown settled and revealed, and the words say so, never "try again".
+    void aSettleWhoseAnswerIsLostRevealsTheSettledGame() {
+        router().go(QStringLiteral("/training?mode=blind_a&new=1"));
+        QVERIFY(settle(
+            [&] { return page() && state().view && !state().busy && find(QStringLiteral("game-body")); }));
+        turn();
+        click(QStringLiteral("btn-next-bar"));
+        QVERIFY(settle([&] { return state().view && state().view->playedBars >= 1 && !state().busy; }));
+        const QString finishPath = QStringLiteral("/api/train/sessions/%1/finish").arg(state().view->sessionId);
+        _relay->dropAnswerOf(finishPath);
+        const int dropped = _relay->dropped();
+
+        click(QStringLiteral("btn-settle-early"));
+        click(QStringLiteral("settle-early-confirm"));
+        QVERIFY(settle([&] { return _relay->dropped() == dropped + 1 && !state().busy && state().view->isFinished(); }));
+        QVERIFY(settle([&] { return openSheets() > 0; }));  // the reveal
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), finishPath), 1);
+        QCOMPARE(snack(), QStringLiteral("网络断了一下 —— 这一局已经结算"));
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) QVERIFY(saveGrab(dir + QStringLiteral("/settle-answer-lost.png")));
+    }
 };
 
 QTEST_MAIN(OrderAnswerLost)
