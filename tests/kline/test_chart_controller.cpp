@@ -539,6 +539,27 @@ private slots:
         QVERIFY(!c->drillHint());
     }
 
+    // The row the keyboard and the minute entry act on: the selected one, else the last; a game's
+    // first bar, alone on the chart, is a row like any other.
+    void drillRowIsTheSelectedElseTheLast_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("selected");  // -1: none
+        QTest::addColumn<int>("expected");  // -1: none
+        QTest::newRow("no rows") << 0 << -1 << -1;
+        QTest::newRow("the first bar alone") << 1 << -1 << 0;
+        QTest::newRow("the first bar alone, selected") << 1 << 0 << 0;
+        QTest::newRow("the last of many") << 40 << -1 << 39;
+        QTest::newRow("the selected of many") << 40 << 12 << 12;
+    }
+    void drillRowIsTheSelectedElseTheLast() {
+        QFETCH(int, rows);
+        QFETCH(int, selected);
+        QFETCH(int, expected);
+        VlChartController c(bars(rows));
+        if (selected >= 0) c.selectBar(selected);
+        QCOMPARE(c.drillRow(), expected >= 0 ? std::optional<int>(expected) : std::nullopt);
+    }
+
     // --- Marks and chrome ---
 
     void marksAreRedrawnByOwner() {
@@ -850,6 +871,8 @@ private slots:
         c->setPositionMarks(marks);
         const double shift = candle.marker("chrome-hi")->style->label->dodgeX;
         QVERIFY(std::abs(shift) > 10);
+        // Both labels are centred on the high's bar, so either move clears by as much: the left wins.
+        QVERIFY2(shift < 0, qPrintable(QString::number(shift)));
     }
 
     // The high and low price labels never cover a fill chip or a wave label: a buy at the low hangs

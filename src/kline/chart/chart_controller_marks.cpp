@@ -20,6 +20,8 @@ const QPointF kTopCentre(0, -1);
 const QPointF kBottomRight(1, 1);
 const QPointF kBottomLeft(-1, 1);
 constexpr double kDodgeGap = 4;
+// Moves that differ by less than this are alike: the two sides of one box, each measured apart.
+constexpr double kSameMove = 1e-6;
 
 std::shared_ptr<VlMarker> marker(const QString& id, VlMarkerKind kind, QList<VlCoord> coords, ChartMarkerStyle style,
                                  bool hitTest = false) {
@@ -314,7 +316,9 @@ double VlChartController::labelDodge(const QRectF& area, const QRectF& box) cons
     if (clear(0)) return 0;
     QList<double> shifts;
     for (const QRectF& t : taken) shifts << t.right() - box.left() + kDodgeGap << t.left() - box.right() - kDodgeGap;
-    std::sort(shifts.begin(), shifts.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+    // The smaller move first; of two alike (a label centred over the mark), the move to the left.
+    const auto size = [](double move) { return std::round(std::abs(move) / kSameMove); };
+    std::sort(shifts.begin(), shifts.end(), [&](double a, double b) { return std::pair(size(a), a) < std::pair(size(b), b); });
     for (double dx : shifts)
         if (box.left() + dx >= area.left() && box.right() + dx <= area.right() && clear(dx)) return dx;
     return box.center().x() > area.center().x() ? area.left() - box.left() : area.right() - box.right();
@@ -362,7 +366,7 @@ void VlChartController::clearDrill() {
 
 std::optional<int> VlChartController::drillRow() const {
     const int rows = _source.rowCount();
-    if (rows < 2) return std::nullopt;
+    if (rows < 1) return std::nullopt;
     if (_selectedRow && *_selectedRow >= 0 && *_selectedRow < rows) return _selectedRow;
     return rows - 1;
 }

@@ -71,7 +71,7 @@ VlReadoutCardStyle VlReadoutCardStyle::build(const VlStyleContext& c) {
     s.valueFont = c.numFont(12, 600);
     s.changeFont = c.numFont(14, 700);
     s.noteFont = c.font(11);
-    s.barNoFont = c.font(12);
+    s.barNoFont = c.numFont(12);
     return s;
 }
 
