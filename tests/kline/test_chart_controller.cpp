@@ -331,6 +331,49 @@ private slots:
         QCOMPARE(VlChartController::formatAxisLevel(value, precision), text);
     }
 
+    // The chart writes its figures as every other figure of the program is written: halves of the
+    // written text away from zero, and no minus before a figure that rounds to nothing.
+    void chartFiguresRoundAsEveryFigure_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("axis level, a half") << "axis" << 2.675 << 2 << "2.68";
+        QTest::newRow("axis level, next to nothing") << "axis" << -0.004 << 2 << "0.00";
+        QTest::newRow("legend, a half") << "legend" << 2.675 << 2 << "2.68";
+        QTest::newRow("legend, next to nothing") << "legend" << -0.0004 << 3 << "0.000";
+        QTest::newRow("extra value, next to nothing") << "extra" << -0.04 << 1 << "0.0手";
+        QTest::newRow("wave label, a half") << "wave" << 1.45 << 1 << "+1.5%";
+        QTest::newRow("wave label, next to nothing") << "wave" << -0.04 << 1 << "+0.0%";
+        QTest::newRow("percent axis, next to nothing") << "percent" << -0.01 << 1 << "+0.0%";
+    }
+    void chartFiguresRoundAsEveryFigure() {
+        QFETCH(QString, what);
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(QString, text);
+        QString written;
+        if (what == QLatin1String("axis")) {
+            written = VlChartController::formatAxisLevel(value, digits);
+        } else if (what == QLatin1String("legend")) {
+            written = VlLegendEntry{QStringLiteral("MA5"), value, Qt::white, QString(), digits, {}}.text();
+        } else if (what == QLatin1String("extra")) {
+            written = vlMetricText(VlExtraMetric{"oi", "持仓", "手", digits}, value);
+        } else if (what == QLatin1String("wave")) {
+            const auto c = built(40);
+            VlPositionMarks marks;
+            marks.waves = {VlWaveMark{5, 9, value, 105}};
+            c->setPositionMarks(marks);
+            written = graphOf(*c, "p-price", "candle").marker("pos-wave-0-t")->text;
+        } else {
+            const auto c = built(40);
+            c->setPriceAxis(VlPriceAxis::percent);
+            const double base = c->source().baseClose();
+            written = c->chart()->panel(u"p-price")->valueAxes().first().text(base * (1 + value / 100), 2);
+        }
+        QCOMPARE(written, text);
+    }
+
     void extraMetricDecimalsAreClamped() {
         const auto c = built();
         c->setExtraMetric(VlExtraMetric{"oi", "持仓", "手", 99});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text/number_format.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
 #include "kline/chart/kit/chart.h"
@@ -46,8 +47,7 @@ ChartMarkerStyle dashedLine(const VlTheme& theme, const QColor& color, qreal opa
 }
 
 QString waveText(const VlWaveMark& wave) {
-    return (wave.changePct >= 0 ? QStringLiteral("+") : QString()) + QString::number(wave.changePct, 'f', 1) +
-           QLatin1Char('%');
+    return formatSignedPercent(wave.changePct, 1);
 }
 
 QString minuteDotId(int row) { return QStringLiteral("mday-%1").arg(row); }
