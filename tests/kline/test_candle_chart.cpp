@@ -375,8 +375,6 @@ private slots:
         QVERIFY(!f.view.readoutCard()->findChild<QWidget*>("cursor-readout-barno"));  // warm-up rows have no number
     }
 
-    // Futures trade in the thousands and beyond; every price pair of the card is drawn whole, inside
-    // the card, with a clear gap between the two pairs of a line.
     // The change line's sign and colour agree with what it writes: a change too small to show reads
     // +0.00% and rises; a real fall keeps its minus and falls.
     void theChangeLineAgreesWithItsText_data() {
@@ -404,6 +402,8 @@ private slots:
         QCOMPARE(line->palette().color(QPalette::WindowText), rising ? p.up : p.down);
     }
 
+    // Futures trade in the thousands and beyond; every price pair of the card is drawn whole, inside
+    // the card, with a clear gap between the two pairs of a line.
     void readoutPricePairsShowWhole_data() {
         QTest::addColumn<QList<double>>("prices");
         QTest::addColumn<QStringList>("texts");
