@@ -364,7 +364,12 @@ private slots:
             VlPositionMarks marks;
             marks.waves = {VlWaveMark{5, 9, value, 105}};
             c->setPositionMarks(marks);
-            written = graphOf(*c, "p-price", "candle").marker("pos-wave-0-t")->text;
+            const VlMarker& label = *graphOf(*c, "p-price", "candle").marker("pos-wave-0-t");
+            written = label.text;
+            // A rising move's label hangs below its point, in the rising colour.
+            const bool rising = written.startsWith(QLatin1Char('+'));
+            QCOMPARE(label.alignment.y() > 0, rising);
+            QCOMPARE(label.style->label->fill, vlAlpha(rising ? VlTheme::dark().palette().up : VlTheme::dark().palette().down, 0.85));
         } else {
             const auto c = built(40);
             c->setPriceAxis(VlPriceAxis::percent);

@@ -132,7 +132,10 @@ void VlChartController::applyMarks() {
     QMap<std::pair<int, bool>, int> stacked;
     for (qsizetype j = 0; j < _positionMarks.waves.size(); ++j) {
         const VlWaveMark& wave = _positionMarks.waves[j];
-        const QColor color = wave.changePct >= 0 ? p.up : p.down;
+        // Colour and side follow the written sign: a move too small to show reads +0.0% and rises.
+        const QString text = waveText(wave);
+        const bool rising = text.startsWith(QLatin1Char('+'));
+        const QColor color = rising ? p.up : p.down;
         const std::array<int, 2> ends{wave.fromIndex, wave.toIndex};
         for (int end = 0; end < 2; ++end) {
             const int row = _source.viewRowOfBarIndex(ends[std::size_t(end)]);
@@ -147,9 +150,9 @@ void VlChartController::applyMarks() {
                        shadedSpanTheme(theme, color)));
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
-        ++stacked[{row, wave.changePct >= 0}];
-        add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
-                  wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
+        ++stacked[{row, rising}];
+        add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, text,
+                  rising ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
     }
     for (qsizetype j = 0; j < _positionMarks.fills.size(); ++j) {
         const VlFillMark& fill = _positionMarks.fills[j];
