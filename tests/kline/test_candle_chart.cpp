@@ -375,6 +375,33 @@ private slots:
         QVERIFY(!f.view.readoutCard()->findChild<QWidget*>("cursor-readout-barno"));  // warm-up rows have no number
     }
 
+    // The change line's sign and colour agree with what it writes: a change too small to show reads
+    // +0.00% and rises; a real fall keeps its minus and falls.
+    void theChangeLineAgreesWithItsText_data() {
+        QTest::addColumn<double>("change");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rising");
+        QTest::newRow("nothing") << 0.0 << "+0.00%" << true;
+        QTest::newRow("next to nothing below") << -0.001 << "+0.00%" << true;
+        QTest::newRow("a half of a hundredth") << 1.005 << "+1.01%" << true;
+        QTest::newRow("a fall") << -0.005 << "-0.01%" << false;
+    }
+    void theChangeLineAgreesWithItsText() {
+        QFETCH(double, change);
+        QFETCH(QString, text);
+        QFETCH(bool, rising);
+        VlBarReadout readout;
+        readout.changePct = change;
+        const VlCursorReadout card(readout, std::nullopt, {});
+        const QLabel* line = nullptr;
+        for (const QLabel* label : card.findChildren<QLabel*>())
+            if (label->text().endsWith(QLatin1Char('%'))) line = label;
+        QVERIFY(line);
+        QCOMPARE(line->text(), text);
+        const VlPalette& p = VlTheme::of(&card).palette();
+        QCOMPARE(line->palette().color(QPalette::WindowText), rising ? p.up : p.down);
+    }
+
     // Futures trade in the thousands and beyond; every price pair of the card is drawn whole, inside
     // the card, with a clear gap between the two pairs of a line.
     void readoutPricePairsShowWhole_data() {

@@ -331,6 +331,54 @@ private slots:
         QCOMPARE(VlChartController::formatAxisLevel(value, precision), text);
     }
 
+    // The chart writes its figures as every other figure of the program is written: halves of the
+    // written text away from zero, and no minus before a figure that rounds to nothing.
+    void chartFiguresRoundAsEveryFigure_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("axis level, a half") << "axis" << 2.675 << 2 << "2.68";
+        QTest::newRow("axis level, next to nothing") << "axis" << -0.004 << 2 << "0.00";
+        QTest::newRow("legend, a half") << "legend" << 2.675 << 2 << "2.68";
+        QTest::newRow("legend, next to nothing") << "legend" << -0.0004 << 3 << "0.000";
+        QTest::newRow("extra value, next to nothing") << "extra" << -0.04 << 1 << "0.0手";
+        QTest::newRow("wave label, a half") << "wave" << 1.45 << 1 << "+1.5%";
+        QTest::newRow("wave label, next to nothing") << "wave" << -0.04 << 1 << "+0.0%";
+        QTest::newRow("percent axis, next to nothing") << "percent" << -0.01 << 1 << "+0.0%";
+    }
+    void chartFiguresRoundAsEveryFigure() {
+        QFETCH(QString, what);
+        QFETCH(double, value);
+        QFETCH(int, digits);
+        QFETCH(QString, text);
+        QString written;
+        if (what == QLatin1String("axis")) {
+            written = VlChartController::formatAxisLevel(value, digits);
+        } else if (what == QLatin1String("legend")) {
+            written = VlLegendEntry{QStringLiteral("MA5"), value, Qt::white, QString(), digits, {}}.text();
+        } else if (what == QLatin1String("extra")) {
+            written = vlMetricText(VlExtraMetric{"oi", "持仓", "手", digits}, value);
+        } else if (what == QLatin1String("wave")) {
+            const auto c = built(40);
+            VlPositionMarks marks;
+            marks.waves = {VlWaveMark{5, 9, value, 105}};
+            c->setPositionMarks(marks);
+            const VlMarker& label = *graphOf(*c, "p-price", "candle").marker("pos-wave-0-t");
+            written = label.text;
+            // A rising move's label hangs below its point, in the rising colour.
+            const bool rising = written.startsWith(QLatin1Char('+'));
+            QCOMPARE(label.alignment.y() > 0, rising);
+            QCOMPARE(label.style->label->fill, vlAlpha(rising ? VlTheme::dark().palette().up : VlTheme::dark().palette().down, 0.85));
+        } else {
+            const auto c = built(40);
+            c->setPriceAxis(VlPriceAxis::percent);
+            const double base = c->source().baseClose();
+            written = c->chart()->panel(u"p-price")->valueAxes().first().text(base * (1 + value / 100), 2);
+        }
+        QCOMPARE(written, text);
+    }
+
     void extraMetricDecimalsAreClamped() {
         const auto c = built();
         c->setExtraMetric(VlExtraMetric{"oi", "持仓", "手", 99});
@@ -537,6 +585,27 @@ private slots:
         QCOMPARE(candle.marker("drill-1")->coords[0].point, 15.0);
         c->setPeriod(VlPeriod::month);
         QVERIFY(!c->drillHint());
+    }
+
+    // The row the keyboard and the minute entry act on: the selected one, else the last; a game's
+    // first bar, alone on the chart, is a row like any other.
+    void drillRowIsTheSelectedElseTheLast_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("selected");  // -1: none
+        QTest::addColumn<int>("expected");  // -1: none
+        QTest::newRow("no rows") << 0 << -1 << -1;
+        QTest::newRow("the first bar alone") << 1 << -1 << 0;
+        QTest::newRow("the first bar alone, selected") << 1 << 0 << 0;
+        QTest::newRow("the last of many") << 40 << -1 << 39;
+        QTest::newRow("the selected of many") << 40 << 12 << 12;
+    }
+    void drillRowIsTheSelectedElseTheLast() {
+        QFETCH(int, rows);
+        QFETCH(int, selected);
+        QFETCH(int, expected);
+        VlChartController c(bars(rows));
+        if (selected >= 0) c.selectBar(selected);
+        QCOMPARE(c.drillRow(), expected >= 0 ? std::optional<int>(expected) : std::nullopt);
     }
 
     // --- Marks and chrome ---
@@ -850,6 +919,8 @@ private slots:
         c->setPositionMarks(marks);
         const double shift = candle.marker("chrome-hi")->style->label->dodgeX;
         QVERIFY(std::abs(shift) > 10);
+        // Both labels are centred on the high's bar, so either move clears by as much: the left wins.
+        QVERIFY2(shift < 0, qPrintable(QString::number(shift)));
     }
 
     // The high and low price labels never cover a fill chip or a wave label: a buy at the low hangs

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/async/scheduler.h"
+#include "core/text/number_format.h"
 #include "kline/chart/chart_theme.h"
 #include "kline/chart/chart_tickers.h"
 #include "kline/chart/kit/chart.h"
@@ -361,8 +362,8 @@ int VlChartController::hiddenSubCount() const {
 }
 
 QString VlChartController::formatAxisLevel(double value, int precision) {
-    if (std::isfinite(value) && value == std::round(value)) return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', std::clamp(precision, 0, 8));
+    if (std::isfinite(value) && value == std::round(value)) return formatFixed(value, 0);
+    return formatFixed(value, std::clamp(precision, 0, 8));
 }
 
 // The value axis and the crosshair write the session's prices as the readouts do.
@@ -375,9 +376,8 @@ void VlChartController::applyPriceDigits() {
 QString VlChartController::formatPrice(double value, int precision) const {
     const double base = _source.baseClose();
     if ((_mode == VlChartMode::candle && _priceAxis == VlPriceAxis::normal) || !(base > 0))
-        return QString::number(value, 'f', precision);
-    const double pct = (value / base - 1) * 100;
-    return (pct >= 0 ? QStringLiteral("+") : QString()) + QString::number(pct, 'f', 1) + QLatin1Char('%');
+        return formatFixed(value, precision);
+    return formatSignedPercent((value / base - 1) * 100, 1);
 }
 
 // --- Build ---

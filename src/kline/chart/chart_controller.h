@@ -148,7 +148,7 @@ public:
     void clearDrill();
     const std::optional<BarSpan>& drillSpan() const { return _drill; }
     const std::optional<QString>& drillHint() const { return _drillHint; }
-    // The selected row when inside the rows, else the last row; none with fewer than two rows.
+    // The selected row when inside the rows, else the last row; none without rows.
     std::optional<int> drillRow() const;
 
     // --- Drawings ---

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/text/number_format.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
 #include "kline/chart/kit/chart.h"
@@ -20,6 +21,8 @@ const QPointF kTopCentre(0, -1);
 const QPointF kBottomRight(1, 1);
 const QPointF kBottomLeft(-1, 1);
 constexpr double kDodgeGap = 4;
+// Moves that differ by less than this are alike: the two sides of one box, each measured apart.
+constexpr double kSameMove = 1e-6;
 
 std::shared_ptr<VlMarker> marker(const QString& id, VlMarkerKind kind, QList<VlCoord> coords, ChartMarkerStyle style,
                                  bool hitTest = false) {
@@ -44,8 +47,7 @@ ChartMarkerStyle dashedLine(const VlTheme& theme, const QColor& color, qreal opa
 }
 
 QString waveText(const VlWaveMark& wave) {
-    return (wave.changePct >= 0 ? QStringLiteral("+") : QString()) + QString::number(wave.changePct, 'f', 1) +
-           QLatin1Char('%');
+    return formatSignedPercent(wave.changePct, 1);
 }
 
 QString minuteDotId(int row) { return QStringLiteral("mday-%1").arg(row); }
@@ -130,7 +132,10 @@ void VlChartController::applyMarks() {
     QMap<std::pair<int, bool>, int> stacked;
     for (qsizetype j = 0; j < _positionMarks.waves.size(); ++j) {
         const VlWaveMark& wave = _positionMarks.waves[j];
-        const QColor color = wave.changePct >= 0 ? p.up : p.down;
+        // Colour and side follow the written sign: a move too small to show reads +0.0% and rises.
+        const QString text = waveText(wave);
+        const bool rising = text.startsWith(QLatin1Char('+'));
+        const QColor color = rising ? p.up : p.down;
         const std::array<int, 2> ends{wave.fromIndex, wave.toIndex};
         for (int end = 0; end < 2; ++end) {
             const int row = _source.viewRowOfBarIndex(ends[std::size_t(end)]);
@@ -145,9 +150,9 @@ void VlChartController::applyMarks() {
                        shadedSpanTheme(theme, color)));
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
-        ++stacked[{row, wave.changePct >= 0}];
-        add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, waveText(wave),
-                  wave.changePct >= 0 ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
+        ++stacked[{row, rising}];
+        add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, text,
+                  rising ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
     }
     for (qsizetype j = 0; j < _positionMarks.fills.size(); ++j) {
         const VlFillMark& fill = _positionMarks.fills[j];
@@ -314,7 +319,9 @@ double VlChartController::labelDodge(const QRectF& area, const QRectF& box) cons
     if (clear(0)) return 0;
     QList<double> shifts;
     for (const QRectF& t : taken) shifts << t.right() - box.left() + kDodgeGap << t.left() - box.right() - kDodgeGap;
-    std::sort(shifts.begin(), shifts.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+    // The smaller move first; of two alike (a label centred over the mark), the move to the left.
+    const auto size = [](double move) { return std::round(std::abs(move) / kSameMove); };
+    std::sort(shifts.begin(), shifts.end(), [&](double a, double b) { return std::pair(size(a), a) < std::pair(size(b), b); });
     for (double dx : shifts)
         if (box.left() + dx >= area.left() && box.right() + dx <= area.right() && clear(dx)) return dx;
     return box.center().x() > area.center().x() ? area.left() - box.left() : area.right() - box.right();
@@ -362,7 +369,7 @@ void VlChartController::clearDrill() {
 
 std::optional<int> VlChartController::drillRow() const {
     const int rows = _source.rowCount();
-    if (rows < 2) return std::nullopt;
+    if (rows < 1) return std::nullopt;
     if (_selectedRow && *_selectedRow >= 0 && *_selectedRow < rows) return _selectedRow;
     return rows - 1;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/text/number_format.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
 #include "kline/chart/kit/chart.h"
@@ -25,12 +26,12 @@ const ChartSeriesColors& seriesColors() {
 int vlMetricDigits(const std::optional<VlExtraMetric>& metric) { return metric ? std::clamp(metric->precision, 0, 8) : 2; }
 
 QString vlMetricText(const VlExtraMetric& metric, double value) {
-    return QString::number(value, 'f', vlMetricDigits(metric)) + metric.unit;
+    return formatFixed(value, vlMetricDigits(metric)) + metric.unit;
 }
 
 QString VlLegendEntry::text() const {
     if (std::isnan(value)) return QStringLiteral("—");
-    return QString::number(value, 'f', digits.value_or(vlPriceDigits(value, prices))) + suffix;
+    return formatFixed(value, digits.value_or(vlPriceDigits(value, prices))) + suffix;
 }
 
 QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height, double width) {
@@ -189,7 +190,7 @@ std::optional<QList<VlPaneRow>> VlChartController::paneReadoutRows(const QString
     if (panelId == QLatin1String("p-vol")) {
         rows.append({p.text, QStringLiteral("量"), vlVolumeText(r->volume)});
         if (r->volumeRatio)
-            rows.append({*r->volumeRatio >= 1 ? p.up : p.text, QStringLiteral("量比"), QString::number(*r->volumeRatio, 'f', 2)});
+            rows.append({*r->volumeRatio >= 1 ? p.up : p.text, QStringLiteral("量比"), formatFixed(*r->volumeRatio, 2)});
         return rows;
     }
     if (panelId == QLatin1String("p-extra")) {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "core/text/number_format.h"
 #include "kline/chart/chart_theme.h"
 
 namespace vl {
@@ -42,10 +43,6 @@ QString pairName(const QString& label) {
     return label + QLatin1Char(' ');
 }
 
-QString signedPct(double value) {
-    return (value >= 0 ? QStringLiteral("+") : QString()) + QString::number(value, 'f', 2) + QLatin1Char('%');
-}
-
 }  // namespace
 
 VlReadoutCardStyle VlReadoutCardStyle::build(const VlStyleContext& c) {
@@ -71,7 +68,7 @@ VlReadoutCardStyle VlReadoutCardStyle::build(const VlStyleContext& c) {
     s.valueFont = c.numFont(12, 600);
     s.changeFont = c.numFont(14, 700);
     s.noteFont = c.font(11);
-    s.barNoFont = c.font(12);
+    s.barNoFont = c.numFont(12);
     return s;
 }
 
@@ -131,8 +128,11 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
         barNo->setObjectName(QStringLiteral("cursor-readout-barno"));
         col->addWidget(barNo);
     }
-    if (r.changePct)
-        col->addWidget(textLabel(signedPct(*r.changePct), st.changeFont, *r.changePct >= 0 ? st.up : st.down, room));
+    if (r.changePct) {
+        // The colour follows the written sign: a change too small to show reads +0.00% and rises.
+        const QString change = formatSignedPercent(*r.changePct, 2);
+        col->addWidget(textLabel(change, st.changeFont, change.startsWith(QLatin1Char('+')) ? st.up : st.down, room));
+    }
     if (r.warmup) {
         col->addSpacing(1);
         col->addWidget(textLabel(QStringLiteral("预热段"), st.noteFont, st.faint, room));
@@ -160,7 +160,7 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
         return;
     }
     if (r.volumeRatio)
-        col->addWidget(pairLine(QStringLiteral("量比"), QString::number(*r.volumeRatio, 'f', 2), room,
+        col->addWidget(pairLine(QStringLiteral("量比"), formatFixed(*r.volumeRatio, 2), room,
                                 std::nullopt,
                                 *r.volumeRatio >= 1 ? std::optional<QColor>(st.up) : std::nullopt));
     if (metric && r.extra) col->addWidget(pairLine(metric->label, vlMetricText(*metric, *r.extra), room));
