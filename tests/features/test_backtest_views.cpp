@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include "support/text_geometry.h"
+
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
@@ -117,6 +119,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         auto* notice = chart.findChild<VlTextLabel*>();
         QCOMPARE(notice->isVisible(), narrow);
+        // The plot's key only where the plot is drawn.
+        QCOMPARE(chart.findChild<QWidget*>(QStringLiteral("nav-chart-paint")) != nullptr, !narrow);
     }
 
     // The drawdown stretch is painted in the red of the caption, under the line.
@@ -251,6 +255,26 @@ private slots:
             }
         }
         QCOMPARE(checked, 4);  // the pattern, random entry and both samples
+    }
+
+    // A figure too wide for its column keeps every character: it is drawn smaller, from the left,
+    // where a cut would leave it at its full height ending in "…". Its ink is then lower than in a
+    // roomy window, and it starts at the column's left edge in both.
+    void figuresShrinkToFit() {
+        const BacktestReport r = report(R"({"overall": {"n": 5}, "scope": {"edge_local_pp": 123456.78, "edge_local_t": 12.3}})");
+        auto drawn = [&](int width) {
+            BacktestResult view(r);
+            view.resize(width, 3000);
+            view.show();
+            if (!QTest::qWaitForWindowExposed(&view)) return QPair<int, int>(-1, -1);
+            auto* figure = view.findChild<VlTextLabel*>(QStringLiteral("bt-edge-headline"));
+            const QList<QPair<int, int>> bands = figure ? test::inkBands(figure) : QList<QPair<int, int>>{};
+            return bands.isEmpty() ? QPair<int, int>(-1, -1) : QPair<int, int>(bands.first().first, bands.last().second);
+        };
+        const QPair<int, int> roomy = drawn(1360), narrow = drawn(220);
+        QVERIFY(roomy.first >= 0 && narrow.first >= 0);
+        QVERIFY2(narrow.second - narrow.first < roomy.second - roomy.first,
+                 qPrintable(QStringLiteral("ink %1 px high at 220, %2 px at 1360").arg(narrow.second - narrow.first).arg(roomy.second - roomy.first)));
     }
 
     void scopeLine() {
