@@ -308,6 +308,31 @@ private slots:
     }
 
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.
+    // A question card's parts stand 8 px apart: the question over its options, the options over the
+    // verdict a pick brings (the card's own spacing once came on top, 12 px). The pick is a real click.
+    void questionCardGaps() {
+        LearnQuiz quiz(QStringLiteral("gaps"), {{QStringLiteral("问题"), {QStringLiteral("甲"), QStringLiteral("乙")}, 0, QString()}},
+                       LearnProgress{});
+        quiz.resize(480, 900);
+        quiz.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&quiz));
+        const auto top = [&](QWidget* w) { return w->mapTo(&quiz, QPoint()).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        VlTextLabel* question = nullptr;
+        for (auto* label : quiz.findChildren<VlTextLabel*>())
+            if (label->text() == u"问题") question = label;
+        QWidget* first = child<QWidget>(&quiz, QStringLiteral("learn-option-0-0"));
+        QVERIFY(question && first);
+        QCOMPARE(top(first) - bottom(question), 8);
+        clickMiddle(first);
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* verdict = child<QWidget>(&quiz, QStringLiteral("learn-verdict-0"));
+        QVERIFY(verdict);
+        int optionsBottom = 0;
+        for (int j = 0; j < 2; ++j) optionsBottom = std::max(optionsBottom, bottom(child<QWidget>(&quiz, QStringLiteral("learn-option-0-%1").arg(j))));
+        QCOMPARE(top(verdict) - optionsBottom, 8);
+    }
+
     void picksAreFinalAndAgainClears() {
         LearnQuiz quiz(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));
         quiz.reset();
