@@ -338,7 +338,7 @@ private slots:
     void manifestCardToggles() {
         RunManifestCard card(*RunManifest::tryFromJson(js(R"({"schema_version": 1, "data": {"frozen": true}})")), QStringLiteral("A 股"), false);
         QCOMPARE(textOf(&card, "rm-summary-head"), QStringLiteral("入场形态未知 · 未知 · 品类 A 股"));
-        QCOMPARE(textOf(&card, "rm-disclaimer"), QStringLiteral("数据已冻结，重跑结果应当一致"));
+        QCOMPARE(textOf(&card, "rm-disclaimer"), QStringLiteral("数据未冻结，重跑结果可能变化"));
         auto* effective = card.findChild<QWidget*>(QStringLiteral("rm-effective"));
         QVERIFY(effective && !effective->isVisibleTo(&card));
         card.toggle();
@@ -393,10 +393,12 @@ private slots:
         QVERIFY(!card.isOpen());
     }
 
+    // The summary's disclaimer is the same for every run, whatever its data's flag says (the
+    // details' "数据冻结" row tells the flag); it once claimed a frozen run would rerun the same.
     void manifestFreezeNote_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("note");
-        QTest::newRow("frozen") << R"({"frozen": true})" << "数据已冻结，重跑结果应当一致";
+        QTest::newRow("frozen") << R"({"frozen": true})" << "数据未冻结，重跑结果可能变化";
         QTest::newRow("not frozen") << R"({"frozen": false})" << "数据未冻结，重跑结果可能变化";
         QTest::newRow("not said") << R"({})" << "数据未冻结，重跑结果可能变化";
         QTest::newRow("not a flag") << R"({"frozen": "yes"})" << "数据未冻结，重跑结果可能变化";
