@@ -131,6 +131,22 @@ private slots:
         }
     }
 
+    // A strategy's name too long for the app bar is drawn smaller and whole, not cut with "…".
+    void detailTitleShrinksToFit() {
+        Json examples = fixture("strategy_examples.json");
+        examples["strategy"] = Json{{"id", "s-long"}, {"name", "回踩二十日均线不破再放量突破前高之后拿满二十根的长线战法"}};
+        _transport->on("GET", "/api/train/strategies/s-long/examples", test::FakeAnswer::data(examples));
+        StrategyDetailPage page(QStringLiteral("s-long"));
+        page.resize(700, 860);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* title = page.findChild<VlTextLabel*>(QStringLiteral("strategy-detail-title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("回踩二十日均线不破再放量突破前高之后拿满二十根的长线战法"));
+        QVERIFY(!title->isElided(title->width()));
+    }
+
     // The playbook's second section has no title: it starts with its item, 12 px under the first
     // section's last item, as the detail sections skip an empty title, with no blank line between.
     void playbookSkipsAnEmptyTitle() {

@@ -67,8 +67,10 @@ void VlPageHeader::setTitleShrinksToFit() {
     fitTitle();
 }
 
+// Only once laid out: before, the title has no width to fit.
 void VlPageHeader::fitTitle() {
-    if (_titleShrinks) _title->setTextFont(vlFittedFont(_st->titleFont, _title->text(), _title->width()));
+    if (_titleShrinks && _title->width() > 0)
+        _title->setTextFont(vlFittedFont(_st->titleFont, _title->text(), _title->width()));
 }
 
 void VlPageHeader::applyStyle() {
