@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include "support/text_geometry.h"
+
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
@@ -117,6 +119,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         auto* notice = chart.findChild<VlTextLabel*>();
         QCOMPARE(notice->isVisible(), narrow);
+        // The plot's key only where the plot is drawn.
+        QCOMPARE(chart.findChild<QWidget*>(QStringLiteral("nav-chart-paint")) != nullptr, !narrow);
     }
 
     // The drawdown stretch is painted in the red of the caption, under the line.
@@ -253,6 +257,26 @@ private slots:
         QCOMPARE(checked, 4);  // the pattern, random entry and both samples
     }
 
+    // A figure too wide for its column keeps every character: it is drawn smaller, from the left,
+    // where a cut would leave it at its full height ending in "…". Its ink is then lower than in a
+    // roomy window, and it starts at the column's left edge in both.
+    void figuresShrinkToFit() {
+        const BacktestReport r = report(R"({"overall": {"n": 5}, "scope": {"edge_local_pp": 123456.78, "edge_local_t": 12.3}})");
+        auto drawn = [&](int width) {
+            BacktestResult view(r);
+            view.resize(width, 3000);
+            view.show();
+            if (!QTest::qWaitForWindowExposed(&view)) return QPair<int, int>(-1, -1);
+            auto* figure = view.findChild<VlTextLabel*>(QStringLiteral("bt-edge-headline"));
+            const QList<QPair<int, int>> bands = figure ? test::inkBands(figure) : QList<QPair<int, int>>{};
+            return bands.isEmpty() ? QPair<int, int>(-1, -1) : QPair<int, int>(bands.first().first, bands.last().second);
+        };
+        const QPair<int, int> roomy = drawn(1360), narrow = drawn(220);
+        QVERIFY(roomy.first >= 0 && narrow.first >= 0);
+        QVERIFY2(narrow.second - narrow.first < roomy.second - roomy.first,
+                 qPrintable(QStringLiteral("ink %1 px high at 220, %2 px at 1360").arg(narrow.second - narrow.first).arg(roomy.second - roomy.first)));
+    }
+
     void scopeLine() {
         BacktestResult view(report(R"({"scope": {"symbols": 9, "symbols_with_signal": 4, "signals": 7, "trades": 5,
             "first_entry": "2019-03-05", "last_entry": "2024-11-29", "adjust_skipped": ["a", "b", "c", "d", "e"]}})"));
@@ -314,7 +338,7 @@ private slots:
     void manifestCardToggles() {
         RunManifestCard card(*RunManifest::tryFromJson(js(R"({"schema_version": 1, "data": {"frozen": true}})")), QStringLiteral("A 股"), false);
         QCOMPARE(textOf(&card, "rm-summary-head"), QStringLiteral("入场形态未知 · 未知 · 品类 A 股"));
-        QCOMPARE(textOf(&card, "rm-disclaimer"), QStringLiteral("数据已冻结，重跑结果应当一致"));
+        QCOMPARE(textOf(&card, "rm-disclaimer"), QStringLiteral("数据未冻结，重跑结果可能变化"));
         auto* effective = card.findChild<QWidget*>(QStringLiteral("rm-effective"));
         QVERIFY(effective && !effective->isVisibleTo(&card));
         card.toggle();
@@ -369,10 +393,12 @@ private slots:
         QVERIFY(!card.isOpen());
     }
 
+    // The summary's disclaimer is the same for every run, whatever its data's flag says (the
+    // details' "数据冻结" row tells the flag); it once claimed a frozen run would rerun the same.
     void manifestFreezeNote_data() {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("note");
-        QTest::newRow("frozen") << R"({"frozen": true})" << "数据已冻结，重跑结果应当一致";
+        QTest::newRow("frozen") << R"({"frozen": true})" << "数据未冻结，重跑结果可能变化";
         QTest::newRow("not frozen") << R"({"frozen": false})" << "数据未冻结，重跑结果可能变化";
         QTest::newRow("not said") << R"({})" << "数据未冻结，重跑结果可能变化";
         QTest::newRow("not a flag") << R"({"frozen": "yes"})" << "数据未冻结，重跑结果可能变化";

@@ -7,8 +7,10 @@
 #include "design/theme/vl_theme.h"
 #include "features/learn/ui/learn_chart_layout.h"
 #include "features/learn/ui/learn_chart_painter.h"
+#include "features/learn/ui/learn_chart_view.h"
 #include "features/learn/ui/learn_style.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 
@@ -143,6 +145,33 @@ private slots:
         QVERIFY(legend.last().rect.top() > legend.first().rect.top());
         QVERIFY(layout.sub->top() > legend.last().rect.bottom());
         QCOMPARE(legend.last().seriesIndex, 5);
+    }
+
+    // The figure is one image to assistive technology, named by its caption ("K 线示意图" without
+    // one); its legend and canvas are not read as parts of their own.
+    void chartIsOneImage_data() {
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("caption") << true << QStringLiteral("放量突破前高") << QStringLiteral("放量突破前高");
+        QTest::newRow("no caption") << false << QString() << QStringLiteral("K 线示意图");
+        QTest::newRow("empty caption") << true << QString() << QStringLiteral("K 线示意图");
+    }
+    void chartIsOneImage() {
+        QFETCH(bool, given);
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        LearnChartData data = rising(8);
+        data.lines.append({QStringLiteral("MA5"), LearnValues(8, 11.0)});
+        LearnChart chart(data, given ? std::optional<QString>(caption) : std::nullopt);
+        chart.resize(480, 300);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&chart);
+        QVERIFY(node);
+        QCOMPARE(node->role(), QAccessible::Graphic);
+        QCOMPARE(node->text(QAccessible::Name), name);
+        QCOMPARE(node->childCount(), 0);
     }
 
     void lineAndBarColours() {

@@ -17,10 +17,12 @@
 #include "design/theme/vl_icons.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
+#include "features/learn/ui/learn_page.h"
 #include "features/learn/ui/learn_practice.h"
 #include "features/learn/state/learn_api.h"
 #include "features/learn/state/learn_providers.h"
 #include "features/learn/ui/learn_quiz.h"
+#include "features/learn/ui/learn_widgets.h"
 #include "features/learn/ui/lesson_page.h"
 #include "support/fake_secure_store.h"
 #include "support/provider_fixture.h"
@@ -308,6 +310,73 @@ private slots:
     }
 
     // Picks are final; all picked offers the hand-in; "再做一遍" empties everything.
+    // The course map's gaps as drawn, a column's own spacing included: a lesson row's progress
+    // marks stand 4 px under its gist, the continue card's button 12 px under the reading time.
+    void courseMapGaps_data() {
+        QTest::addColumn<QString>("above");
+        QTest::addColumn<QString>("below");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("lesson row: gist to marks") << QStringLiteral("row gist") << QStringLiteral("row marks") << 4;
+        QTest::newRow("continue card: time to button") << QStringLiteral("card time") << QStringLiteral("learn-continue") << 12;
+    }
+    void courseMapGaps() {
+        QFETCH(QString, above);
+        QFETCH(QString, below);
+        QFETCH(int, gap);
+        LearnCourseBody body;
+        body.setCourse(LearnCourse::fromJson(Json::parse(R"({"total": 1, "done": 0, "next": "candle", "stages": [
+            {"key": "basics", "n": 1, "title": "看懂 K 线", "lessons": [
+                {"key": "candle", "title": "一根 K 线", "gist": "四个价格", "minutes": 4, "ready": true, "has_quiz": true}]}]})")));
+        body.resize(1360, 860);
+        body.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&body));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* row = child(&body, QStringLiteral("learn-lesson-candle"));
+        QWidget* card = child(&body, QStringLiteral("learn-continue-card"));
+        QVERIFY(row && card);
+        const auto label = [](QWidget* in, const QString& text) -> QWidget* {
+            for (auto* l : in->findChildren<VlTextLabel*>())
+                if (l->text() == text) return l;
+            return nullptr;
+        };
+        const auto find = [&](const QString& what) -> QWidget* {
+            if (what == u"row gist") return label(row, QStringLiteral("四个价格"));
+            if (what == u"row marks") return row->findChild<LearnProgressMarks*>();
+            if (what == u"card time") return label(card, QStringLiteral("约 4 分钟"));
+            return child(card, what);
+        };
+        QWidget* top = find(above);
+        QWidget* bottom = find(below);
+        QVERIFY(top && bottom);
+        if (below == u"row marks") bottom = bottom->parentWidget();  // the marks' line, with the reading time
+        QCOMPARE(bottom->mapTo(&body, QPoint()).y() - top->mapTo(&body, QPoint(0, top->height())).y(), gap);
+    }
+
+    // A question card's parts stand 8 px apart: the question over its options, the options over the
+    // verdict a pick brings (the card's own spacing once came on top, 12 px). The pick is a real click.
+    void questionCardGaps() {
+        LearnQuiz quiz(QStringLiteral("gaps"), {{QStringLiteral("问题"), {QStringLiteral("甲"), QStringLiteral("乙")}, 0, QString()}},
+                       LearnProgress{});
+        quiz.resize(480, 900);
+        quiz.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&quiz));
+        const auto top = [&](QWidget* w) { return w->mapTo(&quiz, QPoint()).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        VlTextLabel* question = nullptr;
+        for (auto* label : quiz.findChildren<VlTextLabel*>())
+            if (label->text() == u"问题") question = label;
+        QWidget* first = child<QWidget>(&quiz, QStringLiteral("learn-option-0-0"));
+        QVERIFY(question && first);
+        QCOMPARE(top(first) - bottom(question), 8);
+        clickMiddle(first);
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* verdict = child<QWidget>(&quiz, QStringLiteral("learn-verdict-0"));
+        QVERIFY(verdict);
+        int optionsBottom = 0;
+        for (int j = 0; j < 2; ++j) optionsBottom = std::max(optionsBottom, bottom(child<QWidget>(&quiz, QStringLiteral("learn-option-0-%1").arg(j))));
+        QCOMPARE(top(verdict) - optionsBottom, 8);
+    }
+
     void picksAreFinalAndAgainClears() {
         LearnQuiz quiz(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));
         quiz.reset();

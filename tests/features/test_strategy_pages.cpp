@@ -131,6 +131,44 @@ private slots:
         }
     }
 
+    // A strategy's name too long for the app bar is drawn smaller and whole, not cut with "…".
+    void detailTitleShrinksToFit() {
+        Json examples = fixture("strategy_examples.json");
+        examples["strategy"] = Json{{"id", "s-long"}, {"name", "回踩二十日均线不破再放量突破前高之后拿满二十根的长线战法"}};
+        _transport->on("GET", "/api/train/strategies/s-long/examples", test::FakeAnswer::data(examples));
+        StrategyDetailPage page(QStringLiteral("s-long"));
+        page.resize(700, 860);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* title = page.findChild<VlTextLabel*>(QStringLiteral("strategy-detail-title"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("回踩二十日均线不破再放量突破前高之后拿满二十根的长线战法"));
+        QVERIFY(!title->isElided(title->width()));
+    }
+
+    // The playbook's second section has no title: it starts with its item, 12 px under the first
+    // section's last item, as the detail sections skip an empty title, with no blank line between.
+    void playbookSkipsAnEmptyTitle() {
+        StrategyDetailPage page(QStringLiteral("builtin-turtle"));
+        page.resize(1360, 860);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QWidget* card = shownChild(&page, QStringLiteral("strategy-playbook"));
+        QVERIFY(card);
+        QList<VlTextLabel*> lines;
+        for (auto* label : card->findChildren<VlTextLabel*>())
+            if (label->isVisible() && label->text() != u"·") lines << label;
+        std::sort(lines.begin(), lines.end(), [&](auto* a, auto* b) { return a->mapTo(card, QPoint()).y() < b->mapTo(card, QPoint()).y(); });
+        QStringList texts;
+        for (auto* label : lines) texts << label->text();
+        QCOMPARE(texts, QStringList({QStringLiteral("操作方式"), QStringLiteral("进场前"), QStringLiteral("看一眼大盘是不是也在走强"),
+                                     QStringLiteral("成交量至少是前 20 天均量的 1.5 倍"), QStringLiteral("跌破前 10 根最低价，不管亏多少都走")}));
+        const int gap = lines[4]->mapTo(card, QPoint()).y() - lines[3]->mapTo(card, QPoint(0, lines[3]->height())).y();
+        QCOMPARE(gap, 12);
+    }
+
     // At 700 px one built-in tile's buttons wrap onto two lines and its neighbour's fit on one: the
     // tiles share a height, and the first lines of their action rows meet, inside the tiles. A
     // window widened again lays the tiles out as one built at that width.

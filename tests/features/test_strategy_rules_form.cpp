@@ -218,6 +218,31 @@ private slots:
                  QStringLiteral(R"({"kind":"rule","rule":"hold","params":{"hold_bars":7}})"));
     }
 
+    // While the exit blocks are away (loading again, or an empty exit list) the exit section is
+    // the hold-bars row alone: moving it changes the bars and keeps the exit rule chosen among the
+    // blocks, which shows and saves again once they are back.
+    void holdRowWithoutBlocksKeepsTheExitRule_data() {
+        QTest::addColumn<bool>("emptyExits");
+        QTest::newRow("blocks away") << false;
+        QTest::newRow("no exit blocks") << true;
+    }
+    void holdRowWithoutBlocksKeepsTheExitRule() {
+        QFETCH(bool, emptyExits);
+        const StrategyBlocks noExits = StrategyBlocks::fromJson(js(R"({"entries": [], "exits": []})"));
+        const StrategyBlocks* away = emptyExits ? &noExits : nullptr;
+        StrategySpecForm form(std::nullopt, std::nullopt);
+        form.name = QStringLiteral("x");
+        form.pickExitRule(QStringLiteral("donchian_low_break"), form.exitRuleShown(&_blocks));
+        form.pickExitPreset(1, form.exitRuleShown(&_blocks));
+        form.setHoldBars(30);
+        QCOMPARE(form.hold, 30);
+        QCOMPARE(form.draft(&kModes, &kPatterns, away).spec.holdBars, 30);
+        QCOMPARE(form.exitRuleShown(&_blocks), QStringLiteral("donchian_low_break"));
+        QCOMPARE(form.exitPick(&_blocks).preset, 1);
+        QCOMPARE(QString::fromStdString(form.draft(&kModes, &kPatterns, &_blocks).spec.toJson()["exit"].dump()),
+                 QStringLiteral(R"({"kind":"rule","rule":"donchian_low_break","params":{"n":20}})"));
+    }
+
     void modesAndDirection() {
         StrategySpecForm form(std::nullopt, std::nullopt);
         const QList<TrainMode> ready = StrategySpecForm::readyModes(&kModes);

@@ -1,5 +1,6 @@
 #include "design/nav/vl_page_header.h"
 
+#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
@@ -45,6 +46,7 @@ void VlPageHeader::alignActionsWith(QAbstractScrollArea* area) {
 // and the area must not be followed then.
 bool VlPageHeader::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && _body && watched == _body->viewport()) applyStyle();
+    if (event->type() == QEvent::Resize && watched == _title) fitTitle();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -56,6 +58,19 @@ int VlPageHeader::trailingMargin(int gutter) const {
 void VlPageHeader::setTitle(const QString& title) {
     _title->setText(title);
     _title->setAccessibleName(title);
+    fitTitle();
+}
+
+void VlPageHeader::setTitleShrinksToFit() {
+    _titleShrinks = true;
+    _title->installEventFilter(this);
+    fitTitle();
+}
+
+// Only once laid out: before, the title has no width to fit.
+void VlPageHeader::fitTitle() {
+    if (_titleShrinks && _title->width() > 0)
+        _title->setTextFont(vlFittedFont(_st->titleFont, _title->text(), _title->width()));
 }
 
 void VlPageHeader::applyStyle() {
@@ -66,6 +81,7 @@ void VlPageHeader::applyStyle() {
     _row->setContentsMargins(left, 0, trailingMargin(gutter), 0);
     _row->setSpacing(st.actionGap);
     setFixedHeight(st.height);
+    fitTitle();
 }
 
 }  // namespace vl

@@ -34,6 +34,8 @@ public:
     // ends: the gutter in from its viewport, so also clear of its scroll bar while that shows.
     void alignActionsWith(QAbstractScrollArea* area);
     void setTitle(const QString& title);
+    // A title too long for its room is drawn smaller until it fits, rather than cut with "…".
+    void setTitleShrinksToFit();
     VlHeading* title() const { return _title; }
     VlBackButton* backButton() const { return _back; }
 
@@ -43,12 +45,14 @@ protected:
 private:
     void applyStyle();
     int trailingMargin(int gutter) const;
+    void fitTitle();
 
     VlStyleRef<VlPageHeaderStyle> _st{this, [this] { applyStyle(); }};
     QHBoxLayout* _row;
     VlHeading* _title;
     VlBackButton* _back = nullptr;
     QPointer<QAbstractScrollArea> _body;
+    bool _titleShrinks = false;
 };
 
 }  // namespace vl

@@ -36,7 +36,9 @@ QWidget* figure(const QString& label, const QString& value, VlColorRole color, b
     return btColumn([&](QVBoxLayout* column) {
         column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
-        column->addWidget(vlText(value, big ? st.figureBig : st.figure, color, key, 1));
+        auto* shown = new BacktestFitLabel(value, big ? st.figureBig : st.figure, color);
+        shown->setObjectName(key);
+        column->addWidget(shown);
     });
 }
 
@@ -102,7 +104,9 @@ QWidget* warningCard(const QStringList& warnings) {
     BacktestBox* box = card(QStringLiteral("读这份报告之前"), &BacktestStyle::warningTint);
     box->setObjectName(QStringLiteral("bt-warnings"));
     for (const QString& w : warnings) {
-        box->column()->addWidget(vlText(QStringLiteral("· ") + w, st.f13, &VlPalette::text));
+        VlTextLabel* line = vlText(QStringLiteral("· ") + w, st.f13, &VlPalette::text);
+        line->setLineHeight(st.warningLineHeight);
+        box->column()->addWidget(line);
         box->column()->addSpacing(st.gapTiny);
     }
     return box;
@@ -123,10 +127,12 @@ QWidget* headlineCard(const BacktestReport& r) {
                                         significant ? btTrendRole(edge) : &VlPalette::faint, true,
                                         QStringLiteral("bt-edge-headline")));
         box->column()->addSpacing(st.gapTiny);
-        box->column()->addWidget(vlText(
+        VlTextLabel* note = vlText(
             significant ? QStringLiteral("同一批标的、同样多笔、同一条出场规则，只把入场点换成信号前后三个月里的另一天 —— 这个差才是形态自己的贡献。")
                         : QStringLiteral("这个样本量下跟随机入场量不出差别。不是「不赚不亏」，是「说不上话」。"),
-            st.f12, &VlPalette::muted));
+            st.f12, &VlPalette::muted, QStringLiteral("bt-edge-note"));
+        note->setLineHeight(st.headlineNoteLineHeight);
+        box->column()->addWidget(note);
         box->column()->addSpacing(st.gapMedium);
     }
     box->column()->addWidget(figuresRow({figure(QStringLiteral("每笔期望（含行情涨跌）"), pp(o.expectancy), btTrendRole(o.expectancy), false),

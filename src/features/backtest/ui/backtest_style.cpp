@@ -51,6 +51,8 @@ BacktestStyle BacktestStyle::build(const VlStyleContext& c) {
     s.gapMedium = 12;
     s.gapLarge = 16;
     s.gapSection = 24;
+    s.warningLineHeight = 1.4;
+    s.headlineNoteLineHeight = 1.5;
 
     s.surface = c.palette.surface;
     s.border = c.palette.border;

@@ -34,6 +34,8 @@ struct BacktestStyle {
 
     // Gaps
     int gapHair = 0, gapTiny = 0, gapSmall = 0, gapTitle = 0, gapMedium = 0, gapLarge = 0, gapSection = 0;
+    qreal warningLineHeight = 0;       // the warnings' lines, times their size
+    qreal headlineNoteLineHeight = 0;  // the note under the headline figure, times its size
 
     // Colours
     QColor surface, border;

@@ -1,6 +1,7 @@
 #include "features/backtest/ui/nav_chart.h"
 
 #include "core/text/number_format.h"
+#include "design/controls/vl_accessible_leaf.h"
 #include "features/backtest/ui/backtest_widgets.h"
 
 #include <QPainter>
@@ -28,7 +29,12 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { _narrow->setVisible(width() < _st->navMinWidth); }
+    // The key names the plot, so it goes with it while the notice stands in its place.
+    void resizeEvent(QResizeEvent*) override {
+        const bool narrow = width() < _st->navMinWidth;
+        _narrow->setVisible(narrow);
+        setObjectName(narrow ? QString() : QStringLiteral("nav-chart-paint"));
+    }
     void paintEvent(QPaintEvent*) override {
         if (width() < _st->navMinWidth) return;
         QPainter painter(this);
@@ -122,6 +128,7 @@ NavChart::NavChart(NavSeries series, QWidget* parent) : QWidget(parent), _series
         layout->addWidget(note, 0, Qt::AlignCenter);
         return;
     }
+    vlAccessibleLeaf(this, QAccessible::Graphic);
     setAccessibleName(accessibleSummary());
     layout->addWidget(new NavCanvas(_series.values));
 }

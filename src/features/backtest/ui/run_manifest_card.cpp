@@ -168,10 +168,6 @@ std::optional<QString> flag(const std::optional<bool>& value, const QString& yes
 }
 
 // Unfrozen is the rule; only data that says it was frozen reads otherwise.
-QString freezeNote(const std::optional<bool>& frozen) {
-    if (frozen == true) return QStringLiteral("数据已冻结，重跑结果应当一致");
-    return QStringLiteral("数据未冻结，重跑结果可能变化");
-}
 
 struct Kv {
     QString label;
@@ -332,7 +328,8 @@ void RunManifestCard::buildSupported(QVBoxLayout* column) {
     column->addWidget(vlText(QStringLiteral("扫描 %1 只 · 出现信号 %2 只 · 取到行情 %3 只 · 成交 %4 只")
                                  .arg(count(u.scannedCount), count(u.signalCount), count(u.loadedCount), count(u.tradedCount)),
                              st.f12, &VlPalette::muted, QStringLiteral("rm-summary-counts")));
-    column->addWidget(vlText(freezeNote(m.data.frozen), st.f12, &VlPalette::faint, QStringLiteral("rm-disclaimer")));
+    // Said of every run whatever its data's flag, which the details' "数据冻结" row tells.
+    column->addWidget(vlText(QStringLiteral("数据未冻结，重跑结果可能变化"), st.f12, &VlPalette::faint, QStringLiteral("rm-disclaimer")));
     _details = details();
     column->addWidget(_details);
     _open = !_open;

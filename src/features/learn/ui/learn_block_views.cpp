@@ -154,7 +154,7 @@ QWidget* figureView(const LearnFigure& figure) {
     inside->setContentsMargins(s.s12, s.s12, s.s12, s.s12);
     inside->addWidget(new LearnChart(figure.chart, figure.caption.isEmpty() ? std::nullopt : std::optional(figure.caption)));
     column->addWidget(card);
-    if (!figure.caption.isEmpty()) column->addWidget(learnText(figure.caption, s.small, &VlPalette::muted));
+    if (!figure.caption.isEmpty()) column->addWidget(learnText(figure.caption, s.smallProse, &VlPalette::muted));
     return view;
 }
 
@@ -190,20 +190,12 @@ QWidget* statRow(const LearnStatRow& row) {
     const LearnStyle& s = LearnStyle::of();
     auto* view = keyed(new QWidget, QStringLiteral("learn-stat-") + row.pattern);
     auto* column = learnColumn(view, s.s2);
-    auto* head = new QWidget;
-    auto* headRow = learnRow(head, s.s8);
-    headRow->addWidget(learnText(row.name, s.labelBold, &VlPalette::text));
-    headRow->addWidget(new SideTag(row.isExit()));
-    headRow->addStretch();
-    column->addWidget(head);
-    auto* numbers = new QWidget;
-    auto* numbersRow = learnRow(numbers, s.s12);
-    numbersRow->addWidget(learnText(QStringLiteral("净边际 ") + learnEdgeText(row.edge), s.small, &VlPalette::text));
-    numbersRow->addWidget(learnText(learnTText(row.t), s.small, &VlPalette::text));
-    numbersRow->addWidget(learnText(QStringLiteral("%1 笔").arg(row.n), s.small, &VlPalette::text));
-    numbersRow->addStretch();
-    column->addWidget(numbers);
-    if (!row.say.isEmpty()) column->addWidget(learnText(row.say, s.small, &VlPalette::muted));
+    column->addWidget(learnWrap({learnText(row.name, s.labelBold, &VlPalette::text), new SideTag(row.isExit())}, s.s8, s.s2));
+    column->addWidget(learnWrap({learnText(QStringLiteral("净边际 ") + learnEdgeText(row.edge), s.small, &VlPalette::text),
+                                 learnText(learnTText(row.t), s.small, &VlPalette::text),
+                                 learnText(QStringLiteral("%1 笔").arg(row.n), s.small, &VlPalette::text)},
+                                s.s12, s.s2, false));
+    if (!row.say.isEmpty()) column->addWidget(learnText(row.say, s.rowGist, &VlPalette::muted));
     return view;
 }
 
@@ -220,7 +212,7 @@ QWidget* statView(const LearnStat& stat) {
     }
     if (!stat.note.isEmpty()) {
         learnGap(column, s.s12);
-        column->addWidget(learnText(stat.note, s.small, &VlPalette::faint));
+        column->addWidget(learnText(stat.note, s.smallProse, &VlPalette::faint));
     }
     return card;
 }
@@ -285,8 +277,8 @@ QWidget* videoView(const LearnVideo& video) {
     row->addWidget(new PlayCircle);
     auto* texts = new QWidget;
     auto* textColumn = learnColumn(texts, s.s2);
-    textColumn->addWidget(learnText(learnVideoHead(video), s.labelBold, &VlPalette::text));
-    textColumn->addWidget(learnText(learnVideoMeta(video), s.small, &VlPalette::faint));
+    textColumn->addWidget(learnText(learnVideoHead(video), s.videoHead, &VlPalette::text));
+    textColumn->addWidget(learnText(learnVideoMeta(video), s.smallProse, &VlPalette::faint));
     row->addWidget(texts, 1);
     auto* open = new VlIconView(QStringLiteral("open_in_new"), s.iconMedium);
     open->setColorRole(&VlPalette::faint);

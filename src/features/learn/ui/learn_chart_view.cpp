@@ -1,5 +1,6 @@
 #include "features/learn/ui/learn_chart_view.h"
 
+#include "design/controls/vl_accessible_leaf.h"
 #include "design/theme/vl_theme.h"
 #include "features/learn/ui/learn_chart_painter.h"
 #include "features/learn/ui/learn_style.h"
@@ -92,7 +93,9 @@ LearnChart::LearnChart(const LearnChartData& data, const std::optional<QString>&
     }
     _canvas = new LearnChartCanvas(data);
     column->addWidget(_canvas);
-    setAccessibleName(label.value_or(QStringLiteral("K 线示意图")));
+    // One image for assistive technology: the caption names it, the legend and canvas are its parts.
+    vlAccessibleLeaf(this, QAccessible::Graphic);
+    setAccessibleName(label && !label->isEmpty() ? *label : QStringLiteral("K 线示意图"));
 }
 
 }  // namespace vl

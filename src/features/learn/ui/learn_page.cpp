@@ -2,6 +2,7 @@
 
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
+#include "design/controls/vl_accessible_leaf.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
 #include "design/feedback/vl_async_view.h"
@@ -80,15 +81,17 @@ QWidget* readyRow(const LearnLessonItem& lesson, const LearnProgress& progress, 
     auto* outer = learnRow(row, s.s8);
     outer->setContentsMargins(0, s.s8, 0, s.s8);
     auto* left = new QWidget;
-    auto* column = learnColumn(left, s.s2);
+    auto* column = learnColumn(left);
     column->addWidget(titleWithPill(lesson.title, s.labelBold, &VlPalette::text, isNext ? QStringLiteral("接着学") : QString(), true));
-    if (!lesson.gist.isEmpty()) column->addWidget(learnText(lesson.gist, s.small, &VlPalette::muted));
-    learnGap(column, s.s2);
-    auto* meta = new QWidget;
-    auto* metaRow = learnRow(meta, s.s12);
-    if (const auto minutes = learnMinutes(lesson.minutes)) metaRow->addWidget(learnText(*minutes, s.small, &VlPalette::faint));
-    metaRow->addWidget(new LearnProgressMarks(progress, lesson.hasQuiz, lesson.hasPractice), 1);
-    column->addWidget(meta);
+    if (!lesson.gist.isEmpty()) {
+        learnGap(column, s.s2);
+        column->addWidget(learnText(lesson.gist, s.rowGist, &VlPalette::muted));
+    }
+    learnGap(column, s.s4);
+    QList<QWidget*> meta;
+    if (const auto minutes = learnMinutes(lesson.minutes)) meta << learnText(*minutes, s.small, &VlPalette::faint);
+    meta << new LearnProgressMarks(progress, lesson.hasQuiz, lesson.hasPractice);
+    column->addWidget(learnWrap(meta, s.s12, s.s2));
     outer->addWidget(left, 1);
     outer->addWidget(chevron(), 0, Qt::AlignVCenter);
     return row;
@@ -101,7 +104,7 @@ QWidget* plannedRow(const LearnLessonItem& lesson) {
     auto* column = learnColumn(row, s.s2);
     column->setContentsMargins(0, s.s8, 0, s.s8);
     column->addWidget(titleWithPill(lesson.title, s.label, &VlPalette::faint, QStringLiteral("制作中"), false));
-    if (!lesson.gist.isEmpty()) column->addWidget(learnText(lesson.gist, s.small, &VlPalette::faint));
+    if (!lesson.gist.isEmpty()) column->addWidget(learnText(lesson.gist, s.rowGist, &VlPalette::faint));
     return row;
 }
 
@@ -110,6 +113,7 @@ QWidget* stageSummary(int read, int ready) {
     const bool complete = read >= ready;
     auto* summary = new QWidget;
     summary->setObjectName(QStringLiteral("learn-stage-summary"));
+    vlAccessibleLeaf(summary, QAccessible::StaticText);
     summary->setAccessibleName(QStringLiteral("这一阶段读完 %1 / %2 课").arg(read).arg(ready));
     auto* row = learnRow(summary, s.s2);
     if (complete) {
@@ -146,7 +150,7 @@ QWidget* stageCard(const LearnStage& stage, const LearnCourse& course) {
     }
     if (!stage.intro.isEmpty()) {
         learnGap(column, s.s4);
-        column->addWidget(learnText(stage.intro, s.small, &VlPalette::muted));
+        column->addWidget(learnText(stage.intro, s.smallProse, &VlPalette::muted));
     }
     learnGap(column, s.s8);
     for (int i = 0; i < stage.lessons.size(); ++i) {
@@ -169,7 +173,7 @@ QWidget* searchRow(const LearnLessonItem& lesson, const LearnStage& stage) {
     column->setContentsMargins(0, s.s8, 0, s.s8);
     column->addWidget(titleWithPill(lesson.title, lesson.ready ? s.labelBold : s.label, lesson.ready ? &VlPalette::text : &VlPalette::faint,
                                     lesson.ready ? learnStageName(stage.n, stage.title) : QStringLiteral("制作中"), false));
-    if (!lesson.gist.isEmpty()) column->addWidget(learnText(lesson.gist, s.small, &VlPalette::muted));
+    if (!lesson.gist.isEmpty()) column->addWidget(learnText(lesson.gist, s.rowGist, &VlPalette::muted));
     return row;
 }
 
@@ -339,24 +343,32 @@ QWidget* LearnCourseBody::continueCard() const {
     const LearnCourse& course = *_course;
     const int ready = course.readyCount();
     auto* content = new QWidget;
-    auto* column = learnColumn(content, s.s4);
+    auto* column = learnColumn(content);
     const std::optional<LearnCourse::Located> found = course.locate(course.next);
     if (!found) {
         column->addWidget(new VlHeading(QStringLiteral("全部学完了"), s.stageHeading));
+        learnGap(column, s.s4);
         column->addWidget(learnText(course.total - ready < 1 ? QStringLiteral("路线上的 %1 课都读完了。").arg(ready)
                                                               : QStringLiteral("已上线的 %1 课都读完了；另有 %2 课还在制作中，做好了会出现在这里。")
                                                                     .arg(ready)
                                                                     .arg(course.total - ready),
-                                    s.label, &VlPalette::muted));
+                                    s.cardProse, &VlPalette::muted));
         QWidget* card = paddedCard(content, s.s16);
         card->setObjectName(QStringLiteral("learn-all-done"));
         return card;
     }
     column->addWidget(learnText(QStringLiteral("接着学 · ") + learnStageName(found->stage.n, found->stage.title), s.small, &VlPalette::faint));
+    learnGap(column, s.s4);
     column->addWidget(new VlHeading(found->lesson.title, s.stageHeading));
-    if (!found->lesson.gist.isEmpty()) column->addWidget(learnText(found->lesson.gist, s.label, &VlPalette::muted));
-    if (const auto minutes = learnMinutes(found->lesson.minutes)) column->addWidget(learnText(*minutes, s.small, &VlPalette::faint));
-    learnGap(column, s.s8);
+    if (!found->lesson.gist.isEmpty()) {
+        learnGap(column, s.s4);
+        column->addWidget(learnText(found->lesson.gist, s.cardProse, &VlPalette::muted));
+    }
+    if (const auto minutes = learnMinutes(found->lesson.minutes)) {
+        learnGap(column, s.s4);
+        column->addWidget(learnText(*minutes, s.small, &VlPalette::faint));
+    }
+    learnGap(column, s.s12);
     auto* go = new VlButton(VlButtonVariant::focus, course.done == 0 ? QStringLiteral("从第一课开始") : QStringLiteral("接着学这一课"));
     go->setObjectName(QStringLiteral("learn-continue"));
     go->setTapTarget(true);

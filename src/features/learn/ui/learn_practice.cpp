@@ -80,12 +80,12 @@ LearnPracticeCard::LearnPracticeCard(const LearnPractice& practice, bool practis
     column->addWidget(new VlHeading(QStringLiteral("练一局"), s.heading));
     if (!practice.label.isEmpty()) {
         learnGap(column, s.s4);
-        column->addWidget(learnText(practice.label, s.labelBold, &VlPalette::text));
+        column->addWidget(learnText(practice.label, s.questionText, &VlPalette::text));
     }
     const std::optional<QString> location = learnPracticeLocation(practice.action, lessonKey);
     if (const auto rule = ruleLine(practice, location.has_value())) {
         learnGap(column, s.s2);
-        column->addWidget(learnText(*rule, s.small, &VlPalette::muted, QStringLiteral("learn-practice-rule")));
+        column->addWidget(learnText(*rule, s.smallProse, &VlPalette::muted, QStringLiteral("learn-practice-rule")));
     }
     if (practised) {
         learnGap(column, s.s4);

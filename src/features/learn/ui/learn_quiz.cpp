@@ -48,11 +48,12 @@ public:
                                     s.iconMedium);
         icon->setColorRole(checked ? &VlPalette::accent : look == OptionLook::wrong ? &VlPalette::muted : &VlPalette::faint);
         const bool dim = look == OptionLook::wrong || look == OptionLook::other;
-        VlTextLabel* label = learnText(text, s.label, dim ? &VlPalette::muted : &VlPalette::text);
-        // The circle stands on the middle of the text's first line, which is taller than the circle.
+        VlTextLabel* label = learnText(text, s.optionText, dim ? &VlPalette::muted : &VlPalette::text);
+        // The circle stands on the middle of the text's first line, which is taller than the circle;
+        // the glyphs' ink sits a little below the line's middle, so a part pixel goes down.
         auto* markColumn = new QVBoxLayout;
-        const qreal lineHeight = QFontMetricsF(label->textFont()).lineSpacing();
-        markColumn->setContentsMargins(0, qMax(0, qRound((lineHeight - s.iconMedium) / 2)), 0, 0);
+        const qreal lineHeight = s.optionText.lineSpacing();
+        markColumn->setContentsMargins(0, qMax(0, qCeil((lineHeight - s.iconMedium) / 2)), 0, 0);
         markColumn->addWidget(icon, 0, Qt::AlignTop);
         row->addLayout(markColumn);
         row->addWidget(label, 1);
@@ -145,7 +146,7 @@ void LearnQuestionCard::rebuild() {
     learnDiscard(_content);
     auto* card = new VlCard;
     _content = card;
-    auto* column = learnColumn(card, s.s2);
+    auto* column = learnColumn(card);
     column->setContentsMargins(s.s12, s.s12, s.s12, s.s12);
     const QString headingText = _heading ? _heading->text : QStringLiteral("第 %1 题").arg(_index + 1);
     if (_heading && _heading->onTap) {
@@ -158,7 +159,8 @@ void LearnQuestionCard::rebuild() {
     } else {
         column->addWidget(learnText(headingText, s.small, &VlPalette::faint));
     }
-    column->addWidget(learnText(_question.q, s.labelBold, &VlPalette::text));
+    learnGap(column, s.s2);
+    column->addWidget(learnText(_question.q, s.questionText, &VlPalette::text));
     learnGap(column, s.s8);
     QList<QWidget*> options;
     for (int j = 0; j < _question.options.size(); ++j) {
@@ -175,8 +177,10 @@ void LearnQuestionCard::rebuild() {
         const bool right = *_pick == _question.answer;
         column->addWidget(learnText(right ? QStringLiteral("答对了") : QStringLiteral("这题答错了"), s.labelBold,
                                     right ? &VlPalette::accent : &VlPalette::text, QStringLiteral("learn-verdict-%1").arg(_index)));
-        if (!_question.why.isEmpty())
+        if (!_question.why.isEmpty()) {
+            learnGap(column, s.s2);
             column->addWidget(learnText(_question.why, s.body, &VlPalette::text, QStringLiteral("learn-why-%1").arg(_index)));
+        }
     }
     _layout->addWidget(card);
 }
@@ -329,7 +333,7 @@ QWidget* LearnQuiz::resultBar() {
     row->addStretch();
     column->addWidget(top);
     if (_result->total - _result->correct > 0)
-        column->addWidget(learnText(learnQuizReviewHint(_result->total - _result->correct), s.small, &VlPalette::muted,
+        column->addWidget(learnText(learnQuizReviewHint(_result->total - _result->correct), s.smallProse, &VlPalette::muted,
                                     QStringLiteral("learn-quiz-review-hint")));
     if (_restored)
         column->addWidget(learnText(learnLastAttemptLabel(_stamp), s.small, &VlPalette::faint, QStringLiteral("learn-quiz-last-attempt")));

@@ -44,7 +44,7 @@ QWidget* emptyView(const std::optional<QString>& message) {
     auto* layout = learnColumn(column);
     layout->addWidget(learnText(message.value_or(QStringLiteral("错题本里没有该复习的题")), s.heading, &VlPalette::text));
     learnGap(layout, s.s4);
-    layout->addWidget(learnText(QStringLiteral("课里的小测验答错的题，会在第二天出现在这里。"), s.label, &VlPalette::muted));
+    layout->addWidget(learnText(QStringLiteral("课里的小测验答错的题，会在第二天出现在这里。"), s.cardProse, &VlPalette::muted));
     learnGap(layout, s.s12);
     layout->addWidget(backToCourse(QStringLiteral("learn-review-empty-back")), 0, Qt::AlignLeft);
     layout->addStretch();
@@ -59,7 +59,7 @@ LearnReviewBody::LearnReviewBody(LearnReviewBatch batch, QWidget* parent) : QWid
     _layout = learnColumn(column);
     _layout->addWidget(new VlHeading(QStringLiteral("再做一遍：%1 道").arg(_batch.items.size()), s.heading));
     learnGap(_layout, s.s2);
-    _layout->addWidget(learnText(QStringLiteral("这几道是你之前答错、隔了一天的题。答对就从错题本里拿掉，答错明天再出。"), s.small, &VlPalette::muted));
+    _layout->addWidget(learnText(QStringLiteral("这几道是你之前答错、隔了一天的题。答对就从错题本里拿掉，答错明天再出。"), s.smallProse, &VlPalette::muted));
     for (int i = 0; i < _batch.items.size(); ++i) {
         const LearnReviewItem& item = _batch.items[i];
         learnGap(_layout, s.s12);

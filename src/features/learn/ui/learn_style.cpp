@@ -60,6 +60,16 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
 
     s->body = VlParagraphStyle{c.font(14), 1.6};
     s->small = c.font(12);
+    s->rowGist = VlParagraphStyle{c.font(12), 1.45};
+    s->smallProse = VlParagraphStyle{c.font(12), 1.5};
+    s->cardProse = VlParagraphStyle{c.font(14), 1.5};
+    s->railText = VlParagraphStyle{c.font(12), 1.45};
+    s->railTextBold = VlParagraphStyle{c.font(12, 600), 1.45};
+    s->lessonHeading = VlParagraphStyle{c.font(21, 600), 1.3};
+    s->lessonGist = VlParagraphStyle{c.font(15), 1.5};
+    s->videoHead = VlParagraphStyle{c.font(14, 600), 1.4};
+    s->questionText = VlParagraphStyle{c.font(14, 600), 1.5};
+    s->optionText = VlParagraphStyle{c.font(14), 1.4};
     s->smallBold = c.font(12, 600);
     s->label = c.font(14);
     s->labelBold = c.font(14, 600);

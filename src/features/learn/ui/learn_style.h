@@ -36,6 +36,16 @@ struct LearnStyle {
     // Type.
     VlParagraphStyle body;  // lesson text, also of the quiz: 14, lines 1.6 apart
     QFont small;         // notes, captions, counts
+    VlParagraphStyle rowGist;    // a lesson's gist in a list row: 12, lines 1.45 apart
+    VlParagraphStyle smallProse; // a stage's intro: 12, lines 1.5 apart
+    VlParagraphStyle cardProse;  // the gist and the all-read text of the course's cards: 14, lines 1.5 apart
+    VlParagraphStyle railText;   // a rail row's title, a stage's name in the rail: 12, lines 1.45 apart
+    VlParagraphStyle railTextBold;
+    VlParagraphStyle lessonHeading;  // a lesson's title over its page: 21, weight 600, lines 1.3 apart
+    VlParagraphStyle lessonGist;     // a lesson's gist under its title: 15, lines 1.5 apart
+    VlParagraphStyle videoHead;      // a video card's title: 14, weight 600, lines 1.4 apart
+    VlParagraphStyle questionText;   // a quiz question, a practice's label: 14, weight 600, lines 1.5 apart
+    VlParagraphStyle optionText;     // a quiz option: 14, lines 1.4 apart
     QFont smallBold;
     QFont label;         // list titles, options
     QFont labelBold;

@@ -2,12 +2,14 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
+#include "design/controls/vl_accessible_leaf.h"
 #include "design/controls/vl_interaction.h"
 #include "design/controls/vl_paragraph.h"
 #include "design/nav/vl_heading.h"
 #include "design/nav/vl_page_header.h"
 #include "design/layout/vl_boxes.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/layout/vl_wrap.h"
 #include "design/nav/vl_back_button.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
@@ -36,6 +38,7 @@ QWidget* progressMark(const QString& label, bool done) {
     icon->setColorRole(done ? &VlPalette::accent : &VlPalette::faint);
     row->addWidget(icon);
     row->addWidget(learnText(label, s.small, done ? &VlPalette::text : &VlPalette::faint));
+    vlAccessibleLeaf(mark, QAccessible::StaticText);
     mark->setAccessibleName(label + QStringLiteral("：") + (done ? QStringLiteral("已完成") : QStringLiteral("还没做")));
     return mark;
 }
@@ -104,15 +107,25 @@ void LearnPill::paintEvent(QPaintEvent*) {
 LearnProgressMarks::LearnProgressMarks(const LearnProgress& progress, bool withQuiz, bool withPractice, QWidget* parent)
     : QWidget(parent) {
     const LearnStyle& s = LearnStyle::of(this);
-    auto* row = learnRow(this, s.s8);
-    row->addWidget(progressMark(QStringLiteral("读完"), progress.read));
+    QList<QWidget*> marks{progressMark(QStringLiteral("读完"), progress.read)};
     if (withQuiz) {
         const bool done = progress.quizBest.has_value();
         const QString label = done ? QStringLiteral("测验 %1/%2").arg(*progress.quizBest).arg(progress.quizTotal) : QStringLiteral("测验");
-        row->addWidget(progressMark(label, done));
+        marks << progressMark(label, done);
     }
-    if (withPractice) row->addWidget(progressMark(QStringLiteral("练过"), progress.practiced));
-    row->addStretch();
+    if (withPractice) marks << progressMark(QStringLiteral("练过"), progress.practiced);
+    learnColumn(this)->addWidget(learnWrap(marks, s.s8, s.s2));
+}
+
+QWidget* learnWrap(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred) {
+    auto* holder = new QWidget;
+    auto* wrap = new VlWrap(spacing, runSpacing, holder);
+    if (centred) wrap->setCrossAlignment(VlWrap::Align::center);
+    for (QWidget* child : children) wrap->addWidget(child);
+    QSizePolicy policy = holder->sizePolicy();
+    policy.setHeightForWidth(true);
+    holder->setSizePolicy(policy);
+    return holder;
 }
 
 // --- LearnProgressBar ---
@@ -195,16 +208,14 @@ void learnPaintBox(QPainter& painter, const QRectF& box, qreal radius, const QCo
 LearnAppBar::LearnAppBar(const QString& title, const std::optional<QString>& backFallback, QWidget* parent) : QWidget(parent) {
     auto* header = new VlPageHeader(title, QStringLiteral("learn-app-bar-title"));
     if (backFallback) header->addBackButton(*backFallback);
-    _title = header->title();
+    _header = header;
     auto* row = learnRow(this, 0);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(header);
 }
 
-void LearnAppBar::setTitle(const QString& title) {
-    _title->setText(title);
-    _title->setAccessibleName(title);
-}
-QString LearnAppBar::title() const { return _title->text(); }
+void LearnAppBar::setTitle(const QString& title) { _header->setTitle(title); }
+QString LearnAppBar::title() const { return _header->title()->text(); }
+void LearnAppBar::shrinkTitleToFit() { _header->setTitleShrinksToFit(); }
 
 }  // namespace vl

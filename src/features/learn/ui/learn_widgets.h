@@ -23,6 +23,8 @@ class QScrollArea;
 
 namespace vl {
 
+class VlPageHeader;
+
 // Server or page text at a font in a palette colour; plain text, wrapping.
 VlTextLabel* learnText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {});
 VlTextLabel* learnText(const QString& text, const VlParagraphStyle& paragraph, VlColorRole color, const QString& key = {});
@@ -31,6 +33,8 @@ QVBoxLayout* learnColumn(QWidget* owner, int spacing = 0);
 QHBoxLayout* learnRow(QWidget* owner, int spacing = 0);
 // A fixed gap in a box layout.
 void learnGap(QBoxLayout* layout, int size);
+// A wrapping row of `children`, each centred in its line's height unless `centred` is false.
+QWidget* learnWrap(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred = true);
 
 // An outlined pill with a short text, emphasised in the text colour, else muted.
 class LearnPill : public QWidget {
@@ -103,9 +107,11 @@ public:
     LearnAppBar(const QString& title, const std::optional<QString>& backFallback, QWidget* parent = nullptr);
     void setTitle(const QString& title);
     QString title() const;
+    // A title too long for its room is drawn smaller rather than cut.
+    void shrinkTitleToFit();
 
 private:
-    VlTextLabel* _title;
+    VlPageHeader* _header;
 };
 
 // Data wins (also while reloading); a 404 goes to `notFound` when given; otherwise the shared view.

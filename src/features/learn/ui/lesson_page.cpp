@@ -63,7 +63,7 @@ QWidget* railRow(const LearnLessonItem& lesson, bool current, const LearnProgres
     if (tappable) row->setAccessibleName(lesson.title + (progress.read ? QStringLiteral("，已读完") : QStringLiteral("，还没读")));
     auto* layout = learnRow(row, s.s8);
     layout->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
-    layout->addWidget(learnText(lesson.title, current ? s.smallBold : s.small,
+    layout->addWidget(learnText(lesson.title, current ? s.railTextBold : s.railText,
                                 current ? &VlPalette::text : lesson.ready ? &VlPalette::muted : &VlPalette::faint),
                       1);
     if (lesson.ready) {
@@ -93,11 +93,13 @@ QWidget* stageJumpRow(const LearnStage& stage, const LearnCourse& course) {
     row->setObjectName(QStringLiteral("learn-rail-stage-") + stage.key);
     if (target)
         row->setAccessibleName(QStringLiteral("%1，已读完 %2 课，共 %3 课，去看下一课").arg(name).arg(read).arg(ready.size()));
-    auto* layout = learnRow(row, s.s8);
+    auto* layout = learnRow(row);
     layout->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
-    layout->addWidget(learnText(name, s.small, target ? &VlPalette::muted : &VlPalette::faint), 1);
+    layout->addWidget(learnText(name, s.railText, target ? &VlPalette::muted : &VlPalette::faint), 1);
+    learnGap(layout, s.s8);
     layout->addWidget(learnText(QStringLiteral("%1/%2").arg(read).arg(ready.size()), s.small, &VlPalette::faint));
     if (target) {
+        learnGap(layout, s.s2);
         auto* icon = new VlIconView(QStringLiteral("chevron_right"), s.iconSmall);
         icon->setColorRole(&VlPalette::faint);
         layout->addWidget(icon);
@@ -118,7 +120,7 @@ QWidget* notFound(const QString& message) {
     titleRow->addWidget(learnText(message.isEmpty() ? QStringLiteral("没有这一课") : message, s.notFoundTitle, &VlPalette::text), 1);
     layout->addWidget(title);
     learnGap(layout, s.s12);
-    layout->addWidget(learnText(QStringLiteral("回学习路线看看别的课 —— 路线图上标着哪些课已经能学。"), s.label, &VlPalette::muted));
+    layout->addWidget(learnText(QStringLiteral("回学习路线看看别的课 —— 路线图上标着哪些课已经能学。"), s.cardProse, &VlPalette::muted));
     learnGap(layout, s.s24);
     auto* back = new VlButton(VlButtonVariant::focus, QStringLiteral("回学习路线"));
     back->setObjectName(QStringLiteral("learn-lesson-not-found-back"));
@@ -242,17 +244,18 @@ QWidget* LessonBody::header() const {
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("learn-lesson-header"));
     auto* column = learnColumn(header);
-    column->addWidget(new VlHeading(_lesson.title, s.lessonTitle));
+    auto* title = new VlHeading(_lesson.title, s.lessonHeading.font);
+    title->setLineHeight(s.lessonHeading.lineHeight);
+    column->addWidget(title);
     if (!_lesson.gist.isEmpty()) {
         learnGap(column, s.s4);
-        column->addWidget(learnText(_lesson.gist, s.gist, &VlPalette::muted));
+        column->addWidget(learnText(_lesson.gist, s.lessonGist, &VlPalette::muted));
     }
     learnGap(column, s.s8);
-    auto* meta = new QWidget;
-    auto* row = learnRow(meta, s.s12);
-    if (const auto minutes = learnMinutes(_lesson.minutes)) row->addWidget(learnText(*minutes, s.small, &VlPalette::faint));
-    row->addWidget(new LearnProgressMarks(_lesson.progress, !_lesson.quiz.isEmpty(), _lesson.practice.has_value()), 1);
-    column->addWidget(meta);
+    QList<QWidget*> meta;
+    if (const auto minutes = learnMinutes(_lesson.minutes)) meta << learnText(*minutes, s.small, &VlPalette::faint);
+    meta << new LearnProgressMarks(_lesson.progress, !_lesson.quiz.isEmpty(), _lesson.practice.has_value());
+    column->addWidget(learnWrap(meta, s.s12, s.s2));
     return header;
 }
 
@@ -398,6 +401,7 @@ LessonPage::LessonPage(const QString& lessonKey, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("learn-lesson-page"));
     auto* column = learnColumn(this);
     _appBar = new LearnAppBar(QStringLiteral("学习路线"), QStringLiteral("/learn"));
+    _appBar->shrinkTitleToFit();
     column->addWidget(_appBar);
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("这一课"));

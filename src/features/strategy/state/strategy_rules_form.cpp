@@ -177,6 +177,11 @@ void StrategySpecForm::pickHold(int bars) {
     hold = bars;
 }
 
+void StrategySpecForm::setHoldBars(int bars) {
+    _exitTouched = true;
+    hold = bars;
+}
+
 void StrategySpecForm::switchEntry() {
     _entryTouched = true;
     _entryBlock.reset();

@@ -76,7 +76,11 @@ public:
     void pickEntryPreset(int index, const EntryPick& current);
     void pickExitRule(const QString& rule, const QString& current);
     void pickExitPreset(int index, const QString& current);
+    // The hold bars of the exit blocks' hold chip: the hold rule becomes the choice.
     void pickHold(int bars);
+    // The hold bars of the row shown alone while no exit blocks are loaded: the exit rule chosen
+    // stays, so a choice made among the blocks is there again once they are.
+    void setHoldBars(int bars);
     void switchEntry();
     void switchExit();
 

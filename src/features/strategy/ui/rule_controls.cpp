@@ -65,7 +65,7 @@ SpecOptionCard::SpecOptionCard(const SpecOption& option, QWidget* parent)
     }
     if (option.note) {
         column()->addSpacing(st.gapHair);
-        column()->addWidget(strategyText(*option.note, st.small, &VlPalette::faint, {}, st.noteLines));
+        column()->addWidget(strategyText(*option.note, st.smallFigures, &VlPalette::faint, {}, st.noteLines));
     }
     column()->addSpacing(st.gapTiny);
     column()->addWidget(strategyText(option.description, st.note, &VlPalette::faint, {}, st.descriptionLines));

@@ -77,9 +77,12 @@ QWidget* playbookSections(const QList<StrategyPlaybookSection>& sections) {
     return columnOf([&](QVBoxLayout* column) {
         for (int i = 0; i < sections.size(); ++i) {
             if (i > 0) column->addSpacing(st.gapMedium);
-            column->addWidget(strategyText(sections[i].title, st.bodyStrong, &VlPalette::text));
-            for (const QString& item : sections[i].items) {
-                column->addSpacing(st.gapHair);
+            // A section without a title starts with its first item, as the detail sections do.
+            const bool titled = !sections[i].title.trimmed().isEmpty();
+            if (titled) column->addWidget(strategyText(sections[i].title, st.bodyStrong, &VlPalette::text));
+            for (int j = 0; j < sections[i].items.size(); ++j) {
+                const QString& item = sections[i].items[j];
+                if (titled || j > 0) column->addSpacing(st.gapHair);
                 auto* row = new QHBoxLayout;
                 row->setSpacing(st.gapSmall);
                 // The dot in the items' line height stands in the middle of an item's first line.
@@ -133,7 +136,8 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
     setObjectName(QStringLiteral("strategy-detail-page"));
     auto* appBar = new VlPageHeader(QStringLiteral("战法"), QStringLiteral("strategy-detail-title"));
     appBar->addBackButton(QStringLiteral("/strategy"));
-    _title = appBar->title();
+    appBar->setTitleShrinksToFit();
+    _header = appBar;
     _edit = new VlButton(VlButtonVariant::tertiary, QStringLiteral("改"));
     _edit->setObjectName(QStringLiteral("strategy-detail-edit"));
     _edit->setTapTarget(true);
@@ -181,7 +185,7 @@ QString StrategyDetailPage::trainId() const {
 
 void StrategyDetailPage::show() {
     const StrategyExamples* examples = _examples.valueOrNull();
-    _title->setText(examples && !examples->name.isEmpty() ? examples->name : QStringLiteral("战法"));
+    _header->setTitle(examples && !examples->name.isEmpty() ? examples->name : QStringLiteral("战法"));
     showActions();
     vlShowAsync<StrategyExamples>(_view, _examples,
                                   [this](const StrategyExamples& e, QWidget*) { return buildBody(e); });
@@ -232,12 +236,9 @@ QWidget* StrategyDetailPage::buildBody(const StrategyExamples& examples) {
                 add(QStringLiteral("操作方式"), QStringLiteral("strategy-playbook"), playbookSections(strategy->playbook));
             if (strategy->backtest)
                 add(QStringLiteral("这套规则的回测"), QStringLiteral("strategy-backtest"), backtestNumbers(*strategy->backtest));
-            if (QWidget* link = lessonLink(*strategy)) {
-                column->addWidget(link, 0, Qt::AlignLeft);
-                column->addSpacing(st.gapSection);
-            }
+            if (QWidget* link = lessonLink(*strategy)) column->addWidget(link, 0, Qt::AlignLeft);
         }
-        column->addSpacing(st.gapEnd - st.gapSection);
+        column->addSpacing(st.gapEnd);
     });
 }
 

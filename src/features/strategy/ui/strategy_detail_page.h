@@ -15,6 +15,7 @@
 namespace vl {
 
 class VlAsyncView;
+class VlPageHeader;
 class VlButton;
 class VlTextLabel;
 
@@ -37,7 +38,7 @@ private:
     QCoro::Task<void> edit(TrainStrategy strategy);
 
     QString _strategyId;
-    VlTextLabel* _title;
+    VlPageHeader* _header;
     VlButton* _edit;
     VlButton* _train;
     std::optional<TrainStrategy> _editable;  // the own strategy the edit action opens

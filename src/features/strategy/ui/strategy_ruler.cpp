@@ -178,7 +178,7 @@ StrategyExampleCard::StrategyExampleCard(const StrategyExample& example, QWidget
     QVBoxLayout* column = box->column();
     column->addWidget(strategyFlow({strategyText(example.name, st.bodyStrong, &VlPalette::text),
                                     strategyText(example.eventDate, st.figures, &VlPalette::faint)},
-                                   st.gapSmall, 0));
+                                   st.gapSmall, 0, VlWrap::Align::center));
     if (example.entryPrice) {
         column->addSpacing(st.gapTiny);
         column->addWidget(strategyText(QStringLiteral("进场 ") + formatFixed(*example.entryPrice, 2), st.figures, &VlPalette::muted));

@@ -333,7 +333,12 @@ QWidget* StrategySpecSheet::exitSection() {
         _form.pickHold(bars);
         updateFooter();
     };
-    if (!blocks() || blocks()->exits.isEmpty()) return new SpecHoldRow(_form.hold, onHold);
+    if (!blocks() || blocks()->exits.isEmpty()) {
+        return new SpecHoldRow(_form.hold, [this](int bars) {
+            _form.setHoldBars(bars);
+            updateFooter();
+        });
+    }
     const QString rule = _form.exitRuleShown(blocks());
     return strategyExitPicker(
         blocks()->exits, rule, pick.preset, _form.hold,

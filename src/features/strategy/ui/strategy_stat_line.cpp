@@ -20,7 +20,7 @@ QWidget* cell(const QString& text, VlColorRole color) {
 
 QWidget* wrapOf(const QList<QWidget*>& cells) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
-    return strategyFlow(cells, st.gapMedium, st.gapHair);
+    return strategyFlow(cells, st.gapMedium, st.gapHair, VlWrap::Align::center);
 }
 
 QString gamesText(int n) { return QStringLiteral("练了 %1 局").arg(n); }

@@ -22,6 +22,7 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.note = c.font(12);
     s.small = c.font(11);
     s.figures = tabular(c.font(12));
+    s.smallFigures = tabular(c.font(11));
     s.figuresLarge = tabular(c.font(14));
 
     s.borderWidth = 1;

@@ -23,6 +23,7 @@ struct StrategyStyle {
     QFont note;         // 12
     QFont small;        // 11
     QFont figures;      // 12, tabular figures
+    QFont smallFigures; // 11, tabular figures
     QFont figuresLarge; // 14, tabular figures
 
     // Boxes

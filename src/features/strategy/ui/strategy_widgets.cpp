@@ -96,9 +96,10 @@ void StrategyField::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box, st.radiusSmall, st.radiusSmall);
 }
 
-QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing) {
+QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing, VlWrap::Align cross) {
     auto* holder = new QWidget;
     auto* flow = new VlWrap(spacing, runSpacing, holder);
+    flow->setCrossAlignment(cross);
     for (QWidget* child : children) flow->addWidget(child);
     strategyHeightForWidth(holder);
     return holder;

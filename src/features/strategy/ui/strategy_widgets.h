@@ -3,6 +3,7 @@
 // and the short notices of the strategy pages.
 
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_wrap.h"
 #include "design/theme/vl_palette.h"
 #include "features/strategy/ui/strategy_style.h"
 
@@ -62,8 +63,9 @@ private:
     QLineEdit* _edit;
 };
 
-// A widget holding a flow of the given widgets.
-QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing);
+// A widget holding a flow of the given widgets, each placed in its run's height by `cross`.
+QWidget* strategyFlow(const QList<QWidget*>& children, int spacing, int runSpacing,
+                      VlWrap::Align cross = VlWrap::Align::start);
 
 // A text line; `key` becomes its objectName.
 VlTextLabel* strategyText(const QString& text, const QFont& font, VlColorRole color, const QString& key = {},
