@@ -424,6 +424,10 @@ private slots:
             QVERIFY2(QFontMetricsF(fitted).horizontalAdvance(text) <= width,
                      qPrintable(QStringLiteral("%1 px at %2 px wide").arg(fitted.pixelSize()).arg(width)));
             QVERIFY(fitted.pixelSize() <= font.pixelSize());
+            // and no larger size would have fitted
+            QFont larger = fitted;
+            larger.setPixelSize(fitted.pixelSize() + 1);
+            QVERIFY(larger.pixelSize() >= font.pixelSize() || QFontMetricsF(larger).horizontalAdvance(text) > width);
         }
         QCOMPARE(vlFittedFont(font, text, full + 1), font);
     }

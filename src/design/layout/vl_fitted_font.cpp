@@ -10,15 +10,21 @@ QFont vlFittedFont(QFont font, const QString& text, qreal width) {
     if (needed <= width || needed <= 0) return font;
     const qreal scale = qMax<qreal>(0, width) / needed;
     // Qt keeps a font's size in one unit: a point size set on a pixel-sized font is ignored.
-    if (font.pointSizeF() > 0) {
+    if (font.pixelSize() <= 0) {
         font.setPointSizeF(qMax<qreal>(1, font.pointSizeF() * scale));
         return font;
     }
-    font.setPixelSize(qMax(1, qFloor(font.pixelSize() * scale)));
-    // Text does not shrink quite in step with its size (glyphs snap to whole pixels), so a size
-    // found by scale may still be a little too wide: a pixel less until it fits.
-    while (font.pixelSize() > 1 && QFontMetricsF(font).horizontalAdvance(text) > width)
-        font.setPixelSize(font.pixelSize() - 1);
+    // Text does not shrink quite in step with its size (glyphs snap to whole pixels): from the
+    // size the scale gives, the largest whole size that fits.
+    const int full = font.pixelSize();
+    const auto fits = [&](int px) {
+        font.setPixelSize(px);
+        return QFontMetricsF(font).horizontalAdvance(text) <= width;
+    };
+    int px = qBound(1, qFloor(full * scale), full - 1);
+    while (px > 1 && !fits(px)) --px;
+    while (px + 1 < full && fits(px + 1)) ++px;
+    font.setPixelSize(px);
     return font;
 }
 
