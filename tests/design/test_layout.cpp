@@ -2,6 +2,7 @@
 // measuring.
 
 #include "design/theme/vl_fonts.h"
+#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/controls/vl_text_label.h"
@@ -403,6 +404,32 @@ private slots:
         QVERIFY(label.layoutLines(80).size() > wide);
         VlThemeController::instance().setTextScale(1.0);
         QCOMPARE(label.layoutLines(80).size(), wide);
+    }
+
+    // A text that is shrunk to fit is never wider than its room, whatever the room: it is never
+    // cut, so an overflow would lose its end.
+    void fittedTextNeverRunsPastItsWidth_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("page title 17") << vlFont(17, 700) << QStringLiteral("ETF 分钟 · 双盲 A · 盘中急跌之后的反抽能不能追 · 第二轮复习");
+        QTest::newRow("figure 26") << vlNumFont(26, 600) << QStringLiteral("+12,345.67 (+12.35%)");
+        QTest::newRow("figure 12") << vlNumFont(12) << QStringLiteral("-1,234,567.89");
+    }
+    void fittedTextNeverRunsPastItsWidth() {
+        QFETCH(QFont, font);
+        QFETCH(QString, text);
+        const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+        for (int width = qCeil(full / 3); width <= qCeil(full); ++width) {
+            const QFont fitted = vlFittedFont(font, text, width);
+            QVERIFY2(QFontMetricsF(fitted).horizontalAdvance(text) <= width,
+                     qPrintable(QStringLiteral("%1 px at %2 px wide").arg(fitted.pixelSize()).arg(width)));
+            QVERIFY(fitted.pixelSize() <= font.pixelSize());
+            // and no larger size would have fitted
+            QFont larger = fitted;
+            larger.setPixelSize(fitted.pixelSize() + 1);
+            QVERIFY(larger.pixelSize() >= font.pixelSize() || QFontMetricsF(larger).horizontalAdvance(text) > width);
+        }
+        QCOMPARE(vlFittedFont(font, text, full + 1), font);
     }
 
     void linesHeightCountsLineSpacing() {

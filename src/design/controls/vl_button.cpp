@@ -1,5 +1,6 @@
 #include "design/controls/vl_button.h"
 
+#include "design/layout/vl_fitted_font.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/layout/vl_layout.h"
@@ -53,7 +54,7 @@ qreal VlButton::labelScale() const {
     if (!_fitText || !_iconName.isEmpty() || text().isEmpty()) return 1;
     // Short of room the padding gives way first, then the label shrinks, as painting fits it.
     const QFont& font = labelFont();
-    const QFont drawn = vlFontFitting(font, text(), width() - 2 * buttonStyle().iconGap);
+    const QFont drawn = vlFittedFont(font, text(), width() - 2 * buttonStyle().iconGap);
     return qreal(drawn.pixelSize()) / qMax(1, QFontInfo(font).pixelSize());
 }
 
@@ -151,7 +152,7 @@ void VlButton::paintEvent(QPaintEvent*) {
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
         if (_fitText && textWidth > content.width()) {
             const QRectF room = box.adjusted(st.iconGap, 0, -st.iconGap, 0);
-            painter.setFont(vlFontFitting(font, text(), room.width()));
+            painter.setFont(vlFittedFont(font, text(), room.width()));
             painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
             return;
         }

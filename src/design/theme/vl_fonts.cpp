@@ -65,14 +65,6 @@ QFont vlNumFontUnscaled(qreal px, int weight) {
     return font;
 }
 
-QFont vlFontFitting(const QFont& font, const QString& text, qreal width) {
-    QFont fitting = font;
-    if (fitting.pixelSize() <= 0) fitting.setPixelSize(qMax(1, QFontInfo(font).pixelSize()));
-    while (fitting.pixelSize() > 1 && QFontMetricsF(fitting).horizontalAdvance(text) > width)
-        fitting.setPixelSize(fitting.pixelSize() - 1);
-    return fitting;
-}
-
 QFont vlNumFont(qreal px, int weight) { return vlNumFontUnscaled(px * VlThemeController::instance().textScale(), weight); }
 
 }  // namespace vl

@@ -16,9 +16,6 @@ QFont vlFont(qreal px, int weight = 400, qreal letterSpacing = 0);
 // The same, unscaled: for measuring or painting at an already scaled size.
 QFont vlFontUnscaled(qreal px, int weight = 400, qreal letterSpacing = 0);
 
-// `font`, made smaller a pixel at a time until `text` fits on one line `width` wide (at least 1 px).
-QFont vlFontFitting(const QFont& font, const QString& text, qreal width);
-
 // Registers the embedded number face once; returns its family name ("" when it could not be loaded).
 QString vlLoadNumberFont();
 

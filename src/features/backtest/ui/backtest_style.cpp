@@ -2,15 +2,6 @@
 
 namespace vl {
 
-namespace {
-
-QFont tabular(QFont font) {
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-}  // namespace
-
 BacktestStyle BacktestStyle::build(const VlStyleContext& c) {
     BacktestStyle s;
     s.pageTitle = c.font(18, 600);
@@ -27,11 +18,11 @@ BacktestStyle BacktestStyle::build(const VlStyleContext& c) {
     s.f14Medium = c.font(14, 500);
     s.f14Strong = c.font(14, 600);
     s.f15Strong = c.font(15, 600);
-    s.figure = tabular(c.font(20, 600));
-    s.figureBig = tabular(c.font(26, 600));
-    s.figureHalf = tabular(c.font(17, 600));
-    s.figuresSmall = tabular(c.font(12));
-    s.chartLabel = tabular(c.font(10));
+    s.figure = c.numFont(20, 600);
+    s.figureBig = c.numFont(26, 600);
+    s.figureHalf = c.numFont(17, 600);
+    s.figuresSmall = c.numFont(12);
+    s.chartLabel = c.numFont(10);
 
     s.borderWidth = 1;
     s.radius = c.theme.brSm();

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
+#include "design/layout/vl_fitted_font.h"
 #include "design/controls/vl_copy_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_selectable_text.h"
@@ -76,7 +77,7 @@ private:
         const int side = qBound(0, qFloor((width() - addressWidth) / 2), st.fallbackPadding);
         _lines->setContentsMargins(side, st.fallbackPadding, side, st.fallbackPadding);
         _notice->setTextFont(st.fallback);
-        _site->setTextFont(vlFontFitting(st.fallback, _address, width() - 2 * side));
+        _site->setTextFont(vlFittedFont(st.fallback, _address, width() - 2 * side));
     }
 
     QString _address;

@@ -18,7 +18,7 @@ LobbyStyle LobbyStyle::build(const VlStyleContext& c) {
     st.radius = p.radius;
     st.small = c.font(12);
     st.smallBold = c.font(12, 600);
-    st.smallTabular = c.font(12);
+    st.smallTabular = c.numFont(12);
     st.body = c.font(14);
     st.label = c.font(13);
     st.labelBold = c.font(14, 600);

@@ -1,14 +1,6 @@
 #include "features/strategy/ui/strategy_style.h"
 
 namespace vl {
-namespace {
-
-QFont tabular(QFont font) {
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-}  // namespace
 
 StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     StrategyStyle s;
@@ -21,9 +13,9 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.value = c.font(13);
     s.note = c.font(12);
     s.small = c.font(11);
-    s.figures = tabular(c.font(12));
-    s.smallFigures = tabular(c.font(11));
-    s.figuresLarge = tabular(c.font(14));
+    s.figures = c.numFont(12);
+    s.smallFigures = c.numFont(11);
+    s.figuresLarge = c.numFont(14);
 
     s.borderWidth = 1;
     s.selectedBorderWidth = 2;

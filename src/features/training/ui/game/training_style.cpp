@@ -2,16 +2,6 @@
 
 namespace vl {
 
-namespace {
-
-// The UI fonts draw their digits at one width already; the hint keeps the family for figures.
-QFont tabular(QFont font) {
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
-}  // namespace
-
 TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     TrainingStyle s;
     s.f11 = c.font(11);
@@ -23,9 +13,9 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.f14Strong = c.font(14, 600);
     s.f15Strong = c.font(15, 600);
     s.title = c.text(VlTextRole::titleMedium).font;
-    s.figures12 = tabular(c.font(12));
-    s.figures15 = tabular(c.font(15, 600));
-    s.figureBig = tabular(c.font(26, 600));
+    s.figures12 = c.numFont(12);
+    s.figures15 = c.numFont(15, 600);
+    s.figureBig = c.numFont(26, 600);
     s.keycap = c.font(9, 600);
     s.mono12 = c.font(12);
     s.mono12.setStyleHint(QFont::Monospace);

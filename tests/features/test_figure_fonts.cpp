@@ -1,0 +1,49 @@
+// The figures the pages print in place (results, prices, stats) come from the number face, whose
+// digits are all one width, so a figure does not jitter as it changes on any system's fonts.
+
+#include <QtTest>
+
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_style.h"
+#include "features/backtest/ui/backtest_style.h"
+#include "features/lobby/ui/lobby_style.h"
+#include "features/strategy/ui/strategy_style.h"
+#include "features/training/ui/game/training_style.h"
+
+#include <QFontMetricsF>
+
+using namespace vl;
+
+class FigureFontsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageFiguresTakeTheNumberFace_data() {
+        QTest::addColumn<QFont>("font");
+        const TrainingStyle& training = vlStyle<TrainingStyle>();
+        QTest::newRow("game figures 12") << training.figures12;
+        QTest::newRow("game stat values 15") << training.figures15;
+        QTest::newRow("game result 26") << training.figureBig;
+        const BacktestStyle& backtest = vlStyle<BacktestStyle>();
+        QTest::newRow("backtest figure 20") << backtest.figure;
+        QTest::newRow("backtest figure 26") << backtest.figureBig;
+        QTest::newRow("backtest figure 17") << backtest.figureHalf;
+        QTest::newRow("backtest figures 12") << backtest.figuresSmall;
+        QTest::newRow("backtest curve labels 10") << backtest.chartLabel;
+        const StrategyStyle& strategy = vlStyle<StrategyStyle>();
+        QTest::newRow("strategy figures 12") << strategy.figures;
+        QTest::newRow("strategy figures 14") << strategy.figuresLarge;
+        QTest::newRow("lobby figures 12") << vlStyle<LobbyStyle>().smallTabular;
+    }
+    void pageFiguresTakeTheNumberFace() {
+        QFETCH(QFont, font);
+        QVERIFY(!vlLoadNumberFont().isEmpty());
+        QCOMPARE(font.families().value(0), vlLoadNumberFont());
+        const QFontMetricsF metrics(font);
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("1111.11")), metrics.horizontalAdvance(QStringLiteral("8888.88")));
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("+0.17%")), metrics.horizontalAdvance(QStringLiteral("+9.54%")));
+    }
+};
+
+QTEST_MAIN(FigureFontsTest)
+#include "test_figure_fonts.moc"
