@@ -550,7 +550,7 @@ QWidget* recipeBody(const DataRecipeView& view) {
         if (const std::optional<DataRecipe>& recipe = view.dataRecipe) {
             QString window = recipe->tsCode;
             if (const std::optional<QString> label = recipe->windowLabel()) window += QStringLiteral(" · ") + *label;
-            column->addWidget(reviewText(window, st.bodySemi, &VlPalette::text, QStringLiteral("review-recipe-window")));
+            column->addWidget(reviewText(window, st.numbers, &VlPalette::text, QStringLiteral("review-recipe-window")));
             column->addSpacing(st.gapTiny);
             QString digest = QStringLiteral("指纹 ") + recipe->shortDigest();
             if (recipe->adjAnchor) digest += QStringLiteral(" · 复权锚 ") + formatFixed(*recipe->adjAnchor, 3);

@@ -192,9 +192,10 @@ ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString
     const ReviewStyle& st = vlStyle<ReviewStyle>();
     auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall, st.tapPadding});
     box->setObjectName(key);
-    auto* line = reviewRow({reviewIcon(icon, st.iconLine, &VlPalette::muted), reviewText(text, st.note, &VlPalette::muted, {}, maxLines),
-                            reviewText(trailing, st.noteSemi, &VlPalette::muted, {}, 1)},
-                           st.gapSmall, 1);
+    // 8 px after the icon, 4 px before the trailing word.
+    QWidget* words = reviewRow({reviewText(text, st.note, &VlPalette::muted, {}, maxLines), reviewText(trailing, st.noteSemi, &VlPalette::muted, {}, 1)},
+                               st.gapRow, 0);
+    auto* line = reviewRow({reviewIcon(icon, st.iconLine, &VlPalette::muted), words}, st.gapSmall, 1);
     box->column()->addWidget(line);
     box->setOnTap(std::move(onTap));
     return box;
