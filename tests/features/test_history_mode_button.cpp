@@ -70,6 +70,31 @@ private slots:
         QVERIFY2(qAbs(textMiddle - arrowMiddle) <= 1.5,
                  qPrintable(QStringLiteral("text ink %1–%2, arrow ink %3–%4").arg(textTop).arg(textBottom).arg(arrowTop).arg(arrowBottom)));
     }
+
+    // Pressed with a finger on a narrow window (760 wide or less), it is at least 44 high there;
+    // elsewhere it keeps to its line. It follows the window as it is resized.
+    void tallOnANarrowWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("tall");
+        QTest::newRow("700") << 700 << true;
+        QTest::newRow("760") << 760 << true;
+        QTest::newRow("761") << 761 << false;
+        QTest::newRow("1360") << 1360 << false;
+    }
+    void tallOnANarrowWindow() {
+        QFETCH(int, width);
+        QFETCH(bool, tall);
+        QWidget page;
+        page.resize(width == 1360 ? 700 : 1360, 600);  // from the other side of the line
+        QWidget* button = historyModeButton(QStringLiteral("品类：全部"), {}, [](std::optional<QString>) {});
+        button->setParent(&page);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.resize(width, 600);
+        QCoreApplication::processEvents();
+        const int height = button->sizeHint().height();
+        QVERIFY2((height >= 44) == tall, qPrintable(QStringLiteral("%1 high").arg(height)));
+    }
 };
 
 QTEST_MAIN(HistoryModeButtonTest)

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "design/nav/vl_icon_button.h"
+
 #include "core/auth/auth_controller.h"
 #include "core/state/providers.h"
 #include "design/theme/vl_theme.h"
@@ -71,8 +73,13 @@ private slots:
         settle();
         auto* manage = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("history-manage")));
         QVERIFY(manage);
+        // The switch itself says which way it goes: an edit icon to start managing, a check to end.
+        QCOMPARE(qobject_cast<VlIconButton*>(manage)->iconName(), QStringLiteral("edit_note"));
         QTest::mouseClick(manage, Qt::LeftButton, {}, manage->rect().center());
         settle();
+        manage = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("history-manage")));
+        QCOMPARE(qobject_cast<VlIconButton*>(manage)->iconName(), QStringLiteral("check"));
+        QCOMPARE(manage->toolTip(), QStringLiteral("完成"));
         const int inset = 12;  // the row actions' padding
         for (const QString& id : {QStringLiteral("h-kept"), QStringLiteral("h-archived")}) {
             QWidget* tile = visibleChild(&page, QStringLiteral("record-") + id);

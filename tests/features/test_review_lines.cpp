@@ -67,16 +67,45 @@ private slots:
         QTEST(lines.won, "won");
     }
 
+    // The verdict card's tag and the curves' sentence call one game the same way on either side of
+    // the tie line: a difference that prints as 0.00 is a tie, any other a lead or a lag (a minute
+    // game 0.10 pp ahead once read "跑赢" over "打平").
+    void oneCallForTagAndSentence_data() {
+        QTest::addColumn<double>("pp");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("sentence");
+        const QString ahead = QStringLiteral("跑赢一直拿着"), behind = QStringLiteral("跑输一直拿着"), tie = QStringLiteral("和一直拿着打平");
+        QTest::newRow("level") << 0.0 << tie << "和「一直拿着」打平";
+        QTest::newRow("just inside, ahead") << 0.0049 << tie << "和「一直拿着」打平";
+        QTest::newRow("just inside, behind") << -0.0049 << tie << "和「一直拿着」打平";
+        QTest::newRow("at the line, ahead") << 0.005 << ahead << "比「一直拿着」多 0.01 个百分点";
+        QTest::newRow("at the line, behind") << -0.005 << behind << "比「一直拿着」少 0.01 个百分点";
+        QTest::newRow("just outside, ahead") << 0.006 << ahead << "比「一直拿着」多 0.01 个百分点";
+        QTest::newRow("just outside, behind") << -0.006 << behind << "比「一直拿着」少 0.01 个百分点";
+        QTest::newRow("a tenth ahead") << 0.10 << ahead << "比「一直拿着」多 0.10 个百分点";
+        QTest::newRow("a tenth behind") << -0.10 << behind << "比「一直拿着」少 0.10 个百分点";
+        QTest::newRow("half a point ahead") << 0.49 << ahead << "比「一直拿着」多 0.49 个百分点";
+        QTest::newRow("half a point behind") << -0.5 << behind << "比「一直拿着」少 0.50 个百分点";
+    }
+    void oneCallForTagAndSentence() {
+        QFETCH(double, pp);
+        QFETCH(QString, tag);
+        const VerdictLines lines = verdictLines(scoreOf(pp, 0.0, pp > 0));
+        QCOMPARE(lines.tag, tag);
+        QCOMPARE(lines.won, tag == QStringLiteral("跑赢一直拿着"));
+        const CurvePcts pcts{pp, 0.0, std::nullopt};
+        QFETCH(QString, sentence);
+        QCOMPARE(curveVerdict(pcts), sentence + QStringLiteral("。"));
+    }
+
     void curveSentences() {
-        QCOMPARE(curveCompare(QString(), QStringLiteral("「一直拿着」"), 0.49), QStringLiteral("和「一直拿着」打平"));
-        QCOMPARE(curveCompare(QString(), QStringLiteral("「一直拿着」"), 0.5), QStringLiteral("比「一直拿着」多 0.50 个百分点"));
         // A rule curve one point short hides the rule and the second half of the verdict.
         const QList<double> mine{1, 1.02, 1.05}, hold{1, 1.01, 1.02};
         const CurvePcts shortRule = curvePcts(mine, hold, {1, 1.1}, std::nullopt);
         QVERIFY(!shortRule.rule);
         QCOMPARE(curveVerdict(shortRule), QStringLiteral("比「一直拿着」多 3.00 个百分点。"));
         const CurvePcts full = curvePcts(mine, hold, {1, 1.0, 1.046}, std::nullopt);
-        QCOMPARE(curveVerdict(full), QStringLiteral("比「一直拿着」多 3.00 个百分点。拆开：你和照规则打平，照规则比「一直拿着」多 2.60 个百分点。"));
+        QCOMPARE(curveVerdict(full), QStringLiteral("比「一直拿着」多 3.00 个百分点。拆开：你比照规则多 0.40 个百分点，照规则比「一直拿着」多 2.60 个百分点。"));
         QCOMPARE(curveText(full), QStringLiteral("你 +5.00%、一直拿着 +2.00%、照规则 +4.60%。"));
     }
 

@@ -116,6 +116,33 @@ private slots:
         _prefsFile.reset();
     }
 
+    // The notes under the chart are made again as the review arrives and as a trip is looked at:
+    // the earlier ones leave at once, never standing beside the new ones.
+    void chartNotesShowOnce() {
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new ReviewChart(kId));
+        column->addStretch(1);
+        window.resize(900, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        const auto shown = [&](const QString& key) {
+            int n = 0;
+            for (QWidget* w : window.findChildren<QWidget*>(key))
+                if (w->isVisible()) ++n;
+            return n;
+        };
+        QCOMPARE(shown(QStringLiteral("review-chart-notes")), 1);
+        appContainer().notifier(hindsightProvider(kId)).toggle(3);
+        settle();
+        appContainer().notifier(hindsightProvider(kId)).toggle(5);
+        settle();
+        QCOMPARE(shown(QStringLiteral("review-chart-notes")), 1);
+        QCOMPARE(shown(QStringLiteral("hindsight-banner")), 1);
+    }
+
     void chartHeightFollowsTheWindow() {
         _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
         QWidget window;

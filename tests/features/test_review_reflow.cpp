@@ -3,12 +3,15 @@
 
 #include <QtTest>
 
+#include <QFontMetricsF>
 #include <QVBoxLayout>
 
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_palette.h"
 #include "features/training/model/session_review.h"
+#include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/views/review_blocks.h"
+#include "features/training/ui/views/score_grid.h"
 #include "features/training/ui/views/review_widgets.h"
 
 using namespace vl;
@@ -53,6 +56,35 @@ private slots:
         auto* label = window.findChild<VlTextLabel*>(key);
         QVERIFY(label);
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
+    }
+
+    // The score grid's figures are never cut: in the narrowest cell a long one is drawn smaller.
+    void aScoreFigureIsDrawnWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("one narrow column") << 118;
+        QTest::newRow("four columns") << 500;
+    }
+    void aScoreFigureIsDrawnWhole() {
+        QFETCH(int, width);
+        Scorecard score;
+        score.totalFee = 123456789012;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new ScoreGrid(score, 3725, QStringLiteral("天")));
+        column->addStretch();
+        window.resize(width, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        const QList<VlTextLabel*> values = window.findChildren<VlTextLabel*>(QStringLiteral("score-value"));
+        QCOMPARE(values.size(), 10);
+        for (const VlTextLabel* value : values) {
+            const auto* fit = qobject_cast<const TrFitLabel*>(value);
+            const QFont drawn = fit ? fit->fittedFont(value->width()) : value->textFont();
+            QVERIFY2(QFontMetricsF(drawn).horizontalAdvance(value->text()) <= value->width(),
+                     qPrintable(QStringLiteral("%1 in %2 px").arg(value->text()).arg(value->width())));
+        }
     }
 
     // A wide chip has straight top and bottom edges between two round ends, not an oval outline.

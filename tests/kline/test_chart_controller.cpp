@@ -73,6 +73,18 @@ const VlGraph& graphOf(const VlChartController& c, const char* panel, const char
     return *c.chart()->panel(QString::fromLatin1(panel))->graph(QString::fromLatin1(graph));
 }
 
+// The boxes the marks' labels are drawn in, by id: the wave labels and fill chips keep clear of each
+// other, so one may be drawn away from its own box.
+QHash<QString, QRectF> drawnLabelBoxes(const VlChartController& c, const VlViewport& v) {
+    QList<std::shared_ptr<VlMarker>> labels;
+    for (const auto& m : graphOf(c, "p-price", "candle").markers())
+        if (m->kind == VlMarkerKind::label) labels << m;
+    const QList<QRectF> boxes = vlLayerLabelBoxes(v, c.chart()->style().marker, labels);
+    QHash<QString, QRectF> byId;
+    for (qsizetype i = 0; i < labels.size(); ++i) byId.insert(labels[i]->id, boxes[i]);
+    return byId;
+}
+
 // The centre of a row in the price panel, at a price's height.
 QPointF at(const VlChartController& c, double row, double price) {
     const VlPanelLayout& panel = c.chart()->layout().panels.front();
@@ -951,12 +963,12 @@ private slots:
         marks.fills = {VlFillMark{at + rowOffset, extreme.coords[0].value, buy, false, "B"}};
         if (wave) marks.waves = {VlWaveMark{at, at + 3, 1.5, v.valueAt(v.yOf(extreme.coords[0].value) + 4)}};
         c->setPositionMarks(marks);
-        const auto box = [&](const QString& id) { return vlMarkerLabelBox(v, c->chart()->style().marker, *candle.marker(id)); };
-        const QRectF label = box(atHigh ? "chrome-hi" : "chrome-lo");
+        const QHash<QString, QRectF> drawn = drawnLabelBoxes(*c, v);
+        const QRectF label = vlMarkerLabelBox(v, c->chart()->style().marker, *candle.marker(atHigh ? "chrome-hi" : "chrome-lo"));
         QVERIFY(v.area().contains(label));
         for (const QString& id : {QStringLiteral("pos-fill-0"), QStringLiteral("pos-wave-0-t")})
             if (candle.marker(id))
-                QVERIFY2(!label.intersects(box(id)), qPrintable(id));
+                QVERIFY2(!label.intersects(drawn.value(id)), qPrintable(id));
     }
 
     // A wave label and a fill chip hanging from one bar on the same side: the chip steps out beyond
@@ -978,6 +990,38 @@ private slots:
         c->setPositionMarks(marks);
         const auto box = [&](const char* id) { return vlMarkerLabelBox(v, c->chart()->style().marker, *candle.marker(QLatin1String(id))); };
         QVERIFY(!box("pos-wave-0-t").intersects(box("pos-fill-0")));
+    }
+
+    // Wave labels and fill chips of neighbouring bars: however narrow the bars, none covers another
+    // as it is drawn (at 700 wide a sell's "S" on the next bar covered the sign of "-3.5%").
+    void marksOfNeighbouringBarsNeverCoverEachOther_data() {
+        QTest::addColumn<int>("width");
+        for (const int width : {480, 700, 1000, 1360}) QTest::newRow(qPrintable(QStringLiteral("%1 wide").arg(width))) << width;
+    }
+    void marksOfNeighbouringBarsNeverCoverEachOther() {
+        QFETCH(int, width);
+        const auto c = built(120, QSizeF(width, 420));
+        c->fitAll();
+        c->chart()->rescaleValues();
+        const QList<KlineBar> all = bars(120);
+        VlPositionMarks marks;
+        marks.waves = {VlWaveMark{60, 70, -3.5, all[60].close}, VlWaveMark{30, 45, 6.2, all[30].close}};
+        marks.fills = {VlFillMark{61, all[61].close, false, false, "S"}, VlFillMark{59, all[59].close + 1, false, false, "S"},
+                       VlFillMark{31, all[31].close, true, false, "B"}, VlFillMark{29, all[29].close - 1, true, true, "B"},
+                       VlFillMark{62, all[62].close, false, true, QStringLiteral("标")}, VlFillMark{60, all[60].close, false, false, "S"}};
+        c->setPositionMarks(marks);
+        const VlGraph& candle = graphOf(*c, "p-price", "candle");
+        const VlViewport v = c->chart()->viewportOf(c->chart()->layout().panels.front(), u"price");
+        QList<std::shared_ptr<VlMarker>> labels;
+        for (const auto& m : candle.markers())
+            if (m->keepsClear) labels << m;
+        QCOMPARE(labels.size(), 8);
+        const QList<QRectF> boxes = vlLayerLabelBoxes(v, c->chart()->style().marker, labels);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            for (qsizetype j = i + 1; j < boxes.size(); ++j)
+                QVERIFY2(!boxes[i].intersects(boxes[j]), qPrintable(labels[i]->id + QStringLiteral(" under ") + labels[j]->id));
+        // The wave labels, drawn first, stay where they hang.
+        QCOMPARE(boxes[0], vlMarkerLabelBox(v, c->chart()->style().marker, *labels[0]));
     }
 
     // A wave label on the first bar in sight, whose box centred on that bar would reach past the

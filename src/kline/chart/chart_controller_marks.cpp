@@ -50,6 +50,13 @@ QString waveText(const VlWaveMark& wave) {
     return formatSignedPercent(wave.changePct, 1);
 }
 
+// Wave labels and fill chips on narrow bars reach over the neighbouring bars' labels (a sell's "S"
+// over the sign of "-3.5%"): at any width, a later one moves out of the way of the earlier ones.
+std::shared_ptr<VlMarker> clearOfOthers(std::shared_ptr<VlMarker> m) {
+    m->keepsClear = true;
+    return m;
+}
+
 QString minuteDotId(int row) { return QStringLiteral("mday-%1").arg(row); }
 
 // The candle graph's layers of markers: the marks under the minute-day dots, then the selected row,
@@ -151,16 +158,15 @@ void VlChartController::applyMarks() {
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
         ++stacked[{row, rising}];
-        add(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, text,
-                  rising ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale)));
+        add(clearOfOthers(label(QStringLiteral("pos-wave-%1-t").arg(j), {double(row), wave.labelPrice}, text,
+                                rising ? kBottomCentre : kTopCentre, waveLabelTheme(theme, color, _scale))));
     }
     for (qsizetype j = 0; j < _positionMarks.fills.size(); ++j) {
         const VlFillMark& fill = _positionMarks.fills[j];
         const int row = _source.viewRowOfBarIndex(fill.barIndex);
         const double out = 1 + 2 * stacked[{row, fill.isBuy}]++;  // the k-th hangs k boxes further out
-        add(label(QStringLiteral("pos-fill-%1").arg(j), {double(row), fill.price}, fill.label,
-                  QPointF(0, fill.isBuy ? out : -out),
-                  fillMarkTheme(theme, fill.forced, fill.isBuy, _scale)));
+        add(clearOfOthers(label(QStringLiteral("pos-fill-%1").arg(j), {double(row), fill.price}, fill.label,
+                                QPointF(0, fill.isBuy ? out : -out), fillMarkTheme(theme, fill.forced, fill.isBuy, _scale))));
     }
     if (_drill && _source.period() == VlPeriod::day) {
         const std::array<int, 2> ends{_drill->from, _drill->to};
@@ -306,12 +312,9 @@ double VlChartController::labelDodge(const QRectF& area, const QRectF& box) cons
     // Only the marks that can reach into the panel: measuring a long game's every chip would cost
     // more than the step.
     QList<QRectF> taken;
-    for (const auto& m : _marks) {
-        const bool chip = m->id.startsWith(QLatin1String("pos-fill-"));
-        const bool waveLabel = m->id.startsWith(QLatin1String("pos-wave-")) && m->id.endsWith(QLatin1String("-t"));
-        if (m->kind == VlMarkerKind::label && (chip || waveLabel) && !vlMarkerClearlyOutside(*m, mapping))
-            taken << vlMarkerLabelBox(mapping, _chart->style().marker, *m);
-    }
+    const QList<QRectF> boxes = vlLayerLabelBoxes(mapping, _chart->style().marker, _marks);
+    for (qsizetype i = 0; i < _marks.size(); ++i)
+        if (_marks[i]->keepsClear && !boxes[i].isNull()) taken << boxes[i];
     const auto clear = [&](double dx) {
         const QRectF moved = box.translated(dx, 0);
         return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(moved); });

@@ -175,6 +175,7 @@ HistoryPage::~HistoryPage() = default;
 void HistoryPage::show() {
     const bool managing = _loader->managing();
     _manage->setChecked(managing);
+    _manage->setIconName(managing ? QStringLiteral("check") : QStringLiteral("edit_note"));
     _manage->setToolTip(managing ? QStringLiteral("完成") : QStringLiteral("管理记录"));
     if (_loader->loading()) {
         _view->setState(VlAsyncState::loading());

@@ -25,6 +25,7 @@ struct LobbyStyle {
 
     // History rows.
     int rowMinHeight = 47, rowPadX = 12, rowPadY = 8, rowDesktopFrom = 760;
+    int modeButtonPadNarrow = 14;
     int dateWide = 64, dateNarrow = 56, scoreWidth = 118, resultWide = 92, resultNarrow = 78, holdWidth = 76, leadWidth = 64;
     int disclosure = 24, progressHeight = 3, progressRadius = 2;
     int skeletonWideFrom = 760, skeletonRowsWide = 6, skeletonRowsNarrow = 4;

@@ -62,10 +62,14 @@ void paintGraphs(QPainter& painter, const VlChart& chart, const VlPanelLayout& p
         const VlViewport viewport = chart.viewportOf(panel, graph->valueViewportId());
         for (const auto& [depth, layer] : graph->layers()) {
             const auto [first, last] = shownSpan(layer, viewport);
+            // A layer in the order of points holds dots, one per row, that never meet.
+            const QList<QRectF> boxes = layer.byPoint ? QList<QRectF>() : vlLayerLabelBoxes(viewport, style.marker, layer.markers);
             for (qsizetype i = first; i < last; ++i) {
                 const VlMarker& marker = *layer.markers[i];
-                if (&marker != dragged && marker.kind != VlMarkerKind::band && !vlMarkerClearlyOutside(marker, viewport))
-                    vlPaintMarker(painter, viewport, style.marker, marker);
+                if (&marker == dragged || marker.kind == VlMarkerKind::band || vlMarkerClearlyOutside(marker, viewport)) continue;
+                std::optional<QRectF> box;
+                if (marker.kind == VlMarkerKind::label && !boxes.isEmpty()) box = boxes[i];
+                vlPaintMarker(painter, viewport, style.marker, marker, box);
             }
         }
     }

@@ -71,6 +71,9 @@ public:
     QPointF alignment;
     std::optional<ChartMarkerStyle> style;  // none: the chart's default marker style
     bool hitTest = true;
+    // Labels only: drawn clear of the earlier labels of its layer that keep clear too, moved away
+    // from its anchor (the way its alignment hangs it) as far as that takes.
+    bool keepsClear = false;
     double size = 0;  // circles: diameter in value units
     std::shared_ptr<VlDragHandler> dragHandler;
 };

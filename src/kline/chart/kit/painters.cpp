@@ -295,8 +295,42 @@ QRectF vlMarkerLabelBox(const VlViewport& viewport, const ChartMarkerStyle& fall
     return box;
 }
 
+namespace {
+
+// The box moved away from its anchor (down for a label hung below it, else up) past every taken box
+// it meets. Each move goes one way only, so the box passes each taken one at most once.
+QRectF keptClear(QRectF box, double hang, const QList<QRectF>& taken) {
+    constexpr double kGap = 1;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& t : taken)
+            if (t.intersects(box)) {
+                box.moveTop(hang > 0 ? t.bottom() + kGap : t.top() - kGap - box.height());
+                moved = true;
+            }
+    }
+    return box;
+}
+
+}  // namespace
+
+QList<QRectF> vlLayerLabelBoxes(const VlViewport& viewport, const ChartMarkerStyle& fallback,
+                                const QList<std::shared_ptr<VlMarker>>& markers) {
+    QList<QRectF> boxes(markers.size());
+    QList<QRectF> taken;
+    for (qsizetype i = 0; i < markers.size(); ++i) {
+        const VlMarker& marker = *markers[i];
+        if (marker.kind != VlMarkerKind::label || vlMarkerClearlyOutside(marker, viewport)) continue;
+        boxes[i] = vlMarkerLabelBox(viewport, fallback, marker);
+        if (!marker.keepsClear) continue;
+        boxes[i] = keptClear(boxes[i], marker.alignment.y(), taken);
+        taken << boxes[i];
+    }
+    return boxes;
+}
+
 void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& fallback,
-                   const VlMarker& marker) {
+                   const VlMarker& marker, std::optional<QRectF> labelBox) {
     const ChartMarkerStyle& style = marker.style ? *marker.style : fallback;
     const QRectF& area = viewport.area();
     const QList<QPointF> at = vlMarkerAnchors(marker, viewport);
@@ -318,7 +352,8 @@ void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMar
         if (at.size() >= 2) painter.drawPolyline(QPolygonF(at));
         break;
     case VlMarkerKind::label:
-        vlPaintLabel(painter, vlMarkerLabelBox(viewport, fallback, marker), labelStyleOf(style, fallback), marker.text);
+        vlPaintLabel(painter, labelBox.value_or(vlMarkerLabelBox(viewport, fallback, marker)), labelStyleOf(style, fallback),
+                     marker.text);
         break;
     case VlMarkerKind::fib:
         if (marker.coords.size() >= 2) paintFib(painter, viewport, style, fallback, marker);

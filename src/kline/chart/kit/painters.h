@@ -3,10 +3,13 @@
 // snapped to whole pixels so a 1 px wick is one pixel and a body sits centred on it.
 
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <array>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <span>
 
 #include "design/theme/chart_style.h"
@@ -14,7 +17,6 @@
 
 class QPainter;
 class QPen;
-class QRectF;
 
 namespace vl {
 
@@ -53,8 +55,9 @@ QSizeF vlLabelSize(const ChartLabelStyle& style, const QString& text);
 void vlPaintLabel(QPainter& painter, const QRectF& box, const ChartLabelStyle& style, const QString& text);
 
 // An overlay marker in the graph area of `viewport`, with the chart's marker style as default.
+// A label is drawn in `labelBox` when one is given (see vlLayerLabelBoxes).
 void vlPaintMarker(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& fallback,
-                   const VlMarker& marker);
+                   const VlMarker& marker, std::optional<QRectF> labelBox = std::nullopt);
 // The control handles at the marker's anchors.
 void vlPaintHandles(QPainter& painter, const VlViewport& viewport, const ChartMarkerStyle& fallback,
                     const VlMarker& marker);
@@ -63,5 +66,10 @@ void vlPaintDot(QPainter& painter, QPointF centre, const ChartHandleStyle& style
 // The box a label marker is drawn in (after its style's sideways shift), kept inside the area
 // when its anchor lies there.
 QRectF vlMarkerLabelBox(const VlViewport& viewport, const ChartMarkerStyle& fallback, const VlMarker& marker);
+// The boxes the labels of one layer are drawn in, by position: each label's own box, moved for one
+// that keeps clear out of the way of the earlier ones that do. Empty for markers that are not
+// labels and for labels anchored too far outside to show.
+QList<QRectF> vlLayerLabelBoxes(const VlViewport& viewport, const ChartMarkerStyle& fallback,
+                                const QList<std::shared_ptr<VlMarker>>& markers);
 
 }  // namespace vl

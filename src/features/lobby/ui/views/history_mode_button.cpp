@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
+#include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
 #include "features/lobby/ui/lobby_style.h"
 
@@ -25,7 +26,14 @@ QWidget* historyModeButton(const QString& face, const HistoryModes& modes, std::
     button->setToolTip(QStringLiteral("按品类筛选"));
     button->setAccessibleName(face);
     auto* row = new QHBoxLayout(button);
-    row->setContentsMargins(st.s8, st.s4, st.s8, st.s4);
+    // Taller on a narrow window, where it is pressed with a finger.
+    const auto pad = [row](const VlLayout& layout) {
+        const LobbyStyle& s = vlStyle<LobbyStyle>();
+        const int vertical = layout.narrow ? s.modeButtonPadNarrow : s.s4;
+        row->setContentsMargins(s.s8, vertical, s.s8, vertical);
+    };
+    pad(VlLayout::of(button));
+    VlLayout::watch(button, pad);
     row->setSpacing(0);
     row->addWidget(new VlTextLabel(face, st.small, &VlPalette::muted), 0, Qt::AlignVCenter);
     auto* arrow = new VlIconView(QStringLiteral("arrow_drop_down"), st.iconMedium);

@@ -81,7 +81,7 @@ public:
         setObjectName(QStringLiteral("topbar-wide-actions"));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(vlStyle<LobbyStyle>().s4);
+        row->setSpacing(0);  // the 8 px after the data-site link are a spacer of their own
         for (QWidget* action : actions) row->addWidget(action, 0, Qt::AlignVCenter);
         VlLayout::watch(this, [this](const VlLayout& layout) { follow(layout); });
     }

@@ -94,7 +94,7 @@ QWidget* NoteField::buildEditor() {
         column->addSpacing(st.gapRow);
         auto* field = new NoteEdit;
         _edit = field->edit;
-        _edit->setText(clipNote(_note.value_or(QString()), _noteMax));
+        setEditorText(clipNote(_note.value_or(QString()), _noteMax));
         connect(_edit, &QLineEdit::textEdited, this, [this] { clipToMax(); });
         connect(_edit, &QLineEdit::returnPressed, this, [this] { save(); });
         _saveButton = new VlButton(VlButtonVariant::tonal, QStringLiteral("记下"));
@@ -138,11 +138,19 @@ void NoteField::refresh() {
     }
 }
 
+// The field refuses what goes past the maximum, whichever way it came in; what was there stays.
 void NoteField::clipToMax() {
-    if (noteLength(_edit->text()) <= _noteMax) return;
-    const int cursor = _edit->cursorPosition();
-    _edit->setText(clipNote(_edit->text(), _noteMax));
-    _edit->setCursorPosition(std::min(cursor, int(_edit->text().size())));
+    if (noteLength(_edit->text()) > _noteMax) {
+        const NoteFit fit = fitNoteEdit(_shown, _edit->text(), _noteMax);
+        _edit->setText(fit.text);
+        _edit->setCursorPosition(fit.cursor);
+    }
+    _shown = _edit->text();
+}
+
+void NoteField::setEditorText(const QString& text) {
+    _edit->setText(text);
+    _shown = text;
 }
 
 void NoteField::setInputs(const QString& sessionId, const std::optional<QString>& note, int noteMax, bool focus) {
@@ -159,7 +167,7 @@ void NoteField::setInputs(const QString& sessionId, const std::optional<QString>
         _busy = false;
         if (_pin) _pin->deleteLater();
         _pin = nullptr;
-        if (_edit) _edit->setText(clipNote(note.value_or(QString()), _noteMax));
+        if (_edit) setEditorText(clipNote(note.value_or(QString()), _noteMax));
         refresh();
     }
     if (focusNow && _edit) _edit->setFocus();
@@ -190,7 +198,7 @@ QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
         _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再记"), QStringLiteral("没存上，再试一次"));
     } else {
         _saved = stored.value_or(QString());
-        if (_edit) _edit->setText(*_saved);
+        if (_edit) setEditorText(*_saved);
     }
     refresh();
 }
@@ -219,7 +227,10 @@ void NotePinRow::show() {
     button->setEnabled(!_busy);
     const bool pin = !_pinned;
     connect(button, &QPushButton::clicked, this, [this, pin] { fireAndForget(run(pin), QStringLiteral("pin a session note")); });
-    QList<QWidget*> parts{reviewIcon(_pinned ? QStringLiteral("push_pin") : QStringLiteral("push_pin"), st.iconPin, colour),
+    QWidget* icon = _pinned ? reviewIcon(QStringLiteral("push_pin"), st.iconPin, colour)
+                            : reviewOutlinedIcon(QStringLiteral("push_pin"), st.iconPin, colour);
+    icon->setObjectName(QStringLiteral("note-pin-icon"));
+    QList<QWidget*> parts{icon,
                           reviewText(_pinned ? QStringLiteral("接下来每一局都摆在下单按钮上方") : QStringLiteral("把这一条带进接下来每一局"),
                                      st.note, colour, QStringLiteral("note-pin-text"), 2),
                           button};

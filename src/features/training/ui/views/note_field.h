@@ -37,6 +37,7 @@ private:
     QWidget* buildEditor();
     void refresh();
     void clipToMax();
+    void setEditorText(const QString& text);
     QCoro::Task<void> run(QString sessionId, QString text);
 
     QString _sessionId;
@@ -46,6 +47,7 @@ private:
     std::optional<QString> _saved;
     std::optional<QString> _error;
     bool _busy = false;
+    QString _shown;  // the editor's text before the edit under way (an edit may not leave it longer than the maximum)
     QVBoxLayout* _layout;
     QPointer<QWidget> _current;
     QLineEdit* _edit = nullptr;

@@ -91,19 +91,22 @@ QWidget* prevCompare(const TrainPrev& prev, const PrevNow& now) {
     auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("prev-compare"));
     QVBoxLayout* column = card->column();
-    column->addWidget(reviewRow({reviewIcon(QStringLiteral("replay"), st.iconChip, &VlPalette::muted),
-                                 reviewText(QStringLiteral("这次 vs 上次"), st.bodySemi, &VlPalette::text, {}, 1),
-                                 reviewText(prevWindowNote(prev, now), st.note, &VlPalette::faint, QStringLiteral("prev-window-note"), 1)},
-                                st.gapTiny, 2));
+    QWidget* title = reviewRow({reviewIcon(QStringLiteral("replay"), st.iconChip, &VlPalette::muted),
+                                reviewText(QStringLiteral("这次 vs 上次"), st.bodySemi, &VlPalette::text, {}, 1)},
+                               st.gapTiny, 1);
+    column->addWidget(reviewRow({title, reviewText(prevWindowNote(prev, now), st.note, &VlPalette::faint, QStringLiteral("prev-window-note"), 1)},
+                                st.gapSmall, 1));
     const QList<PrevRow> rows = prevRows(prev, now);
     if (!rows.isEmpty()) column->addSpacing(st.gapBox);
     for (const PrevRow& row : rows) {
         auto* label = reviewText(row.label, st.note, &VlPalette::muted, {}, 1);
         label->setFixedWidth(int(st.prevLabelWidth));
-        auto* line = reviewRow({label, reviewText(row.before, st.body, &VlPalette::faint, {}, 1),
-                                reviewIcon(QStringLiteral("arrow_forward"), st.iconArrow, &VlPalette::faint),
-                                reviewText(row.after, st.bodySemi, betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
-                               st.gapSmall, 3);
+        // The label's box is its column; the arrow has 8 px on either side.
+        QWidget* change = reviewRow({reviewText(row.before, st.body, &VlPalette::faint, {}, 1),
+                                     reviewIcon(QStringLiteral("arrow_forward"), st.iconArrow, &VlPalette::faint),
+                                     reviewText(row.after, st.bodySemi, betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
+                                    st.gapSmall, 2);
+        auto* line = reviewRow({label, change}, 0, 1);
         column->addWidget(line);
         column->addSpacing(st.gapSmall);
     }

@@ -336,7 +336,10 @@ QWidget* walletChip(VlSheetRoute* route, const WalletChange& change) {
     const ReviewStyle& st = rs();
     auto* chip = new ReviewChip(QStringLiteral("celebration"), QStringLiteral("+%1 爆竹 · 余额 %2").arg(change.delta).arg(change.balance), &VlPalette::accent);
     chip->setObjectName(QStringLiteral("reveal-wallet-change"));
-    chip->row()->addSpacing(st.gapTiny - st.gapRow);
+    // 4 px after the icon, 2 px before the chevron: the row's own spacing set aside for the two.
+    chip->row()->setSpacing(0);
+    chip->row()->insertSpacing(1, st.gapRow);
+    chip->row()->addSpacing(st.gapTiny);
     chip->row()->addWidget(reviewIcon(QStringLiteral("chevron_right"), st.iconChip, &VlPalette::accent));
     auto* tap = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusPill, {}});
     tap->setObjectName(QStringLiteral("reveal-wallet-open"));

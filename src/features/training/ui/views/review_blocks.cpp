@@ -273,13 +273,12 @@ QWidget* tradeList(const SessionReview& review, const QString& sessionId, bool t
         column->parentWidget()->setObjectName(QStringLiteral("trade-list"));
         QList<QWidget*> heading{reviewText(QStringLiteral("逐笔"), st.heading, &VlPalette::text, {}, 1)};
         if (tapToSeek) heading << reviewText(QStringLiteral("（点一下回到那一刻）"), st.note, &VlPalette::faint, QStringLiteral("trip-hint"), 1);
-        int stretch = -1;
-        if (const std::optional<QString> summary = exitSummary(review.exitJudged, review.exitEarly)) {
-            stretch = int(heading.size());
-            heading << reviewText(*summary, st.note, review.exitEarly < 1 ? &VlPalette::faint : &VlPalette::accent, QStringLiteral("exit-summary"));
-        }
-        QWidget* head = reviewRow(heading, st.gapRow, stretch, Qt::AlignBottom);
-        if (stretch >= 0) static_cast<QHBoxLayout*>(head->layout())->insertSpacing(stretch, st.gapRow);
+        const std::optional<QString> summary = exitSummary(review.exitJudged, review.exitEarly);
+        QWidget* head = reviewRow(heading, st.gapRow, -1, Qt::AlignBottom);
+        if (summary)  // 8 px after the heading, the rest of the width
+            head = reviewRow({head, reviewText(*summary, st.note, review.exitEarly < 1 ? &VlPalette::faint : &VlPalette::accent,
+                                               QStringLiteral("exit-summary"))},
+                             st.gapSmall, 1, Qt::AlignBottom);
         column->addWidget(head);
         column->addSpacing(st.gapSmall);
         if (review.trips.isEmpty() && review.openLots.isEmpty()) {
@@ -551,7 +550,7 @@ QWidget* recipeBody(const DataRecipeView& view) {
         if (const std::optional<DataRecipe>& recipe = view.dataRecipe) {
             QString window = recipe->tsCode;
             if (const std::optional<QString> label = recipe->windowLabel()) window += QStringLiteral(" · ") + *label;
-            column->addWidget(reviewText(window, st.bodySemi, &VlPalette::text, QStringLiteral("review-recipe-window")));
+            column->addWidget(reviewText(window, st.numbers, &VlPalette::text, QStringLiteral("review-recipe-window")));
             column->addSpacing(st.gapTiny);
             QString digest = QStringLiteral("指纹 ") + recipe->shortDigest();
             if (recipe->adjAnchor) digest += QStringLiteral(" · 复权锚 ") + formatFixed(*recipe->adjAnchor, 3);

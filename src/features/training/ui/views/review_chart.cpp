@@ -28,6 +28,12 @@ namespace {
 
 const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
+// Out of the layout at once, so that the notes or banner replacing it never stand beside it.
+void retire(QWidget* widget) {
+    widget->hide();
+    widget->deleteLater();
+}
+
 // The bars of the chart in hindsight: the first h + 1 (at least one), else all of them.
 QList<KlineBar> playedBars(const QList<KlineBar>& bars, std::optional<int> hindsight) {
     if (!hindsight) return bars;
@@ -210,7 +216,7 @@ void ReviewChart::show() {
     const SessionView* view = _session.valueOrNull();
     if (!view) {
         if (_box) _box->deleteLater();
-        if (_notes) _notes->deleteLater();
+        if (_notes) retire(_notes);
         _key.reset();
         QWidget* next = nullptr;
         if (_session.hasError() && !_review.hasError()) {
@@ -233,13 +239,13 @@ void ReviewChart::show() {
     if (!_chart) buildBox(*view);
     load(*view, review, marks);
     _controller->applyTheme(VlTheme::of(this));
-    if (_banner) _banner->deleteLater();
+    if (_banner) retire(_banner);
     if (_hindsight) {
         _banner = hindsightBanner(*_hindsight, _sessionId);
         static_cast<QVBoxLayout*>(_box->layout())->insertWidget(0, _banner);
     }
     _box->setFixedHeight(boxHeight());
-    if (_notes) _notes->deleteLater();
+    if (_notes) retire(_notes);
     _notes = reviewChartNotes(review, *view, _hindsight);
     if (_notes) _layout->addWidget(_notes);
 }

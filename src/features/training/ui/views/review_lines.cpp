@@ -35,9 +35,13 @@ QString priceText(double price, VlPriceDigits digits) {
     return digits.text(price, size >= 100 ? 1 : size >= 10 ? 2 : 3);
 }
 
+PpCall callOfDifference(double pp) {
+    if (!std::isfinite(pp) || formatFixed(std::fabs(pp), 2) == QLatin1String("0.00")) return PpCall::tie;
+    return pp > 0 ? PpCall::ahead : PpCall::behind;
+}
+
 VerdictLines verdictLines(const Scorecard& score) {
     VerdictLines out;
-    out.won = score.beatBenchmark.value_or(false);
     if (!score.beatBenchmark || !score.benchmarkReturnPct) {
         out.detail = QStringLiteral("这一局没有可比的「一直拿着」区间，基准算不出");
         out.tag = QStringLiteral("无对照");
@@ -47,7 +51,11 @@ VerdictLines verdictLines(const Scorecard& score) {
     const QString word = (r > 0 || b > 0) ? (r >= b ? QStringLiteral("多赚") : QStringLiteral("少赚"))
                                           : (r >= b ? QStringLiteral("少亏") : QStringLiteral("多亏"));
     out.detail = QStringLiteral("同期买入并持有 %1%，你%2 %3 个百分点").arg(formatSigned(b, 2), word, fixed(std::fabs(d), 2));
-    out.tag = *score.beatBenchmark ? QStringLiteral("跑赢一直拿着") : QStringLiteral("跑输一直拿着");
+    const PpCall call = callOfDifference(d);
+    out.won = call == PpCall::ahead;
+    out.tag = call == PpCall::ahead  ? QStringLiteral("跑赢一直拿着")
+              : call == PpCall::tie ? QStringLiteral("和一直拿着打平")
+                                    : QStringLiteral("跑输一直拿着");
     return out;
 }
 
@@ -65,8 +73,9 @@ CurvePcts curvePcts(const QList<double>& mine, const QList<double>& hold, const 
 }
 
 QString curveCompare(const QString& left, const QString& right, double pp) {
-    if (std::fabs(pp) < 0.5) return left + QStringLiteral("和") + right + QStringLiteral("打平");
-    return left + QStringLiteral("比") + right + (pp > 0 ? QStringLiteral("多") : QStringLiteral("少")) +
+    const PpCall call = callOfDifference(pp);
+    if (call == PpCall::tie) return left + QStringLiteral("和") + right + QStringLiteral("打平");
+    return left + QStringLiteral("比") + right + (call == PpCall::ahead ? QStringLiteral("多") : QStringLiteral("少")) +
            QStringLiteral(" %1 个百分点").arg(fixed(std::fabs(pp), 2));
 }
 
@@ -407,6 +416,20 @@ QString clipNote(const QString& text, int max) {
     const QList<uint> points = text.toUcs4();
     if (points.size() <= max) return text;
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), std::max(max, 0));
+}
+
+NoteFit fitNoteEdit(const QString& before, const QString& after, int max) {
+    if (noteLength(after) <= max) return {after, int(after.size())};
+    const qsizetype common = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < common && before[head] == after[head]) ++head;
+    if (head > 0 && after[head - 1].isHighSurrogate()) --head;  // never split a character in two
+    qsizetype tail = 0;
+    while (tail < common - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail]) ++tail;
+    if (tail > 0 && after[after.size() - tail].isLowSurrogate()) --tail;
+    const QString kept = before.left(head) + before.right(tail);
+    const QString typed = clipNote(after.mid(head, after.size() - head - tail), std::max(max - noteLength(kept), 0));
+    return {before.left(head) + typed + before.right(tail), int(head + typed.size())};
 }
 
 }  // namespace vl

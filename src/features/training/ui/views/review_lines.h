@@ -18,6 +18,12 @@ QString signedPct(double x);
 // A price with 1 decimal from 100 up, 2 from 10 up, 3 below; 3 in a session written in thousandths.
 QString priceText(double price, VlPriceDigits digits = {});
 
+// Where a result stands against a comparison, given the difference in percentage points. A
+// difference that prints as 0.00 is a tie and any other is a lead or a lag: the verdict card's tag
+// and the curves' sentences all ask here, so one screen never calls one game two ways.
+enum class PpCall { ahead, tie, behind };
+PpCall callOfDifference(double pp);
+
 // The verdict card's detail line and tag.
 struct VerdictLines {
     bool won = false;
@@ -128,5 +134,13 @@ ReviewNextStep reviewNextStep(const SessionView& view);
 int noteLength(const QString& text);
 // The first `max` characters (code points) of the text.
 QString clipNote(const QString& text, int max);
+// An edit of the note (a key, a paste, an input method's commit) that would take it past `max`
+// characters keeps what was there and as much of the new text as fits: the text and where the
+// cursor goes, after what was kept of the new text.
+struct NoteFit {
+    QString text;
+    int cursor = 0;
+};
+NoteFit fitNoteEdit(const QString& before, const QString& after, int max);
 
 }  // namespace vl

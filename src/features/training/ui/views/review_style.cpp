@@ -17,6 +17,7 @@ ReviewStyle ReviewStyle::build(const VlStyleContext& c) {
     s.noteBold = c.font(12, 700);
     s.cellValue = c.font(15, 600);
     s.deadTitle = c.font(15);
+    s.numbers = c.numFont(14, 600);
 
     s.border = 1;
     s.wonBorder = 1.5;

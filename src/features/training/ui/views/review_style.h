@@ -24,6 +24,7 @@ struct ReviewStyle {
     QFont noteBold;     // 12, weight 700
     QFont cellValue;    // 15, weight 600
     QFont deadTitle;    // 15
+    QFont numbers;      // 14, weight 600, in the number face (the data recipe's window)
 
     // Boxes
     qreal border = 0;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -130,6 +131,43 @@ QWidget* reviewIcon(const QString& name, int size, VlColorRole color) {
     return icon;
 }
 
+namespace {
+
+class OutlinedIcon : public QWidget {
+public:
+    OutlinedIcon(const QString& name, int size, VlColorRole color) : _name(name), _size(size), _color(color) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {_size, _size}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        // Placed where the filled form would be drawn, so that both forms are one size.
+        const QFont font = vlIconFont(qMin(width(), height()));
+        const QFontMetricsF metrics(font);
+        QPainterPath glyph;
+        glyph.addText((width() - metrics.horizontalAdvance(_name)) / 2, (height() - metrics.height()) / 2 + metrics.ascent(),
+                      font, _name);
+        // The band of the glyph within a pen's width of its edge: the outline, its inside left open.
+        QPainterPathStroker edge;
+        edge.setWidth(2 * kPen);
+        const QPainterPath outline = glyph.intersected(edge.createStroke(glyph));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(outline, VlTheme::of(this).palette().*_color);
+    }
+    static constexpr qreal kPen = 1;
+
+private:
+    QString _name;
+    int _size;
+    VlColorRole _color;
+};
+
+}  // namespace
+
+QWidget* reviewOutlinedIcon(const QString& name, int size, VlColorRole color) { return new OutlinedIcon(name, size, color); }
+
 ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole color, QWidget* parent)
     : ReviewBox({}, parent) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
@@ -154,9 +192,10 @@ ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString
     const ReviewStyle& st = vlStyle<ReviewStyle>();
     auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusSmall, st.tapPadding});
     box->setObjectName(key);
-    auto* line = reviewRow({reviewIcon(icon, st.iconLine, &VlPalette::muted), reviewText(text, st.note, &VlPalette::muted, {}, maxLines),
-                            reviewText(trailing, st.noteSemi, &VlPalette::muted, {}, 1)},
-                           st.gapSmall, 1);
+    // 8 px after the icon, 4 px before the trailing word.
+    QWidget* words = reviewRow({reviewText(text, st.note, &VlPalette::muted, {}, maxLines), reviewText(trailing, st.noteSemi, &VlPalette::muted, {}, 1)},
+                               st.gapRow, 0);
+    auto* line = reviewRow({reviewIcon(icon, st.iconLine, &VlPalette::muted), words}, st.gapSmall, 1);
     box->column()->addWidget(line);
     box->setOnTap(std::move(onTap));
     return box;

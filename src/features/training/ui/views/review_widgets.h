@@ -103,6 +103,9 @@ QWidget* reviewRow(const QList<QWidget*>& children, int spacing, int stretchAt =
 QWidget* reviewColumn(const std::function<void(QVBoxLayout*)>& fill);
 // A square icon in a palette colour.
 QWidget* reviewIcon(const QString& name, int size, VlColorRole color);
+// The same icon drawn as its outline only: the icon font has one, filled, form of some pictures
+// (the pin), and a state told apart by the filled and the outlined form needs both.
+QWidget* reviewOutlinedIcon(const QString& name, int size, VlColorRole color);
 
 // A pill in a colour: its fill at 15 %, a 1 px border, an icon and bold text.
 class ReviewChip : public ReviewBox {

@@ -1,6 +1,7 @@
 #include "features/training/ui/views/score_grid.h"
 
 #include "design/theme/vl_styles.h"
+#include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/views/review_widgets.h"
 
 #include <QFontMetricsF>
@@ -15,7 +16,10 @@ QWidget* cellOf(const StatItem& item, int index) {
     auto* cell = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.cellPadding});
     cell->setObjectName(QStringLiteral("score-cell-%1").arg(index));
     cell->column()->addWidget(reviewText(item.label, st.caption, &VlPalette::muted, {}, 1));
-    cell->column()->addWidget(reviewText(item.value, st.cellValue, &VlPalette::text, QStringLiteral("score-value"), 1));
+    // A figure is never cut: a value too wide for its cell is drawn smaller.
+    auto* value = new TrFitLabel(item.value, st.cellValue, &VlPalette::text);
+    value->setObjectName(QStringLiteral("score-value"));
+    cell->column()->addWidget(value);
     if (item.note) {
         auto* note = reviewText(*item.note, st.note, &VlPalette::faint, QStringLiteral("score-note"), 2);
         note->setFixedHeight(qCeil(QFontMetricsF(st.note).lineSpacing() * 2));

@@ -1,0 +1,163 @@
+// The note of a finished game: at its maximum length the field refuses what comes in, by a key, a
+// paste or an input method's commit, wherever the cursor is, and keeps every character that was
+// there; and its pin row tells a pinned note from one that is not by a filled and an outlined pin.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/views/note_field.h"
+#include "features/training/ui/views/review_lines.h"
+#include "support/fake_transport.h"
+#include "support/provider_fixture.h"
+#include "support/scripted_client.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QString kId = QStringLiteral("s1");
+
+// How much of the picture its colour covers, in pixels: each pixel counts by how far it has moved
+// from the background (its corner) towards the picture's strongest colour.
+double inkOf(const QImage& image) {
+    const QColor ground = image.pixelColor(0, 0);
+    const auto distance = [&](const QColor& c) -> double {
+        return std::abs(c.redF() - ground.redF()) + std::abs(c.greenF() - ground.greenF()) + std::abs(c.blueF() - ground.blueF());
+    };
+    double strongest = 0, ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, distance(image.pixelColor(x, y)));
+    if (strongest <= 0) return 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink += distance(image.pixelColor(x, y)) / strongest;
+    return ink;
+}
+
+}  // namespace
+
+class NoteFieldTest : public QObject, protected ProviderFixture {
+    Q_OBJECT
+
+    std::shared_ptr<FakeTransport> _transport;
+
+    void answerFocus(const char* sessionId) {
+        _transport->on("GET", QStringLiteral("/api/train/focus"),
+                       FakeAnswer::data(Json{{"session_id", sessionId}, {"note", "别追高"}}));
+    }
+
+private slots:
+    void init() {
+        setUpProviders();
+        _transport = std::make_shared<FakeTransport>();
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
+    }
+    void cleanup() {
+        tearDownProviders();
+        _transport.reset();
+    }
+
+    void inputPastTheMaximumIsRefused_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<int>("from");  // the cursor, or the start of the selection
+        QTest::addColumn<int>("to");    // the end of the selection (= from: none)
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("cursor");
+        QTest::newRow("full, a key in the middle") << "不要追涨杀跌" << 2 << 2 << "key" << "x" << "不要追涨杀跌" << 2;
+        QTest::newRow("full, a key at the start") << "不要追涨杀跌" << 0 << 0 << "key" << "x" << "不要追涨杀跌" << 0;
+        QTest::newRow("full, a key at the end") << "不要追涨杀跌" << 6 << 6 << "key" << "x" << "不要追涨杀跌" << 6;
+        QTest::newRow("full, a paste in the middle") << "不要追涨杀跌" << 3 << 3 << "paste" << "xy" << "不要追涨杀跌" << 3;
+        QTest::newRow("full, a commit in the middle") << "不要追涨杀跌" << 3 << 3 << "commit" << "别" << "不要追涨杀跌" << 3;
+        QTest::newRow("room for two, a paste of four") << "追涨杀跌" << 1 << 1 << "paste" << "不要再去" << "追不要涨杀跌" << 3;
+        QTest::newRow("room for two, a commit of three") << "追涨杀跌" << 4 << 4 << "commit" << "别这样" << "追涨杀跌别这" << 6;
+        QTest::newRow("a selection of two, a paste of four") << "不要追涨杀跌" << 2 << 4 << "paste" << "低吸高抛" << "不要低吸杀跌" << 4;
+        QTest::newRow("two-unit characters, a key in the middle")
+            << QString::fromUtf8("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600") << 4 << 4 << "key" << "x"
+            << QString::fromUtf8("\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600") << 4;
+        QTest::newRow("room for one, a paste of two-unit characters")
+            << "追涨杀跌止" << 2 << 2 << "paste" << QString::fromUtf8("\U0001F600\U0001F601") << QString::fromUtf8("追涨\U0001F600杀跌止") << 4;
+    }
+    void inputPastTheMaximumIsRefused() {
+        QFETCH(QString, note);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, way);
+        QFETCH(QString, input);
+        answerFocus("other");
+        NoteField field(kId, note, 6, false);
+        field.resize(400, 200);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        settle();
+        QLineEdit* edit = field.editor();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), note);
+        edit->setFocus();
+        if (to > from) edit->setSelection(from, to - from);
+        else edit->setCursorPosition(from);
+        if (way == QLatin1String("key")) {
+            QTest::keyClicks(edit, input);
+        } else if (way == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(input);
+            QCoreApplication::sendEvent(edit, &commit);
+        }
+        QTEST(edit->text(), "expected");
+        QTEST(edit->cursorPosition(), "cursor");
+    }
+
+    // The same cut over any two texts: what was there stays, the new text keeps what fits.
+    void anEditKeepsWhatWasThere() {
+        const NoteFit typed = fitNoteEdit(QStringLiteral("abcdef"), QStringLiteral("abcXdef"), 6);
+        QCOMPARE(typed.text, QStringLiteral("abcdef"));
+        QCOMPARE(typed.cursor, 3);
+        // A repeated letter typed beside its twin: one of the two goes, never a letter after it.
+        const NoteFit twin = fitNoteEdit(QStringLiteral("abccde"), QStringLiteral("abcccde"), 6);
+        QCOMPARE(twin.text, QStringLiteral("abccde"));
+        const NoteFit within = fitNoteEdit(QStringLiteral("abc"), QStringLiteral("abXc"), 6);
+        QCOMPARE(within.text, QStringLiteral("abXc"));
+    }
+
+    void pinnedAndNotPinnedShowTwoPins() {
+        answerFocus("s1");
+        answerFocus("other");  // once the focus is read again
+        NoteField pinned(kId, QStringLiteral("别追高"), 60, false);
+        pinned.resize(400, 200);
+        pinned.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pinned));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the row drawn while the focus loaded
+        QCOMPARE(pinned.findChild<QPushButton*>(QStringLiteral("note-pin-button"))->text(), QStringLiteral("不练了"));
+        QWidget* filled = pinned.findChild<QWidget*>(QStringLiteral("note-pin-icon"));
+        QVERIFY(filled);
+        const double filledInk = inkOf(filled->grab().toImage());
+        pinned.hide();
+
+        _container->invalidate(focusProvider);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(pinned.findChild<QPushButton*>(QStringLiteral("note-pin-button"))->text(), QStringLiteral("设为在练的"));
+        QWidget* outlined = pinned.findChild<QWidget*>(QStringLiteral("note-pin-icon"));
+        QVERIFY(outlined && outlined != filled);
+        const double outlinedInk = inkOf(outlined->grab().toImage());
+        // The same picture either way, once filled and once drawn as its outline.
+        QVERIFY2(outlinedInk > 0 && filledInk > 1.4 * outlinedInk,
+                 qPrintable(QStringLiteral("filled %1 px, outlined %2 px").arg(filledInk).arg(outlinedInk)));
+    }
+};
+
+QTEST_MAIN(NoteFieldTest)
+#include "test_note_field.moc"
