@@ -80,11 +80,22 @@ QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size
 // Answers every connection with a body without a length that never ends, each from a thread of its
 // own, so it writes as fast as the client takes it, and counts what it handed to the connection.
 // It stops when the client hangs up, or at `cap`, far past any limit, should the client never stop.
+// How an endless answer says where its body ends: it never does.
+enum class Framing {
+    chunked,         // chunks that never end
+    closeDelimited,  // no length: the body runs until the connection closes
+    lyingLength,     // announces a small length, then sends chunks that never end
+    badLength,       // a length that does not read as one, then a body until the close
+};
+
+// Answers every connection with a body that never ends, each from a thread of its own, so it writes
+// as fast as the client takes it, and counts what it handed to the connection. It stops when the
+// client hangs up, or at `cap`, far past any limit, should the client never stop.
 class EndlessServer : public QTcpServer {
 public:
     static constexpr qint64 kCap = 512 * 1024 * 1024;
 
-    EndlessServer() { listen(QHostAddress::LocalHost); }
+    explicit EndlessServer(Framing framing = Framing::chunked) : _framing(framing) { listen(QHostAddress::LocalHost); }
     ~EndlessServer() override {
         for (std::thread& thread : _threads) thread.join();
     }
@@ -104,21 +115,32 @@ protected:
     void incomingConnection(qintptr descriptor) override {
         std::atomic<qint64>& written = _written.emplace_back(0);
         _threads.emplace_back([this, descriptor, &written] {
-            written = serve(descriptor);
+            written = serve(descriptor, _framing);
             ++_ended;
         });
     }
 
 private:
-    static qint64 serve(qintptr descriptor) {
+    static QByteArray headOf(Framing framing) {
+        const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+        switch (framing) {
+            case Framing::chunked: return ok + "Transfer-Encoding: chunked\r\n\r\n";
+            case Framing::closeDelimited: return ok + "Connection: close\r\n\r\n";
+            case Framing::lyingLength: return ok + "Content-Length: 1000\r\nTransfer-Encoding: chunked\r\n\r\n";
+            case Framing::badLength: return ok + "Content-Length: 12abc\r\nConnection: close\r\n\r\n";
+        }
+        return {};
+    }
+    static qint64 serve(qintptr descriptor, Framing framing) {
         QTcpSocket socket;
         socket.setSocketDescriptor(descriptor);
         socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
         QByteArray head;
         while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(-1)) head += socket.readAll();
-        qint64 queued = socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                     "Transfer-Encoding: chunked\r\n\r\n");
-        const QByteArray piece = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
+        qint64 queued = socket.write(headOf(framing));
+        const bool chunks = framing == Framing::chunked || framing == Framing::lyingLength;
+        const QByteArray spaces(64 * 1024, ' ');
+        const QByteArray piece = chunks ? QByteArray::number(spaces.size(), 16) + "\r\n" + spaces + "\r\n" : spaces;
         while (queued - socket.bytesToWrite() < kCap) {
             if (socket.bytesToWrite() < piece.size()) queued += socket.write(piece);
             if (!socket.waitForBytesWritten(-1)) break;
@@ -126,6 +148,7 @@ private:
         return queued - socket.bytesToWrite();
     }
 
+    Framing _framing;
     std::list<std::thread> _threads;
     std::list<std::atomic<qint64>> _written;
     std::atomic<int> _ended = 0;
@@ -146,6 +169,8 @@ public:
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Framing)
 
 class ApiAnswerLimits : public QObject {
     Q_OBJECT
@@ -248,6 +273,55 @@ private slots:
         }
     }
 
+    // Whatever the call's method, whether it uploads a body, and however the answer frames a body
+    // that never ends, the call fails as an answer that does not read once it passes its limit, and
+    // the server hands the connection no more than the limit, one read buffer of the network and
+    // what the kernel buffers hold on loopback.
+    void everyMethodAndFramingStopsAtItsLimit_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<Framing>("framing");
+        const QList<std::pair<const char*, Framing>> framings{{"chunked", Framing::chunked},
+                                                              {"until close", Framing::closeDelimited},
+                                                              {"lying length", Framing::lyingLength},
+                                                              {"unreadable length", Framing::badLength}};
+        const QList<std::tuple<QByteArray, bool>> calls{{"GET", false},   {"POST", true}, {"POST", false},
+                                                        {"PUT", true},    {"PUT", false}, {"PATCH", true},
+                                                        {"DELETE", false}};
+        for (const auto& [method, upload] : calls) {
+            for (const auto& [name, framing] : framings) {
+                QTest::addRow("%s%s, %s", method.constData(), upload ? " with a body" : "", name)
+                    << method << upload << framing;
+            }
+        }
+    }
+    void everyMethodAndFramingStopsAtItsLimit() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, upload);
+        QFETCH(Framing, framing);
+        constexpr qint64 kLimit = 4 * 1024 * 1024;
+        constexpr qint64 kKernelBuffers = 16 * 1024 * 1024;
+        EndlessServer server(framing);
+        auto client = endlessClient(server, kLimit);
+        const QString path = QStringLiteral("/api/train/sessions/s1/step");
+        const std::optional<Json> body = upload ? std::optional<Json>(Json{{"steps", 1}}) : std::nullopt;
+        QCoro::Task<Json> task = method == "GET"     ? client->get(path)
+                                 : method == "POST"  ? client->post(path, body)
+                                 : method == "PUT"   ? client->put(path, body)
+                                 : method == "PATCH" ? client->patch(path, *body)
+                                                     : client->del(path);
+        auto call = probe(std::move(task));
+        QTRY_VERIFY_WITH_TIMEOUT(call->done, 20000);
+        const std::optional<ApiException> error = call->errorAs<ApiException>();
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("服务返回了非预期内容"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.ended(), 1, 20000);
+        const qint64 written = server.written().front();
+        QVERIFY2(written > kLimit, qPrintable(QString::number(written)));
+        QVERIFY2(written <= kLimit + QtHttpTransport::kReadBufferBytes + kKernelBuffers,
+                 qPrintable(QStringLiteral("%1 bytes written").arg(written)));
+    }
+
     // A byte every 5 s never lets the receive limit (12 s) run out, but it is far below the floor
     // rate: the answer ends 12 s after it began, and the reply is dropped.
     void aCrawlingAnswerEndsSoonAfterItBegan() {
@@ -305,6 +379,13 @@ private slots:
     }
 
 private:
+    static std::shared_ptr<ApiClient> endlessClient(const EndlessServer& server, qint64 limit) {
+        ApiClient::Setup setup{ApiConfig{server.url(QStringLiteral("/vl")).toString()}, [] { return QString(); },
+                               [] { return std::optional<QString>(); }, [] { return 0; }, nullptr, nullptr,
+                               std::make_shared<QtHttpTransport>()};
+        setup.maxBodyBytes = limit;
+        return std::make_shared<ApiClient>(std::move(setup));
+    }
     static HttpRequest requestTo(const RawServer& server) {
         HttpRequest request;
         request.method = "GET";
