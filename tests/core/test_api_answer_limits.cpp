@@ -11,14 +11,12 @@
 #include "core/network/api_exception.h"
 #include "core/network/plain_fetcher.h"
 #include "core/network/qt_http_transport.h"
+#include "support/endless_server.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <atomic>
-#include <list>
-#include <thread>
 
 using namespace vl;
 using namespace vl::test;
@@ -66,7 +64,7 @@ private:
 std::shared_ptr<ApiClient> clientOf(const RawServer& server, qint64 maxBodyBytes) {
     ApiClient::Setup setup{ApiConfig{server.baseUrl()}, [] { return QString(); }, [] { return std::optional<QString>(); },
                            [] { return 0; }, nullptr, nullptr, std::make_shared<QtHttpTransport>()};
-    setup.maxBodyBytes = maxBodyBytes;
+    setup.answerLimits = {maxBodyBytes, maxBodyBytes};
     return std::make_shared<ApiClient>(std::move(setup));
 }
 
@@ -80,80 +78,6 @@ QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size
 // Answers every connection with a body without a length that never ends, each from a thread of its
 // own, so it writes as fast as the client takes it, and counts what it handed to the connection.
 // It stops when the client hangs up, or at `cap`, far past any limit, should the client never stop.
-// How an endless answer says where its body ends: it never does.
-enum class Framing {
-    chunked,         // chunks that never end
-    closeDelimited,  // no length: the body runs until the connection closes
-    lyingLength,     // announces a small length, then sends chunks that never end
-    badLength,       // a length that does not read as one, then a body until the close
-};
-
-// Answers every connection with a body that never ends, each from a thread of its own, so it writes
-// as fast as the client takes it, and counts what it handed to the connection. It stops when the
-// client hangs up, or at `cap`, far past any limit, should the client never stop.
-class EndlessServer : public QTcpServer {
-public:
-    static constexpr qint64 kCap = 512 * 1024 * 1024;
-
-    explicit EndlessServer(Framing framing = Framing::chunked) : _framing(framing) { listen(QHostAddress::LocalHost); }
-    ~EndlessServer() override {
-        for (std::thread& thread : _threads) thread.join();
-    }
-
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-    int ended() const { return _ended; }
-    // What each ended connection handed to its socket, in bytes.
-    QList<qint64> written() const {
-        QList<qint64> all;
-        for (const std::atomic<qint64>& bytes : _written) all.append(bytes);
-        return all;
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        std::atomic<qint64>& written = _written.emplace_back(0);
-        _threads.emplace_back([this, descriptor, &written] {
-            written = serve(descriptor, _framing);
-            ++_ended;
-        });
-    }
-
-private:
-    static QByteArray headOf(Framing framing) {
-        const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
-        switch (framing) {
-            case Framing::chunked: return ok + "Transfer-Encoding: chunked\r\n\r\n";
-            case Framing::closeDelimited: return ok + "Connection: close\r\n\r\n";
-            case Framing::lyingLength: return ok + "Content-Length: 1000\r\nTransfer-Encoding: chunked\r\n\r\n";
-            case Framing::badLength: return ok + "Content-Length: 12abc\r\nConnection: close\r\n\r\n";
-        }
-        return {};
-    }
-    static qint64 serve(qintptr descriptor, Framing framing) {
-        QTcpSocket socket;
-        socket.setSocketDescriptor(descriptor);
-        socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        QByteArray head;
-        while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(-1)) head += socket.readAll();
-        qint64 queued = socket.write(headOf(framing));
-        const bool chunks = framing == Framing::chunked || framing == Framing::lyingLength;
-        const QByteArray spaces(64 * 1024, ' ');
-        const QByteArray piece = chunks ? QByteArray::number(spaces.size(), 16) + "\r\n" + spaces + "\r\n" : spaces;
-        while (queued - socket.bytesToWrite() < kCap) {
-            if (socket.bytesToWrite() < piece.size()) queued += socket.write(piece);
-            if (!socket.waitForBytesWritten(-1)) break;
-        }
-        return queued - socket.bytesToWrite();
-    }
-
-    Framing _framing;
-    std::list<std::thread> _threads;
-    std::list<std::atomic<qint64>> _written;
-    std::atomic<int> _ended = 0;
-};
-
 class Recorder : public ResponseSink {
 public:
     bool begin(int, const HttpHeaders&) override {
@@ -170,7 +94,6 @@ public:
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Framing)
 
 class ApiAnswerLimits : public QObject {
     Q_OBJECT
@@ -183,7 +106,7 @@ private slots:
         QTest::addColumn<int>("status");
 
         const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
-        const qint64 real = ApiClient::kMaxBodyBytes;
+        const qint64 real = AnswerLimits().series;
         QTest::newRow("announces 2 GB") << ok + "Content-Length: 2000000000\r\n\r\n{\"data\":" << real
                                         << "服务返回了非预期内容" << 200;
         QTest::newRow("announces one byte more") << ok + "Content-Length: 1001\r\n\r\n" + envelopeOf(1000) << qint64(1000)
@@ -244,7 +167,7 @@ private slots:
         auto transport = std::make_shared<QtHttpTransport>();
         ApiClient::Setup setup{ApiConfig{server.url(QStringLiteral("/vl")).toString()}, [] { return QString(); },
                                [] { return std::optional<QString>(); }, [] { return 0; }, nullptr, nullptr, transport};
-        setup.maxBodyBytes = kLimit;
+        setup.answerLimits = {kLimit, kLimit};
         auto client = std::make_shared<ApiClient>(std::move(setup));
         const PlainFetcher fetcher(transport);
         FetchOptions capped;
@@ -383,7 +306,7 @@ private:
         ApiClient::Setup setup{ApiConfig{server.url(QStringLiteral("/vl")).toString()}, [] { return QString(); },
                                [] { return std::optional<QString>(); }, [] { return 0; }, nullptr, nullptr,
                                std::make_shared<QtHttpTransport>()};
-        setup.maxBodyBytes = limit;
+        setup.answerLimits = {limit, limit};
         return std::make_shared<ApiClient>(std::move(setup));
     }
     static HttpRequest requestTo(const RawServer& server) {
