@@ -4,12 +4,17 @@
 // three times in turn, and is measured once its page has settled. Printed: each run, the medians,
 // their ratio and the target (at most 1.5).
 // Runs on the platform the environment names (offscreen when there is no display).
+// Then the program once more against a server whose every answer has a body that never ends: its
+// peak resident memory once every read of the start-up has been cut at its answer's limit, against
+// the target (at most 150 MiB; a normal start stays near 60).
 // `bench_startup_memory --app --shot home.png` runs the program once and saves its settled window,
 // after measuring, to compare the page before and after a change; `--app --where` (and
 // `bench_bare_window 1500 --where`) prints where the resident memory lies (see printWhere()).
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -18,7 +23,12 @@
 #include "app/platform/platform_adapter.h"
 #include "e2e/app_start.h"
 #include "resident_memory.h"
+#include "core/network/api_providers.h"
+#include "core/storage/settings_prefs_backend.h"
+#include "support/endless_server.h"
+#include "support/fake_secure_store.h"
 #include "support/stub_server.h"
+#include "support/temp_prefs.h"
 
 using namespace vl;
 using namespace vl::bench;
@@ -63,6 +73,41 @@ int runApp(const QString& shotPath, bool where) {
     return 0;
 }
 
+constexpr double kEndlessTargetMiB = 150;
+constexpr int kQuietMs = 3000;  // no read ended for this long: the start-up has made all of its reads
+
+// The child that starts against the endless server: prints its peak resident memory once the reads
+// of the start-up have all been cut off.
+int runEndless() {
+    test::EndlessServer server;
+    QTemporaryDir settings;
+    const QString prefsFile = settings.filePath(QStringLiteral("prefs.ini"));
+    test::markReleaseCheckedNow(prefsFile);
+    const std::unique_ptr<PlatformAdapter> adapter = createAdapter();
+    VlStartupSeams seams;
+    seams.adapter = adapter.get();
+    seams.secureStore = std::make_shared<test::FakeSecureStore>();
+    seams.prefsBackend = std::make_shared<SettingsPrefsBackend>(prefsFile);
+    const QString base = server.url(QStringLiteral("/vl")).toString();
+    seams.overrides = [base](ProviderContainer& container) { container.overrideWithValue(apiConfigProvider, ApiConfig{base}); };
+    std::unique_ptr<VlRunningApp> app = QCoro::waitFor(vlStartApp(std::move(seams)));
+    if (!app) return 1;
+    int ended = -1;
+    QElapsedTimer quiet;
+    while (ended != server.ended() || quiet.elapsed() < kQuietMs) {
+        if (ended != server.ended()) {
+            ended = server.ended();
+            quiet.start();
+        }
+        QTest::qWait(100);
+    }
+    std::printf("%lld %d\n", peakResidentKiB(), ended);
+    std::fflush(stdout);
+    app.reset();
+    server.close();
+    return 0;
+}
+
 std::optional<ResidentKiB> measure(const QString& program, const QStringList& arguments) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -104,6 +149,18 @@ int compare(const QString& self) {
     const double ratio = double(app.total) / double(window.total);
     std::printf("\nresident after the home page settles: %.1f MiB against %.1f MiB, ratio %.2f, target at most %.1f  %s\n",
                 app.total / 1024.0, window.total / 1024.0, ratio, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED");
+
+    QProcess endless;
+    endless.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endless.start(self, {QStringLiteral("--endless")});
+    if (!endless.waitForFinished(kBoundMs) || endless.exitCode() != 0) {
+        std::fprintf(stderr, "the start against endless answers failed\n");
+        return 1;
+    }
+    const QList<QByteArray> parts = endless.readAllStandardOutput().trimmed().split(' ');
+    const double peak = parts.value(0).toLongLong() / 1024.0;
+    std::printf("peak resident with every answer endless: %.1f MiB over %d reads, target at most %.0f  %s\n", peak,
+                parts.value(1).toInt(), kEndlessTargetMiB, peak <= kEndlessTargetMiB ? "met" : "MISSED");
     return 0;
 }
 
@@ -113,6 +170,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool isApp = argc > 1 && qstrcmp(argv[1], "--app") == 0;
+    if (argc > 1 && qstrcmp(argv[1], "--endless") == 0) {
+        QApplication app(argc, argv);
+        return runEndless();
+    }
     if (isApp) {
         QApplication app(argc, argv);
         const QStringList arguments = QCoreApplication::arguments();

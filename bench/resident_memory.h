@@ -34,6 +34,17 @@ inline ResidentKiB residentKiB() {
     return kib;
 }
 
+// The most this process has held resident so far (VmHWM), in KiB; zero where the line is missing.
+inline qint64 peakResidentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2 && parts[0] == "VmHWM:") return parts[1].toLongLong();
+    }
+    return 0;
+}
+
 // "total anonymous files" on one line, as the start-up bench reads it back from a child.
 inline QByteArray residentLine(const ResidentKiB& kib) {
     return QByteArray::number(kib.total) + ' ' + QByteArray::number(kib.anonymous) + ' ' + QByteArray::number(kib.files);

@@ -115,8 +115,10 @@ private slots:
     void layoutByWidth_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("700") << 700 << false;
         QTest::newRow("760") << 760 << false;
         QTest::newRow("761") << 761 << true;
+        QTest::newRow("1360") << 1360 << true;
     }
     void layoutByWidth() {
         QFETCH(int, width);
@@ -135,6 +137,15 @@ private slots:
             QCOMPARE(sideAt.x(), cardAt.x());
             QCOMPARE(sideAt.y(), cardAt.y() + card->height() + 32);
         }
+        // The card is as tall as its lines and gaps: room the page has to spare never widens them.
+        const QList<VlTextLabel*> lines = card->findChildren<VlTextLabel*>();
+        QVERIFY(!lines.isEmpty());
+        for (const VlTextLabel* line : lines) {
+            const int needed = line->hasHeightForWidth() ? line->heightForWidth(line->width()) : line->sizeHint().height();
+            QVERIFY2(line->height() == needed,
+                     qPrintable(QStringLiteral("%1: %2 tall, needs %3").arg(line->text()).arg(line->height()).arg(needed)));
+        }
+        QCOMPARE(card->height(), card->heightForWidth(card->width()));
     }
 
     // Without a credential store a sign-in lasts for this run only: the page and the dialog say so

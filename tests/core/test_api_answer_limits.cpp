@@ -11,14 +11,12 @@
 #include "core/network/api_exception.h"
 #include "core/network/plain_fetcher.h"
 #include "core/network/qt_http_transport.h"
+#include "support/endless_server.h"
 #include "support/fake_scheduler.h"
 #include "support/task_probe.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <atomic>
-#include <list>
-#include <thread>
 
 using namespace vl;
 using namespace vl::test;
@@ -66,7 +64,7 @@ private:
 std::shared_ptr<ApiClient> clientOf(const RawServer& server, qint64 maxBodyBytes) {
     ApiClient::Setup setup{ApiConfig{server.baseUrl()}, [] { return QString(); }, [] { return std::optional<QString>(); },
                            [] { return 0; }, nullptr, nullptr, std::make_shared<QtHttpTransport>()};
-    setup.maxBodyBytes = maxBodyBytes;
+    setup.answerLimits = {maxBodyBytes, maxBodyBytes};
     return std::make_shared<ApiClient>(std::move(setup));
 }
 
@@ -80,57 +78,6 @@ QByteArray chunk(const QByteArray& bytes) { return QByteArray::number(bytes.size
 // Answers every connection with a body without a length that never ends, each from a thread of its
 // own, so it writes as fast as the client takes it, and counts what it handed to the connection.
 // It stops when the client hangs up, or at `cap`, far past any limit, should the client never stop.
-class EndlessServer : public QTcpServer {
-public:
-    static constexpr qint64 kCap = 512 * 1024 * 1024;
-
-    EndlessServer() { listen(QHostAddress::LocalHost); }
-    ~EndlessServer() override {
-        for (std::thread& thread : _threads) thread.join();
-    }
-
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-    int ended() const { return _ended; }
-    // What each ended connection handed to its socket, in bytes.
-    QList<qint64> written() const {
-        QList<qint64> all;
-        for (const std::atomic<qint64>& bytes : _written) all.append(bytes);
-        return all;
-    }
-
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        std::atomic<qint64>& written = _written.emplace_back(0);
-        _threads.emplace_back([this, descriptor, &written] {
-            written = serve(descriptor);
-            ++_ended;
-        });
-    }
-
-private:
-    static qint64 serve(qintptr descriptor) {
-        QTcpSocket socket;
-        socket.setSocketDescriptor(descriptor);
-        socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
-        QByteArray head;
-        while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(-1)) head += socket.readAll();
-        qint64 queued = socket.write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                     "Transfer-Encoding: chunked\r\n\r\n");
-        const QByteArray piece = QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
-        while (queued - socket.bytesToWrite() < kCap) {
-            if (socket.bytesToWrite() < piece.size()) queued += socket.write(piece);
-            if (!socket.waitForBytesWritten(-1)) break;
-        }
-        return queued - socket.bytesToWrite();
-    }
-
-    std::list<std::thread> _threads;
-    std::list<std::atomic<qint64>> _written;
-    std::atomic<int> _ended = 0;
-};
-
 class Recorder : public ResponseSink {
 public:
     bool begin(int, const HttpHeaders&) override {
@@ -147,6 +94,7 @@ public:
 
 }  // namespace
 
+
 class ApiAnswerLimits : public QObject {
     Q_OBJECT
 
@@ -158,7 +106,7 @@ private slots:
         QTest::addColumn<int>("status");
 
         const QByteArray ok("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
-        const qint64 real = ApiClient::kMaxBodyBytes;
+        const qint64 real = AnswerLimits().series;
         QTest::newRow("announces 2 GB") << ok + "Content-Length: 2000000000\r\n\r\n{\"data\":" << real
                                         << "服务返回了非预期内容" << 200;
         QTest::newRow("announces one byte more") << ok + "Content-Length: 1001\r\n\r\n" + envelopeOf(1000) << qint64(1000)
@@ -219,7 +167,7 @@ private slots:
         auto transport = std::make_shared<QtHttpTransport>();
         ApiClient::Setup setup{ApiConfig{server.url(QStringLiteral("/vl")).toString()}, [] { return QString(); },
                                [] { return std::optional<QString>(); }, [] { return 0; }, nullptr, nullptr, transport};
-        setup.maxBodyBytes = kLimit;
+        setup.answerLimits = {kLimit, kLimit};
         auto client = std::make_shared<ApiClient>(std::move(setup));
         const PlainFetcher fetcher(transport);
         FetchOptions capped;
@@ -246,6 +194,55 @@ private slots:
             QVERIFY2(written <= kLimit + QtHttpTransport::kReadBufferBytes + kKernelBuffers,
                      qPrintable(QStringLiteral("%1 bytes written").arg(written)));
         }
+    }
+
+    // Whatever the call's method, whether it uploads a body, and however the answer frames a body
+    // that never ends, the call fails as an answer that does not read once it passes its limit, and
+    // the server hands the connection no more than the limit, one read buffer of the network and
+    // what the kernel buffers hold on loopback.
+    void everyMethodAndFramingStopsAtItsLimit_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<Framing>("framing");
+        const QList<std::pair<const char*, Framing>> framings{{"chunked", Framing::chunked},
+                                                              {"until close", Framing::closeDelimited},
+                                                              {"lying length", Framing::lyingLength},
+                                                              {"unreadable length", Framing::badLength}};
+        const QList<std::tuple<QByteArray, bool>> calls{{"GET", false},   {"POST", true}, {"POST", false},
+                                                        {"PUT", true},    {"PUT", false}, {"PATCH", true},
+                                                        {"DELETE", false}};
+        for (const auto& [method, upload] : calls) {
+            for (const auto& [name, framing] : framings) {
+                QTest::addRow("%s%s, %s", method.constData(), upload ? " with a body" : "", name)
+                    << method << upload << framing;
+            }
+        }
+    }
+    void everyMethodAndFramingStopsAtItsLimit() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, upload);
+        QFETCH(Framing, framing);
+        constexpr qint64 kLimit = 4 * 1024 * 1024;
+        constexpr qint64 kKernelBuffers = 16 * 1024 * 1024;
+        EndlessServer server(framing);
+        auto client = endlessClient(server, kLimit);
+        const QString path = QStringLiteral("/api/train/sessions/s1/step");
+        const std::optional<Json> body = upload ? std::optional<Json>(Json{{"steps", 1}}) : std::nullopt;
+        QCoro::Task<Json> task = method == "GET"     ? client->get(path)
+                                 : method == "POST"  ? client->post(path, body)
+                                 : method == "PUT"   ? client->put(path, body)
+                                 : method == "PATCH" ? client->patch(path, *body)
+                                                     : client->del(path);
+        auto call = probe(std::move(task));
+        QTRY_VERIFY_WITH_TIMEOUT(call->done, 20000);
+        const std::optional<ApiException> error = call->errorAs<ApiException>();
+        QVERIFY(error);
+        QCOMPARE(error->message(), QStringLiteral("服务返回了非预期内容"));
+        QTRY_COMPARE_WITH_TIMEOUT(server.ended(), 1, 20000);
+        const qint64 written = server.written().front();
+        QVERIFY2(written > kLimit, qPrintable(QString::number(written)));
+        QVERIFY2(written <= kLimit + QtHttpTransport::kReadBufferBytes + kKernelBuffers,
+                 qPrintable(QStringLiteral("%1 bytes written").arg(written)));
     }
 
     // A byte every 5 s never lets the receive limit (12 s) run out, but it is far below the floor
@@ -305,6 +302,13 @@ private slots:
     }
 
 private:
+    static std::shared_ptr<ApiClient> endlessClient(const EndlessServer& server, qint64 limit) {
+        ApiClient::Setup setup{ApiConfig{server.url(QStringLiteral("/vl")).toString()}, [] { return QString(); },
+                               [] { return std::optional<QString>(); }, [] { return 0; }, nullptr, nullptr,
+                               std::make_shared<QtHttpTransport>()};
+        setup.answerLimits = {limit, limit};
+        return std::make_shared<ApiClient>(std::move(setup));
+    }
     static HttpRequest requestTo(const RawServer& server) {
         HttpRequest request;
         request.method = "GET";

@@ -91,7 +91,8 @@ private slots:
         _transport->on("GET", kPath, paddedAnswer(kSize));
         _slow->trickle(QStringLiteral("/vl") + kPath, kPiece, 1000);
         const std::shared_ptr<ApiClient> client = testApiClient(_slow);
-        auto call = probe(client->get(kPath));
+        // A session carries bar series: its call reads up to the larger limit.
+        auto call = probe(client->get(kPath, {}, {}, AnswerSize::series));
 
         const int lastPieceMs = int((kSize + kPiece - 1) / kPiece - 1) * 1000;  // 35 s
         _clock->advance(lastPieceMs - 1);

@@ -155,26 +155,28 @@ const ApiConfig& ApiClient::config() const { return _shared->setup.config; }
 
 void ApiClient::close() { _shared->cancel->cancel(); }
 
-QCoro::Task<Json> ApiClient::get(const QString& path, const ApiQuery& query, CancelToken cancel) {
-    return call("GET", path, query, std::nullopt, std::move(cancel));
+QCoro::Task<Json> ApiClient::get(const QString& path, const ApiQuery& query, CancelToken cancel, AnswerSize size) {
+    return call("GET", path, query, std::nullopt, std::move(cancel), size);
 }
-QCoro::Task<Json> ApiClient::post(const QString& path, const std::optional<Json>& body, CancelToken cancel) {
-    return call("POST", path, {}, body, std::move(cancel));
+QCoro::Task<Json> ApiClient::post(const QString& path, const std::optional<Json>& body, CancelToken cancel,
+                                  AnswerSize size) {
+    return call("POST", path, {}, body, std::move(cancel), size);
 }
 QCoro::Task<Json> ApiClient::put(const QString& path, const std::optional<Json>& body, CancelToken cancel) {
-    return call("PUT", path, {}, body, std::move(cancel));
+    return call("PUT", path, {}, body, std::move(cancel), AnswerSize::record);
 }
 QCoro::Task<Json> ApiClient::patch(const QString& path, const Json& body, CancelToken cancel) {
-    return call("PATCH", path, {}, body, std::move(cancel));
+    return call("PATCH", path, {}, body, std::move(cancel), AnswerSize::record);
 }
 QCoro::Task<Json> ApiClient::del(const QString& path, CancelToken cancel) {
-    return call("DELETE", path, {}, std::nullopt, std::move(cancel));
+    return call("DELETE", path, {}, std::nullopt, std::move(cancel), AnswerSize::record);
 }
-QCoro::Task<Json> ApiClient::getReading(const QString& path, BodyReader reader) {
-    return call("GET", path, {}, std::nullopt, {}, std::move(reader));
+QCoro::Task<Json> ApiClient::getReading(const QString& path, BodyReader reader, AnswerSize size) {
+    return call("GET", path, {}, std::nullopt, {}, size, std::move(reader));
 }
-QCoro::Task<Json> ApiClient::postReading(const QString& path, const std::optional<Json>& body, BodyReader reader) {
-    return call("POST", path, {}, body, {}, std::move(reader));
+QCoro::Task<Json> ApiClient::postReading(const QString& path, const std::optional<Json>& body, BodyReader reader,
+                                         AnswerSize size) {
+    return call("POST", path, {}, body, {}, size, std::move(reader));
 }
 
 namespace {
@@ -194,7 +196,8 @@ QCoro::Task<Json> sendRequest(std::shared_ptr<ApiClient::Shared> shared, HttpReq
 }  // namespace
 
 QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const ApiQuery& query,
-                                  std::optional<Json> body, CancelToken cancel, BodyReader reader) {
+                                  std::optional<Json> body, CancelToken cancel, AnswerSize size,
+                                  BodyReader reader) {
     if (!isRelativePath(path))
         throw std::invalid_argument("ApiClient only takes paths under the base URL");
     QUrl url(_shared->setup.config.baseUrl + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
@@ -212,7 +215,7 @@ QCoro::Task<Json> ApiClient::call(QByteArray method, const QString& path, const 
     request.method = std::move(method);
     request.url = url;
     request.timeouts = _shared->setup.timeouts;
-    request.maxBodyBytes = _shared->setup.maxBodyBytes;
+    request.maxBodyBytes = _shared->setup.answerLimits.of(size);
     request.addHeader("Accept", "application/json");
     if (body) {
         request.addHeader("Content-Type", "application/json");

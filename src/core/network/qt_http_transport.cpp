@@ -73,6 +73,17 @@ QString withoutAddress(QString text, const QUrl& url) {
     return text;
 }
 
+// Bounds what the network reads of the answer ahead of the program. A reply without a body starts
+// its exchange at once, and takes the bound now; one with a body starts it from the event loop, and
+// a bound set before then is lost: left unbounded, the network reads the answer as fast as it comes,
+// a GB and more. So the bound is set again once the exchange has started, which is before any of
+// the answer has been read.
+void limitReadAhead(QNetworkReply* reply) {
+    reply->setReadBufferSize(QtHttpTransport::kReadBufferBytes);
+    QMetaObject::invokeMethod(
+        reply, [reply] { reply->setReadBufferSize(QtHttpTransport::kReadBufferBytes); }, Qt::QueuedConnection);
+}
+
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
@@ -282,7 +293,7 @@ QCoro::Task<void> QtHttpTransport::stream(HttpRequest request, ResponseSink& sin
     throwIfCancelled(cancel);
     ReplyPtr reply(start(request));
     QNetworkReply* raw = reply.get();
-    raw->setReadBufferSize(kReadBufferBytes);
+    limitReadAhead(raw);
     auto* watchdog = new ReplyWatchdog(raw, request.timeouts, this);
     const CancelHook hook(cancel, raw);
     SinkFeeder feeder(raw, sink);

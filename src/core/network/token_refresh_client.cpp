@@ -65,7 +65,7 @@ HttpRequest TokenRefreshClient::request(const QString& path) const {
     request.method = "POST";
     request.url = QUrl(_config.baseUrl + path);
     request.timeouts = kTimeouts;
-    request.maxBodyBytes = ApiClient::kMaxBodyBytes;
+    request.maxBodyBytes = AnswerLimits().record;
     request.addHeader("Accept", "application/json");
     return request;
 }

@@ -85,14 +85,15 @@ void LoginBody::showEvent(QShowEvent* event) {
 void LoginBody::arrange(bool narrow) {
     if (_narrow == narrow) return;
     _narrow = narrow;
-    _layout->removeWidget(_card);
-    _layout->removeWidget(_side);
+    while (QLayoutItem* item = _layout->takeAt(0)) delete item;  // the widgets stay
     if (narrow) {
         _layout->setDirection(QBoxLayout::TopToBottom);
         _side->setMinimumWidth(0);
         _side->setMaximumWidth(QWIDGETSIZE_MAX);
         _layout->addWidget(_card);
         _layout->addWidget(_side);
+        // Height the page has to spare goes below the column, not into the card's gaps.
+        _layout->addStretch();
     } else {
         _layout->setDirection(QBoxLayout::LeftToRight);
         _side->setFixedWidth(vlStyle<LoginStyle>().sideWidth);

@@ -42,7 +42,7 @@ QCoro::Task<SavedBacktestRunSummary> BacktestRunsRepository::save(QString jobId)
 QCoro::Task<SavedBacktestRunDetail> BacktestRunsRepository::detail(QString id) {
     auto client = _client;
     const QString path = runPath(id);
-    co_return SavedBacktestRunDetail::fromJson(co_await client->get(path));
+    co_return SavedBacktestRunDetail::fromJson(co_await client->get(path, {}, {}, AnswerSize::series));
 }
 
 QCoro::Task<void> BacktestRunsRepository::remove(QString id) {

@@ -80,7 +80,7 @@ QCoro::Task<SessionView> TrainRepository::open(OpenRequest request) {
         for (auto it = filters.begin(); it != filters.end(); ++it) body[it.key()] = it.value();
     }
     return readSession(_answers, [client = _client, body](BodyReader reader) {
-        return client->postReading(kTrain + QStringLiteral("/sessions"), body, std::move(reader));
+        return client->postReading(kTrain + QStringLiteral("/sessions"), body, std::move(reader), AnswerSize::series);
     });
 }
 
@@ -154,7 +154,7 @@ QCoro::Task<SessionView> TrainRepository::createDailySession(QString mode) {
 QCoro::Task<SessionView> TrainRepository::sessionCall(QString id, QString action, std::optional<Json> body) {
     const QString path = sessionPath(id) + u'/' + action;
     QCoro::Task<SessionView> read = readSession(_answers, [client = _client, path, body](BodyReader reader) {
-        return client->postReading(path, body, std::move(reader));
+        return client->postReading(path, body, std::move(reader), AnswerSize::series);
     });
     co_return co_await std::move(read);
 }
@@ -162,7 +162,7 @@ QCoro::Task<SessionView> TrainRepository::sessionCall(QString id, QString action
 QCoro::Task<SessionView> TrainRepository::getSession(QString id) {
     const QString path = sessionPath(id);
     QCoro::Task<SessionView> read = readSession(_answers, [client = _client, path](BodyReader reader) {
-        return client->getReading(path, std::move(reader));
+        return client->getReading(path, std::move(reader), AnswerSize::series);
     });
     co_return co_await std::move(read);
 }
@@ -195,7 +195,8 @@ QCoro::Task<SessionView> TrainRepository::replay(QString id) { return sessionCal
 
 QCoro::Task<SessionReview> TrainRepository::review(QString id) {
     auto client = _client;
-    co_return SessionReview::fromJson(co_await client->get(sessionPath(id) + QStringLiteral("/review")));
+    const QString path = sessionPath(id) + QStringLiteral("/review");
+    co_return SessionReview::fromJson(co_await client->get(path, {}, {}, AnswerSize::series));
 }
 
 QCoro::Task<DataRecipeView> TrainRepository::dataRecipe(QString id) {
@@ -206,7 +207,8 @@ QCoro::Task<DataRecipeView> TrainRepository::dataRecipe(QString id) {
 QCoro::Task<IntradayView> TrainRepository::fetchIntraday(QString id, int row) {
     auto client = _client;
     const ApiQuery query{{QStringLiteral("row"), QString::number(row)}};
-    co_return IntradayView::fromJson(co_await client->get(sessionPath(id) + QStringLiteral("/intraday"), query));
+    const QString path = sessionPath(id) + QStringLiteral("/intraday");
+    co_return IntradayView::fromJson(co_await client->get(path, query, {}, AnswerSize::series));
 }
 
 QCoro::Task<std::optional<QString>> TrainRepository::saveNote(QString id, std::optional<QString> note) {
@@ -447,7 +449,8 @@ QCoro::Task<Json> TrainRepository::archiveStrategy(QString id) {
 
 QCoro::Task<StrategyExamples> TrainRepository::strategyExamples(QString id) {
     auto client = _client;
-    co_return StrategyExamples::fromJson(co_await client->get(strategyPath(id) + QStringLiteral("/examples")));
+    const QString path = strategyPath(id) + QStringLiteral("/examples");
+    co_return StrategyExamples::fromJson(co_await client->get(path, {}, {}, AnswerSize::series));
 }
 
 QCoro::Task<StrategyPractice> TrainRepository::strategyPractice(QString mode, std::optional<QString> pattern,
@@ -465,7 +468,8 @@ QCoro::Task<StrategyBlocks> TrainRepository::strategyBlocks() {
 
 QCoro::Task<BacktestJob> TrainRepository::startBacktest(Json form, CancelToken cancel) {
     auto client = _client;
-    QCoro::Task<Json> request = client->post(kTrain + QStringLiteral("/backtest"), form, std::move(cancel));
+    QCoro::Task<Json> request =
+        client->post(kTrain + QStringLiteral("/backtest"), form, std::move(cancel), AnswerSize::series);
     const Json data = co_await std::move(request);
     co_return BacktestJob::fromJson(data);
 }
@@ -473,7 +477,7 @@ QCoro::Task<BacktestJob> TrainRepository::startBacktest(Json form, CancelToken c
 QCoro::Task<BacktestJob> TrainRepository::pollBacktest(QString jobId, CancelToken cancel) {
     auto client = _client;
     const QString path = kTrain + QStringLiteral("/backtest/") + segment(jobId, "没有这个回测任务");
-    QCoro::Task<Json> request = client->get(path, {}, std::move(cancel));
+    QCoro::Task<Json> request = client->get(path, {}, std::move(cancel), AnswerSize::series);
     const Json data = co_await std::move(request);
     co_return BacktestJob::fromJson(data);
 }
