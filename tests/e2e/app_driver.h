@@ -244,6 +244,20 @@ protected:
         return id;
     }
 
+    // Plays `count` short games with `strategy` (a buy held a few bars), so that the strategy's
+    // record counts them, and has the strategy book read again.
+    void playStrategyGames(const QString& strategy, int count) {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        for (int game = 0; game < count; ++game) {
+            const QString id = await(repo->createStrategySession(QStringLiteral("blind_a"), false, strategy)).sessionId;
+            await(repo->step(id, 5));
+            await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+            await(repo->step(id, 5));
+            await(repo->finish(id));
+        }
+        appContainer().invalidate(strategyBookProvider);
+    }
+
     // Runs `shoot` in the light and the dark theme at each window size (the window's minimum lifted)
     // with the theme's name; stops at the first failure.
     void inEachThemeAndSize(const QList<QSize>& sizes, const std::function<void(const QString& themeName, const QSize& size)>& shoot) {

@@ -184,8 +184,8 @@ private slots:
     void signedInLobby() {
         router().go(QStringLiteral("/practice"));
         QVERIFY(waitFor(QStringLiteral("suggestion-card")));
-        QCOMPARE(waitForText(QStringLiteral("suggestion-swapped")), QStringLiteral("今天已经换掉 1 局"));
         QCOMPARE(waitForText(QStringLiteral("mode-played-blind_a")), QStringLiteral("打过 11 局"));
+        QVERIFY(!find(QStringLiteral("suggestion-swapped")));  // nothing swapped today
         std::unique_ptr<QMenu> menu(waitFor<VlMoreMenu>(QStringLiteral("lobby-more"))->buildMenu());
         QVERIFY(menu->findChild<QAction*>(QStringLiteral("more-logout")));
     }

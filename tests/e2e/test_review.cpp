@@ -469,7 +469,18 @@ private slots:
     void strategyRecord() {
         QFETCH(QString, strategy);
         QFETCH(QStringList, texts);
-        QVERIFY(settle([] { return appContainer().read(strategyBookProvider).hasValue(); }));
+        // A book whose records the server has counted: 12 games with the first strategy, 3 with the
+        // second, none with the trainee's own (the trainee here has played none of them).
+        QVERIFY(_stub.answerNext(QStringLiteral("/api/train/strategies"), 200,
+                                 Json{{"success", true}, {"message", ""}, {"data", test::stubFixture(QStringLiteral("train/strategies.json"))}}));
+        appContainer().invalidate(strategyBookProvider);
+        QVERIFY(settle([] {
+            const AsyncValue<StrategyBook> book = appContainer().read(strategyBookProvider);
+            if (!book.hasValue() || book.isLoading()) return false;
+            for (const TrainStrategy& item : book.value().items)
+                if (item.id == u"builtin-turtle") return item.stats && item.stats->n == 12;
+            return false;
+        }));
         SessionView view = settledView();
         view.strategy = SessionStrategy{strategy, QStringLiteral("某个战法")};
         auto sheet = test::probe(showRevealSheet(window(), view, std::nullopt));

@@ -57,6 +57,9 @@ private slots:
         if (QTest::currentTestFailed()) return;
         signIn();
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::authenticated);
+        // A record long enough to judge, and one still short of it.
+        playStrategyGames(QStringLiteral("builtin-turtle"), 5);
+        playStrategyGames(QStringLiteral("builtin-boll"), 3);
     }
 
     void cleanupTestCase() { stopApp(); }

@@ -5,6 +5,7 @@
 #include "features/home/model/home_report.h"
 #include "features/home/ui/cards/home_guide.h"
 #include "features/home/ui/cards/home_modes_card.h"
+#include "features/home/ui/cards/home_report_views.h"
 #include "features/home/ui/cards/home_status_row.h"
 
 #include <QtTest>
@@ -43,6 +44,19 @@ DailyQuestion daily(const QString& json) { return DailyQuestion::fromJson(js(jso
 class HomeReport : public QObject {
     Q_OBJECT
 private slots:
+    // The verdict card's trend line is painted: a screen reader reads what it adds up to. It shows
+    // from the profile's least number of points on.
+    void verdictTrendCanBeRead() {
+        std::unique_ptr<QWidget> card(homeVerdictCard(
+            profileOf(QStringLiteral(R"({"games":3,"enough":true,"min_trend_games":3,"trend":[1,0,1]})")), nullptr));
+        QWidget* line = card->findChild<QWidget*>(QStringLiteral("home-trend"));
+        QVERIFY(line);
+        QCOMPARE(line->accessibleName(), QStringLiteral("跑赢「一直拿着」的净胜局 · 3 局累加，+1 局"));
+        std::unique_ptr<QWidget> shorter(homeVerdictCard(
+            profileOf(QStringLiteral(R"({"games":2,"enough":true,"min_trend_games":3,"trend":[1,0]})")), nullptr));
+        QVERIFY(!shorter->findChild<QWidget*>(QStringLiteral("home-trend")));
+    }
+
     void verdict_data() {
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("text");

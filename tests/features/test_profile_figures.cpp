@@ -164,6 +164,61 @@ private slots:
         QCOMPARE(figure.selected(), std::optional<int>());
     }
 
+    // The painted histogram can be read: each bin carries its text, its two bars stand where they
+    // are drawn (a / peak and b / peak of 84 px), and each edge label is found by its key.
+    void histBinsCanBeRead() {
+        OpsHistFigure figure(hist(4));  // bins (0, 4), (1, 3), (2, 2), (3, 1): peak 4
+        figure.resize(400, 140);
+        figure.show();
+        QWidget* chart = figure.findChild<QWidget*>(QStringLiteral("hist-chart"));
+        QVERIFY(chart);
+        for (int i = 0; i < 4; ++i) {
+            QWidget* slot = chart->findChild<QWidget*>(QStringLiteral("hist-slot-%1").arg(i));
+            QVERIFY(slot);
+            QCOMPARE(slot->accessibleName(), QStringLiteral("第 %1 格").arg(i));
+            QCOMPARE(slot->findChild<QWidget*>(QStringLiteral("hist-a-%1").arg(i))->height(), 84 * i / 4);
+            QCOMPARE(slot->findChild<QWidget*>(QStringLiteral("hist-b-%1").arg(i))->height(), 84 * (4 - i) / 4);
+            QVERIFY(slot->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(chart->findChild<QWidget*>(QStringLiteral("hist-tick-%1").arg(i))->accessibleName(), QString::number(i + 1));
+        // A new record is read as it is: a bin it lacks is gone.
+        figure.setEvidence(hist(2));
+        QVERIFY(!chart->findChild<QWidget*>(QStringLiteral("hist-slot-2")));
+        QCOMPARE(chart->findChild<QWidget*>(QStringLiteral("hist-slot-1"))->accessibleName(), QStringLiteral("第 1 格"));
+        // Pressing a bin still selects it through the marks above it.
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(chart->width() - 2, 50));
+        QCOMPARE(figure.selected(), std::optional<int>(1));
+    }
+
+    // An edge label longer than its bin is drawn smaller, whole, under its tick.
+    void histEdgesScaleDownToFit() {
+        HistEvidence e = hist(2);
+        e.edges = {QStringLiteral("-12.34%~+56.78%")};
+        OpsHistFigure figure(e);
+        QWidget* chart = figure.findChild<QWidget*>(QStringLiteral("hist-chart"));
+        QVERIFY(chart);
+        const auto edgeInkAt = [&](int width) {
+            figure.resize(width, 140);
+            chart->resize(width, chart->height());
+            QImage image(chart->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            chart->render(&image, {}, {}, QWidget::DrawChildren);
+            QRect ink;
+            for (int y = 90; y < image.height(); ++y)  // below the ticks: the edge labels only
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
+            return ink;
+        };
+        const QRect whole = edgeInkAt(2000);
+        QVERIFY(whole.width() > 60);
+        const QRect fitted = edgeInkAt(whole.width());  // each bin half as wide as the label
+        QVERIFY(!fitted.isEmpty());
+        QVERIFY2(fitted.height() <= whole.height() * 0.7,
+                 qPrintable(QStringLiteral("ink %1 high against %2").arg(fitted.height()).arg(whole.height())));
+        QVERIFY(fitted.width() <= whole.width() / 2 + 2);
+    }
+
     void radarRuns_data() {
         QTest::addColumn<QList<std::optional<double>>>("scores");
         QTest::addColumn<QString>("runs");

@@ -69,9 +69,15 @@ private slots:
     void trendText_data() {
         QTest::addColumn<QList<double>>("trend");
         QTest::addColumn<QString>("text");
+        // "最近 5 局" is what the last five games added: the last point less the one before them.
         QTest::newRow("seven points") << QList<double>{1, 0, 1, 2, 1, 2, 3}
-                                      << "图上这条线：7 局累加到 +3 局，中途最好 +3、最差 +0，最近 5 局 +2。";
+                                      << "图上这条线：7 局累加到 +3 局，中途最好 +3、最差 +0，最近 5 局 +3。";
+        QTest::newRow("six points") << QList<double>{-1, 0, 1, 2, 3, 4}
+                                    << "图上这条线：6 局累加到 +4 局，中途最好 +4、最差 -1，最近 5 局 +5。";
+        QTest::newRow("many points") << QList<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5}
+                                     << "图上这条线：15 局累加到 +5 局，中途最好 +10、最差 +1，最近 5 局 -5。";
         QTest::newRow("five points") << QList<double>{-1, -2, -1, 0, 0} << "图上这条线：5 局累加到 +0 局，中途最好 +0、最差 -2，整个区间。";
+        QTest::newRow("one point") << QList<double>{-1} << "图上这条线：1 局累加到 -1 局，中途最好 -1、最差 -1，整个区间。";
     }
     void trendText() {
         QFETCH(QList<double>, trend);

@@ -82,6 +82,30 @@ class TestTraineeRecord : public QObject {
             if (wanted(row)) out << row;
         return out;
     }
+    // Plays a game of a few bars with one buy, with `strategy` when given; its settled view.
+    std::optional<SessionView> playGame(const QString& strategy = {}) {
+        const std::optional<SessionView> opened =
+            answer(strategy.isEmpty() ? _repo->createSession(QStringLiteral("blind_a"), false)
+                                      : _repo->createStrategySession(QStringLiteral("blind_a"), false, strategy));
+        if (!opened) return std::nullopt;
+        answer(_repo->step(opened->sessionId, 5));
+        answer(_repo->order(opened->sessionId, FillSide::buy, std::nullopt, 0.5));
+        answer(_repo->step(opened->sessionId, 5));
+        return answer(_repo->finish(opened->sessionId));
+    }
+    void holdClock(const char* at) { QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"at", at}})); }
+    // The counted games of the history finished in the ISO week `key` ("2026-W50").
+    int countedInWeek(const QString& key) {
+        int n = 0;
+        for (const SessionRecord& row : rowsWhere(countedGame)) {
+            int year = 0;
+            const QDate day = QDateTime::fromString(row.finishedAt.value_or(QString()), Qt::ISODate).toUTC().date();
+            const int week = day.weekNumber(&year);
+            n += QStringLiteral("%1-W%2").arg(year).arg(week, 2, 10, QLatin1Char('0')) == key ? 1 : 0;
+        }
+        return n;
+    }
+
     // The counted games in the order they were finished.
     QList<SessionRecord> countedInTurn() {
         QList<SessionRecord> rows = rowsWhere(countedGame);
@@ -271,13 +295,13 @@ private slots:
 
     // The per-pattern rows, the skill tables and the per-pattern comparisons count the counted games
     // of each pattern, the comparisons the ones that played a bar; the report's matrix counts them by
-    // mode and pattern.
+    // mode and pattern, under the names the other pages print.
     void patternTablesCountTheGames() {
         QHash<QString, int> games, compared, cells;
         for (const SessionRecord& row : rowsWhere(countedGame)) {
             if (!row.patternName) continue;
             ++games[*row.patternName];
-            ++cells[row.mode + u'/' + *row.patternName];
+            ++cells[row.modeLabel + u'/' + *row.patternName];  // the matrix prints names, not ids
             compared[*row.patternName] += row.cursor > 0 ? 1 : 0;
         }
         QVERIFY(!games.isEmpty());
@@ -306,13 +330,96 @@ private slots:
             QCOMPARE(row.winRate.has_value(), row.reliable);
         }
         for (const MatrixCell& cell : report.matrix.cells) {
-            matrix[cell.mode + u'/' + nameOf.value(cell.pattern)] = cell.n;
+            matrix[cell.mode + u'/' + cell.pattern] = cell.n;
             QVERIFY2(report.matrix.modes.contains(cell.mode), qPrintable(cell.mode));
             QCOMPARE(cell.reliable, cell.n >= report.minN);
             QCOMPARE(cell.winRate.has_value(), cell.reliable);
         }
         QCOMPARE(reportSkill, games);
         QCOMPARE(matrix, cells);
+    }
+
+    // The week is the ISO week of the server's today, and the plays in it and in the week before are
+    // the trainee's counted games finished then, the games played now among them.
+    void weekFollowsTheRecord_data() {
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<int>("playNow");
+        QTest::addColumn<QString>("week");
+        QTest::addColumn<QString>("lastWeek");
+        QTest::newRow("amid the past games") << "2026-12-12T12:00:00Z" << 0 << "2026-W50" << "2026-W49";
+        QTest::newRow("the week after them") << "2026-12-17T12:00:00Z" << 0 << "2026-W51" << "2026-W50";
+        QTest::newRow("games played this week") << "2026-12-17T12:00:00Z" << 2 << "2026-W51" << "2026-W50";
+        QTest::newRow("a new year in the old year's week") << "2027-01-01T12:00:00Z" << 1 << "2026-W53" << "2026-W52";
+        QTest::newRow("a Monday starts the week") << "2026-12-14T00:30:00Z" << 1 << "2026-W51" << "2026-W50";
+    }
+    void weekFollowsTheRecord() {
+        QFETCH(QString, today);
+        QFETCH(int, playNow);
+        QFETCH(QString, week);
+        QFETCH(QString, lastWeek);
+        holdClock(today.toLatin1().constData());
+        for (int game = 0; game < playNow; ++game) QVERIFY(playGame());
+        const Json answer = QCoro::waitFor(_client->get(QStringLiteral("/api/train/week")));
+        QCOMPARE(QString::fromStdString(answer.value("week", std::string())), week);
+        QCOMPARE(QString::fromStdString(answer["last"].value("week", std::string())), lastWeek);
+        const TrainWeek read = QCoro::waitFor(_repo->fetchWeek());
+        QVERIFY(read.theme && read.last);
+        QCOMPARE(read.mine.played, countedInWeek(week));
+        QVERIFY(read.mine.played >= playNow);
+        QCOMPARE(read.last->mine.played, countedInWeek(lastWeek));
+        QCOMPARE(answer["mine"].value("played", -1) + answer["last"]["mine"].value("played", -1),
+                 countedInWeek(week) + countedInWeek(lastWeek));
+    }
+
+    // "今天已经换掉 n 局" counts the trainee's own swaps of the server's today, none before one.
+    void swapsAreTodays() {
+        holdClock("2026-12-17T09:00:00Z");
+        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, 0);
+        for (int swap = 0; swap < 2; ++swap)
+            QVERIFY(answer(_repo->createRedrawSession(std::nullopt, std::nullopt, QStringLiteral("blind_a"), std::nullopt)));
+        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, 2);
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", 24 * 3600}}));
+        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, 0);
+    }
+
+    // A strategy's record counts the counted games played with it: none played leaves the figures
+    // at nothing, a few give the count and the wins, and the book's least number gives the rates.
+    void strategyRecordFollowsTheGames_data() {
+        QTest::addColumn<int>("games");
+        QTest::newRow("none") << 0;
+        QTest::newRow("short of the least number") << 3;
+        QTest::newRow("enough") << 5;
+    }
+    void strategyRecordFollowsTheGames() {
+        QFETCH(int, games);
+        const QString boll = QStringLiteral("builtin-boll");
+        int wins = 0;
+        for (int game = 0; game < games; ++game) {
+            const std::optional<SessionView> settled = playGame(boll);
+            QVERIFY(settled && settled->score);
+            wins += settled->score->returnPct > 0 ? 1 : 0;
+        }
+        playGame();  // a game without the strategy is not its own
+        const StrategyBook book = QCoro::waitFor(_repo->listStrategies());
+        QVERIFY(book.strategyMinN);
+        const auto stats = [&book](const char* id) {
+            for (const TrainStrategy& item : book.items)
+                if (item.id == QLatin1String(id)) return item.stats;
+            return std::optional<StrategyStats>();
+        };
+        const std::optional<StrategyStats> played = stats("builtin-boll");
+        QVERIFY(played);
+        QCOMPARE(played->n, games);
+        QCOMPARE(played->wins, std::optional(wins));
+        QCOMPARE(played->nScored, std::optional(games));
+        QCOMPARE(played->reliable, games >= *book.strategyMinN);
+        QCOMPARE(played->winRate.has_value(), played->reliable);
+        QCOMPARE(played->excessPp.has_value(), played->reliable);
+        const std::optional<StrategyStats> other = stats("builtin-turtle");
+        QVERIFY(other);
+        QCOMPARE(other->n, 0);
+        QCOMPARE(other->wins, std::optional(0));
+        QVERIFY(!stats("s-demo-7"));  // never played and without a record
     }
 
     // An achievement counts the trainee's counted games in the order they were finished: it is

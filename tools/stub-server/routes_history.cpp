@@ -73,15 +73,22 @@ VL_STUB_ROUTES(history) {
     });
     server.fixture("GET", "/api/train/pool-facts", "train/pool_facts.json");
     server.get("/api/train/history", historyPage);
-    server.get("/api/train/suggestion", [&server](const Request&) {
+    // The suggestion in the fixture's words; the swaps it counts are the asker's own of today.
+    server.get("/api/train/suggestion", [&server](const Request& request) {
         if (variant == u"no-suggestion") return Reply::ok({{"kind", "none"}});
         Json data = server.loadFixture(QStringLiteral("train/suggestion.json"));
         if (variant == u"resume-suggestion") data["kind"] = "resume";
+        vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
+        data["today_swapped"] = sim.swapsOn(vl::stub::askerOf(request), sim.now().toLocalTime().date());
         return Reply::ok(data);
     });
-    server.get("/api/train/week", [&server](const Request&) {
+    // The themes in the fixture's words; the week and the plays in it from the asker's own games.
+    server.get("/api/train/week", [&server](const Request& request) {
         if (variant == u"no-week") return Reply::error(500, "week is down");
-        return Reply::ok(server.loadFixture(QStringLiteral("train/week.json")));
+        Json week = server.loadFixture(QStringLiteral("train/week.json"));
+        vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
+        vl::stub::putWeekFigures(week, sim.finishedGames(vl::stub::askerOf(request)), sim.now().date());
+        return Reply::ok(week);
     });
     server.onControl(QStringLiteral("history/seed"), [](const Json& body) {
         vl::stub::sessionSimulator().setPastGames(vl::stub::plainPastGames(body.value("rows", 0)));

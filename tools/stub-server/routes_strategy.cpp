@@ -1,9 +1,11 @@
 // The strategy API as a small store: the list starts from a fixture, and create, patch and
 // archive change it until the next reset. Examples differ per strategy: the built-in ones come
 // with their ruler, the fixture's own strategy with a ruler that cannot be drawn, and strategies
-// made here with their condition and no examples yet. Every answer names its strategy.
+// made here with their condition and no examples yet. Every answer names its strategy. A strategy's
+// record counts the asker's own games played with it.
 
 #include "stub_routes.h"
+#include "stub_sessions.h"
 
 #include <QString>
 #include <memory>
@@ -59,7 +61,11 @@ VL_STUB_ROUTES(strategy) {
     store->load(server.loadFixture("train/strategies.json"));
     server.onReset([store, &server] { store->load(server.loadFixture("train/strategies.json")); });
 
-    server.get("/api/train/strategies", [store](const Request&) { return Reply::ok(store->book()); });
+    server.get("/api/train/strategies", [store](const Request& request) {
+        Json book = store->book();
+        vl::stub::putStrategyFigures(book, vl::stub::sessionSimulator().finishedGames(vl::stub::askerOf(request)));
+        return Reply::ok(book);
+    });
     server.post("/api/train/strategies", [store](const Request& request) {
         Json item = Json{{"id", "s-new-" + std::to_string(++store->created)}, {"name", ""}, {"memo", ""}, {"source", "user"}};
         applyDraft(item, request.json());

@@ -105,6 +105,7 @@ void SessionSim::reset() {
     _heldClock.reset();
     _games.clear();
     _wallets.clear();
+    _swaps.clear();
     _next = 1;
     _redraws = 0;
     _dealing = _startDealing;
@@ -446,7 +447,10 @@ SimAnswer SessionSim::open(const Asker& asker, const SimJson& body) {
     if (resumed) return SimAnswer::ok(viewOf(*find(asker, *resumed)));
     Session s = fresh(*mode, body);
     seed(s, body);
-    if (flag(body, "redraw")) s.redraws = ++_redraws;
+    if (flag(body, "redraw")) {
+        s.redraws = ++_redraws;
+        _swaps[owner] << now();
+    }
     return SimAnswer::ok(viewOf(enterNew(owner, s)));
 }
 
@@ -871,6 +875,7 @@ FinishedGame SessionSim::finishedGameOf(const Session& s) const {
         g.pattern = *s.pattern;
         g.patternName = qtext(namedItem(_patterns, *s.pattern, "name"));
     }
+    g.strategy = s.strategyId.value_or(QString());
     g.noted = !qtext(s.note).isEmpty();
     g.heldWinner = std::any_of(ledger.trips.begin(), ledger.trips.end(),
                                [](const LedgerTrip& t) { return t.pnl > 0 && t.closeI - t.openI >= 5; });
@@ -882,6 +887,12 @@ FinishedGame SessionSim::finishedGameOf(const Session& s) const {
     g.holdingDays = ledger.holdingDays;
     g.maxDrawdownPct = ledger.maxDrawdownPct;
     return g;
+}
+
+int SessionSim::swapsOn(const Asker& asker, const QDate& day) const {
+    const QList<QDateTime> swaps = _swaps.value(asker.owner());
+    return int(std::count_if(swaps.begin(), swaps.end(),
+                             [&day](const QDateTime& at) { return at.toLocalTime().date() == day; }));
 }
 
 QList<WalletEntry> SessionSim::walletEntries(const Asker& asker) {

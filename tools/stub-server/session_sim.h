@@ -126,6 +126,8 @@ public:
     QList<FinishedGame> finishedGames(const Asker& asker);
     // What the asker's wallet received: the opening grant, then a payment per counted game.
     QList<WalletEntry> walletEntries(const Asker& asker);
+    // How many games the asker swapped for another (opened with "redraw") on the local `day`.
+    int swapsOn(const Asker& asker, const QDate& day) const;
 
 private:
     struct Session {
@@ -233,6 +235,7 @@ private:
     QHash<QString, QHash<QString, Session>> _games;  // by owner, then by id
     QList<PastGame> _pastGames;
     QHash<QString, QList<WalletEntry>> _wallets;  // by owner
+    QHash<QString, QList<QDateTime>> _swaps;      // by owner: when each swap was made
     QList<SimMode> _modes;
     SimJson _strategies = SimJson::array();
     SimJson _patterns = SimJson::array();

@@ -511,18 +511,20 @@ void putReliableFigures(SimJson& row, const QList<FinishedGame>& games, int minG
 }
 
 // The mode × pattern matrix over the games that practised a pattern: a cell per pair played, the
-// modes and the patterns with the most games first.
+// modes and the patterns with the most games first. Modes and patterns go by the names the pages
+// print, as the client shows them as they come.
 SimJson matrixOf(const QList<FinishedGame>& games, int minGames) {
     QList<FinishedGame> practised;
     for (const FinishedGame& g : games)
         if (!g.pattern.isEmpty()) practised << g;
     SimJson modes = SimJson::array(), patterns = SimJson::array(), cells = SimJson::array();
     for (const Group& pattern : largestFirst(groupsOf(practised, patternOf)))
-        patterns.push_back(pattern.key.toStdString());
+        patterns.push_back(pattern.games.first().patternName.toStdString());
     for (const Group& mode : largestFirst(groupsOf(practised, modeOf))) {
-        modes.push_back(mode.key.toStdString());
+        const std::string modeName = mode.games.first().modeLabel.toStdString();
+        modes.push_back(modeName);
         for (const Group& pattern : largestFirst(groupsOf(mode.games, patternOf))) {
-            SimJson cell{{"mode", mode.key.toStdString()}, {"pattern", pattern.key.toStdString()}};
+            SimJson cell{{"mode", modeName}, {"pattern", pattern.games.first().patternName.toStdString()}};
             putReliableFigures(cell, pattern.games, minGames);
             cells.push_back(cell);
         }
@@ -571,6 +573,71 @@ void putReportFigures(SimJson& report, const QList<FinishedGame>& finished) {
     const int minN = report.value("min_n", 5);
     report["matrix"] = matrixOf(games, minN);
     report["skill"] = reportSkillOf(games, minN);
+}
+
+namespace {
+
+// One week's plays: the counted games finished in it, and how many of them beat holding.
+SimJson playsIn(const QList<FinishedGame>& games, const QString& week) {
+    int played = 0, beat = 0;
+    for (const FinishedGame& g : games) {
+        if (weekOf(g.finishedAt.date()) != week) continue;
+        ++played;
+        beat += g.beat ? 1 : 0;
+    }
+    return SimJson{{"played", played}, {"beat", beat}};
+}
+
+// Gains over losses of the games' returns; none without a loss.
+std::optional<double> profitFactorOf(const QList<FinishedGame>& games) {
+    double gains = 0, losses = 0;
+    for (const FinishedGame& g : games) (g.returnPct > 0 ? gains : losses) += std::fabs(g.returnPct);
+    if (losses <= 0) return std::nullopt;
+    return gains / losses;
+}
+
+SimJson strategyStatsOf(const SimJson& given, const QList<FinishedGame>& games, int minGames) {
+    const auto wins =
+        std::count_if(games.begin(), games.end(), [](const FinishedGame& g) { return g.returnPct > 0; });
+    SimJson stats{{"n", games.size()}, {"reliable", games.size() >= minGames}, {"wins", wins},
+                  {"n_scored", games.size()}};
+    if (given.is_object() && given.value("hint", SimJson()).is_string()) stats["hint"] = given["hint"];
+    if (games.size() < minGames) return stats;
+    putWinRate(stats, games);
+    stats["profit_factor"] = orNull(profitFactorOf(games), round2);
+    stats["excess_pp"] = orNull(meanOf(excesses(games)), round2);
+    stats["hold_bars"] = orNull(meanOf(holdingDaysOf(games)), round1);
+    const SimJson trend = given.is_object() ? given.value("recent_trend", SimJson::object()) : SimJson::object();
+    stats["recent_trend"] = improvementOf(trend.is_object() ? trend : SimJson::object(), games);
+    return stats;
+}
+
+}  // namespace
+
+void putWeekFigures(SimJson& week, const QList<FinishedGame>& finished, const QDate& today) {
+    const QList<FinishedGame> games = countedOf(finished);
+    const QString now = weekOf(today), before = weekOf(today.addDays(-7));
+    week["week"] = now.toStdString();
+    week["mine"] = playsIn(games, now);
+    if (!week.value("last", SimJson()).is_object()) return;
+    week["last"]["week"] = before.toStdString();
+    week["last"]["mine"] = playsIn(games, before);
+}
+
+void putStrategyFigures(SimJson& book, const QList<FinishedGame>& finished) {
+    const QList<FinishedGame> games = countedOf(finished);
+    const int minGames = book.value("strategy_min_n", 5);
+    SimJson& items = book["items"];
+    if (!items.is_array()) return;
+    for (SimJson& item : items) {
+        const QString id = QString::fromStdString(item.value("id", std::string()));
+        QList<FinishedGame> played;
+        for (const FinishedGame& g : games)
+            if (!id.isEmpty() && g.strategy == id) played << g;
+        const SimJson given = item.value("stats", SimJson());
+        if (played.isEmpty() && !given.is_object()) continue;
+        item["stats"] = strategyStatsOf(given, played, minGames);
+    }
 }
 
 namespace {

@@ -36,6 +36,7 @@ struct FinishedGame {
     QDateTime finishedAt;
     QString pattern;  // the pattern practised; empty without one
     QString patternName;
+    QString strategy;  // the strategy practised; empty without one
     bool noted = false;       // it carries a note
     bool heldWinner = false;  // a winning trade was held 5 bars or more
     int stopsCut = 0;         // stop levels that closed a position at a loss
@@ -76,6 +77,14 @@ void putBoardFigures(SimJson& board, const QList<FinishedGame>& games, const QDa
 // The report's counts: scored and all games, the weeks and months, the costs, the split, and the
 // mode × pattern matrix and the skill table of the games that practised a pattern.
 void putReportFigures(SimJson& report, const QList<FinishedGame>& games);
+// The week of `today` ("2026-W51", its ISO week) and the trainee's plays in it and in the week
+// before: the counted games finished in each, and how many of them beat holding. The themes keep
+// the words they come with.
+void putWeekFigures(SimJson& week, const QList<FinishedGame>& games, const QDate& today);
+// Each strategy's record in `book` ({"strategy_min_n", "items"}) over the counted games played
+// with it: games, wins, and, once it has the book's least number of games, its rates and excess.
+// A strategy never played and without a record stays without one.
+void putStrategyFigures(SimJson& book, const QList<FinishedGame>& games);
 // How far `games` (oldest first) have come towards each achievement of `book`: a node is earned in
 // the game that reached it (its id and finishing time), else it shows what it has done of what it
 // needs; a node the games cannot tell keeps its figures. The book's earned and total follow.

@@ -74,7 +74,8 @@ QString profileTrendText(const QList<double>& trend) {
     const double last = trend.last();
     const double most = *std::max_element(trend.begin(), trend.end());
     const double least = *std::min_element(trend.begin(), trend.end());
-    const QString tail = n > 5 ? QStringLiteral("最近 5 局 ") + formatSigned(last - trend[n - 5], 0) : QStringLiteral("整个区间");
+    // The last five games moved the sum from the point before them to the last one.
+    const QString tail = n > 5 ? QStringLiteral("最近 5 局 ") + formatSigned(last - trend[n - 6], 0) : QStringLiteral("整个区间");
     return QStringLiteral("图上这条线：") + num(double(n)) + QStringLiteral(" 局累加到 ") + formatSigned(last, 0) +
            QStringLiteral(" 局，中途最好 ") + formatSigned(most, 0) + QStringLiteral("、最差 ") + formatSigned(least, 0) +
            QStringLiteral("，") + tail + QStringLiteral("。");

@@ -1,6 +1,7 @@
 #include "features/profile/ui/evidence_figures.h"
 
 #include "design/controls/vl_win_rate_bar.h"
+#include "design/layout/vl_fitted_font.h"
 #include "design/theme/vl_theme.h"
 #include "features/profile/ui/profile_style.h"
 #include "features/profile/ui/profile_widgets.h"
@@ -282,6 +283,9 @@ QWidget* habitEvidenceFigure(const HabitEvidence& evidence) {
 
 // --- OpsHistFigure ---
 
+// The chart is painted in one piece; a transparent child per bin carries the bin's text for screen
+// readers, with children where its two bars stand, and one per edge label, so that what the
+// picture shows can be read and found.
 class OpsHistFigure::Chart : public QWidget {
 public:
     explicit Chart(OpsHistFigure* figure) : _figure(figure) {
@@ -290,6 +294,8 @@ public:
         setMouseTracking(true);
     }
     qreal slot() const { return _figure->_evidence.bins.isEmpty() ? 0 : width() / qreal(_figure->_evidence.bins.size()); }
+    // Builds the readable marks again for the figure's record.
+    void rebuildMarks();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override { _figure->select(hit(event)); }
@@ -298,17 +304,86 @@ protected:
         const std::optional<int> bin = hit(event);
         _figure->select(bin == _figure->_selected ? std::nullopt : bin);
     }
-    void resizeEvent(QResizeEvent*) override { _figure->select(_figure->_selected); }
+    void resizeEvent(QResizeEvent*) override {
+        placeMarks();
+        _figure->select(_figure->_selected);
+    }
     void paintEvent(QPaintEvent*) override;
 
 private:
+    struct BinBars {
+        QRectF a, b;
+    };
     std::optional<int> hit(QMouseEvent* event) const {
         const int n = int(_figure->_evidence.bins.size());
         if (n == 0) return std::nullopt;
         return binAt(event->position().x(), width(), n);
     }
+    // Where bin i's two bars stand.
+    BinBars barsOf(int i) const;
+    QRectF tickOf(int i) const {
+        const qreal d = slot();
+        return QRectF((i + 1) * d - d / 2, ProfileStyle::of().histTickTop, d, height() - ProfileStyle::of().histTickTop);
+    }
+    void placeMarks();
+    static QWidget* mark(QWidget* parent, const QString& key) {
+        auto* w = new QWidget(parent);
+        w->setObjectName(key);
+        w->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return w;
+    }
+
     OpsHistFigure* _figure;
+    QList<QWidget*> _slots, _ticks;
 };
+
+OpsHistFigure::Chart::BinBars OpsHistFigure::Chart::barsOf(int i) const {
+    const ProfileStyle& s = ProfileStyle::of();
+    const HistEvidence& e = _figure->_evidence;
+    const qreal d = slot();
+    const qreal bar = std::clamp<qreal>((d - s.histBarGap) / 2, s.histBarMin, s.histBarCap);
+    const int peak = e.peak();
+    const HistBin& bin = e.bins[i];
+    const qreal ha = peak == 0 ? 0 : qreal(bin.a) / peak * s.histBarMax;
+    const qreal hb = peak == 0 ? 0 : qreal(bin.b) / peak * s.histBarMax;
+    const qreal left = i * d + (d - (2 * bar + s.s2)) / 2;
+    return {QRectF(left, s.histBars - ha, bar, ha), QRectF(left + bar + s.s2, s.histBars - hb, bar, hb)};
+}
+
+void OpsHistFigure::Chart::rebuildMarks() {
+    qDeleteAll(_slots);
+    qDeleteAll(_ticks);
+    _slots.clear();
+    _ticks.clear();
+    const HistEvidence& e = _figure->_evidence;
+    for (int i = 0; i < e.bins.size(); ++i) {
+        QWidget* bin = mark(this, QStringLiteral("hist-slot-%1").arg(i));
+        bin->setAccessibleName(e.bins[i].text);
+        mark(bin, QStringLiteral("hist-a-%1").arg(i));
+        mark(bin, QStringLiteral("hist-b-%1").arg(i));
+        _slots << bin;
+    }
+    for (int i = 0; i < e.edges.size(); ++i) {
+        QWidget* tick = mark(this, QStringLiteral("hist-tick-%1").arg(i));
+        tick->setAccessibleName(e.edges[i]);
+        _ticks << tick;
+    }
+    placeMarks();
+    for (QWidget* w : _slots + _ticks) w->show();
+}
+
+void OpsHistFigure::Chart::placeMarks() {
+    const ProfileStyle& s = ProfileStyle::of();
+    const qreal d = slot();
+    for (int i = 0; i < _slots.size(); ++i) {
+        const QRectF box(i * d, 0, d, s.histBars);
+        _slots[i]->setGeometry(box.toRect());
+        const BinBars bars = barsOf(i);
+        _slots[i]->findChild<QWidget*>(QStringLiteral("hist-a-%1").arg(i))->setGeometry(bars.a.translated(-box.topLeft()).toRect());
+        _slots[i]->findChild<QWidget*>(QStringLiteral("hist-b-%1").arg(i))->setGeometry(bars.b.translated(-box.topLeft()).toRect());
+    }
+    for (int i = 0; i < _ticks.size(); ++i) _ticks[i]->setGeometry(tickOf(i).toRect());
+}
 
 void OpsHistFigure::Chart::paintEvent(QPaintEvent*) {
     const ProfileStyle& s = ProfileStyle::of();
@@ -317,34 +392,24 @@ void OpsHistFigure::Chart::paintEvent(QPaintEvent*) {
     const int n = int(e.bins.size());
     if (n == 0) return;
     const qreal d = slot();
-    const qreal bar = std::clamp<qreal>((d - s.histBarGap) / 2, s.histBarMin, s.histBarCap);
-    const int peak = e.peak();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (const std::optional<int> hot = _figure->_selected; hot && *hot < n) p.fillRect(QRectF(*hot * d, 0, d, s.histBars), c.surface);
     for (int i = 0; i < n; ++i) {
-        const HistBin& bin = e.bins[i];
-        const qreal ha = peak == 0 ? 0 : qreal(bin.a) / peak * s.histBarMax;
-        const qreal hb = peak == 0 ? 0 : qreal(bin.b) / peak * s.histBarMax;
-        const qreal left = i * d + (d - (2 * bar + s.s2)) / 2;
-        if (ha > 0) p.fillRect(QRectF(left, s.histBars - ha, bar, ha), c.text);
-        if (hb > 0) {
+        const BinBars bars = barsOf(i);
+        if (bars.a.height() > 0) p.fillRect(bars.a, c.text);
+        if (bars.b.height() > 0) {
             p.setPen(QPen(c.muted, 1));
             p.setBrush(Qt::NoBrush);
-            p.drawRect(QRectF(left + bar + s.s2, s.histBars - hb, bar, hb).adjusted(0.5, 0.5, -0.5, 0));
+            p.drawRect(bars.b.adjusted(0.5, 0.5, -0.5, 0));
         }
     }
     p.fillRect(QRectF(0, s.histBaseline, width(), 1), c.border);
     if (e.zero) p.fillRect(QRectF((*e.zero + 1) * d - s.histZeroWidth / 2, 0, s.histZeroWidth, s.histBars), c.faint);
     for (int i = 0; i < e.edges.size(); ++i) {
-        QFont font = s.small;
-        const QFontMetricsF metrics(font);
-        const qreal wanted = metrics.horizontalAdvance(e.edges[i]);
-        if (wanted > d && wanted > 0) font.setPointSizeF(font.pointSizeF() * d / wanted);
-        p.setFont(font);
+        p.setFont(vlFittedFont(s.small, e.edges[i], d));
         p.setPen(e.zero && *e.zero == i ? c.muted : c.faint);
-        p.drawText(QRectF((i + 1) * d - d / 2, s.histTickTop, d, height() - s.histTickTop), Qt::AlignHCenter | Qt::AlignTop,
-                   e.edges[i]);
+        p.drawText(tickOf(i), Qt::AlignHCenter | Qt::AlignTop, e.edges[i]);
     }
 }
 
@@ -364,6 +429,7 @@ OpsHistFigure::OpsHistFigure(const HistEvidence& evidence, QWidget* parent) : QW
     column->addSpacing(s.s4);
     _chart = new Chart(this);
     column->addWidget(_chart);
+    _chart->rebuildMarks();
     _readout = new ProfileBox(&VlPalette::surface2, &VlPalette::border, ProfileBox::Radius::medium, 0, _chart);
     _readout->column()->setContentsMargins(s.s8, s.s2, s.s8, s.s2);
     _readout->setObjectName(QStringLiteral("hist-readout"));
@@ -380,6 +446,7 @@ int OpsHistFigure::binAt(qreal x, qreal width, int bins) {
 
 void OpsHistFigure::setEvidence(const HistEvidence& evidence) {
     _evidence = evidence;
+    _chart->rebuildMarks();
     if (_selected && *_selected >= _evidence.bins.size()) _selected.reset();
     select(_selected);
 }

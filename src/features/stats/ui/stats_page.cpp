@@ -248,18 +248,19 @@ void StatsTrend::rebuild() {
             say = QStringLiteral("折线只连有数的桶；表里只印局数的桶没有数，连上去就得插一个编出来的值。");
         else
             say = QStringLiteral("折线是每一桶的平均超额，0 那条线是跟「一直拿着」打平。");
+        MiniLineChart* chart = nullptr;
         if (values.size() >= 2) {
             MiniLineData line;
             line.series = {MiniSeries{values, MiniInk{&VlPalette::accent, 1}, s.trendStroke}};
             line.baselineColor = MiniInk{&VlPalette::faint, 1};
-            auto* chart = new MiniLineChart(line, s.trendHeight);
+            chart = new MiniLineChart(line, s.trendHeight);
             chart->setObjectName(QStringLiteral("trend-line"));
             chart->setAccessibleName(trendText(values));
-            parts << chart;
         }
         QWidget* sayView = statsSay(say);
         sayView->setObjectName(QStringLiteral("trend-say"));
-        parts << sayView;
+        // The sentence reads the line: 4 px under it, the bucket lines 8 px further.
+        parts << (chart ? column({chart, sayView}, s.s4) : sayView);
         QList<QWidget*> lines;
         for (const TrendBucket& bucket : buckets) lines << muted(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
         parts << column(lines, s.s2);

@@ -116,6 +116,8 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge) {
         line.baselineColor = MiniInk{&VlPalette::faint, 1};
         auto* chart = new MiniLineChart(line, s.trendHeight);
         chart->setObjectName(QStringLiteral("home-trend"));
+        // The line is painted: a screen reader gets what it adds up to.
+        chart->setAccessibleName(verdict.caption + QStringLiteral("，") + verdict.headline);
         column->addWidget(chart);
         column->addSpacing(s.s4);
         column->addWidget(vlText(QStringLiteral("每局跑赢 +1、跑输 −1 累加；向上 = 最近赢得多。不看幅度。"), s.small, &VlPalette::faint));
