@@ -134,6 +134,9 @@ private slots:
         QTest::newRow("zone +08:60") << "saved_at_utc" << R"("2024-03-01T10:00:00+08:60")" << "saved_at_utc 的时区偏移不合法";
         QTest::newRow("space, +0800, no seconds") << "saved_at_utc" << R"("2024-03-01 10:00+0800")" << "";
         QTest::newRow("fraction") << "saved_at_utc" << R"("2024-03-01T10:00:00.123-05:30")" << "";
+        QTest::newRow("lower-case zone") << "saved_at_utc" << R"("2024-03-01T10:00:00z")" << "";
+        QTest::newRow("long fraction") << "saved_at_utc" << R"("2024-03-01T10:00:00.123456789Z")" << "";
+        QTest::newRow("fraction at the end of a minute") << "saved_at_utc" << R"("2024-03-01T10:00:59.9999Z")" << "";
     }
     void summaryReader() {
         QFETCH(QString, key);

@@ -107,6 +107,31 @@ private slots:
             QCOMPARE(tags[1].rect.top(), tags[0].rect.bottom() + 1);
     }
 
+    // A tag's leader runs from the body edge that faces the label's near end, so it never crosses
+    // its own candle, also when the label is pushed back over the candle at the plot's edge.
+    void tagLeaderStartsOnTheFacingBodyEdge_data() {
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("beside the candle") << 5 << QStringLiteral("高点");
+        QTest::newRow("pushed back at the right edge") << 9 << QStringLiteral("突破后回踩确认的位置");
+        QTest::newRow("pushed back at the left edge") << 0 << QStringLiteral("突破后回踩确认的位置");
+    }
+    void tagLeaderStartsOnTheFacingBodyEdge() {
+        QFETCH(int, bar);
+        QFETCH(QString, text);
+        LearnChartData data = flatBars(10);
+        data.tags.append({bar, 12.0, text});
+        const LearnChartLayout layout = LearnChartLayout::compute(data, 1, 400);
+        const auto tags = labelsOf(layout, LearnLabelKind::tag);
+        QCOMPARE(tags.size(), 1);
+        QVERIFY(tags[0].leader);
+        const QLineF leader = *tags[0].leader;
+        const qreal x = layout.xOf(bar);
+        const qreal half = layout.bodyWidth() / 2;
+        QCOMPARE(leader.p1().x(), leader.p2().x() > x ? x + half : x - half);
+        QCOMPARE(leader.p1().y(), layout.yOf(12.0));
+    }
+
     // Every label stays inside the canvas.
     void labelsStayInTheCanvas() {
         LearnChartData data = rising(8);

@@ -6,13 +6,17 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <memory>
 
+#include "core/network/api_exception.h"
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/token_store.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
 #include "features/learn/ui/learn_block_views.h"
@@ -350,6 +354,49 @@ private slots:
         QVERIFY(top && bottom);
         if (below == u"row marks") bottom = bottom->parentWidget();  // the marks' line, with the reading time
         QCOMPARE(bottom->mapTo(&body, QPoint()).y() - top->mapTo(&body, QPoint(0, top->height())).y(), gap);
+    }
+
+    // The course map pulls to refresh in every state, its error included: three notches of the
+    // wheel up at the top of the error's list fetch the course again, and the map replaces the card.
+    void courseMapPullsFromItsError() {
+        struct Server {
+            int calls = 0;
+            static QCoro::Task<LearnCourse> course(Server* self) {
+                if (++self->calls == 1) throw ApiException(QStringLiteral("路线图暂时取不到"), 400);
+                co_return LearnCourse::fromJson(Json::parse(R"({"total": 1, "stages": [{"key": "basics", "n": 1,
+                    "title": "看懂 K 线", "lessons": [{"key": "candle", "title": "一根 K 线", "ready": true}]}]})"));
+            }
+        } server;
+        LessonServer lessons;
+        LearnApi api = *lessons.api();
+        api.course = [&server] { return Server::course(&server); };
+        _container->overrideWithValue(learnApiProvider, std::make_shared<const LearnApi>(api));
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<test::FakeSecureStore>()));
+
+        LearnPage page;
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* view = page.findChild<VlAsyncView*>();
+        QVERIFY(view);
+        QCOMPARE(view->shown(), VlAsyncView::Shown::error);
+        VlPullToRefresh* puller = nullptr;
+        for (auto* candidate : page.findChildren<VlPullToRefresh*>())
+            if (candidate->isVisible()) puller = candidate;
+        QVERIFY(puller);
+        QWidget* viewport = puller->area()->viewport();
+        const QPointF at(viewport->width() / 2.0, 20);
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        _clock->advance(VlPullToRefresh::kWheelIdleMs);
+        settle();
+        QCOMPARE(server.calls, 2);
+        QCOMPARE(view->shown(), VlAsyncView::Shown::data);
+        QVERIFY(child(&page, QStringLiteral("learn-lesson-candle")));
     }
 
     // A question card's parts stand 8 px apart: the question over its options, the options over the

@@ -107,6 +107,10 @@ private slots:
         QCOMPARE(read(R"({"exit": {"kind": "rule", "rule": "swing_low"}})").exitRuleKind(), ExitRule::other);
         QCOMPARE(read(R"({"entry": {"kind": "indicator", "id": "boll_break_upper"}})").entryRuleKind(), EntryRule::bollBreakUpper);
         QCOMPARE(read("{}").entryRuleKind(), EntryRule::other);
+        // A "kind" is only compared, never required to be a text: an odd one reads as neither a
+        // pattern nor a rule and does not fail the strategy list.
+        QVERIFY(read(R"({"entry": {"kind": 1, "id": "p"}})").entryMap);
+        QCOMPARE(read(R"({"exit": {"kind": ["rule"], "rule": "hold"}})").exitRule.value(), QStringLiteral("hold"));
     }
 
     // The numeric members of both params objects, in the server's order with their own number form;

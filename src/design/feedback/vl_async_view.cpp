@@ -6,6 +6,7 @@
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_page_mark.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/feedback/vl_pull_to_refresh.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/theme/vl_feedback_styles.h"
 #include "design/controls/vl_text_label.h"
@@ -199,7 +200,9 @@ QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
     if (!fill) layout->addStretch(1);
     if (!_scrollable) return content;
 
-    return vlTransparentScrollArea(content);
+    QScrollArea* area = vlTransparentScrollArea(content);
+    if (_onPull) return new VlPullToRefresh(area, _onPull);
+    return area;
 }
 
 void VlAsyncView::replace(QWidget* view, Shown shown) {

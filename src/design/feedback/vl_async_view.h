@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QVBoxLayout;
 
@@ -59,6 +60,9 @@ public:
     void setLoadingBuilder(std::function<QWidget*()> loading) { _loading = std::move(loading); }
     // Loading and error states sit in a list that scrolls, so an enclosing pull-to-refresh works.
     void setScrollable(bool scrollable) { _scrollable = scrollable; }
+    // A page whose data view pulls to refresh on its own: the list of the loading and error states
+    // pulls to the same refresh.
+    void setOnPull(std::function<QCoro::Task<void>()> onPull) { _onPull = std::move(onPull); }
     void setDataBuilder(DataBuilder data) { _data = std::move(data); }
 
     // Shows the state; call on every change of the value.
@@ -90,6 +94,7 @@ private:
     std::function<QWidget*()> _loading;
     DataBuilder _data;
     bool _scrollable = false;
+    std::function<QCoro::Task<void>()> _onPull;
 };
 
 }  // namespace vl

@@ -79,8 +79,11 @@ QString requiredUtcInstant(const Json& json) {
         if (zoneHours > 23 || zoneMinutes > 59) fail(key, QStringLiteral("saved_at_utc 的时区偏移不合法"));
         offsetMinutes = (zoneHours * 60 + zoneMinutes) * (zone.startsWith(u'-') ? -1 : 1);
     }
-    // Qt reads a space separator and a zone without a colon only in their ISO forms.
+    // Qt reads a space separator and a zone without a colon only in their ISO forms. The fraction
+    // of a second is left out: Qt rounds it to milliseconds, which would carry 59.9999 into the
+    // next minute, and it takes no part in the check.
     QString iso = text;
+    if (m.capturedLength(7) > 0) iso.remove(m.capturedStart(7), m.capturedLength(7));
     iso[10] = u'T';
     if (zone.size() == 5) iso = iso.left(iso.size() - 2) + u':' + iso.right(2);
     const QDateTime instant = QDateTime::fromString(iso, Qt::ISODateWithMs);

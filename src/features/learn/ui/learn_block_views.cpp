@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 
 namespace vl {
 namespace {
@@ -352,20 +353,42 @@ LearnTableMeasure LearnTableGrid::measure() const {
                                  s.tableColumnChars, s.tableMinFlex, s.tableMaxFlex);
 }
 
+namespace {
+
+// The lines a cell's text wraps to within `width`; a line break in the text starts a new line.
+QStringList cellLines(const QString& text, const QFont& font, qreal width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        const qsizetype before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.size() == before) lines << QString();
+    }
+    return lines;
+}
+
+}  // namespace
+
+qreal LearnTableGrid::cellWidth(qreal columnWidth) const {
+    return std::max<qreal>(columnWidth - 2 * LearnStyle::of(this).s8, 1);
+}
+
 QList<qreal> LearnTableGrid::rowHeights(const QList<qreal>& widths) const {
     const LearnStyle& s = LearnStyle::of(this);
     QList<qreal> heights;
-    const auto rowHeight = [&](const QStringList& cells, const QFont& font) {
-        const QFontMetricsF metrics(font);
-        qreal tallest = metrics.height();
-        for (int c = 0; c < widths.size(); ++c) {
-            const QRectF box(0, 0, std::max<qreal>(widths[c] - 2 * s.s8, 1), 1e6);
-            tallest = std::max(tallest, metrics.boundingRect(box, Qt::TextWordWrap, cells.value(c)).height());
-        }
-        return tallest + 2 * s.s4 + s.s1;
+    const auto rowHeight = [&](const QStringList& cells, const VlParagraphStyle& style) {
+        qsizetype tallest = 1;
+        for (int c = 0; c < widths.size(); ++c)
+            tallest = std::max(tallest, cellLines(cells.value(c), style.font, cellWidth(widths[c])).size());
+        return tallest * style.lineSpacing() + 2 * s.s4 + s.s1;
     };
-    heights.append(rowHeight(_table.header, s.smallBold));
-    for (const QStringList& row : _table.rows) heights.append(rowHeight(row, s.small));
+    heights.append(rowHeight(_table.header, s.tableHeadCell));
+    for (const QStringList& row : _table.rows) heights.append(rowHeight(row, s.tableCell));
     return heights;
 }
 
@@ -387,11 +410,18 @@ void LearnTableGrid::paintEvent(QPaintEvent*) {
         const QStringList& cells = r == 0 ? _table.header : _table.rows[r - 1];
         if (r == 0) p.fillRect(QRectF(0, 0, width(), heights[0]), s.surface2);
         qreal x = 0;
-        p.setFont(r == 0 ? s.smallBold : s.small);
+        const VlParagraphStyle& style = r == 0 ? s.tableHeadCell : s.tableCell;
+        const QFontMetricsF metrics(style.font);
+        const qreal spacing = style.lineSpacing();
+        p.setFont(style.font);
         p.setPen(s.text);
         for (int c = 0; c < widths.size(); ++c) {
-            const QRectF cell(x + s.s8, y + s.s4 + s.s1, widths[c] - 2 * s.s8, heights[r] - 2 * s.s4 - s.s1);
-            p.drawText(cell, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, cells.value(c));
+            // Each line centred in its share of the spacing, as running text sets it.
+            qreal baseline = y + s.s4 + s.s1 + (spacing - metrics.height()) / 2 + metrics.ascent();
+            for (const QString& line : cellLines(cells.value(c), style.font, cellWidth(widths[c]))) {
+                p.drawText(QPointF(x + s.s8, baseline), line);
+                baseline += spacing;
+            }
             x += widths[c];
         }
         y += heights[r];

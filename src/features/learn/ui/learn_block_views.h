@@ -40,6 +40,7 @@ protected:
 
 private:
     QList<qreal> rowHeights(const QList<qreal>& widths) const;
+    qreal cellWidth(qreal columnWidth) const;
     LearnTable _table;
 };
 

@@ -291,7 +291,9 @@ private:
             placed.append(rect);
             const bool toLeftEdge = x < rect.center().x();
             const QPointF end(toLeftEdge ? rect.left() : rect.right(), rect.center().y());
-            const QPointF start(toLeftEdge ? x + _bodyWidth / 2 : x - _bodyWidth / 2, y);
+            // From the body edge that faces the end: a label pushed back over its candle at the
+            // plot's edge must not have its leader cross the body.
+            const QPointF start(x < end.x() ? x + _bodyWidth / 2 : x - _bodyWidth / 2, y);
             add(LearnLabelKind::tag, tag->text, rect, QLineF(start, end));
         }
     }

@@ -435,6 +435,7 @@ LearnPage::LearnPage(QWidget* parent) : QWidget(parent) {
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("学习路线"));
     _view->setScrollable(true);
+    _view->setOnPull(refreshCourse);
     _view->setOnRetry([] { appContainer().invalidate(learnCourseProvider); });
     column->addWidget(_view, 1);
     _course = appContainer().listen(

@@ -70,6 +70,8 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->videoHead = VlParagraphStyle{c.font(14, 600), 1.4};
     s->questionText = VlParagraphStyle{c.font(14, 600), 1.5};
     s->optionText = VlParagraphStyle{c.font(14), 1.4};
+    s->tableCell = VlParagraphStyle{c.font(12), 1.45};
+    s->tableHeadCell = VlParagraphStyle{c.font(12, 600), 1.45};
     s->smallBold = c.font(12, 600);
     s->label = c.font(14);
     s->labelBold = c.font(14, 600);

@@ -46,6 +46,8 @@ struct LearnStyle {
     VlParagraphStyle videoHead;      // a video card's title: 14, weight 600, lines 1.4 apart
     VlParagraphStyle questionText;   // a quiz question, a practice's label: 14, weight 600, lines 1.5 apart
     VlParagraphStyle optionText;     // a quiz option: 14, lines 1.4 apart
+    VlParagraphStyle tableCell;      // a table's body cells: 12, lines 1.45 apart
+    VlParagraphStyle tableHeadCell;  // its header cells: 12, weight 600, lines 1.45 apart
     QFont smallBold;
     QFont label;         // list titles, options
     QFont labelBold;

@@ -55,7 +55,6 @@ StrategySpec StrategySpec::fromJson(const Json& json) {
     const std::optional<QString> exitId = jr::optStr(exit, "id");
     if (!hold) s.exitRule = rule ? rule : exitId;
 
-    jr::optStr(entry, "kind");  // checked for its type
     const bool patternWithoutParams = specPartKindOf(entry) == SpecPartKind::pattern && !jr::member(entry, "params");
     if (!patternWithoutParams) s.entryMap = entry;
     if (!hold) s.exitMap = exit;
