@@ -46,6 +46,13 @@ QWidget* column(const QList<QWidget*>& views, int spacing, const QString& key = 
 
 QWidget* muted(const QString& text, const QString& key) { return vlText(text, StatsStyle::of().small, &VlPalette::muted, key); }
 
+// A bucket, cell or note line: muted, its lines 1.5 apart.
+QWidget* mutedLine(const QString& text, const QString& key) {
+    VlTextLabel* line = vlText(text, StatsStyle::of().small, &VlPalette::muted, key);
+    line->setLineHeight(StatsStyle::of().lineLineHeight);
+    return line;
+}
+
 QWidget* costs(const ReportCosts& costs) {
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> metrics;
@@ -74,8 +81,10 @@ QWidget* split(const ReportSplit& split) {
 
 QWidget* skillRow(const ReportSkill& row) {
     const StatsStyle& s = StatsStyle::of();
-    QList<QWidget*> parts{wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                  s.s8, s.s2)};
+    QWidget* head = wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                            s.s8, s.s2);
+    static_cast<VlWrap*>(head->layout())->setCrossAlignment(VlWrap::Align::center);
+    QList<QWidget*> parts{head};
     const QStringList facts = skillFacts(row);
     if (!row.reliable) {
         parts << muted(QStringLiteral("局数不够，先不出数（现在 ") + QString::number(row.n) + QStringLiteral(" 局）"), QStringLiteral("skill-facts"));
@@ -103,17 +112,17 @@ QWidget* matrix(const ReportMatrix& matrix) {
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> groups;
     for (const auto& [mode, cells] : groupedByMode(matrix)) {
-        QList<QWidget*> lines{vlText(mode, s.group, &VlPalette::text)};
+        QList<QWidget*> lines;
         for (const MatrixCell& cell : cells)
-            lines << muted(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern);
-        groups << column(lines, s.s2);
+            lines << mutedLine(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern);
+        groups << column({vlText(mode, s.group, &VlPalette::text), column(lines, s.s2)}, s.s4);
     }
     return column(groups, s.s12);
 }
 
 QWidget* notes(const QStringList& notes) {
     QList<QWidget*> lines;
-    for (const QString& note : notes) lines << muted(note, {});
+    for (const QString& note : notes) lines << mutedLine(note, {});
     return column(lines, StatsStyle::of().s2);
 }
 
@@ -158,6 +167,8 @@ StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty("selected", selected);
+    // Taller on narrow windows: the height follows the window across that line.
+    VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
 
@@ -248,6 +259,8 @@ void StatsTrend::rebuild() {
             say = QStringLiteral("折线只连有数的桶；表里只印局数的桶没有数，连上去就得插一个编出来的值。");
         else
             say = QStringLiteral("折线是每一桶的平均超额，0 那条线是跟「一直拿着」打平。");
+        QWidget* sayView = statsSay(say);
+        sayView->setObjectName(QStringLiteral("trend-say"));
         if (values.size() >= 2) {
             MiniLineData line;
             line.series = {MiniSeries{values, MiniInk{&VlPalette::accent, 1}, s.trendStroke}};
@@ -255,13 +268,12 @@ void StatsTrend::rebuild() {
             auto* chart = new MiniLineChart(line, s.trendHeight);
             chart->setObjectName(QStringLiteral("trend-line"));
             chart->setAccessibleName(trendText(values));
-            parts << chart;
+            parts << column({chart, sayView}, s.s4);
+        } else {
+            parts << sayView;
         }
-        QWidget* sayView = statsSay(say);
-        sayView->setObjectName(QStringLiteral("trend-say"));
-        parts << sayView;
         QList<QWidget*> lines;
-        for (const TrendBucket& bucket : buckets) lines << muted(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
+        for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
         parts << column(lines, s.s2);
     }
     _content = column(parts, s.s8);
@@ -287,7 +299,7 @@ StatsNextStep::StatsNextStep(QWidget* parent) : QWidget(parent) {
             const StatsStyle& s = StatsStyle::of();
             const WeekTheme theme = *week->theme;
             QList<QWidget*> parts{vlText(theme.name, s.title, &VlPalette::text)};
-            if (!theme.hint.isEmpty()) parts << vlText(theme.hint, s.small, &VlPalette::muted);
+            if (!theme.hint.isEmpty()) parts << mutedLine(theme.hint, {});
             auto* go = new VlButton(VlButtonVariant::focus, QStringLiteral("按这个形态练一局 →"));
             go->setObjectName(QStringLiteral("stats-next-cta"));
             go->setTapTarget(true);
