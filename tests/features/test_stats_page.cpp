@@ -208,6 +208,26 @@ private slots:
         QCOMPARE(page.findChild<StatsSpanChip*>(QStringLiteral("trend-weekly"))->height(), chipHeight(to));
     }
 
+    // A screen reader tells which span is shown: the selected chip reads as checked, a tap on the
+    // other moves the check, and a tap on the selected one leaves it checked.
+    void spanReadsAsChecked() {
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(reportWithBuckets()); });
+        StatsPage page;
+        page.resize(1360, 860);
+        page.show();
+        settle();
+        auto* weekly = page.findChild<StatsSpanChip*>(QStringLiteral("trend-weekly"));
+        auto* monthly = page.findChild<StatsSpanChip*>(QStringLiteral("trend-monthly"));
+        QVERIFY(weekly && monthly);
+        const auto checked = [](QWidget* chip) { return QAccessible::queryAccessibleInterface(chip)->state().checked != 0; };
+        QVERIFY(checked(weekly) && !checked(monthly));
+        QTest::mouseClick(monthly, Qt::LeftButton);
+        QVERIFY(!checked(weekly) && checked(monthly));
+        QTest::mouseClick(monthly, Qt::LeftButton);
+        QVERIFY(!checked(weekly) && checked(monthly));
+        QVERIFY(monthly->isSelected());
+    }
+
     void emptyCardIsNotCut_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 1360;

@@ -167,6 +167,9 @@ StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty("selected", selected);
+    // Checkable so that a screen reader tells the selected span; only setSelected changes it.
+    setCheckable(true);
+    setChecked(selected);
     // Taller on narrow windows: the height follows the window across that line.
     VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
@@ -182,6 +185,7 @@ void StatsSpanChip::setSelected(bool selected) {
     _changeFrom = selection();
     _selected = selected;
     setProperty("selected", selected);
+    setChecked(selected);
     updateGeometry();
     update();
     const StatsStyle& s = StatsStyle::of();
