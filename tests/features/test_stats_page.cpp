@@ -10,6 +10,7 @@
 #include "support/provider_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QPointer>
 
 using namespace vl;
@@ -25,6 +26,28 @@ TrainReport reportWithBuckets() {
         "monthly":[{"key":"M1","games":6,"excess_pp":1.5}]}})"));
 }
 QCoro::Task<TrainWeek> answerWeek() { co_return TrainWeek{}; }
+QCoro::Task<TrainWeek> answerThemedWeek() {
+    TrainWeek week;
+    week.theme = WeekTheme{QStringLiteral("hammer"), QStringLiteral("锤子线"), QStringLiteral("下影线要长"), 0, {}};
+    co_return week;
+}
+
+// A report with a full weekly line, one matrix group, a long slippage note and a long method note.
+TrainReport fullReport() {
+    const QString longNote = QString(QStringLiteral("滑点按规则值扣，")).repeated(12);
+    return TrainReport::fromJson(parseJson(QStringLiteral(R"({"games":6,"all_games":8,"min_n":5,"min_bucket_games":3,
+        "trend":{"weekly":[{"key":"W1","games":3,"excess_pp":1},{"key":"W2","games":3,"excess_pp":-0.5}]},
+        "matrix":{"modes":["指数"],"cells":[{"mode":"指数","pattern":"锤子线","n":6,"reliable":true,"excess_pp":1.5}]},
+        "costs":{"total_fee":0,"slippage_rule":{"pct":0.1,"note":"%1"}},
+        "notes":["%1"]})").arg(longNote).toUtf8()));
+}
+
+// The vertical distance from the bottom of `upper` to the top of `lower`.
+int gapBetween(const QWidget* upper, const QWidget* lower) {
+    const QWidget* top = upper->window();
+    return lower->mapTo(top, QPoint()).y() - upper->mapTo(top, QPoint(0, upper->height())).y();
+}
+
 
 // How far `inner` reaches below the bottom of `outer`'s contents, in pixels (0: it fits).
 int cutBelow(const QWidget* inner, const QWidget* outer) {
@@ -36,6 +59,14 @@ int cutBelow(const QWidget* inner, const QWidget* outer) {
 
 class StatsPageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
+
+    int chipHeight(int width) {
+        StatsPage page;
+        page.resize(width, 860);
+        page.show();
+        settle();
+        return page.findChild<StatsSpanChip*>(QStringLiteral("trend-weekly"))->height();
+    }
 
 private slots:
     void init() {
@@ -83,6 +114,118 @@ private slots:
         QVERIFY(!trend->weekly());
         QVERIFY(trend->findChild<StatsSpanChip*>(QStringLiteral("trend-monthly"))->isSelected());
         QVERIFY(trend->findChild<QWidget*>(QStringLiteral("trend-bucket-M1")));
+    }
+
+    // The gaps a layout can silently change: the line 4 px above its sentence, a matrix group's name
+    // 4 px above its first cell, and the cards 16 px apart with and without this week's card.
+    void gaps_data() {
+        QTest::addColumn<bool>("themed");
+        QTest::newRow("no theme") << false;
+        QTest::newRow("theme") << true;
+    }
+    void gaps() {
+        QFETCH(bool, themed);
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(fullReport()); });
+        if (themed) _container->overrideWith(statsWeekProvider, [](Ref&) { return answerThemedWeek(); });
+        StatsPage page;
+        page.resize(1360, 860);
+        page.show();
+        settle();
+        auto* line = page.findChild<QWidget*>(QStringLiteral("trend-line"));
+        auto* say = page.findChild<QWidget*>(QStringLiteral("trend-say"));
+        QVERIFY(line && say);
+        QCOMPARE(gapBetween(line, say), 4);
+        QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(line);
+        QVERIFY(readable);
+        QCOMPARE(readable->text(QAccessible::Name),
+                 QStringLiteral("超额趋势折线：2 个桶，最新一桶 -0.50 个百分点，中途最好 +1.00、最差 -0.50；0 那条线是跟「一直拿着」打平。"));
+
+        auto* cell = page.findChild<QWidget*>(QStringLiteral("matrix-cell-指数-锤子线"));
+        QVERIFY(cell);
+        const auto* mode = [&]() -> VlTextLabel* {
+            for (VlTextLabel* label : page.findChild<QWidget*>(QStringLiteral("stats-matrix"))->findChildren<VlTextLabel*>())
+                if (label->text() == QStringLiteral("指数")) return label;
+            return nullptr;
+        }();
+        QVERIFY(mode);
+        QCOMPARE(gapBetween(mode, cell), 4);
+
+        auto* source = page.findChild<QWidget*>(QStringLiteral("stats-source"));
+        auto* trend = page.findChild<QWidget*>(QStringLiteral("stats-trend"));
+        auto* next = page.findChild<QWidget*>(QStringLiteral("stats-next-step"));
+        QCOMPARE(next != nullptr && next->isVisible(), themed);
+        if (themed) {
+            QCOMPARE(gapBetween(source, next), 16);
+            QCOMPARE(gapBetween(next, trend), 16);
+        } else {
+            QCOMPARE(gapBetween(source, trend), 16);
+        }
+        QCOMPARE(gapBetween(page.findChild<QWidget*>(QStringLiteral("stats-costs")), page.findChild<QWidget*>(QStringLiteral("stats-split"))), 16);
+    }
+
+    // A sentence is at most 720 px wide in a wider card: its height is taken at that width, so a
+    // long server note wraps onto every line it needs instead of losing the lines past the first.
+    void textIsNotCut_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1360;
+        QTest::newRow("narrow") << 700;
+    }
+    void textIsNotCut() {
+        QFETCH(int, width);
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(fullReport()); });
+        StatsPage page;
+        page.resize(width, 860);
+        page.show();
+        settle();
+        const auto labels = page.findChild<QWidget*>(QStringLiteral("stats-scroll"))->findChildren<VlTextLabel*>();
+        QVERIFY(labels.size() > 10);
+        for (const VlTextLabel* label : labels) {
+            QVERIFY2(label->width() <= 720 || label->maximumWidth() > 720, qPrintable(label->text()));
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("%1 px for %2 px: %3").arg(label->height()).arg(label->heightForWidth(label->width())).arg(label->text())));
+        }
+    }
+
+    // The span chips are taller on narrow windows (13 px above and below the label, else 4), also
+    // after the window is resized across that line.
+    void spanChipFollowsWindow_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("wide to narrow") << 1360 << 700;
+        QTest::newRow("narrow to wide") << 700 << 1360;
+    }
+    void spanChipFollowsWindow() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(reportWithBuckets()); });
+        QCOMPARE(chipHeight(700) - chipHeight(1360), 2 * (13 - 4));
+        StatsPage page;
+        page.resize(from, 860);
+        page.show();
+        settle();
+        page.resize(to, 860);
+        settle();
+        QCOMPARE(page.findChild<StatsSpanChip*>(QStringLiteral("trend-weekly"))->height(), chipHeight(to));
+    }
+
+    // A screen reader tells which span is shown: the selected chip reads as checked, a tap on the
+    // other moves the check, and a tap on the selected one leaves it checked.
+    void spanReadsAsChecked() {
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(reportWithBuckets()); });
+        StatsPage page;
+        page.resize(1360, 860);
+        page.show();
+        settle();
+        auto* weekly = page.findChild<StatsSpanChip*>(QStringLiteral("trend-weekly"));
+        auto* monthly = page.findChild<StatsSpanChip*>(QStringLiteral("trend-monthly"));
+        QVERIFY(weekly && monthly);
+        const auto checked = [](QWidget* chip) { return QAccessible::queryAccessibleInterface(chip)->state().checked != 0; };
+        QVERIFY(checked(weekly) && !checked(monthly));
+        QTest::mouseClick(monthly, Qt::LeftButton);
+        QVERIFY(!checked(weekly) && checked(monthly));
+        QTest::mouseClick(monthly, Qt::LeftButton);
+        QVERIFY(!checked(weekly) && checked(monthly));
+        QVERIFY(monthly->isSelected());
     }
 
     void emptyCardIsNotCut_data() {

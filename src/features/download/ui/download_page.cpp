@@ -5,6 +5,7 @@
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
+#include "design/controls/vl_paragraph.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
@@ -77,8 +78,8 @@ QWidget* infoCard(const AppRelease& release) {
     version->setObjectName(QStringLiteral("download-version"));
     card->layout()->addWidget(version);
     static_cast<QVBoxLayout*>(card->layout())->addSpacing(st.infoGap);
-    card->layout()->addWidget(new VlTextLabel(
-        QStringLiteral("地址不写死：这一页照着发布清单渲染 —— 清单说有就给按钮，说没有的那一格就明写「这一版没发」。"), st.small,
+    card->layout()->addWidget(vlParagraph(
+        QStringLiteral("地址不写死：这一页照着发布清单渲染 —— 清单说有就给按钮，说没有的那一格就明写「这一版没发」。"), st.deviceNote,
         st.muted));
     return card;
 }

@@ -46,6 +46,13 @@ QWidget* column(const QList<QWidget*>& views, int spacing, const QString& key = 
 
 QWidget* muted(const QString& text, const QString& key) { return vlText(text, StatsStyle::of().small, &VlPalette::muted, key); }
 
+// A bucket, cell or note line: muted, its lines 1.5 apart.
+QWidget* mutedLine(const QString& text, const QString& key) {
+    VlTextLabel* line = vlText(text, StatsStyle::of().small, &VlPalette::muted, key);
+    line->setLineHeight(StatsStyle::of().lineLineHeight);
+    return line;
+}
+
 QWidget* costs(const ReportCosts& costs) {
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> metrics;
@@ -74,8 +81,10 @@ QWidget* split(const ReportSplit& split) {
 
 QWidget* skillRow(const ReportSkill& row) {
     const StatsStyle& s = StatsStyle::of();
-    QList<QWidget*> parts{wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                  s.s8, s.s2)};
+    QWidget* head = wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                            s.s8, s.s2);
+    static_cast<VlWrap*>(head->layout())->setCrossAlignment(VlWrap::Align::center);
+    QList<QWidget*> parts{head};
     const QStringList facts = skillFacts(row);
     if (!row.reliable) {
         parts << muted(QStringLiteral("局数不够，先不出数（现在 ") + QString::number(row.n) + QStringLiteral(" 局）"), QStringLiteral("skill-facts"));
@@ -103,17 +112,17 @@ QWidget* matrix(const ReportMatrix& matrix) {
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> groups;
     for (const auto& [mode, cells] : groupedByMode(matrix)) {
-        QList<QWidget*> lines{vlText(mode, s.group, &VlPalette::text)};
+        QList<QWidget*> lines;
         for (const MatrixCell& cell : cells)
-            lines << muted(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern);
-        groups << column(lines, s.s2);
+            lines << mutedLine(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern);
+        groups << column({vlText(mode, s.group, &VlPalette::text), column(lines, s.s2)}, s.s4);
     }
     return column(groups, s.s12);
 }
 
 QWidget* notes(const QStringList& notes) {
     QList<QWidget*> lines;
-    for (const QString& note : notes) lines << muted(note, {});
+    for (const QString& note : notes) lines << mutedLine(note, {});
     return column(lines, StatsStyle::of().s2);
 }
 
@@ -158,6 +167,11 @@ StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty("selected", selected);
+    // Checkable so that a screen reader tells the selected span; only setSelected changes it.
+    setCheckable(true);
+    setChecked(selected);
+    // Taller on narrow windows: the height follows the window across that line.
+    VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
     if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
 
@@ -171,6 +185,7 @@ void StatsSpanChip::setSelected(bool selected) {
     _changeFrom = selection();
     _selected = selected;
     setProperty("selected", selected);
+    setChecked(selected);
     updateGeometry();
     update();
     const StatsStyle& s = StatsStyle::of();
@@ -262,7 +277,7 @@ void StatsTrend::rebuild() {
         // The sentence reads the line: 4 px under it, the bucket lines 8 px further.
         parts << (chart ? column({chart, sayView}, s.s4) : sayView);
         QList<QWidget*> lines;
-        for (const TrendBucket& bucket : buckets) lines << muted(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
+        for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
         parts << column(lines, s.s2);
     }
     _content = column(parts, s.s8);
@@ -288,7 +303,7 @@ StatsNextStep::StatsNextStep(QWidget* parent) : QWidget(parent) {
             const StatsStyle& s = StatsStyle::of();
             const WeekTheme theme = *week->theme;
             QList<QWidget*> parts{vlText(theme.name, s.title, &VlPalette::text)};
-            if (!theme.hint.isEmpty()) parts << vlText(theme.hint, s.small, &VlPalette::muted);
+            if (!theme.hint.isEmpty()) parts << mutedLine(theme.hint, {});
             auto* go = new VlButton(VlButtonVariant::focus, QStringLiteral("按这个形态练一局 →"));
             go->setObjectName(QStringLiteral("stats-next-cta"));
             go->setTapTarget(true);

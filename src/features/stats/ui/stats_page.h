@@ -34,6 +34,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A tap asks for the span; the trend decides, so the tap itself checks nothing.
+    void nextCheckState() override {}
     // The window decides the height, known only once the chip is in it.
     void showEvent(QShowEvent* event) override;
 

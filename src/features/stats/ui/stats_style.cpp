@@ -31,6 +31,8 @@ StatsStyle StatsStyle::build(const VlStyleContext& c) {
     s.chipPadY = 4;
     s.chipChangeMs = 200;
     s.chipFrameMs = 16;
+    s.sayLineHeight = 1.4;
+    s.lineLineHeight = 1.5;
     s.sayMaxWidth = 720;
     s.emptyMaxWidth = 720;
     s.trendHeight = 72;

@@ -24,6 +24,8 @@ struct StatsStyle {
     int chipPadX = 0, chipPadYNarrow = 0, chipPadY = 0;
     int chipChangeMs = 0;  // how long the fill and frame take to follow a new selection
     int chipFrameMs = 0;
+    qreal sayLineHeight = 0;   // sentences and card subtitles
+    qreal lineLineHeight = 0;  // bucket, cell and note lines, the week's hint
     int sayMaxWidth = 0;
     int emptyMaxWidth = 0;
     int trendHeight = 0;

@@ -32,6 +32,14 @@ protected:
     }
 };
 
+// A sentence narrower than the column that holds it: the column asks its height at the column's
+// width, so it answers for the width it will be given, or a wrapped last line would be cut.
+class Say : public VlTextLabel {
+public:
+    using VlTextLabel::VlTextLabel;
+    int heightForWidth(int width) const override { return VlTextLabel::heightForWidth(qMin(width, maximumWidth())); }
+};
+
 QString signedPp(double x) { return formatSigned(x, 2); }
 
 }  // namespace
@@ -45,7 +53,9 @@ QWidget* statsCard(const QString& key, const QString& title, const std::optional
     column->addWidget(new VlHeading(title, s.title));
     if (subtitle) {
         column->addSpacing(s.s4);
-        column->addWidget(vlText(*subtitle, s.small, &VlPalette::faint));
+        VlTextLabel* line = vlText(*subtitle, s.small, &VlPalette::faint);
+        line->setLineHeight(s.sayLineHeight);
+        column->addWidget(line);
     }
     column->addSpacing(s.s12);
     column->addWidget(child);
@@ -63,8 +73,10 @@ QWidget* statsMetric(const QString& key, const QString& label, const QString& va
 }
 
 QWidget* statsSay(const QString& text) {
-    auto* label = vlText(text, StatsStyle::of().small, &VlPalette::faint);
-    label->setMaximumWidth(StatsStyle::of().sayMaxWidth);
+    const StatsStyle& s = StatsStyle::of();
+    auto* label = new Say(text, s.small, &VlPalette::faint);
+    label->setLineHeight(s.sayLineHeight);
+    label->setMaximumWidth(s.sayMaxWidth);
     return label;
 }
 
