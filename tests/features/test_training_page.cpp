@@ -17,6 +17,7 @@
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/game/game_body.h"
+#include "features/training/ui/game/help_sheets.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
 #include "features/training/ui/training_page.h"
@@ -345,6 +346,29 @@ private slots:
         QCOMPARE(prev->height(), 30);
     }
 
+    // The wide header leaves 16 px on each side of its middle line: after the title and before the
+    // chips.
+    void theWideHeaderLeaves16pxAroundItsMiddle_data() {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("the previous game") << R"({"custom":true,"prev":{"return_pct":1.5,"note":"别追高"}})";
+        QTest::newRow("the goal") << R"({"custom":true,"goal_title":"止损要快","goal_progress":"1/3"})";
+    }
+    void theWideHeaderLeaves16pxAroundItsMiddle() {
+        QFETCH(QString, view);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(view.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* title = shownWidget(page, QStringLiteral("training-title"));
+        QWidget* middle = shownWidget(page, QStringLiteral("prev-line"));
+        if (!middle) middle = shownWidget(page, QStringLiteral("goal-line"))->parentWidget();
+        QWidget* chip = shownWidget(page, QStringLiteral("custom-chip"));
+        QVERIFY(title && middle && chip);
+        const auto left = [page](QWidget* w) { return w->mapTo(page, QPoint()).x(); };
+        QCOMPARE(left(middle) - (left(title) + title->width()), 16);
+        QCOMPARE(left(chip) - (left(middle) + middle->width()), 16);
+    }
+
     void theCustomChipIsDrawnInTheMutedColour() {
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"custom":true,"replay_of":"s0"})"));
@@ -536,6 +560,27 @@ private slots:
         settle();
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet")));
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-learn")));
+    }
+
+    // A measured fact too wide for its column is drawn smaller on its one line, never cut with "…".
+    void aPatternFactIsDrawnWhole() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {420, 860});
+        _host->publishView(sessionOf(R"({"pattern":"hammer","pattern_name":"锤子线",
+            "pattern_facts":{"cond":"量 >= 均量","vars":{"vol":1.2345678e22},"labels":{"vol":"成交量"}}})"));
+        settle();
+        auto* chip = findByKey<QWidget>(page, QStringLiteral("pattern-chip"));
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        settle();
+        auto* sheet = _window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet"));
+        QVERIFY(sheet);
+        const QString figure = patternFactValue(1.2345678e22);
+        VlTextLabel* shown = nullptr;
+        for (VlTextLabel* label : sheet->findChildren<VlTextLabel*>())
+            if (label->text() == figure) shown = label;
+        QVERIFY(shown);
+        auto* fit = qobject_cast<TrFitLabel*>(shown);
+        QVERIFY2(fit, "cut with an ellipsis");
+        QVERIFY(QFontMetricsF(fit->fittedFont(fit->width())).horizontalAdvance(figure) <= fit->width() + 0.5);
     }
 
     // The pattern chip shows that a tap opens the pattern's facts (an info icon 12 px, in the accent

@@ -258,11 +258,12 @@ void TrainingHeader::rebuild() {
                 }, st.appBarTitleGap), 1, Qt::AlignVCenter);
             }
             if (_expanded) {
-                r->addSpacing(st.gapLarge);
+                // 16 px on each side of the middle, the row's own spacing included.
+                r->addSpacing(st.gapLarge - st.gapSmall);
                 if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1, Qt::AlignVCenter);
                 else if (prev) r->addWidget(prevLine(*prev), 1, Qt::AlignVCenter);
                 else r->addStretch(1);
-                r->addSpacing(st.gapLarge);
+                r->addSpacing(st.gapLarge - st.gapSmall);
             }
             if (v && v->custom) {
                 auto* custom = new TrPill(v->replayOf ? QStringLiteral("重打 · 不计分") : QStringLiteral("指定 · 不计分"), &VlPalette::muted,

@@ -24,6 +24,8 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.f15Strong = c.font(15, 600);
     s.title = c.text(VlTextRole::titleMedium).font;
     s.figures12 = tabular(c.font(12));
+    s.figures12Strong = tabular(c.font(12, 600));
+    s.figures14 = tabular(c.font(14));
     s.figures15 = tabular(c.font(15, 600));
     s.figureBig = tabular(c.font(26, 600));
     s.keycap = c.font(9, 600);

@@ -16,6 +16,8 @@ struct TrainingStyle {
     QFont f12Strong, f14Strong, f15Strong;
     QFont title;        // the page and header title
     QFont figures12;    // tabular figures
+    QFont figures12Strong;
+    QFont figures14;
     QFont figures15;    // stat values
     QFont figureBig;    // the result of the game
     QFont keycap;       // the key label on a button

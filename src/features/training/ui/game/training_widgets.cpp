@@ -101,6 +101,11 @@ void TrFitRuns::setRun(qsizetype index, const QString& text, VlColorRole role) {
     update();
 }
 
+void TrFitRuns::setAlignment(Qt::Alignment alignment) {
+    _alignment = alignment;
+    update();
+}
+
 QString TrFitRuns::text() const {
     QString all;
     for (const Run& run : _runs) all += run.text;
@@ -134,7 +139,8 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
     const qreal scale = scaleAt(width());
     qreal ascent = 0;
     for (const Run& run : _runs) ascent = qMax(ascent, QFontMetricsF(run.font).ascent());
-    p.translate((width() - naturalWidth() * scale) / 2, (height() - lineHeight() * scale) / 2);
+    const qreal left = _alignment & Qt::AlignLeft ? 0 : (width() - naturalWidth() * scale) / 2;
+    p.translate(left, (height() - lineHeight() * scale) / 2);
     p.scale(scale, scale);
     const VlPalette& palette = VlTheme::of(this).palette();
     qreal x = 0;

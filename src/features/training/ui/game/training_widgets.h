@@ -54,7 +54,7 @@ private:
 };
 
 // One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
-// a whole, centred, instead of wrapping or being cut.
+// a whole, centred (or at the left), instead of wrapping or being cut.
 class TrFitRuns : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +65,7 @@ public:
     };
     explicit TrFitRuns(QList<Run> runs, QWidget* parent = nullptr);
     void setRun(qsizetype index, const QString& text, VlColorRole role);
+    void setAlignment(Qt::Alignment alignment);
     // The runs one after the other.
     QString text() const;
     // The factor the line is drawn at in `width`: 1, or less so that all of it fits.
@@ -80,6 +81,7 @@ private:
     int lineHeight() const;
 
     QList<Run> _runs;
+    Qt::Alignment _alignment = Qt::AlignHCenter;
 };
 
 // Buttons side by side, each taking its share of the line by its stretch, or its own width with
