@@ -369,6 +369,20 @@ private slots:
         QCOMPARE(left(chip) - (left(middle) + middle->width()), 16);
     }
 
+    // With the legend laid over the chart as a box, the chart starts right at the frame's top: the
+    // inline legend's 4 px above and 2 px below are not kept for it.
+    void theChartStartsAtTheFramesTop() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf());
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QWidget* frame = shownWidget(page, QStringLiteral("chart-frame"));
+        QWidget* chart = shownWidget(page, QStringLiteral("training-chart"));
+        QVERIFY(frame && chart);
+        QCOMPARE(chart->mapTo(frame, QPoint()).y(), 1);  // inside the frame's border
+    }
+
     void theCustomChipIsDrawnInTheMutedColour() {
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"custom":true,"replay_of":"s0"})"));
