@@ -58,12 +58,13 @@ QWidget* loggedOutBanner() {
     box->setColors(st.riseTint, st.riseTint);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    auto* lock = new VlIconView(QStringLiteral("lock"), st.iconMedium);
+    auto* lock = new VlIconView(QStringLiteral("lock"), st.bannerIcon);
     lock->setColorRole(&VlPalette::up);
     row->addWidget(lock);
     row->addWidget(trText(QStringLiteral("登录已失效 —— 这一局还在，但走一步、下单都会被拒"), st.f12, &VlPalette::up, {}, 2), 1);
     auto* login = new VlButton(VlButtonVariant::tertiary, QStringLiteral("去登录"));
     login->setObjectName(QStringLiteral("logged-out-login"));
+    login->setMinimumSize(st.tapTarget, st.bannerActionHeight);
     QObject::connect(login, &QPushButton::clicked, login, [] { vlRouter().go(QStringLiteral("/login")); });
     row->addWidget(login);
     return box;

@@ -73,6 +73,8 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.patternInfoIcon = 12;
     s.patternInfoGap = 3;
     s.appBarTitleGap = 4;
+    s.bannerIcon = 14;
+    s.bannerActionHeight = 32;
     s.prevStripHeight = 30;
     s.reasonPadding = QMargins(8, 4, 8, 4);
     s.reasonPaddingNarrow = QMargins(8, 13, 8, 13);
