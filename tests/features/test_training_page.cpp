@@ -402,7 +402,25 @@ private slots:
         QVERIFY(strip);
         QString text;
         for (VlTextLabel* label : strip->findChildren<VlTextLabel*>()) text += label->text();
+        for (TrParagraph* paragraph : strip->findChildren<TrParagraph*>()) text += paragraph->text();
         QVERIFY2(text.contains(QStringLiteral("走完 0 根自动揭晓")), qPrintable(text));
+    }
+
+    // The strip reads as one paragraph that starts with its bold "怎么玩 · ": in a narrow window its
+    // sentences wrap back under that lead rather than in a column beside it.
+    void theHowToPlayStripIsOneParagraph() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {700, 860});
+        _host->publishView(sessionOf(R"({"cursor":0,"played_bars":0,"total_bars":80,"context_bars":60})"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* strip = findByKey<QWidget>(page, QStringLiteral("how-to-play"));
+        QVERIFY(strip && strip->isVisible());
+        auto* text = strip->findChild<TrParagraph*>();
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("怎么玩 · 真实历史行情，隐去了名字和日期。点「观望 →」往前走一根，看好就买入。"
+                                              "走完 20 根自动揭晓，看你跑没跑赢「一直拿着」。"));
+        QVERIFY(text->lineCount(text->width()) >= 2);
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
     }
 
     // A slow answer shows that the game is working, after a moment and until it arrives.

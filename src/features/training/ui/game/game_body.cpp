@@ -111,12 +111,11 @@ QWidget* howToPlayStrip(int bars, std::function<void()> onDismiss) {
     box->setObjectName(QStringLiteral("how-to-play"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    VlTextLabel* lead = trText(QStringLiteral("怎么玩 · "), st.f12Strong, &VlPalette::text);
-    VlTextLabel* lines = trText(howToPlayLines(bars).join(QString()), st.f12, &VlPalette::text);
-    lead->setLineHeight(1.35);
-    lines->setLineHeight(1.35);
-    row->addWidget(lead, 0, Qt::AlignTop);
-    row->addWidget(lines, 1);
+    auto* text = new TrParagraph({{QStringLiteral("怎么玩 · "), st.f12Strong, &VlPalette::text},
+                                  {howToPlayLines(bars).join(QString()), st.f12, &VlPalette::text}},
+                                 1.35);
+    text->setObjectName(QStringLiteral("how-to-play-text"));
+    row->addWidget(text, 1);
     auto* close = new VlIconButton(QStringLiteral("close"), st.iconMedium, QStringLiteral("知道了"));
     close->setObjectName(QStringLiteral("how-to-play-start"));
     QObject::connect(close, &QAbstractButton::clicked, close, [onDismiss] {

@@ -64,14 +64,9 @@ QWidget* guide() {
                 {QStringLiteral("怎么算赢"), QStringLiteral("走完这一局自动揭晓，看你跑没跑赢「一直拿着」。")},
             };
             for (const auto& [title, text] : lines)
-                c->addWidget(trRow([&](QHBoxLayout* row) {
-                    VlTextLabel* head = trText(title + QStringLiteral(" · "), st.f14Strong, &VlPalette::muted);
-                    VlTextLabel* body = trText(text, st.f14, &VlPalette::text);
-                    head->setLineHeight(1.45);
-                    body->setLineHeight(1.45);
-                    row->addWidget(head, 0, Qt::AlignTop);
-                    row->addWidget(body, 1);
-                }));
+                c->addWidget(new TrParagraph({{title + QStringLiteral(" · "), st.f14Strong, &VlPalette::muted},
+                                              {text, st.f14, &VlPalette::text}},
+                                             1.45));
         }));
         column->addWidget(card(QStringLiteral("prep-guide-gloss"), [&](QVBoxLayout* c) {
             c->addWidget(trText(QStringLiteral("看不懂的词当场查"), st.f15Strong, &VlPalette::text));

@@ -152,6 +152,76 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
     }
 }
 
+TrParagraph::TrParagraph(QList<TrFitRuns::Run> runs, qreal lineHeight, QWidget* parent)
+    : QWidget(parent), _runs(std::move(runs)), _lineHeight(lineHeight) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QString TrParagraph::text() const {
+    QString all;
+    for (const TrFitRuns::Run& run : _runs) all += run.text;
+    return all;
+}
+
+qreal TrParagraph::lineStep() const {
+    int size = 0;
+    for (const TrFitRuns::Run& run : _runs) size = qMax(size, QFontInfo(run.font).pixelSize());
+    return _lineHeight * size;
+}
+
+void TrParagraph::layOut(QTextLayout& layout, int width, const VlPalette* palette) const {
+    QList<QTextLayout::FormatRange> formats;
+    int start = 0;
+    for (const TrFitRuns::Run& run : _runs) {
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = int(run.text.size());
+        range.format.setFont(run.font);
+        if (palette) range.format.setForeground(palette->*run.role);
+        formats.append(range);
+        start += range.length;
+    }
+    layout.setText(text());
+    layout.setFont(_runs.isEmpty() ? font() : _runs.first().font);
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(qMax(1, width));
+        line.setPosition(QPointF(0, i * lineStep() + (lineStep() - line.height()) / 2));
+    }
+    layout.endLayout();
+}
+
+int TrParagraph::lineCount(int width) const {
+    QTextLayout layout;
+    layOut(layout, width, nullptr);
+    return layout.lineCount();
+}
+
+int TrParagraph::heightForWidth(int width) const { return qCeil(qMax(1, lineCount(width)) * lineStep()); }
+
+QSize TrParagraph::sizeHint() const {
+    qreal width = 0;
+    for (const TrFitRuns::Run& run : _runs) width += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    return {qCeil(width), qCeil(lineStep())};
+}
+
+QSize TrParagraph::minimumSizeHint() const { return {0, qCeil(lineStep())}; }
+
+void TrParagraph::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QTextLayout layout;
+    layOut(layout, width(), &VlTheme::of(this).palette());
+    layout.draw(&p, QPointF(0, 0));
+}
+
 QWidget* trShareRow(const std::function<void(VlWrap*)>& fill, int spacing) {
     auto* box = new QWidget;
     auto* row = new VlWrap(spacing, spacing, box);

@@ -11,6 +11,7 @@
 #include "features/training/ui/game/training_style.h"
 
 #include <QFrame>
+#include <QTextLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <functional>
@@ -82,6 +83,33 @@ private:
 
     QList<Run> _runs;
     Qt::Alignment _alignment = Qt::AlignHCenter;
+};
+
+// Runs of text, each in its own font and colour, that run on as one paragraph: a wrapped line
+// starts at the paragraph's left edge whichever run it continues. Lines stand `lineHeight` times the
+// largest font size apart.
+class TrParagraph : public QWidget {
+    Q_OBJECT
+public:
+    TrParagraph(QList<TrFitRuns::Run> runs, qreal lineHeight, QWidget* parent = nullptr);
+    QString text() const;
+    // How many lines the runs take at `width`.
+    int lineCount(int width) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Lays the runs out at `width` in `layout`, coloured from `palette` when given.
+    void layOut(QTextLayout& layout, int width, const VlPalette* palette) const;
+    qreal lineStep() const;
+
+    QList<TrFitRuns::Run> _runs;
+    qreal _lineHeight;
 };
 
 // Buttons side by side, each taking its share of the line by its stretch, or its own width with
