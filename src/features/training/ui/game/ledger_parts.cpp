@@ -65,6 +65,24 @@ QList<DayItem> dayItems(const SessionView& view) {
 
 }  // namespace
 
+TrAccentSlider::TrAccentSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) { followTheme(); }
+
+// The filled part takes the theme's accent (the toolkit's own highlight is the focus colour), also
+// after the theme changes.
+void TrAccentSlider::followTheme() {
+    const QColor accent = trStyle().accent;
+    QPalette palette = this->palette();
+    if (palette.color(QPalette::Highlight) == accent) return;
+    palette.setColor(QPalette::Highlight, accent);
+    setPalette(palette);
+}
+
+bool TrAccentSlider::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange) followTheme();
+    return QSlider::event(event);
+}
+
 QList<QtyItem> qtyPreview(const SessionView& view, double fraction) {
     QList<QtyItem> items;
     const bool isShort = view.qty < 0;
@@ -342,7 +360,7 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
                 }
             });
         }
-        auto* slider = new QSlider(Qt::Horizontal);
+        auto* slider = new TrAccentSlider;
         slider->setObjectName(QStringLiteral("order-pct-slider"));
         slider->setRange(1, 10);
         slider->setPageStep(1);
