@@ -703,7 +703,12 @@ private slots:
         doublePress(weeks - 3);
         QVERIFY(settle([&] { return page()->host().chart().period() == VlPeriod::day; }));
         QVERIFY(shown(QStringLiteral("drill-span-hint")));
-        QVERIFY(!textOf(QStringLiteral("drill-span-hint")).isEmpty());
+        QVERIFY(!textOf(QStringLiteral("drill-span-text")).isEmpty());
+        // A shaded box 4 px above the chart.
+        auto* box = page()->findChild<TrBox*>(QStringLiteral("drill-span-hint"));
+        auto* chart = page()->findChild<QWidget*>(QStringLiteral("training-chart"));
+        QVERIFY(box && chart);
+        QCOMPARE(chart->mapTo(page(), QPoint()).y() - (box->mapTo(page(), QPoint()).y() + box->height()), 4);
         QVERIFY(page()->host().chart().drillSpan().has_value());
         QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(view().periods()), VlPeriod::day);
         QVERIFY(!intraday());  // a drill is not a minute panel

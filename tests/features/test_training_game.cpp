@@ -454,6 +454,41 @@ private slots:
         QCOMPARE(field->text(), typed);
     }
 
+    // The rule text stands 8 px below the suggestion, or 8 px below a refusal, which stands 8 px
+    // below the suggestion in turn.
+    void theBracketRulesKeepTheirGap_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nothing refused") << false;
+        QTest::newRow("a price refused") << true;
+    }
+    void theBracketRulesKeepTheirGap() {
+        QFETCH(bool, refused);
+        QWidget window;
+        auto answer = openBracketSheet(window, sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11})"));
+        if (refused) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1.2.3"));
+            auto* ok = window.findChild<QWidget*>(QStringLiteral("bracket-ok"));
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+            QCoreApplication::processEvents();
+        }
+        QWidget* suggestion = window.findChild<QWidget*>(QStringLiteral("bracket-suggest-stop"))->parentWidget();
+        VlTextLabel* rules = nullptr;
+        for (VlTextLabel* label : window.findChildren<VlTextLabel*>())
+            if (label->text().startsWith(QStringLiteral("触发按盘中最不利价判"))) rules = label;
+        QVERIFY(rules);
+        const auto top = [&window](QWidget* w) { return w->mapTo(&window, QPoint()).y(); };
+        const int below = top(suggestion) + suggestion->height();
+        if (refused) {
+            auto* error = window.findChild<VlTextLabel*>(QStringLiteral("bracket-error"));
+            QVERIFY(error->isVisible());
+            QCOMPARE(top(error) - below, 8);
+            QCOMPARE(top(rules) - (top(error) + error->height()), 8);
+        } else {
+            QCOMPARE(top(rules) - below, 8);
+        }
+        QVERIFY(!answer->done);
+    }
+
     // The bracket row's hint is drawn smaller when short of room, never cut with "…".
     void aHintShortOfRoomShrinks() {
         const QFont font = vlStyle<TrainingStyle>().f12;

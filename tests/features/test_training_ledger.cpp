@@ -99,6 +99,59 @@ private slots:
         }
     }
 
+    // The ledger's figures that are short of room are drawn smaller, on their one line, and whole:
+    // never cut with "…" nor broken onto a second line.
+    void figuresShrinkInsteadOfBeingCut_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("a stat cell's value") << "stats" << R"({"available":987654321098.0})" << 150 << "987654321098";
+        QTest::newRow("the distance to liquidation")
+            << "liquidation" << R"({"qty":100,"last_close":10,"liquidation_price":9.5})" << 120 << "距现价 5.0%";
+        QTest::newRow("both bracket levels")
+            << "bracket" << R"({"qty":100,"avg_cost":10,"last_close":10,"take_profit":12345.67,"stop_loss":9876.54})" << 190
+            << "盈 12345.67   损 9876.54";
+    }
+    void figuresShrinkInsteadOfBeingCut() {
+        QFETCH(QString, part);
+        QFETCH(QString, view);
+        QFETCH(int, width);
+        QFETCH(QString, figure);
+        const SessionView session = sessionOf(view.toUtf8().constData());
+        LiveFields fields;
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        const GameMoment m{&session, false};
+        column->addWidget(part == u"stats"         ? statGrid(m, fields)
+                          : part == u"liquidation" ? liquidationBar(m, fields)
+                                                   : bracketRow(session, false, [] {}, [] {}));
+        column->addStretch(1);
+        holder.resize(width, 400);
+        holder.show();
+        column->activate();
+        QCoreApplication::processEvents();
+        QWidget* shown = nullptr;
+        for (VlTextLabel* label : holder.findChildren<VlTextLabel*>())
+            if (label->text() == figure) shown = label;
+        for (TrFitRuns* runs : holder.findChildren<TrFitRuns*>())
+            if (runs->text() == figure) shown = runs;
+        QVERIFY2(shown, qPrintable(figure));
+        QCOMPARE(holder.width(), width);  // the part keeps to the room it is given
+        QVERIFY(holder.rect().contains(QRect(shown->mapTo(&holder, QPoint(0, 0)), shown->size())));
+        if (auto* fit = qobject_cast<TrFitLabel*>(shown)) {
+            QVERIFY(QFontMetricsF(fit->fittedFont(fit->width())).horizontalAdvance(figure) <= fit->width() + 0.5);
+            QVERIFY(fit->fittedFont(fit->width()).pixelSize() < fit->textFont().pixelSize());
+        } else if (auto* runs = qobject_cast<TrFitRuns*>(shown)) {
+            QVERIFY(runs->scaleAt(runs->width()) < 1);
+        } else {
+            auto* label = static_cast<VlTextLabel*>(shown);
+            const QStringList lines = label->layoutLines(label->width());
+            QVERIFY2(lines.size() == 1 && lines.first() == figure, qPrintable(lines.join(u'|')));
+        }
+    }
+
     void fillsFooterAndQuickStop() {
         QCOMPARE(fillFooter(6, false), QString());
         QCOMPARE(fillFooter(7, false), QStringLiteral("上面还有 1 笔 —— 点开看全部 7 笔"));
@@ -190,7 +243,7 @@ private slots:
         QTest::newRow("a fund in thousandths") << fund
                                                << QStringList{"成本 1.398 → 现价 1.400 · 浮动盈亏 +2",
                                                               "1000 @ 1.398",
-                                                              "止盈止损盈 1.450损 1.330",
+                                                              "止盈止损盈 1.450 损 1.330",
                                                               "1.200",
                                                               "开局就持有 · 第 1 根接手 1000 股 @1.398",
                                                               "成本 1.398 · 现价 1.400",
@@ -204,7 +257,7 @@ private slots:
             R"("fills":[{"bar_index":1,"side":"buy","qty":100,"price":56.19}],"seeded_entry":{"bar_index":0,"price":56.19,"qty":100}})");
         QStringList cents{"成本 56.19 → 现价 56.20 · 浮动盈亏 +1",
                           "100 @ 56.19",
-                          "止盈止损盈 60.00损 53.40",
+                          "止盈止损盈 60.00 损 53.40",
                           "50.00",
                           "开局就持有 · 第 1 根接手 100 股 @56.19",
                           "成本 56.19 · 现价 56.20",
@@ -212,7 +265,7 @@ private slots:
                           "3% · 57.88",
                           "53.40"};
         QTest::newRow("a share in cents") << share.arg(60) << cents;
-        cents[2] = QStringLiteral("止盈止损盈 60.125损 53.40");
+        cents[2] = QStringLiteral("止盈止损盈 60.125 损 53.40");
         QTest::newRow("a share with a level finer than a cent") << share.arg(60.125) << cents;
     }
     void pricesAreWrittenAsTheInstrumentMoves() {
@@ -224,6 +277,7 @@ private slots:
             std::unique_ptr<QWidget> owner(part);
             QStringList texts;
             for (const VlTextLabel* label : part->findChildren<VlTextLabel*>()) texts << label->text();
+            for (const TrFitRuns* runs : part->findChildren<TrFitRuns*>()) texts << runs->text();
             return texts;
         };
         LiveFields fields;
@@ -253,9 +307,9 @@ private slots:
     void bracketRowShowsTheLevelsAsTheSheet_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("finer than a cent") << R"({"qty":100,"avg_cost":5,"take_profit":5.875,"stop_loss":0.004})" << "止盈止损盈 5.875损 0.004";
-        QTest::newRow("cents") << R"({"qty":100,"avg_cost":10,"take_profit":12.5,"stop_loss":9.4})" << "止盈止损盈 12.50损 9.40";
-        QTest::newRow("a stop alone") << R"({"qty":100,"avg_cost":10,"stop_loss":9.4})" << "止盈止损盈 —损 9.40";
+        QTest::newRow("finer than a cent") << R"({"qty":100,"avg_cost":5,"take_profit":5.875,"stop_loss":0.004})" << "止盈止损盈 5.875 损 0.004";
+        QTest::newRow("cents") << R"({"qty":100,"avg_cost":10,"take_profit":12.5,"stop_loss":9.4})" << "止盈止损盈 12.50 损 9.40";
+        QTest::newRow("a stop alone") << R"({"qty":100,"avg_cost":10,"stop_loss":9.4})" << "止盈止损盈 — 损 9.40";
     }
     void bracketRowShowsTheLevelsAsTheSheet() {
         QFETCH(QString, view);
@@ -263,6 +317,7 @@ private slots:
         std::unique_ptr<QWidget> row(bracketRow(sessionOf(view.toUtf8().constData()), false, [] {}, [] {}));
         QString texts;
         for (const VlTextLabel* label : row->findChildren<VlTextLabel*>()) texts += label->text();
+        for (const TrFitRuns* levels : row->findChildren<TrFitRuns*>()) texts += levels->text();
         QCOMPARE(texts.simplified(), shown);
     }
 

@@ -17,6 +17,7 @@
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/game/game_body.h"
+#include "features/training/ui/game/help_sheets.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
 #include "features/training/ui/training_page.h"
@@ -345,6 +346,43 @@ private slots:
         QCOMPARE(prev->height(), 30);
     }
 
+    // The wide header leaves 16 px on each side of its middle line: after the title and before the
+    // chips.
+    void theWideHeaderLeaves16pxAroundItsMiddle_data() {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("the previous game") << R"({"custom":true,"prev":{"return_pct":1.5,"note":"别追高"}})";
+        QTest::newRow("the goal") << R"({"custom":true,"goal_title":"止损要快","goal_progress":"1/3"})";
+    }
+    void theWideHeaderLeaves16pxAroundItsMiddle() {
+        QFETCH(QString, view);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(view.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* title = shownWidget(page, QStringLiteral("training-title"));
+        QWidget* middle = shownWidget(page, QStringLiteral("prev-line"));
+        if (!middle) middle = shownWidget(page, QStringLiteral("goal-line"))->parentWidget();
+        QWidget* chip = shownWidget(page, QStringLiteral("custom-chip"));
+        QVERIFY(title && middle && chip);
+        const auto left = [page](QWidget* w) { return w->mapTo(page, QPoint()).x(); };
+        QCOMPARE(left(middle) - (left(title) + title->width()), 16);
+        QCOMPARE(left(chip) - (left(middle) + middle->width()), 16);
+    }
+
+    // With the legend laid over the chart as a box, the chart starts right at the frame's top: the
+    // inline legend's 4 px above and 2 px below are not kept for it.
+    void theChartStartsAtTheFramesTop() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf());
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        QWidget* frame = shownWidget(page, QStringLiteral("chart-frame"));
+        QWidget* chart = shownWidget(page, QStringLiteral("training-chart"));
+        QVERIFY(frame && chart);
+        QCOMPARE(chart->mapTo(frame, QPoint()).y(), 1);  // inside the frame's border
+    }
+
     void theCustomChipIsDrawnInTheMutedColour() {
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"custom":true,"replay_of":"s0"})"));
@@ -364,7 +402,25 @@ private slots:
         QVERIFY(strip);
         QString text;
         for (VlTextLabel* label : strip->findChildren<VlTextLabel*>()) text += label->text();
+        for (TrParagraph* paragraph : strip->findChildren<TrParagraph*>()) text += paragraph->text();
         QVERIFY2(text.contains(QStringLiteral("走完 0 根自动揭晓")), qPrintable(text));
+    }
+
+    // The strip reads as one paragraph that starts with its bold "怎么玩 · ": in a narrow window its
+    // sentences wrap back under that lead rather than in a column beside it.
+    void theHowToPlayStripIsOneParagraph() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {700, 860});
+        _host->publishView(sessionOf(R"({"cursor":0,"played_bars":0,"total_bars":80,"context_bars":60})"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* strip = findByKey<QWidget>(page, QStringLiteral("how-to-play"));
+        QVERIFY(strip && strip->isVisible());
+        auto* text = strip->findChild<TrParagraph*>();
+        QVERIFY(text);
+        QCOMPARE(text->text(), QStringLiteral("怎么玩 · 真实历史行情，隐去了名字和日期。点「观望 →」往前走一根，看好就买入。"
+                                              "走完 20 根自动揭晓，看你跑没跑赢「一直拿着」。"));
+        QVERIFY(text->lineCount(text->width()) >= 2);
+        QVERIFY(text->height() >= text->heightForWidth(text->width()));
     }
 
     // A slow answer shows that the game is working, after a moment and until it arrives.
@@ -536,6 +592,27 @@ private slots:
         settle();
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet")));
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("pattern-facts-learn")));
+    }
+
+    // A measured fact too wide for its column is drawn smaller on its one line, never cut with "…".
+    void aPatternFactIsDrawnWhole() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {420, 860});
+        _host->publishView(sessionOf(R"({"pattern":"hammer","pattern_name":"锤子线",
+            "pattern_facts":{"cond":"量 >= 均量","vars":{"vol":1.2345678e22},"labels":{"vol":"成交量"}}})"));
+        settle();
+        auto* chip = findByKey<QWidget>(page, QStringLiteral("pattern-chip"));
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        settle();
+        auto* sheet = _window->findChild<QWidget*>(QStringLiteral("pattern-facts-sheet"));
+        QVERIFY(sheet);
+        const QString figure = patternFactValue(1.2345678e22);
+        VlTextLabel* shown = nullptr;
+        for (VlTextLabel* label : sheet->findChildren<VlTextLabel*>())
+            if (label->text() == figure) shown = label;
+        QVERIFY(shown);
+        auto* fit = qobject_cast<TrFitLabel*>(shown);
+        QVERIFY2(fit, "cut with an ellipsis");
+        QVERIFY(QFontMetricsF(fit->fittedFont(fit->width())).horizontalAdvance(figure) <= fit->width() + 0.5);
     }
 
     // The pattern chip shows that a tap opens the pattern's facts (an info icon 12 px, in the accent

@@ -156,6 +156,27 @@ private slots:
         QVERIFY(vlRouter().currentLocation() != here);
     }
 
+    // In a narrow window today's question opens from anywhere in a 44 px high area around its chip,
+    // also a little above the chip itself; a push, so that back returns to this game.
+    void todaysQuestionOpensFromAFingersReach() {
+        _transport->on("GET", "/api/train/daily",
+                       FakeAnswer::data(Json{{"mode", "blind_b"}, {"mode_label", "双盲"}, {"played", false}}));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson()));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {700, 860});
+        QWidget* chip = shownWidget(page, "training-daily-todo");
+        QVERIFY(chip);
+        QWidget* under = page->childAt(chip->mapTo(page, QPoint(chip->width() / 2, -4)));
+        QVERIFY(under);
+        QVERIFY(under->height() >= 44);
+        const QString here = vlRouter().currentLocation();
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(page, chip->mapTo(page, QPoint(chip->width() / 2, -4))));
+        settle();
+        QVERIFY(vlRouter().currentLocation().contains(QStringLiteral("daily=1")));
+        vlRouter().pop();
+        settle();
+        QCOMPARE(vlRouter().currentLocation(), here);
+    }
+
     // The server turns the sale's sign-in down (401) and the sign-in cannot be renewed, the renewal
     // being answered 503 or 429: nothing was carried out. The page says so, reads nothing, keeps the
     // game playable and offers to send the sale again; the retry sells once.

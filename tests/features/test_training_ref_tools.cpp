@@ -7,8 +7,11 @@
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_preview.h"
 #include "support/find_by_key.h"
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_theme.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 
 using namespace vl;
 
@@ -160,6 +163,33 @@ private slots:
         const QList<RefMenuEntry> full = kRefMenuItems(std::nullopt, true, true, true);
         QCOMPARE(labelsOf(full).mid(8), (QStringList{"—", "撤", "清", "参考线"}));
         QVERIFY(full.last().enabled);
+    }
+
+    // The drawing menu as it opens: its two headings are low lines (28 px) of small text (11 px).
+    void theMenuHeadingsAreLow() {
+        VlChartController chart(vlPreviewBars(40));
+        chart.buildChart(VlTheme::light());
+        QWidget area;
+        area.resize(800, 500);
+        auto* tools = new RefLineToolsOverlay(&chart, 4, std::nullopt, &area);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* pill = tools->findChild<QWidget*>(QStringLiteral("ref-menu"));
+        QVERIFY(pill);
+        QTest::mouseClick(pill, Qt::LeftButton, {}, pill->rect().center());
+        QCoreApplication::processEvents();
+        auto* menu = tools->findChild<QMenu*>(QStringLiteral("ref-menu-popup"));
+        QVERIFY(menu && menu->isVisible());
+        QStringList headings;
+        for (QAction* action : menu->actions()) {
+            if (!action->text().contains(QStringLiteral("（"))) continue;
+            headings << action->text();
+            QCOMPARE(menu->actionGeometry(action).height(), 28);
+            QVERIFY(!action->isEnabled());
+        }
+        QCOMPARE(headings, (QStringList{"自动落点（放好再拖）", "手画（自己点位置）"}));
+        for (VlTextLabel* text : menu->findChildren<VlTextLabel*>()) QCOMPARE(text->textFont().pixelSize(), 11);
+        menu->close();
     }
 
     void handDrawingToggles() {

@@ -1,6 +1,7 @@
 #include "features/training/ui/ref_line_tools.h"
 
 #include "design/controls/vl_interaction.h"
+#include "design/controls/vl_text_label.h"
 #include "design/layout/vl_layout.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
@@ -14,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QWidgetAction>
 #include <QMouseEvent>
 #include <QPainter>
 #include <functional>
@@ -154,6 +156,22 @@ private:
     std::function<void()> _onTap;
 };
 
+// A heading of the drawing menu: a low, small line that takes no choice.
+QWidgetAction* menuHeader(const QString& label, QMenu* menu) {
+    const RefToolsStyle& st = vlStyle<RefToolsStyle>();
+    auto* action = new QWidgetAction(menu);
+    action->setText(label);
+    action->setEnabled(false);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("ref-menu-header"));
+    box->setFixedHeight(qRound(st.headerHeight));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(qRound(st.headerIndent), 0, qRound(st.headerIndent), 0);
+    row->addWidget(new VlTextLabel(label, st.headerFont, &VlPalette::muted, 1), 1, Qt::AlignVCenter);
+    action->setDefaultWidget(box);
+    return action;
+}
+
 double slotOf(RefToolsPlacer::Side side, double areaWidth) {
     return side == RefToolsPlacer::Side::left ? kLeftSlot : areaWidth - kGrainRightReserve;
 }
@@ -277,6 +295,9 @@ RefToolsStyle RefToolsStyle::build(const VlStyleContext& c) {
     s.focusRing = p.focus;
     s.focusRingWidth = 2;
     s.font = c.font(12);
+    s.headerFont = c.font(11);
+    s.headerHeight = 28;
+    s.headerIndent = 12;
     return s;
 }
 
@@ -408,9 +429,12 @@ void RefLineToolsOverlay::openMenu(QWidget* anchor, bool withRowActions) {
             menu->addSeparator();
             continue;
         }
+        if (entry.kind == RefMenuEntry::Kind::header) {
+            menu->addAction(menuHeader(entry.label, menu));
+            continue;
+        }
         QAction* item = menu->addAction(entry.label);
         item->setEnabled(entry.enabled);
-        if (entry.kind == RefMenuEntry::Kind::header) continue;
         item->setCheckable(entry.checked);
         item->setChecked(entry.checked);
         connect(item, &QAction::triggered, this, [this, action = *entry.action] {

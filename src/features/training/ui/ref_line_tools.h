@@ -102,6 +102,9 @@ struct RefToolsStyle {
     QColor focusRing;        // around a tool with the keyboard focus
     qreal focusRingWidth = 0;
     QFont font;
+    QFont headerFont;        // a heading of the drawing menu
+    qreal headerHeight = 0;
+    qreal headerIndent = 0;
 
     static RefToolsStyle build(const VlStyleContext& c);
 };

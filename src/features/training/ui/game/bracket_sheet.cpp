@@ -134,10 +134,14 @@ public:
                 }, 0), 1, Qt::AlignTop);
             }, st.gapTiny));
         }
+        // The message comes and goes with the 8 px above it.
         _error = trText(QString(), st.f12, vlErrorRole, QStringLiteral("bracket-error"));
-        _error->setVisible(false);
-        column->addSpacing(st.gapSmall);
-        column->addWidget(_error);
+        _errorBox = trColumn([&](QVBoxLayout* box) {
+            box->addSpacing(st.gapSmall);
+            box->addWidget(_error);
+        });
+        _errorBox->setVisible(false);
+        column->addWidget(_errorBox);
         column->addSpacing(st.gapSmall);
         column->addWidget(trText(QStringLiteral("触发按盘中最不利价判；跳空穿过时按开盘价成交。同一根里两个都碰到，按止损算。"), st.f12,
                                  &VlPalette::muted));
@@ -213,14 +217,14 @@ private:
 
     void apply(bool takeSide, double fraction) {
         (takeSide ? _take : _stop)->setText(_math.priceText(_math.at(takeSide, fraction)));
-        _error->setVisible(false);
+        _errorBox->setVisible(false);
     }
 
     void submit() {
         const auto result = _math.submit(_take->text(), _stop->text());
         if (const QString* error = std::get_if<QString>(&result)) {
             _error->setText(*error);
-            _error->setVisible(true);
+            _errorBox->setVisible(true);
             return;
         }
         _route->close(QVariant::fromValue(std::get<BracketChoice>(result)));
@@ -232,6 +236,7 @@ private:
     QLineEdit* _take = nullptr;
     QLineEdit* _stop = nullptr;
     VlTextLabel* _error = nullptr;
+    QWidget* _errorBox = nullptr;
 };
 
 }  // namespace

@@ -58,12 +58,13 @@ QWidget* loggedOutBanner() {
     box->setColors(st.riseTint, st.riseTint);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    auto* lock = new VlIconView(QStringLiteral("lock"), st.iconMedium);
+    auto* lock = new VlIconView(QStringLiteral("lock"), st.bannerIcon);
     lock->setColorRole(&VlPalette::up);
     row->addWidget(lock);
     row->addWidget(trText(QStringLiteral("登录已失效 —— 这一局还在，但走一步、下单都会被拒"), st.f12, &VlPalette::up, {}, 2), 1);
     auto* login = new VlButton(VlButtonVariant::tertiary, QStringLiteral("去登录"));
     login->setObjectName(QStringLiteral("logged-out-login"));
+    login->setMinimumSize(st.tapTarget, st.bannerActionHeight);
     QObject::connect(login, &QPushButton::clicked, login, [] { vlRouter().go(QStringLiteral("/login")); });
     row->addWidget(login);
     return box;
@@ -110,8 +111,11 @@ QWidget* howToPlayStrip(int bars, std::function<void()> onDismiss) {
     box->setObjectName(QStringLiteral("how-to-play"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(st.chipPadding);
-    row->addWidget(trText(QStringLiteral("怎么玩 · "), st.f12Strong, &VlPalette::text), 0, Qt::AlignTop);
-    row->addWidget(trText(howToPlayLines(bars).join(QString()), st.f12, &VlPalette::text), 1);
+    auto* text = new TrParagraph({{QStringLiteral("怎么玩 · "), st.f12Strong, &VlPalette::text},
+                                  {howToPlayLines(bars).join(QString()), st.f12, &VlPalette::text}},
+                                 1.35);
+    text->setObjectName(QStringLiteral("how-to-play-text"));
+    row->addWidget(text, 1);
     auto* close = new VlIconButton(QStringLiteral("close"), st.iconMedium, QStringLiteral("知道了"));
     close->setObjectName(QStringLiteral("how-to-play-start"));
     QObject::connect(close, &QAbstractButton::clicked, close, [onDismiss] {
@@ -149,11 +153,21 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     auto* frameColumn = new QVBoxLayout(_frame);
     frameColumn->setContentsMargins(1, 1, 1, 1);
     frameColumn->setSpacing(0);
-    _drillHint = trText(QString(), st.f12, &VlPalette::muted, QStringLiteral("drill-span-hint"), 1);
-    _drillHint->setVisible(false);
-    frameColumn->addWidget(_drillHint);
+    // The days a drilled week or month covers: a shaded box over the chart, 4 px above it.
+    _drillBox = trColumn([&](QVBoxLayout* column) {
+        auto* box = new TrBox(true);
+        box->setObjectName(QStringLiteral("drill-span-hint"));
+        auto* line = new QVBoxLayout(box);
+        line->setContentsMargins(st.pillPadding);
+        _drillHint = trText(QString(), st.f12, &VlPalette::muted, QStringLiteral("drill-span-text"), 1);
+        line->addWidget(_drillHint);
+        column->addWidget(box);
+        column->addSpacing(st.gapTiny);
+    });
+    _drillBox->setVisible(false);
+    frameColumn->addWidget(_drillBox);
     _inlineLegendSlot = new QVBoxLayout;
-    _inlineLegendSlot->setContentsMargins(0, st.gapTiny, 0, st.gapHair);
+    _inlineLegendSlot->setContentsMargins(0, 0, 0, 0);
     frameColumn->addLayout(_inlineLegendSlot);
     _chart = new VlCandleChart(host.chart(), std::nullopt, _hooks.openIntraday, [this](int row) { drillToDay(row); });
     _chart->setObjectName(QStringLiteral("training-chart"));
@@ -200,7 +214,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     connect(&host.chart(), &VlChartController::drillHintChanged, this, [this] {
         const std::optional<QString>& hint = _host.chart().drillHint();
         _drillHint->setText(hint.value_or(QString()));
-        _drillHint->setVisible(hint.has_value());
+        _drillBox->setVisible(hint.has_value());
     });
     _prefsWatch = appContainer().listen(indicatorPrefsProvider, [this](const IndicatorPrefs&) {
         if (!_view) return;
@@ -338,6 +352,9 @@ void GameBody::buildChartChrome(bool compact) {
     // runs then must not reach the old parts.
     delete std::exchange(_legend, nullptr);
     delete std::exchange(_tools, nullptr);
+    // The inline legend stands 4 px below what is above it and 2 px above the chart; without it
+    // the chart starts right there.
+    _inlineLegendSlot->setContentsMargins(0, compact ? st.gapTiny : 0, 0, compact ? st.gapHair : 0);
     if (compact) {
         // Made in its frame: a legend without a parent that shows itself is a window of its own.
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, ChartLegend::Form::twoLines, _frame);

@@ -98,6 +98,7 @@ private:
     QWidget* _main;
     QBoxLayout* _mainLayout;
     QWidget* _frame;
+    QWidget* _drillBox;
     VlTextLabel* _drillHint;
     QVBoxLayout* _inlineLegendSlot;
     VlCandleChart* _chart;

@@ -86,8 +86,10 @@ QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> hig
             const bool lit = highlight == term.id;
             QFont head = st.f14Strong;
             head.setWeight(QFont::Bold);
+            VlTextLabel* text = trText(term.text, st.f12, &VlPalette::muted, QStringLiteral("term-text-") + term.id);
+            text->setLineHeight(1.45);
             rows.append(std::pair<QWidget*, QWidget*>(trText(term.title, head, lit ? &VlPalette::accent : &VlPalette::text, QStringLiteral("term-") + term.id),
-                         trText(term.text, st.f12, &VlPalette::muted)));
+                         text));
         }
         QWidget* body = trColumn([&](QVBoxLayout* column) {
             column->addWidget(trText(QStringLiteral("名词解释 · 这些词在这套产品里有确定含义"), st.title, &VlPalette::text));
@@ -128,14 +130,19 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
             for (const auto& [label, value] : facts.facts) {
                 column->addWidget(trRow([&](QHBoxLayout* row) {
                     row->addWidget(trText(label, st.f12, &VlPalette::muted, {}, 2), 5);
-                    row->addWidget(trText(patternFactValue(value), st.figures15, &VlPalette::text, {}, 1), 6);
+                    // One line that is drawn smaller when short of room: a figure is never cut.
+                    auto* shown = new TrFitLabel(patternFactValue(value), st.figures14, &VlPalette::text);
+                    shown->setObjectName(QStringLiteral("pattern-fact-value"));
+                    row->addWidget(shown, 6);
                 }, st.gapSmall));
                 column->addSpacing(st.gapTiny);
             }
             column->addSpacing(st.gapMedium);
             column->addWidget(trText(QStringLiteral("判定条件"), st.f12, &VlPalette::faint));
             column->addSpacing(st.gapHair);
-            column->addWidget(trText(facts.cond, st.mono12, &VlPalette::faint, QStringLiteral("pattern-facts-cond")));
+            VlTextLabel* cond = trText(facts.cond, st.mono12, &VlPalette::faint, QStringLiteral("pattern-facts-cond"));
+            cond->setLineHeight(1.5);
+            column->addWidget(cond);
             if (pattern && !pattern->isEmpty())
                 if (QWidget* link = patternLessonLink(route, *pattern)) {
                     column->addSpacing(st.gapSmall);

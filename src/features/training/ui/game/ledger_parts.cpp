@@ -20,12 +20,12 @@ namespace {
 
 QString qtyText(qint64 qty, const QString& unit) { return QString::number(qty) + QLatin1Char(' ') + unit; }
 
-// A faint label and its value; `valueLabel`, when given, receives the value's label.
+// A faint label and its value in bold figures; `valueLabel`, when given, receives the value's label.
 QWidget* valueLine(const QString& label, const QString& value, VlColorRole valueRole, VlTextLabel** valueLabel = nullptr) {
     const TrainingStyle& st = trStyle();
     return trRow([&](QHBoxLayout* row) {
         row->addWidget(trText(label + QLatin1Char(' '), st.f12, &VlPalette::faint));
-        VlTextLabel* shown = trText(value, st.figures12, valueRole);
+        VlTextLabel* shown = trText(value, st.figures12Strong, valueRole);
         if (valueLabel) *valueLabel = shown;
         row->addWidget(shown);
     });
@@ -64,6 +64,24 @@ QList<DayItem> dayItems(const SessionView& view) {
 }
 
 }  // namespace
+
+TrAccentSlider::TrAccentSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) { followTheme(); }
+
+// The filled part takes the theme's accent (the toolkit's own highlight is the focus colour), also
+// after the theme changes.
+void TrAccentSlider::followTheme() {
+    const QColor accent = trStyle().accent;
+    QPalette palette = this->palette();
+    if (palette.color(QPalette::Highlight) == accent) return;
+    palette.setColor(QPalette::Highlight, accent);
+    setPalette(palette);
+}
+
+bool TrAccentSlider::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange) followTheme();
+    return QSlider::event(event);
+}
 
 QList<QtyItem> qtyPreview(const SessionView& view, double fraction) {
     QList<QtyItem> items;
@@ -168,7 +186,13 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         }
         if (seeded) {
             VlTextLabel* note = trText(QString(), st.f12, &VlPalette::accent, QStringLiteral("seeded-note"));
-            column->addWidget(note);
+            column->addWidget(trRow([&](QHBoxLayout* row) {
+                auto* box = new VlIconView(QStringLiteral("inventory_2"), st.iconSmall);
+                box->setObjectName(QStringLiteral("seeded-note-icon"));
+                box->setColorRole(&VlPalette::accent);
+                row->addWidget(box, 0, Qt::AlignTop);
+                row->addWidget(note, 1);
+            }, st.gapTiny));
             fields.bind(m, [note](const GameMoment& now) {
                 const SeededEntry& seed = *now.view->seededEntry;
                 note->setText(QStringLiteral("开局就持有 · 第 %1 根接手 %2 %3 @%4")
@@ -201,7 +225,9 @@ QWidget* liquidationBar(const GameMoment& m, LiveFields& fields) {
     VlTextLabel* price = trText(QString(), st.f12Strong, warn ? side : &VlPalette::muted);
     row->addWidget(price);
     row->addStretch(1);
-    VlTextLabel* distance = trText(QString(), st.figures12, warn ? side : &VlPalette::muted);
+    // Short of room the distance is drawn smaller, never cut.
+    auto* distance = new TrFitLabel(QString(), st.figures12, warn ? side : &VlPalette::muted);
+    distance->setObjectName(QStringLiteral("liquidation-distance"));
     row->addWidget(distance);
     fields.bind(m, [price, distance](const GameMoment& now) {
         const SessionView& v = *now.view;
@@ -220,14 +246,16 @@ QWidget* statGrid(const GameMoment& m, LiveFields& fields) {
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(st.gapTiny + st.gapHair);
-    QList<VlTextLabel*> values;
+    QList<TrFitLabel*> values;
     for (int i = 0; i < cells.size(); ++i) {
         auto* cell = new TrBox(false);
         auto* column = new QVBoxLayout(cell);
         column->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
         column->setSpacing(0);
         column->addWidget(trText(cells[i].label, st.f11, &VlPalette::muted));
-        values.append(trText(cells[i].value, st.figures15, &VlPalette::text, {}, 1));
+        // A figure is drawn smaller when the cell is short of room, never cut.
+        values.append(new TrFitLabel(cells[i].value, st.figures15, &VlPalette::text));
+        values.last()->setObjectName(QStringLiteral("stat-value-%1").arg(i));
         column->addWidget(values.last());
         layout->addWidget(cell, i / 2, i % 2);
     }
@@ -332,7 +360,7 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
                 }
             });
         }
-        auto* slider = new QSlider(Qt::Horizontal);
+        auto* slider = new TrAccentSlider;
         slider->setObjectName(QStringLiteral("order-pct-slider"));
         slider->setRange(1, 10);
         slider->setPageStep(1);
@@ -369,14 +397,17 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
             row->addWidget(quick);
         }
     } else {
-        row->addStretch(1);
+        // Both levels on one line that fills the room left and, short of it, is drawn smaller from
+        // the left rather than cut.
         const VlPriceDigits digits = view.priceDigits();
-        const auto level = [&](const QString& label, const std::optional<double>& value, VlColorRole role) {
-            row->addWidget(valueLine(label, value ? bracketLevelText(*value, digits) : QStringLiteral("—"),
-                                     value ? role : &VlPalette::muted));
-        };
-        level(QStringLiteral("盈"), view.takeProfit, &VlPalette::up);
-        level(QStringLiteral("损"), view.stopLoss, &VlPalette::down);
+        const auto level = [&](const std::optional<double>& value) { return value ? bracketLevelText(*value, digits) : QStringLiteral("—"); };
+        auto* levels = new TrFitRuns({{QStringLiteral("盈 "), st.f12, &VlPalette::faint},
+                                      {level(view.takeProfit), st.figures12Strong, view.takeProfit ? &VlPalette::up : &VlPalette::muted},
+                                      {QStringLiteral("   损 "), st.f12, &VlPalette::faint},
+                                      {level(view.stopLoss), st.figures12Strong, view.stopLoss ? &VlPalette::down : &VlPalette::muted}});
+        levels->setObjectName(QStringLiteral("bracket-row-levels"));
+        levels->setAlignment(Qt::AlignLeft);
+        row->addWidget(levels, 1);
     }
     auto* gear = new VlIconView(QStringLiteral("settings"), st.iconMedium);
     gear->setColorRole(&VlPalette::muted);

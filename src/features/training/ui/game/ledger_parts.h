@@ -9,12 +9,26 @@
 #include "features/training/ui/game/live_fields.h"
 
 #include <QList>
+#include <QSlider>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 namespace vl {
+
+// The order size slider, drawn in the theme's accent.
+class TrAccentSlider : public QSlider {
+    Q_OBJECT
+public:
+    explicit TrAccentSlider(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void followTheme();
+};
 
 struct QtyItem {
     QString key;    // "qty-open" / "qty-close"

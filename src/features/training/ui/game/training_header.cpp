@@ -229,9 +229,11 @@ void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint
 
 void TrainingHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool expanded = VlLayout::of(this).sizeClass == VlSizeClass::expanded;
-    if (expanded != _expanded) {
+    const VlLayout layout = VlLayout::of(this);
+    const bool expanded = layout.sizeClass == VlSizeClass::expanded;
+    if (expanded != _expanded || layout.narrow != _narrow) {
         _expanded = expanded;
+        _narrow = layout.narrow;
         rebuild();
     }
 }
@@ -258,11 +260,12 @@ void TrainingHeader::rebuild() {
                 }, st.appBarTitleGap), 1, Qt::AlignVCenter);
             }
             if (_expanded) {
-                r->addSpacing(st.gapLarge);
+                // 16 px on each side of the middle, the row's own spacing included.
+                r->addSpacing(st.gapLarge - st.gapSmall);
                 if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1, Qt::AlignVCenter);
                 else if (prev) r->addWidget(prevLine(*prev), 1, Qt::AlignVCenter);
                 else r->addStretch(1);
-                r->addSpacing(st.gapLarge);
+                r->addSpacing(st.gapLarge - st.gapSmall);
             }
             if (v && v->custom) {
                 auto* custom = new TrPill(v->replayOf ? QStringLiteral("重打 · 不计分") : QStringLiteral("指定 · 不计分"), &VlPalette::muted,
@@ -276,10 +279,22 @@ void TrainingHeader::rebuild() {
                 r->addWidget(today);
             } else if (const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(dailyQuestionProvider);
                        daily.valueOrNull() && *daily.valueOrNull() && !(*daily.valueOrNull())->played) {
-                auto* todo = new TapPill(QStringLiteral("今天的一题 →"),
-                                         [location = dailyCtaRoute(**daily.valueOrNull())] { vlRouter().push(location); }, !_held);
+                const auto open = [location = dailyCtaRoute(**daily.valueOrNull())] { vlRouter().push(location); };
+                auto* todo = new TapPill(QStringLiteral("今天的一题 →"), open, !_held);
                 todo->setObjectName(QStringLiteral("training-daily-todo"));
-                r->addWidget(todo);
+                if (_narrow) {
+                    // A finger's reach: the whole 44 px high area around the chip opens the question.
+                    auto* area = new TrTapBox(open, false);
+                    area->setObjectName(QStringLiteral("training-daily-todo-area"));
+                    area->setEnabled(!_held);
+                    area->setMinimumHeight(st.tapTarget);
+                    auto* box = new QHBoxLayout(area);
+                    box->setContentsMargins(0, 0, 0, 0);
+                    box->addWidget(todo, 0, Qt::AlignCenter);
+                    r->addWidget(area, 0, Qt::AlignVCenter);
+                } else {
+                    r->addWidget(todo);
+                }
             }
             const int chipWidth = _expanded ? st.patternChipWide : st.patternChipNarrow;
             if (v && v->patternName) {

@@ -44,6 +44,7 @@ private:
     bool _noHint = false;
     bool _held = false;
     bool _expanded = false;
+    bool _narrow = false;
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
     QPointer<TrPill> _progress;

@@ -64,15 +64,16 @@ QWidget* guide() {
                 {QStringLiteral("怎么算赢"), QStringLiteral("走完这一局自动揭晓，看你跑没跑赢「一直拿着」。")},
             };
             for (const auto& [title, text] : lines)
-                c->addWidget(trRow([&](QHBoxLayout* row) {
-                    row->addWidget(trText(title + QStringLiteral(" · "), st.f14Strong, &VlPalette::muted), 0, Qt::AlignTop);
-                    row->addWidget(trText(text, st.f14, &VlPalette::text), 1);
-                }));
+                c->addWidget(new TrParagraph({{title + QStringLiteral(" · "), st.f14Strong, &VlPalette::muted},
+                                              {text, st.f14, &VlPalette::text}},
+                                             1.45));
         }));
         column->addWidget(card(QStringLiteral("prep-guide-gloss"), [&](QVBoxLayout* c) {
             c->addWidget(trText(QStringLiteral("看不懂的词当场查"), st.f15Strong, &VlPalette::text));
-            c->addWidget(trText(QStringLiteral("双盲、一直拿着、尺子、量比、预热段 —— 图上和面板里的私有词都有解释，不用出去搜。"), st.f12,
-                                &VlPalette::muted));
+            VlTextLabel* gloss = trText(QStringLiteral("双盲、一直拿着、尺子、量比、预热段 —— 图上和面板里的私有词都有解释，不用出去搜。"), st.f12,
+                                        &VlPalette::muted);
+            gloss->setLineHeight(1.45);
+            c->addWidget(gloss);
             auto* open = new VlButton(VlButtonVariant::tertiary, QStringLiteral("打开名词解释"));
             open->setObjectName(QStringLiteral("prep-gloss-open"));
             open->setIconName(QStringLiteral("help_outline"));

@@ -14,6 +14,8 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.f15Strong = c.font(15, 600);
     s.title = c.text(VlTextRole::titleMedium).font;
     s.figures12 = c.numFont(12);
+    s.figures12Strong = c.numFont(12, 600);
+    s.figures14 = c.numFont(14);
     s.figures15 = c.numFont(15, 600);
     s.figureBig = c.numFont(26, 600);
     s.keycap = c.font(9, 600);
@@ -61,6 +63,8 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.patternInfoIcon = 12;
     s.patternInfoGap = 3;
     s.appBarTitleGap = 4;
+    s.bannerIcon = 14;
+    s.bannerActionHeight = 32;
     s.prevStripHeight = 30;
     s.reasonPadding = QMargins(8, 4, 8, 4);
     s.reasonPaddingNarrow = QMargins(8, 13, 8, 13);

@@ -16,6 +16,8 @@ struct TrainingStyle {
     QFont f12Strong, f14Strong, f15Strong;
     QFont title;        // the page and header title
     QFont figures12;    // tabular figures
+    QFont figures12Strong;
+    QFont figures14;
     QFont figures15;    // stat values
     QFont figureBig;    // the result of the game
     QFont keycap;       // the key label on a button
@@ -52,6 +54,8 @@ struct TrainingStyle {
     qreal patternChipLineHeight = 0;
     int patternInfoIcon = 0, patternInfoGap = 0;
     int appBarTitleGap = 0;     // between the back button and the title of the app bar
+    int bannerIcon = 0;         // the signed-out banner's lock
+    int bannerActionHeight = 0; // and its "去登录", at least
     int prevStripHeight = 0;    // the previous game's strip under the app bar, its 8 px below included
     // Order reason chips: inner margins (taller in a narrow window, where a finger taps them), the
     // least width there, and how long a chip takes to change its colours.

@@ -101,6 +101,11 @@ void TrFitRuns::setRun(qsizetype index, const QString& text, VlColorRole role) {
     update();
 }
 
+void TrFitRuns::setAlignment(Qt::Alignment alignment) {
+    _alignment = alignment;
+    update();
+}
+
 QString TrFitRuns::text() const {
     QString all;
     for (const Run& run : _runs) all += run.text;
@@ -134,7 +139,8 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
     const qreal scale = scaleAt(width());
     qreal ascent = 0;
     for (const Run& run : _runs) ascent = qMax(ascent, QFontMetricsF(run.font).ascent());
-    p.translate((width() - naturalWidth() * scale) / 2, (height() - lineHeight() * scale) / 2);
+    const qreal left = _alignment & Qt::AlignLeft ? 0 : (width() - naturalWidth() * scale) / 2;
+    p.translate(left, (height() - lineHeight() * scale) / 2);
     p.scale(scale, scale);
     const VlPalette& palette = VlTheme::of(this).palette();
     qreal x = 0;
@@ -144,6 +150,76 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
         p.drawText(QPointF(x, ascent), run.text);
         x += QFontMetricsF(run.font).horizontalAdvance(run.text);
     }
+}
+
+TrParagraph::TrParagraph(QList<TrFitRuns::Run> runs, qreal lineHeight, QWidget* parent)
+    : QWidget(parent), _runs(std::move(runs)), _lineHeight(lineHeight) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QString TrParagraph::text() const {
+    QString all;
+    for (const TrFitRuns::Run& run : _runs) all += run.text;
+    return all;
+}
+
+qreal TrParagraph::lineStep() const {
+    int size = 0;
+    for (const TrFitRuns::Run& run : _runs) size = qMax(size, QFontInfo(run.font).pixelSize());
+    return _lineHeight * size;
+}
+
+void TrParagraph::layOut(QTextLayout& layout, int width, const VlPalette* palette) const {
+    QList<QTextLayout::FormatRange> formats;
+    int start = 0;
+    for (const TrFitRuns::Run& run : _runs) {
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = int(run.text.size());
+        range.format.setFont(run.font);
+        if (palette) range.format.setForeground(palette->*run.role);
+        formats.append(range);
+        start += range.length;
+    }
+    layout.setText(text());
+    layout.setFont(_runs.isEmpty() ? font() : _runs.first().font);
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0;; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(qMax(1, width));
+        line.setPosition(QPointF(0, i * lineStep() + (lineStep() - line.height()) / 2));
+    }
+    layout.endLayout();
+}
+
+int TrParagraph::lineCount(int width) const {
+    QTextLayout layout;
+    layOut(layout, width, nullptr);
+    return layout.lineCount();
+}
+
+int TrParagraph::heightForWidth(int width) const { return qCeil(qMax(1, lineCount(width)) * lineStep()); }
+
+QSize TrParagraph::sizeHint() const {
+    qreal width = 0;
+    for (const TrFitRuns::Run& run : _runs) width += QFontMetricsF(run.font).horizontalAdvance(run.text);
+    return {qCeil(width), qCeil(lineStep())};
+}
+
+QSize TrParagraph::minimumSizeHint() const { return {0, qCeil(lineStep())}; }
+
+void TrParagraph::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QTextLayout layout;
+    layOut(layout, width(), &VlTheme::of(this).palette());
+    layout.draw(&p, QPointF(0, 0));
 }
 
 QWidget* trShareRow(const std::function<void(VlWrap*)>& fill, int spacing) {

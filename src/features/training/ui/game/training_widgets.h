@@ -11,6 +11,7 @@
 #include "features/training/ui/game/training_style.h"
 
 #include <QFrame>
+#include <QTextLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <functional>
@@ -54,7 +55,7 @@ private:
 };
 
 // One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
-// a whole, centred, instead of wrapping or being cut.
+// a whole, centred (or at the left), instead of wrapping or being cut.
 class TrFitRuns : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +66,7 @@ public:
     };
     explicit TrFitRuns(QList<Run> runs, QWidget* parent = nullptr);
     void setRun(qsizetype index, const QString& text, VlColorRole role);
+    void setAlignment(Qt::Alignment alignment);
     // The runs one after the other.
     QString text() const;
     // The factor the line is drawn at in `width`: 1, or less so that all of it fits.
@@ -80,6 +82,34 @@ private:
     int lineHeight() const;
 
     QList<Run> _runs;
+    Qt::Alignment _alignment = Qt::AlignHCenter;
+};
+
+// Runs of text, each in its own font and colour, that run on as one paragraph: a wrapped line
+// starts at the paragraph's left edge whichever run it continues. Lines stand `lineHeight` times the
+// largest font size apart.
+class TrParagraph : public QWidget {
+    Q_OBJECT
+public:
+    TrParagraph(QList<TrFitRuns::Run> runs, qreal lineHeight, QWidget* parent = nullptr);
+    QString text() const;
+    // How many lines the runs take at `width`.
+    int lineCount(int width) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Lays the runs out at `width` in `layout`, coloured from `palette` when given.
+    void layOut(QTextLayout& layout, int width, const VlPalette* palette) const;
+    qreal lineStep() const;
+
+    QList<TrFitRuns::Run> _runs;
+    qreal _lineHeight;
 };
 
 // Buttons side by side, each taking its share of the line by its stretch, or its own width with
