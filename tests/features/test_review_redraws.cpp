@@ -2,7 +2,8 @@
 // values it is keyed by changes (a reload would also wipe the trainee's drawings and selection),
 // and the small line chart of the equity curve repaints only when it is handed new data; the
 // chart's readout row, narrower than its items, shows the first ones whole and no cut glyph; the
-// chart's height follows the window's width when the window is resized.
+// chart's height follows the window's width when the window is resized; its readout stays on the
+// last played bar until the trainee points at another.
 
 #include <QtTest>
 
@@ -15,8 +16,10 @@
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/views/review_chart.h"
+#include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
+#include "kline/chart/kit/chart_view.h"
 #include "support/fake_transport.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
@@ -280,6 +283,60 @@ private slots:
         const VlRowRange shown = kit.rowsInRange();
         QCOMPARE(shown.first, all.first);
         QCOMPARE(shown.last, all.last);
+    }
+
+    // The readout stands on the last bar the trainee played (or the bar a trip cut the chart back
+    // to), not on the bars after the settlement, until the trainee points at another bar; a change
+    // of the chart leaves the bar pointed at alone, and the readout comes back when the mouse leaves.
+    void readoutStaysOnTheLastPlayedBar_data() {
+        QTest::addColumn<int>("cut");  // the opening bar of the trip looked at; -1 for none
+        QTest::addColumn<int>("barNumber");
+        QTest::newRow("whole game, two bars after it") << -1 << 20;
+        QTest::newRow("cut back at a trip") << 3 << 4;
+    }
+    void readoutStaysOnTheLastPlayedBar() {
+        QFETCH(int, cut);
+        QFETCH(int, barNumber);
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* chart = new ReviewChart(kId);
+        column->addWidget(chart);
+        window.resize(1000, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        if (cut >= 0) {
+            appContainer().notifier(hindsightProvider(kId)).toggle(cut);
+            settle();
+        }
+        const VlChartController& controller = chart->controller();
+        const auto shownBar = [&]() -> std::optional<int> {
+            const std::optional<VlBarReadout> readout = controller.readout();
+            return readout ? readout->barNumber : std::nullopt;
+        };
+        QCOMPARE(shownBar(), std::optional<int>(barNumber));
+
+        // The mouse over the second played bar (30 warm-up rows come first).
+        auto* candles = chart->findChild<VlCandleChart*>();
+        QVERIFY(candles);
+        QWidget* view = candles->chartView();
+        const VlPanelLayout& price = controller.chart()->layout().panels.front();
+        const QPointF at(controller.chart()->viewportOf(price).xOf(31), price.graphArea.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        settle();
+        QCOMPARE(shownBar(), std::optional<int>(2));
+
+        probe(appContainer().notifier(indicatorPrefsProvider).setOverlays({VlOverlay::boll}));
+        settle();
+        QCOMPARE(shownBar(), std::optional<int>(2));
+
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        settle();
+        QCOMPARE(shownBar(), std::optional<int>(barNumber));
     }
 
     void miniChartRepaintsOnlyForNewData_data() {
