@@ -361,12 +361,17 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
         hint->setReadableFloor(st.f11);
         row->addWidget(hint, 1);
-        if (suggest && !locked) {
+        if (suggest) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
             quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
             quick->setTapTarget(true);
             QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
+            // Away while an action is out, its room kept: the row keeps its height.
+            QSizePolicy policy = quick->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            quick->setSizePolicy(policy);
             row->addWidget(quick);
+            if (locked) quick->hide();
         }
     } else {
         row->addStretch(1);

@@ -33,20 +33,27 @@ struct OrderPanelHooks {
     std::function<void(int row)> openIntraday;
 };
 
-// Tier 1's content for a running game: the focus line, the order buttons, the advance row.
-QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields);
+// Tier 1's content for a running game: the order buttons, the advance row and the pinned note;
+// `pinned`: the tier stands pinned under the scrolled panel; `narrow`: the window is narrow.
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields,
+                             bool pinned, bool narrow);
 
 // The tier 1 the game layout pins under the scrolled panel. It is not rebuilt with the panel: its
 // hint follows the reason pick itself.
 class PinnedTier : public OrderTier {
     Q_OBJECT
 public:
-    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, QWidget* parent = nullptr);
+    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent = nullptr);
     // Shows the moment in place; false, changing nothing, when the tier must be built anew.
     bool showMoment(const GameMoment& m);
 
+protected:
+    int footRoom() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields fields, QWidget* parent);
+    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
+               QWidget* parent);
 
     LiveFields _fields;
     Subscription _pickWatch;
@@ -75,6 +82,8 @@ signals:
     // The panel was built in another arrangement (beside or under the chart, in one or two columns,
     // with or without tier 1): what it shows no longer lies where it was scrolled to.
     void rearranged();
+    // The panel was built anew: its height may have changed.
+    void rebuilt();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
