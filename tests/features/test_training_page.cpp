@@ -1084,7 +1084,8 @@ private slots:
         const QString later = QStringLiteral(R"({"cursor":5,"played_bars":5})");
         const QString minuteGame =
             QStringLiteral(R"({"bar_freq":"minute","mode":"minute_etf","mode_label":"ETF 分钟","cursor":0,"played_bars":0})");
-        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)}) {
+        // 620: the page of a 700 wide window beside the navigation rail.
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(620, 860), QSize(520, 860)}) {
             QTest::addRow("minute game, first bar, %d wide", size.width()) << size << minuteGame << false;
             QTest::addRow("day with minutes, first bar, %d wide", size.width()) << size << day << true;
             QTest::addRow("day without minutes, first bar, %d wide", size.width()) << size << day << false;
@@ -1096,6 +1097,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, game);
         QFETCH(bool, minutes);
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": [
+            {"id": "o1", "label": "突破前高", "side": "open"}, {"id": "o2", "label": "回踩支撑", "side": "open"},
+            {"id": "c1", "label": "止损", "side": "close"}, {"id": "c2", "label": "到目标价", "side": "close"},
+            {"id": "b1", "label": "凭感觉", "side": "both"}]})"))));
         markHowToPlaySeen();
         settle();
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);

@@ -193,9 +193,8 @@ QWidget* advanceButtons(GameCommands& commands, const GameMoment& m, LiveFields&
 
 // What comes and goes under the advance row: the minute entry of the selected day, on a line of
 // its own, and the line that says what "结算" does, from the first step on. Those shown stand one
-// under the other from the top. A pinned tier, which grows upwards, keeps the room of both so that
-// its buttons stay where they are; the room spare then lies at the tier's foot, not between lines.
-QWidget* advanceNotes(const OrderPanelHooks& hooks, const GameMoment& m, bool pinned) {
+// under the other from the top; the room of both is kept, so that nothing around the tier moves.
+QWidget* advanceNotes(const OrderPanelHooks& hooks, const GameMoment& m) {
     const TrainingStyle& st = trStyle();
     const SessionView& view = *m.view;
     VlChartController* chart = hooks.chart ? hooks.chart() : nullptr;
@@ -222,14 +221,14 @@ QWidget* advanceNotes(const OrderPanelHooks& hooks, const GameMoment& m, bool pi
         entry->setSizePolicy(policy);
         shown->addWidget(entry, 0, Qt::AlignLeft);
         // A minute game's bars have no minutes of their own to wait for.
-        if (pinned && !view.isMinute()) keepRoomOf(new VlButton(VlButtonVariant::chip, QStringLiteral("看分时 #8")));
+        if (!view.isMinute()) keepRoomOf(new VlButton(VlButtonVariant::chip, QStringLiteral("看分时 #8")));
     }
     const QString what = QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆");
     VlTextLabel* hint = trText(what, st.f11, &VlPalette::faint, QStringLiteral("order-acthint"));
     if (!m.atEnd() && view.playedBars < 1) hint->hide();
     shown->addWidget(hint);
     shown->addStretch(1);
-    if (pinned) keepRoomOf(trText(what, st.f11, &VlPalette::faint));
+    keepRoomOf(trText(what, st.f11, &VlPalette::faint));
     cell->addLayout(shown, 0, 0);
     cell->addLayout(kept, 0, 0);
     return box;
@@ -292,44 +291,30 @@ QWidget* playbackRow(GameCommands& commands, const GameMoment& m, LiveFields& fi
 }  // namespace
 
 QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields,
-                             bool pinned, bool narrow) {
+                             bool withNote, bool narrow) {
     const TrainingStyle& st = trStyle();
-    // The pinned note stands where its coming moves no button: above them in a pinned tier, which
-    // grows upwards, and at the foot of a tier that grows downwards.
-    const std::optional<QString> note = focusNote();
+    const std::optional<QString> note = withNote ? focusNote() : std::nullopt;
     QWidget* content = trColumn([&](QVBoxLayout* column) {
-        if (note && pinned) column->addWidget(focusLine(*note));
+        if (note) column->addWidget(focusLine(*note));
         column->addWidget(orderActions(commands, m, fields, narrow));
         column->addWidget(trColumn([&](QVBoxLayout* advance) {
             advance->addWidget(advanceButtons(commands, m, fields));
-            advance->addWidget(advanceNotes(hooks, m, pinned));
+            advance->addWidget(advanceNotes(hooks, m));
         }, st.gapTiny));
-        if (note && !pinned) column->addWidget(focusLine(*note));
     }, st.gapSmall);
     // Switched off while an action was out; the answer gives back what the game allows.
     fields.bind(m, [content](const GameMoment&) { content->setEnabled(true); });
     return content;
 }
 
-PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent)
-    : PinnedTier(commands, hooks, m, narrow, LiveFields(), parent) {}
-
-PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
-                       QWidget* parent)
-    : OrderTier(1, QStringLiteral("现在能做"), buildTierOneContent(commands, hooks, m, fields, true, narrow), false,
-                reasonTierHint(appContainer().read(reasonPickProvider)), parent),
-      _fields(std::move(fields)) {
-    setObjectName(QStringLiteral("pinned-tier"));
+TierOne::TierOne(QWidget* content, QWidget* parent)
+    : OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider)), parent) {
     // A line under the buttons that comes or goes moves the foot of the box.
     if (QWidget* notes = findChild<QWidget*>(QStringLiteral("advance-notes")))
         for (QWidget* part : notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) part->installEventFilter(this);
-    VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
-    _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
 }
 
-// The room kept under the lines shown lies outside the box: it reads as the page's margin, not as
-// an empty line of the tier.
-int PinnedTier::footRoom() const {
+int TierOne::footRoom() const {
     const QWidget* notes = findChild<QWidget*>(QStringLiteral("advance-notes"));
     if (!notes) return 0;
     int used = -trStyle().gapTiny;  // nothing shown: the gap above the notes goes too
@@ -338,10 +323,22 @@ int PinnedTier::footRoom() const {
     return std::max(0, notes->height() - used);
 }
 
-bool PinnedTier::eventFilter(QObject* watched, QEvent* event) {
+bool TierOne::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) update();
     return OrderTier::eventFilter(watched, event);
+}
+
+PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent)
+    : PinnedTier(commands, hooks, m, narrow, LiveFields(), parent) {}
+
+// Pinned at the bottom, the tier grows upwards: the note stands above the buttons there.
+PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
+                       QWidget* parent)
+    : TierOne(buildTierOneContent(commands, hooks, m, fields, true, narrow), parent), _fields(std::move(fields)) {
+    setObjectName(QStringLiteral("pinned-tier"));
+    VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
+    _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
 }
 
 bool PinnedTier::showMoment(const GameMoment& m) {
@@ -413,28 +410,36 @@ void OrderPanel::rebuild() {
     _builtSideBySide = sideBySide();
     _builtFinished = finished;
     _fields.clear();
-    const auto tierOne = [&] {
-        QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow);
-        if (!finished) _tierOneActions = content;
-        return new OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider)));
+    const auto tierOne = [&]() -> QWidget* {
+        if (finished)
+            return new OrderTier(1, QStringLiteral("现在能做"), finishedActions(), false,
+                                 reasonTierHint(appContainer().read(reasonPickProvider)));
+        QWidget* content = buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow);
+        _tierOneActions = content;
+        return new TierOne(content);
     };
+    // Tier 1 of a running game stands first, in view, with nothing above it that comes or goes;
+    // the note pinned in a review ends the column, where its coming moves nothing.
+    const std::optional<QString> note = _pinned || finished ? std::nullopt : focusNote();
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         if (_builtSideBySide) {
-            // Tier 1 stands under tier 2 at the left, in view beside the ledger.
             QWidget* left = trColumn([&](QVBoxLayout* leftColumn) {
-                leftColumn->addWidget(tierTwo());
                 if (!_pinned) leftColumn->addWidget(tierOne());
+                leftColumn->addWidget(tierTwo());
+                if (note) leftColumn->addWidget(focusLine(*note));
             }, st.tierGap);
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 row->addWidget(left, 1, Qt::AlignTop);
                 row->addWidget(tierThree(), 1, Qt::AlignTop);
             }, st.tierGap));
         } else {
-            // The order size and the reasons stand first in every layout: under the ledger, which
-            // grows with the fills and the position, they would move under the pointer.
+            // The order size and the reasons stand above the ledger in every layout: under it,
+            // which grows with the fills and the position, they would move under the pointer.
+            if (!finished && !_pinned) column->addWidget(tierOne());
             if (!finished) column->addWidget(tierTwo());
             column->addWidget(tierThree());
-            if (!_pinned || finished) column->addWidget(tierOne());
+            if (finished) column->addWidget(tierOne());
+            if (note) column->addWidget(focusLine(*note));
         }
         column->addStretch(1);
     }, st.tierGap);

@@ -33,23 +33,32 @@ struct OrderPanelHooks {
     std::function<void(int row)> openIntraday;
 };
 
-// Tier 1's content for a running game: the order buttons, the advance row and the pinned note;
-// `pinned`: the tier stands pinned under the scrolled panel; `narrow`: the window is narrow.
+// Tier 1's content for a running game: the order buttons and the advance row, with the note the
+// trainee pinned above them when `withNote`; `narrow`: the window is narrow.
 QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields,
-                             bool pinned, bool narrow);
+                             bool withNote, bool narrow);
+
+// Tier 1 "现在能做" of a running game. The lines under its buttons that come and go keep their
+// room, so that nothing around the tier moves; the room they leave lies outside the box, where it
+// reads as the gap under the tier rather than as an empty line of it.
+class TierOne : public OrderTier {
+    Q_OBJECT
+public:
+    explicit TierOne(QWidget* content, QWidget* parent = nullptr);
+
+protected:
+    int footRoom() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // The tier 1 the game layout pins under the scrolled panel. It is not rebuilt with the panel: its
 // hint follows the reason pick itself.
-class PinnedTier : public OrderTier {
+class PinnedTier : public TierOne {
     Q_OBJECT
 public:
     PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent = nullptr);
     // Shows the moment in place; false, changing nothing, when the tier must be built anew.
     bool showMoment(const GameMoment& m);
-
-protected:
-    int footRoom() const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
