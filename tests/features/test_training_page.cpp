@@ -1137,10 +1137,10 @@ private slots:
         }
     }
 
-    // The bracket row stands under the ledger's folds, the last of its controls: the cards follow
-    // it. In a narrow window a fold's head and the quick stop are full tap targets, 44 px high,
-    // elsewhere the quick stop is compact.
-    void theBracketRowEndsTheLedgersControls_data() {
+    // The ledger ends with the bracket row, under the folds and the cards; in a narrow window a
+    // fold's head and the quick stop are full tap targets, 44 px high, elsewhere the quick stop is
+    // compact.
+    void theLedgerEndsWithTheBracketRow_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("narrow");
         QTest::newRow("1360 wide") << QSize(1360, 860) << false;
@@ -1148,7 +1148,7 @@ private slots:
         QTest::newRow("700 wide") << QSize(700, 860) << true;
         QTest::newRow("520 wide") << QSize(520, 860) << true;
     }
-    void theBracketRowEndsTheLedgersControls() {
+    void theLedgerEndsWithTheBracketRow() {
         QFETCH(QSize, size);
         QFETCH(bool, narrow);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
@@ -1159,14 +1159,12 @@ private slots:
         QWidget* quick = shownWidget(page, QStringLiteral("bracket-adopt-quick"));
         QVERIFY(quick);
         QCOMPARE(quick->height() >= 44, narrow);
-        for (const char* key : {"fold-fills-head", "fold-playback-head"}) {
+        for (const char* key : {"fold-fills-head", "fold-playback-head", "stat-grid"}) {
             QWidget* w = shownWidget(page, QLatin1String(key));
             QVERIFY2(w, key);
             QVERIFY2(w->mapTo(page, QPoint()).y() < bracket->mapTo(page, QPoint()).y(), key);
-            if (narrow) QVERIFY2(w->height() >= 44, key);
+            if (narrow && QByteArray(key).startsWith("fold")) QVERIFY2(w->height() >= 44, key);
         }
-        QWidget* grid = shownWidget(page, QStringLiteral("stat-grid"));
-        QVERIFY(grid && grid->mapTo(page, QPoint()).y() > bracket->mapTo(page, QPoint()).y());
     }
 
     // A game at the window sizes the page lays out differently, for a fresh user (the how-to-play

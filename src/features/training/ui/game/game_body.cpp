@@ -194,6 +194,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _chartColumnLayout->addWidget(_frame, 1);
 
     _main = new QWidget;
+    _main->setObjectName(QStringLiteral("game-main"));
     _mainLayout = new QBoxLayout(QBoxLayout::LeftToRight, _main);
     _mainLayout->setContentsMargins(st.gapMedium, st.gapMedium, st.gapMedium, st.gapMedium);
     _mainLayout->setSpacing(st.gapMedium);

@@ -511,10 +511,10 @@ QWidget* OrderPanel::tierThree() {
                 fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
             }));
     };
-    // The ledger's controls stand first, in the order they come with the game: the autoplay fold
-    // (from the start; its room kept at the last bar, where it goes), the fills once there are any,
-    // the bracket row of a position. The cards follow: their lines come and go with the figures,
-    // and above the controls they would move them under the pointer.
+    // The folds stand first, in the order they come with the game: the autoplay fold (from the
+    // start; its room kept at the last bar, where it goes), then the fills once there are any. The
+    // cards follow, and the liquidation line and the bracket row of a position end the ledger:
+    // they come and go with the position, as the card's lines above them do.
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         if (!m.finished()) {
             VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
@@ -532,11 +532,11 @@ QWidget* OrderPanel::tierThree() {
                                        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
                                    }),
                                    nullptr));
-        addBracketRow(column);
-        if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
         column->addWidget(pnlCard(m, _fields));
         column->addWidget(statGrid(m, _fields));
         column->addWidget(dayStrip(m, _fields));
+        if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
+        addBracketRow(column);
     }, st.gapSmall);
     return new OrderTier(3, QStringLiteral("这一局的账本"), content, true, QStringLiteral("折叠不丢"));
 }
