@@ -111,10 +111,12 @@ private:
         signIn();
     }
 
-    // A game in its course (a position held, the moving averages in sight), its chips while a step
+    // A fresh game, a game in its course (a position held, the moving averages in sight), its chips while a step
     // is on its way, its bracket sheet, the finished game after a replay that failed, and its review.
     void gameScreens() {
         std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const QString fresh = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
+        page(QStringLiteral("game-fresh"), QStringLiteral("/training?session=") + fresh, QStringLiteral("training-chart"));
         const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true, std::nullopt, std::nullopt,
                                                      QStringLiteral("hold_winner")))
                                .sessionId;

@@ -734,7 +734,8 @@ private slots:
         openGame();
         QWidget* frame = find(QStringLiteral("chart-frame"));
         QVERIFY(frame);
-        QWidget* main = frame->parentWidget();
+        QWidget* main = find(QStringLiteral("game-main"));
+        QVERIFY(main);
         window()->resize(width, 860);
         turn();
         // As a hand drags the edge: the layout's least height follows the chart's, step by step.

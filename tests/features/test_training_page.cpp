@@ -99,6 +99,42 @@ QStringList movedPlaces(const QMap<QString, QRect>& before, const QMap<QString, 
     return moved;
 }
 
+
+// The order panel's controls on screen (those of the panel and of the pinned tier), by key, with
+// their places on the page.
+QMap<QString, QRect> panelControls(QWidget* page) {
+    QMap<QString, QRect> at;
+    for (const char* key : {"order-panel", "pinned-tier"})
+        for (QWidget* root : page->findChildren<QWidget*>(QLatin1String(key))) {
+            if (!root->isVisible()) continue;
+            for (QWidget* w : root->findChildren<QWidget*>())
+                if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)) && w->isVisible() && !w->objectName().isEmpty())
+                    at.insert(w->objectName(), QRect(w->mapTo(page, QPoint()), w->size()));
+        }
+    return at;
+}
+
+// The panel's controls in view whose middle another widget of the window covers (a banner, the
+// pinned tier, a notice); a control scrolled out of its panel's view is not covered.
+QStringList coveredControls(QWidget* window, QWidget* page) {
+    QStringList covered;
+    for (const char* key : {"order-panel", "pinned-tier"})
+        for (QWidget* root : page->findChildren<QWidget*>(QLatin1String(key))) {
+            if (!root->isVisible()) continue;
+            auto* scroll = qobject_cast<QScrollArea*>(root->parentWidget() ? root->parentWidget()->parentWidget() : nullptr);
+            for (QWidget* w : root->findChildren<QWidget*>()) {
+                if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)) || !w->isVisible() || w->objectName().isEmpty())
+                    continue;
+                const QPoint middle = w->mapTo(window, w->rect().center());
+                if (scroll && !QRect(scroll->viewport()->mapTo(window, QPoint()), scroll->viewport()->size()).contains(middle)) continue;
+                QWidget* top = window->childAt(middle);
+                if (top != w && !w->isAncestorOf(top))
+                    covered << w->objectName() + QStringLiteral(" under ") + (top ? top->objectName() + QLatin1Char('/') + QString::fromLatin1(top->metaObject()->className()) : QStringLiteral("nothing"));
+            }
+        }
+    return covered;
+}
+
 }  // namespace
 
 class TrainingPageTest : public QObject, protected TrainingPageFixture {
@@ -1115,7 +1151,8 @@ private slots:
 
     // What the advance row keeps room for while it is away ("结算" before the first step, "看分时"
     // on a day without minutes) stands at the row's end: the buttons shown stand side by side from
-    // the row's start, with no hole between them.
+    // the row's start, with no hole between them, and no empty line stands between the row and
+    // the lines under it. "看分时" is in view whole.
     void theAdvanceRowShowsNoHole_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
@@ -1124,7 +1161,8 @@ private slots:
         const QString later = QStringLiteral(R"({"cursor":5,"played_bars":5})");
         const QString minuteGame =
             QStringLiteral(R"({"bar_freq":"minute","mode":"minute_etf","mode_label":"ETF 分钟","cursor":0,"played_bars":0})");
-        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
+        // 620: the page of a 700 wide window beside the navigation rail.
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(620, 860), QSize(520, 860)}) {
             QTest::addRow("minute game, first bar, %d wide", size.width()) << size << minuteGame << false;
             QTest::addRow("day with minutes, first bar, %d wide", size.width()) << size << day << true;
             QTest::addRow("day without minutes, first bar, %d wide", size.width()) << size << day << false;
@@ -1136,6 +1174,10 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, game);
         QFETCH(bool, minutes);
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": [
+            {"id": "o1", "label": "突破前高", "side": "open"}, {"id": "o2", "label": "回踩支撑", "side": "open"},
+            {"id": "c1", "label": "止损", "side": "close"}, {"id": "c2", "label": "到目标价", "side": "close"},
+            {"id": "b1", "label": "凭感觉", "side": "both"}]})"))));
         markHowToPlaySeen();
         settle();
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
@@ -1156,10 +1198,25 @@ private slots:
                                           q.bottom() > r.center().y());
             QVERIFY2(besideOne, qPrintable(QStringLiteral("a hole before the button at %1,%2").arg(r.x()).arg(r.y())));
         }
+        QList<QRect> lines = shown;
+        for (const char* key : {"order-acthint"})
+            if (QWidget* w = shownWidget(page, QLatin1String(key))) lines << QRect(w->mapTo(page, QPoint()), w->size());
+        std::sort(lines.begin(), lines.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        int bottom = lines.first().bottom();
+        for (const QRect& r : std::as_const(lines)) {
+            QVERIFY2(r.top() - bottom - 1 <= 8, qPrintable(QStringLiteral("an empty band of %1 px above %2,%3")
+                                                               .arg(r.top() - bottom - 1).arg(r.x()).arg(r.y())));
+            bottom = std::max(bottom, r.bottom());
+        }
+        if (QWidget* entry = shownWidget(page, QStringLiteral("btn-intraday"))) {
+            QCOMPARE(entry->visibleRegion().boundingRect(), entry->rect());
+            QVERIFY(_window->rect().contains(QRect(entry->mapTo(_window.get(), QPoint()), entry->size())));
+        }
     }
 
-    // The ledger ends with the bracket row, under the folds; in a narrow window a fold's head and the
-    // quick stop are full tap targets, 44 px high, elsewhere the quick stop is compact.
+    // The ledger ends with the bracket row, under the folds and the cards; in a narrow window a
+    // fold's head and the quick stop are full tap targets, 44 px high, elsewhere the quick stop is
+    // compact.
     void theLedgerEndsWithTheBracketRow_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("narrow");
@@ -1187,60 +1244,74 @@ private slots:
         }
     }
 
-    // A fresh user's game at the window sizes the page lays out differently: no button of the order
-    // panel moves under the pointer through the first step (the how-to-play strip goes), a buy (the
-    // closing reasons join the chips, which wrap into a further line, and "卖出" waits for the next
-    // day), a step (it can be sold), a sell and a step. A repeated click lands on the same button.
-    void theOrderButtonsStayPutThroughAGame_data() {
+    // A game at the window sizes the page lays out differently, for a fresh user (the how-to-play
+    // strip goes with the first step) and for a trainee whose note pinned in a review arrives after
+    // the game shows: no control of the order panel (tier 1, the order size and the reasons, the
+    // ledger's folds and bracket row) moves under the pointer through the first step, a buy (the
+    // closing reasons join the chips, "卖出" waits for the next day), a signed-out banner and a
+    // lost answer's line coming and going, a refused order's hint, a step, a sell, a step and the
+    // last bar; and none lies under another widget. A repeated click lands on the same control.
+    void theOrderPanelStaysPutThroughAGame_data() {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("paramsAboveTierOne");  // the order size moves only with tier 1 then
-        QTest::newRow("1360 wide") << QSize(1360, 860) << false;
-        QTest::newRow("1000 wide") << QSize(1000, 860) << true;
-        QTest::newRow("700 wide") << QSize(700, 860) << true;
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<bool>("note");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)}) {
+            QTest::addRow("fresh user, %d wide", size.width()) << size << true << false;
+            QTest::addRow("pinned note, %d wide", size.width()) << size << false << true;
+            QTest::addRow("pinned note and strip, %d wide", size.width()) << size << true << true;
+        }
     }
-    void theOrderButtonsStayPutThroughAGame() {
+    void theOrderPanelStaysPutThroughAGame() {
         QFETCH(QSize, size);
-        QFETCH(bool, paramsAboveTierOne);
+        QFETCH(bool, strip);
+        QFETCH(bool, note);
         _transport->on("GET", "/api/train/reasons", FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": [
             {"id": "o1", "label": "突破前高", "side": "open"}, {"id": "o2", "label": "回踩均线", "side": "open"},
             {"id": "o3", "label": "放量启动", "side": "open"}, {"id": "o4", "label": "超跌反弹", "side": "open"},
             {"id": "c1", "label": "到达目标", "side": "close"}, {"id": "c2", "label": "跌破支撑", "side": "close"},
             {"id": "c3", "label": "时间止损", "side": "close"}, {"id": "c4", "label": "冲高回落", "side": "close"},
             {"id": "b1", "label": "看错了", "side": "both"}]})"))));
+        // The note comes a while after the game: the answers of a session and of the note race.
+        _transport->on("GET", "/api/train/focus",
+                       FakeAnswer::data(note ? parseJson(QByteArrayLiteral(R"({"session_id":"s0","note":"别在放量长上影之后追"})"))
+                                             : Json::object())
+                           .after(500));
+        if (!strip) markHowToPlaySeen();
+        settle();
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
         const auto answer = [](int cursor, const char* position) {
             QByteArray json(position);
             json.chop(1);
             if (json.size() > 1) json += ',';
             json += QStringLiteral(R"("t_plus_one":true,"cursor":%1,"played_bars":%1})").arg(cursor).toUtf8();
-            return sessionOf(json.constData(), cursor + 1);
+            return sessionOf(json.constData(), std::min(cursor + 1, 60));
         };
         const auto publish = [&](const SessionView& view) {
             _host->chartController.reset(view.bars);
             _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
             publishGame(view);
         };
-        QStringList keys{QStringLiteral("order-buy"),  QStringLiteral("order-sell"),       QStringLiteral("btn-next-bar"),
-                         QStringLiteral("btn-step5"),  QStringLiteral("btn-settle-early"), QStringLiteral("btn-intraday"),
-                         QStringLiteral("btn-new-game")};
-        if (paramsAboveTierOne) keys << QStringLiteral("order-pct-slider");
-        const auto places = [&] {
-            QMap<QString, QRect> at;
-            for (const QString& key : keys)
-                if (QWidget* w = shownWidget(page, key)) at.insert(key, QRect(w->mapTo(page, QPoint()), w->size()));
-            return at;
+        const auto publishState = [&](SessionUiState state) {
+            _host->publish(std::move(state));
+            settleAfterRebuilds();
         };
-        const auto moved = [](const QMap<QString, QRect>& before, const QMap<QString, QRect>& after) {
-            return movedPlaces(before, after).join(QStringLiteral("; "));
+        QString failures;
+        const auto expectStill = [&](const QString& stage, const QMap<QString, QRect>& before) {
+            const QMap<QString, QRect> now = panelControls(page);
+            const QString moved = movedPlaces(before, now).join(QStringLiteral("; "));
+            const QString covered = coveredControls(_window.get(), page).join(QStringLiteral(", "));
+            if (!moved.isEmpty()) failures += stage + QStringLiteral(" moved: ") + moved + QLatin1Char('\n');
+            if (!covered.isEmpty()) failures += stage + QStringLiteral(" covered: ") + covered + QLatin1Char('\n');
+            return now;
         };
-        // Clicks the button where it stood before, as a hand that does not look again does, and
+        // Clicks the control where it stood before, as a hand that does not look again does, and
         // publishes the server's answer.
         const auto clickThenAnswer = [&](const QMap<QString, QRect>& before, const QString& key, const QString& call,
                                          const SessionView& next) {
             const QPoint at = before.value(key).center();
             QWidget* under = page->childAt(at);
-            QWidget* button = shownWidget(page, key);
-            QVERIFY2(under && button && (under == button || button->isAncestorOf(under)), qPrintable(key));
+            QWidget* control = shownWidget(page, key);
+            QVERIFY2(under && control && (under == control || control->isAncestorOf(under)), qPrintable(key));
             _host->calls.clear();
             QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(page, at));
             QCOMPARE(_host->calls.value(0).section(QLatin1Char(' '), 0, 1), call);
@@ -1249,42 +1320,111 @@ private slots:
         };
 
         publish(answer(0, "{}"));
-        QVERIFY(shownByKey(page, QStringLiteral("how-to-play")));
+        QCOMPARE(shownByKey(page, QStringLiteral("how-to-play")), strip);
         QVERIFY(shownByKey(page, QStringLiteral("reason-o1")) && !shownByKey(page, QStringLiteral("reason-c1")));
-        const QMap<QString, QRect> first = places();
-        for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game"})
-            QVERIFY2(first.contains(QLatin1String(key)), key);
+        QMap<QString, QRect> places = panelControls(page);
+        for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game", "order-pct-slider",
+                                "reason-o1", "fold-playback-head"})
+            QVERIFY2(places.contains(QLatin1String(key)), key);
+        _clock->advance(600);
+        settleAfterRebuilds();
+        QCOMPARE(shownByKey(page, QStringLiteral("focus-line")), note);
+        places = expectStill(QStringLiteral("the note arrived"), places);
 
-        clickThenAnswer(first, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(1, "{}"));
+        clickThenAnswer(places, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(1, "{}"));
         QVERIFY(!shownByKey(page, QStringLiteral("how-to-play")));
-        const QMap<QString, QRect> stepped = places();
-        QCOMPARE(moved(first, stepped), QString());
-        QVERIFY(stepped.contains(QStringLiteral("btn-settle-early")));
+        QCOMPARE(shownByKey(page, QStringLiteral("focus-line")), note);
+        places = expectStill(QStringLiteral("first step"), places);
+        QVERIFY(places.contains(QStringLiteral("btn-settle-early")));
 
         const char* bought = R"({"qty":300,"sellable":0,"avg_cost":10.0,"max_buy_qty":700,
             "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
-        clickThenAnswer(stepped, QStringLiteral("order-buy"), QStringLiteral("order buy"), answer(1, bought));
+        clickThenAnswer(places, QStringLiteral("order-buy"), QStringLiteral("order buy"), answer(1, bought));
         QVERIFY(shownByKey(page, QStringLiteral("reason-c1")));
         QVERIFY(!shownWidget(page, QStringLiteral("order-sell"))->isEnabled());
-        const QMap<QString, QRect> holding = places();
-        QCOMPARE(moved(stepped, holding), QString());
+        places = expectStill(QStringLiteral("buy"), places);
+        QVERIFY(places.contains(QStringLiteral("fold-fills-head")) && places.contains(QStringLiteral("bracket-row")));
+
+        SessionUiState signedOut;
+        signedOut.view = _host->state().view;
+        signedOut.error = QStringLiteral("登录已失效");
+        signedOut.errorNeedsLogin = true;
+        publishState(signedOut);
+        QVERIFY(shownByKey(page, QStringLiteral("logged-out-banner")));
+        expectStill(QStringLiteral("signed-out banner"), places);
+        SessionUiState confirming;
+        confirming.view = _host->state().view;
+        confirming.confirming = true;
+        publishState(confirming);
+        QVERIFY(shownByKey(page, QStringLiteral("confirming-banner")));
+        expectStill(QStringLiteral("lost answer's line"), places);
+        SessionUiState hinted;
+        hinted.view = _host->state().view;
+        hinted.ruleHint = QStringLiteral("T+1：今天买的明天才能卖");
+        publishState(hinted);
+        QVERIFY(!shownByKey(page, QStringLiteral("logged-out-banner")) && !shownByKey(page, QStringLiteral("confirming-banner")));
+        places = expectStill(QStringLiteral("refused order's hint"), places);
 
         const char* sellable = R"({"qty":300,"sellable":300,"avg_cost":10.0,"max_buy_qty":700,
             "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
-        clickThenAnswer(holding, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(2, sellable));
+        clickThenAnswer(places, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(2, sellable));
         QVERIFY(shownWidget(page, QStringLiteral("order-sell"))->isEnabled());
-        const QMap<QString, QRect> canSell = places();
-        QCOMPARE(moved(holding, canSell), QString());
+        places = expectStill(QStringLiteral("step holding"), places);
 
         const char* sold = R"({"fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0},
             {"bar_index":2,"side":"sell","qty":300,"price":11.0}]})";
-        clickThenAnswer(canSell, QStringLiteral("order-sell"), QStringLiteral("order sell"), answer(2, sold));
+        clickThenAnswer(places, QStringLiteral("order-sell"), QStringLiteral("order sell"), answer(2, sold));
         QVERIFY(!shownByKey(page, QStringLiteral("reason-c1")));
-        const QMap<QString, QRect> flat = places();
-        QCOMPARE(moved(canSell, flat), QString());
+        places = expectStill(QStringLiteral("sell"), places);
 
-        clickThenAnswer(flat, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(3, sold));
-        QCOMPARE(moved(flat, places()), QString());
+        clickThenAnswer(places, QStringLiteral("btn-step5"), QStringLiteral("step 5"), answer(7, sold));
+        places = expectStill(QStringLiteral("five steps"), places);
+        clickThenAnswer(places, QStringLiteral("btn-next-bar"), QStringLiteral("step 1"), answer(60, sold));
+        QVERIFY(!shownByKey(page, QStringLiteral("btn-settle-early")));
+        expectStill(QStringLiteral("last bar"), places);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    }
+
+    // The page's notices never lie over a control, at every width: not over the order panel, the
+    // pinned tier or a finished game's buttons, nor over the indicator bar and its gear.
+    void aNoticeCoversNoControl_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("notice");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)})
+            for (const char* notice : {"failed replay", "refused order", "failed step", "signed out"})
+                QTest::addRow("%s, %d wide", notice, size.width()) << size << QString::fromLatin1(notice);
+    }
+    void aNoticeCoversNoControl() {
+        QFETCH(QSize, size);
+        QFETCH(QString, notice);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const bool finished = notice == QStringLiteral("failed replay");
+        const SessionView view = sessionOf(finished ? R"({"status":"finished","cursor":60,"played_bars":60})"
+                                                    : R"({"qty":300,"avg_cost":10.0,"sellable":300,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})",
+                                           20);
+        publishGame(view);
+        SessionUiState state;
+        state.view = view;
+        if (notice == QStringLiteral("refused order")) state.ruleHint = QStringLiteral("T+1：今天买的明天才能卖");
+        else state.error = QStringLiteral("网络不太稳，没走成");
+        state.errorCanRetry = notice == QStringLiteral("failed step");
+        state.errorNeedsLogin = notice == QStringLiteral("signed out");
+        _host->publish(state);
+        settleAfterRebuilds();
+        VlSnackbarHost* host = VlSnackbarHost::of(page);
+        QWidget* bar = host->currentBar();
+        QVERIFY(bar && bar->isVisible());
+        const QRect box(bar->mapTo(_window.get(), QPoint()), bar->size());
+        QVERIFY(_window->rect().contains(box));
+        QStringList under;
+        for (QWidget* w : _window->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)) || !w->isVisible() || host->isAncestorOf(w))
+                continue;
+            if (box.intersects(QRect(w->mapTo(_window.get(), QPoint()), w->size())))
+                under << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+        }
+        QVERIFY2(under.isEmpty(), qPrintable(under.join(QStringLiteral(", "))));
     }
 
     // The first step takes the how-to-play strip away and the game moves up into its room; the

@@ -103,6 +103,8 @@ void VlSnackbarHost::hideCurrent() {
     for (const QPointer<QWidget>& control : std::as_const(_clearOf))
         if (control) control->removeEventFilter(this);
     _clearOf.clear();
+    if (_over) _over->removeEventFilter(this);
+    _over = nullptr;
     showNext();
 }
 
@@ -135,6 +137,8 @@ void VlSnackbarHost::showNext() {
     _clearOf = bar.clearOf;
     for (const QPointer<QWidget>& control : std::as_const(_clearOf))
         if (control) control->installEventFilter(this);
+    _over = bar.over;
+    if (_over) _over->installEventFilter(this);
     _current = new SnackBarView(bar, [this] { hideCurrent(); }, this);
     place();
     QWidget::show();
@@ -147,7 +151,8 @@ void VlSnackbarHost::place() {
     QWidget* window = parentWidget();
     if (!window || !_current) return;
     const VlSnackbarStyle& st = vlStyle<VlSnackbarStyle>();
-    const QRect over = _area && _area->isVisible() ? QRect(_area->mapTo(window, QPoint(0, 0)), _area->size()) : window->rect();
+    QWidget* part = _over && _over->isVisible() && window->isAncestorOf(_over) ? _over.data() : _area.data();
+    const QRect over = part && part->isVisible() ? QRect(part->mapTo(window, QPoint(0, 0)), part->size()) : window->rect();
     const int width = qMin(st.maxWidth, over.width() - 2 * st.margin);
     const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width)
                                                            : _current->sizeHint().height();
@@ -184,7 +189,8 @@ bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
     const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
     const bool kept = std::any_of(_clearOf.begin(), _clearOf.end(),
                                   [watched](const QPointer<QWidget>& c) { return c == watched; });
-    if ((watched == parentWidget() || (_area && watched == _area) || kept) && moved) place();
+    const bool part = (_area && watched == _area) || (_over && watched == _over);
+    if ((watched == parentWidget() || part || kept) && moved) place();
     return QWidget::eventFilter(watched, event);
 }
 

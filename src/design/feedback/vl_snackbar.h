@@ -22,6 +22,9 @@ struct VlSnackBar {
     // What the bar must leave uncovered: the controls whose failure it reports, which the trainee
     // will press again. A bar that would lie over one stands just above it instead.
     QList<QPointer<QWidget>> clearOf = {};
+    // The part of the window at whose foot the bar stands, centred, while it is shown: a part that
+    // holds no control, such as a chart's plot. None: the host's area.
+    QPointer<QWidget> over = nullptr;
 };
 
 class VlSnackbarHost : public QWidget {
@@ -60,6 +63,7 @@ private:
     QString _currentMessage;
     QString _currentKey;
     QList<QPointer<QWidget>> _clearOf;
+    QPointer<QWidget> _over;
     TaskSlot _timer;
 };
 

@@ -15,13 +15,14 @@ Subscription listenLeftGames(QWidget* context) {
     });
 }
 
-void showLastingNotice(QWidget* context, const QString& text, const QString& key) {
+void showLastingNotice(QWidget* context, const QString& text, const QString& key, QWidget* over) {
     VlSnackBar bar;
     bar.message = text;
     bar.durationMs = 0;
     bar.actionLabel = QStringLiteral("知道了");
     bar.onAction = [] {};
     bar.key = key;
+    bar.over = over;
     VlSnackbarHost::of(context)->show(bar);
 }
 

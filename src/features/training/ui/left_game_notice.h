@@ -15,7 +15,8 @@ inline const QString kLeftGameNoticeKey = QStringLiteral("left-game-notice");
 // holding `context`, and stays until dismissed.
 [[nodiscard]] Subscription listenLeftGames(QWidget* context);
 
-// A press's outcome as a bar that stays until the trainee dismisses it.
-void showLastingNotice(QWidget* context, const QString& text, const QString& key);
+// A press's outcome as a bar that stays until the trainee dismisses it; at the foot of `over` when
+// given (a part of the page that holds no controls).
+void showLastingNotice(QWidget* context, const QString& text, const QString& key, QWidget* over = nullptr);
 
 }  // namespace vl

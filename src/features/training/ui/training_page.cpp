@@ -39,12 +39,13 @@ const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
 
 // A finished game's replay or another game that failed: told in the app's words rather than the
 // server's, clear of the buttons the trainee presses again.
-void toastFinishedFailure(QWidget* page, QWidget* buttons) {
+void toastFinishedFailure(QWidget* page, QWidget* buttons, QWidget* room) {
     VlSnackBar bar;
     bar.message = kFinishedFailure;
     bar.durationMs = trStyle().snackMs;
     bar.key = QStringLiteral("training-snack");
     if (buttons) bar.clearOf = {buttons};
+    bar.over = room;
     VlSnackbarHost::of(page)->show(bar);
 }
 
@@ -335,19 +336,21 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     // A finished game's replay or another game that failed is told once the panel shows its
     // buttons again, so that the notice can stand clear of them.
     bool finishedActionFailed = false;
+    std::optional<QString> outcome;  // what became of a press whose answer was lost: told once shown
     if (next.error && (!previous || previous->error != next.error) && view) {
         VlSnackbarHost* snacks = VlSnackbarHost::of(this);
         snacks->clear();
         if (next.errorNeedsLogin)
             snacks->show({.message = *next.error, .durationMs = 24 * 3600 * 1000, .actionLabel = QStringLiteral("去登录"),
-                          .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack")});
+                          .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack"),
+                          .over = snackRoom()});
         else if (next.errorCanRetry)
             snacks->show({.message = *next.error, .durationMs = 0, .actionLabel = QStringLiteral("重试"),
                           .onAction = [page = QPointer<TrainingPage>(this)] {
                               if (page) page->_host->retry();
                           },
-                          .key = QStringLiteral("training-snack")});
-        else if (next.outcomeAway) showLastingNotice(this, *next.error, QStringLiteral("training-snack"));
+                          .key = QStringLiteral("training-snack"), .over = snackRoom()});
+        else if (next.outcomeAway) outcome = next.error;
         else if (view->isFinished()) finishedActionFailed = true;
         else toast(*next.error);
     }
@@ -382,7 +385,8 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         return;
     }
     render();
-    if (finishedActionFailed) toastFinishedFailure(this, _game ? _game->panel()->finishedButtons() : nullptr);
+    if (finishedActionFailed) toastFinishedFailure(this, _game ? _game->panel()->finishedButtons() : nullptr, snackRoom());
+    if (outcome) showLastingNotice(this, *outcome, QStringLiteral("training-snack"), snackRoom());
 }
 
 void TrainingPage::toast(const QString& text) {
@@ -392,8 +396,13 @@ void TrainingPage::toast(const QString& text) {
     bar.message = text;
     bar.durationMs = trStyle().snackMs;
     bar.key = QStringLiteral("training-snack");
+    bar.over = snackRoom();
     snacks->show(bar);
 }
+
+// The page's notices stand at the foot of the chart's plot, where they cover no control: over the
+// order panel or the indicator bar they would lie on the buttons the trainee presses next.
+QWidget* TrainingPage::snackRoom() const { return _game ? _game->chartArea() : nullptr; }
 
 void TrainingPage::maybeShowHowToPlay(int playedBars) {
     if (_howToPlayAsked || playedBars >= 1 || howToPlaySeen()) return;

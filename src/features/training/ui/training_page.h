@@ -62,6 +62,7 @@ private:
     void writeSessionUrl(const QString& sessionId);
     void onSession(const std::optional<SessionUiState>& previous, const SessionUiState& next);
     void toast(const QString& text);
+    QWidget* snackRoom() const;
     void maybeShowHowToPlay(int playedBars);
     void dismissHowToPlay();
     QWidget* firstControl() const;

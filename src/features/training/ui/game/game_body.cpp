@@ -188,6 +188,8 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the controls inside, which it scrolls into view
     // A panel laid out anew for another window shape opens at its top, its tier heads in view.
     connect(_panel, &OrderPanel::rearranged, this, [this] { _scroll->verticalScrollBar()->setValue(0); });
+    // Built anew by itself too (the order size, the pick, the reasons): it takes its height then.
+    connect(_panel, &OrderPanel::rebuilt, this, [this] { fitPanel(); });
 
     _side = new QWidget;
     auto* sideColumn = new QVBoxLayout(_side);
@@ -197,11 +199,20 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _pinnedSlot = new QVBoxLayout;
     sideColumn->addLayout(_pinnedSlot);
 
+    // The banners and the strip stand above the chart only: what comes and goes there takes its
+    // room from the chart, never from the order panel beside or below it.
+    _chartColumn = new QWidget;
+    _chartColumnLayout = new QVBoxLayout(_chartColumn);
+    _chartColumnLayout->setContentsMargins(0, 0, 0, 0);
+    _chartColumnLayout->setSpacing(st.gapSmall);
+    _chartColumnLayout->addWidget(_frame, 1);
+
     _main = new QWidget;
+    _main->setObjectName(QStringLiteral("game-main"));
     _mainLayout = new QBoxLayout(QBoxLayout::LeftToRight, _main);
     _mainLayout->setContentsMargins(st.gapMedium, st.gapMedium, st.gapMedium, st.gapMedium);
     _mainLayout->setSpacing(st.gapMedium);
-    _mainLayout->addWidget(_frame, 1);
+    _mainLayout->addWidget(_chartColumn, 1);
     _mainLayout->addWidget(_side);
     _outer->addWidget(_main, 1);
 
@@ -216,6 +227,8 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
         _drillHint->setText(hint.value_or(QString()));
         _drillBox->setVisible(hint.has_value());
     });
+    // The note pinned in a review shows as soon as it is known; it stands where it moves nothing.
+    _focusWatch = appContainer().listen(focusProvider, [this](const AsyncValue<std::optional<TrainFocus>>&) { rebuildPanel(); });
     _prefsWatch = appContainer().listen(indicatorPrefsProvider, [this](const IndicatorPrefs&) {
         if (!_view) return;
         pushPrefsToChart(_host.chart(), sessionPeriods(*_view));
@@ -243,6 +256,8 @@ void GameBody::setGame(const SessionView& view, GameBodyInputs inputs) {
     arrangeChartChrome(sessionChanged);
     if (sessionChanged || !_bar) rebuildIndicatorBar();
 }
+
+QWidget* GameBody::chartArea() const { return _chart; }
 
 void GameBody::refresh() {
     if (!_view) return;
@@ -296,14 +311,13 @@ void GameBody::rebuildTop() {
                     column->addWidget(howToPlayStrip(*_inputs.stripBars, _inputs.dismissStrip));
             },
             trStyle().gapTiny);
-        next->setContentsMargins(trStyle().gapMedium, trStyle().gapSmall, trStyle().gapMedium, 0);
     }
     if (_top) {
         _top->hide();
         _top->deleteLater();
     }
     _top = next;
-    if (_top) _outer->insertWidget(0, _top);
+    if (_top) _chartColumnLayout->insertWidget(0, _top);
 }
 
 void GameBody::resizeEvent(QResizeEvent* event) {
@@ -417,7 +431,9 @@ bool GameBody::arrange() {
     // Under the chart the panel's height is often within a few pixels of the room it has: a bar
     // that came and went with a step's numbers would resize the panel and lay it out over
     // several turns, painting the window each time.
-    _scroll->setVerticalScrollBarPolicy(_wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    // Beside the chart too: a bar that came with a longer ledger would narrow the panel and move
+    // every control in it.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (_wide) {
         _side->setMinimumHeight(0);
         _side->setFixedWidth(st.sideWidth);
@@ -433,8 +449,7 @@ bool GameBody::arrange() {
         const int lo = withSubs ? 330 : 240, hi = withSubs ? 520 : 420;
         // The banners and the strip above take their room from the chart, not from the order
         // panel: the panel's buttons stay where they are when the strip goes after the first step.
-        const int above = height() - h;
-        _frame->setFixedHeight(std::max(lo, std::clamp(int(k * height()), lo, hi) - above));
+        _frame->setFixedHeight(std::max(lo, std::clamp(int(k * h), lo, hi) - aboveChart()));
         // The order column may be squeezed below what its content asks for: otherwise chart and
         // pinned tier together set the least height of the window above the height at which the
         // pinned tier goes, and a stacked window could never become short enough to lose it.
@@ -445,13 +460,19 @@ bool GameBody::arrange() {
     return changed;
 }
 
-// The height the banner and the strip above leave the game. Taken from their own sizes: the main
-// layout's geometry lags a layout pass behind when the strip comes or goes, and a chart frame sized
-// from it would grow under the pointer on the next relayout.
-int GameBody::mainHeight() const {
-    if (!_top) return height();
-    const int top = _top->hasHeightForWidth() ? _top->heightForWidth(width()) : _top->sizeHint().height();
-    return std::max(0, height() - top);
+// The height of the game: the banners and the strip stand in the chart's column and take their
+// room from the chart alone, so they decide nothing about the order panel.
+int GameBody::mainHeight() const { return height(); }
+
+// The room the banners and the strip take above the chart, with the gap under them. Taken from
+// their own sizes: the layout's geometry lags a pass behind when the strip comes or goes, and a
+// chart frame sized from it would grow under the pointer on the next relayout.
+int GameBody::aboveChart() const {
+    if (!_top) return 0;
+    const TrainingStyle& st = trStyle();
+    const int column = width() - 2 * st.gapMedium - (_wide ? st.gapMedium + st.sideWidth : 0);
+    const int top = _top->hasHeightForWidth() ? _top->heightForWidth(column) : _top->sizeHint().height();
+    return top + _chartColumnLayout->spacing();
 }
 
 // The order panel and the pinned tier, from the game as it is now.
@@ -465,7 +486,7 @@ void GameBody::rebuildPanel() {
     const bool pinned = _pinnedRoom && !finished;
     if (pinned && _pinned && _pinned->showMoment(moment)) return;
     const TrFocusCarry focus(_pinned);
-    PinnedTier* nextPinned = pinned ? new PinnedTier(_commands, _hooks, moment) : nullptr;
+    PinnedTier* nextPinned = pinned ? new PinnedTier(_commands, _hooks, moment, VlLayout::of(this).narrow) : nullptr;
     if (nextPinned) _pinnedSlot->addWidget(nextPinned);
     if (_pinned) {
         _pinned->hide();

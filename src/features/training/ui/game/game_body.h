@@ -57,6 +57,8 @@ public:
 
     void setGame(const SessionView& view, GameBodyInputs inputs);
     OrderPanel* panel() const { return _panel; }
+    // The chart's plot: a part of the game that holds no control of its own.
+    QWidget* chartArea() const;
     // The same from the last game, after autoplay or a preference changed.
     void refresh();
     // The session core took an action: switch the game's actions off without building anything; an
@@ -71,6 +73,7 @@ protected:
 private:
     bool arrange();
     int mainHeight() const;
+    int aboveChart() const;
     void rebuildPanel();
     void fitPanel();
     void arrangeChartChrome(bool sessionChanged);
@@ -96,6 +99,8 @@ private:
     using TopKey = std::tuple<bool, bool, std::optional<int>>;
     std::optional<TopKey> _topKey;
     QWidget* _main;
+    QWidget* _chartColumn;
+    QVBoxLayout* _chartColumnLayout;
     QBoxLayout* _mainLayout;
     QWidget* _frame;
     QWidget* _drillBox;
@@ -121,7 +126,7 @@ private:
     bool _pinnedRoom = false;
     QWidget* _busyMark;
     TaskSlot _busyDelay;
-    Subscription _prefsWatch;
+    Subscription _prefsWatch, _focusWatch;
 };
 
 }  // namespace vl

@@ -167,23 +167,28 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
                                     QStringLiteral(" · 浮动盈亏 ") + formatSigned(floating, 0));
             });
         }
-        if (compared) {
-            VlTextLabel* text = trText(QString(), st.figures12, &VlPalette::muted);
-            VlTextLabel* verdict = trText(QString(), st.f12Strong, &VlPalette::muted);
-            QWidget* line = trRow([&](QHBoxLayout* row) {
-                row->addWidget(text);
-                row->addWidget(verdict);
-                row->addStretch(1);
-            });
-            line->setObjectName(QStringLiteral("hold-compare"));
-            column->addWidget(line);
+        // The comparison comes and goes with the figures: its line keeps its room, so that the card
+        // changes its height only with the position, as the ledger's bracket row under it does.
+        VlTextLabel* text = trText(QString(), st.figures12, &VlPalette::muted);
+        VlTextLabel* verdict = trText(QString(), st.f12Strong, &VlPalette::muted);
+        QWidget* line = trRow([&](QHBoxLayout* row) {
+            row->addWidget(text);
+            row->addWidget(verdict);
+            row->addStretch(1);
+        });
+        line->setObjectName(QStringLiteral("hold-compare"));
+        QSizePolicy kept = line->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(kept);
+        column->addWidget(line);
+        if (!compared) line->hide();
+        if (compared)
             fields.bind(m, [text, verdict](const GameMoment& now) {
                 const std::optional<HoldCompare> c = holdCompare(*now.view);
                 text->setText(c->text);
                 verdict->setText(c->verdict);
                 verdict->setColorRole(c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted);
             });
-        }
         if (seeded) {
             VlTextLabel* note = trText(QString(), st.f12, &VlPalette::accent, QStringLiteral("seeded-note"));
             column->addWidget(trRow([&](QHBoxLayout* row) {
@@ -389,12 +394,17 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
         hint->setReadableFloor(st.f11);
         row->addWidget(hint, 1);
-        if (suggest && !locked) {
+        if (suggest) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
             quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
             quick->setTapTarget(true);
             QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
+            // Away while an action is out, its room kept: the row keeps its height.
+            QSizePolicy policy = quick->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            quick->setSizePolicy(policy);
             row->addWidget(quick);
+            if (locked) quick->hide();
         }
     } else {
         // Both levels on one line that fills the room left and, short of it, is drawn smaller from

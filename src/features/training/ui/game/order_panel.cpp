@@ -16,8 +16,12 @@
 #include "features/training/ui/intraday_panel.h"
 #include "kline/chart/chart_controller.h"
 
+#include <QAbstractScrollArea>
 #include <QBoxLayout>
+#include <QEvent>
+#include <QGridLayout>
 #include <QPointer>
+#include <QScrollBar>
 #include <algorithm>
 #include <tuple>
 #include <utility>
@@ -97,109 +101,137 @@ std::optional<QString> focusNote() {
     return std::nullopt;
 }
 
-QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& fields) {
+// The note the trainee pinned in a review, with its pin.
+QWidget* focusLine(const QString& note) {
+    const TrainingStyle& st = trStyle();
+    return trRow([&](QHBoxLayout* row) {
+        auto* pin = new VlIconView(QStringLiteral("push_pin"), st.iconMedium);
+        pin->setColorRole(&VlPalette::accent);
+        row->addWidget(pin, 0, Qt::AlignTop);
+        row->addWidget(trText(note, st.f12, &VlPalette::accent, QStringLiteral("focus-line"), 2), 1);
+    }, st.gapTiny);
+}
+
+QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& fields, bool narrow) {
     const TrainingStyle& st = trStyle();
     const auto shapeOf = [](const GameMoment& now) {
         return std::tuple(now.view->sessionId, focusNote(), now.view->qty < 0, now.view->allowShort);
     };
     fields.keepShape(m, shapeOf);
     const SessionView& view = *m.view;
-    return trColumn([&](QVBoxLayout* column) {
-        if (const std::optional<QString> note = focusNote()) {
-            column->addWidget(trRow([&](QHBoxLayout* row) {
-                auto* pin = new VlIconView(QStringLiteral("push_pin"), st.iconMedium);
-                pin->setColorRole(&VlPalette::accent);
-                row->addWidget(pin, 0, Qt::AlignTop);
-                row->addWidget(trText(*note, st.f12, &VlPalette::accent, QStringLiteral("focus-line"), 2), 1);
-            }, st.gapTiny));
+    return trShareRow([&](VlWrap* row) {
+        auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
+                                       QStringLiteral("order-buy"));
+        QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
+        row->addWidget(buy, 1);
+        auto* sell = new TrActionButton(view.qty < 0 ? QStringLiteral("平空") : QStringLiteral("卖出"), &VlPalette::down,
+                                        false, keyCap(QStringLiteral("S"), true), QStringLiteral("order-sell"));
+        QObject::connect(sell, &QPushButton::clicked, sell, [&commands] { commands.close(); });
+        row->addWidget(sell, 1);
+        fields.bind(m, [buy, sell](const GameMoment& now) {
+            buy->setEnabled(now.canBuy());
+            sell->setEnabled(now.canClose());
+        });
+        if (view.allowShort) {
+            auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true),
+                                                   QStringLiteral("order-short"));
+            QObject::connect(shortButton, &QPushButton::clicked, shortButton, [&commands] { commands.shortSell(); });
+            row->addWidget(shortButton, 1);
+            fields.bind(m, [shortButton](const GameMoment& now) { shortButton->setEnabled(now.canShort()); });
         }
-        const bool narrow = VlLayout::of(column->parentWidget()).narrow;
-        column->addWidget(trShareRow([&](VlWrap* row) {
-            auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
-                                           QStringLiteral("order-buy"));
-            QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
-            row->addWidget(buy, 1);
-            auto* sell = new TrActionButton(view.qty < 0 ? QStringLiteral("平空") : QStringLiteral("卖出"), &VlPalette::down,
-                                            false, keyCap(QStringLiteral("S"), true), QStringLiteral("order-sell"));
-            QObject::connect(sell, &QPushButton::clicked, sell, [&commands] { commands.close(); });
-            row->addWidget(sell, 1);
-            fields.bind(m, [buy, sell](const GameMoment& now) {
-                buy->setEnabled(now.canBuy());
-                sell->setEnabled(now.canClose());
-            });
-            if (view.allowShort) {
-                auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true),
-                                                       QStringLiteral("order-short"));
-                QObject::connect(shortButton, &QPushButton::clicked, shortButton, [&commands] { commands.shortSell(); });
-                row->addWidget(shortButton, 1);
-                fields.bind(m, [shortButton](const GameMoment& now) { shortButton->setEnabled(now.canShort()); });
-            }
-        }, narrow ? st.gapMedium : st.gapSmall));
-    }, st.gapSmall);
+    }, narrow ? st.gapMedium : st.gapSmall);
 }
 
-// Days of day bars may have their minutes: the entry's room is kept for it whether it shows or not.
-QWidget* intradayEntry(const OrderPanelHooks& hooks, const SessionView& view) {
-    VlChartController* chart = hooks.chart ? hooks.chart() : nullptr;
-    if (!chart) return nullptr;
-    auto* entry = new IntradayEntry(*chart, hooks.openIntraday);
-    if (!view.isMinute()) entry->keepRoom(view.totalBars);
-    return entry;
+// Buttons side by side on one line, each by its share, never wrapping among themselves.
+QWidget* buttonPair(const QList<std::pair<QWidget*, int>>& buttons, int spacing) {
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    for (const auto& [button, share] : buttons) row->addWidget(button, share);
+    return box;
 }
 
-QWidget* advanceRow(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields) {
+QWidget* advanceButtons(GameCommands& commands, const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
     const auto shapeOf = [](const GameMoment& now) { return std::tuple(now.atEnd(), now.view->qty != 0, now.view->playedBars >= 1); };
     fields.keepShape(m, shapeOf);
     const SessionView& view = *m.view;
-    return trColumn([&](QVBoxLayout* column) {
-        QWidget* buttons = trShareRow([&](VlWrap* row) {
-            const QString label = m.atEnd() ? QStringLiteral("结算 →")
-                                  : view.qty != 0 ? QStringLiteral("持有 →")
-                                                  : QStringLiteral("观望 →");
-            auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()),
-                                            QStringLiteral("btn-next-bar"));
-            QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
-            next->keepCapRoom(QStringLiteral("H"));
-            row->addWidget(next, 2);
-            auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
-                                            QStringLiteral("btn-step5"));
-            five->keepCapRoom(QStringLiteral("N"));
-            QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
-            row->addWidget(five, 1);
-            fields.bind(m, [next, five](const GameMoment& now) {
-                next->setEnabled(!now.locked());
-                five->setEnabled(now.canStep());
-            });
-            auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt,
-                                               QStringLiteral("btn-new-game"));
-            QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
-            row->addWidget(another, 1);
-            fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
-            // What comes and goes ends its line: its room is kept, so that nothing before it moves
-            // under the pointer, and while it is away the line just ends sooner instead of showing a
-            // hole. "结算" is offered from the first step until the last bar.
-            auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt,
-                                              QStringLiteral("btn-settle-early"));
-            QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
-                fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands),
-                              QStringLiteral("提前结算"));
-            });
-            keepRoomWhenHidden(settle);
-            if (m.atEnd() || view.playedBars < 1) settle->hide();
-            row->addWidget(settle, 1);
-            fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-        }, st.gapTiny + st.gapHair);
-        column->addWidget(buttons);
-        // The minute bars come and go with the day on a line of their own, apart from "结算".
-        if (QWidget* entry = intradayEntry(hooks, view)) column->addWidget(entry, 0, Qt::AlignLeft);
-        // Kept in the tier before the first step too: a tier pinned at the bottom grows upwards.
-        VlTextLabel* hint = trText(QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆"), st.f11,
-                                   &VlPalette::faint, QStringLiteral("order-acthint"));
-        keepRoomWhenHidden(hint);
-        if (!m.atEnd() && view.playedBars < 1) hint->hide();
-        column->addWidget(hint);
-    }, st.gapTiny);
+    const int spacing = st.gapTiny + st.gapHair;
+    const QString label = m.atEnd() ? QStringLiteral("结算 →") : view.qty != 0 ? QStringLiteral("持有 →") : QStringLiteral("观望 →");
+    auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()), QStringLiteral("btn-next-bar"));
+    QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
+    next->keepCapRoom(QStringLiteral("H"));
+    auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
+                                    QStringLiteral("btn-step5"));
+    five->keepCapRoom(QStringLiteral("N"));
+    QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
+    fields.bind(m, [next, five](const GameMoment& now) {
+        next->setEnabled(!now.locked());
+        five->setEnabled(now.canStep());
+    });
+    auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt, QStringLiteral("btn-new-game"));
+    QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
+    fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
+    // "结算" is offered from the first step until the last bar. Its room is kept, so that nothing
+    // before it moves under the pointer, and it ends its line, so that while it is away the line
+    // just ends sooner instead of showing a hole.
+    auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt, QStringLiteral("btn-settle-early"));
+    QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
+        fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands), QStringLiteral("提前结算"));
+    });
+    keepRoomWhenHidden(settle);
+    if (m.atEnd() || view.playedBars < 1) settle->hide();
+    fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
+    // Short of room the row breaks into two pairs, never before "结算" alone: its kept room would
+    // be a whole empty line.
+    return trShareRow([&](VlWrap* row) {
+        row->addWidget(buttonPair({{next, 2}, {five, 1}}, spacing), 3);
+        row->addWidget(buttonPair({{another, 1}, {settle, 1}}, spacing), 2);
+    }, spacing);
+}
+
+// What comes and goes under the advance row: the minute entry of the selected day, on a line of
+// its own, and the line that says what "结算" does, from the first step on. Those shown stand one
+// under the other from the top; the room of both is kept, so that nothing around the tier moves.
+QWidget* advanceNotes(const OrderPanelHooks& hooks, const GameMoment& m) {
+    const TrainingStyle& st = trStyle();
+    const SessionView& view = *m.view;
+    VlChartController* chart = hooks.chart ? hooks.chart() : nullptr;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("advance-notes"));
+    auto* cell = new QGridLayout(box);
+    cell->setContentsMargins(0, 0, 0, 0);
+    auto* shown = new QVBoxLayout;
+    shown->setSpacing(st.gapTiny);
+    auto* kept = new QVBoxLayout;
+    kept->setSpacing(st.gapTiny);
+    // Never shown, only measured: a hidden widget that keeps its room.
+    const auto keepRoomOf = [&](QWidget* part) {
+        keepRoomWhenHidden(part);
+        part->hide();
+        kept->addWidget(part);
+    };
+    if (chart) {
+        auto* entry = new IntradayEntry(*chart, hooks.openIntraday);
+        // One width for every bar number; its line goes while it is away.
+        entry->keepRoom(view.totalBars);
+        QSizePolicy policy = entry->sizePolicy();
+        policy.setRetainSizeWhenHidden(false);
+        entry->setSizePolicy(policy);
+        shown->addWidget(entry, 0, Qt::AlignLeft);
+        // A minute game's bars have no minutes of their own to wait for.
+        if (!view.isMinute()) keepRoomOf(new VlButton(VlButtonVariant::chip, QStringLiteral("看分时 #8")));
+    }
+    const QString what = QStringLiteral("结算 = 按现价立刻结束本局并揭晓，不可逆");
+    VlTextLabel* hint = trText(what, st.f11, &VlPalette::faint, QStringLiteral("order-acthint"));
+    if (!m.atEnd() && view.playedBars < 1) hint->hide();
+    shown->addWidget(hint);
+    shown->addStretch(1);
+    keepRoomOf(trText(what, st.f11, &VlPalette::faint));
+    cell->addLayout(shown, 0, 0);
+    cell->addLayout(kept, 0, 0);
+    return box;
 }
 
 // The autoplay button with the speed chips beside it when all five fit there, else below it.
@@ -258,24 +290,52 @@ QWidget* playbackRow(GameCommands& commands, const GameMoment& m, LiveFields& fi
 
 }  // namespace
 
-QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields) {
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields,
+                             bool withNote, bool narrow) {
     const TrainingStyle& st = trStyle();
+    const std::optional<QString> note = withNote ? focusNote() : std::nullopt;
     QWidget* content = trColumn([&](QVBoxLayout* column) {
-        column->addWidget(orderActions(commands, m, fields));
-        column->addWidget(advanceRow(commands, hooks, m, fields));
+        if (note) column->addWidget(focusLine(*note));
+        column->addWidget(orderActions(commands, m, fields, narrow));
+        column->addWidget(trColumn([&](QVBoxLayout* advance) {
+            advance->addWidget(advanceButtons(commands, m, fields));
+            advance->addWidget(advanceNotes(hooks, m));
+        }, st.gapTiny));
     }, st.gapSmall);
     // Switched off while an action was out; the answer gives back what the game allows.
     fields.bind(m, [content](const GameMoment&) { content->setEnabled(true); });
     return content;
 }
 
-PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, QWidget* parent)
-    : PinnedTier(commands, hooks, m, LiveFields(), parent) {}
+TierOne::TierOne(QWidget* content, QWidget* parent)
+    : OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider)), parent) {
+    // A line under the buttons that comes or goes moves the foot of the box.
+    if (QWidget* notes = findChild<QWidget*>(QStringLiteral("advance-notes")))
+        for (QWidget* part : notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) part->installEventFilter(this);
+}
 
-PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields fields, QWidget* parent)
-    : OrderTier(1, QStringLiteral("现在能做"), buildTierOneContent(commands, hooks, m, fields), false,
-                reasonTierHint(appContainer().read(reasonPickProvider)), parent),
-      _fields(std::move(fields)) {
+int TierOne::footRoom() const {
+    const QWidget* notes = findChild<QWidget*>(QStringLiteral("advance-notes"));
+    if (!notes) return 0;
+    int used = -trStyle().gapTiny;  // nothing shown: the gap above the notes goes too
+    for (const QWidget* part : notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (part->isVisibleTo(notes)) used = std::max(used, part->geometry().bottom() + 1);
+    return std::max(0, notes->height() - used);
+}
+
+bool TierOne::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move || type == QEvent::Resize) update();
+    return OrderTier::eventFilter(watched, event);
+}
+
+PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent)
+    : PinnedTier(commands, hooks, m, narrow, LiveFields(), parent) {}
+
+// Pinned at the bottom, the tier grows upwards: the note stands above the buttons there.
+PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
+                       QWidget* parent)
+    : TierOne(buildTierOneContent(commands, hooks, m, fields, true, narrow), parent), _fields(std::move(fields)) {
     setObjectName(QStringLiteral("pinned-tier"));
     VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
     _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
@@ -343,30 +403,43 @@ void OrderPanel::rebuild() {
     const TrainingStyle& st = trStyle();
     const bool finished = _view->isFinished();
     const TrFocusCarry focus(_content);
+    // The panel built anew stands where the old one was scrolled to: the focus handed on to a
+    // control at the edge of the view must not scroll every other control away under the pointer.
+    auto* scroll = parentWidget() ? qobject_cast<QAbstractScrollArea*>(parentWidget()->parentWidget()) : nullptr;
+    const int scrolled = scroll ? scroll->verticalScrollBar()->value() : 0;
     _builtSideBySide = sideBySide();
     _builtFinished = finished;
     _fields.clear();
-    const auto tierOne = [&] {
-        QWidget* content = finished ? finishedActions() : buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields);
-        if (!finished) _tierOneActions = content;
-        return new OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider)));
+    const auto tierOne = [&]() -> QWidget* {
+        if (finished)
+            return new OrderTier(1, QStringLiteral("现在能做"), finishedActions(), false,
+                                 reasonTierHint(appContainer().read(reasonPickProvider)));
+        QWidget* content = buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow);
+        _tierOneActions = content;
+        return new TierOne(content);
     };
+    // Tier 1 of a running game stands first, in view, with nothing above it that comes or goes;
+    // the note pinned in a review ends the column, where its coming moves nothing.
+    const std::optional<QString> note = _pinned || finished ? std::nullopt : focusNote();
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         if (_builtSideBySide) {
-            // Tier 1 stands under tier 2 at the left, in view beside the ledger.
             QWidget* left = trColumn([&](QVBoxLayout* leftColumn) {
-                leftColumn->addWidget(tierTwo());
                 if (!_pinned) leftColumn->addWidget(tierOne());
+                leftColumn->addWidget(tierTwo());
+                if (note) leftColumn->addWidget(focusLine(*note));
             }, st.tierGap);
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 row->addWidget(left, 1, Qt::AlignTop);
                 row->addWidget(tierThree(), 1, Qt::AlignTop);
             }, st.tierGap));
         } else {
-            if (_paramsFirst && !finished) column->addWidget(tierTwo());
+            // The order size and the reasons stand above the ledger in every layout: under it,
+            // which grows with the fills and the position, they would move under the pointer.
+            if (!finished && !_pinned) column->addWidget(tierOne());
+            if (!finished) column->addWidget(tierTwo());
             column->addWidget(tierThree());
-            if (!_paramsFirst && !finished) column->addWidget(tierTwo());
-            if (!_pinned || finished) column->addWidget(tierOne());
+            if (finished) column->addWidget(tierOne());
+            if (note) column->addWidget(focusLine(*note));
         }
         column->addStretch(1);
     }, st.tierGap);
@@ -380,8 +453,10 @@ void OrderPanel::rebuild() {
     _content = next;
     next->show();  // now, not a turn later: the body sizes the panel from it at once
     focus.into(next);
+    if (scroll) scroll->verticalScrollBar()->setValue(scrolled);
     const std::tuple arrangement(_builtSideBySide, _pinned, _paramsFirst);
     if (std::exchange(_builtArrangement, arrangement).value_or(arrangement) != arrangement) emit rearranged();
+    emit rebuilt();
 }
 
 QWidget* OrderPanel::tierTwo() {
@@ -436,11 +511,20 @@ QWidget* OrderPanel::tierThree() {
                 fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
             }));
     };
+    // The folds stand first, in the order they come with the game: the autoplay fold (from the
+    // start; its room kept at the last bar, where it goes), then the fills once there are any. The
+    // cards follow, and the liquidation line and the bracket row of a position end the ledger:
+    // they come and go with the position, as the card's lines above them do.
     QWidget* content = trColumn([&](QVBoxLayout* column) {
-        column->addWidget(pnlCard(m, _fields));
-        if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
-        column->addWidget(statGrid(m, _fields));
-        column->addWidget(dayStrip(m, _fields));
+        if (!m.finished()) {
+            VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
+                                          QStringLiteral("playback-summary"));
+            QWidget* playback = fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"),
+                                     playbackRow(_commands, m, _fields), summary);
+            keepRoomWhenHidden(playback);
+            if (m.atEnd()) playback->hide();
+            column->addWidget(playback);
+        }
         if (!view.fills.isEmpty())
             column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
                                    fillList(view.fills, view.priceDigits(), _showAllFills, [this] {
@@ -448,12 +532,10 @@ QWidget* OrderPanel::tierThree() {
                                        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
                                    }),
                                    nullptr));
-        if (!m.atEnd() && !m.finished()) {
-            VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
-                                          QStringLiteral("playback-summary"));
-            column->addWidget(fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"), playbackRow(_commands, m, _fields),
-                                   summary));
-        }
+        column->addWidget(pnlCard(m, _fields));
+        column->addWidget(statGrid(m, _fields));
+        column->addWidget(dayStrip(m, _fields));
+        if (view.liquidationPrice) column->addWidget(liquidationBar(m, _fields));
         addBracketRow(column);
     }, st.gapSmall);
     return new OrderTier(3, QStringLiteral("这一局的账本"), content, true, QStringLiteral("折叠不丢"));

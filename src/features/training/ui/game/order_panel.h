@@ -33,20 +33,36 @@ struct OrderPanelHooks {
     std::function<void(int row)> openIntraday;
 };
 
-// Tier 1's content for a running game: the focus line, the order buttons, the advance row.
-QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields);
+// Tier 1's content for a running game: the order buttons and the advance row, with the note the
+// trainee pinned above them when `withNote`; `narrow`: the window is narrow.
+QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields& fields,
+                             bool withNote, bool narrow);
+
+// Tier 1 "现在能做" of a running game. The lines under its buttons that come and go keep their
+// room, so that nothing around the tier moves; the room they leave lies outside the box, where it
+// reads as the gap under the tier rather than as an empty line of it.
+class TierOne : public OrderTier {
+    Q_OBJECT
+public:
+    explicit TierOne(QWidget* content, QWidget* parent = nullptr);
+
+protected:
+    int footRoom() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // The tier 1 the game layout pins under the scrolled panel. It is not rebuilt with the panel: its
 // hint follows the reason pick itself.
-class PinnedTier : public OrderTier {
+class PinnedTier : public TierOne {
     Q_OBJECT
 public:
-    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, QWidget* parent = nullptr);
+    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent = nullptr);
     // Shows the moment in place; false, changing nothing, when the tier must be built anew.
     bool showMoment(const GameMoment& m);
 
 private:
-    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, LiveFields fields, QWidget* parent);
+    PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
+               QWidget* parent);
 
     LiveFields _fields;
     Subscription _pickWatch;
@@ -75,6 +91,8 @@ signals:
     // The panel was built in another arrangement (beside or under the chart, in one or two columns,
     // with or without tier 1): what it shows no longer lies where it was scrolled to.
     void rearranged();
+    // The panel was built anew: its height may have changed.
+    void rebuilt();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -125,9 +125,13 @@ ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, 
     : QWidget(parent), _narrow(narrow) {
     const TrainingStyle& st = trStyle();
     setObjectName(QStringLiteral("reason-row"));
+    // The reasons for opening first, then those only for closing: the chips of a flat position
+    // keep their places when a position brings the closing ones.
     QList<TrainReason> shown;
     for (const TrainReason& r : reasons)
-        if (hasPosition || r.forOpen()) shown.append(r);
+        if (r.forOpen()) shown.append(r);
+    for (const TrainReason& r : reasons)
+        if (hasPosition && !r.forOpen()) shown.append(r);
     // The chips on screen and, while flat, the row as a position would show it (the closing
     // reasons join then) in the same cell, never shown: the row keeps the taller height, so that
     // nothing below it moves when a position opens or closes.

@@ -260,7 +260,7 @@ void TrBox::paintEvent(QPaintEvent*) {
     const qreal half = _st->border / 2;
     p.setBrush(_fill.value_or(_shaded ? _st->tile : _st->surface));
     p.setPen(QPen(_border.value_or(_st->border0), _st->border));
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half - footRoom()), _st->radius, _st->radius);
 }
 
 TrDivider::TrDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }

@@ -139,6 +139,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Room at the foot of the widget that the box leaves out.
+    virtual int footRoom() const { return 0; }
 
 private:
     VlStyleRef<TrainingStyle> _st{this};
