@@ -6,6 +6,7 @@
 
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
+#include "features/home/state/home_api.h"
 #include "features/home/state/home_boards.h"
 #include "features/home/state/home_sources.h"
 #include "features/home/ui/cards/home_achievements.h"
@@ -19,6 +20,7 @@
 #include "features/home/ui/home_style.h"
 
 #include "support/fake_scheduler.h"
+#include "support/scripted_client.h"
 #include "support/stub_server.h"
 #include "support/text_geometry.h"
 
@@ -87,6 +89,29 @@ private slots:
         const QRect recent = row->findChild<QWidget*>(QStringLiteral("home-recent"))->geometry();
         QCOMPARE(resume.top(), recent.top());
         QCOMPARE(resume.bottom(), recent.bottom());
+    }
+
+    // The shield after the label is only drawn, so the badge's name says "保护期" whenever it shows.
+    void tierBadgeNamesTheShield_data() {
+        QTest::addColumn<bool>("shielded");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("protected") << true << "入门 · 保护期";
+        QTest::newRow("not protected") << false << "入门";
+    }
+    void tierBadgeNamesTheShield() {
+        QFETCH(bool, shielded);
+        QFETCH(QString, name);
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        container.overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
+        auto api = std::make_shared<HomeApi>();
+        const Json status = {{"tier", {{"label", "入门"}, {"level", 1}}}, {"protected", shielded}};
+        api->tier = [status] { return value(TierStatus::fromJson(status)); };
+        container.overrideWithValue(homeApiProvider, std::shared_ptr<const HomeApi>(api));
+        AppContainerScope scope(container);
+        TierBadge badge;
+        clock.advance(0);
+        QCOMPARE(badge.accessibleName(), name);
     }
 
     // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.

@@ -18,6 +18,7 @@
 #include "support/stub_server.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -231,6 +232,26 @@ private slots:
         const bool inSide = std::any_of(columns.begin(), columns.end(), [ability](QWidget* c) { return c->isAncestorOf(ability); });
         QCOMPARE(inSide, side);
         if (side) QCOMPARE(ability->parentWidget()->width(), 560);
+    }
+
+    // The painted radar and goal dots read as sentences of what they draw, their parts left out;
+    // the toggle of the axis explanations is named by its title.
+    void readAloud() {
+        start(1360);
+        QWidget* radar = find(QStringLiteral("ability-radar"));
+        QVERIFY(radar);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(radar);
+        QCOMPARE(node->role(), QAccessible::Graphic);
+        QCOMPARE(node->text(QAccessible::Name),
+                 QStringLiteral("能力雷达：1 择时 6.8（目标 7.5），2 拿单 7.1（目标 7.0），3 止损 覆盖（目标 6.0），4 仓位 未测，"
+                                "5 耐心 5.9（目标 6.5），6 纪律 3.2（目标 6.0）"));
+        QStringList dots;
+        for (QWidget* w : _page->findChildren<QWidget*>())
+            if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::Graphic && w->accessibleName().startsWith(u"最近 "))
+                dots << w->accessibleName();
+        QCOMPARE(find(QStringLiteral("ability-items-toggle"))->accessibleName(), QStringLiteral("每一项为什么是这个分"));
+        // The goal with no recent games draws no dots and says nothing.
+        QCOMPARE(dots, QStringList{QStringLiteral("最近 5 局：达标、未达标、达标、不可判、达标")});
     }
 
     // The layout follows the window; what was opened stays open.

@@ -219,6 +219,28 @@ QString profileOpsMore(const QList<OpsCard>& cards, bool expanded) {
 
 QString abilityScore(std::optional<double> score) { return score ? num(*score, 1) : QStringLiteral("—"); }
 
+QString abilityAxisValue(const AbilityItem& item) {
+    if (!item.measured) return QStringLiteral("未测");
+    return item.counted ? abilityScore(item.score) : QStringLiteral("覆盖");
+}
+
+QString abilityRadarSentence(const QList<AbilityItem>& items) {
+    QStringList axes;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QString axis = num(double(i + 1)) + QLatin1Char(' ') + items[i].name + QLatin1Char(' ') + abilityAxisValue(items[i]);
+        if (items[i].target) axis += QStringLiteral("（目标 ") + num(*items[i].target, 1) + QStringLiteral("）");
+        axes << axis;
+    }
+    return QStringLiteral("能力雷达：") + axes.join(QStringLiteral("，"));
+}
+
+QString goalDotsSentence(const QList<std::optional<bool>>& recent) {
+    QStringList words;
+    for (const std::optional<bool>& r : recent)
+        words << (!r ? QStringLiteral("不可判") : *r ? QStringLiteral("达标") : QStringLiteral("未达标"));
+    return QStringLiteral("最近 ") + num(double(recent.size())) + QStringLiteral(" 局：") + words.join(QStringLiteral("、"));
+}
+
 std::optional<double> abilityThreshold(const TrainAbility& ability, const QString& key) {
     for (const auto& [k, v] : ability.thresholds)
         if (k == key) return v;

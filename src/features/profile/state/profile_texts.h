@@ -66,6 +66,12 @@ QString profileOpsMore(const QList<OpsCard>& cards, bool expanded);
 
 // The ability block.
 QString abilityScore(std::optional<double> score);
+// An axis's value as the axis list prints it: its score, "覆盖" or "未测".
+QString abilityAxisValue(const AbilityItem& item);
+// What the radar draws, for a screen reader: each axis in order with its value and target.
+QString abilityRadarSentence(const QList<AbilityItem>& items);
+// A goal's recent outcomes, oldest first, for a screen reader.
+QString goalDotsSentence(const QList<std::optional<bool>>& recent);
 QStringList abilityThresholds(const TrainAbility& ability);
 std::optional<QString> abilityCoverageLine(const TrainAbility& ability);
 std::optional<QString> abilityGoalTally(const TrainAbility& ability);

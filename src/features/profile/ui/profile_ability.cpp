@@ -1,6 +1,7 @@
 // The ability panel of "你的成绩" (radar, legend, axes, score cards, targets, coverage, goal tally,
 // verdicts) and the fold-out list that explains every axis.
 
+#include "design/controls/vl_accessible_leaf.h"
 #include "design/layout/vl_baseline.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
@@ -70,6 +71,9 @@ class RadarView : public QWidget {
 public:
     explicit RadarView(QList<AbilityItem> items) : _items(std::move(items)) {
         setObjectName(QStringLiteral("ability-radar"));
+        // The painted figure reads as one line: every axis with its score and target.
+        vlAccessibleLeaf(this, QAccessible::Graphic);
+        setAccessibleName(abilityRadarSentence(_items));
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -117,7 +121,7 @@ QWidget* axisLabel(int index, const AbilityItem& item) {
     const VlColorRole color = scored ? &VlPalette::muted : &VlPalette::faint;
     const QString key = QStringLiteral("ability-axis-") + QString::number(index);
     row->addWidget(vlText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key), 1);
-    const QString value = scored ? abilityScore(item.score) : item.measured ? QStringLiteral("覆盖") : QStringLiteral("未测");
+    const QString value = abilityAxisValue(item);
     row->addWidget(vlText(value, s.small, color, key + QStringLiteral("-value")), 0, Qt::AlignTop);
     return entry;
 }
@@ -180,7 +184,7 @@ QWidget* verdictRows(const TrainAbility& ability) {
         auto* icon = new VlIconView(warn ? QStringLiteral("error_outline") : QStringLiteral("more_horiz"), s.icon16);
         icon->setColorRole(warn ? &VlPalette::accent : &VlPalette::faint);
         row->addWidget(icon, 0, Qt::AlignTop);
-        row->addWidget(vlText(v.text, s.body, &VlPalette::text), 1);
+        row->addWidget(profileSpaced(vlText(v.text, s.body, &VlPalette::text)), 1);
         column->addWidget(line);
     }
     return rows;
@@ -249,6 +253,7 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     auto* toggle = new ProfileTap(head, nullptr, QMargins(), VlTheme::of(nullptr).brMd());
     toggle->setObjectName(QStringLiteral("ability-items-toggle"));
+    toggle->setAccessibleName(QStringLiteral("每一项为什么是这个分"));
     toggle->setMinimumTap(0, s.tapMin);
     column->addWidget(toggle);
 
@@ -259,14 +264,14 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
         auto* block = new QWidget;
         auto* b = vlColumn(block);
         const bool scored = item.measured && item.counted;
-        const QString value = scored ? abilityScore(item.score) : item.measured ? QStringLiteral("覆盖") : QStringLiteral("未测");
+        const QString value = abilityAxisValue(item);
         b->addWidget(vlText(item.name + QLatin1Char(' ') + value, s.smallBold, scored ? &VlPalette::text : &VlPalette::faint));
-        if (!item.measures.isEmpty()) b->addWidget(vlText(item.measures, s.small, &VlPalette::faint));
-        b->addWidget(vlText(item.why, s.small, &VlPalette::muted));
+        if (!item.measures.isEmpty()) b->addWidget(profileSpaced(vlText(item.measures, s.small, &VlPalette::faint)));
+        b->addWidget(profileSpaced(vlText(item.why, s.small, &VlPalette::muted)));
         for (const AbilityFacet& facet : item.facets)
-            b->addWidget(vlText(QStringLiteral("· ") + facet.label + QStringLiteral("：") + facet.text, s.small,
-                                     facet.measured ? &VlPalette::muted : &VlPalette::faint,
-                                     QStringLiteral("ability-facet-") + item.key + QLatin1Char('-') + facet.key));
+            b->addWidget(profileSpaced(vlText(QStringLiteral("· ") + facet.label + QStringLiteral("：") + facet.text, s.small,
+                                       facet.measured ? &VlPalette::muted : &VlPalette::faint,
+                                       QStringLiteral("ability-facet-") + item.key + QLatin1Char('-') + facet.key)));
         items->addWidget(block);
     }
     column->addWidget(list);

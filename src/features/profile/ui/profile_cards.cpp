@@ -93,7 +93,7 @@ QWidget* profileNext(const NextStep& next, ProfileFit fit) {
     QVBoxLayout* column = vlColumn(lines);
     column->addWidget(profileFlow(head, s.s8, 0, true));
     column->addSpacing(s.s4);
-    column->addWidget(vlText(next.why, s.small, &VlPalette::faint));
+    column->addWidget(profileSpaced(vlText(next.why, s.small, &VlPalette::faint)));
     column->addSpacing(s.s4);
     column->addWidget(nextLink(next, fit));
     card->column()->addWidget(profileReading(lines));
@@ -136,10 +136,10 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
     const ProfileStyle& s = ProfileStyle::of();
     ProfileBox* card = card2(QStringLiteral("profile-skill-card"));
     QVBoxLayout* column = card->column();
-    column->addWidget(vlText(QStringLiteral("超额 = 自己 − 同一只标的买入持有。") +
-                                      (minimum ? QStringLiteral("每行至少 ") + num(*minimum) + QStringLiteral(" 局才算得出数；") : QString()) +
-                                      QStringLiteral("更深的回撤那一格是这一组里最扎手的一次，不是平均。"),
-                                  s.small, &VlPalette::faint));
+    column->addWidget(profileSpaced(vlText(QStringLiteral("超额 = 自己 − 同一只标的买入持有。") +
+                                        (minimum ? QStringLiteral("每行至少 ") + num(*minimum) + QStringLiteral(" 局才算得出数；") : QString()) +
+                                        QStringLiteral("更深的回撤那一格是这一组里最扎手的一次，不是平均。"),
+                                    s.small, &VlPalette::faint)));
     column->addSpacing(s.s8);
     for (const SkillRow& row : profileSkillSorted(rows)) {
         auto* line = new QWidget;
@@ -182,7 +182,7 @@ QWidget* profileOpsCard(const OpsCard& c) {
     column->addWidget(head);
     if (c.headline) {
         column->addSpacing(s.s2);
-        column->addWidget(vlText(*c.headline, s.body, &VlPalette::text, QStringLiteral("ops-headline-") + c.id));
+        column->addWidget(profileSpaced(vlText(*c.headline, s.body, &VlPalette::text, QStringLiteral("ops-headline-") + c.id)));
     }
     if (c.evidence) {
         column->addSpacing(s.s8);
@@ -194,7 +194,7 @@ QWidget* profileOpsCard(const OpsCard& c) {
     column->addSpacing(s.s8);
     for (const QString& line : c.lines) {
         column->addSpacing(s.s2);
-        column->addWidget(vlText(line, s.small, &VlPalette::muted));
+        column->addWidget(profileSpaced(vlText(line, s.small, &VlPalette::muted)));
     }
     column->addStretch(1);
     return card;

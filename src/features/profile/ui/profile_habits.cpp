@@ -1,5 +1,6 @@
 // The habit verdict sections and the statistics tables of the habits section.
 
+#include "design/controls/vl_accessible_leaf.h"
 #include "design/layout/vl_tile_grid.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
@@ -81,7 +82,7 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
     column->addWidget(head);
     if (habit.headline) {
         column->addSpacing(s.s2);
-        column->addWidget(vlText(*habit.headline, s.body, &VlPalette::text, QStringLiteral("habit-headline-") + habit.id));
+        column->addWidget(profileSpaced(vlText(*habit.headline, s.body, &VlPalette::text, QStringLiteral("habit-headline-") + habit.id)));
     }
     if (habit.evidence) {
         column->addSpacing(s.s8);
@@ -98,13 +99,13 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
         column->addWidget(profileDrillChip(QStringLiteral("habit-") + habit.id, habit.drill->title, habit.drill->action, true, fit.narrow));
         column->addSpacing(s.s2);
     }
-    auto* detail = vlText(habit.detail, s.small, &VlPalette::muted, QStringLiteral("habit-detail-") + habit.id);
+    auto* detail = profileSpaced(vlText(habit.detail, s.small, &VlPalette::muted, QStringLiteral("habit-detail-") + habit.id));
     column->addWidget(detail);
     QWidget* why = nullptr;
     if (habit.drill && !habit.drill->why.isEmpty()) {
         column->addSpacing(s.s2);
-        why = vlText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
-                          QStringLiteral("habit-drill-why-") + habit.id);
+        why = profileSpaced(vlText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
+                            QStringLiteral("habit-drill-why-") + habit.id));
         column->addWidget(why);
     }
     if (habit.headline) {
@@ -137,7 +138,7 @@ QWidget* thinGroupTile(const QList<Habit>& members) {
     column->addSpacing(s.s8);
     QStringList titles;
     for (const Habit& h : members) titles << h.title;
-    column->addWidget(vlText(titles.join(QStringLiteral(" · ")), s.small, &VlPalette::muted));
+    column->addWidget(profileSpaced(vlText(titles.join(QStringLiteral(" · ")), s.small, &VlPalette::muted)));
     return tileBox(QStringLiteral("habit-thin-group"), iconRow(verdictIcon(QStringLiteral("thin")), content));
 }
 
@@ -179,7 +180,7 @@ QWidget* reasonBody(const QString& reason, const std::optional<QString>& figure,
     QList<QWidget*> head{vlText(reason, s.body, &VlPalette::text)};
     if (figure) head << vlText(*figure, s.small, &VlPalette::muted, figureKey);
     column->addWidget(profileFlow(head, s.s8, 0, true));
-    column->addWidget(vlText(detail, s.small, &VlPalette::faint, detailKey));
+    column->addWidget(profileSpaced(vlText(detail, s.small, &VlPalette::faint, detailKey), s.reasonLineHeight));
     if (drillAction && drillTitle) column->addWidget(profileDrillChip(id, *drillTitle, *drillAction, false, fit.narrow));
     column->addStretch(1);
     return body;
@@ -293,6 +294,11 @@ QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
             icon->setColorRole(!r ? &VlPalette::faint : *r ? &VlPalette::up : &VlPalette::down);
             dotRow->addWidget(icon);
         }
+        if (!g.recent.isEmpty()) {
+            dotRow->setContentsMargins(0, 0, s.s3, 0);  // every dot, the last one too, has 3 px after it
+            vlAccessibleLeaf(dots, QAccessible::Graphic);
+            dots->setAccessibleName(goalDotsSentence(g.recent));
+        }
         row->addWidget(dots, 0, Qt::AlignVCenter);
         if (g.unjudged > 0)
             row->addWidget(vlText(QStringLiteral("另有 ") + num(g.unjudged) + QStringLiteral(" 局未计入（那一局没动手）"), s.small, &VlPalette::faint), 1);
@@ -323,7 +329,9 @@ QWidget* excessCell(std::optional<double> excess, const QString& note, const QSt
 
 QWidget* tableRows(const QList<QWidget*>& rows) {
     auto* table = new QWidget;
+    // Every row, the last one too, keeps 4 px below it.
     auto* column = vlColumn(table, ProfileStyle::of().s4);
+    column->setContentsMargins(0, 0, 0, ProfileStyle::of().s4);
     for (QWidget* row : rows) column->addWidget(row);
     return table;
 }

@@ -58,6 +58,7 @@ ProfileStyle ProfileStyle::build(const VlStyleContext& c) {
     s.noteRadius = 10;
     s.drillRadius = 6;
     s.lineHeight = 1.4;
+    s.reasonLineHeight = 1.5;
     s.familySkeletonOpacity = 0.35;
 
     s.progressBar = 8;

@@ -49,6 +49,7 @@ struct ProfileStyle {
     int noteRadius = 0;         // the "not enough" box
     int drillRadius = 0;
     qreal lineHeight = 0;       // 1.4 of detail texts
+    qreal reasonLineHeight = 0; // 1.5 of a reason's detail
     qreal familySkeletonOpacity = 0;
 
     // Figures.

@@ -22,6 +22,11 @@ QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacin
     return holder;
 }
 
+VlTextLabel* profileSpaced(VlTextLabel* label, std::optional<qreal> factor) {
+    label->setLineHeight(factor.value_or(ProfileStyle::of().lineHeight));
+    return label;
+}
+
 QWidget* profileReading(QWidget* child) {
     auto* holder = new QWidget;
     auto* row = vlRow(holder);

@@ -20,6 +20,8 @@ namespace vl {
 QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred = false);
 // Holds `child` at most the reading width wide, at the left.
 QWidget* profileReading(QWidget* child);
+// A paragraph whose lines stand `factor` times its font size apart (1.4 unless given).
+VlTextLabel* profileSpaced(VlTextLabel* label, std::optional<qreal> factor = std::nullopt);
 // The window facts the page's views are built for; the page builds its body again when they change.
 struct ProfileFit {
     bool narrow = false;  // width ≤ 760

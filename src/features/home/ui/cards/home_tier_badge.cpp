@@ -91,7 +91,8 @@ void TierBadge::show(const std::optional<TierStatus>& status) {
     if (!status) return;
     const HomeStyle& s = HomeStyle::of();
     const VlColorRole colour = tierBadgeColor(status->tier.level);
-    setAccessibleName(status->tier.label);
+    // The shield is drawn only; its meaning has to be read out too.
+    setAccessibleName(status->isProtected ? status->tier.label + QStringLiteral(" · 保护期") : status->tier.label);
     auto* row = vlRow(this, s.s4);
     row->setContentsMargins(s.pillPadX, s.pillPadY, s.pillPadX, s.pillPadY);
     const auto icon = [&](const QString& name) {
