@@ -34,6 +34,7 @@
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
+#include "support/mouse_input.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
 
@@ -114,7 +115,7 @@ private:
             if (controller.rowAtPosition(p) == row) at = p;
         }
         QVERIFY2(at, qPrintable(QStringLiteral("no x for row %1").arg(row)));
-        QTest::mouseDClick(target, Qt::LeftButton, {}, at->toPoint());
+        test::doubleClick(target, at->toPoint());
     }
     IntradayPanel* intraday() const { return qobject_cast<IntradayPanel*>(find(QStringLiteral("intraday-panel"))); }
     // The middle of the price panel's height at the x of `row`, in the chart view's pixels.

@@ -140,6 +140,32 @@ private slots:
         QVERIFY(!bars[1].colour && !bars[1].sub);
     }
 
+    // A recent bar calls its game against holding by the difference as it prints, not by the flag.
+    void recentBarCallsTheGameAtThePrintedDifference_data() {
+        QTest::addColumn<double>("difference");
+        QTest::addColumn<bool>("beat");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("+0.0049 flagged a win") << 0.0049 << true << "和一直拿着打平";
+        QTest::newRow("-0.0049 flagged a loss") << -0.0049 << false << "和一直拿着打平";
+        QTest::newRow("0 flagged a win") << 0.0 << true << "和一直拿着打平";
+        QTest::newRow("+0.005 flagged a loss") << 0.005 << false << "跑赢 0.01pp";
+        QTest::newRow("-0.005 flagged a win") << -0.005 << true << "跑输 0.01pp";
+        QTest::newRow("+0.006") << 0.006 << true << "跑赢 0.01pp";
+        QTest::newRow("-0.006") << -0.006 << false << "跑输 0.01pp";
+        QTest::newRow("+0.10") << 0.10 << true << "跑赢 0.10pp";
+        QTest::newRow("-0.10") << -0.10 << false << "跑输 0.10pp";
+    }
+    void recentBarCallsTheGameAtThePrintedDifference() {
+        QFETCH(double, difference);
+        QFETCH(bool, beat);
+        QFETCH(QString, text);
+        const QString score = QStringLiteral(R"("return_pct":0,"benchmark_return_pct":%1,"beat_benchmark":%2)")
+                                  .arg(QString::number(-difference, 'g', 17), beat ? "true" : "false");
+        const QList<HomeBar> bars = recentBars({record("g", "finished", score)});
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(bars[0].valueText, text);
+    }
+
     void categoryAndReasonBars() {
         const TrainProfile profile = profileOf(R"({"by_mode":[
             {"mode":"a","label":"A 股","games":6,"avg_excess_pct":0,"excess_t":1.25},

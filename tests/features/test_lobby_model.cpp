@@ -229,6 +229,42 @@ private slots:
         QCOMPARE(recordPositionLine(r), position);
     }
 
+    // A game is ahead of, level with or behind holding by the difference as it prints: the flag only
+    // says there is a comparison, so the history never calls a game other than its review does.
+    void recordCallsTheGameAtThePrintedDifference_data() {
+        QTest::addColumn<double>("difference");
+        QTest::addColumn<bool>("beat");
+        QTest::addColumn<QString>("headline");
+        QTest::addColumn<int>("call");
+        const int ahead = int(PpCall::ahead), tie = int(PpCall::tie), behind = int(PpCall::behind);
+        QTest::newRow("+0.0049 flagged a win") << 0.0049 << true << "和一直拿着打平" << tie;
+        QTest::newRow("-0.0049 flagged a loss") << -0.0049 << false << "和一直拿着打平" << tie;
+        QTest::newRow("0 flagged a win") << 0.0 << true << "和一直拿着打平" << tie;
+        QTest::newRow("+0.005 flagged a loss") << 0.005 << false << "跑赢 0.01pp" << ahead;
+        QTest::newRow("-0.005 flagged a win") << -0.005 << true << "跑输 0.01pp" << behind;
+        QTest::newRow("+0.006") << 0.006 << true << "跑赢 0.01pp" << ahead;
+        QTest::newRow("-0.006") << -0.006 << false << "跑输 0.01pp" << behind;
+        QTest::newRow("+0.10") << 0.10 << true << "跑赢 0.10pp" << ahead;
+        QTest::newRow("-0.10") << -0.10 << false << "跑输 0.10pp" << behind;
+    }
+    void recordCallsTheGameAtThePrintedDifference() {
+        QFETCH(double, difference);
+        QFETCH(bool, beat);
+        QFETCH(QString, headline);
+        QFETCH(int, call);
+        Json score = {{"return_pct", 0.0}, {"benchmark_return_pct", -difference}, {"beat_benchmark", beat}};
+        const SessionRecord r = row("s", "m", "finished", true, true, Json{{"score", score}}.dump().c_str());
+        QCOMPARE(recordHeadline(r).value_or(QString()), headline);
+        QCOMPARE(int(recordHoldingCall(r).value_or(PpCall(-1))), call);
+    }
+
+    void recordHoldingCallNeedsTheFlag() {
+        // Without the flag there is no comparison; with it but without holding's number, the flag is all there is.
+        QVERIFY(!recordHoldingCall(row("s", "m", "finished", true, true, R"({"score": {"return_pct": 2, "benchmark_return_pct": 1}})")));
+        QCOMPARE(recordHoldingCall(row("s", "m", "finished", true, true, R"({"score": {"return_pct": 2, "beat_benchmark": false}})")),
+                 std::optional(PpCall::behind));
+    }
+
     void recordTags() {
         QCOMPARE(recordStatusChip(row("s", "m", "active"), true).text, QStringLiteral("收着"));
         QCOMPARE(recordStatusChip(row("s", "m", "active"), false).text, QStringLiteral("进行中"));

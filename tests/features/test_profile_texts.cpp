@@ -103,6 +103,29 @@ private slots:
         QCOMPARE(profileRedrawFast(r), std::optional<QString>("其中 2 局停留不到 20 秒"));
     }
 
+    // A note's result calls the game against holding by the difference as it prints, not by the flag.
+    void noteResultCallsTheGameAtThePrintedDifference_data() {
+        QTest::addColumn<double>("difference");
+        QTest::addColumn<bool>("beat");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("+0.0049 flagged a win") << 0.0049 << true << "+0.00% · 和一直拿着打平";
+        QTest::newRow("-0.0049 flagged a loss") << -0.0049 << false << "+0.00% · 和一直拿着打平";
+        QTest::newRow("0 flagged a loss") << 0.0 << false << "+0.00% · 和一直拿着打平";
+        QTest::newRow("+0.005 flagged a loss") << 0.005 << false << "+0.00% · 跑赢一直拿着 0.01pp";
+        QTest::newRow("-0.005 flagged a win") << -0.005 << true << "+0.00% · 跑输一直拿着 0.01pp";
+        QTest::newRow("+0.006") << 0.006 << true << "+0.00% · 跑赢一直拿着 0.01pp";
+        QTest::newRow("-0.006") << -0.006 << false << "+0.00% · 跑输一直拿着 0.01pp";
+        QTest::newRow("+0.10") << 0.10 << true << "+0.00% · 跑赢一直拿着 0.10pp";
+        QTest::newRow("-0.10") << -0.10 << false << "+0.00% · 跑输一直拿着 0.10pp";
+    }
+    void noteResultCallsTheGameAtThePrintedDifference() {
+        QFETCH(double, difference);
+        QFETCH(bool, beat);
+        QFETCH(QString, result);
+        const Json json = {{"session_id", "s"}, {"note", "n"}, {"return_pct", 0.0}, {"benchmark_return_pct", -difference}, {"beat_benchmark", beat}};
+        QCOMPARE(profileNoteResult(TrainNote::fromJson(json)), std::optional(result));
+    }
+
     // The day is the trainee's own calendar day, not the first ten characters of the stamp.
     void noteFacts() {
         const QByteArray zone = qgetenv("TZ");

@@ -12,6 +12,7 @@
 #include "kline/chart/kit/chart_view.h"
 #include "kline/chart/kit/painters.h"
 #include "support/find_by_key.h"
+#include "support/mouse_input.h"
 #include "training_page_fixture.h"
 
 #include <QAbstractButton>
@@ -155,7 +156,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(QList<QString>, asks);
         TrainingPage* page = openGame();
-        QTest::mouseDClick(chartView(page), Qt::LeftButton, {}, rowPoint(row));
+        test::doubleClick(chartView(page), rowPoint(row));
         settle();
         QCOMPARE(intradayAsks(), asks);
     }

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <ctime>
 
+#include "features/training/model/review_texts.h"
 #include "features/training/model/session_record.h"
 #include "features/training/model/train_filters.h"
 
@@ -181,26 +182,26 @@ private slots:
         QVERIFY(!(a == b));
     }
 
+    // The words follow the difference as it prints; the server's flag plays no part in them.
     void benchmarkWords_data() {
-        QTest::addColumn<bool>("beat");
         QTest::addColumn<double>("ret");
         QTest::addColumn<double>("bench");
         QTest::addColumn<QString>("headline");
         QTest::addColumn<QString>("line");
-        QTest::newRow("beat") << true << 12.5 << 10.0 << "跑赢 2.50pp" << "跑赢一直拿着 2.50pp";
-        QTest::newRow("lost") << false << 3.0 << 8.0 << "跑输 5.00pp" << "跑输一直拿着 5.00pp";
-        QTest::newRow("equal keeps the flag") << false << -1.0 << -1.0 << "跑输 0.00pp" << "跑输一直拿着 0.00pp";
-        QTest::newRow("flag wins over sign") << true << 1.0 << 2.005 << "跑赢 1.01pp" << "跑赢一直拿着 1.01pp";
+        QTest::newRow("beat") << 12.5 << 10.0 << "跑赢 2.50pp" << "跑赢一直拿着 2.50pp";
+        QTest::newRow("lost") << 3.0 << 8.0 << "跑输 5.00pp" << "跑输一直拿着 5.00pp";
+        QTest::newRow("equal is a tie") << -1.0 << -1.0 << "和一直拿着打平" << "和一直拿着打平";
+        QTest::newRow("under half a hundredth is a tie") << 2.004 << 2.0 << "和一直拿着打平" << "和一直拿着打平";
+        QTest::newRow("rounds half up") << 1.0 << 2.005 << "跑输 1.01pp" << "跑输一直拿着 1.01pp";
     }
 
     void benchmarkWords() {
-        QFETCH(bool, beat);
         QFETCH(double, ret);
         QFETCH(double, bench);
         QFETCH(QString, headline);
         QFETCH(QString, line);
-        QCOMPARE(beatBenchmarkHeadline(beat, ret, bench), headline);
-        QCOMPARE(beatBenchmarkLine(beat, ret, bench), line);
+        QCOMPARE(beatBenchmarkHeadline(ret, bench), headline);
+        QCOMPARE(beatBenchmarkLine(ret, bench), line);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "features/home/model/home_report.h"
 
 #include "core/text/number_format.h"
+#include "features/training/model/review_texts.h"
 
 #include <QtMath>
 #include <cmath>
@@ -67,8 +68,7 @@ QList<HomeBar> recentBars(const QList<SessionRecord>& records) {
         HomeBar bar;
         bar.label = record.displayName && !record.displayName->isEmpty() ? *record.displayName : record.modeLabel;
         bar.value = *ret - *bench;
-        bar.valueText = (*beat ? QStringLiteral("跑赢 ") : QStringLiteral("跑输 ")) + formatFixed(std::abs(bar.value), 2) +
-                        QStringLiteral("pp");
+        bar.valueText = beatBenchmarkHeadline(*ret, *bench);
         bars << bar;
     }
     return bars;

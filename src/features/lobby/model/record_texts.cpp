@@ -1,7 +1,6 @@
 #include "features/lobby/model/record_texts.h"
 
 #include "core/text/number_format.h"
-#include "features/training/model/train_filters.h"
 
 namespace vl {
 
@@ -18,8 +17,12 @@ std::optional<QString> recordHeadline(const SessionRecord& record) {
     if (!ret) return std::nullopt;
     const auto beat = record.beatBenchmark();
     if (!beat) return formatSignedPercent(*ret);
-    if (const auto bench = record.benchmarkReturnPct()) return beatBenchmarkHeadline(*beat, *ret, *bench);
+    if (const auto bench = record.benchmarkReturnPct()) return beatBenchmarkHeadline(*ret, *bench);
     return *beat ? QStringLiteral("跑赢一直拿着") : QStringLiteral("跑输一直拿着");
+}
+
+std::optional<PpCall> recordHoldingCall(const SessionRecord& record) {
+    return holdingCall(record.beatBenchmark(), record.returnPct(), record.benchmarkReturnPct());
 }
 
 std::optional<QString> recordComparison(const SessionRecord& record) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 
+#include "features/training/model/review_texts.h"
 #include "features/training/model/session_record.h"
 
 namespace vl {
@@ -19,8 +20,10 @@ struct RecordTag {
 };
 
 std::optional<double> recordHoldingRate(const SessionRecord& record);
-// "跑赢 2.25pp", "跑输一直拿着", "+3.50%"; none without a result.
+// "跑赢 2.25pp", "和一直拿着打平", "跑输一直拿着", "+3.50%"; none without a result.
 std::optional<QString> recordHeadline(const SessionRecord& record);
+// The game against holding, as its review calls it; none without a comparison.
+std::optional<PpCall> recordHoldingCall(const SessionRecord& record);
 // "+3.50% · 一直拿着 +1.25%", "无对照"; none without a result.
 std::optional<QString> recordComparison(const SessionRecord& record);
 // "第 12 / 120 根", or the instrument and how far the game got.

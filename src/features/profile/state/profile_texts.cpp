@@ -1,7 +1,7 @@
 #include "features/profile/state/profile_texts.h"
 
 #include "core/text/number_format.h"
-#include "features/training/model/train_filters.h"
+#include "features/training/model/review_texts.h"
 
 #include <QHash>
 #include <QSet>
@@ -117,7 +117,7 @@ std::optional<QString> profileNoteResult(const TrainNote& note) {
     if (!note.returnPct) return std::nullopt;
     QString text = formatSignedPercent(*note.returnPct, 2);
     if (note.benchmarkReturnPct && note.beatBenchmark)
-        text += QStringLiteral(" · ") + beatBenchmarkLine(*note.beatBenchmark, *note.returnPct, *note.benchmarkReturnPct);
+        text += QStringLiteral(" · ") + beatBenchmarkLine(*note.returnPct, *note.benchmarkReturnPct);
     return text;
 }
 

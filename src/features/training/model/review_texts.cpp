@@ -24,6 +24,38 @@ QString whole(double x) { return formatFixed(x, 0); }
 
 }  // namespace
 
+PpCall callOfDifference(double pp) {
+    if (!std::isfinite(pp) || formatFixed(std::fabs(pp), 2) == QLatin1String("0.00")) return PpCall::tie;
+    return pp > 0 ? PpCall::ahead : PpCall::behind;
+}
+
+std::optional<PpCall> holdingCall(std::optional<bool> beat, std::optional<double> returnPct,
+                                  std::optional<double> benchmarkPct) {
+    if (!beat) return std::nullopt;
+    if (returnPct && benchmarkPct) return callOfDifference(*returnPct - *benchmarkPct);
+    return *beat ? PpCall::ahead : PpCall::behind;
+}
+
+QString beatBenchmarkHeadline(double returnPct, double benchmarkPct) {
+    const double d = returnPct - benchmarkPct;
+    switch (callOfDifference(d)) {
+    case PpCall::ahead: return QStringLiteral("跑赢 ") + formatFixed(d, 2) + QStringLiteral("pp");
+    case PpCall::behind: return QStringLiteral("跑输 ") + formatFixed(-d, 2) + QStringLiteral("pp");
+    case PpCall::tie: break;
+    }
+    return QStringLiteral("和一直拿着打平");
+}
+
+QString beatBenchmarkLine(double returnPct, double benchmarkPct) {
+    const double d = returnPct - benchmarkPct;
+    switch (callOfDifference(d)) {
+    case PpCall::ahead: return QStringLiteral("跑赢一直拿着 ") + formatFixed(d, 2) + QStringLiteral("pp");
+    case PpCall::behind: return QStringLiteral("跑输一直拿着 ") + formatFixed(-d, 2) + QStringLiteral("pp");
+    case PpCall::tie: break;
+    }
+    return QStringLiteral("和一直拿着打平");
+}
+
 QString VsUsualItem::fmt(const QString& unit, double value) {
     const bool isWhole = std::fabs(value - std::round(value)) <= 1e-9;
     const QString number = formatFixed(value, isWhole ? 0 : 1);

@@ -9,7 +9,6 @@ namespace vl {
 
 namespace {
 
-QString absoluteDifference(double a, double b) { return formatFixed(std::fabs(a - b), 2) + QStringLiteral("pp"); }
 
 }  // namespace
 
@@ -30,15 +29,6 @@ size_t qHash(const TrainFilters& f, size_t seed) {
     return qHashMulti(seed, f.yearFrom.has_value(), f.yearFrom.value_or(0), f.yearTo.has_value(), f.yearTo.value_or(0),
                       f.excludeSt, f.setup.has_value(), f.setup.value_or(QString()), f.hold, f.holdPnl.has_value(),
                       f.holdPnl.value_or(QString()));
-}
-
-QString beatBenchmarkHeadline(bool beat, double returnPct, double benchmarkPct) {
-    return (beat ? QStringLiteral("跑赢 ") : QStringLiteral("跑输 ")) + absoluteDifference(returnPct, benchmarkPct);
-}
-
-QString beatBenchmarkLine(bool beat, double returnPct, double benchmarkPct) {
-    return (beat ? QStringLiteral("跑赢一直拿着 ") : QStringLiteral("跑输一直拿着 ")) +
-           absoluteDifference(returnPct, benchmarkPct);
 }
 
 }  // namespace vl

@@ -26,8 +26,5 @@ struct TrainFilters {
 
 size_t qHash(const TrainFilters& filters, size_t seed = 0);
 
-// "跑赢"/"跑输" by the flag, then the absolute difference with two decimals and "pp".
-QString beatBenchmarkHeadline(bool beat, double returnPct, double benchmarkPct);
-QString beatBenchmarkLine(bool beat, double returnPct, double benchmarkPct);
 
 }  // namespace vl

@@ -179,9 +179,9 @@ void RecordTile::rebuild() {
     }
     const std::optional<QString> headline = recordHeadline(r);
     if (headline) {
-        const auto beat = r.beatBenchmark();
+        const std::optional<PpCall> call = recordHoldingCall(r);
         VlColorRole role = &VlPalette::muted;
-        if (beat) role = *beat ? &VlPalette::accent : &VlPalette::muted;
+        if (call) role = *call == PpCall::ahead ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
         // Every headline of the list keeps one size: one too wide for its cell wraps at its blank.
         VlTextLabel* label = vlText(*headline, st.headline, role, QStringLiteral("record-headline-") + r.sessionId);

@@ -35,11 +35,6 @@ QString priceText(double price, VlPriceDigits digits) {
     return digits.text(price, size >= 100 ? 1 : size >= 10 ? 2 : 3);
 }
 
-PpCall callOfDifference(double pp) {
-    if (!std::isfinite(pp) || formatFixed(std::fabs(pp), 2) == QLatin1String("0.00")) return PpCall::tie;
-    return pp > 0 ? PpCall::ahead : PpCall::behind;
-}
-
 VerdictLines verdictLines(const Scorecard& score) {
     VerdictLines out;
     if (!score.beatBenchmark || !score.benchmarkReturnPct) {

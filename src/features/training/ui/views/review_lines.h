@@ -4,6 +4,7 @@
 
 #include "core/json/json_reader.h"
 #include "features/training/model/catalogue.h"
+#include "features/training/model/review_texts.h"
 #include "features/training/model/session_review.h"
 #include "features/training/model/session_view.h"
 
@@ -17,12 +18,6 @@ namespace vl {
 QString signedPct(double x);
 // A price with 1 decimal from 100 up, 2 from 10 up, 3 below; 3 in a session written in thousandths.
 QString priceText(double price, VlPriceDigits digits = {});
-
-// Where a result stands against a comparison, given the difference in percentage points. A
-// difference that prints as 0.00 is a tie and any other is a lead or a lag: the verdict card's tag
-// and the curves' sentences all ask here, so one screen never calls one game two ways.
-enum class PpCall { ahead, tie, behind };
-PpCall callOfDifference(double pp);
 
 // The verdict card's detail line and tag.
 struct VerdictLines {
