@@ -185,10 +185,13 @@ private slots:
             "release.json buildNumber does not match app-archive.json: expected 31, got 32.");
         row("rollout 99", R"({"items": [{"rollout": {"percentage": 99, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::upToDate);
         row("rollout 0", R"({"items": [{"rollout": {"percentage": 0, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::upToDate);
-        row("older release with a hyphen in its patch", R"({"items": [{"version": "0.3.2-10"}]})", R"({"version": "0.3.2-10"})",
-            Signing::pinnedKey, R::upToDate);
-        row("older release with letters in its patch", R"({"items": [{"version": "0.3.2rc9"}]})", R"({"version": "0.3.2rc9"})",
-            Signing::pinnedKey, R::upToDate);
+        row("older release with a hyphen in its patch", R"({"items": [{"version": "0.3.2-10", "buildNumber": null}]})",
+            R"({"version": "0.3.2-10", "buildNumber": null})", Signing::pinnedKey, R::upToDate);
+        row("release with letters in its patch", R"({"items": [{"version": "0.3.2rc9", "buildNumber": null}]})",
+            R"({"version": "0.3.2rc9", "buildNumber": null})", Signing::pinnedKey, R::failed,
+            "app-archive.json version is not a semantic version: 0.3.2rc9");
+        row("older version with a newer build", R"({"items": [{"version": "0.3.23"}]})", R"({"version": "0.3.23"})",
+            Signing::pinnedKey, R::available);
         row("rollout 100", R"({"items": [{"rollout": {"percentage": 100, "salt": "s"}}]})", "{}", Signing::pinnedKey, R::available);
         row("needs updater 2.7.1", "{}", R"({"minimumUpdaterVersion": "2.7.1"})", Signing::pinnedKey, R::withheld);
         row("needs updater 2.7.0", "{}", R"({"minimumUpdaterVersion": "2.7.0"})", Signing::pinnedKey, R::available);

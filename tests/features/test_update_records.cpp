@@ -3,6 +3,7 @@
 #include "features/update/model/release_descriptor.h"
 #include "features/update/model/release_index.h"
 #include "features/update/model/update_error.h"
+#include "features/update/state/desktop_updater_provider.h"
 
 #include <QtTest>
 
@@ -52,6 +53,26 @@ void expectRefused(Json json, const QByteArray& patch, const QString& message) {
 class TestUpdateRecords : public QObject {
     Q_OBJECT
 private slots:
+    // The built-in index address: trimmed; blank or unparsable text means no address, so no client.
+    void indexAddress_data() {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("address");  // empty: none
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("only spaces") << "   " << "";
+        QTest::newRow("tabs and newlines") << "\t\n " << "";
+        QTest::newRow("no scheme") << "releases.example/app-archive.json" << "";
+        QTest::newRow("broken host") << "https://[releases/app-archive.json" << "";
+        QTest::newRow("padded") << "  https://releases.example/vorlane/app-archive.json \n"
+                                << "https://releases.example/vorlane/app-archive.json";
+    }
+    void indexAddress() {
+        QFETCH(QString, configured);
+        QFETCH(QString, address);
+        const std::optional<QUrl> url = releaseIndexAddress(configured);
+        QCOMPARE(url.has_value(), !address.isEmpty());
+        if (url) QCOMPARE(url->toString(), address);
+    }
+
     void indexReads() {
         const ReleaseIndex index = ReleaseIndex::fromJson(validIndex());
         QCOMPARE(index.appName, QStringLiteral("Vorlane"));

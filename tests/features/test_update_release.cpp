@@ -1,5 +1,7 @@
 #include "features/update/model/app_release.h"
 #include "features/update/model/release_selection.h"
+#include "features/update/model/semantic_version.h"
+#include "features/update/model/update_error.h"
 
 #include <QtTest>
 
@@ -35,39 +37,56 @@ private slots:
         QCOMPARE(compareVersion(b, a, buildB, buildA), -expected);
     }
 
-    // The release host's order: semantic versions, a pre-release older than its release, builds
-    // only between equal versions. Each row is an item offered to an installed 0.3.24+30.
+    // The release host's order, each row an item offered to an installed 0.3.24+30: build numbers
+    // alone decide when the item has one, else the versions decide as semantic versions (a
+    // pre-release older than its release); a candidate whose version is not semantic fails the check.
     void releaseOrder_data() {
         QTest::addColumn<QString>("version");
-        QTest::addColumn<int>("build");
-        QTest::addColumn<bool>("newer");
-        QTest::newRow("next patch") << "0.3.25" << 31 << true;
-        QTest::newRow("hyphen inside the patch: pre-release of 0.3.2") << "0.3.2-10" << 31 << false;
-        QTest::newRow("letters glued to the patch") << "0.3.2rc9" << 31 << false;
-        QTest::newRow("pre-release of the next patch") << "0.3.25-rc.1" << 31 << true;
-        QTest::newRow("pre-release of the running version") << "0.3.24-rc.1" << 99 << false;
-        QTest::newRow("same version, higher build") << "0.3.24" << 31 << true;
-        QTest::newRow("same version, same build") << "0.3.24" << 30 << false;
-        QTest::newRow("same version, build after plus") << "0.3.24+31" << 0 << true;
-        QTest::newRow("older version, higher build") << "0.3.23" << 99 << false;
-        QTest::newRow("minor compares as a number") << "0.10.0" << 1 << true;
-        QTest::newRow("two parts") << "0.4" << 31 << false;
-        QTest::newRow("leading zero") << "0.3.025" << 31 << false;
-        QTest::newRow("prefix v") << "v0.3.25" << 31 << false;
-        QTest::newRow("empty") << "" << 31 << false;
-        QTest::newRow("part beyond 64 bits") << "0.3.99999999999999999999" << 31 << false;
+        QTest::addColumn<int>("build");  // -1: none
+        QTest::addColumn<QString>("outcome");
+        const QString offered = QStringLiteral("offered"), kept = QStringLiteral("not offered"),
+                      fails = QStringLiteral("fails");
+        QTest::newRow("next patch, next build") << "0.3.25" << 31 << offered;
+        QTest::newRow("older version, higher build") << "0.3.23" << 99 << offered;
+        QTest::newRow("newer version, lower build") << "0.3.25" << 29 << kept;
+        QTest::newRow("newer version, same build") << "0.3.25" << 30 << kept;
+        QTest::newRow("same version, higher build") << "0.3.24" << 31 << offered;
+        QTest::newRow("pre-release, higher build") << "0.3.24-rc.1" << 99 << offered;
+        QTest::newRow("build after plus stands in") << "0.3.24+31" << -1 << offered;
+        QTest::newRow("build after plus, lower") << "0.3.25+29" << -1 << kept;
+        QTest::newRow("build 0 does not count") << "0.3.25+29" << 0 << kept;
+        QTest::newRow("no build: next patch") << "0.3.25" << -1 << offered;
+        QTest::newRow("no build: build 0, next patch") << "0.3.25" << 0 << offered;
+        QTest::newRow("no build: hyphen makes a pre-release of 0.3.2") << "0.3.2-10" << -1 << kept;
+        QTest::newRow("no build: pre-release of the next patch") << "0.3.25-rc.1" << -1 << offered;
+        QTest::newRow("no build: pre-release of the running version") << "0.3.24-rc.1" << -1 << kept;
+        QTest::newRow("no build: minor compares as a number") << "0.10.0" << -1 << offered;
+        QTest::newRow("no build: no version compares equal") << "" << -1 << kept;
+        QTest::newRow("no build: letters glued to the patch") << "0.3.2rc9" << -1 << fails;
+        QTest::newRow("no build: two parts") << "0.4" << -1 << fails;
+        QTest::newRow("no build: leading zero") << "0.3.025" << -1 << fails;
+        QTest::newRow("no build: prefix v") << "v0.3.25" << -1 << fails;
+        QTest::newRow("no build: part beyond 64 bits") << "0.3.99999999999999999999" << -1 << fails;
+        QTest::newRow("newer build, two parts") << "0.4" << 31 << fails;
+        QTest::newRow("newer build, no version") << "" << 31 << fails;
+        QTest::newRow("older build, two parts") << "0.4" << 29 << kept;
     }
     void releaseOrder() {
         QFETCH(QString, version);
         QFETCH(int, build);
-        QFETCH(bool, newer);
+        QFETCH(QString, outcome);
         ReleaseIndex index;
         ReleaseIndexItem item;
         item.version = version;
-        if (build) item.buildNumber = build;
+        if (build >= 0) item.buildNumber = build;
         item.platform = QStringLiteral("windows");
         index.items = {item};
-        QCOMPARE(selectRelease(index, {QStringLiteral("0.3.24"), 30, QStringLiteral("windows")}).has_value(), newer);
+        const InstalledVersion installed{QStringLiteral("0.3.24"), 30, QStringLiteral("windows")};
+        if (outcome == u"fails") {
+            QVERIFY_THROWS_EXCEPTION(UpdateError, selectRelease(index, installed));
+            return;
+        }
+        QCOMPARE(selectRelease(index, installed).has_value(), outcome == u"offered");
     }
 
     void semanticOrder_data() {

@@ -1,40 +1,50 @@
 #include "features/update/model/release_selection.h"
 
 #include "features/update/model/app_release.h"
+#include "features/update/model/semantic_version.h"
 #include "features/update/model/update_error.h"
 
 namespace vl {
 
-std::optional<ReleaseOrderKey> ReleaseOrderKey::of(const ReleaseIndexItem& item) {
-    const std::optional<SemanticVersion> version = SemanticVersion::parse(item.version);
-    if (!version) return std::nullopt;
-    const qint64 build = item.buildNumber && *item.buildNumber >= 1 ? *item.buildNumber : version->build.toLongLong();
-    return ReleaseOrderKey{*version, std::max<qint64>(build, 0)};
+namespace {
+
+qint64 counted(qint64 build) { return std::max<qint64>(build, 0); }
+
+SemanticVersion semantic(const QString& version) {
+    const std::optional<SemanticVersion> parsed = SemanticVersion::parse(version);
+    if (!parsed) throw UpdateError(QStringLiteral("app-archive.json version is not a semantic version: ") + version);
+    return *parsed;
 }
 
-std::optional<ReleaseOrderKey> ReleaseOrderKey::of(const InstalledVersion& installed) {
-    const std::optional<SemanticVersion> version = SemanticVersion::parse(installed.version);
-    if (!version) return std::nullopt;
-    return ReleaseOrderKey{*version, std::max<qint64>(installed.build, 0)};
+}  // namespace
+
+ReleaseOrderKey ReleaseOrderKey::of(const ReleaseIndexItem& item) {
+    if (item.buildNumber && *item.buildNumber >= 1) return {item.version, *item.buildNumber};
+    const qsizetype plus = item.version.indexOf(u'+');
+    return {item.version, plus < 0 ? 0 : counted(item.version.mid(plus + 1).toLongLong())};
+}
+
+ReleaseOrderKey ReleaseOrderKey::of(const InstalledVersion& installed) {
+    return {installed.version, counted(installed.build)};
 }
 
 int ReleaseOrderKey::compare(const ReleaseOrderKey& other) const {
-    if (const int c = compareSemantic(version, other.version)) return c;
-    if (build < 1 || other.build < 1) return 0;
-    return build < other.build ? -1 : (build > other.build ? 1 : 0);
+    if (build >= 1 && other.build >= 1) return build < other.build ? -1 : (build > other.build ? 1 : 0);
+    if (version.isEmpty() || other.version.isEmpty()) return 0;
+    return compareSemantic(semantic(version), semantic(other.version));
 }
 
 std::optional<ReleaseIndexItem> selectRelease(const ReleaseIndex& index, const InstalledVersion& installed) {
-    const std::optional<ReleaseOrderKey> running = ReleaseOrderKey::of(installed);
-    if (!running) return std::nullopt;
+    const ReleaseOrderKey running = ReleaseOrderKey::of(installed);
     std::optional<ReleaseIndexItem> selected;
     std::optional<ReleaseOrderKey> chosen;
     for (const ReleaseIndexItem& item : index.items) {
         if (item.platform != installed.platform || item.channel != u"stable") continue;
         if (item.rollout && item.rollout->percentage < 100) continue;
-        const std::optional<ReleaseOrderKey> key = ReleaseOrderKey::of(item);
-        if (!key || key->compare(*running) <= 0) continue;
-        if (!chosen || key->compare(*chosen) > 0) {
+        const ReleaseOrderKey key = ReleaseOrderKey::of(item);
+        if (key.compare(running) <= 0) continue;
+        semantic(item.version);  // a candidate must be a semantic version, even when builds ordered it
+        if (!chosen || key.compare(*chosen) > 0) {
             chosen = key;
             selected = item;
         }

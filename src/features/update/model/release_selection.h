@@ -3,7 +3,6 @@
 
 #include "features/update/model/release_descriptor.h"
 #include "features/update/model/release_index.h"
-#include "features/update/model/semantic_version.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,21 +19,24 @@ struct InstalledVersion {
     QString platform;
 };
 
-// A release's place in the one release order: its semantic version, then its build number when
-// both sides have one. An item's build number counts when it is 1 or more, else the number after
-// "+" in its version stands in. None for a version that is not a semantic version.
+// A release's place in the release order. When both sides have a build number the build numbers
+// alone decide; otherwise their versions decide as semantic versions, and a side without a version
+// compares equal. An item's build number counts when it is 1 or more, else the number after "+" in
+// its version stands in.
 struct ReleaseOrderKey {
-    SemanticVersion version;
+    QString version;
     qint64 build = 0;  // 0: none
 
-    static std::optional<ReleaseOrderKey> of(const ReleaseIndexItem& item);
-    static std::optional<ReleaseOrderKey> of(const InstalledVersion& installed);
+    static ReleaseOrderKey of(const ReleaseIndexItem& item);
+    static ReleaseOrderKey of(const InstalledVersion& installed);
+    // Throws UpdateError when the versions must decide and one is not a semantic version.
     int compare(const ReleaseOrderKey& other) const;
 };
 
 // The newest item for `installed`'s platform on the "stable" channel that is newer than it and
-// rolled out to everyone, or none. An item whose version is not a semantic version, or that is
-// rolled out to less than everyone (whatever its salt), is no candidate.
+// rolled out to everyone, or none. An item rolled out to less than everyone (whatever its salt) is
+// no candidate. Throws UpdateError when a version that must be ordered, or a candidate's version,
+// is not a semantic version.
 std::optional<ReleaseIndexItem> selectRelease(const ReleaseIndex& index, const InstalledVersion& installed);
 
 enum class UpdateCheckResult { available, upToDate, failed, blockedBySupportPolicy, freshInstallRequired, withheld };
