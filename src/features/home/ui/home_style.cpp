@@ -29,6 +29,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.labelBold = c.font(14, 700);
     s.big = c.font(34, 700);
     s.progress = c.font(17, 700);
+    s.detailLineHeight = 1.5;
 
     s.s2 = 2;
     s.s4 = 4;

@@ -24,6 +24,7 @@ struct HomeStyle {
     QFont label, labelMedium, labelSemi, labelBold;
     QFont big;             // the verdict's headline figure
     QFont progress;        // the guide's games count
+    qreal detailLineHeight = 0;  // the learn card's detail line
 
     // Spacing steps.
     int s2 = 0, s4 = 0, s8 = 0, s12 = 0, s16 = 0, s32 = 0;

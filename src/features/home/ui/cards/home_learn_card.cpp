@@ -65,7 +65,9 @@ QWidget* homeLearnCard(const AsyncValue<LearnCourse>& value) {
     row->addWidget(chevron);
     column->addWidget(head);
     column->addWidget(vlText(copy.title, s.heading, &VlPalette::text, QStringLiteral("home-learn-title")));
-    column->addWidget(vlText(copy.detail, s.small, &VlPalette::faint, QStringLiteral("home-learn-detail")));
+    VlTextLabel* detail = vlText(copy.detail, s.small, &VlPalette::faint, QStringLiteral("home-learn-detail"));
+    detail->setLineHeight(s.detailLineHeight);
+    column->addWidget(detail);
     for (QWidget* child : card->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     return card;
 }
