@@ -6,6 +6,7 @@
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_style.h"
 #include "features/backtest/ui/backtest_style.h"
+#include "features/home/ui/home_style.h"
 #include "features/lobby/ui/lobby_style.h"
 #include "features/strategy/ui/strategy_style.h"
 #include "features/training/ui/game/training_style.h"
@@ -34,6 +35,15 @@ private slots:
         QTest::newRow("strategy figures 12") << strategy.figures;
         QTest::newRow("strategy figures 14") << strategy.figuresLarge;
         QTest::newRow("lobby figures 12") << vlStyle<LobbyStyle>().smallTabular;
+        const HomeStyle& home = vlStyle<HomeStyle>();
+        QTest::newRow("home verdict headline 34 bold") << home.big;
+        QTest::newRow("home games count 17 bold") << home.progress;
+        QTest::newRow("home leader rank and net wins large") << home.rankLarge;
+        QTest::newRow("home pool and resume 12") << home.figures12;
+        QTest::newRow("home bar value 12 semi") << home.figures12Semi;
+        QTest::newRow("home board rank 12 bold") << home.figures12Bold;
+        QTest::newRow("home board excess 14") << home.figures14;
+        QTest::newRow("home my rank and leader figures 14 bold") << home.figures14Bold;
     }
     void pageFiguresTakeTheNumberFace() {
         QFETCH(QFont, font);

@@ -27,8 +27,13 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.labelMedium = c.font(14, 500);
     s.labelSemi = c.font(14, 600);
     s.labelBold = c.font(14, 700);
-    s.big = c.font(34, 700);
-    s.progress = c.font(17, 700);
+    s.big = c.numFont(34, 700);
+    s.progress = c.numFont(17, 700);
+    s.figures12 = c.numFont(12);
+    s.figures12Semi = c.numFont(12, 600);
+    s.figures12Bold = c.numFont(12, 700);
+    s.figures14 = c.numFont(14);
+    s.figures14Bold = c.numFont(14, 700);
     s.detailLineHeight = 1.5;
 
     s.s2 = 2;
@@ -83,7 +88,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.sheetHeight = 0.86;
     s.sheetPadding = QMarginsF(24, 24, 24, 24);
     s.sheetTitle = c.text(VlTextRole::titleLarge).font;
-    s.rankLarge = c.font(15, 700);
+    s.rankLarge = c.numFont(15, 700);
     s.nameLarge = c.font(15);
     s.rankBox28 = qRound(28 * c.textScale);
     s.leaderRowsWide = 5;

@@ -24,6 +24,8 @@ struct HomeStyle {
     QFont label, labelMedium, labelSemi, labelBold;
     QFont big;             // the verdict's headline figure
     QFont progress;        // the guide's games count
+    // Figures from the number face, so digits keep one width.
+    QFont figures12, figures12Semi, figures12Bold, figures14, figures14Bold;
     qreal detailLineHeight = 0;  // the learn card's detail line
 
     // Spacing steps.

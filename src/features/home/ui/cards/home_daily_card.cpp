@@ -29,7 +29,7 @@ QWidget* header(const DailyQuestion& question) {
 QWidget* rankLine(int rank, int players) {
     const HomeStyle& s = HomeStyle::of();
     auto* pill = new HomePill(QStringLiteral("今日第 ") + QString::number(rank) + QStringLiteral(" / ") + QString::number(players),
-                              s.labelBold, &VlPalette::accent, &VlPalette::accent, s.rankFillAlpha);
+                              s.figures14Bold, &VlPalette::accent, &VlPalette::accent, s.rankFillAlpha);
     pill->setObjectName(QStringLiteral("daily-my-rank"));
     auto* box = new QWidget;
     auto* row = vlRow(box);
@@ -44,13 +44,13 @@ QWidget* boardRow(const DailyBoardRow& entry) {
     if (entry.isMe) line->setObjectName(QStringLiteral("daily-board-me"));
     auto* row = vlRow(line);
     row->setContentsMargins(0, s.s2, 0, s.s2);
-    auto* rank = vlText(QString::number(entry.rank), s.smallBold, entry.rank <= kBoardShown ? &VlPalette::accent : &VlPalette::faint);
+    auto* rank = vlText(QString::number(entry.rank), s.figures12Bold, entry.rank <= kBoardShown ? &VlPalette::accent : &VlPalette::faint);
     rank->setFixedWidth(s.rankBox);
     row->addWidget(rank, 0, Qt::AlignVCenter);
     const QString name = entry.isMe ? entry.nickname + QStringLiteral(" · 你") : entry.nickname;
     row->addWidget(vlText(name, s.label, entry.isMe ? &VlPalette::accent : &VlPalette::text, {}, 1), 1, Qt::AlignVCenter);
     row->addSpacing(s.s8);
-    row->addWidget(vlText(formatSigned(entry.excessPct, 2) + QStringLiteral("pp"), s.label,
+    row->addWidget(vlText(formatSigned(entry.excessPct, 2) + QStringLiteral("pp"), s.figures14,
                             entry.excessPct > 0 ? &VlPalette::accent : &VlPalette::muted),
                    0, Qt::AlignVCenter);
     return line;

@@ -75,13 +75,13 @@ QWidget* table(const QList<LeaderRow>& rows) {
                            new MeRow(false)));
     column->addWidget(new HomeDivider);
     for (const LeaderRow& r : rows)
-        column->addWidget(line({cell(QString::number(r.rank), s.labelBold, rankColour(r.rank), s.colRank, Qt::AlignLeft),
+        column->addWidget(line({cell(QString::number(r.rank), s.figures14Bold, rankColour(r.rank), s.colRank, Qt::AlignLeft),
                                 cell(nameOf(r), s.label, r.me ? &VlPalette::accent : &VlPalette::text, 0, Qt::AlignLeft),
                                 cell(r.tierLabel.value_or(QStringLiteral("—")), s.label, &VlPalette::muted, s.colTier, Qt::AlignLeft),
-                                cell(r.achievements ? QString::number(*r.achievements) : QStringLiteral("—"), s.label, &VlPalette::muted,
+                                cell(r.achievements ? QString::number(*r.achievements) : QStringLiteral("—"), s.figures14, &VlPalette::muted,
                                      s.colCount, Qt::AlignRight),
-                                cell(QString::number(r.games), s.label, &VlPalette::muted, s.colCount, Qt::AlignRight),
-                                cell(leaderSigned(r.netWins) + QStringLiteral(" 局"), s.labelBold, netColour(r.netWins), s.colNet,
+                                cell(QString::number(r.games), s.figures14, &VlPalette::muted, s.colCount, Qt::AlignRight),
+                                cell(leaderSigned(r.netWins) + QStringLiteral(" 局"), s.figures14Bold, netColour(r.netWins), s.colNet,
                                      Qt::AlignRight)},
                                new MeRow(r.me)));
     return box;
@@ -133,7 +133,7 @@ QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large) {
     auto* tile = new MeRow(row.me);
     auto* line = vlRow(tile, s.s8);
     line->setContentsMargins(s.s4, compact ? s.s2 : s.s4, s.s4, compact ? s.s2 : s.s4);
-    auto* rank = vlText(QString::number(row.rank), large ? s.rankLarge : s.labelBold, rankColour(row.rank), QStringLiteral("leader-rank"));
+    auto* rank = vlText(QString::number(row.rank), large ? s.rankLarge : s.figures14Bold, rankColour(row.rank), QStringLiteral("leader-rank"));
     rank->setFixedWidth(s.rankBox28);
     line->addWidget(rank, 0, Qt::AlignTop);
     auto* texts = new QWidget;
@@ -147,7 +147,7 @@ QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large) {
         column->addWidget(vlText(parts.join(QStringLiteral(" · ")), s.small, &VlPalette::faint, QStringLiteral("leader-detail")));
     }
     line->addWidget(texts, 1);
-    line->addWidget(vlText(leaderSigned(row.netWins) + QStringLiteral(" 局"), large ? s.rankLarge : s.labelBold, netColour(row.netWins)), 0,
+    line->addWidget(vlText(leaderSigned(row.netWins) + QStringLiteral(" 局"), large ? s.rankLarge : s.figures14Bold, netColour(row.netWins)), 0,
                     Qt::AlignTop);
     return tile;
 }

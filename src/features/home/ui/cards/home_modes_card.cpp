@@ -67,7 +67,7 @@ QWidget* modeRow(const TrainMode& mode, const ModePools& pools, bool narrow) {
     line->addSpacing(s.s8);
     const auto pool = pools.constFind(mode.mode);
     const QString poolText = pool != pools.cend() ? pool->countLabel() : homePoolText(mode.poolSize) + QStringLiteral(" 可出题");
-    line->addWidget(vlText(poolText, s.small, &VlPalette::faint,
+    line->addWidget(vlText(poolText, s.figures12, &VlPalette::faint,
                              QStringLiteral("home-mode-pool-") + mode.mode),
                     0, Qt::AlignVCenter);
     line->addSpacing(s.s4);

@@ -11,9 +11,11 @@
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QtMath>
 #include <cmath>
 
 namespace vl {
@@ -176,9 +178,10 @@ QWidget* homeLinks() {
 HomeBarColumns HomeBarColumns::of(const QList<HomeBar>& bars) {
     const HomeStyle& s = HomeStyle::of();
     HomeBarColumns columns;
-    const QFontMetrics metrics(s.smallBold);
+    // Measured as the value label measures itself, so no value outgrows the shared column.
+    const QFontMetricsF metrics(s.figures12Semi);
     for (const HomeBar& bar : bars) {
-        columns.valueWidth = std::max(columns.valueWidth, metrics.horizontalAdvance(bar.valueText));
+        columns.valueWidth = std::max(columns.valueWidth, qCeil(metrics.horizontalAdvance(bar.valueText)));
         if (bar.sub && vlLineCount(*bar.sub, s.small, s.labelNarrow) > kLabelLines) columns.subsFit = false;
     }
     return columns;
@@ -196,7 +199,7 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, HomeBarCol
     const QColor barColour = colour();
     // The page passes the accent as the one fixed bar colour.
     const VlColorRole valueRole = bar.colour || bar.value >= 0 ? &VlPalette::accent : &VlPalette::muted;
-    const auto valueText = [&] { return vlText(bar.valueText, s.smallBold, valueRole, QStringLiteral("home-bar-value")); };
+    const auto valueText = [&] { return vlText(bar.valueText, s.figures12Semi, valueRole, QStringLiteral("home-bar-value")); };
 
     _oneLine = new QWidget(this);
     auto* line = vlRow(_oneLine, s.s8);

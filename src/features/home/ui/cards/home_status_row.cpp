@@ -45,7 +45,7 @@ QWidget* resumeStrip(const ActivePointer& pointer) {
     column->addWidget(vlText(QStringLiteral("有一局没打完 · ") + pointer.modeLabel, s.label, &VlPalette::text, {}, 2));
     column->addWidget(vlText(QStringLiteral("第 ") + QString::number(pointer.cursor) + QStringLiteral(" / ") +
                                    QString::number(pointer.totalBars) + QStringLiteral(" 根"),
-                               s.small, &VlPalette::muted, {}, 2));
+                               s.figures12, &VlPalette::muted, {}, 2));
     row->addWidget(texts, 1, Qt::AlignVCenter);
     row->addWidget(vlText(QStringLiteral("继续 →"), s.labelSemi, &VlPalette::text), 0, Qt::AlignVCenter);
     strip->setAccessibleName(QStringLiteral("有一局没打完 · ") + pointer.modeLabel);
