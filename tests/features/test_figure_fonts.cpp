@@ -8,6 +8,7 @@
 #include "features/backtest/ui/backtest_style.h"
 #include "features/home/ui/home_style.h"
 #include "features/lobby/ui/lobby_style.h"
+#include "features/stats/ui/stats_style.h"
 #include "features/strategy/ui/strategy_style.h"
 #include "features/training/ui/game/training_style.h"
 
@@ -44,6 +45,9 @@ private slots:
         QTest::newRow("home board rank 12 bold") << home.figures12Bold;
         QTest::newRow("home board excess 14") << home.figures14;
         QTest::newRow("home my rank and leader figures 14 bold") << home.figures14Bold;
+        const StatsStyle& stats = vlStyle<StatsStyle>();
+        QTest::newRow("stats metric value 15 semi") << stats.metric;
+        QTest::newRow("stats counts and fact lines 12") << stats.figures;
     }
     void pageFiguresTakeTheNumberFace() {
         QFETCH(QFont, font);

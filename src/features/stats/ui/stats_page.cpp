@@ -47,8 +47,8 @@ QWidget* column(const QList<QWidget*>& views, int spacing, const QString& key = 
 QWidget* muted(const QString& text, const QString& key) { return vlText(text, StatsStyle::of().small, &VlPalette::muted, key); }
 
 // A bucket, cell or note line: muted, its lines 1.5 apart.
-QWidget* mutedLine(const QString& text, const QString& key) {
-    VlTextLabel* line = vlText(text, StatsStyle::of().small, &VlPalette::muted, key);
+QWidget* mutedLine(const QString& text, const QString& key, const QFont& font = StatsStyle::of().small) {
+    VlTextLabel* line = vlText(text, font, &VlPalette::muted, key);
     line->setLineHeight(StatsStyle::of().lineLineHeight);
     return line;
 }
@@ -81,7 +81,7 @@ QWidget* split(const ReportSplit& split) {
 
 QWidget* skillRow(const ReportSkill& row) {
     const StatsStyle& s = StatsStyle::of();
-    QWidget* head = wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+    QWidget* head = wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.figures, &VlPalette::faint)},
                             s.s8, s.s2);
     static_cast<VlWrap*>(head->layout())->setCrossAlignment(VlWrap::Align::center);
     QList<QWidget*> parts{head};
@@ -92,7 +92,7 @@ QWidget* skillRow(const ReportSkill& row) {
         parts << vlText(QStringLiteral("这一组取不到收益数据"), s.small, &VlPalette::faint, QStringLiteral("skill-facts"));
     } else {
         QList<QWidget*> labels;
-        for (const QString& fact : facts) labels << muted(fact, QStringLiteral("skill-fact"));
+        for (const QString& fact : facts) labels << vlText(fact, s.figures, &VlPalette::muted, QStringLiteral("skill-fact"));
         QWidget* box = wrapped(labels, s.s12, s.s2);
         box->setObjectName(QStringLiteral("skill-facts"));
         parts << box;
@@ -114,7 +114,8 @@ QWidget* matrix(const ReportMatrix& matrix) {
     for (const auto& [mode, cells] : groupedByMode(matrix)) {
         QList<QWidget*> lines;
         for (const MatrixCell& cell : cells)
-            lines << mutedLine(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern);
+            lines << mutedLine(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern,
+                              s.figures);
         groups << column({vlText(mode, s.group, &VlPalette::text), column(lines, s.s2)}, s.s4);
     }
     return column(groups, s.s12);
@@ -277,7 +278,7 @@ void StatsTrend::rebuild() {
         // The sentence reads the line: 4 px under it, the bucket lines 8 px further.
         parts << (chart ? column({chart, sayView}, s.s4) : sayView);
         QList<QWidget*> lines;
-        for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key);
+        for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key, StatsStyle::of().figures);
         parts << column(lines, s.s2);
     }
     _content = column(parts, s.s8);
