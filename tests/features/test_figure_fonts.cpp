@@ -7,6 +7,7 @@
 #include "design/theme/vl_style.h"
 #include "features/backtest/ui/backtest_style.h"
 #include "features/home/ui/home_style.h"
+#include "features/learn/ui/learn_style.h"
 #include "features/lobby/ui/lobby_style.h"
 #include "features/stats/ui/stats_style.h"
 #include "features/strategy/ui/strategy_style.h"
@@ -48,6 +49,9 @@ private slots:
         const StatsStyle& stats = vlStyle<StatsStyle>();
         QTest::newRow("stats metric value 15 semi") << stats.metric;
         QTest::newRow("stats counts and fact lines 12") << stats.figures;
+        const LearnStyle& learn = vlStyle<LearnStyle>();
+        QTest::newRow("learn counts 12") << learn.figures;
+        QTest::newRow("learn review due 14") << learn.figures14;
     }
     void pageFiguresTakeTheNumberFace() {
         QFETCH(QFont, font);

@@ -121,7 +121,7 @@ QWidget* stageSummary(int read, int ready) {
         icon->setColorRole(&VlPalette::accent);
         row->addWidget(icon);
     }
-    row->addWidget(learnText(QStringLiteral("读完 %1/%2").arg(read).arg(ready), s.small, complete ? &VlPalette::text : &VlPalette::muted,
+    row->addWidget(learnText(QStringLiteral("读完 %1/%2").arg(read).arg(ready), s.figures, complete ? &VlPalette::text : &VlPalette::muted,
                              QStringLiteral("learn-stage-progress")));
     return summary;
 }
@@ -286,7 +286,7 @@ QWidget* LearnCourseBody::header() {
         _intro = learnText(intro, s.intro, &VlPalette::text);
         _headerLayout->addWidget(_intro);
         learnGap(_headerLayout, s.s2);
-        _progress = learnText(progress, s.small, &VlPalette::muted, QStringLiteral("learn-progress"));
+        _progress = learnText(progress, s.figures, &VlPalette::muted, QStringLiteral("learn-progress"));
         _headerLayout->addWidget(_progress);
         learnGap(_headerLayout, s.s8);
         _bar = new LearnProgressBar(QStringLiteral("learn-progress-bar"));
@@ -326,7 +326,7 @@ QWidget* LearnCourseBody::reviewCard() const {
     auto* row = learnRow(content, s.s12);
     row->addWidget(learnText(due < 1 ? QStringLiteral("错题本：暂无到期错题，答错的题隔天会出现在这里")
                                      : QStringLiteral("错题本：有 %1 道之前答错的题，该再做一遍了").arg(due),
-                             s.label, &VlPalette::text),
+                             s.figures14, &VlPalette::text),
                    1, Qt::AlignVCenter);
     auto* open = new VlButton(VlButtonVariant::tertiary, due < 1 ? QStringLiteral("查看") : QStringLiteral("去复习"));
     open->setObjectName(QStringLiteral("learn-review-open"));
@@ -415,7 +415,7 @@ QWidget* LearnCourseBody::searchResults(const QString& query) const {
     }
     auto* content = new QWidget;
     auto* column = learnColumn(content);
-    column->addWidget(learnText(QStringLiteral("找到 %1 节课").arg(matches.size()), s.small, &VlPalette::faint));
+    column->addWidget(learnText(QStringLiteral("找到 %1 节课").arg(matches.size()), s.figures, &VlPalette::faint));
     learnGap(column, s.s4);
     for (int i = 0; i < matches.size(); ++i) {
         if (i > 0) column->addWidget(new LearnDivider(LearnStyle::of().s1));

@@ -51,6 +51,7 @@ struct LearnStyle {
     QFont smallBold;
     QFont label;         // list titles, options
     QFont labelBold;
+    QFont figures, figures14;  // counts, in the number face
     QFont intro;         // the course header line
     QFont gist;          // a lesson's gist under its title
     QFont lessonTitle;

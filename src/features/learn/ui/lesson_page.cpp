@@ -202,7 +202,7 @@ void LearnStageRail::showCourse(const LearnCourse& course) {
         }
     column->addWidget(learnText(QStringLiteral("第 %1 阶段 · %2").arg(stage->n).arg(stage->title), s.smallBold, &VlPalette::text));
     learnGap(column, s.s2);
-    column->addWidget(learnText(QStringLiteral("本阶段 %1 课 · 已读完 %2").arg(ready).arg(readReady), s.small, &VlPalette::faint));
+    column->addWidget(learnText(QStringLiteral("本阶段 %1 课 · 已读完 %2").arg(ready).arg(readReady), s.figures, &VlPalette::faint));
     learnGap(column, s.s8);
     for (const LearnLessonItem& lesson : stage->lessons) {
         column->addWidget(railRow(lesson, lesson.key == _lesson.key, course.progressOf(lesson.key)));
