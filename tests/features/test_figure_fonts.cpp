@@ -9,6 +9,7 @@
 #include "features/home/ui/home_style.h"
 #include "features/learn/ui/learn_style.h"
 #include "features/lobby/ui/lobby_style.h"
+#include "features/profile/ui/profile_style.h"
 #include "features/stats/ui/stats_style.h"
 #include "features/strategy/ui/strategy_style.h"
 #include "features/training/ui/game/training_style.h"
@@ -52,6 +53,9 @@ private slots:
         const LearnStyle& learn = vlStyle<LearnStyle>();
         QTest::newRow("learn counts 12") << learn.figures;
         QTest::newRow("learn review due 14") << learn.figures14;
+        const ProfileStyle& profile = vlStyle<ProfileStyle>();
+        QTest::newRow("profile progress headline 21 bold") << profile.delta;
+        QTest::newRow("profile ability value 24 semi") << profile.score;
     }
     void pageFiguresTakeTheNumberFace() {
         QFETCH(QFont, font);

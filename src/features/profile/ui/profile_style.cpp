@@ -12,8 +12,8 @@ ProfileStyle ProfileStyle::build(const VlStyleContext& c) {
     s.bodyBold = c.font(14, 600);
     s.sectionTitle = c.text(VlTextRole::titleMedium).font;
     s.habitTitle = c.font(17, 600);
-    s.delta = c.font(21, 700);
-    s.score = c.font(24, 600);
+    s.delta = c.numFont(21, 700);
+    s.score = c.numFont(24, 600);
     s.games = c.font(28, 700);
     s.tick = c.font(9);
     s.axisName = c.font(10, 500);
