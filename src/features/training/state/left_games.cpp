@@ -25,13 +25,8 @@ QCoro::Task<void> LeftGames::confirm(std::shared_ptr<TrainRepository> repo, QStr
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
         const bool cancelled = co_await Scheduler::current().delay(wait, life);
         if (cancelled || life->isCancelled()) co_return;
-        std::optional<SessionView> held;
-        try {
-            auto read = repo->getSession(sessionId);
-            held = co_await std::move(read);
-        } catch (...) {
-            // not known yet: read again after the next wait
-        }
+        auto read = readHeldSession(repo, sessionId);
+        const std::optional<SessionView> held = co_await std::move(read);
         if (life->isCancelled()) co_return;
         if (held) {
             setState({state().serial + 1, leftGameOutcome(press, before, *held)});

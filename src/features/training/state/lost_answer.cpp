@@ -1,6 +1,7 @@
 #include "features/training/state/lost_answer.h"
 
 #include "core/network/api_exception.h"
+#include "features/training/data/train_repository.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,15 @@ QString leftGameOutcome(const SessionPress& press, const SessionView& before, co
 LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
                                   const SessionView& held) {
     return {lostAnswerOutcome(cause, press, before, held), leftGameOutcome(press, before, held)};
+}
+
+QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRepository> repo, QString sessionId) {
+    try {
+        auto read = repo->getSession(sessionId);
+        co_return co_await std::move(read);
+    } catch (...) {
+        co_return std::nullopt;  // not known yet
+    }
 }
 
 int nextConfirmWait(int waitMs) { return std::clamp(waitMs * 2, kFirstConfirmWaitMs, kLongestConfirmWaitMs); }

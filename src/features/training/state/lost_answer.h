@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace vl {
 
@@ -50,5 +52,9 @@ LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& pres
 inline constexpr int kFirstConfirmWaitMs = 1000;
 inline constexpr int kLongestConfirmWaitMs = 30000;
 int nextConfirmWait(int waitMs);
+
+class TrainRepository;
+// The session as the server holds it, or nothing while it cannot be read.
+QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRepository> repo, QString sessionId);
 
 }  // namespace vl

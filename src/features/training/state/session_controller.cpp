@@ -387,12 +387,8 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
         failure = std::current_exception();
     }
     std::shared_ptr<TrainRepository> repo = _repo;
-    std::optional<SessionView> held;
-    try {
-        auto reread = repo->getSession(sessionId);
-        held = co_await std::move(reread);
-    } catch (...) {
-    }
+    auto reread = readHeldSession(repo, sessionId);
+    const std::optional<SessionView> held = co_await std::move(reread);
     if (life->isCancelled()) co_return std::nullopt;
     const QString cause = lostAnswerCause(failure);
     if (held) {
@@ -430,13 +426,8 @@ QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) 
         _confirmWaitMs = wait;
         const bool cancelled = co_await Scheduler::current().delay(wait, task);
         if (cancelled || life->isCancelled()) co_return;
-        std::optional<SessionView> held;
-        try {
-            auto read = repo->getSession(sessionId);
-            held = co_await std::move(read);
-        } catch (...) {
-            // not known yet: read again after the next wait
-        }
+        auto read = readHeldSession(repo, sessionId);
+        const std::optional<SessionView> held = co_await std::move(read);
         if (task->isCancelled() || life->isCancelled() || !confirming()) co_return;
         // A session being opened meanwhile brings its own figures.
         if (held && !state().busy && state().view && state().view->sessionId == sessionId) {
