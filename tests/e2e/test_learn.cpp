@@ -158,8 +158,10 @@ private slots:
         router().pop();
     }
 
-    // The wrong answer of the quiz joined the two due questions; answering all three ends the batch.
+    // The wrong answer of the quiz joins the two due questions the next day; answering all three
+    // ends the batch.
     void reviewReachesItsEnd() {
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", 24 * 3600}}));
         router().go(QStringLiteral("/learn"));
         tap(QStringLiteral("learn-review-open"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/learn/review"));

@@ -457,6 +457,34 @@ private slots:
         QVERIFY(shown(QStringLiteral("reveal-new-game")));  // revealed
     }
 
+    // "换一局" on a game in play swaps it away: the server lists it as swapped, pays nothing for it
+    // and counts it among today's swaps. "再来一局" after a revealed game swaps nothing.
+    void swapsAreTheGamesLeftInPlay() {
+        openGame();
+        const QString played = view().sessionId;
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        const int balance = int(await(repo->wallet()).balance);
+        key(Qt::Key_Space);
+        click(QStringLiteral("btn-new-game"));
+        QVERIFY(settle([&] { return view().sessionId != played && !state().busy; }));
+        const auto statusOf = [&](const QString& id) {
+            for (const SessionRecord& row : await(repo->history()))
+                if (row.sessionId == id) return row.status;
+            return QString();
+        };
+        QCOMPARE(statusOf(played), QStringLiteral("swapped"));
+        QCOMPARE(await(repo->suggestion())->todaySwapped, 1);
+        QCOMPARE(int(await(repo->wallet()).balance), balance);
+
+        const QString revealed = view().sessionId;
+        key(Qt::Key_Space);
+        settleEarly();
+        click(QStringLiteral("reveal-new-game"));
+        QVERIFY(settle([&] { return view().sessionId != revealed && !state().busy; }));
+        QCOMPARE(statusOf(revealed), QStringLiteral("finished"));
+        QCOMPARE(await(repo->suggestion())->todaySwapped, 1);
+    }
+
     // "重打这一局" clicked with the mouse switches itself off while the replay opens and closes the
     // reveal: neither the control the focus moves on to meanwhile nor the one the game gets it back
     // on shows the keyboard's ring.

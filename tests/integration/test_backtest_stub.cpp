@@ -147,6 +147,34 @@ private slots:
         }
     }
 
+    // A report is dated the moment it was saved, on the server's clock and in UTC (the pages label
+    // the time as UTC); reports saved one after another are listed newest first.
+    void savedRunsAreDatedWhenSaved_data() {
+        QTest::addColumn<int>("seeded");
+        QTest::addColumn<QString>("newest");
+        QTest::newRow("saved") << 0 << "2026-12-17T09:30:00+00:00";
+        QTest::newRow("saved after three others") << 3 << "2026-12-17T09:30:00+00:00";
+    }
+    void savedRunsAreDatedWhenSaved() {
+        QFETCH(int, seeded);
+        QFETCH(QString, newest);
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"at", "2026-12-17T09:29:00Z"}}));
+        if (seeded > 0) QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", seeded}}));
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", 60}}));
+        TrainRepository repository(_client);
+        const QString job = wait(repository.startBacktest(Json{{"entry_pattern", "vol_break"}})).value->jobId;
+        for (int i = 0; i < 3; ++i) wait(repository.pollBacktest(job));
+        BacktestRunsRepository runs(_client);
+        QVERIFY(wait(runs.save(job)).value);
+        const auto page = wait(runs.list(0));
+        QCOMPARE(page.value->items.size(), seeded + 1);
+        QCOMPARE(page.value->items.first().savedAt, newest);
+        for (qsizetype i = 1; i < page.value->items.size(); ++i) {
+            QVERIFY(page.value->items[i].savedAt.startsWith(QStringLiteral("2026-12-17T09:")));
+            QVERIFY(page.value->items[i].savedAt < page.value->items[i - 1].savedAt);
+        }
+    }
+
     void savedReportsRoundTrip() {
         QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 23}}));
         BacktestRunsRepository runs(_client);

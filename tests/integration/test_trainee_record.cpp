@@ -94,12 +94,16 @@ class TestTraineeRecord : public QObject {
         return answer(_repo->finish(opened->sessionId));
     }
     void holdClock(const char* at) { QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"at", at}})); }
-    // The counted games of the history finished in the ISO week `key` ("2026-W50").
+    // The counted games of the history finished in the ISO week `key` ("2026-W50") of the trainee's
+    // days, which are the market's (UTC+8).
     int countedInWeek(const QString& key) {
         int n = 0;
         for (const SessionRecord& row : rowsWhere(countedGame)) {
             int year = 0;
-            const QDate day = QDateTime::fromString(row.finishedAt.value_or(QString()), Qt::ISODate).toUTC().date();
+            const QDate day = QDateTime::fromString(row.finishedAt.value_or(QString()), Qt::ISODate)
+                                  .toUTC()
+                                  .addSecs(8 * 3600)
+                                  .date();
             const int week = day.weekNumber(&year);
             n += QStringLiteral("%1-W%2").arg(year).arg(week, 2, 10, QLatin1Char('0')) == key ? 1 : 0;
         }
@@ -339,7 +343,7 @@ private slots:
         QCOMPARE(matrix, cells);
     }
 
-    // The week is the ISO week of the server's today, and the plays in it and in the week before are
+    // The week is the ISO week of the trainee's today (UTC+8), and the plays in it and in the week before are
     // the trainee's counted games finished then, the games played now among them.
     void weekFollowsTheRecord_data() {
         QTest::addColumn<QString>("today");
@@ -351,6 +355,9 @@ private slots:
         QTest::newRow("games played this week") << "2026-12-17T12:00:00Z" << 2 << "2026-W51" << "2026-W50";
         QTest::newRow("a new year in the old year's week") << "2027-01-01T12:00:00Z" << 1 << "2026-W53" << "2026-W52";
         QTest::newRow("a Monday starts the week") << "2026-12-14T00:30:00Z" << 1 << "2026-W51" << "2026-W50";
+        // 01:00 on Monday in UTC+8, still Sunday in UTC.
+        QTest::newRow("Monday 01:00 in the market's zone") << "2026-12-20T17:00:00Z" << 1 << "2026-W52" << "2026-W51";
+        QTest::newRow("Sunday 23:00 in the market's zone") << "2026-12-20T15:00:00Z" << 1 << "2026-W51" << "2026-W50";
     }
     void weekFollowsTheRecord() {
         QFETCH(QString, today);
@@ -371,15 +378,248 @@ private slots:
                  countedInWeek(week) + countedInWeek(lastWeek));
     }
 
-    // "今天已经换掉 n 局" counts the trainee's own swaps of the server's today, none before one.
-    void swapsAreTodays() {
+    // A redraw swaps the game in hand when that game is still being played: the app settles a
+    // played game and draws the next at once, or leaves an unplayed one. A game the trainee settled
+    // and then looked at is not swapped by "再来一局". A swapped game is listed as swapped, without a
+    // result; it pays nothing, so the next reveal's balance is the wallet's; it is one of all the
+    // games played once it played a bar, and none of the counted ones.
+    void aSwappedGameIsNotCounted_data() {
+        QTest::addColumn<int>("bars");
+        QTest::addColumn<bool>("ordered");
+        QTest::addColumn<bool>("lookedAt");  // the trainee read the settled game before the redraw
+        QTest::addColumn<bool>("swapped");
+        QTest::newRow("swapped after a bar") << 1 << false << false << true;
+        QTest::newRow("swapped holding a position") << 6 << true << false << true;
+        QTest::newRow("swapped before a bar") << 0 << false << false << true;
+        QTest::newRow("再来一局 after the reveal") << 1 << false << true << false;
+        QTest::newRow("再来一局 after a traded game") << 6 << true << true << false;
+    }
+    void aSwappedGameIsNotCounted() {
+        QFETCH(int, bars);
+        QFETCH(bool, ordered);
+        QFETCH(bool, lookedAt);
+        QFETCH(bool, swapped);
+        const TrainProfile before = QCoro::waitFor(_repo->profile());
+        const TrainReport reportBefore = QCoro::waitFor(_repo->fetchReport());
+        const int balanceBefore = int(QCoro::waitFor(_repo->wallet()).balance);
+        const QString id = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+        if (bars > 0) answer(_repo->step(id, 1));
+        if (ordered) answer(_repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        if (bars > 1) answer(_repo->step(id, bars - 1));
+        std::optional<SessionView> settled;
+        if (bars > 0) settled = answer(_repo->finish(id));  // what the app does with a played game
+        if (lookedAt) QCoro::waitFor(_repo->review(id));
+        QVERIFY(answer(_repo->createRedrawSession(std::nullopt, std::nullopt, QStringLiteral("blind_a"), std::nullopt)));
+
+        const auto row = [this, &id]() -> std::optional<SessionRecord> {
+            for (const SessionRecord& r : allRows())
+                if (r.sessionId == id) return r;
+            return std::nullopt;
+        }();
+        QVERIFY(row);
+        QCOMPARE(row->status, swapped ? QStringLiteral("swapped") : QStringLiteral("finished"));
+        QCOMPARE(row->counted, !swapped);
+        QCOMPARE(row->returnPct().has_value(), !swapped);
+        const int paid = settled && settled->walletChange && !swapped ? int(settled->walletChange->delta) : 0;
+        QCOMPARE(int(QCoro::waitFor(_repo->wallet()).balance), balanceBefore + paid);
+        QCOMPARE(QCoro::waitFor(_repo->profile()).games, before.games + (swapped ? 0 : 1));
+        const TrainReport report = QCoro::waitFor(_repo->fetchReport());
+        QCOMPARE(report.games, reportBefore.games + (swapped ? 0 : 1));
+        QCOMPARE(report.allGames, reportBefore.allGames + (bars > 0 ? 1 : 0));
+
+        // The next game's reveal announces the balance the wallet holds.
+        const std::optional<SessionView> next = playGame();
+        QVERIFY(next && next->walletChange);
+        QCOMPARE(int(next->walletChange->balance), balanceBefore + paid + int(next->walletChange->delta));
+    }
+
+    // "今天已经换掉 n 局" and the profile's swaps count the redraws that replaced a game still being
+    // played, on the trainee's own day; "再来一局" after a revealed game is none of them.
+    void swapsCountTheGamesSwappedAway_data() {
+        QTest::addColumn<QString>("moves");  // s: swap a game after a bar, z: swap before a bar, a: 再来一局
+        QTest::addColumn<int>("swaps");
+        QTest::newRow("none") << "" << 0;
+        QTest::newRow("one swap after a bar") << "s" << 1;
+        QTest::newRow("one swap before a bar") << "z" << 1;
+        QTest::newRow("再来一局 three times") << "aaa" << 0;
+        QTest::newRow("swaps between games played out") << "asaz" << 2;
+    }
+    void swapsCountTheGamesSwappedAway() {
+        QFETCH(QString, moves);
+        QFETCH(int, swaps);
         holdClock("2026-12-17T09:00:00Z");
-        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, 0);
-        for (int swap = 0; swap < 2; ++swap)
-            QVERIFY(answer(_repo->createRedrawSession(std::nullopt, std::nullopt, QStringLiteral("blind_a"), std::nullopt)));
-        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, 2);
-        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", 24 * 3600}}));
-        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, 0);
+        std::optional<SessionView> game = answer(_repo->createSession(QStringLiteral("blind_a"), false));
+        for (const QChar move : moves) {
+            if (move != u'z') answer(_repo->step(game->sessionId, 1));
+            if (move != u'z') answer(_repo->finish(game->sessionId));
+            if (move == u'a') QCoro::waitFor(_repo->review(game->sessionId));
+            game = answer(_repo->createRedrawSession(std::nullopt, std::nullopt, QStringLiteral("blind_a"), std::nullopt));
+            QVERIFY(game);
+        }
+        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, swaps);
+        const std::optional<TrainRedraws> redraws = QCoro::waitFor(_repo->profile()).redraws;
+        QVERIFY(redraws);
+        QCOMPARE(redraws->swapped, swaps);
+        QCOMPARE(redraws->total, swaps);
+    }
+
+    // The trainee's day is the market's, UTC+8: a swap made late on Sunday there is not one of
+    // Monday's, whatever day it is in UTC.
+    void swapsFollowTheTraineesDay_data() {
+        QTest::addColumn<QString>("swappedAt");
+        QTest::addColumn<int>("laterSec");
+        QTest::addColumn<int>("today");
+        QTest::newRow("Sunday 23:30, asked Monday 01:00") << "2026-12-20T15:30:00Z" << 5400 << 0;
+        QTest::newRow("Monday 00:30, asked Monday 01:00") << "2026-12-20T16:30:00Z" << 1800 << 1;
+        QTest::newRow("07:30, asked 08:30 (another day in UTC)") << "2026-12-16T23:30:00Z" << 3600 << 1;
+    }
+    void swapsFollowTheTraineesDay() {
+        QFETCH(QString, swappedAt);
+        QFETCH(int, laterSec);
+        QFETCH(int, today);
+        holdClock(swappedAt.toLatin1().constData());
+        answer(_repo->createSession(QStringLiteral("blind_a"), false));
+        QVERIFY(answer(_repo->createRedrawSession(std::nullopt, std::nullopt, QStringLiteral("blind_a"), std::nullopt)));
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", laterSec}}));
+        QCOMPARE(QCoro::waitFor(_repo->suggestion())->todaySwapped, today);
+    }
+
+    // The habits count the trainee's own trades and stops: how many games closed a trade, how long
+    // the winners and losers were held, how many games set a stop and how many more it takes.
+    void habitsCountTheRecord_data() {
+        QTest::addColumn<int>("traded");  // games with one closed round trip
+        QTest::addColumn<int>("stopped");  // of them, the first ones that set a stop level
+        QTest::newRow("no games") << 0 << 0;
+        QTest::newRow("two traded games") << 2 << 0;
+        QTest::newRow("three traded games with a stop") << 3 << 3;
+        QTest::newRow("five games with a stop") << 5 << 5;
+    }
+    void habitsCountTheRecord() {
+        QFETCH(int, traded);
+        QFETCH(int, stopped);
+        QVERIFY(_stub.command(QStringLiteral("history/seed"), Json{{"rows", 0}}));
+        for (int game = 0; game < traded; ++game) {
+            const QString id = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+            answer(_repo->step(id, 5));
+            const std::optional<SessionView> bought = answer(_repo->order(id, FillSide::buy, std::nullopt, 0.5));
+            QVERIFY(bought);
+            if (game < stopped) QVERIFY(answer(_repo->setBracket(id, bought->lastClose * 0.5, std::nullopt)));
+            answer(_repo->step(id, 3));
+            QVERIFY(answer(_repo->order(id, FillSide::sell, std::nullopt, 1.0)));
+            answer(_repo->step(id, 1));
+            QVERIFY(answer(_repo->finish(id)));
+        }
+        const Json habits = QCoro::waitFor(_client->get(QStringLiteral("/api/train/profile")))["habits"];
+        const auto habit = [&habits](const char* id) {
+            for (const Json& h : habits)
+                if (h.value("id", std::string()) == id) return h;
+            return Json();
+        };
+        const Json hold = habit("hold_winner"), stop = habit("stop_loss"), chase = habit("chase_high");
+        QCOMPARE(hold.value("sample", -1), traded);
+        int trades = 0;
+        for (const Json& bin : hold["evidence"]["bins"]) trades += bin.value("a", 0) + bin.value("b", 0);
+        QCOMPARE(trades, traded);
+        QCOMPARE(stop.value("sample", -1), stopped);
+        if (stopped < 5) {
+            QCOMPARE(stop.value("verdict", std::string()), std::string("thin"));
+            QCOMPARE(QString::fromStdString(stop["evidence"].value("label", std::string())),
+                     QStringLiteral("再设 %1 局止损就能判断").arg(5 - stopped));
+        } else {
+            QCOMPARE(stop.value("verdict", std::string()), std::string("good"));
+        }
+        QVERIFY(chase.value("sample", -1) >= 0 && chase.value("sample", -1) <= traded);
+        if (chase.value("sample", 0) < 5) QCOMPARE(chase.value("verdict", std::string()), std::string("thin"));
+    }
+
+    // Today's suggestion names what the latest games did: the pattern that lost to holding most
+    // often among the last 10, with how often; a trainee without such a game is told none.
+    void suggestionFollowsTheLatestGames_data() {
+        QTest::addColumn<int>("lost");  // games of 放量突破 that lost to holding
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no games") << 0 << "最近 10 局里你跑输一直拿着 0 次，先练练这个形态";
+        QTest::newRow("two lost with the pattern") << 2 << "最近 10 局里这个形态你跑输一直拿着 2 次";
+    }
+    void suggestionFollowsTheLatestGames() {
+        QFETCH(int, lost);
+        QFETCH(QString, reason);
+        QVERIFY(_stub.command(QStringLiteral("history/seed"), Json{{"rows", 0}}));
+        const QString probe = answer(_repo->createSession(QStringLiteral("blind_a"), false))->sessionId;
+        const QList<KlineBar> path = answer(_repo->step(probe, 5000))->bars;
+        int above = 1;
+        while (above < path.size() && path[above].close <= path[0].close * 1.01) ++above;
+        QVERIFY2(above < path.size(), "the path rises above its start");
+        for (int game = 0; game < lost; ++game) {
+            // Watching a rise loses to holding.
+            const QString id = answer(_repo->createSession(QStringLiteral("blind_a"), false, false, std::nullopt,
+                                                           QStringLiteral("vol_break")))->sessionId;
+            answer(_repo->step(id, above));
+            const std::optional<SessionView> settled = answer(_repo->finish(id));
+            QVERIFY(settled && settled->score);
+            QCOMPARE(settled->score->beatBenchmark, std::optional(false));
+        }
+        const std::optional<TrainSuggestion> suggestion = QCoro::waitFor(_repo->suggestion());
+        QVERIFY(suggestion);
+        QCOMPARE(suggestion->reason, reason);
+        QCOMPARE(suggestion->title, QStringLiteral("今天练「放量突破」"));
+        QCOMPARE(suggestion->action.value("pattern", Json()), Json("vol_break"));
+    }
+
+    // A quiz's wrong answer enters the review on the trainee's next day, as the quiz says; a review
+    // question answered wrong leaves today's batch and comes back the next day.
+    void wrongAnswersEnterTheReviewTheNextDay_data() {
+        QTest::addColumn<int>("laterDays");
+        QTest::addColumn<bool>("reviewMissed");  // a due review question answered wrong as well
+        QTest::addColumn<int>("due");
+        QTest::newRow("the same day") << 0 << false << 2;
+        QTest::newRow("the next day") << 1 << false << 3;
+        QTest::newRow("a review missed, the same day") << 0 << true << 1;
+        QTest::newRow("a review missed, the next day") << 1 << true << 3;
+    }
+    void wrongAnswersEnterTheReviewTheNextDay() {
+        QFETCH(int, laterDays);
+        QFETCH(bool, reviewMissed);
+        QFETCH(int, due);
+        holdClock("2026-12-17T09:00:00Z");
+        QCOMPARE(QCoro::waitFor(_repo->fetchLearnReview()).total, 2);
+        QCOMPARE(QCoro::waitFor(_repo->submitLearnQuiz(QStringLiteral("shadows"), {1, 1})).correct, 1);
+        if (reviewMissed) QCOMPARE(QCoro::waitFor(_repo->submitLearnReview(QStringLiteral("volume"), 1, 2)).left, 1);
+        QVERIFY(_stub.command(QStringLiteral("session/clock"), Json{{"advance_sec", laterDays * 24 * 3600}}));
+        QCOMPARE(QCoro::waitFor(_repo->fetchLearnReview()).total, due);
+        QCOMPARE(QCoro::waitFor(_repo->fetchLearnCourse()).reviewDue, due);
+    }
+
+    // Each record names what it is: the trainee's row on the board by the trainee's name and tier
+    // (the app adds " · 你" itself), each built-in strategy by its own condition and examples, each
+    // pattern and the week's theme by the one pool size.
+    void recordsNameThemselves_data() {
+        QTest::addColumn<QString>("strategy");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("放量突破") << "builtin-turtle" << "收盘站上前 20 根最高价";
+        QTest::newRow("布林上轨突破") << "builtin-boll" << "收盘站上布林上轨（20 日，2 倍标准差）";
+    }
+    void recordsNameThemselves() {
+        QFETCH(QString, strategy);
+        QFETCH(QString, condition);
+        const StrategyExamples examples = QCoro::waitFor(_repo->strategyExamples(strategy));
+        QCOMPARE(examples.id, strategy);
+        QCOMPARE(examples.condition, condition);
+        QVERIFY(!examples.examples.isEmpty());
+
+        const Leaderboard board = QCoro::waitFor(_repo->leaderboard());
+        const auto mine =
+            std::find_if(board.rows.begin(), board.rows.end(), [](const LeaderRow& row) { return row.me; });
+        QVERIFY(mine != board.rows.end());
+        QCOMPARE(mine->name, QStringLiteral("微信用户"));
+        QCOMPARE(mine->tierLabel, std::optional(QCoro::waitFor(_repo->tier()).tier.label));
+
+        const TrainWeek week = QCoro::waitFor(_repo->fetchWeek());
+        QVERIFY(week.theme);
+        for (const TrainPattern& pattern : QCoro::waitFor(_repo->listPatterns())) {
+            if (!pattern.ready || !pattern.trainable) continue;
+            QVERIFY2(pattern.poolSize > 0, qPrintable(pattern.id));
+            if (pattern.id == week.theme->id) QCOMPARE(week.theme->poolSize, pattern.poolSize);
+        }
     }
 
     // A strategy's record counts the counted games played with it: none played leaves the figures

@@ -6,7 +6,9 @@
 // {"id", "status"} (a job under any id), "backtest/seed-runs" {"count"} (saved reports of done jobs).
 
 #include "stub_routes.h"
+#include "stub_sessions.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cmath>
 #include <map>
@@ -105,15 +107,15 @@ Json summaryOf(const Json& run) {
     return summary;
 }
 
-Json saveRun(const vl::stub::Routes& server, const StubJob& job) {
+// A report saved at `at`, on the server's clock; its time goes out in UTC, as the pages label it.
+Json saveRun(const vl::stub::Routes& server, const StubJob& job, const QDateTime& at) {
     BacktestStore& s = store();
     const int n = ++s.runCounter;
-    char savedAt[32];
-    std::snprintf(savedAt, sizeof savedAt, "2026-12-%02dT16:%02d:00+08:00", 1 + n % 28, n % 60);
+    const QString savedAt = at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QStringLiteral("+00:00");
     const Json report = reportOf(server, job);
     Json run{{"id", uuid(n)},
              {"source_job_id", job.id},
-             {"saved_at_utc", savedAt},
+             {"saved_at_utc", savedAt.toStdString()},
              {"entry_pattern", job.request.value("entry_pattern", "vol_break")},
              {"entry_name", n % 3 == 0 ? Json(nullptr) : Json("放量突破 #" + std::to_string(n))},
              {"market", "沪深 A 股"},
@@ -167,7 +169,7 @@ VL_STUB_ROUTES(backtest) {
         const auto it = store().jobs.find(jobId);
         if (it == store().jobs.end() || jobAnswer(server, it->second).value("status", "") != "done")
             return Reply::error(404, "没有这次已完成的回测");
-        return Reply::ok(summaryOf(saveRun(server, it->second)));
+        return Reply::ok(summaryOf(saveRun(server, it->second, vl::stub::sessionSimulator().now())));
     });
     server.get("/api/train/backtest-runs/:id", [](const Request& request) {
         const Json* run = findRun(request.param("id").toStdString());
@@ -195,14 +197,16 @@ VL_STUB_ROUTES(backtest) {
         return Reply::ok({{"job_id", job.id}});
     });
     server.onControl(QStringLiteral("backtest/seed-runs"), [&server](const Json& body) {
+        // Saved a minute apart, the last one now.
         const int count = body.value("count", 0);
+        const QDateTime now = vl::stub::sessionSimulator().now();
         Json ids = Json::array();
         for (int i = 0; i < count; ++i) {
             StubJob job;
             job.id = hex32(++store().jobCounter);
             job.doneAtOnce = true;
             store().jobs[job.id] = job;
-            ids.push_back(saveRun(server, job).value("id", ""));
+            ids.push_back(saveRun(server, job, now.addSecs(60 * (i + 1 - count))).value("id", ""));
         }
         return Reply::ok({{"ids", ids}});
     });

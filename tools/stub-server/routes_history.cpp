@@ -64,6 +64,19 @@ Reply historyPage(const Request& request) {
     return Reply::ok(data);
 }
 
+// A theme's pool is its pattern's, so the week card and the pattern chips name the same pool.
+void putThemePools(Json& week, const Json& patterns) {
+    for (const char* key : {"theme", "last"}) {
+        if (!week.contains(key) || !week[key].is_object()) continue;
+        Json& theme = week[key];
+        for (const Json& pattern : patterns.value("items", Json::array())) {
+            if (pattern.value("id", Json()) != theme.value("id", Json())) continue;
+            theme["pool_size"] = pattern.value("pool_size", 0);
+            theme["unit"] = pattern.value("unit", "");
+        }
+    }
+}
+
 }  // namespace
 
 VL_STUB_ROUTES(history) {
@@ -73,13 +86,15 @@ VL_STUB_ROUTES(history) {
     });
     server.fixture("GET", "/api/train/pool-facts", "train/pool_facts.json");
     server.get("/api/train/history", historyPage);
-    // The suggestion in the fixture's words; the swaps it counts are the asker's own of today.
+    // The suggestion from the asker's own latest games; the swaps it counts are its own of today.
     server.get("/api/train/suggestion", [&server](const Request& request) {
         if (variant == u"no-suggestion") return Reply::ok({{"kind", "none"}});
         Json data = server.loadFixture(QStringLiteral("train/suggestion.json"));
-        if (variant == u"resume-suggestion") data["kind"] = "resume";
         vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
-        data["today_swapped"] = sim.swapsOn(vl::stub::askerOf(request), sim.now().toLocalTime().date());
+        const vl::stub::Asker asker = vl::stub::askerOf(request);
+        vl::stub::putSuggestionFigures(data, sim.finishedGames(asker));
+        if (variant == u"resume-suggestion") data["kind"] = "resume";
+        data["today_swapped"] = sim.swapsOn(asker, vl::stub::traineeDay(sim.now()));
         return Reply::ok(data);
     });
     // The themes in the fixture's words; the week and the plays in it from the asker's own games.
@@ -87,7 +102,8 @@ VL_STUB_ROUTES(history) {
         if (variant == u"no-week") return Reply::error(500, "week is down");
         Json week = server.loadFixture(QStringLiteral("train/week.json"));
         vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
-        vl::stub::putWeekFigures(week, sim.finishedGames(vl::stub::askerOf(request)), sim.now().date());
+        vl::stub::putWeekFigures(week, sim.finishedGames(vl::stub::askerOf(request)), vl::stub::traineeDay(sim.now()));
+        putThemePools(week, server.loadFixture(QStringLiteral("train/patterns.json")));
         return Reply::ok(week);
     });
     server.onControl(QStringLiteral("history/seed"), [](const Json& body) {

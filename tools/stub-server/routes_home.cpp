@@ -48,16 +48,16 @@ void markPlayed(Json& question, const std::string& sessionId) {
 
 bool countedToday(const vl::stub::Asker& asker) {
     vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
-    const QDate today = sim.now().toLocalTime().date();
+    const QDate today = vl::stub::traineeDay(sim.now());
     for (const vl::stub::FinishedGame& game : sim.finishedGames(asker))
-        if (game.counted && game.finishedAt.toLocalTime().date() == today) return true;
+        if (game.counted && vl::stub::traineeDay(game.finishedAt) == today) return true;
     return false;
 }
 
-void rankMe(Json& question) {
+void rankMe(Json& question, const vl::stub::Asker& asker) {
     question["my_rank"] = 2;
     question["board"][1]["is_me"] = true;
-    question["board"][1]["nickname"] = "我";
+    question["board"][1]["nickname"] = asker.nickname().toStdString();
 }
 
 // Under "start" the question follows the trainee's own daily game: played once it is finished, and
@@ -71,12 +71,12 @@ Json daily(const Routes& server, const vl::stub::Asker& asker) {
     if (variant == u"crowd" || variant == u"ranked") markPlayed(question, "s-daily-1");
     if (own) markPlayed(question, own->sessionId.toStdString());
     if (countedToday(asker)) markPlayedToday(question);
-    if (variant == u"ranked" || (own && own->counted)) rankMe(question);
+    if (variant == u"ranked" || (own && own->counted)) rankMe(question, asker);
     return question;
 }
 
-// The usual profile tells the trainee's habits in the fixture's words, and counts its games, results
-// and net wins from the games themselves.
+// The usual profile keeps the fixture's words, and counts its games, results, net wins, habits and
+// swaps from the games themselves.
 Json profile(const Routes& server, const vl::stub::Asker& asker) {
     const QString& variant = variants().profile;
     if (variant == u"zero") return {{"games", 0}, {"enough", false}, {"min_games", 5}};
@@ -84,7 +84,10 @@ Json profile(const Routes& server, const vl::stub::Asker& asker) {
         return {{"games", 3}, {"enough", false}, {"min_games", 5}, {"overall", {{"avg_excess_pct", -1.234}, {"excess_games", 3}}}};
     if (variant == u"full") return server.loadFixture(QStringLiteral("profile/whole.json"));
     Json own = server.loadFixture(QStringLiteral("train/profile.json"));
-    vl::stub::putProfileFigures(own, vl::stub::sessionSimulator().finishedGames(asker));
+    vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
+    const QList<vl::stub::FinishedGame> games = sim.finishedGames(asker);
+    vl::stub::putProfileFigures(own, games);
+    vl::stub::putRedrawFigures(own["redraws"], sim.swapsOf(asker), games);
     return own;
 }
 
@@ -121,11 +124,14 @@ Json achievements(const Routes& server, const vl::stub::Asker& asker) {
     return book;
 }
 
+// The trainee's own row goes by its name and its own tier; the app marks it as the trainee's.
 Json leaderboard(const Routes& server, const vl::stub::Asker& asker) {
     vl::stub::SessionSim& sim = vl::stub::sessionSimulator();
     Json board = server.loadFixture(QStringLiteral("train/leaderboard.json"));
+    const Json identity{{"name", asker.nickname().toStdString()},
+                        {"tier", {{"label", tier(server, asker)["tier"].value("label", "")}}}};
     vl::stub::putBoardFigures(board, sim.finishedGames(asker), sim.now(),
-                              achievements(server, asker).value("earned", 0));
+                              achievements(server, asker).value("earned", 0), identity);
     return board;
 }
 

@@ -1,8 +1,10 @@
 // The learning API: the course recomputed from what was read, lessons per key from fixtures (404
-// for an unknown key), stored read marks, best scores and last attempts, and a review batch that
-// shrinks as it is answered.
+// for an unknown key), stored read marks, best scores and last attempts, and a review book: a quiz
+// question answered wrong enters it on the trainee's next day (as the quiz says), a review answered
+// right leaves it, and one answered wrong comes back the next day.
 
 #include "stub_routes.h"
+#include "stub_sessions.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -18,9 +20,15 @@ using vl::stub::Routes;
 
 namespace {
 
+// A question in the review book, due from its day on (an invalid day: due already).
+struct ReviewEntry {
+    Json item;
+    QDate from;
+};
+
 struct LearnState {
     std::map<std::string, Json> progress;  // lesson key -> progress object
-    Json due = Json::array();              // review items still due
+    std::vector<ReviewEntry> book;         // the review book, in the order questions entered it
     bool loaded = false;
 };
 
@@ -34,8 +42,42 @@ void ensureLoaded(const Routes& server) {
     if (s.loaded) return;
     const Json course = server.loadFixture(QStringLiteral("learn/course.json"));
     for (const auto& [key, value] : course["progress"].items()) s.progress[key] = value;
-    s.due = server.loadFixture(QStringLiteral("learn/review.json"))["items"];
+    for (const Json& item : server.loadFixture(QStringLiteral("learn/review.json"))["items"])
+        s.book.push_back({item, QDate()});
     s.loaded = true;
+}
+
+QDate today() {
+    return vl::stub::traineeDay(vl::stub::sessionSimulator().now());
+}
+
+bool dueToday(const ReviewEntry& entry) {
+    return !entry.from.isValid() || entry.from <= today();
+}
+
+// The questions due today, as the review batch lists them.
+Json dueItems() {
+    Json items = Json::array();
+    for (const ReviewEntry& entry : state().book)
+        if (dueToday(entry)) items.push_back(entry.item);
+    return items;
+}
+
+ReviewEntry* entryOf(const Json& lesson, const Json& index) {
+    for (ReviewEntry& entry : state().book)
+        if (entry.item["lesson"] == lesson && entry.item["index"] == index) return &entry;
+    return nullptr;
+}
+
+// A wrong answer: the question is due again tomorrow, once more wrong.
+void missed(const Json& item) {
+    const QDate tomorrow = today().addDays(1);
+    if (ReviewEntry* entry = entryOf(item["lesson"], item["index"])) {
+        entry->item["wrong_n"] = entry->item.value("wrong_n", 0) + 1;
+        entry->from = tomorrow;
+        return;
+    }
+    state().book.push_back({item, tomorrow});
 }
 
 Json progressOf(const std::string& key) {
@@ -72,7 +114,7 @@ Json course(const Routes& server) {
         }
     out["next"] = next;
     out["done"] = done;
-    out["review_due"] = state().due.size();
+    out["review_due"] = dueItems().size();
     return out;
 }
 
@@ -107,9 +149,9 @@ Reply quiz(const Routes& server, const Request& request) {
             ++correct;
             continue;
         }
-        state().due.push_back({{"lesson", lesson["key"]}, {"lesson_title", lesson["title"]}, {"index", i},
-                               {"question", questions[i]["q"]}, {"options", questions[i]["options"]},
-                               {"answer", questions[i]["answer"]}, {"why", questions[i]["why"]}, {"wrong_n", 1}});
+        missed({{"lesson", lesson["key"]}, {"lesson_title", lesson["title"]}, {"index", i},
+                {"question", questions[i]["q"]}, {"options", questions[i]["options"]},
+                {"answer", questions[i]["answer"]}, {"why", questions[i]["why"]}, {"wrong_n", 1}});
     }
     const std::string key = request.param("key").toStdString();
     Json progress = progressOf(key);
@@ -118,7 +160,8 @@ Reply quiz(const Routes& server, const Request& request) {
     progress["quiz_best"] = best;
     progress["quiz_total"] = total;
     // The server's stamps are UTC and carry no zone.
-    const QString at = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString at =
+        vl::stub::sessionSimulator().now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     progress["last_attempt"] = {{"picks", picks}, {"correct", correct}, {"total", total}, {"at", at.toStdString()}};
     state().progress[key] = progress;
     return Reply::ok({{"correct", correct}, {"total", total}, {"best", best}, {"progress", progress}});
@@ -126,16 +169,19 @@ Reply quiz(const Routes& server, const Request& request) {
 
 Reply reviewAnswer(const Request& request) {
     const Json body = request.json();
-    Json& due = state().due;
+    const Json lesson = body.is_object() ? body.value("lesson", Json()) : Json();
+    const Json index = body.is_object() ? body.value("index", Json()) : Json();
     bool correct = false;
-    for (size_t i = 0; i < due.size(); ++i) {
-        if (due[i]["lesson"] != body.value("lesson", Json()) || due[i]["index"] != body.value("index", Json())) continue;
-        correct = due[i]["answer"] == body.value("answer", Json());
-        // Right leaves the book; wrong comes back another day. Either way it is done for today.
-        due.erase(due.begin() + static_cast<long>(i));
-        break;
+    std::vector<ReviewEntry>& book = state().book;
+    if (ReviewEntry* entry = entryOf(lesson, index); entry && dueToday(*entry)) {
+        correct = entry->item["answer"] == body.value("answer", Json());
+        // Right leaves the book; wrong comes back tomorrow. Either way it is done for today.
+        if (correct)
+            book.erase(book.begin() + (entry - book.data()));
+        else
+            missed(entry->item);
     }
-    return Reply::ok({{"left", due.size()}, {"correct", correct}, {"answer", nullptr}, {"why", nullptr}});
+    return Reply::ok({{"left", dueItems().size()}, {"correct", correct}, {"answer", nullptr}, {"why", nullptr}});
 }
 
 }  // namespace
@@ -160,7 +206,8 @@ VL_STUB_ROUTES(learn) {
     });
     server.get("/api/train/learn/review", [&server](const Request&) {
         ensureLoaded(server);
-        return Reply::ok({{"total", state().due.size()}, {"items", state().due}});
+        const Json items = dueItems();
+        return Reply::ok({{"total", items.size()}, {"items", items}});
     });
     server.post("/api/train/learn/review", [&server](const Request& request) {
         ensureLoaded(server);

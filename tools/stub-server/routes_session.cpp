@@ -75,6 +75,12 @@ VL_STUB_ROUTES(session) {
         unauthorizedLeft = 0;
     });
     server.onIntercept(unauthorized);
+    // Whatever a trainee asks for after settling a game, other than a new game, means the game was
+    // settled in its hands (its reveal was read), not on the way to the next one.
+    server.onIntercept([](const Request& request) -> std::optional<Reply> {
+        if (request.method != "POST" || request.path != u"/api/train/sessions") sim.noteAsked(askerOf(request));
+        return std::nullopt;
+    });
     server.onControl(QStringLiteral("session/unauthorized"), [](const Json& body) {
         const Json times = body.value("times", Json(1));
         if (!times.is_number_integer() || times.get<int>() < 1) return Reply::error(422, "times 要是正整数");

@@ -1,6 +1,6 @@
 // The strategy API as a small store: the list starts from a fixture, and create, patch and
-// archive change it until the next reset. Examples differ per strategy: the built-in ones come
-// with their ruler, the fixture's own strategy with a ruler that cannot be drawn, and strategies
+// archive change it until the next reset. Examples differ per strategy: each built-in one comes
+// with its own condition, examples and ruler, the fixture's own strategy with a ruler that cannot be drawn, and strategies
 // made here with their condition and no examples yet. Every answer names its strategy. A strategy's
 // record counts the asker's own games played with it.
 
@@ -40,16 +40,33 @@ void applyDraft(Json& item, const Json& body) {
         if (body.is_object() && body.contains(key)) item[key] = body[key];
 }
 
+// A built-in strategy's own examples: the first one's in the examples fixture, every other one's in
+// a fixture named after it; null for one without.
+Json ownExamples(const vl::stub::Routes& server, const std::string& id) {
+    if (id == "builtin-turtle") return server.loadFixture("train/strategy_examples.json");
+    try {
+        return server.loadFixture(QStringLiteral("train/strategy_examples_%1.json").arg(QString::fromStdString(id)));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 Json examplesOf(const vl::stub::Routes& server, const std::string& id, const Json* item) {
     const Json strategy{{"id", id}, {"name", item ? item->value("name", "") : ""}};
-    Json out = server.loadFixture("train/strategy_examples.json");
-    out["strategy"] = strategy;
     if (id == "s-demo-7") {
+        Json out = server.loadFixture("train/strategy_examples.json");
+        out["strategy"] = strategy;
         out["ruler"] = Json{{"bars", Json::array({Json{{"c", 10.2}}})}, {"entry_i", 0}};
         return out;
     }
-    if (item && item->value("source", "") == "builtin") return out;
-    // A strategy of the trainee's own: a condition and a note, no examples yet.
+    if (item && item->value("source", "") == "builtin") {
+        if (Json out = ownExamples(server, id); out.is_object()) {
+            out["strategy"] = strategy;
+            return out;
+        }
+    }
+    // A strategy of the trainee's own, or a built-in one never found in history: a condition and a
+    // note, no examples yet.
     return Json{{"strategy", strategy}, {"cond", item ? item->value("memo", "") : ""}, {"note", "这套规则还没在历史上找到例子"},
                 {"examples", Json::array()}};
 }

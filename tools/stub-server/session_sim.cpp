@@ -54,6 +54,18 @@ QDateTime openedAt() {
     return QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
 }
 
+// The bar before `row` rose and fell back on heavy volume: an upper shadow at least twice its body
+// and 40 % of its range, on more than 1.5 times the volume of the five bars before it.
+bool chasedAHigh(const PriceTrack& track, int row) {
+    const SimBar bar = track.bar(row - 1);
+    const double range = bar.high - bar.low, body = std::fabs(bar.close - bar.open);
+    const double shadow = bar.high - std::max(bar.open, bar.close);
+    if (range <= 0 || shadow < 2 * body || shadow < 0.4 * range) return false;
+    double volume = 0;
+    for (int back = 2; back <= 6; ++back) volume += track.bar(row - back).volume;
+    return bar.volume > 1.5 * volume / 5;
+}
+
 }  // namespace
 
 void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, const SimJson& patterns,
@@ -106,6 +118,8 @@ void SessionSim::reset() {
     _games.clear();
     _wallets.clear();
     _swaps.clear();
+    _inHand.clear();
+    _justSettled.clear();
     _next = 1;
     _redraws = 0;
     _dealing = _startDealing;
@@ -125,6 +139,12 @@ SessionSim::Session* SessionSim::find(const Asker& asker, const QString& id) {
     QHash<QString, Session>& games = gamesOf(asker.owner());
     const auto it = games.find(id);
     return it == games.end() ? nullptr : &*it;
+}
+
+SessionSim::Session* SessionSim::pickUp(const Asker& asker, const QString& id) {
+    Session* s = find(asker, id);
+    if (s) _inHand[s->owner] = s->id;
+    return s;
 }
 
 SessionSim::Session& SessionSim::enter(const QString& owner, const QString& id, Session s, int order) {
@@ -198,12 +218,13 @@ std::optional<double> SessionSim::liquidationPrice(const Session& s) {
 }
 
 QString SessionSim::statusOf(const Session& s) {
+    if (s.swapped) return QStringLiteral("swapped");
     if (s.finished) return QStringLiteral("finished");
     return s.abandoned ? QStringLiteral("abandoned") : QStringLiteral("active");
 }
 
 bool SessionSim::counts(const Session& s) {
-    if (s.replayOf || s.custom) return false;
+    if (s.replayOf || s.custom || s.swapped) return false;
     if (!s.daily) return true;
     const bool ordered = std::any_of(s.fills.begin(), s.fills.end(), [](const SimJson& f) { return f.value("kind", std::string()) == "manual"; });
     return ordered || s.cursor >= s.track.total() - 1;
@@ -289,7 +310,7 @@ SimJson SessionSim::viewOf(const Session& s) const {
                  {"qty", s.qty},
                  {"avg_cost", std::round(s.avgCost * 10000) / 10000},
                  {"sellable", sellable(s)},
-                 {"max_buy_qty", s.finished || s.abandoned ? 0 : maxOpenQty(s)},
+                 {"max_buy_qty", going(s) ? maxOpenQty(s) : 0},
                  {"lot_size", s.rules.lotSize},
                  {"equity", round2(equity)},
                  {"last_close", last},
@@ -444,18 +465,38 @@ SimAnswer SessionSim::open(const Asker& asker, const SimJson& body) {
         resumed = newest(owner, [&](const Session& s) {
             return !s.daily && going(s) && !s.archived && s.rules.mode == mode->mode;
         });
-    if (resumed) return SimAnswer::ok(viewOf(*find(asker, *resumed)));
+    if (resumed) return SimAnswer::ok(viewOf(*pickUp(asker, *resumed)));
     Session s = fresh(*mode, body);
     seed(s, body);
     if (flag(body, "redraw")) {
         s.redraws = ++_redraws;
-        _swaps[owner] << now();
+        swapAway(owner);
     }
-    return SimAnswer::ok(viewOf(enterNew(owner, s)));
+    const Session& entered = enterNew(owner, s);
+    _inHand[owner] = entered.id;
+    return SimAnswer::ok(viewOf(entered));
+}
+
+// The game in hand is swapped when it is still going, or when the owner's last request settled it:
+// the app settles a played game and draws the next one at once. A game the trainee settled and then
+// looked at (its reveal reads the review, the lists refetch) is not swapped by the next one. A
+// swapped game pays nothing: its payment leaves the wallet.
+bool SessionSim::swapAway(const QString& owner) {
+    const QString id = _inHand.value(owner);
+    const bool settledJustNow = _justSettled.take(owner) == id;
+    const auto games = _games.find(owner);
+    if (id.isEmpty() || games == _games.end() || !games->contains(id)) return false;
+    Session& s = (*games)[id];
+    if (s.swapped || !(going(s) || (s.finished && settledJustNow))) return false;
+    s.swapped = true;
+    s.awards = SimJson::object();
+    _wallets[owner].removeIf([&s](const WalletEntry& entry) { return entry.bizId == s.id; });
+    _swaps[owner] << Swap{now(), s.startedAt.secsTo(now())};
+    return true;
 }
 
 SimAnswer SessionSim::get(const Asker& asker, const QString& id) {
-    const Session* s = find(asker, id);
+    const Session* s = pickUp(asker, id);
     return s ? SimAnswer::ok(viewOf(*s)) : missing();
 }
 
@@ -464,7 +505,7 @@ SimAnswer SessionSim::remove(const Asker& asker, const QString& id) {
 }
 
 SimAnswer SessionSim::step(const Asker& asker, const QString& id, const SimJson& body) {
-    Session* s = find(asker, id);
+    Session* s = pickUp(asker, id);
     return s ? stepped(*s, body) : missing();
 }
 
@@ -564,7 +605,7 @@ void SessionSim::checkLiquidation(Session& s, int row) const {
 }
 
 SimAnswer SessionSim::order(const Asker& asker, const QString& id, const SimJson& body) {
-    Session* s = find(asker, id);
+    Session* s = pickUp(asker, id);
     return s ? ordered(*s, body) : missing();
 }
 
@@ -609,7 +650,7 @@ SimAnswer SessionSim::ordered(Session& s, const SimJson& body) const {
 }
 
 SimAnswer SessionSim::bracket(const Asker& asker, const QString& id, const SimJson& body) {
-    Session* found = find(asker, id);
+    Session* found = pickUp(asker, id);
     if (!found) return missing();
     Session& s = *found;
     if (!going(s)) return SimAnswer::refused(422, rule("这一局已经结束", "finished"));
@@ -627,15 +668,19 @@ SimAnswer SessionSim::bracket(const Asker& asker, const QString& id, const SimJs
         return SimAnswer::refused(422, rule("止盈价要在现价的盈利一侧", "bracket"));
     s.takeProfit = take;
     s.stopLoss = stop;
+    s.stopSet = s.stopSet || stop.has_value();
     return SimAnswer::ok(viewOf(s));
 }
 
 // Finishing settles the game once: its rewards and the game before on the same instrument are
-// fixed then; finishing it again changes nothing.
+// fixed then; finishing it again, or a game swapped away, changes nothing.
 SimAnswer SessionSim::finish(const Asker& asker, const QString& id) {
-    Session* s = find(asker, id);
+    Session* s = pickUp(asker, id);
     if (!s) return missing();
-    settle(*s, now());
+    if (!s->finished && !s->swapped) {
+        settle(*s, now());
+        _justSettled[s->owner] = s->id;
+    }
     return SimAnswer::ok(viewOf(*s));
 }
 
@@ -650,7 +695,9 @@ SimAnswer SessionSim::replay(const Asker& asker, const QString& id) {
     s.daily = false;
     s.replayOf = id;
     s.seen = true;
-    return SimAnswer::ok(viewOf(enterNew(asker.owner(), s)));
+    const Session& entered = enterNew(asker.owner(), s);
+    _inHand[entered.owner] = entered.id;
+    return SimAnswer::ok(viewOf(entered));
 }
 
 SimAnswer SessionSim::saveNote(const Asker& asker, const QString& id, const SimJson& body) {
@@ -808,6 +855,8 @@ SimJson SessionSim::historyRows(const Asker& asker) {
         if (s->finished) row["finished_at"] = stamp(s->finishedAt);
         for (const char* key : {"pattern_name", "score", "ts_code", "display_name", "note"})
             if (view.contains(key) && !view[key].is_null()) row[key] = view[key];
+        // A swapped game has no result to list: it was left, not played out.
+        if (s->swapped) row.erase("score");
         rows.push_back(row);
     }
     return rows;
@@ -816,7 +865,7 @@ SimJson SessionSim::historyRows(const Asker& asker) {
 std::optional<DailyPlay> SessionSim::dailyPlay(const Asker& asker) {
     gamesOf(asker.owner());
     const std::optional<QString> id =
-        newest(asker.owner(), [](const Session& s) { return s.daily && s.finished; });
+        newest(asker.owner(), [](const Session& s) { return s.daily && s.finished && !s.swapped; });
     if (!id) return std::nullopt;
     return DailyPlay{*id, counts(*find(asker, *id))};
 }
@@ -859,6 +908,7 @@ FinishedGame SessionSim::finishedGameOf(const Session& s) const {
     g.market = s.rules.market;
     g.daily = s.daily;
     g.counted = counts(s);
+    g.swapped = s.swapped;
     g.compared = s.cursor > 0;
     g.returnPct = score.value("return_pct", 0.0);
     g.holdReturnPct = score.value("benchmark_return_pct", 0.0);
@@ -886,13 +936,16 @@ FinishedGame SessionSim::finishedGameOf(const Session& s) const {
     g.stopsCut = int(stops.size());
     g.holdingDays = ledger.holdingDays;
     g.maxDrawdownPct = ledger.maxDrawdownPct;
+    for (const LedgerTrip& t : ledger.trips)
+        if (!t.seeded) g.trades << HeldTrade{t.closeI - t.openI, t.pnl > 0, chasedAHigh(s.track, t.openI)};
+    g.stopSet = s.stopSet;
     return g;
 }
 
 int SessionSim::swapsOn(const Asker& asker, const QDate& day) const {
-    const QList<QDateTime> swaps = _swaps.value(asker.owner());
+    const QList<Swap> swaps = _swaps.value(asker.owner());
     return int(std::count_if(swaps.begin(), swaps.end(),
-                             [&day](const QDateTime& at) { return at.toLocalTime().date() == day; }));
+                             [&day](const Swap& swap) { return traineeDay(swap.at) == day; }));
 }
 
 QList<WalletEntry> SessionSim::walletEntries(const Asker& asker) {

@@ -66,6 +66,9 @@ struct Asker {
     QString owner() const {
         return user.isEmpty() ? QStringLiteral("guest:") + guest : QStringLiteral("user:") + user;
     }
+    // The name boards show: a WeChat sign-in without a shared profile is "微信用户"; a guest has none
+    // of its own.
+    QString nickname() const { return user.isEmpty() ? QStringLiteral("游客") : QStringLiteral("微信用户"); }
 };
 
 // A finished daily-question game.
@@ -126,8 +129,13 @@ public:
     QList<FinishedGame> finishedGames(const Asker& asker);
     // What the asker's wallet received: the opening grant, then a payment per counted game.
     QList<WalletEntry> walletEntries(const Asker& asker);
-    // How many games the asker swapped for another (opened with "redraw") on the local `day`.
+    // How many games the asker swapped for another on the trainee's `day` (traineeDay).
     int swapsOn(const Asker& asker, const QDate& day) const;
+    // Every swap the asker made, oldest first.
+    QList<Swap> swapsOf(const Asker& asker) const { return _swaps.value(asker.owner()); }
+    // The asker asked for something other than a new game: a game it settled has been in its hands
+    // since, so the next redraw does not swap it away.
+    void noteAsked(const Asker& asker) { _justSettled.remove(asker.owner()); }
 
 private:
     struct Session {
@@ -141,6 +149,7 @@ private:
         int cursor = 0;
         bool finished = false;
         bool abandoned = false;  // left before its end without being settled
+        bool swapped = false;    // replaced by a redraw while it was being played: never counted
         double cash = kInitialCash;
         double startEquity = kInitialCash;
         qint64 qty = 0;
@@ -149,6 +158,7 @@ private:
         SimJson fills = SimJson::array();
         std::optional<double> takeProfit;
         std::optional<double> stopLoss;
+        bool stopSet = false;  // a stop level was set at some point
         SimJson note;
         bool archived = false;
         bool daily = false;
@@ -171,6 +181,11 @@ private:
     // The owner's games, with its past games played into them on first use.
     QHash<QString, Session>& gamesOf(const QString& owner);
     Session* find(const Asker& asker, const QString& id);
+    // `find` for a call that plays the game: it becomes the game in the asker's hands.
+    Session* pickUp(const Asker& asker, const QString& id);
+    // A redraw swaps the owner's game in hand away when that game is still being played; answers
+    // whether it did.
+    bool swapAway(const QString& owner);
     void playPast(const QString& owner, const PastGame& game, int order);
     Session& enter(const QString& owner, const QString& id, Session s, int order);
     // A game played here, named by the next number, which also places it after every game before.
@@ -207,7 +222,7 @@ private:
     static int shownBars(const Session& s);
     static QString statusOf(const Session& s);
     // Neither settled nor given up: it can be stepped, traded and resumed.
-    static bool going(const Session& s) { return !s.finished && !s.abandoned; }
+    static bool going(const Session& s) { return !s.finished && !s.abandoned && !s.swapped; }
     static bool leveraged(const Session& s) { return s.rules.maxLeverage > 1; }
     static double tickOf(const Session& s) { return s.track.instrument().tick; }
     static double equityOf(const Session& s);
@@ -235,7 +250,9 @@ private:
     QHash<QString, QHash<QString, Session>> _games;  // by owner, then by id
     QList<PastGame> _pastGames;
     QHash<QString, QList<WalletEntry>> _wallets;  // by owner
-    QHash<QString, QList<QDateTime>> _swaps;      // by owner: when each swap was made
+    QHash<QString, QList<Swap>> _swaps;           // by owner, oldest first
+    QHash<QString, QString> _inHand;              // by owner: the game its last game call played
+    QHash<QString, QString> _justSettled;         // by owner: the game its last request settled
     QList<SimMode> _modes;
     SimJson _strategies = SimJson::array();
     SimJson _patterns = SimJson::array();

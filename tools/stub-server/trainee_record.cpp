@@ -92,15 +92,22 @@ std::optional<double> winShareOf(const QList<FinishedGame>& games) {
     return double(won) / double(games.size());
 }
 
+// The Wilson interval at 95 % of a share `p` of `n`.
+std::pair<double, double> wilsonInterval(double p, double n) {
+    const double z2 = 1.96 * 1.96;
+    const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+    const double half = 1.96 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / (1 + z2 / n);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
 // The share of games that made money, with its Wilson interval at 95 %; nothing without games.
 void putWinRate(SimJson& into, const QList<FinishedGame>& games) {
     if (games.isEmpty()) return;
-    const double n = double(games.size()), p = *winShareOf(games), z2 = 1.96 * 1.96;
-    const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
-    const double half = 1.96 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n)) / (1 + z2 / n);
+    const double p = *winShareOf(games);
+    const auto [lo, hi] = wilsonInterval(p, double(games.size()));
     into["win_rate"] = round4(p);
-    into["win_rate_lo"] = round4(std::max(0.0, centre - half));
-    into["win_rate_hi"] = round4(std::min(1.0, centre + half));
+    into["win_rate_lo"] = round4(lo);
+    into["win_rate_hi"] = round4(hi);
 }
 
 SimJson overallOf(const QList<FinishedGame>& games) {
@@ -371,6 +378,11 @@ int netForLevel(int level) {
 
 }  // namespace
 
+QDate traineeDay(const QDateTime& at) {
+    constexpr qint64 kMarketOffsetSec = 8 * 3600;
+    return at.toUTC().addSecs(kMarketOffsetSec).date();
+}
+
 SimJson walletOf(const QList<WalletEntry>& entries, int limit) {
     SimJson log = SimJson::array();
     int balance = 0;
@@ -404,6 +416,128 @@ void putProfileFigures(SimJson& profile, const QList<FinishedGame>& finished) {
     profile["question_split"] = splitOf(games);
     putImprovement(profile["improvement"], games);
     profile["ops"] = SimJson{{"cards", SimJson::array({opensCard(games), sidesCard(games)})}};
+    if (profile.contains("habits")) putHabitFigures(profile["habits"], games);
+}
+
+namespace {
+
+QList<HeldTrade> tradesOf(const QList<FinishedGame>& games) {
+    QList<HeldTrade> out;
+    for (const FinishedGame& g : games) out += g.trades;
+    return out;
+}
+
+std::string percentText(double share) {
+    return QString::number(std::round(share * 100)).toStdString() + "%";
+}
+
+// Opening the bar after a long upper shadow on heavy volume: how often, and how often it lost.
+void putChaseHabit(SimJson& habit, const QList<FinishedGame>& games) {
+    constexpr int kEnough = 5;
+    int n = 0, lost = 0;
+    for (const HeldTrade& t : tradesOf(games)) {
+        if (!t.chased) continue;
+        ++n;
+        lost += t.won ? 0 : 1;
+    }
+    habit["sample"] = n;
+    habit["unit"] = "笔";
+    habit["detail"] = n == 0 ? std::string("还没在放量长上影的第二天追进去过")
+                             : QStringLiteral("放量长上影之后的第二天开仓 %1 次，%2 次亏").arg(n).arg(lost).toStdString();
+    const bool warn = n >= kEnough && lost * 2 > n;
+    habit["verdict"] = n < kEnough ? "thin" : warn ? "warn" : "good";
+    if (!warn) habit.erase("headline");
+    if (habit.contains("drill") && habit["drill"].is_object())
+        habit["drill"]["why"] = n == 0 ? std::string("认清长上影，就不会追在冲高回落的第二天")
+                                       : QStringLiteral("这类单子 %1 笔里亏了 %2 笔").arg(n).arg(lost).toStdString();
+    if (n == 0) {
+        habit.erase("evidence");
+        return;
+    }
+    const auto [lo, hi] = wilsonInterval(double(lost) / n, n);
+    SimJson& evidence = habit["evidence"];
+    evidence["hits"] = lost;
+    evidence["n"] = n;
+    evidence["lo"] = round2(lo);
+    evidence["hi"] = round2(hi);
+    evidence["range_text"] = percentText(lo) + "~" + percentText(hi);
+}
+
+// How long winning and losing trades were held, in the histogram's bins; the sample is the games
+// that closed a trade.
+void putHoldHabit(SimJson& habit, const QList<FinishedGame>& games) {
+    habit["sample"] = std::count_if(games.begin(), games.end(), [](const FinishedGame& g) { return !g.trades.isEmpty(); });
+    QList<double> won, lost;
+    int bins[4][2] = {};
+    for (const HeldTrade& t : tradesOf(games)) {
+        (t.won ? won : lost) << t.bars;
+        ++bins[t.bars <= 2 ? 0 : t.bars <= 5 ? 1 : t.bars <= 10 ? 2 : 3][t.won ? 0 : 1];
+    }
+    SimJson& evidence = habit["evidence"];
+    if (evidence.is_object() && evidence["bins"].is_array()) {
+        for (std::size_t i = 0; i < evidence["bins"].size() && i < 4; ++i) {
+            SimJson& bin = evidence["bins"][i];
+            bin["a"] = bins[i][0];
+            bin["b"] = bins[i][1];
+            bin["text"] = std::to_string(bins[i][0]) + " / " + std::to_string(bins[i][1]);
+        }
+    }
+    if (won.isEmpty() || lost.isEmpty()) {
+        habit["verdict"] = "thin";
+        habit["detail"] = "赚钱的单和亏钱的单还凑不齐，比不出拿多久";
+        return;
+    }
+    const double winBars = *meanOf(won), lossBars = *meanOf(lost);
+    habit["verdict"] = winBars > lossBars ? "good" : "warn";
+    habit["detail"] = QStringLiteral("盈利单平均拿了 %1 根，比亏损单%2")
+                          .arg(round1(winBars))
+                          .arg(winBars > lossBars ? QStringLiteral("多") : QStringLiteral("少"))
+                          .toStdString();
+}
+
+// The games that set a stop level, towards the evidence's number needed to judge.
+void putStopHabit(SimJson& habit, const QList<FinishedGame>& games) {
+    const int have = int(std::count_if(games.begin(), games.end(), [](const FinishedGame& g) { return g.stopSet; }));
+    SimJson& evidence = habit["evidence"];
+    const int need = evidence.is_object() ? evidence.value("need", 5) : 5;
+    habit["sample"] = have;
+    if (have >= need) {
+        habit["verdict"] = "good";
+        habit["detail"] = QStringLiteral("%1 局设了止损").arg(have).toStdString();
+        habit.erase("evidence");
+        return;
+    }
+    habit["verdict"] = "thin";
+    habit["detail"] = "设过止损的局还太少";
+    evidence["have"] = have;
+    evidence["label"] = QStringLiteral("再设 %1 局止损就能判断").arg(need - have).toStdString();
+}
+
+}  // namespace
+
+void putHabitFigures(SimJson& habits, const QList<FinishedGame>& finished) {
+    if (!habits.is_array()) return;
+    const QList<FinishedGame> games = countedOf(finished);
+    for (SimJson& habit : habits) {
+        const std::string id = habit.value("id", std::string());
+        if (id == "chase_high") putChaseHabit(habit, games);
+        if (id == "hold_winner") putHoldHabit(habit, games);
+        if (id == "stop_loss") putStopHabit(habit, games);
+    }
+}
+
+void putRedrawFigures(SimJson& redraws, const QList<Swap>& swaps, const QList<FinishedGame>& games) {
+    if (!redraws.is_object()) redraws = SimJson::object();
+    const SimJson fastSec = redraws.value("fast_sec", SimJson());
+    const auto fast = fastSec.is_number() ? std::count_if(swaps.begin(), swaps.end(),
+                                                          [limit = fastSec.get<qint64>()](const Swap& swap) {
+                                                              return swap.staySec < limit;
+                                                          })
+                                          : 0;
+    redraws["total"] = swaps.size();
+    redraws["swapped"] = swaps.size();
+    redraws["fast"] = fast;
+    redraws["played"] = countedOf(games).size();
 }
 
 void putTierFigures(SimJson& tier, const QList<FinishedGame>& finished) {
@@ -436,7 +570,7 @@ SimJson tierChangeOf(const SimJson& tier, const QList<FinishedGame>& before,
 }
 
 void putBoardFigures(SimJson& board, const QList<FinishedGame>& finished, const QDateTime& now,
-                     int achievements) {
+                     int achievements, const SimJson& identity) {
     const QDateTime since = now.addDays(-board.value("window_days", 30));
     QList<FinishedGame> games;
     for (const FinishedGame& g : countedOf(finished))
@@ -450,6 +584,7 @@ void putBoardFigures(SimJson& board, const QList<FinishedGame>& finished, const 
         row["net_wins"] = net;
         row["avg_excess_pct"] = round2(meanOf(excesses(games)).value_or(0));
         row["achievements"] = achievements;
+        row.update(identity);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const SimJson& a, const SimJson& b) {
         if (a.value("net_wins", 0) != b.value("net_wins", 0))
@@ -486,7 +621,7 @@ SimJson bucketOf(const QString& key, const QList<FinishedGame>& games, int minGa
 SimJson bucketsBy(const QList<FinishedGame>& games, int minGames, QString (*keyOf)(const QDate&)) {
     SimJson buckets = SimJson::array();
     for (const Group& group :
-         groupsOf(games, [keyOf](const FinishedGame& g) { return keyOf(g.finishedAt.date()); }))
+         groupsOf(games, [keyOf](const FinishedGame& g) { return keyOf(traineeDay(g.finishedAt)); }))
         buckets.push_back(bucketOf(group.key, group.games, minGames));
     return buckets;
 }
@@ -581,7 +716,7 @@ namespace {
 SimJson playsIn(const QList<FinishedGame>& games, const QString& week) {
     int played = 0, beat = 0;
     for (const FinishedGame& g : games) {
-        if (weekOf(g.finishedAt.date()) != week) continue;
+        if (weekOf(traineeDay(g.finishedAt)) != week) continue;
         ++played;
         beat += g.beat ? 1 : 0;
     }
@@ -622,6 +757,27 @@ void putWeekFigures(SimJson& week, const QList<FinishedGame>& finished, const QD
     if (!week.value("last", SimJson()).is_object()) return;
     week["last"]["week"] = before.toStdString();
     week["last"]["mine"] = playsIn(games, before);
+}
+
+void putSuggestionFigures(SimJson& suggestion, const QList<FinishedGame>& finished) {
+    constexpr qsizetype kRecent = 10;
+    const QList<FinishedGame> counted = countedOf(finished);
+    QList<FinishedGame> lost;
+    for (const FinishedGame& g : counted.mid(std::max<qsizetype>(0, counted.size() - kRecent)))
+        if (g.compared && !g.beat) lost << g;
+    const QList<Group> byPattern = largestFirst(groupsOf(lost, patternOf));
+    if (byPattern.isEmpty()) {
+        suggestion["reason"] =
+            QStringLiteral("最近 10 局里你跑输一直拿着 %1 次，先练练这个形态").arg(lost.size()).toStdString();
+        return;
+    }
+    const Group& worst = byPattern.first();
+    const FinishedGame& last = worst.games.last();
+    suggestion["kind"] = "pattern";
+    suggestion["title"] = QStringLiteral("今天练「%1」").arg(last.patternName).toStdString();
+    suggestion["reason"] =
+        QStringLiteral("最近 10 局里这个形态你跑输一直拿着 %1 次").arg(worst.games.size()).toStdString();
+    suggestion["action"] = SimJson{{"mode", last.mode.toStdString()}, {"pattern", worst.key.toStdString()}};
 }
 
 void putStrategyFigures(SimJson& book, const QList<FinishedGame>& finished) {

@@ -15,6 +15,18 @@ namespace vl::stub {
 
 using SimJson = nlohmann::ordered_json;
 
+// The trainee's day of `at`: the date in UTC+8, the market's zone. Days, weeks and months of the
+// record, today's swaps and the streak all follow it, whatever zone the server runs in.
+QDate traineeDay(const QDateTime& at);
+
+// A round trip the trainee closed: how many bars it was held, whether it made money, and whether it
+// was opened the bar after a long upper shadow on heavy volume (a chase of a high that failed).
+struct HeldTrade {
+    int bars = 0;
+    bool won = false;
+    bool chased = false;
+};
+
 // A finished game as the trainee's record counts it.
 struct FinishedGame {
     QString id;
@@ -23,6 +35,7 @@ struct FinishedGame {
     Market market = Market::shares;
     bool daily = false;
     bool counted = false;   // scored: it counts for the profile, the tier and the board
+    bool swapped = false;   // settled by a swap for another game: played, never counted
     bool compared = false;  // it played a bar, so holding the instrument gives a result to compare
     double returnPct = 0;
     double holdReturnPct = 0;
@@ -42,6 +55,14 @@ struct FinishedGame {
     int stopsCut = 0;         // stop levels that closed a position at a loss
     int holdingDays = 0;
     double maxDrawdownPct = 0;  // 0 or below
+    QList<HeldTrade> trades;    // the trainee's own closed round trips, a seeded position's aside
+    bool stopSet = false;       // a stop level was set during the game
+};
+
+// A redraw that replaced a game still being played: when, and how long that game had been in play.
+struct Swap {
+    QDateTime at;
+    qint64 staySec = 0;
 };
 
 // One payment into the wallet.
@@ -60,8 +81,15 @@ SimJson walletOf(const QList<WalletEntry>& entries, int limit);
 // The profile's figures over `games` (oldest first): games, enough, the overall block, the trend of
 // net wins, the rows by mode and by pattern, the skill table, the games of each family, the
 // daily-question split, the comparison of early and recent games (overall, by pattern and by mode),
-// the next step's games and excess, and the ops cards. They replace those members of `profile`.
+// the next step's games and excess, the ops cards and the habits it has. They replace those members
+// of `profile`.
 void putProfileFigures(SimJson& profile, const QList<FinishedGame>& games);
+// The habits (chasing a failed high, holding winners, setting stops) in `habits`, by their ids, from
+// the counted games' own trades and stops: each habit's sample, verdict, detail and evidence.
+void putHabitFigures(SimJson& habits, const QList<FinishedGame>& games);
+// The redraw block: the trainee's swaps, the ones made within the block's `fast_sec` of the game's
+// start, and the games played through (the counted ones).
+void putRedrawFigures(SimJson& redraws, const QList<Swap>& swaps, const QList<FinishedGame>& games);
 // The tier's games, the window of the latest 20 games with their net wins, the tier those net wins
 // reach and the next one, onto `tier` (whose "tiers" name them).
 void putTierFigures(SimJson& tier, const QList<FinishedGame>& games);
@@ -70,10 +98,10 @@ void putTierFigures(SimJson& tier, const QList<FinishedGame>& games);
 SimJson tierChangeOf(const SimJson& tier, const QList<FinishedGame>& before,
                      const QList<FinishedGame>& after);
 // The trainee's standing on the board over its window of days up to `now`, in its own row (with its
-// `achievements` earned) and in "me", with the rows ranked again by net wins (then by the average
-// excess).
+// `achievements` earned, and `identity`'s members, its name and tier) and in "me", with the rows
+// ranked again by net wins (then by the average excess).
 void putBoardFigures(SimJson& board, const QList<FinishedGame>& games, const QDateTime& now,
-                     int achievements);
+                     int achievements, const SimJson& identity);
 // The report's counts: scored and all games, the weeks and months, the costs, the split, and the
 // mode × pattern matrix and the skill table of the games that practised a pattern.
 void putReportFigures(SimJson& report, const QList<FinishedGame>& games);
@@ -81,6 +109,10 @@ void putReportFigures(SimJson& report, const QList<FinishedGame>& games);
 // before: the counted games finished in each, and how many of them beat holding. The themes keep
 // the words they come with.
 void putWeekFigures(SimJson& week, const QList<FinishedGame>& games, const QDate& today);
+// Today's suggestion over the trainee's latest 10 counted games: the pattern that lost to holding
+// most often among them, with how often; without one, the suggestion's own pattern, with how often
+// those games lost to holding.
+void putSuggestionFigures(SimJson& suggestion, const QList<FinishedGame>& games);
 // Each strategy's record in `book` ({"strategy_min_n", "items"}) over the counted games played
 // with it: games, wins, and, once it has the book's least number of games, its rates and excess.
 // A strategy never played and without a record stays without one.
