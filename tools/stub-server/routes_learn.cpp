@@ -42,8 +42,8 @@ void ensureLoaded(const Routes& server) {
     if (s.loaded) return;
     const Json course = server.loadFixture(QStringLiteral("learn/course.json"));
     for (const auto& [key, value] : course["progress"].items()) s.progress[key] = value;
-    for (const Json& item : server.loadFixture(QStringLiteral("learn/review.json"))["items"])
-        s.book.push_back({item, QDate()});
+    const Json review = server.loadFixture(QStringLiteral("learn/review.json"));
+    for (const Json& item : review["items"]) s.book.push_back({item, QDate()});
     s.loaded = true;
 }
 
