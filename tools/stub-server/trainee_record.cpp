@@ -450,12 +450,15 @@ void putChaseHabit(SimJson& habit, const QList<FinishedGame>& games) {
     if (habit.contains("drill") && habit["drill"].is_object())
         habit["drill"]["why"] = n == 0 ? std::string("认清长上影，就不会追在冲高回落的第二天")
                                        : QStringLiteral("这类单子 %1 笔里亏了 %2 笔").arg(n).arg(lost).toStdString();
-    if (n == 0) {
-        habit.erase("evidence");
+    if (n < kEnough) {
+        // Too few to give a rate: how far the sample has come.
+        habit["evidence"] = SimJson{{"type", "progress"}, {"have", n}, {"need", kEnough}, {"unit", "笔"},
+                                    {"label", QStringLiteral("这类开仓满 %1 笔才能判断").arg(kEnough).toStdString()}};
         return;
     }
     const auto [lo, hi] = wilsonInterval(double(lost) / n, n);
     SimJson& evidence = habit["evidence"];
+    evidence["type"] = "rate";
     evidence["hits"] = lost;
     evidence["n"] = n;
     evidence["lo"] = round2(lo);
@@ -501,15 +504,15 @@ void putStopHabit(SimJson& habit, const QList<FinishedGame>& games) {
     SimJson& evidence = habit["evidence"];
     const int need = evidence.is_object() ? evidence.value("need", 5) : 5;
     habit["sample"] = have;
+    evidence["have"] = have;
     if (have >= need) {
         habit["verdict"] = "good";
         habit["detail"] = QStringLiteral("%1 局设了止损").arg(have).toStdString();
-        habit.erase("evidence");
+        evidence["label"] = "设过止损的局够判断了";
         return;
     }
     habit["verdict"] = "thin";
     habit["detail"] = "设过止损的局还太少";
-    evidence["have"] = have;
     evidence["label"] = QStringLiteral("再设 %1 局止损就能判断").arg(need - have).toStdString();
 }
 
