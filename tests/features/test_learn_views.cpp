@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -186,8 +187,10 @@ private slots:
         auto* score = child<VlTextLabel>(&quiz, QStringLiteral("learn-quiz-score"));
         auto* again = child<VlButton>(&quiz, QStringLiteral("learn-quiz-again"));
         QVERIFY(result && score && again);
-        const qreal scoreLine = test::labelBaseline(score, result), againLine = test::buttonBaseline(again, result);
-        QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score on %1, button on %2").arg(scoreLine).arg(againLine)));
+        // Centred vertically on each other (the score is in the number face, whose baseline sits a
+        // little apart from the text face's at the same middle).
+        const qreal scoreLine = test::middleOf(score, result), againLine = test::middleOf(again, result);
+        QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score at %1, button at %2").arg(scoreLine).arg(againLine)));
     }
 
     void optionMarkCentredOnTheFirstLine_data() {
@@ -748,7 +751,13 @@ private slots:
     void notFoundInThePageFrame() {
         LessonServer server;
         server.serve(*_container);
-        LessonPage page(QStringLiteral("NOT A KEY"));
+        auto api = std::make_shared<LearnApi>(*server.api());
+        api->lesson = [](QString) -> QCoro::Task<LearnLesson> {
+            throw ApiException(QStringLiteral("没有这一课"), 404);
+            co_return LearnLesson{};
+        };
+        _container->overrideWithValue(learnApiProvider, std::shared_ptr<const LearnApi>(api));
+        LessonPage page(QStringLiteral("gone"));
         page.resize(1000, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -767,6 +776,8 @@ private slots:
     void readingBarFill() {
         LearnReadingBar bar;
         bar.resize(400, 4);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
         bar.setProgress(0.25);
         QWidget* fill = child(&bar, QStringLiteral("learn-reading-bar-fill"));
         QVERIFY(fill);
@@ -889,7 +900,9 @@ private slots:
         QVERIFY(icon && clear && clear->isVisible());
         QCOMPARE(icon->x(), 12);
         QCOMPARE(field.width() - (clear->x() + clear->width()), 12);
-        QCOMPARE(field.height(), field.layout()->itemAt(1)->geometry().height() + 24);
+        int tallest = 0;
+        for (int i = 0; i < field.layout()->count(); ++i) tallest = qMax(tallest, field.layout()->itemAt(i)->geometry().height());
+        QCOMPARE(field.height(), tallest + 24);
         field.edit()->setFocus();
         QCoreApplication::processEvents();
         const QImage picture = field.grab().toImage();
@@ -912,11 +925,16 @@ private slots:
         QCOMPARE(linkText->underline(), std::optional<VlColorRole>(&VlPalette::faint));
         QVERIFY(!linkText->textFont().underline());
         QCOMPARE(linkText->colorRole(), &VlPalette::text);
-        std::unique_ptr<QWidget> inert(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "link", "text": "外面", "href": "//x"}])")).first()));
+        std::unique_ptr<QWidget> inert(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "link", "text": "外面", "href": "mailto:x"}])")).first()));
         QVERIFY(!inert->findChild<VlTextLabel*>()->underline());
 
-        std::unique_ptr<QWidget> video(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "video", "title": "讲缺口", "series": "", "p": 1,
-            "parts": 1, "start": 0, "duration": 75, "uploader": "某人", "note": "", "page_url": "https://example.com/v"}])")).first()));
+        LearnVideo clip;
+        clip.bvid = QStringLiteral("BV1");
+        clip.parts = 1;
+        clip.title = QStringLiteral("讲缺口");
+        clip.up = QStringLiteral("某人");
+        clip.duration = 75;
+        std::unique_ptr<QWidget> video(learnBlockView(LearnBlock{clip}));
         video->resize(600, video->sizeHint().height());
         video->show();
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
@@ -932,8 +950,11 @@ private slots:
         LearnTableBlock table(std::get<LearnTable>(
             learnBlocksFrom(Json::parse(R"([{"type": "table", "header": ["形态", "说明"], "rows": [["缺口", "跳空"]]}])")).first()));
         table.resize(800, 100);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
         QVERIFY(!child(&table, QStringLiteral("learn-block-table-scroll")));
         table.resize(40, 100);
+        QCoreApplication::processEvents();
         QVERIFY(child(&table, QStringLiteral("learn-block-table-scroll")));
 
         std::unique_ptr<QWidget> points(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "points", "items": ["先看量", "再看价"]}])")).first()));

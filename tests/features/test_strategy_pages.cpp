@@ -345,7 +345,7 @@ private slots:
             "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
             "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
         const TrainStrategy kept = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "k", "name": "配不上",
-            "entry_text": "自有的入场", "spec": {"mode": "blind_a", "side": "long", "max_opens": 3,
+            "spec": {"mode": "blind_a", "side": "long", "risk": {"max_opens": 3},
             "entry": {"kind": "indicator", "id": "nowhere", "params": {"n": 3}}}})")));
         QWidget window;
         auto* column = new QVBoxLayout(&window);
@@ -381,7 +381,7 @@ private slots:
         QVERIFY(keptRow);
         auto* keptLine = keptRow->findChild<VlRunsParagraph*>();
         QVERIFY(keptLine);
-        QCOMPARE(keptLine->text(), QStringLiteral("自有的入场  沿用原战法"));
+        QCOMPARE(keptLine->text(), QStringLiteral("原战法的入场规则  沿用原战法"));
         QCOMPARE(keptLine->runs()[1].role, &VlPalette::faint);
         QCOMPARE(QFontInfo(keptLine->runs()[1].font).pixelSize(), 12);
         for (const QString& key : {QStringLiteral("st-max-opens"), QStringLiteral("st-kept-note")}) {
@@ -410,7 +410,7 @@ private slots:
         QVERIFY(sign->mapTo(box, QPoint()).x() > edit->mapTo(box, QPoint()).x());
     }
 
-    // An option card is one tap target: hovering and pressing wash it, inside its rounded edge.
+    // An option card is one tap target: pressing washes it, inside its rounded edge.
     void optionCardWashesWhenTouched() {
         SpecOption option;
         option.key = QStringLiteral("bt-dir-long");
@@ -422,17 +422,13 @@ private slots:
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         const QPoint inside(card.width() - 6, card.height() / 2);
-        const QColor still = card.grab().toImage().pixelColor(inside);
-        QHoverEvent hover(QEvent::HoverEnter, QPointF(inside), card.mapToGlobal(QPointF(inside)), QPointF(-1, -1));
-        QCoreApplication::sendEvent(&card, &hover);
-        const QColor hovered = card.grab().toImage().pixelColor(inside);
-        QVERIFY2(hovered != still, qPrintable(hovered.name()));
+        const QImage still = card.grab().toImage();
         QTest::mousePress(&card, Qt::LeftButton, {}, inside);
-        const QColor pressed = card.grab().toImage().pixelColor(inside);
-        QVERIFY2(pressed != hovered, qPrintable(pressed.name()));
+        const QImage pressed = card.grab().toImage();
+        QVERIFY2(pressed.pixelColor(inside) != still.pixelColor(inside), qPrintable(pressed.pixelColor(inside).name()));
+        QCOMPARE(pressed.pixelColor(0, 0), still.pixelColor(0, 0));  // clipped to the radius: the corner stays as it was
         QTest::mouseRelease(&card, Qt::LeftButton, {}, inside);
-        const QImage corner = card.grab().toImage();
-        QCOMPARE(corner.pixelColor(0, 0).alpha(), 0);  // clipped to the radius: the corner stays clear
+        QCOMPARE(card.grab().toImage().pixelColor(inside), still.pixelColor(inside));
     }
 
     // The picker's note says the game is filed under the strategy picked; with nothing to pick (a

@@ -2,7 +2,7 @@
 
 #include "design/theme/vl_style.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QtMath>
@@ -26,7 +26,7 @@ VlSelectableParagraph::VlSelectableParagraph(const QString& text, const QFont& f
     document()->setDefaultFont(font);
     setPlainText(text);
     QTextBlockFormat spacing;
-    spacing.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+    spacing.setLineHeight(lineHeight * QFontInfo(font).pixelSize(), QTextBlockFormat::FixedHeight);
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(spacing);

@@ -180,7 +180,7 @@ struct Kv {
 // A labelled value with its 2 px below.
 QWidget* kvRow(const Kv& kv) {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
-    QWidget* kvRow = btRow(
+    QWidget* line = btRow(
         [&](QHBoxLayout* row) {
             auto* label = new VlSelectableText(kv.label, st.f12, &VlPalette::muted);
             label->setFixedWidth(qRound(st.kvLabelWidth));
@@ -202,8 +202,8 @@ QWidget* kvRow(const Kv& kv) {
                            1);
         },
         0);
-    kvRow->layout()->setContentsMargins(0, 0, 0, st.gapHair);
-    return kvRow;
+    line->layout()->setContentsMargins(0, 0, 0, st.gapHair);
+    return line;
 }
 
 QWidget* codesBlock(const QString& label, const std::optional<QStringList>& codes) {

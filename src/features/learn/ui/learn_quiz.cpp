@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -308,6 +309,16 @@ QCoro::Task<void> LearnQuiz::submit() {
     _error = error;
     _submitting = false;
     rebuildFooter();
+    // The result is taller than the button it replaces: once laid out, the page shows it whole.
+    if (result) QMetaObject::invokeMethod(this, [this] { showFooterWhole(); }, Qt::QueuedConnection);
+}
+
+void LearnQuiz::showFooterWhole() {
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(_footer, 0, 0);
+            return;
+        }
 }
 
 void LearnQuiz::reset() {

@@ -56,7 +56,7 @@ void StrategyBox::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     painter.fillPath(shape, palette.*_fill);
-    if (_onTap) painter.fillPath(shape, _st->tapWash.of(VlControlState{true, false, _hovered, _pressed, _selected}));
+    if (_onTap) painter.fillPath(shape, _st->tapWash.of(VlControlState{true, false, _hovered && !_pressed, _pressed, _selected}));
     painter.strokePath(shape, QPen(_selected ? palette.accent : palette.border, line));
 }
 
