@@ -80,6 +80,25 @@ private slots:
         QVERIFY(shown(QStringLiteral("saved-run-title")));
         QVERIFY(router().currentLocation().startsWith(QStringLiteral("/backtest/runs/")));
         QVERIFY(find(QStringLiteral("saved-run-detail-scroll")));
+        QVERIFY2(!router().canPop(), "opening the saved report navigates: the stack holds it alone");
+    }
+
+    // "回测报告" and a saved report's row navigate: each replaces the whole stack.
+    void myRunsAndRowsNavigate() {
+        QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}}));
+        router().go(QStringLiteral("/backtest"));
+        clickInView(QStringLiteral("bt-my-runs"));
+        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/backtest/runs"); }));
+        QVERIFY(!router().canPop());
+        QWidget* row = nullptr;
+        QVERIFY(settle([&] {
+            for (QWidget* w : window()->findChildren<QWidget*>())
+                if (w->objectName().startsWith(QStringLiteral("saved-run-0")) && w->isVisible()) row = w;
+            return row != nullptr;
+        }));
+        clickInView(row->objectName());
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/backtest/runs/")); }));
+        QVERIFY(!router().canPop());
     }
 
     void tweakReturnsToTheFilledForm() {

@@ -172,6 +172,23 @@ private slots:
         window()->resize(1360, 860);
     }
 
+    void strategyPagesInBothThemesAndWidths() {
+        inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
+            _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());
+            page(QStringLiteral("strategies"), QStringLiteral("/strategy"), QStringLiteral("strategy-intro"));
+            page(QStringLiteral("strategy-detail"), QStringLiteral("/strategy/builtin-turtle"), QStringLiteral("strategy-cond"));
+            page(QStringLiteral("strategies-again"), QStringLiteral("/strategy"), QStringLiteral("strategy-intro"));
+            clickNow(QStringLiteral("strategy-copy-builtin-turtle"));
+            QVERIFY(shown(QStringLiteral("st-kept-note")) || shown(QStringLiteral("st-save")));
+            turn();
+            shoot(QStringLiteral("strategy-rules-sheet"));
+            scrollTo(QStringLiteral("st-exit"));
+            shoot(QStringLiteral("strategy-rules-sheet-exit"));
+            closeSheets();
+        });
+        window()->resize(1360, 860);
+    }
+
     void theGameInBothThemesAndThreeWidths() {
         inEachThemeAndSize({QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
             _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());

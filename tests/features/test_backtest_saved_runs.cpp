@@ -262,19 +262,32 @@ private slots:
         QVERIFY(!state().loading);
     }
 
-    // A delete while the next page loads: its refresh waits for that load and then runs.
-    void refreshDuringALoadFollowsIt() {
-        _transport->on("GET", kRuns, FakeAnswer::data(page(0, 20, true)));
+    // "刷新" (or a delete's refresh) asked while a load runs does nothing: no request follows and
+    // the rows that load brings stay, not replaced by a spinner afterwards.
+    void refreshDuringALoadDoesNothing_data() {
+        QTest::addColumn<bool>("more");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("first page") << false << QStringList{"0"} << 20;
+        QTest::newRow("next page") << true << QStringList{"0", "20"} << 25;
+    }
+    void refreshDuringALoadDoesNothing() {
+        QFETCH(bool, more);
+        QFETCH(QStringList, asked);
+        QFETCH(int, rows);
+        _transport->on("GET", kRuns, FakeAnswer::data(page(0, 20, true)).after(more ? 0 : 300));
         _transport->on("GET", kRuns, FakeAnswer::data(page(20, 5, false)).after(300));
         _transport->on("GET", kRuns, FakeAnswer::data(page(1, 19, false)));
         open();
-        controller().loadMore();
-        _clock->advance(0);
+        if (more) {
+            controller().loadMore();
+            _clock->advance(0);
+        }
         controller().refresh();
-        QVERIFY(state().loadingMore);
         _clock->advance(300);
-        QCOMPARE(offsets(), (QStringList{"0", "20", "0"}));
-        QCOMPARE(state().items.size(), 19);
+        _clock->advance(0);
+        QCOMPARE(offsets(), asked);
+        QCOMPARE(state().items.size(), rows);
         QVERIFY(!state().loading && !state().loadingMore);
     }
 

@@ -26,6 +26,7 @@
 #include "support/text_geometry.h"
 
 #include <QLineEdit>
+#include <QTextEdit>
 #include <cmath>
 #include <ctime>
 
@@ -409,6 +410,100 @@ private slots:
         Json json{{"schema_version", 1}, {"data", parseJson(data.toUtf8())}};
         RunManifestCard card(*RunManifest::tryFromJson(json), std::nullopt, false);
         QCOMPARE(textOf(&card, "rm-disclaimer"), note);
+    }
+
+    // Every card of a report has 12 below it, the last one too, with trades and without.
+    void resultCardsHaveTheirSpaceBelow_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("no trades") << R"({"overall": {"n": 0}})" << "bt-empty";
+        QTest::newRow("trades") << R"({"overall": {"n": 3, "exit_mix": {"hold": 3}}})" << "bt-exit-mix";
+    }
+    void resultCardsHaveTheirSpaceBelow() {
+        QFETCH(QString, json);
+        QFETCH(QString, last);
+        BacktestResult view(BacktestReport::fromJson(parseJson(json.toUtf8())));
+        view.resize(640, view.heightForWidth(640) > 0 ? view.heightForWidth(640) : view.sizeHint().height());
+        view.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* card = view.findChild<QWidget*>(last);
+        QVERIFY(card);
+        QCOMPARE(view.height() - (card->mapTo(&view, QPoint()).y() + card->height()), 12);
+    }
+
+    // The run conditions' notice and data note stand their lines 1.4 of their 12 px apart.
+    void manifestNotesLineHeight_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("notice of another version") << R"({"schema_version": 3})" << "rm-unsupported";
+        QTest::newRow("data note") << R"({"schema_version": 1, "data": {"note": "说明"}})" << "rm-data-note";
+    }
+    void manifestNotesLineHeight() {
+        QFETCH(QString, json);
+        QFETCH(QString, key);
+        const QString glyphs = QStringLiteral("量").repeated(12);
+        Json manifest = parseJson(json.toUtf8());
+        if (manifest.contains("data")) manifest["data"]["note"] = glyphs.toStdString();
+        RunManifestCard card(*RunManifest::tryFromJson(manifest), std::nullopt, true);
+        QWidget* note = card.findChild<QWidget*>(key);
+        QVERIFY(note);
+        if (auto* label = qobject_cast<VlTextLabel*>(note)) label->setText(glyphs);
+        const int width = qCeil(QFontMetricsF(vlStyle<BacktestStyle>().f12).horizontalAdvance(QStringLiteral("量量量"))) + 1;
+        note->setParent(nullptr);
+        note->resize(width, note->heightForWidth(width));
+        const QList<QPair<int, int>> bands = test::inkBands(note);
+        QCOMPARE(bands.size(), 4);
+        const qreal spacing = qreal(bands.last().first - bands.first().first) / 3;
+        QVERIFY2(qAbs(spacing - 16.8) <= 0.5, qPrintable(QStringLiteral("lines %1 px apart").arg(spacing)));
+        delete note;
+    }
+
+    // All text of the opened details can be selected and copied: labels, section titles, list
+    // captions, values and the data note.
+    void manifestDetailsAllSelectable() {
+        RunManifestCard card(*RunManifest::tryFromJson(js(R"({"schema_version": 1, "data": {"note": "数据说明"},
+            "universe": {"scanned_codes": ["600000", "600001"], "traded_count": 1}})")), std::nullopt, true);
+        QStringList sections{"rm-effective", "rm-coverage", "rm-universe", "rm-engine", "rm-times", "rm-data", "rm-hashes"};
+        int texts = 0;
+        for (const QString& key : sections) {
+            QWidget* section = card.findChild<QWidget*>(key);
+            QVERIFY2(section, qPrintable(key));
+            QVERIFY2(section->findChildren<VlTextLabel*>().isEmpty(), qPrintable(key + QStringLiteral(" holds unselectable text")));
+            for (auto* label : section->findChildren<QLabel*>()) {
+                QVERIFY2(label->textInteractionFlags() & Qt::TextSelectableByMouse, qPrintable(label->text()));
+                ++texts;
+            }
+        }
+        QVERIFY(texts > 50);
+        auto* note = card.findChild<QTextEdit*>(QStringLiteral("rm-data-note"));
+        QVERIFY(note);
+        QVERIFY(note->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QCOMPARE(note->toPlainText(), QStringLiteral("数据说明"));
+    }
+
+    // Rows stand 2 apart; the 4 px gap after "产生交易" is the only space before the lists; each list
+    // of pills has 4 below it.
+    void manifestListGaps() {
+        RunManifestCard card(*RunManifest::tryFromJson(js(R"({"schema_version": 1,
+            "universe": {"traded_count": 1, "scanned_codes": ["600000"], "signal_codes": ["600001"]}})")), std::nullopt, true);
+        card.resize(640, 3000);
+        card.show();
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        auto top = [&card](QWidget* w) { return w->mapTo(&card, QPoint()).y(); };
+        auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        auto labelled = [&card](const QString& text) {
+            for (auto* label : card.findChildren<QLabel*>())
+                if (label->text() == text) return static_cast<QWidget*>(label);
+            return static_cast<QWidget*>(nullptr);
+        };
+        QWidget* traded = card.findChild<QWidget*>(QStringLiteral("rm-traded-count"));
+        QWidget* scanned = labelled(QStringLiteral("扫描清单（1）"));
+        QWidget* signal = labelled(QStringLiteral("信号清单（1）"));
+        QWidget* firstPill = labelled(QStringLiteral("600000"));
+        QVERIFY(traded && scanned && signal && firstPill);
+        QWidget* pills = firstPill->parentWidget()->parentWidget();
+        QCOMPARE(top(scanned) - bottom(traded), 2 + 4);
+        QCOMPARE(top(signal) - bottom(pills), 4);
     }
 
     void unsupportedManifest() {

@@ -117,7 +117,8 @@ private slots:
         QCOMPARE(l.quiz.size(), 1);
         QCOMPARE(l.quiz[0].options, (QStringList{"收盘高于开盘", "", "3"}));
         QCOMPARE(l.quiz[0].why, QStringLiteral("红色是涨。"));
-        QCOMPARE(l.practice->route().value(), QStringLiteral("/training"));
+        QVERIFY(l.practice->hasRoute());
+        QCOMPARE(l.practice->action.value("route", std::string()), std::string("/training"));
         QVERIFY(!l.prev);
         QCOMPARE(l.next->key, QStringLiteral("volume"));
         QVERIFY(l.progress.read);

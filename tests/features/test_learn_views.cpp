@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -18,7 +19,11 @@
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
+#include "design/nav/vl_heading.h"
+#include "features/learn/ui/learn_chart_layout.h"
 #include "features/learn/ui/learn_block_views.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_page.h"
@@ -140,6 +145,8 @@ private slots:
         QTest::newRow("strategy without text") << R"({"route":"strategy"})" << "" << fixed << "去战法页";
         QTest::newRow("unknown route with text") << R"({"route":"lobby"})" << "看一眼" << "怎样算练过：看一眼" << "";
         QTest::newRow("unknown route, nothing") << R"({"route":"lobby"})" << "" << "" << "";
+        QTest::newRow("route not a text, with text") << R"({"route":7})" << "看一眼" << "怎样算练过：看一眼" << "";
+        QTest::newRow("null route is no route") << R"({"mode":"blind_a","route":null})" << "打完一局" << fixed << "去练";
     }
     void practiceCard() {
         QFETCH(QString, action);
@@ -180,8 +187,10 @@ private slots:
         auto* score = child<VlTextLabel>(&quiz, QStringLiteral("learn-quiz-score"));
         auto* again = child<VlButton>(&quiz, QStringLiteral("learn-quiz-again"));
         QVERIFY(result && score && again);
-        const qreal scoreLine = test::labelBaseline(score, result), againLine = test::buttonBaseline(again, result);
-        QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score on %1, button on %2").arg(scoreLine).arg(againLine)));
+        // Centred vertically on each other (the score is in the number face, whose baseline sits a
+        // little apart from the text face's at the same middle).
+        const qreal scoreLine = test::middleOf(score, result), againLine = test::middleOf(again, result);
+        QVERIFY2(qAbs(scoreLine - againLine) <= 1, qPrintable(QStringLiteral("score at %1, button at %2").arg(scoreLine).arg(againLine)));
     }
 
     void optionMarkCentredOnTheFirstLine_data() {
@@ -467,7 +476,7 @@ private slots:
         const bool kept = before == after;
         QCOMPARE(quiz.findChildren<LearnQuestionCard*>().size(), after);
         QVERIFY(!child(&quiz, QStringLiteral("learn-question-%1").arg(after)));
-        QCOMPARE(labelText(&quiz, QStringLiteral("learn-quiz")), QStringLiteral("小测验 · %1 题").arg(after));
+        QCOMPARE(child<QWidget>(&quiz, QStringLiteral("learn-quiz"))->findChild<VlTextLabel*>()->text(), QStringLiteral("小测验 · %1 题").arg(after));
         bool newWording = false;
         for (auto* label : child(&quiz, QStringLiteral("learn-question-0"))->findChildren<VlTextLabel*>())
             newWording |= label->text() == QStringLiteral("新问题0");
@@ -689,9 +698,10 @@ private slots:
         QCOMPARE(paragraphAtTop(), place);
     }
 
-    // The rail beside a wide lesson keeps the page's gutter to the window's right edge, as the
-    // lesson keeps it to the left, and holds its rows inside.
-    void stageRailKeepsTheGutter() {
+    // Wide, the lesson's scroller, 12 px, and the rail's own scroll view (keyed "learn-stage-rail")
+    // 328 px wide reach the page's right edge; the lesson starts at the top of its column; rail rows
+    // have 1 px above and below each; the jump row's count is in the number face.
+    void stageRailBesideTheLesson() {
         LessonServer server;
         server.serve(*_container);
         server.lesson = LearnLesson::fromJson(Json::parse(R"({"key": "gaps", "title": "缺口",
@@ -705,18 +715,257 @@ private slots:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         settle();
-        auto* rail = child(&page, QStringLiteral("learn-stage-rail"));
-        QVERIFY(rail && rail->isVisible());
+        auto* rail = child<QScrollArea>(&page, QStringLiteral("learn-stage-rail"));
+        auto* lesson = child<QScrollArea>(&page, QStringLiteral("learn-lesson-scroll"));
+        QVERIFY(rail && rail->isVisible() && lesson);
         const QRect railRect(rail->mapTo(&page, QPoint()), rail->size());
-        const int gutter = qRound(VlLayout::of(&page).gutter);
-        QVERIFY2(railRect.right() < page.width() - gutter,
-                 qPrintable(QStringLiteral("rail ends at %1 in a page %2 wide").arg(railRect.right()).arg(page.width())));
-        const QStringList rows{QStringLiteral("learn-rail-candle"), QStringLiteral("learn-rail-gaps"), QStringLiteral("learn-rail-stage-patterns")};
-        for (const QString& key : rows) {
-            QWidget* row = child(rail, key);
-            QVERIFY2(row && row->isVisible(), qPrintable(key));
-            QVERIFY2(railRect.contains(QRect(row->mapTo(&page, QPoint()), row->size())), qPrintable(key));
+        QCOMPARE(railRect.width(), 328);
+        QCOMPARE(railRect.right(), page.width() - 1);
+        QCOMPARE(railRect.left() - (lesson->mapTo(&page, QPoint()).x() + lesson->width()), 12);
+        QCOMPARE(child(&page, QStringLiteral("learn-lesson-header"))->mapTo(lesson->widget(), QPoint()).y(), 0);
+
+        auto top = [&page](QWidget* w) { return w->mapTo(&page, QPoint()).y(); };
+        auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        QWidget *count = nullptr, *divider = nullptr;
+        for (auto* label : rail->findChildren<VlTextLabel*>())
+            if (label->text().startsWith(QStringLiteral("本阶段"))) count = label;
+        divider = rail->findChild<LearnDivider*>();
+        QWidget* first = child(rail, QStringLiteral("learn-rail-candle"));
+        QWidget* second = child(rail, QStringLiteral("learn-rail-gaps"));
+        QWidget* jump = child(rail, QStringLiteral("learn-rail-stage-patterns"));
+        QVERIFY(count && divider && first && second && jump);
+        QCOMPARE(top(first) - bottom(count), 8 + 1);
+        QCOMPARE(top(second) - bottom(first), 1 + 1);
+        QCOMPARE(top(divider) - bottom(second), 1 + 12);
+        for (QWidget* row : {first, second, jump})
+            QVERIFY(railRect.contains(QRect(row->mapTo(&page, QPoint()), row->size())));
+        VlTextLabel* jumpCount = nullptr;
+        for (auto* label : jump->findChildren<VlTextLabel*>())
+            if (label->text() == u"0/1") jumpCount = label;
+        QVERIFY(jumpCount);
+        QCOMPARE(jumpCount->textFont().families().value(0), vlLoadNumberFont());
+    }
+
+    // The not-found page sits in the page frame as every page does: the gutter at its sides and
+    // nothing above its first line.
+    void notFoundInThePageFrame() {
+        LessonServer server;
+        server.serve(*_container);
+        auto api = std::make_shared<LearnApi>(*server.api());
+        api->lesson = [](QString) -> QCoro::Task<LearnLesson> {
+            throw ApiException(QStringLiteral("没有这一课"), 404);
+            co_return LearnLesson{};
+        };
+        _container->overrideWithValue(learnApiProvider, std::shared_ptr<const LearnApi>(api));
+        LessonPage page(QStringLiteral("gone"));
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* scroll = child<QScrollArea>(&page, QStringLiteral("learn-lesson-not-found"));
+        QVERIFY(scroll);
+        VlTextLabel* title = nullptr;
+        for (auto* label : scroll->findChildren<VlTextLabel*>())
+            if (label->text() == u"没有这一课") title = label;
+        QVERIFY(title);
+        QWidget* row = title->parentWidget();
+        QCOMPARE(row->mapTo(scroll->widget(), QPoint()).y(), 0);
+    }
+
+    // The reading bar's fill is its own element, keyed, as wide as the progress of the strip.
+    void readingBarFill() {
+        LearnReadingBar bar;
+        bar.resize(400, 4);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        bar.setProgress(0.25);
+        QWidget* fill = child(&bar, QStringLiteral("learn-reading-bar-fill"));
+        QVERIFY(fill);
+        QCOMPARE(fill->geometry(), QRect(0, 0, 100, 4));
+        bar.resize(800, 4);
+        QCOMPARE(fill->width(), 200);
+        bar.setProgress(2);
+        QCOMPARE(fill->width(), 800);
+    }
+
+    // Figures the lesson views call tabular are set in the number face.
+    void figuresInTheNumberFace_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("progress marks") << "marks";
+        QTest::newRow("stat row figures") << "stat";
+        QTest::newRow("quiz score") << "score";
+        QTest::newRow("chart labels") << "chart";
+    }
+    void figuresInTheNumberFace() {
+        QFETCH(QString, what);
+        QList<QFont> fonts;
+        std::unique_ptr<QWidget> view;
+        if (what == u"marks") {
+            LearnProgress progress;
+            progress.quizBest = 2;
+            progress.quizTotal = 3;
+            view = std::make_unique<LearnProgressMarks>(progress, true, true);
+            for (auto* label : view->findChildren<VlTextLabel*>()) fonts << label->textFont();
+        } else if (what == u"stat") {
+            view.reset(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "stat", "rows": [
+                {"pattern": "vol_break", "name": "放量突破", "side": "entry", "edge_pp": 0.42, "t": 2.1, "n": 12}]}])"))
+                                          .first()));
+            for (auto* label : view->findChildren<VlTextLabel*>())
+                if (label->text() != u"放量突破" && label->text() != u"买点") fonts << label->textFont();
+        } else if (what == u"score") {
+            view = std::make_unique<LearnQuiz>(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));
+            auto* score = child<VlTextLabel>(view.get(), QStringLiteral("learn-quiz-score"));
+            QVERIFY(score);
+            QCOMPARE(QFontInfo(score->textFont()).pixelSize(), 15);
+            QCOMPARE(score->textFont().weight(), QFont::DemiBold);
+            fonts << score->textFont();
+        } else {
+            fonts << learnChartFont(10) << learnChartFont(11);
         }
+        QVERIFY(!fonts.isEmpty());
+        for (const QFont& font : fonts) QCOMPARE(font.families().value(0), vlLoadNumberFont());
+    }
+
+    // The headings of the quiz and the practice card are the medium title: 17 px, weight 700.
+    void headingsAreMediumTitles() {
+        LearnQuiz quiz(QStringLiteral("gaps"), questions(2), LearnProgress{});
+        LearnPracticeCard practice(practiceOf(R"({"mode":"blind_a"})", ""), false, QStringLiteral("gaps"));
+        QList<VlHeading*> headings = quiz.findChildren<VlHeading*>();
+        headings += practice.findChildren<VlHeading*>();
+        QVERIFY(headings.size() >= 2);
+        for (VlHeading* heading : headings) {
+            QCOMPARE(QFontInfo(heading->textFont()).pixelSize(), 17);
+            QCOMPARE(heading->textFont().weight(), QFont::Bold);
+        }
+        QWidget* column = child(&quiz, QStringLiteral("learn-quiz"));
+        QVERIFY(column && !qobject_cast<VlTextLabel*>(column));
+        QVERIFY(column->isAncestorOf(quiz.findChild<VlHeading*>()));
+        QVERIFY(column->isAncestorOf(child(&quiz, QStringLiteral("learn-question-0"))));
+    }
+
+    // Short of room, a wrapping row puts its button (or pill) under the text instead of squeezing it.
+    void rowsWrapWhenNarrow_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("quiz result") << "quiz";
+        QTest::newRow("review card") << "review";
+        QTest::newRow("lesson title and pill") << "pill";
+    }
+    void rowsWrapWhenNarrow() {
+        QFETCH(QString, what);
+        std::unique_ptr<QWidget> view;
+        QWidget *text = nullptr, *button = nullptr;
+        if (what == u"quiz") {
+            view = std::make_unique<LearnQuiz>(QStringLiteral("gaps"), questions(2), withAttempt({1, 0}));
+        } else {
+            auto body = std::make_unique<LearnCourseBody>();
+            body->setCourse(LearnCourse::fromJson(Json::parse(R"({"total": 1, "done": 0, "next": "candle", "review_due": 3, "stages": [
+                {"key": "basics", "n": 1, "title": "看懂 K 线", "lessons": [
+                    {"key": "candle", "title": "一根 K 线里的四个价格和它们的故事", "ready": true}]}]})")));
+            view = std::move(body);
+        }
+        view->resize(what == u"pill" ? 300 : 260, 2000);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        if (what == u"quiz") {
+            text = child(view.get(), QStringLiteral("learn-quiz-score"));
+            button = child(view.get(), QStringLiteral("learn-quiz-again"));
+        } else if (what == u"review") {
+            button = child(view.get(), QStringLiteral("learn-review-open"));
+            for (auto* label : child(view.get(), QStringLiteral("learn-review-card"))->findChildren<VlTextLabel*>())
+                if (label->text().startsWith(QStringLiteral("错题本"))) text = label;
+        } else {
+            QWidget* row = child(view.get(), QStringLiteral("learn-lesson-candle"));
+            QVERIFY(row);
+            button = row->findChild<LearnPill*>();
+            for (auto* label : row->findChildren<VlTextLabel*>())
+                if (label->text().startsWith(QStringLiteral("一根"))) text = label;
+        }
+        QVERIFY(text && button);
+        QVERIFY2(button->mapTo(view.get(), QPoint()).y() >= text->mapTo(view.get(), QPoint(0, text->height())).y(),
+                 "the button stands beside the text, squeezing it");
+        QCOMPARE(button->mapTo(view.get(), QPoint()).x(), text->mapTo(view.get(), QPoint()).x());
+    }
+
+    // The search field has 12 px inside on every side, and its focus border is 1.5 px wide.
+    void searchFieldInsets() {
+        LearnSearchField field;
+        field.resize(400, field.sizeHint().height());
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        field.edit()->setText(QStringLiteral("缺口"));
+        QCoreApplication::processEvents();
+        auto* icon = field.findChild<VlIconView*>();
+        QWidget* clear = child(&field, QStringLiteral("learn-search-clear"));
+        QVERIFY(icon && clear && clear->isVisible());
+        QCOMPARE(icon->x(), 12);
+        QCOMPARE(field.width() - (clear->x() + clear->width()), 12);
+        int tallest = 0;
+        for (int i = 0; i < field.layout()->count(); ++i) tallest = qMax(tallest, field.layout()->itemAt(i)->geometry().height());
+        QCOMPARE(field.height(), tallest + 24);
+        field.edit()->setFocus();
+        QCoreApplication::processEvents();
+        const QImage picture = field.grab().toImage();
+        const QColor focus = VlTheme::of(&field).palette().focus;
+        const int x = field.width() / 2;
+        const QColor outer = picture.pixelColor(x, 0), inner = picture.pixelColor(x, 1);
+        QVERIFY2(qAbs(outer.red() - focus.red()) + qAbs(outer.green() - focus.green()) + qAbs(outer.blue() - focus.blue()) <= 12,
+                 qPrintable(outer.name()));
+        QVERIFY2(qAbs(inner.red() - focus.red()) + qAbs(inner.green() - focus.green()) + qAbs(inner.blue() - focus.blue()) > 12,
+                 qPrintable(QStringLiteral("a second full row of the focus colour: ") + inner.name()));
+    }
+
+    // A link's underline is drawn in the faint colour under text in the text colour; an inert link
+    // has none. A video's open icon stands 8 px after its texts. A table's sideways scroller is
+    // keyed only when the table does not fit. A points list has 4 px under its last item.
+    void blockDetails() {
+        std::unique_ptr<QWidget> link(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "link", "text": "看战法", "href": "vl:/strategy"}])")).first()));
+        auto* linkText = link->findChild<VlTextLabel*>();
+        QVERIFY(linkText);
+        QCOMPARE(linkText->underline(), std::optional<VlColorRole>(&VlPalette::faint));
+        QVERIFY(!linkText->textFont().underline());
+        QCOMPARE(linkText->colorRole(), &VlPalette::text);
+        std::unique_ptr<QWidget> inert(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "link", "text": "外面", "href": "mailto:x"}])")).first()));
+        QVERIFY(!inert->findChild<VlTextLabel*>()->underline());
+
+        LearnVideo clip;
+        clip.bvid = QStringLiteral("BV1");
+        clip.parts = 1;
+        clip.title = QStringLiteral("讲缺口");
+        clip.up = QStringLiteral("某人");
+        clip.duration = 75;
+        std::unique_ptr<QWidget> video(learnBlockView(LearnBlock{clip}));
+        video->resize(600, video->sizeHint().height());
+        video->show();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QWidget* play = child(video.get(), QStringLiteral("learn-video-play"));
+        QVERIFY(play);
+        auto* icon = play->findChild<VlIconView*>();
+        QWidget* texts = nullptr;
+        for (auto* label : play->findChildren<VlTextLabel*>())
+            if (label->text() == u"讲缺口") texts = label->parentWidget();
+        QVERIFY(icon && texts);
+        QCOMPARE(icon->x() - (texts->x() + texts->width()), 8);
+
+        LearnTableBlock table(std::get<LearnTable>(
+            learnBlocksFrom(Json::parse(R"([{"type": "table", "header": ["形态", "说明"], "rows": [["缺口", "跳空"]]}])")).first()));
+        table.resize(800, 100);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY(!child(&table, QStringLiteral("learn-block-table-scroll")));
+        table.resize(40, 100);
+        QCoreApplication::processEvents();
+        QVERIFY(child(&table, QStringLiteral("learn-block-table-scroll")));
+
+        std::unique_ptr<QWidget> points(learnBlockView(learnBlocksFrom(Json::parse(R"([{"type": "points", "items": ["先看量", "再看价"]}])")).first()));
+        points->resize(400, points->heightForWidth(400));
+        points->show();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        VlTextLabel* last = nullptr;
+        for (auto* label : points->findChildren<VlTextLabel*>())
+            if (label->text() == u"再看价") last = label;
+        QVERIFY(last);
+        QCOMPARE(points->height() - last->parentWidget()->mapTo(points.get(), QPoint(0, last->parentWidget()->height())).y(), 4);
     }
 
     // Six columns, ten characters in the first and twenty in the others.

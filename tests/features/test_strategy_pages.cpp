@@ -16,6 +16,8 @@
 #include "features/strategy/ui/strategy_picker_sheet.h"
 #include "features/strategy/ui/strategy_rules_sheet.h"
 #include "features/strategy/ui/rule_controls.h"
+#include "features/strategy/ui/strategy_stat_line.h"
+#include "design/controls/vl_runs_paragraph.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -285,6 +287,148 @@ private slots:
         auto* name = window.findChild<QLineEdit*>(QStringLiteral("st-name"));
         name->setFocus();
         QVERIFY(outline(name, palette.focus));
+    }
+
+    // The detailed record gives each figure its own line (rate, profit factor, hold, trend), all
+    // starting at the line's left edge, also where the width would hold them side by side.
+    void detailedFiguresOneALine() {
+        const TrainStrategy s = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "a", "name": "a", "stats": {
+            "n": 12, "reliable": true, "wins": 7, "win_rate": 0.58, "win_rate_lo": 0.4, "win_rate_hi": 0.75,
+            "profit_factor": 1.5, "hold_bars": 6.2, "recent_trend": {"delta": 1.3}}})")));
+        StrategyStatLine line(s, 10, true);
+        line.resize(1200, line.heightForWidth(1200) > 0 ? line.heightForWidth(1200) : 400);
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+        QList<QPoint> tops;
+        for (const QString& lead : {QStringLiteral("胜率 "), QStringLiteral("盈亏比 "), QStringLiteral("平均持仓 "), QStringLiteral("最近几局")}) {
+            VlTextLabel* found = nullptr;
+            for (auto* label : line.findChildren<VlTextLabel*>())
+                if (label->text().startsWith(lead)) found = label;
+            QVERIFY2(found, qPrintable(lead));
+            tops << found->mapTo(&line, QPoint());
+        }
+        for (int i = 0; i < tops.size(); ++i) {
+            QCOMPARE(tops[i].x(), 0);
+            if (i > 0) QVERIFY2(tops[i].y() > tops[i - 1].y(), qPrintable(QStringLiteral("figure %1 beside the one before").arg(i)));
+        }
+    }
+
+    // A tile's tap region is its own pressable box, keyed "strategy-open-" + id, filling the card
+    // and holding the name and the buttons (which take their own clicks).
+    void tileTapRegionIsKeyed() {
+        StrategyPage page;
+        page.resize(1360, 860);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QWidget* tile = shownChild(&page, QStringLiteral("strategy-builtin-turtle"));
+        auto* open = qobject_cast<QAbstractButton*>(shownChild(&page, QStringLiteral("strategy-open-builtin-turtle")));
+        QWidget* train = shownChild(&page, QStringLiteral("strategy-train-builtin-turtle"));
+        QVERIFY(tile && open && train);
+        QCOMPARE(open->parentWidget(), tile);
+        QCOMPARE(QRect(open->mapTo(tile, QPoint()), open->size()), tile->rect());
+        QVERIFY(open->isAncestorOf(train));
+        bool named = false;
+        for (auto* label : open->findChildren<VlTextLabel*>()) named |= label->text() == u"放量突破";
+        QVERIFY(named);
+    }
+
+    // The editor's rule lines: "入场：" and "出场：" run on into the preset's text as one paragraph
+    // (the 12 px muted lead, the 14 px text, lines 1.4 apart); the exit's why stands 1.4 of its
+    // 12 px apart; a kept rule reads its text and "  沿用原战法" (12 px, faint) as one line; the
+    // notes on kept rules and on max opens are in the note style, 12 px faint.
+    void editorRuleLines() {
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
+        const TrainStrategy matched = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
+            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
+            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+        const TrainStrategy kept = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "k", "name": "配不上",
+            "spec": {"mode": "blind_a", "side": "long", "risk": {"max_opens": 3},
+            "entry": {"kind": "indicator", "id": "nowhere", "params": {"n": 3}}}})")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new StrategySpecSheet(nullptr, matched, std::nullopt));
+        column->addWidget(new StrategySpecSheet(nullptr, kept, std::nullopt));
+        window.resize(700, 3000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+
+        const struct {
+            const char* key;
+            QString lead, text;
+        } lines[] = {{"st-entry-text", QStringLiteral("入场："), QStringLiteral("收盘站上前 20 根最高价")},
+                     {"st-exit-text", QStringLiteral("出场："), QStringLiteral("收盘跌破 60 日均线离场")}};
+        for (const auto& line : lines) {
+            auto* paragraph = window.findChild<VlRunsParagraph*>(QLatin1String(line.key));
+            QVERIFY2(paragraph, line.key);
+            QCOMPARE(paragraph->runs().size(), 2);
+            QCOMPARE(paragraph->runs()[0].text, line.lead);
+            QCOMPARE(QFontInfo(paragraph->runs()[0].font).pixelSize(), 12);
+            QCOMPARE(paragraph->runs()[0].role, &VlPalette::muted);
+            QCOMPARE(paragraph->runs()[1].text, line.text);
+            QCOMPARE(QFontInfo(paragraph->runs()[1].font).pixelSize(), 14);
+            QCOMPARE(paragraph->lineStep(), 14 * 1.4);
+        }
+        auto* why = window.findChild<VlTextLabel*>(QStringLiteral("st-exit-why"));
+        QVERIFY(why);
+        const qreal spacing = test::drawnLineSpacing(why);
+        QVERIFY2(qAbs(spacing - 16.8) <= 0.5, qPrintable(QStringLiteral("lines %1 px apart").arg(spacing)));
+
+        QWidget* keptRow = window.findChild<QWidget*>(QStringLiteral("st-kept-entry"));
+        QVERIFY(keptRow);
+        auto* keptLine = keptRow->findChild<VlRunsParagraph*>();
+        QVERIFY(keptLine);
+        QCOMPARE(keptLine->text(), QStringLiteral("原战法的入场规则  沿用原战法"));
+        QCOMPARE(keptLine->runs()[1].role, &VlPalette::faint);
+        QCOMPARE(QFontInfo(keptLine->runs()[1].font).pixelSize(), 12);
+        for (const QString& key : {QStringLiteral("st-max-opens"), QStringLiteral("st-kept-note")}) {
+            auto* note = window.findChild<VlTextLabel*>(key);
+            QVERIFY2(note, qPrintable(key));
+            QCOMPARE(note->colorRole(), &VlPalette::faint);
+            QCOMPARE(QFontInfo(note->textFont()).pixelSize(), 12);
+        }
+    }
+
+    // The percent field carries its "%" inside its box, in the text colour.
+    void percentSignInsideTheField() {
+        SpecPctRow row(QStringLiteral("st-stop"), QStringLiteral("止损"), QString(), 5.0, [](std::optional<double>) {});
+        row.resize(500, row.sizeHint().height());
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        auto* edit = row.findChild<QLineEdit*>(QStringLiteral("st-stop-field"));
+        QVERIFY(edit);
+        QWidget* box = edit->parentWidget();
+        VlTextLabel* sign = nullptr;
+        for (auto* label : row.findChildren<VlTextLabel*>())
+            if (label->text() == u"%") sign = label;
+        QVERIFY(sign);
+        QCOMPARE(sign->parentWidget(), box);
+        QCOMPARE(sign->colorRole(), &VlPalette::text);
+        QVERIFY(sign->mapTo(box, QPoint()).x() > edit->mapTo(box, QPoint()).x());
+    }
+
+    // An option card is one tap target: pressing washes it, inside its rounded edge.
+    void optionCardWashesWhenTouched() {
+        SpecOption option;
+        option.key = QStringLiteral("bt-dir-long");
+        option.title = QStringLiteral("做多");
+        option.description = QStringLiteral("形态出现时买入");
+        option.onTap = [] {};
+        SpecOptionCard card(option);
+        card.resize(240, card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QPoint inside(card.width() - 6, card.height() / 2);
+        const QImage still = card.grab().toImage();
+        QTest::mousePress(&card, Qt::LeftButton, {}, inside);
+        const QImage pressed = card.grab().toImage();
+        QVERIFY2(pressed.pixelColor(inside) != still.pixelColor(inside), qPrintable(pressed.pixelColor(inside).name()));
+        QCOMPARE(pressed.pixelColor(0, 0), still.pixelColor(0, 0));  // clipped to the radius: the corner stays as it was
+        QTest::mouseRelease(&card, Qt::LeftButton, {}, inside);
+        QCOMPARE(card.grab().toImage().pixelColor(inside), still.pixelColor(inside));
     }
 
     // The picker's note says the game is filed under the strategy picked; with nothing to pick (a

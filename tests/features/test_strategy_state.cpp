@@ -321,17 +321,39 @@ private slots:
         QVERIFY(!sameAsBuiltin(s, {}));
     }
 
-    // Once the server took the write it counts as saved, even when the book cannot be refetched.
-    void savedDespiteFailedRefetch() {
-        _transport->on("GET", kBookPath, test::FakeAnswer::json(500, Json{{"detail", "列表挂了"}}));
+    // A write is done only once the book has come back: a failed refetch is said like a failed
+    // write, create gives no id and edit false, while the written strategy stays remembered; an
+    // archive says the refetch's failure in place of "已归档".
+    void refetchFailureIsSaid() {
+        _transport->on("GET", kBookPath, test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
-        QVERIFY(created->done);
-        QCOMPARE(created->value->value(), QStringLiteral("s-new"));
+        QVERIFY(!created->done);
+        for (int i = 0; i < 10; ++i) _clock->advance(60000);
+        QVERIFY(created->done && !created->value->has_value());
         auto edited = test::probe(saveStrategyEdit(_container.get(), "s-new", StrategyDraft{"改名", "", {}}, say()));
-        QCOMPARE(edited->value, true);
-        QVERIFY(_said.isEmpty());
+        for (int i = 0; i < 10; ++i) _clock->advance(60000);
+        QCOMPARE(edited->value, false);
+        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "b", "name": "回踩"})"), say()));
+        for (int i = 0; i < 10; ++i) _clock->advance(60000);
+        QCOMPARE(archived->value, true);
+        QCOMPARE(_said, (QStringList{"列表挂了", "列表挂了", "列表挂了"}));
         QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"s-new"});
         QCOMPARE(_container->read(localStrategiesProvider)[0].name, QStringLiteral("改名"));
+    }
+
+    // The id comes back, and "已归档" is said, only after the new book has arrived.
+    void writesWaitForTheBook() {
+        _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": []})")));
+        auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
+        QVERIFY(!created->done);
+        _clock->advance(0);
+        QVERIFY(created->done);
+        QCOMPARE(created->value->value(), QStringLiteral("s-new"));
+        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "s-new", "name": "回踩"})"), say()));
+        QVERIFY(_said.isEmpty());
+        _clock->advance(0);
+        QCOMPARE(archived->value, true);
+        QCOMPARE(_said, QStringList{"已归档 · 回踩"});
     }
 
     void writesThatFail_data() {
@@ -364,13 +386,11 @@ private slots:
         QVERIFY(first->done);
         const int calls = _transport->count("GET", kBookPath);
         auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "a", "name": "回踩"})"), say()));
+        _clock->advance(0);
         QCOMPARE(archived->value, true);
         QCOMPARE(_server->archived, QStringList{"a"});
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
         QCOMPARE(_said, QStringList{"已归档 · 回踩"});
-        auto again = test::probe(_container->future(strategyBookProvider));
-        _clock->advance(0);
-        QVERIFY(again->done);
         QCOMPARE(_transport->count("GET", kBookPath), calls + 1);
     }
 

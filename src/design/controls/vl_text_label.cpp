@@ -140,12 +140,26 @@ void VlTextLabel::paintEvent(QPaintEvent*) {
     const qreal spacing = lineSpacing();
     qreal y = _lineHeight ? (spacing - metrics.height()) / 2 + metrics.ascent() : metrics.ascent();
     const bool left = !(_alignment & (Qt::AlignHCenter | Qt::AlignRight));
+    const VlPalette& palette = VlTheme::of(this).palette();
     for (const QString& line : layoutLines(width())) {
-        const qreal free = left ? 0 : width() - metrics.horizontalAdvance(line);
-        const qreal x = _alignment & Qt::AlignHCenter ? free / 2 : free;
-        painter.drawText(QPointF(qMax<qreal>(0, x), y), line);
+        const qreal advance = metrics.horizontalAdvance(line);
+        const qreal free = left ? 0 : width() - advance;
+        const qreal x = qMax<qreal>(0, _alignment & Qt::AlignHCenter ? free / 2 : free);
+        painter.drawText(QPointF(x, y), line);
+        if (_underline) {
+            const qreal under = y + metrics.underlinePos();
+            painter.save();
+            painter.setPen(QPen(palette.*(*_underline), metrics.lineWidth()));
+            painter.drawLine(QPointF(x, under), QPointF(x + advance, under));
+            painter.restore();
+        }
         y += spacing;
     }
+}
+
+void VlTextLabel::setUnderline(std::optional<VlColorRole> color) {
+    _underline = color;
+    update();
 }
 
 }  // namespace vl

@@ -28,6 +28,9 @@ public:
     // Lines `factor` times the font's size apart, each line's glyphs centred in its height, instead
     // of the font's own line spacing.
     void setLineHeight(qreal factor);
+    // Underlines each line in its own colour (the text keeps its colour); none by default.
+    void setUnderline(std::optional<VlColorRole> color);
+    std::optional<VlColorRole> underline() const { return _underline; }
     // The lines as laid out for `width`, the last one elided when cut.
     QStringList layoutLines(int width) const;
     bool isElided(int width) const;
@@ -52,6 +55,7 @@ private:
     qreal _basePixelSize;  // the font's size at a text scale of 1
     Qt::Alignment _alignment = Qt::AlignLeft;
     std::optional<qreal> _lineHeight;
+    std::optional<VlColorRole> _underline;
     struct WrappedAt {
         int width = -1;
         QStringList lines;

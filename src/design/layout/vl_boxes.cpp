@@ -6,10 +6,13 @@ namespace vl {
 
 namespace {
 
-bool holdsStretch(const QLayout& layout) {
-    for (int i = 0; i < layout.count(); ++i)
+// A stretch spacer, or an item given a stretch factor, takes the room left over.
+bool holdsStretch(const QBoxLayout& layout) {
+    for (int i = 0; i < layout.count(); ++i) {
+        if (layout.stretch(i) > 0) return true;
         if (QSpacerItem* spacer = layout.itemAt(i)->spacerItem(); spacer && (spacer->expandingDirections() & Qt::Vertical))
             return true;
+    }
     return false;
 }
 

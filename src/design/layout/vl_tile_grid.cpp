@@ -46,8 +46,13 @@ void VlTileGrid::alignFooters(QList<QWidget*> footers) {
 int VlTileGrid::footerHeight(int tile, int tileWidth) const {
     const QWidget* footer = footerOf(tile);
     if (!footer) return 0;
-    const QMargins inset = _tiles[tile]->layout() ? _tiles[tile]->layout()->contentsMargins() : QMargins();
-    const int width = tileWidth - inset.left() - inset.right();
+    // The footer may sit in boxes inside the tile: each layout between them takes its sides.
+    int inset = 0;
+    for (const QWidget* up = footer->parentWidget(); up; up = up->parentWidget()) {
+        if (up->layout()) inset += up->layout()->contentsMargins().left() + up->layout()->contentsMargins().right();
+        if (up == _tiles[tile]) break;
+    }
+    const int width = tileWidth - inset;
     return footer->hasHeightForWidth() ? footer->heightForWidth(width) : footer->sizeHint().height();
 }
 

@@ -36,16 +36,12 @@ SavedRunsState SavedRunsController::build(Ref& ref) {
     // A new sign-in starts over: the load of the old one is dropped, not waited for.
     _loading.cancel();
     _inFlight = false;
-    _refreshQueued = false;
     _kick.startAfter(0, [this] { refresh(); });
     return SavedRunsState{};
 }
 
 void SavedRunsController::refresh() {
-    if (_inFlight) {
-        _refreshQueued = true;
-        return;
-    }
+    if (_inFlight) return;  // the load under way brings the first page or keeps its own
     fireAndForget(load(true), QStringLiteral("读取已保存的回测报告"));
 }
 
@@ -105,10 +101,6 @@ QCoro::Task<void> SavedRunsController::load(bool reset) {
             next.moreError = error;
         }
         setState(std::move(next));
-    }
-    if (_refreshQueued) {
-        _refreshQueued = false;
-        refresh();
     }
 }
 

@@ -26,7 +26,7 @@ class SavedRunsController : public Notifier<SavedRunsState> {
 public:
     SavedRunsState build(Ref& ref) override;
 
-    // Loads the first page again. Asked while a load runs, it follows once that load ends.
+    // Loads the first page again; asked while a load runs, it does nothing.
     void refresh();
     void loadMore();
 
@@ -36,7 +36,6 @@ private:
     TaskSlot _kick;
     TaskSlot _loading;
     bool _inFlight = false;
-    bool _refreshQueued = false;
 };
 
 extern const NotifierProvider<SavedRunsController> savedRunsControllerProvider;

@@ -291,7 +291,7 @@ QWidget* BacktestPage::saveBar(const BacktestUiState& s) {
     const QString jobId = s.jobId();
     return new BacktestSaveBar(
         s, {.save = [this] { fireAndForget(controller().saveCurrent(), QStringLiteral("保存回测报告")); },
-            .open = [](const QString& id) { vlRouter().push(VlRoute::savedRun(id)); },
+            .open = [](const QString& id) { vlRouter().go(VlRoute::savedRun(id)); },
             // The page and its controller go; signing in comes back to a fresh page that resumes the job.
             .signIn = [jobId] {
                 vlRouter().go(loginLocationFor(jobId.isEmpty() ? QStringLiteral("/backtest") : backtestJobLocation(jobId)));
@@ -305,7 +305,7 @@ QWidget* BacktestPage::buildMain(const BacktestUiState& s) {
         auto* runs = new VlButton(VlButtonVariant::tertiary, QStringLiteral("回测报告"));
         runs->setObjectName(QStringLiteral("bt-my-runs"));
         runs->setIconName(QStringLiteral("bookmark_border"));
-        connect(runs, &QPushButton::clicked, this, [] { vlRouter().push(QStringLiteral("/backtest/runs")); });
+        connect(runs, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/backtest/runs")); });
         column->addWidget(runs, 0, Qt::AlignLeft);
         column->addSpacing(st.gapSmall);
         if (!s.hasReport()) {

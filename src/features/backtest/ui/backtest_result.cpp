@@ -312,14 +312,16 @@ BacktestResult::BacktestResult(const BacktestReport& r, QWidget* parent) : QWidg
     }
     if (r.overall.n <= 0) {
         column->addWidget(emptyCard());
-        return;
+    } else {
+        column->addWidget(headlineCard(r));
+        if (r.baseline.n >= 1) column->addWidget(baselineCard(r));
+        column->addWidget(splitCard(r));
+        column->addWidget(stopCard(r.overall));
+        column->addWidget(curveCard(r.curve));
+        column->addWidget(exitMixCard(r.overall));
     }
-    column->addWidget(headlineCard(r));
-    if (r.baseline.n >= 1) column->addWidget(baselineCard(r));
-    column->addWidget(splitCard(r));
-    column->addWidget(stopCard(r.overall));
-    column->addWidget(curveCard(r.curve));
-    column->addWidget(exitMixCard(r.overall));
+    // Every card has its 12 below; the spacing gives it between cards, this after the last.
+    column->addSpacing(st.gapMedium);
 }
 
 }  // namespace vl

@@ -44,6 +44,7 @@ BacktestStyle BacktestStyle::build(const VlStyleContext& c) {
     s.gapSection = 24;
     s.warningLineHeight = 1.4;
     s.headlineNoteLineHeight = 1.5;
+    s.manifestNoteLineHeight = 1.4;
 
     s.surface = c.palette.surface;
     s.border = c.palette.border;

@@ -36,6 +36,7 @@ struct BacktestStyle {
     int gapHair = 0, gapTiny = 0, gapSmall = 0, gapTitle = 0, gapMedium = 0, gapLarge = 0, gapSection = 0;
     qreal warningLineHeight = 0;       // the warnings' lines, times their size
     qreal headlineNoteLineHeight = 0;  // the note under the headline figure, times its size
+    qreal manifestNoteLineHeight = 0;  // the run conditions' notice and data note, times their size
 
     // Colours
     QColor surface, border;

@@ -2,6 +2,7 @@
 
 #include "core/json/json_text_form.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_selectable_paragraph.h"
 #include "design/controls/vl_selectable_text.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
@@ -176,11 +177,12 @@ struct Kv {
     QString key = {};
 };
 
+// A labelled value with its 2 px below.
 QWidget* kvRow(const Kv& kv) {
     const BacktestStyle& st = vlStyle<BacktestStyle>();
-    return btRow(
+    QWidget* line = btRow(
         [&](QHBoxLayout* row) {
-            auto* label = vlText(kv.label, st.f12, &VlPalette::muted);
+            auto* label = new VlSelectableText(kv.label, st.f12, &VlPalette::muted);
             label->setFixedWidth(qRound(st.kvLabelWidth));
             row->addWidget(label, 0, Qt::AlignTop);
             row->addSpacing(st.gapSmall);
@@ -200,6 +202,8 @@ QWidget* kvRow(const Kv& kv) {
                            1);
         },
         0);
+    line->layout()->setContentsMargins(0, 0, 0, st.gapHair);
+    return line;
 }
 
 QWidget* codesBlock(const QString& label, const std::optional<QStringList>& codes) {
@@ -207,8 +211,8 @@ QWidget* codesBlock(const QString& label, const std::optional<QStringList>& code
     if (!codes) return kvRow({label, QStringLiteral("未提供")});
     if (codes->isEmpty()) return kvRow({label, QStringLiteral("无")});
     return btColumn([&](QVBoxLayout* column) {
-        column->addWidget(vlText(label + QStringLiteral("（") + QString::number(codes->size()) + QStringLiteral("）"), st.f12,
-                                 &VlPalette::muted));
+        column->addWidget(new VlSelectableText(label + QStringLiteral("（") + QString::number(codes->size()) + QStringLiteral("）"),
+                                               st.f12, &VlPalette::muted));
         column->addSpacing(st.gapHair);
         auto* pills = new QWidget;
         auto* wrap = new VlWrap(st.gapTiny, st.gapTiny, pills);
@@ -229,12 +233,9 @@ QWidget* section(const QString& title, const QString& key, const QList<QWidget*>
     const BacktestStyle& st = vlStyle<BacktestStyle>();
     QWidget* box = btColumn([&](QVBoxLayout* column) {
         column->addSpacing(st.gapSmall);
-        column->addWidget(vlText(title, st.f12Strong, &VlPalette::text));
+        column->addWidget(new VlSelectableText(title, st.f12Strong, &VlPalette::text));
         column->addSpacing(st.gapHair);
-        for (QWidget* row : rows) {
-            column->addWidget(row);
-            column->addSpacing(st.gapHair);
-        }
+        for (QWidget* row : rows) column->addWidget(row);
     });
     box->setObjectName(key);
     return box;
@@ -258,7 +259,9 @@ RunManifestCard::RunManifestCard(RunManifest manifest, std::optional<QString> ma
                                    ? QStringLiteral("清单格式版本 ") + QString::number(*_manifest.schemaVersion) +
                                          QStringLiteral("，本界面未按当前格式解读 —— 报告其余部分不受影响。")
                                    : QStringLiteral("清单格式版本未知，本界面未按当前格式解读 —— 报告其余部分不受影响。");
-        box->column()->addWidget(vlText(notice, st.f12, &VlPalette::muted, QStringLiteral("rm-unsupported")));
+        VlTextLabel* unsupported = vlText(notice, st.f12, &VlPalette::muted, QStringLiteral("rm-unsupported"));
+        unsupported->setLineHeight(st.manifestNoteLineHeight);
+        box->column()->addWidget(unsupported);
         return;
     }
     // The header takes the card's top inset into its tap row; the box takes the rest of the taps
@@ -472,7 +475,9 @@ QWidget* RunManifestCard::details() const {
         column->addWidget(section(QStringLiteral("运行时间与来源"), QStringLiteral("rm-times"), times));
         column->addWidget(section(QStringLiteral("数据与曲线"), QStringLiteral("rm-data"), data));
         if (d.note) {
-            column->addWidget(vlText(*d.note, st.f12, &VlPalette::faint, QStringLiteral("rm-data-note")));
+            auto* note = new VlSelectableParagraph(*d.note, st.f12, &VlPalette::faint, st.manifestNoteLineHeight);
+            note->setObjectName(QStringLiteral("rm-data-note"));
+            column->addWidget(note);
             column->addSpacing(st.gapSmall);
         }
         column->addWidget(section(QStringLiteral("条件指纹"), QStringLiteral("rm-hashes"), hashes));

@@ -38,7 +38,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) vlRouter().push(VlRoute::savedRun(_id));
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) vlRouter().go(VlRoute::savedRun(_id));
     }
 
 private:

@@ -40,10 +40,9 @@ std::optional<LearnStageRef> LearnStageRef::tryFrom(const Json& value) {
     return ref;
 }
 
-std::optional<QString> LearnPractice::route() const {
+bool LearnPractice::hasRoute() const {
     const auto it = action.find("route");
-    if (it == action.end() || !it->is_string()) return std::nullopt;
-    return toQString(*it);
+    return it != action.end() && !it->is_null();
 }
 
 std::optional<LearnPractice> LearnPractice::tryFrom(const Json& value) {

@@ -40,7 +40,8 @@ struct LearnPractice {
     QString label;
     QString doneWhen;
 
-    std::optional<QString> route() const;
+    // Whether the action names a page: a "route" entry that is present and not null, whatever its type.
+    bool hasRoute() const;
     // Valid only when "action" is a non-empty object.
     static std::optional<LearnPractice> tryFrom(const Json& value);
 };

@@ -57,6 +57,7 @@ QWidget* pointsView(const LearnPoints& points) {
         row->addWidget(learnText(item, s.body, &VlPalette::text), 1);
         column->addWidget(line);
     }
+    learnGap(column, s.s4);  // the last item's 4 below; the spacing gives it between the others
     return view;
 }
 
@@ -192,9 +193,9 @@ QWidget* statRow(const LearnStatRow& row) {
     auto* view = keyed(new QWidget, QStringLiteral("learn-stat-") + row.pattern);
     auto* column = learnColumn(view, s.s2);
     column->addWidget(learnWrap({learnText(row.name, s.labelBold, &VlPalette::text), new SideTag(row.isExit())}, s.s8, s.s2));
-    column->addWidget(learnWrap({learnText(QStringLiteral("净边际 ") + learnEdgeText(row.edge), s.small, &VlPalette::text),
-                                 learnText(learnTText(row.t), s.small, &VlPalette::text),
-                                 learnText(QStringLiteral("%1 笔").arg(row.n), s.small, &VlPalette::text)},
+    column->addWidget(learnWrap({learnText(QStringLiteral("净边际 ") + learnEdgeText(row.edge), s.figures, &VlPalette::text),
+                                 learnText(learnTText(row.t), s.figures, &VlPalette::text),
+                                 learnText(QStringLiteral("%1 笔").arg(row.n), s.figures, &VlPalette::text)},
                                 s.s12, s.s2, false));
     if (!row.say.isEmpty()) column->addWidget(learnText(row.say, s.rowGist, &VlPalette::muted));
     return view;
@@ -234,10 +235,10 @@ QWidget* linkView(const LearnLink& link) {
     row->setMinimumHeight(s.tapMinHeight);
     row->setAccessibleName(link.text);
     auto* layout = learnRow(row, s.s8);
-    QFont font = s.label;
-    font.setUnderline(static_cast<bool>(tap));
+    VlTextLabel* text = learnText(link.text, s.label, tap ? &VlPalette::text : &VlPalette::muted);
+    if (tap) text->setUnderline(&VlPalette::faint);
     // At its own height in the middle of the row, on the line of the icon beside it.
-    layout->addWidget(learnText(link.text, font, tap ? &VlPalette::text : &VlPalette::muted), 1, Qt::AlignVCenter);
+    layout->addWidget(text, 1, Qt::AlignVCenter);
     if (tap) {
         auto* icon = new VlIconView(route ? QStringLiteral("chevron_right") : QStringLiteral("open_in_new"), s.iconMedium);
         icon->setColorRole(&VlPalette::faint);
@@ -273,14 +274,16 @@ QWidget* videoView(const LearnVideo& video) {
     auto* play = new LearnTapRow([url = video.pageUrl] { learnOpenExternal(url); });
     play->setObjectName(QStringLiteral("learn-video-play"));
     play->setAccessibleName(learnVideoHead(video));
-    auto* row = learnRow(play, s.s12);
+    auto* row = learnRow(play);
     row->setContentsMargins(s.s12, s.s12, s.s12, s.s12);
     row->addWidget(new PlayCircle);
+    learnGap(row, s.s12);
     auto* texts = new QWidget;
     auto* textColumn = learnColumn(texts, s.s2);
     textColumn->addWidget(learnText(learnVideoHead(video), s.videoHead, &VlPalette::text));
     textColumn->addWidget(learnText(learnVideoMeta(video), s.smallProse, &VlPalette::faint));
     row->addWidget(texts, 1);
+    learnGap(row, s.s8);
     auto* open = new VlIconView(QStringLiteral("open_in_new"), s.iconMedium);
     open->setColorRole(&VlPalette::faint);
     row->addWidget(open);
@@ -447,7 +450,6 @@ LearnTableBlock::LearnTableBlock(const LearnTable& table, QWidget* parent) : QWi
     setSizePolicy(policy);
     _grid = new LearnTableGrid(table);
     _area = new QScrollArea;
-    _area->setObjectName(QStringLiteral("learn-block-table-scroll"));
     _area->setFrameShape(QFrame::NoFrame);
     _area->setWidgetResizable(false);
     _area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -474,6 +476,8 @@ void LearnTableBlock::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const int natural = _grid->measure().natural;
     _scrolls = width() < natural;
+    // Only a table that does not fit sits in the (keyed) sideways scroller.
+    _area->setObjectName(_scrolls ? QStringLiteral("learn-block-table-scroll") : QString());
     const int gridWidth = _scrolls ? natural : width();
     _grid->resize(gridWidth, _grid->heightForWidth(gridWidth));
     setFixedHeight(heightForWidth(width()));

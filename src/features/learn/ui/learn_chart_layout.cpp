@@ -372,7 +372,7 @@ qreal learnLabelFontSize(LearnLabelKind kind, qreal scale) {
     return (small ? 10 : 11) * scale;
 }
 
-QFont learnChartFont(qreal px) { return vlFontUnscaled(px); }
+QFont learnChartFont(qreal px) { return vlNumFontUnscaled(px); }
 
 LearnChartText learnChartText(const QString& text, qreal px, std::optional<qreal> maxWidth) {
     const QFontMetricsF metrics(learnChartFont(px));

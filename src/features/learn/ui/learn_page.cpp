@@ -59,12 +59,9 @@ QWidget* paddedCard(QWidget* content, int padding, bool alt = false) {
 
 QWidget* titleWithPill(const QString& title, const QFont& font, VlColorRole color, const QString& pill, bool emphasised) {
     const LearnStyle& s = LearnStyle::of();
-    auto* line = new QWidget;
-    auto* row = learnRow(line, s.s8);
-    row->addWidget(learnText(title, font, color));
-    if (!pill.isEmpty()) row->addWidget(new LearnPill(pill, emphasised), 0, Qt::AlignVCenter);
-    row->addStretch();
-    return line;
+    QList<QWidget*> parts{learnText(title, font, color)};
+    if (!pill.isEmpty()) parts << new LearnPill(pill, emphasised);
+    return learnWrap(parts, s.s8, s.s2, true);
 }
 
 QWidget* chevron() {
@@ -184,7 +181,7 @@ QWidget* searchRow(const LearnLessonItem& lesson, const LearnStage& stage) {
 LearnSearchField::LearnSearchField(QWidget* parent) : QWidget(parent) {
     const LearnStyle& s = LearnStyle::of(this);
     auto* row = learnRow(this, s.s8);
-    row->setContentsMargins(s.s12, s.s4, s.s8, s.s4);
+    row->setContentsMargins(s.s12, s.s12, s.s12, s.s12);
     auto* icon = new VlIconView(QStringLiteral("search"), s.iconSearch);
     icon->setColorRole(&VlPalette::faint);
     row->addWidget(icon);
@@ -322,18 +319,14 @@ void LearnCourseBody::rebuild() {
 QWidget* LearnCourseBody::reviewCard() const {
     const LearnStyle& s = LearnStyle::of(this);
     const int due = _course->reviewDue;
-    auto* content = new QWidget;
-    auto* row = learnRow(content, s.s12);
-    row->addWidget(learnText(due < 1 ? QStringLiteral("错题本：暂无到期错题，答错的题隔天会出现在这里")
-                                     : QStringLiteral("错题本：有 %1 道之前答错的题，该再做一遍了").arg(due),
-                             s.figures14, &VlPalette::text),
-                   1, Qt::AlignVCenter);
+    auto* text = learnText(due < 1 ? QStringLiteral("错题本：暂无到期错题，答错的题隔天会出现在这里")
+                                   : QStringLiteral("错题本：有 %1 道之前答错的题，该再做一遍了").arg(due),
+                           s.figures14, &VlPalette::text);
     auto* open = new VlButton(VlButtonVariant::tertiary, due < 1 ? QStringLiteral("查看") : QStringLiteral("去复习"));
     open->setObjectName(QStringLiteral("learn-review-open"));
     open->setTapTarget(true);
     connect(open, &QAbstractButton::clicked, open, [] { vlRouter().push(QStringLiteral("/learn/review")); });
-    row->addWidget(open, 0, Qt::AlignVCenter);
-    QWidget* card = paddedCard(content, s.s12, true);
+    QWidget* card = paddedCard(learnWrap({text, open}, s.s12, s.s4, true), s.s12, true);
     card->setObjectName(QStringLiteral("learn-review-card"));
     return card;
 }

@@ -19,7 +19,7 @@ namespace vl {
 namespace {
 
 std::optional<QString> ruleLine(const LearnPractice& practice, bool hasLocation) {
-    if (practice.route() && !practice.doneWhen.isEmpty()) return QStringLiteral("怎样算练过：") + practice.doneWhen;
+    if (practice.hasRoute() && !practice.doneWhen.isEmpty()) return QStringLiteral("怎样算练过：") + practice.doneWhen;
     if (hasLocation) return QStringLiteral("怎样算练过：走过至少一根且下过单，或者走到头");
     return std::nullopt;
 }

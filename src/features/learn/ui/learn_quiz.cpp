@@ -15,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -191,9 +192,12 @@ LearnQuiz::LearnQuiz(QString lessonKey, QList<LearnQuestion> questions, LearnPro
     : QWidget(parent), _key(std::move(lessonKey)), _questions(std::move(questions)), _progress(std::move(progress)) {
     setObjectName(QStringLiteral("learn-quiz-") + _key);
     const LearnStyle& s = LearnStyle::of(this);
-    _layout = learnColumn(this);
+    // The quiz's own column, stretched to the width it is given; the outer box carries the lesson.
+    auto* quiz = new QWidget;
+    quiz->setObjectName(QStringLiteral("learn-quiz"));
+    learnColumn(this)->addWidget(quiz);
+    _layout = learnColumn(quiz);
     _heading = new VlHeading(QStringLiteral("小测验 · %1 题").arg(_questions.size()), s.heading);
-    _heading->setObjectName(QStringLiteral("learn-quiz"));
     _layout->addWidget(_heading);
     learnGap(_layout, s.s2);
     _layout->addWidget(learnText(QStringLiteral("点一个选项就会讲为什么；全部答完交卷，记下你的最好成绩。"), s.small, &VlPalette::muted));
@@ -305,6 +309,16 @@ QCoro::Task<void> LearnQuiz::submit() {
     _error = error;
     _submitting = false;
     rebuildFooter();
+    // The result is taller than the button it replaces: once laid out, the page shows it whole.
+    if (result) QMetaObject::invokeMethod(this, [this] { showFooterWhole(); }, Qt::QueuedConnection);
+}
+
+void LearnQuiz::showFooterWhole() {
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            area->ensureWidgetVisible(_footer, 0, 0);
+            return;
+        }
 }
 
 void LearnQuiz::reset() {
@@ -317,21 +331,16 @@ QWidget* LearnQuiz::resultBar() {
     card->setObjectName(QStringLiteral("learn-quiz-result"));
     auto* column = learnColumn(card, s.s2);
     column->setContentsMargins(s.s12, s.s12, s.s12, s.s12);
-    auto* top = new QWidget;
-    auto* row = learnRow(top, s.s12);
     QString score = QStringLiteral("答对 %1 / %2").arg(_result->correct).arg(_result->total);
     if (_result->best) score += QStringLiteral("（最好 %1）").arg(*_result->best);
-    QFont scoreFont = s.labelBold;
-    scoreFont.setPixelSize(s.intro.pixelSize());
-    // Centred beside the button, the score's line stands on the button's baseline.
-    row->addWidget(learnText(score, scoreFont, &VlPalette::accent, QStringLiteral("learn-quiz-score")), 0, Qt::AlignVCenter);
     auto* again = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再做一遍"));
     again->setObjectName(QStringLiteral("learn-quiz-again"));
     again->setTapTarget(true);
     connect(again, &QAbstractButton::clicked, this, &LearnQuiz::reset);
-    row->addWidget(again);
-    row->addStretch();
-    column->addWidget(top);
+    // Centred beside the button, the score's line stands on the button's baseline; short of room
+    // the button goes under it.
+    column->addWidget(learnWrap({learnText(score, s.scoreFigures, &VlPalette::accent, QStringLiteral("learn-quiz-score")), again},
+                                s.s12, s.s4, true));
     if (_result->total - _result->correct > 0)
         column->addWidget(learnText(learnQuizReviewHint(_result->total - _result->correct), s.smallProse, &VlPalette::muted,
                                     QStringLiteral("learn-quiz-review-hint")));

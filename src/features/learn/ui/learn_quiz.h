@@ -55,6 +55,7 @@ public:
     void reset();
 
 private:
+    void showFooterWhole();
     void clear();
     void restore();
     void rebuildCards();

@@ -77,11 +77,12 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->labelBold = c.font(14, 600);
     s->figures = c.numFont(12);
     s->figures14 = c.numFont(14);
+    s->scoreFigures = c.numFont(15, 600);
     s->intro = c.font(15);
     s->gist = c.font(15);
     s->lessonTitle = c.font(21, 600);
     s->notFoundTitle = c.font(17, 600);
-    s->heading = c.font(16, 600);
+    s->heading = c.text(VlTextRole::titleMedium).font;
     s->stageHeading = c.font(16, 600);
     s->appBarTitle = c.font(20, 600);
 
@@ -115,7 +116,7 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->refIconNarrowHeight = 44;
     s->refIconWideHeight = 14;
     s->refIconBottom = 6;
-    s->searchFocusBorder = 2;
+    s->searchFocusBorder = 1.5;
     s->tableUnit = qRound(12 * scale);
     s->tableCellExtra = 18;
     s->tableFirstColumnChars = 6;

@@ -52,6 +52,7 @@ struct LearnStyle {
     QFont label;         // list titles, options
     QFont labelBold;
     QFont figures, figures14;  // counts, in the number face
+    QFont scoreFigures;        // a quiz's score: 15, weight 600, in the number face
     QFont intro;         // the course header line
     QFont gist;          // a lesson's gist under its title
     QFont lessonTitle;
@@ -78,7 +79,7 @@ struct LearnStyle {
     int stripeWidth = 0;        // the coloured edge of a note
     int playSize = 0;           // the round play button of a video
     int refIconColumn = 0, refIconNarrowHeight = 0, refIconWideHeight = 0, refIconBottom = 0;
-    int searchFocusBorder = 0;
+    qreal searchFocusBorder = 0;
     int tableUnit = 0, tableCellExtra = 0, tableFirstColumnChars = 0, tableColumnChars = 0;
     int tableMinFlex = 0, tableMaxFlex = 0;
     int pillPadX = 0, pillPadY = 0;

@@ -97,7 +97,7 @@ QWidget* stageJumpRow(const LearnStage& stage, const LearnCourse& course) {
     layout->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
     layout->addWidget(learnText(name, s.railText, target ? &VlPalette::muted : &VlPalette::faint), 1);
     learnGap(layout, s.s8);
-    layout->addWidget(learnText(QStringLiteral("%1/%2").arg(read).arg(ready.size()), s.small, &VlPalette::faint));
+    layout->addWidget(learnText(QStringLiteral("%1/%2").arg(read).arg(ready.size()), s.figures, &VlPalette::faint));
     if (target) {
         learnGap(layout, s.s2);
         auto* icon = new VlIconView(QStringLiteral("chevron_right"), s.iconSmall);
@@ -128,8 +128,7 @@ QWidget* notFound(const QString& message) {
     QObject::connect(back, &QAbstractButton::clicked, back, [] { vlRouter().go(QStringLiteral("/learn")); });
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addStretch();
-    auto* frame = new VlPageFrame(column, s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter,
-                                  QMarginsF(s.s16, s.s24, s.s16, s.s24));
+    auto* frame = new VlPageFrame(column, s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter);
     QScrollArea* scroll = learnScrollArea(frame);
     scroll->setObjectName(QStringLiteral("learn-lesson-not-found"));
     return scroll;
@@ -144,31 +143,47 @@ QString appBarTitle(const LearnLesson* lesson) {
 
 // --- LearnReadingBar ---
 
-LearnReadingBar::LearnReadingBar(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// The reading bar's fill: a plain strip in the accent colour, sized by the bar.
+class ReadingFill : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), LearnStyle::of(this).accent); }
+};
+
+}  // namespace
+
+LearnReadingBar::LearnReadingBar(QWidget* parent) : QWidget(parent), _fill(new ReadingFill(this)) {
     setObjectName(QStringLiteral("learn-reading-bar"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _fill->setObjectName(QStringLiteral("learn-reading-bar-fill"));
+    placeFill();
 }
 
 void LearnReadingBar::setProgress(qreal progress) {
     progress = std::clamp(progress, qreal(0), qreal(1));
     if (progress == _progress) return;
     _progress = progress;
-    update();
+    placeFill();
 }
 
 QSize LearnReadingBar::sizeHint() const { return QSize(0, LearnStyle::of(this).barHeight); }
 
-void LearnReadingBar::paintEvent(QPaintEvent*) {
-    const LearnStyle& s = LearnStyle::of(this);
-    QPainter p(this);
-    p.fillRect(rect(), s.border);
-    p.fillRect(QRectF(0, 0, width() * _progress, height()), s.accent);
+void LearnReadingBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), LearnStyle::of(this).border); }
+
+void LearnReadingBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFill();
 }
+
+void LearnReadingBar::placeFill() { _fill->setGeometry(0, 0, qRound(width() * _progress), height()); }
 
 // --- LearnStageRail ---
 
 LearnStageRail::LearnStageRail(const LearnLesson& lesson, QWidget* parent) : QWidget(parent), _lesson(lesson) {
-    setObjectName(QStringLiteral("learn-stage-rail"));
     setFixedWidth(LearnStyle::of(this).railWidth);
     learnColumn(this);
     _course = appContainer().listen(
@@ -205,8 +220,9 @@ void LearnStageRail::showCourse(const LearnCourse& course) {
     column->addWidget(learnText(QStringLiteral("本阶段 %1 课 · 已读完 %2").arg(ready).arg(readReady), s.figures, &VlPalette::faint));
     learnGap(column, s.s8);
     for (const LearnLessonItem& lesson : stage->lessons) {
+        learnGap(column, s.s1);
         column->addWidget(railRow(lesson, lesson.key == _lesson.key, course.progressOf(lesson.key)));
-        learnGap(column, s.s2);
+        learnGap(column, s.s1);
     }
     if (course.stages.size() > 1) {
         learnGap(column, s.s12);
@@ -217,6 +233,7 @@ void LearnStageRail::showCourse(const LearnCourse& course) {
     }
     column->addStretch();
     QScrollArea* scroll = learnScrollArea(list);
+    scroll->setObjectName(QStringLiteral("learn-stage-rail"));
     _list = scroll;
     layout()->addWidget(scroll);
 }
@@ -279,7 +296,6 @@ void LessonBody::build() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("learn-lesson-content"));
     _content = learnColumn(content);
-    _content->setContentsMargins(0, s.s16, 0, s.s32);
     fillContent();
 
     auto* frame = new VlPageFrame(content, _wide ? VlPageFrame::unlimited : s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter);
@@ -295,8 +311,6 @@ void LessonBody::build() {
     row->addWidget(_scroll, 1);
     if (_wide) {
         row->setAlignment(Qt::AlignTop);
-        // The lesson's frame keeps the gutter on its left; the rail keeps it on the right.
-        row->setContentsMargins(0, 0, qRound(VlLayout::of(this).gutter), 0);
         auto* rail = new LearnStageRail(_lesson);
         row->addWidget(rail);
         _main->setObjectName(QStringLiteral("learn-lesson-wide"));

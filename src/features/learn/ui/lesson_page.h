@@ -31,9 +31,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeFill();
+
     qreal _progress = 0;
+    QWidget* _fill;
 };
 
 // The stage's lessons and jumps to the other stages, beside a wide lesson.

@@ -8,10 +8,12 @@
 namespace vl {
 namespace {
 
-// The written strategy goes into the local list at once; the book follows when it arrives.
-void takeWritten(ProviderContainer* container, const TrainStrategy& written) {
-    container->notifier(localStrategiesProvider).remember(written);
-    container->invalidate(strategyCatalogue(*container).book);
+// Fetches the book again and waits for it, so a failed refetch reaches the caller.
+QCoro::Task<void> refetchBook(ProviderContainer* container) {
+    const auto& book = strategyCatalogue(*container).book;
+    container->invalidate(book);
+    QCoro::Task<StrategyBook> next = container->future(book);
+    co_await next;
 }
 
 }  // namespace
@@ -22,7 +24,8 @@ QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
     try {
         const TrainStrategy created = co_await server->createStrategy(std::move(draft));
-        takeWritten(container, created);
+        container->notifier(localStrategiesProvider).remember(created);
+        co_await refetchBook(container);
         co_return created.id;
     } catch (...) {
         say(strategyFailureText(std::current_exception()));
@@ -34,7 +37,8 @@ QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, Str
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
     try {
         const TrainStrategy changed = co_await server->updateStrategy(std::move(id), std::move(draft));
-        takeWritten(container, changed);
+        container->notifier(localStrategiesProvider).remember(changed);
+        co_await refetchBook(container);
         co_return true;
     } catch (...) {
         say(strategyFailureText(std::current_exception()));
@@ -51,7 +55,13 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
         co_return false;
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
-    container->invalidate(strategyCatalogue(*container).book);
+    try {
+        co_await refetchBook(container);
+    } catch (...) {
+        // The strategy is archived; what failed is the new list, and that is what is said.
+        say(strategyFailureText(std::current_exception()));
+        co_return true;
+    }
     say(QStringLiteral("已归档 · ") + strategy.name);
     co_return true;
 }

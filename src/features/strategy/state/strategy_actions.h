@@ -1,7 +1,7 @@
 #pragma once
 // The strategy writes behind the pages: create, edit and archive. Each reports a failure through
-// `say` and, once the server has taken the write, counts as done: the book is then refetched in
-// the background, so a failed refetch never turns a saved strategy into a reported failure.
+// `say`; after a write the book is refetched and awaited, so the pages go on with the new list and
+// a failed refetch is said like a failed write (the written strategy stays remembered locally).
 
 #include "core/state/providers.h"
 #include "features/strategy/model/strategy_records.h"
@@ -20,11 +20,12 @@ using StrategySay = std::function<void(const QString&)>;
 // The text a failed strategy action shows: the server's message, else a generic one.
 QString strategyFailureText(std::exception_ptr error);
 
-// The new strategy's id, or none when the create call failed.
+// The new strategy's id, or none when the create call or the book's refetch failed.
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say);
-// True when the strategy was changed on the server.
+// True when the strategy was changed on the server and the book came back.
 QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, StrategyDraft draft, StrategySay say);
-// True when the server archived it; says "已归档 · " + name then.
+// True when the server archived it; says "已归档 · " + name once the new book is in, or the
+// refetch's failure.
 QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy strategy, StrategySay say);
 
 }  // namespace vl

@@ -198,10 +198,8 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     _field->setObjectName(key + QStringLiteral("-field"));
     _field->setFont(st.body);
     _field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    auto* suffix = strategyText(QStringLiteral("%"), st.body, &VlPalette::muted);
     row->addWidget(name);
-    row->addWidget(new StrategyField(_field), 1);
-    row->addWidget(suffix);
+    row->addWidget(new StrategyField(_field, QStringLiteral("%")), 1);
     column->addLayout(row);
     auto* hintLine = strategyText(hint, st.note, &VlPalette::faint);
     hintLine->setContentsMargins(qRound(st.formLabelWidth), 0, 0, 0);

@@ -6,6 +6,7 @@
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -201,16 +202,21 @@ QWidget* StrategyPage::buildBody(const StrategyBook& server) {
 StrategyPage::Tile StrategyPage::tileFor(const TrainStrategy& s, std::optional<int> minimum, bool mine,
                                          const std::optional<QString>& sameAs) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
-    auto* tile = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::medium, st.cardPadding);
+    auto* tile = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::medium, QMargins());
     tile->setObjectName(QStringLiteral("strategy-") + s.id);
-    tile->setOnTap([id = s.id] { vlRouter().push(strategyDetailLocation(id)); });
-    QVBoxLayout* column = tile->column();
+    // The tap region fills the card; its buttons take their own clicks.
+    auto* open = new VlTapBox([id = s.id] { vlRouter().push(strategyDetailLocation(id)); });
+    open->setObjectName(QStringLiteral("strategy-open-") + s.id);
+    tile->column()->addWidget(open, 1);
+    auto* column = new QVBoxLayout(open);
+    column->setContentsMargins(st.cardPadding);
+    column->setSpacing(0);
 
     auto* badge = new StrategyBox(&VlPalette::surface, StrategyBox::Radius::small, st.badgePadding);
     badge->column()->addWidget(strategyText(s.isBuiltin() ? QStringLiteral("内置") : QStringLiteral("我的"), st.small, &VlPalette::faint));
     auto* head = new QHBoxLayout;
     head->setSpacing(st.gapSmall);
-    head->addWidget(strategyText(s.name, st.tileTitle, &VlPalette::text, QStringLiteral("strategy-open-") + s.id), 1);
+    head->addWidget(strategyText(s.name, st.tileTitle, &VlPalette::text), 1);
     head->addWidget(badge, 0, Qt::AlignTop);
     column->addLayout(head);
     if (!s.memo.trimmed().isEmpty()) {

@@ -3,6 +3,7 @@
 #include "core/text/invisible_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
+#include "design/controls/vl_runs_paragraph.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/sheets/vl_sheet.h"
@@ -30,11 +31,13 @@ QWidget* columnOf(const QList<QWidget*>& children) {
     return holder;
 }
 
+// The rule's text runs on after its 12 px lead, wrapping as one paragraph.
 QWidget* presetLine(const QString& lead, const QString& text, const QString& key) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
-    auto* holder = strategyFlow({strategyText(lead, st.note, &VlPalette::muted), strategyText(text, st.body, &VlPalette::text)}, 0, 0);
-    holder->setObjectName(key);
-    return holder;
+    auto* line = new VlRunsParagraph({{lead, st.explain.font, &VlPalette::muted}, {text, st.body, &VlPalette::text}},
+                                     st.explain.lineHeight);
+    line->setObjectName(key);
+    return line;
 }
 
 QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QString& keyPrefix, std::function<void(int)> onPreset) {
@@ -105,7 +108,7 @@ QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule,
         chips << chip;
     }
     QList<QWidget*> parts{strategyFlow(chips, st.gapTiny, st.gapTiny)};
-    if (current) parts << strategyText(current->why, st.note, &VlPalette::muted, QStringLiteral("st-exit-why"));
+    if (current) parts << strategyText(current->why, st.explain, &VlPalette::muted, QStringLiteral("st-exit-why"));
     if (holdWithoutBlock || (current && current->isHold())) {
         parts << new SpecHoldRow(holdBars, onHold);
     } else if (current) {
@@ -255,9 +258,9 @@ QWidget* StrategySpecSheet::buildForm() {
     const bool kept = _form.entryPick(blocks()).kept || _form.exitPick(blocks()).kept;
     if (_form.seedSpec() && _form.seedSpec()->maxOpens)
         column->addWidget(strategyText(QStringLiteral("最多分 %1 笔买进（沿用原战法）").arg(*_form.seedSpec()->maxOpens), st.note,
-                                       &VlPalette::muted, QStringLiteral("st-max-opens")));
+                                       &VlPalette::faint, QStringLiteral("st-max-opens")));
     if (kept)
-        column->addWidget(strategyText(QStringLiteral("沿用的规则这里只能整条换掉，里面的参数还改不了。"), st.note, &VlPalette::muted,
+        column->addWidget(strategyText(QStringLiteral("沿用的规则这里只能整条换掉，里面的参数还改不了。"), st.note, &VlPalette::faint,
                                        QStringLiteral("st-kept-note")));
     column->addWidget(percentRow(_stopRow, true));
     column->addWidget(percentRow(_takeRow, false));
@@ -358,10 +361,9 @@ QWidget* StrategySpecSheet::keptRule(const QString& text, const QString& button,
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(swap);
     row->addStretch();
-    QWidget* kept = columnOf({strategyFlow({strategyText(text, st.body, &VlPalette::text),
-                                            strategyText(QStringLiteral("  沿用原战法"), st.note, &VlPalette::muted)},
-                                           0, 0),
-                              buttonRow});
+    auto* line = new VlRunsParagraph(
+        {{text, st.body, &VlPalette::text}, {QStringLiteral("  沿用原战法"), st.note, &VlPalette::faint}}, 0);
+    QWidget* kept = columnOf({line, buttonRow});
     kept->setObjectName(rowKey);
     return kept;
 }

@@ -87,8 +87,7 @@ StrategyStatLine::StrategyStatLine(const TrainStrategy& strategy, std::optional<
     }
     if (!detailed) return;
     column->addSpacing(st.gapSmall);
-    const QList<QWidget*> details = detailCells(s);
-    if (!details.isEmpty()) column->addWidget(wrapOf(details));
+    for (QWidget* detail : detailCells(s)) column->addWidget(detail);
     column->addSpacing(st.gapSmall);
     column->addWidget(strategyText(QStringLiteral("这些成绩只跟你自己比：每一局的题是你自己挑的，跟「今日一题」那张全网同一道的榜不可比。"),
                                    st.note, &VlPalette::faint, QStringLiteral("strategy-scope-note")));

@@ -12,11 +12,13 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.bodyStrong = c.font(14, 600);
     s.value = c.font(13);
     s.note = c.font(12);
+    s.explain = VlParagraphStyle{c.font(12), 1.4};
     s.small = c.font(11);
     s.figures = c.numFont(12);
     s.smallFigures = c.numFont(11);
     s.figuresLarge = c.numFont(14);
 
+    s.tapWash = VlWash::standard(c.palette.focus, c.palette.text);
     s.borderWidth = 1;
     s.selectedBorderWidth = 2;
     s.radiusSmall = c.theme.brSm();

@@ -3,6 +3,7 @@
 // built per theme through vlStyle.
 
 #include "design/theme/vl_paragraph_style.h"
+#include "design/theme/vl_theme_builder.h"
 #include "design/theme/vl_style.h"
 
 #include <QColor>
@@ -21,12 +22,14 @@ struct StrategyStyle {
     QFont bodyStrong;   // 14, semi-bold
     QFont value;        // 13
     QFont note;         // 12
+    VlParagraphStyle explain;  // 12, lines 1.4 apart: a picker's why and the lead of a rule's line
     QFont small;        // 11
     QFont figures;      // 12, tabular figures
     QFont smallFigures; // 11, tabular figures
     QFont figuresLarge; // 14, tabular figures
 
     // Boxes
+    VlWash tapWash;  // over a box that is one tap target, clipped to its radius
     qreal borderWidth = 0;
     qreal selectedBorderWidth = 0;
     qreal radiusSmall = 0;

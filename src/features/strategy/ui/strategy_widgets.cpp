@@ -30,6 +30,15 @@ StrategyBox::StrategyBox(VlColorRole fill, Radius radius, const QMargins& paddin
 void StrategyBox::setOnTap(std::function<void()> onTap) {
     _onTap = std::move(onTap);
     setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover, static_cast<bool>(_onTap));
+}
+
+bool StrategyBox::event(QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
+        _hovered = event->type() == QEvent::HoverEnter;
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void StrategyBox::setSelected(bool selected) {
@@ -44,20 +53,28 @@ void StrategyBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    painter.setPen(QPen(_selected ? palette.accent : palette.border, line));
-    painter.setBrush(palette.*_fill);
-    painter.drawRoundedRect(box, radius, radius);
+    QPainterPath shape;
+    shape.addRoundedRect(box, radius, radius);
+    painter.fillPath(shape, palette.*_fill);
+    if (_onTap) painter.fillPath(shape, _st->tapWash.of(VlControlState{true, false, _hovered && !_pressed, _pressed, _selected}));
+    painter.strokePath(shape, QPen(_selected ? palette.accent : palette.border, line));
 }
 
 void StrategyBox::mousePressEvent(QMouseEvent* event) {
     if (_onTap && event->button() == Qt::LeftButton) {
         event->accept();  // so the release comes here too
+        _pressed = true;
+        update();
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
 void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (_pressed && event->button() == Qt::LeftButton) {
+        _pressed = false;
+        update();
+    }
     if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         const auto onTap = _onTap;  // the tap may rebuild the view that holds this box
         onTap();
@@ -66,10 +83,11 @@ void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-StrategyField::StrategyField(QLineEdit* edit, QWidget* parent) : QWidget(parent), _edit(edit) {
+StrategyField::StrategyField(QLineEdit* edit, const QString& suffix, QWidget* parent) : QWidget(parent), _edit(edit) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(_st->fieldPadding);
     row->addWidget(edit);
+    if (!suffix.isEmpty()) row->addWidget(strategyText(suffix, edit->font(), &VlPalette::text));
     edit->setFrame(false);
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     // The box paints the field's ground; the edit keeps the theme's text colours.

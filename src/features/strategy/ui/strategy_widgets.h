@@ -32,6 +32,7 @@ public:
     bool isSelected() const { return _selected; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -42,15 +43,18 @@ private:
     VlColorRole _fill;
     Radius _radius;
     bool _selected = false;
+    bool _hovered = false;
+    bool _pressed = false;
     std::function<void()> _onTap;
 };
 
 // A single-line text field as the strategy forms show it: the line edit, frameless, on the field
-// fill inside a border that takes the focus colour while the field has the keyboard.
+// fill inside a border that takes the focus colour while the field has the keyboard; a suffix,
+// when given, stands inside the border after the text.
 class StrategyField : public QWidget {
     Q_OBJECT
 public:
-    explicit StrategyField(QLineEdit* edit, QWidget* parent = nullptr);
+    explicit StrategyField(QLineEdit* edit, const QString& suffix = {}, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return _edit; }
 

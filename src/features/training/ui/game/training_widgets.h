@@ -4,6 +4,7 @@
 
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_interaction.h"
+#include "design/controls/vl_runs_paragraph.h"
 #include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_wrap.h"
@@ -59,11 +60,7 @@ private:
 class TrFitRuns : public QWidget {
     Q_OBJECT
 public:
-    struct Run {
-        QString text;
-        QFont font;
-        VlColorRole role;
-    };
+    using Run = VlTextRun;
     explicit TrFitRuns(QList<Run> runs, QWidget* parent = nullptr);
     void setRun(qsizetype index, const QString& text, VlColorRole role);
     void setAlignment(Qt::Alignment alignment);
@@ -85,32 +82,8 @@ private:
     Qt::Alignment _alignment = Qt::AlignHCenter;
 };
 
-// Runs of text, each in its own font and colour, that run on as one paragraph: a wrapped line
-// starts at the paragraph's left edge whichever run it continues. Lines stand `lineHeight` times the
-// largest font size apart.
-class TrParagraph : public QWidget {
-    Q_OBJECT
-public:
-    TrParagraph(QList<TrFitRuns::Run> runs, qreal lineHeight, QWidget* parent = nullptr);
-    QString text() const;
-    // How many lines the runs take at `width`.
-    int lineCount(int width) const;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    // Lays the runs out at `width` in `layout`, coloured from `palette` when given.
-    void layOut(QTextLayout& layout, int width, const VlPalette* palette) const;
-    qreal lineStep() const;
-
-    QList<TrFitRuns::Run> _runs;
-    qreal _lineHeight;
-};
+// Runs of text, each in its own font and colour, that run on as one paragraph.
+using TrParagraph = VlRunsParagraph;
 
 // Buttons side by side, each taking its share of the line by its stretch, or its own width with
 // none, wrapping where one would be squeezed below its least width; `spacing` between them and
