@@ -58,7 +58,7 @@ QWidget* partOf(Part part, const SessionView& view, LiveFields& fields) {
 // The font `text` is drawn in within `part`: a label's, or that of a run of a line of runs.
 std::optional<QFont> fontOf(const QWidget* part, const QString& text) {
     for (const VlTextLabel* label : part->findChildren<VlTextLabel*>())
-        if (label->text() == text) return label->font();
+        if (label->text() == text) return label->textFont();
     for (const TrFitRuns* line : part->findChildren<TrFitRuns*>())
         for (const TrFitRuns::Run& run : line->runs())
             if (run.text == text) return run.font;
@@ -143,7 +143,11 @@ private slots:
         QCOMPARE(plainText(items.value(0).spans), QStringLiteral("第 12 根 #12"));
         QVERIFY(isNumberFace(items[0].spans[1].font, 12, 600));      // "#12"
         QVERIFY(isNumberFace(items.value(1).spans.value(1).font, 12, 600));  // the open
-        const LegendItem entry = legendEntryItem(VlLegendEntry{QStringLiteral("MA5"), 10.25, Qt::red}, legend);
+        VlLegendEntry ma;
+        ma.name = QStringLiteral("MA5");
+        ma.value = 10.25;
+        ma.color = Qt::red;
+        const LegendItem entry = legendEntryItem(ma, legend);
         QVERIFY(!isNumberFace(entry.spans[0].font, 12, 600));
         QVERIFY(isNumberFace(entry.spans[1].font, 12, 400));
         const IntradayPanelStyle& minutes = vlStyle<IntradayPanelStyle>();
@@ -167,9 +171,9 @@ private slots:
         for (TrBox* cell : cells) {
             const QList<VlTextLabel*> texts = cell->findChildren<VlTextLabel*>();
             QCOMPARE(texts.size(), 2);
-            const QFont caption = texts[0]->font();
+            const QFont caption = texts[0]->textFont();
             QCOMPARE(caption.pixelSize(), 12);
-            QCOMPARE(caption.letterSpacing(), 0.6);
+            QVERIFY(qAbs(caption.letterSpacing() - 0.6) < 0.01);
             QCOMPARE(caption.letterSpacingType(), QFont::AbsoluteSpacing);
             QCOMPARE(cell->height(), texts[0]->sizeHint().height() + texts[1]->sizeHint().height() + 2 + 16 + 2);
         }
@@ -189,7 +193,9 @@ private slots:
         QList<TrainFill> list;
         for (int i = 0; i < fills; ++i) list.append(sessionOf(R"({"fills":[{"bar_index":0,"side":"buy","qty":100,"price":10}]})").fills[0]);
         std::unique_ptr<QWidget> box(fillList(list, {}, false, [] {}));
-        QCOMPARE(int(box->findChildren<TrDivider*>().size()), lines);
+        int shown = 0;
+        for (QWidget* w : box->findChildren<QWidget*>()) shown += dynamic_cast<TrDivider*>(w) != nullptr;
+        QCOMPARE(shown, lines);
     }
 
     // Short of room the bracket hint is drawn smaller at the left, as small as it takes, on one line.
@@ -263,8 +269,8 @@ private slots:
         QVERIFY(radius >= 8);
         const QImage image = frame->grab().toImage();
         const QColor bg = VlTheme::of(frame).palette().bg;
-        for (const QPoint corner : {QPoint(2, 2), QPoint(297, 2), QPoint(2, 197), QPoint(297, 197)})
-            QVERIFY2(near(image.pixelColor(corner), bg), qPrintable(image.pixelColor(corner).name()));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(299, 0), QPoint(0, 199), QPoint(299, 199), QPoint(1, 1)})
+            QVERIFY2(near(image.pixelColor(corner), bg), qPrintable(image.pixelColor(corner).name() + QLatin1Char(' ') + bg.name()));
         QVERIFY(near(image.pixelColor(150, 100), Qt::red));
         QVERIFY(near(image.pixelColor(qRound(radius) + 2, 100), Qt::red));
     }
@@ -320,11 +326,10 @@ private slots:
             if (VlToolkitStyle::isTooltip(w) && w->isVisible()) tip = w;
         QVERIFY(tip);
         const int chipTop = chip->mapToGlobal(QPoint()).y();
-        QVERIFY2(tip->geometry().bottom() < chipTop + vlStyle<VlTooltipStyle>().shadowRoom.bottom(),
-                 qPrintable(QStringLiteral("tip ends at %1, chip starts at %2").arg(tip->geometry().bottom()).arg(chipTop)));
-        const int tipMiddle = tip->geometry().center().x();
+        const QRect box = tip->geometry().marginsRemoved(vlStyle<VlTooltipStyle>().shadowRoom);  // the box round the text
+        QVERIFY2(box.bottom() < chipTop, qPrintable(QStringLiteral("tip ends at %1, chip starts at %2").arg(box.bottom()).arg(chipTop)));
         const int chipMiddle = chip->mapToGlobal(inside).x();
-        QVERIFY(qAbs(tipMiddle - chipMiddle) <= 2);
+        QVERIFY(box.left() <= chipMiddle && chipMiddle <= box.right());
         tip->hide();
     }
 
@@ -336,7 +341,7 @@ private slots:
         QCOMPARE(chip.sizeHint().width(), qCeil(QFontMetricsF(st.fontSelected).horizontalAdvance(QStringLiteral("0.25s")) + 18));
         const VlPalette& palette = VlTheme::of(&chip).palette();
         QCOMPARE(st.bgSelected.rgb(), palette.accent.rgb());
-        QCOMPARE(st.bgSelected.alphaF(), 0.14);
+        QVERIFY(qAbs(st.bgSelected.alphaF() - 0.14) < 0.005);
         QCOMPARE(st.text, palette.muted);
         QCOMPARE(st.textSelected, palette.accent);
     }

@@ -24,9 +24,11 @@ void vlShowToolTipAbove(QWidget* anchor, const QString& text) {
     if (!tip) return;
     // The tip's window holds its box and, round it, the room its shadow takes.
     const VlTooltipStyle& st = vlStyle<VlTooltipStyle>();
-    const int y = top.y() - st.aboveGap - (tip->height() - st.shadowRoom.bottom());
+    const QMargins room = st.shadowRoom;
+    const int boxWidth = tip->width() - room.left() - room.right();
+    const int y = top.y() - st.aboveGap - (tip->height() - room.bottom());
     if (const QScreen* screen = anchor->screen(); screen && y < screen->availableGeometry().top()) return;
-    tip->move(top.x() + (anchor->width() - tip->width()) / 2, y);
+    tip->move(top.x() + (anchor->width() - boxWidth) / 2 - room.left(), y);
 }
 
 }  // namespace vl

@@ -281,9 +281,10 @@ private:
 
 }  // namespace
 
-TrChartFrame::TrChartFrame(QWidget* parent) : TrBox(false, parent), _corners(new FrameCorners(this)) {}
+TrChartFrame::TrChartFrame(QWidget* parent) : TrBox(false, parent) { _corners = new FrameCorners(this); }
 
 bool TrChartFrame::event(QEvent* event) {
+    if (!_corners) return TrBox::event(event);  // still being made
     if (event->type() == QEvent::Resize) _corners->setGeometry(rect());
     // Whatever comes into the frame later (the legend laid over the chart) stays under the corners.
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)

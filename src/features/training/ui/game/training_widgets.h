@@ -158,7 +158,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QWidget* _corners;
+    QWidget* _corners = nullptr;
 };
 
 // A one-pixel line in the border colour.
