@@ -127,8 +127,14 @@ private:
         await(repo->order(id, FillSide::sell, std::nullopt, 0.5));
         const SessionView held = await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
         page(QStringLiteral("game"), QStringLiteral("/training?session=") + id, QStringLiteral("training-chart"));
-        scrollTo(QStringLiteral("fill-list"));
-        shoot(QStringLiteral("game-ledger"));
+        // The ledger with its folds open: the speed chips and the fills.
+        for (const auto& [fold, inside] : {std::pair("fold-playback-head", "speed-chips"), std::pair("fold-fills-head", "fill-list")})
+            if (!find(QLatin1String(inside)) && find(QLatin1String(fold))) clickNow(QLatin1String(fold));
+        turn();
+        if (find(QStringLiteral("fill-list"))) {
+            scrollTo(QStringLiteral("speed-chips"));
+            shoot(QStringLiteral("game-ledger"));
+        }
         const QString step = QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/step");
         QVERIFY(_stub.holdNext(step));
         clickNow(QStringLiteral("btn-next-bar"));

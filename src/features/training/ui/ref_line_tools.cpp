@@ -153,7 +153,7 @@ void RefToolButton::setAction(std::function<void()> onTap) {
     if (bool(_onTap) == was) return;
     _from = ink();
     setEnabled(bool(_onTap));
-    _fade.start(_st->fadeMs, _st->frameMs, [this] { update(); });
+    if (isVisible()) _fade.start(_st->fadeMs, _st->frameMs, [this] { update(); });
 }
 
 QColor RefToolButton::inkOf(bool enabled) const { return enabled ? _st->text : _st->faint; }
@@ -185,6 +185,7 @@ void RefToolButton::paintEvent(QPaintEvent*) {
 
 bool RefToolButton::event(QEvent* event) {
     _interaction.track(this, event);
+    if (event->type() == QEvent::Hide) _fade.finish();  // off the screen it shows its end colours
     return QAbstractButton::event(event);
 }
 
