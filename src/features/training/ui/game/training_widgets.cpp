@@ -466,7 +466,8 @@ public:
             for (QWidget* w : std::as_const(_chain))
                 if (w) w->removeEventFilter(this);
             _chain.clear();
-            setParent(host);
+            setParent(host);  // on top of what the host holds
+            raise();
             for (QWidget* w = _button; w && w != host; w = w->parentWidget()) {
                 w->installEventFilter(this);
                 _chain.append(w);
@@ -475,7 +476,6 @@ public:
         if (!host) return;
         setGeometry(QRect(_button->mapTo(host, box->toAlignedRect().topLeft()), box->toAlignedRect().size()));
         setVisible(_button->isVisibleTo(host));
-        raise();
         update();
     }
 
@@ -497,13 +497,14 @@ protected:
     }
 
 private:
-    // The nearest part of the screen above the button that holds the whole cap.
+    // The nearest part of the screen above the button that holds the whole cap. Never the window
+    // itself: there the cap could stand above a sheet opened over the page.
     QWidget* hostFor(const QRect& box) const {
         QWidget* host = _button->parentWidget();
         while (host) {
             const QRect inHost(_button->mapTo(host, box.topLeft()), box.size());
             QWidget* up = host->parentWidget();
-            const bool edge = host->isWindow() || !up || qobject_cast<QAbstractScrollArea*>(up->parentWidget());
+            const bool edge = host->isWindow() || !up || up->isWindow() || qobject_cast<QAbstractScrollArea*>(up->parentWidget());
             if (host->rect().contains(inHost) || edge) return host;
             host = up;
         }
