@@ -288,20 +288,27 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, secondary);
         if (!kHasHardwareKeyboard) QSKIP("key caps show only with a hardware keyboard");
-        QWidget tier;
-        auto* column = new QVBoxLayout(&tier);
-        column->setContentsMargins(12, 12, 12, 12);
+        QWidget window;
+        auto* page = new QVBoxLayout(&window);
+        page->setContentsMargins(0, 0, 0, 0);
+        auto* tier = new QWidget;  // the button at its very top: no part of the page holds the cap whole
+        page->addWidget(tier);
+        auto* column = new QVBoxLayout(tier);
+        column->setContentsMargins(0, 0, 0, 0);
         auto* button = new TrActionButton(QStringLiteral("买入"), std::nullopt, secondary, QStringLiteral("B"), QStringLiteral("order-buy"));
         button->setFixedWidth(width);
-        column->addWidget(button, 0, Qt::AlignLeft);
-        tier.resize(300, 100);
-        tier.show();
+        column->addWidget(button, 0, Qt::AlignLeft | Qt::AlignTop);
+        window.resize(300, 100);
+        window.show();
         QCoreApplication::processEvents();
         QWidget* cap = button->keyCap();
         QVERIFY(cap);
         QVERIFY(cap->isVisible());
         QVERIFY(!button->isAncestorOf(cap));
-        const QRect inButton(cap->mapTo(&tier, QPoint()) - button->mapTo(&tier, QPoint()), cap->size());
+        // Within the page, never on the window itself, where it would stand above a sheet opened
+        // over the page.
+        QCOMPARE(cap->parentWidget(), tier);
+        const QRect inButton(cap->mapTo(&window, QPoint()) - button->mapTo(&window, QPoint()), cap->size());
         QVERIFY2(inButton.top() < 0 && inButton.bottom() > 0, "across the top edge");
         QVERIFY2(inButton.left() < button->width() && inButton.right() >= button->width(), "across the right edge");
         // It goes where the button goes.
