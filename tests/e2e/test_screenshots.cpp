@@ -5,6 +5,7 @@
 
 #include "e2e/app_driver.h"
 #include "features/training/ui/game/bracket_sheet.h"
+#include "features/training/ui/game/help_sheets.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -121,8 +122,19 @@ private:
                                                      QStringLiteral("hold_winner")))
                                .sessionId;
         await(repo->step(id, 30));
+        await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+        await(repo->step(id, 1));
+        await(repo->order(id, FillSide::sell, std::nullopt, 0.5));
         const SessionView held = await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
         page(QStringLiteral("game"), QStringLiteral("/training?session=") + id, QStringLiteral("training-chart"));
+        // The ledger with its folds open: the speed chips and the fills.
+        for (const auto& [fold, inside] : {std::pair("fold-playback-head", "speed-chips"), std::pair("fold-fills-head", "fill-list")})
+            if (!find(QLatin1String(inside)) && find(QLatin1String(fold))) clickNow(QLatin1String(fold));
+        turn();
+        if (find(QStringLiteral("fill-list"))) {
+            scrollTo(QStringLiteral("speed-chips"));
+            shoot(QStringLiteral("game-ledger"));
+        }
         const QString step = QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/step");
         QVERIFY(_stub.holdNext(step));
         clickNow(QStringLiteral("btn-next-bar"));
@@ -135,6 +147,18 @@ private:
         QVERIFY(shown(QStringLiteral("bracket-sheet")));
         turn();
         shoot(QStringLiteral("bracket-sheet"));
+        closeSheets();
+        auto keys = test::probe(showHotkeySheet(window()));
+        QVERIFY(shown(QStringLiteral("hotkey-sheet")));
+        turn();
+        shoot(QStringLiteral("hotkey-sheet"));
+        closeSheets();
+        const PatternFacts facts{QStringLiteral("lower_shadow >= 2 * body && upper_shadow <= 0.3 * body"),
+                                 {{QStringLiteral("下影 / 实体"), 2.5}, {QStringLiteral("上影 / 实体"), 0.12}, {QStringLiteral("成交量"), 123456}}};
+        auto factsSheet = test::probe(showPatternFactsSheet(window(), facts, QStringLiteral("锤子线"), QStringLiteral("hammer")));
+        QVERIFY(shown(QStringLiteral("pattern-facts-sheet")));
+        turn();
+        shoot(QStringLiteral("pattern-facts-sheet"));
         closeSheets();
         await(repo->step(id, 6));
         await(repo->finish(id));

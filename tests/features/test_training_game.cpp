@@ -277,12 +277,13 @@ private slots:
         VlThemeController::instance().setBrightness(VlBrightness::dark);
     }
 
-    // A squeezed button never draws its key cap over its label: the cap goes where the two would meet.
+    // The key cap stands over the button's corner and never over its label, also on a squeezed
+    // button: it shows at every width.
     void theKeyCapNeverCoversTheLabel_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("capShown");
-        QTest::newRow("a pinned tier's share") << 56 << false;
-        QTest::newRow("a little more") << 80 << false;
+        QTest::newRow("a pinned tier's share") << 56 << true;
+        QTest::newRow("a little more") << 80 << true;
         QTest::newRow("room for both") << 160 << true;
     }
     void theKeyCapNeverCoversTheLabel() {

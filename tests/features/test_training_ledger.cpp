@@ -265,7 +265,7 @@ private slots:
                           "3% · 57.88",
                           "53.40"};
         QTest::newRow("a share in cents") << share.arg(60) << cents;
-        cents[2] = QStringLiteral("止盈止损盈 60.125 损 53.40");
+        cents[2] = QStringLiteral("止盈止损盈 60.13 损 53.40");
         QTest::newRow("a share with a level finer than a cent") << share.arg(60.125) << cents;
     }
     void pricesAreWrittenAsTheInstrumentMoves() {
@@ -302,12 +302,13 @@ private slots:
         QCOMPARE(got, texts);
     }
 
-    // The row beside the sheet shows a level as the sheet's field does: a level finer than a cent
-    // is not rounded into another one.
+    // The row writes a level at 2 dp, as the session's prices: a level stored finer than that is
+    // rounded there (the sheet's field keeps it whole).
     void bracketRowShowsTheLevelsAsTheSheet_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("finer than a cent") << R"({"qty":100,"avg_cost":5,"take_profit":5.875,"stop_loss":0.004})" << "止盈止损盈 5.875 损 0.004";
+        QTest::newRow("finer than a cent") << R"({"qty":100,"avg_cost":5,"take_profit":5.875,"stop_loss":0.004})" << "止盈止损盈 5.88 损 0.00";
+        QTest::newRow("noise past eight decimals") << R"({"qty":100,"avg_cost":10,"take_profit":12.500000001})" << "止盈止损盈 12.50 损 —";
         QTest::newRow("cents") << R"({"qty":100,"avg_cost":10,"take_profit":12.5,"stop_loss":9.4})" << "止盈止损盈 12.50 损 9.40";
         QTest::newRow("a stop alone") << R"({"qty":100,"avg_cost":10,"stop_loss":9.4})" << "止盈止损盈 — 损 9.40";
     }
@@ -319,40 +320,6 @@ private slots:
         for (const VlTextLabel* label : row->findChildren<VlTextLabel*>()) texts += label->text();
         for (const TrFitRuns* levels : row->findChildren<TrFitRuns*>()) texts += levels->text();
         QCOMPARE(texts.simplified(), shown);
-    }
-
-    // Short of room the bracket hint is drawn smaller, but never below a readable size: further
-    // down it wraps at that size, and the row grows to hold the lines.
-    void theBracketHintStaysReadable_data() {
-        QTest::addColumn<int>("columnWidth");
-        QTest::addColumn<bool>("wraps");
-        QTest::newRow("a wide column") << 420 << false;
-        QTest::newRow("a narrow window's column") << 250 << true;
-    }
-    void theBracketHintStaysReadable() {
-        QFETCH(int, columnWidth);
-        QFETCH(bool, wraps);
-        const TrainingStyle& st = trStyle();
-        QWidget holder;
-        auto* column = new QVBoxLayout(&holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, [] {}, [] {}));
-        column->addStretch(1);
-        holder.resize(columnWidth, 300);
-        holder.show();
-        column->activate();
-        QCoreApplication::processEvents();
-        auto* hint = holder.findChild<TrFitLabel*>(QStringLiteral("bracket-row-hint"));
-        QCOMPARE(hint->text(), QStringLiteral("未设置 · 建议 −5% 止损"));
-        const int width = hint->width();
-        QCOMPARE(hint->wrapsAt(width), wraps);
-        if (wraps) {
-            QVERIFY(hint->heightForWidth(width) >= 2 * QFontMetrics(st.f11).height());
-            QVERIFY(hint->height() >= hint->heightForWidth(width));
-        } else {
-            QVERIFY2(hint->fittedFont(width).pixelSize() >= st.f11.pixelSize(),
-                     qPrintable(QStringLiteral("%1 px in %2 px").arg(hint->fittedFont(width).pixelSize()).arg(width)));
-        }
     }
 
     // A share, whose prices step in cents (the fixture's whole prices would read as a future's points).

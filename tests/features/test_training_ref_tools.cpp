@@ -6,6 +6,7 @@
 #include "features/training/ui/ref_line_tools.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_preview.h"
+#include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_theme.h"
@@ -58,16 +59,16 @@ private slots:
         QCOMPARE(placer.besideCard(scene, cardTop, 290), (Placement{left, top}));
     }
 
-    // In the stacked layout the price panel is short and the volume panel lies below it: the row
-    // moved below the card would cover the volume bars, so the pill stands beside the card instead.
-    void theRowStaysOverAShortPricePanel_data() {
+    // The room below the card is the whole area's, less the row and 4 px: a short price panel with
+    // the volume or oscillator panels under it still has the row moved below the card.
+    void theRowMovesWithinTheWholeArea_data() {
         QTest::addColumn<double>("priceHeight");
         QTest::addColumn<std::optional<double>>("left");
         QTest::addColumn<double>("top");
         QTest::newRow("tall price panel: below the card") << 440.0 << std::optional<double>() << 130.0;
-        QTest::newRow("short price panel: the pill beside the card") << 165.0 << std::optional<double>(4.0) << 4.0;
+        QTest::newRow("short price panel: below the card too") << 165.0 << std::optional<double>() << 130.0;
     }
-    void theRowStaysOverAShortPricePanel() {
+    void theRowMovesWithinTheWholeArea() {
         QFETCH(double, priceHeight);
         QFETCH(std::optional<double>, left);
         QFETCH(double, top);
@@ -224,6 +225,53 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(chart.refLineCount(), 0);
         QVERIFY(!tools->findChild<QWidget*>(QStringLiteral("ref-undo")));
+    }
+
+    // The home row: its buttons side by side, 4 px only after the menu pill.
+    void theHomeRowLeaves4pxAfterThePillOnly() {
+        VlChartController chart(vlPreviewBars(40));
+        chart.buildChart(VlTheme::light());
+        QWidget area;
+        area.resize(800, 500);
+        auto* tools = new RefLineToolsOverlay(&chart, 4, std::nullopt, &area);
+        tools->setCurrentPrice(12.5);
+        area.show();
+        test::findByKey<QAbstractButton>(tools, QStringLiteral("ref-line"))->click();  // a drawing: undo and clear show
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QStringList gaps;
+        QWidget* before = nullptr;
+        for (const char* key : {"ref-undo", "ref-clear", "ref-menu", "ref-line"}) {
+            QWidget* w = tools->findChild<QWidget*>(QLatin1String(key));
+            QVERIFY2(w, key);
+            const int left = w->mapTo(tools, QPoint()).x();
+            if (before) gaps << QString::number(left - before->mapTo(tools, QPoint()).x() - before->width());
+            before = w;
+        }
+        QCOMPARE(gaps, (QStringList{"0", "0", "4"}));
+    }
+
+    // "参考线" stays the same button as the price comes and goes; its colours fade over 200 ms.
+    void theReferenceLineToolFadesAsThePriceComes() {
+        test::ScopedFakeScheduler clock;
+        VlChartController chart(vlPreviewBars(40));
+        QWidget area;
+        area.resize(800, 500);
+        auto* tools = new RefLineToolsOverlay(&chart, 4, std::nullopt, &area);
+        area.show();
+        auto* tool = test::findByKey<RefToolButton>(tools, QStringLiteral("ref-line"));
+        QVERIFY(tool && !tool->isEnabled());
+        const VlPalette& palette = VlTheme::of(tool).palette();
+        QCOMPARE(tool->ink(), palette.faint);
+        tools->setCurrentPrice(12.5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(test::findByKey<RefToolButton>(tools, QStringLiteral("ref-line")), tool);
+        QVERIFY(tool->isEnabled());
+        clock.advance(100);
+        QVERIFY(tool->ink() != palette.faint && tool->ink() != palette.text);
+        clock.advance(100);
+        QCOMPARE(tool->ink(), palette.text);
     }
 };
 

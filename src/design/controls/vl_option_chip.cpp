@@ -10,7 +10,10 @@
 namespace vl {
 
 VlOptionChip::VlOptionChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), _selected(selected), _onTap(std::move(onTap)) {
+    : VlOptionChip(label, selected, std::move(onTap), [] () -> const VlChipStyle& { return vlStyle<VlChipStyle>(); }, parent) {}
+
+VlOptionChip::VlOptionChip(const QString& label, bool selected, std::function<void()> onTap, StyleOf styleOf, QWidget* parent)
+    : QAbstractButton(parent), _styleOf(styleOf), _selected(selected), _onTap(std::move(onTap)) {
     setText(label);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -28,15 +31,16 @@ void VlOptionChip::setSelected(bool selected) {
 }
 
 QMarginsF VlOptionChip::labelPadding() const {
-    return VlLayout::of(this).narrow ? _st->labelPaddingNarrow : _st->labelPadding;
+    return VlLayout::of(this).narrow ? chipStyle().labelPaddingNarrow : chipStyle().labelPadding;
 }
 
 QSize VlOptionChip::sizeHint() const {
-    const QFontMetricsF metrics(_st->fontSelected);  // the bolder selected label fits too
+    const VlChipStyle& st = chipStyle();
+    const QFontMetricsF metrics(st.fontSelected);  // the bolder selected label fits too
     const QMarginsF pad = labelPadding();
-    const qreal frame = 2 * (_st->inset + _st->borderWidth);
+    const qreal frame = 2 * (st.inset + st.borderWidth);
     const qreal width = metrics.horizontalAdvance(text()) + pad.left() + pad.right() + frame;
-    const qreal height = qMax(_st->minHeight, metrics.height() + pad.top() + pad.bottom() + frame);
+    const qreal height = qMax(st.minHeight, metrics.height() + pad.top() + pad.bottom() + frame);
     return QSize(qCeil(width), qCeil(height));
 }
 
@@ -57,7 +61,7 @@ void VlOptionChip::keyPressEvent(QKeyEvent* event) {
 }
 
 void VlOptionChip::paintEvent(QPaintEvent*) {
-    const VlChipStyle& st = *_st;
+    const VlChipStyle& st = chipStyle();
     const VlControlState state = _interaction.stateOf(this);
 
     QPainter painter(this);
@@ -71,7 +75,7 @@ void VlOptionChip::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(st.focusRing, st.focusRingWidth));
         painter.drawPath(vlBorderPath(QRectF(rect()), st.radius, st.focusRingWidth));
     }
-    painter.setFont(_selected ? st.fontSelected : st.font);
+    painter.setFont(!isEnabled() ? st.fontDisabled : _selected ? st.fontSelected : st.font);
     painter.setPen(!isEnabled() ? st.textDisabled : _selected ? st.textSelected : st.text);
     painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

@@ -15,7 +15,11 @@ namespace vl {
 class VlOptionChip : public QAbstractButton {
     Q_OBJECT
 public:
+    // Reads the chip's style for the theme current now: a chip of another look has its own.
+    using StyleOf = const VlChipStyle& (*)();
+
     VlOptionChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+    VlOptionChip(const QString& label, bool selected, std::function<void()> onTap, StyleOf styleOf, QWidget* parent = nullptr);
 
     bool isSelected() const { return _selected; }
     void setSelected(bool selected);
@@ -30,8 +34,10 @@ protected:
 
 private:
     QMarginsF labelPadding() const;
+    const VlChipStyle& chipStyle() const { return _styleOf(); }
 
-    VlStyleRef<VlChipStyle> _st{this};
+    VlStyleRef<VlChipStyle> _watch{this};  // re-measures and repaints when the theme changes
+    StyleOf _styleOf;
     bool _selected;
     std::function<void()> _onTap;
     VlInteraction _interaction;

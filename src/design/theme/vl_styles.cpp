@@ -133,6 +133,7 @@ VlChipStyle VlChipStyle::build(const VlStyleContext& c) {
     s.labelPaddingNarrow = QMarginsF(8, 12, 8, 12);
     s.minHeight = 32;
     s.font = c.font(12);
+    s.fontDisabled = s.font;
     s.borderSelected = p.accent;
     s.textSelected = p.accent;
     s.fontSelected = c.font(12, 600);

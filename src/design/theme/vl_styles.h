@@ -63,6 +63,7 @@ struct VlChipStyle {
     QMarginsF labelPadding, labelPaddingNarrow;
     qreal minHeight = 0;
     QFont font;
+    QFont fontDisabled;  // the label of a chip that takes no tap
 
     static VlChipStyle build(const VlStyleContext& c);
 };

@@ -1,5 +1,7 @@
 #include "design/theme/vl_toolkit_style.h"
 
+#include "design/theme/vl_icons.h"
+
 #include <QEvent>
 #include <QImage>
 #include <QMenu>
@@ -29,10 +31,11 @@ VlTooltipStyle VlTooltipStyle::build(const VlStyleContext& c) {
     s.shadowRoom = QMargins(qMax(0, blur - dx), qMax(0, blur - dy), qMax(0, blur + dx), qMax(0, blur + dy));
     s.padding = QMargins(8, 4, 8, 4);
     s.wakeUpMs = 500;
+    s.aboveGap = 4;
     return s;
 }
 
-VlMenuStyle VlMenuStyle::build(const VlStyleContext&) { return VlMenuStyle{48, 16, 24}; }
+VlMenuStyle VlMenuStyle::build(const VlStyleContext&) { return VlMenuStyle{48, 16, 24, 14, 12}; }
 
 VlCheckBoxStyle VlCheckBoxStyle::build(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
@@ -48,6 +51,17 @@ VlCheckBoxStyle VlCheckBoxStyle::build(const VlStyleContext& c) {
 }
 
 namespace {
+
+bool checksAfterLabel(const QWidget* widget) { return widget && widget->property(kVlMenuChecksAfterLabel).toBool(); }
+
+// The item as drawn without a check mark of the toolkit's and without room kept for one.
+QStyleOptionMenuItem withoutCheck(const QStyleOptionMenuItem& item) {
+    QStyleOptionMenuItem plain(item);
+    plain.checkType = QStyleOptionMenuItem::NotCheckable;
+    plain.checked = false;
+    plain.menuHasCheckableItems = false;
+    return plain;
+}
 
 void paintCheckBox(QPainter& painter, const QStyleOption& option) {
     const VlCheckBoxStyle& st = vlStyle<VlCheckBoxStyle>();
@@ -235,11 +249,31 @@ void VlToolkitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
     painter->restore();
 }
 
+void VlToolkitStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (element != CE_MenuItem || !item || !checksAfterLabel(widget)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QStyleOptionMenuItem plain = withoutCheck(*item);
+    QProxyStyle::drawControl(element, &plain, painter, widget);
+    if (item->checkType == QStyleOptionMenuItem::NotCheckable || !item->checked) return;
+    const VlMenuStyle& st = vlStyle<VlMenuStyle>();
+    const QRect row = item->rect;
+    const QRectF mark(row.right() + 1 - st.checkInset - st.checkSize, row.center().y() + 1 - st.checkSize / 2.0, st.checkSize,
+                      st.checkSize);
+    const bool lit = item->state & State_Selected;
+    vlPaintIcon(*painter, mark, QStringLiteral("check"), item->palette.color(lit ? QPalette::HighlightedText : QPalette::Text));
+}
+
 QSize VlToolkitStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const {
-    QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    const bool trailing = type == CT_MenuItem && item && checksAfterLabel(widget);
+    const QStyleOptionMenuItem plain = trailing ? withoutCheck(*item) : QStyleOptionMenuItem();
+    QSize result = QProxyStyle::sizeFromContents(type, trailing ? &plain : option, size, widget);
     if (type != CT_MenuItem) return result;
     const VlMenuStyle& st = vlStyle<VlMenuStyle>();
-    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (trailing) result.rwidth() += st.checkSize + st.checkInset;
     if (item && item->menuItemType == QStyleOptionMenuItem::Separator) {
         result.setHeight(st.dividerHeight);
         return result;

@@ -24,16 +24,20 @@ struct VlTooltipStyle {
     QMargins shadowRoom;
     QMargins padding;
     int wakeUpMs = 0;  // how long the pointer rests before the tooltip shows
+    int aboveGap = 0;  // between a tooltip shown above its widget and the widget
 
     static VlTooltipStyle build(const VlStyleContext& c);
 };
 
 // A menu: every item `itemHeight` high and `extraWidth` wider than its label needs, dividers
-// `dividerHeight`.
+// `dividerHeight`. In a menu that puts its check marks after the labels, a checked item shows a
+// `checkSize` check mark `checkInset` in from its right edge.
 struct VlMenuStyle {
     int itemHeight = 0;
     int dividerHeight = 0;
     int extraWidth = 0;
+    int checkSize = 0;
+    int checkInset = 0;
 
     static VlMenuStyle build(const VlStyleContext& c);
 };
@@ -52,6 +56,10 @@ struct VlCheckBoxStyle {
 // Paints `shadow` under a rounded box: the box's shape, moved by the offset, blurred by the radius.
 void vlPaintShadow(QPainter& painter, const QRectF& box, qreal radius, const VlShadow& shadow);
 
+// Set to true on a QMenu whose checked items show their check mark after the label rather than
+// before it (and whose items keep no room for one before it).
+inline constexpr char kVlMenuChecksAfterLabel[] = "vlMenuChecksAfterLabel";
+
 class VlToolkitStyle : public QProxyStyle {
 public:
     VlToolkitStyle();
@@ -60,6 +68,7 @@ public:
     void polish(QWidget* widget) override;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override;
 
     // Whether `widget` is the toolkit's tooltip window.

@@ -36,9 +36,9 @@ ChartLegendStyle ChartLegendStyle::build(const VlStyleContext& c) {
     s.down = p.down;
     s.boxBackground = vlAlpha(p.bg, 0.72);
     s.labelFont = c.font(12);
-    s.valueFont = c.font(12, 600);
+    s.valueFont = c.numFont(12, 600);
     s.entryNameFont = c.font(12, 600);
-    s.entryValueFont = c.font(12);
+    s.entryValueFont = c.numFont(12);
     s.rowHeight = 18 * c.textScale;
     s.rowInset = 8;
     s.itemGap = 8;

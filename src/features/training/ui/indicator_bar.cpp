@@ -107,7 +107,8 @@ public:
         setText(label);
     }
     QSize sizeHint() const override {
-        const QFontMetricsF metrics(st().selectedFont);
+        // Padded round its label as drawn now: bolder only while selected.
+        const QFontMetricsF metrics(isOn() ? st().selectedFont : st().font);
         const qreal width = _width.value_or(metrics.horizontalAdvance(text()) + 2 * st().chipPadding);
         return QSize(qCeil(width), qRound(st().height));
     }

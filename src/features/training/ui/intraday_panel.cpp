@@ -153,8 +153,8 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     s.axisGap = 4;
     s.headerFont = c.font(12, 600);
     s.labelFont = c.font(12);
-    s.valueFont = c.font(12, 600);
-    s.tickFont = c.font(12);
+    s.valueFont = c.numFont(12, 600);
+    s.tickFont = c.numFont(12);
     s.lineHeight = 12 * c.textScale * 1.2;
     s.tickRowHeight = 12 * c.textScale * 1.35;
     s.tickBoxWidth = 72;

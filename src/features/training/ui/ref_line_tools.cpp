@@ -7,6 +7,7 @@
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
+#include "design/theme/vl_toolkit_style.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/cursor_readout.h"
 
@@ -31,64 +32,20 @@ constexpr double kHomeRowHeight = 44;  // a card whose top stays below the row p
 constexpr double kCardGap = 16;
 constexpr double kBottomRoom = 44 + 4;
 
-// A tool box: icon, label, and a rounded ground that lets the chart show through a little.
-class ToolBox : public QAbstractButton {
-public:
-    ToolBox(QString icon, QString label, QString tooltip, std::function<void()> onTap, QWidget* parent)
-        : QAbstractButton(parent), _icon(std::move(icon)), _onTap(std::move(onTap)) {
-        setText(std::move(label));
-        setToolTip(tooltip);
-        setEnabled(bool(_onTap));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (_onTap) _onTap();
-        });
-    }
-    QSize sizeHint() const override {
-        const RefToolsStyle& st = vlStyle<RefToolsStyle>();
-        const qreal width = 2 * st.buttonPadding + st.iconSize + st.iconGap + QFontMetricsF(st.font).horizontalAdvance(text());
-        return QSize(qCeil(width), qRound(st.buttonHeight));
-    }
+void paintGround(QPainter& painter, const RefToolsStyle& st, const QRect& rect) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = vlBorderPath(QRectF(rect), st.radius, 1);
+    painter.fillPath(path, st.background);
+    painter.setPen(QPen(st.border, 1));
+    painter.drawPath(path);
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const RefToolsStyle& st = vlStyle<RefToolsStyle>();
-        QPainter painter(this);
-        paintGround(painter, st, rect());
-        const QColor ink = isEnabled() ? st.text : st.faint;
-        const QRectF icon(st.buttonPadding, (height() - st.iconSize) / 2, st.iconSize, st.iconSize);
-        vlPaintIcon(painter, icon, _icon, ink);
-        painter.setFont(st.font);
-        painter.setPen(ink);
-        painter.drawText(QRectF(icon.right() + st.iconGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-        paintFocus(painter, st, this, _interaction);
-    }
-    bool event(QEvent* event) override {
-        _interaction.track(this, event);
-        return QAbstractButton::event(event);
-    }
-
-public:
-    static void paintGround(QPainter& painter, const RefToolsStyle& st, const QRect& rect) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath path = vlBorderPath(QRectF(rect), st.radius, 1);
-        painter.fillPath(path, st.background);
-        painter.setPen(QPen(st.border, 1));
-        painter.drawPath(path);
-    }
-    static void paintFocus(QPainter& painter, const RefToolsStyle& st, const QAbstractButton* tool, const VlInteraction& interaction) {
-        if (!interaction.stateOf(tool).focused) return;
-        painter.setPen(QPen(st.focusRing, st.focusRingWidth));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(vlBorderPath(QRectF(tool->rect()), st.radius, st.focusRingWidth));
-    }
-
-private:
-    QString _icon;
-    std::function<void()> _onTap;
-    VlInteraction _interaction;
-};
+void paintFocus(QPainter& painter, const RefToolsStyle& st, const QAbstractButton* tool, const VlInteraction& interaction) {
+    if (!interaction.stateOf(tool).focused) return;
+    painter.setPen(QPen(st.focusRing, st.focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(vlBorderPath(QRectF(tool->rect()), st.radius, st.focusRingWidth));
+}
 
 // The "画线" pill that opens the drawing menu.
 class MenuPill : public QAbstractButton {
@@ -114,7 +71,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const RefToolsStyle& st = vlStyle<RefToolsStyle>();
         QPainter painter(this);
-        ToolBox::paintGround(painter, st, rect());
+        paintGround(painter, st, rect());
         const qreal iconTop = (height() - st.iconSize) / 2;
         vlPaintIcon(painter, QRectF(st.pillPadding.left(), iconTop, st.iconSize, st.iconSize), QStringLiteral("show_chart"), st.text);
         const qreal textLeft = st.pillPadding.left() + st.iconSize + st.pillIconGap;
@@ -124,7 +81,7 @@ protected:
         painter.drawText(QRectF(textLeft, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         vlPaintIcon(painter, QRectF(textLeft + textWidth, iconTop, st.iconSize, st.iconSize), QStringLiteral("arrow_drop_down"),
                     st.muted);
-        ToolBox::paintFocus(painter, st, this, _interaction);
+        paintFocus(painter, st, this, _interaction);
     }
     bool event(QEvent* event) override {
         _interaction.track(this, event);
@@ -177,6 +134,60 @@ double slotOf(RefToolsPlacer::Side side, double areaWidth) {
 }
 
 }  // namespace
+
+RefToolButton::RefToolButton(QString icon, QString label, QString tooltip, std::function<void()> onTap, QWidget* parent)
+    : QAbstractButton(parent), _icon(std::move(icon)), _onTap(std::move(onTap)) {
+    setText(std::move(label));
+    setToolTip(tooltip);
+    setEnabled(bool(_onTap));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (_onTap) _onTap();
+    });
+}
+
+void RefToolButton::setAction(std::function<void()> onTap) {
+    const bool was = isEnabled();
+    _onTap = std::move(onTap);
+    if (bool(_onTap) == was) return;
+    _from = ink();
+    setEnabled(bool(_onTap));
+    if (isVisible()) _fade.start(_st->fadeMs, _st->frameMs, [this] { update(); });
+}
+
+QColor RefToolButton::inkOf(bool enabled) const { return enabled ? _st->text : _st->faint; }
+
+QColor RefToolButton::ink() const {
+    const QColor to = inkOf(isEnabled());
+    const qreal t = _fade.progress();
+    return _from && t < 1 ? vlMix(*_from, to, t) : to;
+}
+
+QSize RefToolButton::sizeHint() const {
+    const RefToolsStyle& st = *_st;
+    const qreal width = 2 * st.buttonPadding + st.iconSize + st.iconGap + QFontMetricsF(st.font).horizontalAdvance(text());
+    return QSize(qCeil(width), qRound(st.buttonHeight));
+}
+
+void RefToolButton::paintEvent(QPaintEvent*) {
+    const RefToolsStyle& st = *_st;
+    QPainter painter(this);
+    paintGround(painter, st, rect());
+    const QColor color = ink();
+    const QRectF icon(st.buttonPadding, (height() - st.iconSize) / 2, st.iconSize, st.iconSize);
+    vlPaintIcon(painter, icon, _icon, color);
+    painter.setFont(st.font);
+    painter.setPen(color);
+    painter.drawText(QRectF(icon.right() + st.iconGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    paintFocus(painter, st, this, _interaction);
+}
+
+bool RefToolButton::event(QEvent* event) {
+    _interaction.track(this, event);
+    if (event->type() == QEvent::Hide) _fade.finish();  // off the screen it shows its end colours
+    return QAbstractButton::event(event);
+}
 
 QList<RefMenuEntry> kRefMenuItems(std::optional<VlDrawTool> activeTool, bool withRowActions, bool hasLines,
                                   bool canRefLine) {
@@ -234,9 +245,7 @@ RefToolsPlacement RefToolsPlacer::place(const RefToolsScene& scene) {
 RefToolsPlacement RefToolsPlacer::besideCard(const RefToolsScene& scene, double cardTop, double cardLeft) {
     if (cardTop >= scene.homeTop + kHomeRowHeight) return {std::nullopt, scene.homeTop};
     const double below = cardTop + scene.cardHeight + kCardGap;
-    // The row stays over the prices: below a short price panel it would cover the volume bars.
-    const double bottom = scene.pane ? scene.pane->area.bottom() : scene.area.height();
-    const double limit = bottom - kBottomRoom;
+    const double limit = scene.area.height() - kBottomRoom;
     if (below > limit) {
         const double pointerX = scene.pointer ? scene.pointer->x() : cardLeft;
         return {grainLeft(pointerX, cardLeft, scene.area.width(), scene.cardWidth), scene.homeTop};
@@ -298,6 +307,8 @@ RefToolsStyle RefToolsStyle::build(const VlStyleContext& c) {
     s.headerFont = c.font(11);
     s.headerHeight = 28;
     s.headerIndent = 12;
+    s.fadeMs = 200;
+    s.frameMs = 16;
     return s;
 }
 
@@ -365,13 +376,15 @@ void RefLineToolsOverlay::restyle() {
 
 void RefLineToolsOverlay::rebuild() {
     _placement = _placer.update(scene(), frozen());
-    const std::tuple<bool, bool, bool> offer{compact(), _chart && _chart->refLineCount() > 0, _price > 0};
+    const std::pair<bool, bool> offer{compact(), _chart && _chart->refLineCount() > 0};
     if (offer != _offer) {
         _offer = offer;
         replaceContent(layout(), _tools, compact() ? grain() : homeRow());
         adjustSize();
         if (!compact()) _homeHeight = height();
     }
+    // The reference line's tool stays in place as the price comes and goes: its colours fade.
+    if (_refLine) _refLine->setAction(refLineAction());
     const RefToolsStyle& st = *_st;
     const double areaWidth = parentWidget() ? parentWidget()->width() : width();
     const double left = _placement.left.value_or(areaWidth - st.rightInset - width());
@@ -384,7 +397,7 @@ QWidget* RefLineToolsOverlay::homeRow() {
     auto* row = new QWidget(this);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(qRound(st.pillGap));
+    line->setSpacing(0);
     const auto act = [this](RefToolAction action) {
         return [this, action] {
             if (_chart) performRefToolAction(*_chart, action, _price);
@@ -392,9 +405,10 @@ QWidget* RefLineToolsOverlay::homeRow() {
     };
     const auto button = [&](const char* key, const QString& icon, const QString& label, const QString& tip,
                             std::function<void()> onTap) {
-        auto* box = new ToolBox(icon, label, tip, onTap, nullptr);
+        auto* box = new RefToolButton(icon, label, tip, std::move(onTap));
         box->setObjectName(QString::fromLatin1(key));
-        line->addWidget(new TapBox(box, onTap, row), 0, Qt::AlignTop);
+        line->addWidget(new TapBox(box, [box] { box->click(); }, row), 0, Qt::AlignTop);
+        return box;
     };
     if (_chart && _chart->refLineCount() > 0) {
         button("ref-undo", QStringLiteral("undo"), QStringLiteral("撤"), QStringLiteral("撤掉刚画的那一条"), act(RefToolAction::undo));
@@ -403,9 +417,17 @@ QWidget* RefLineToolsOverlay::homeRow() {
     }
     auto* pill = new MenuPill([this](QWidget* anchor) { openMenu(anchor, false); }, nullptr);
     line->addWidget(new TapBox(pill, nullptr, row), 0, Qt::AlignTop);
-    button("ref-line", QStringLiteral("horizontal_rule"), QStringLiteral("参考线"), QStringLiteral("在现价加一条参考线（可以拖）"),
-           _price > 0 ? act(RefToolAction::refLine) : std::function<void()>());
+    line->addSpacing(qRound(st.pillGap));
+    _refLine = button("ref-line", QStringLiteral("horizontal_rule"), QStringLiteral("参考线"),
+                      QStringLiteral("在现价加一条参考线（可以拖）"), refLineAction());
     return row;
+}
+
+std::function<void()> RefLineToolsOverlay::refLineAction() {
+    if (_price <= 0) return {};
+    return [this] {
+        if (_chart) performRefToolAction(*_chart, RefToolAction::refLine, _price);
+    };
 }
 
 QWidget* RefLineToolsOverlay::grain() {
@@ -420,6 +442,7 @@ void RefLineToolsOverlay::openMenu(QWidget* anchor, bool withRowActions) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ref-menu-popup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setProperty(kVlMenuChecksAfterLabel, true);
     const std::optional<VlDrawTool> active = _chart->drawTool();
     const QList<RefMenuEntry> entries = withRowActions
                                             ? kRefMenuItems(active, true, _chart->refLineCount() > 0, _price > 0)

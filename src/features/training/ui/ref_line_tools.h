@@ -5,16 +5,20 @@
 // card, or, without room below, shrinks to one "画线" menu pill beside the card. The chart controller
 // holds and draws the drawings; the tools only call it.
 
+#include "design/controls/vl_interaction.h"
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_tween.h"
 #include "features/training/ui/queued_rebuild.h"
 #include "kline/chart/chart_readout.h"
 #include "kline/model/chart_options.h"
 #include "kline/model/extra_metric.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
-#include <tuple>
+#include <functional>
+#include <utility>
 
 class QMenu;
 
@@ -105,8 +109,36 @@ struct RefToolsStyle {
     QFont headerFont;        // a heading of the drawing menu
     qreal headerHeight = 0;
     qreal headerIndent = 0;
+    int fadeMs = 0;          // a tool's colours changing
+    int frameMs = 0;
 
     static RefToolsStyle build(const VlStyleContext& c);
+};
+
+// A tool of the home row: icon and label on a rounded ground that lets the chart show through a
+// little; without an action it is drawn faint and takes no tap. Its colours fade when that changes.
+class RefToolButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    RefToolButton(QString icon, QString label, QString tooltip, std::function<void()> onTap, QWidget* parent = nullptr);
+    void setAction(std::function<void()> onTap);
+    // The colour of the icon and the label now.
+    QColor ink() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QColor inkOf(bool enabled) const;
+
+    VlStyleRef<RefToolsStyle> _st{this};
+    QString _icon;
+    std::function<void()> _onTap;
+    VlInteraction _interaction;
+    std::optional<QColor> _from;
+    VlTween _fade;
 };
 
 // The overlay over the chart area (its parent): places the home row or the pill and follows the
@@ -140,6 +172,8 @@ private:
     RefToolsScene scene() const;
     QWidget* homeRow();
     QWidget* grain();
+    // Adds the reference line at the current price; none without a price.
+    std::function<void()> refLineAction();
     void openMenu(QWidget* anchor, bool withRowActions);
 
     VlStyleRef<RefToolsStyle> _st{this, [this] { restyle(); }};
@@ -152,8 +186,9 @@ private:
     RefToolsPlacer _placer;
     RefToolsPlacement _placement;
     QWidget* _tools = nullptr;
-    // compact, drawn lines to undo, a price to draw at
-    std::optional<std::tuple<bool, bool, bool>> _offer;
+    QPointer<RefToolButton> _refLine;  // of the home row: has an action only with a price to draw at
+    // compact, drawn lines to undo
+    std::optional<std::pair<bool, bool>> _offer;
     QPointer<QMenu> _menu;
     QueuedRebuild _queued{this, [this] { rebuild(); }};
 };

@@ -4,6 +4,7 @@
 #include "core/text/number_format.h"
 #include "core/text/number_text.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/ui/game/training_widgets.h"
@@ -191,13 +192,12 @@ private:
             const double price = _math.at(takeSide, f);
             const bool usable = _math.onRightSide(takeSide, price);
             anyOff = anyOff || !usable;
-            auto* chip =
-                new VlButton(VlButtonVariant::chip,
-                             formatFixed(f * 100, 0) + QStringLiteral("% · ") + _math.priceText(price));
+            auto* chip = new VlOptionChip(
+                formatFixed(f * 100, 0) + QStringLiteral("% · ") + _math.priceText(price), false, [this, takeSide, f] { apply(takeSide, f); },
+                &trPresetChipStyle);
             chip->setObjectName(QStringLiteral("bracket-preset-%1-%2").arg(takeSide ? QStringLiteral("take") : QStringLiteral("stop"),
                                                                             formatFixed(f * 100, 0)));
             chip->setEnabled(usable);
-            connect(chip, &QPushButton::clicked, this, [this, takeSide, f] { apply(takeSide, f); });
             wrap->addWidget(chip);
         }
         column->addWidget(holder);

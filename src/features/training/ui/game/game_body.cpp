@@ -148,7 +148,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _outer->setContentsMargins(0, 0, 0, 0);
     _outer->setSpacing(0);
 
-    _frame = new TrBox(false);
+    _frame = new TrChartFrame;
     _frame->setObjectName(QStringLiteral("chart-frame"));
     auto* frameColumn = new QVBoxLayout(_frame);
     frameColumn->setContentsMargins(1, 1, 1, 1);

@@ -48,23 +48,34 @@ QCoro::Task<void> showInfo(QWidget* context, std::function<QWidget*(VlSheetRoute
     co_await shown;
 }
 
+VlButton* closeButton(VlSheetRoute* route) {
+    auto* ok = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
+    ok->setObjectName(QStringLiteral("sheet-ok"));
+    QObject::connect(ok, &QPushButton::clicked, route, [route] { route->close(true); });
+    return ok;
+}
+
+// "知道了" across the whole footer.
+QWidget* wideCloseFooter(VlSheetRoute* route) {
+    VlButton* ok = closeButton(route);
+    ok->setSizePolicy(QSizePolicy::Expanding, ok->sizePolicy().verticalPolicy());
+    return trRow([&](QHBoxLayout* row) { row->addWidget(ok, 1); });
+}
+
 QWidget* closeFooter(VlSheetRoute* route, const std::function<void(QHBoxLayout*)>& before = {}) {
     return trRow([&](QHBoxLayout* row) {
         if (before) before(row);
         row->addStretch(1);
-        auto* ok = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
-        ok->setObjectName(QStringLiteral("sheet-ok"));
-        QObject::connect(ok, &QPushButton::clicked, route, [route] { route->close(true); });
-        row->addWidget(ok);
+        row->addWidget(closeButton(route));
     }, trStyle().gapSmall);
 }
 
-// Two columns: a fixed-width head and a text taking the rest.
-QWidget* twoColumns(const QList<std::pair<QWidget*, QWidget*>>& rows, int headWidth, int rowGap) {
+// Two columns: a fixed-width head, `columnGap`, and a text taking the rest.
+QWidget* twoColumns(const QList<std::pair<QWidget*, QWidget*>>& rows, int headWidth, int columnGap, int rowGap) {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(trStyle().gapMedium);
+    grid->setHorizontalSpacing(columnGap);
     grid->setVerticalSpacing(rowGap);
     grid->setColumnMinimumWidth(0, headWidth);
     grid->setColumnStretch(1, 1);
@@ -93,7 +104,7 @@ QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> hig
         }
         QWidget* body = trColumn([&](QVBoxLayout* column) {
             column->addWidget(trText(QStringLiteral("名词解释 · 这些词在这套产品里有确定含义"), st.title, &VlPalette::text));
-            column->addWidget(twoColumns(rows, st.termWidth, st.gapSmall));
+            column->addWidget(twoColumns(rows, st.termWidth, st.gapMedium, st.gapSmall));
         }, st.gapMedium);
         body->setObjectName(QStringLiteral("glossary-sheet"));
         QWidget* footer = closeFooter(route, [route](QHBoxLayout* row) {
@@ -116,7 +127,8 @@ QWidget* patternLessonLink(VlSheetRoute* route, const QString& pattern) {
     if (!links) return nullptr;
     SessionView subject;
     subject.pattern = pattern;
-    QWidget* link = links(ReviewLessonAsk{QString(), std::nullopt, false, subject, [route] { route->dismiss(); }});
+    // Its gap above comes and goes with the link.
+    QWidget* link = links(ReviewLessonAsk{QString(), std::nullopt, false, subject, [route] { route->dismiss(); }, trStyle().gapSmall});
     if (link) link->setObjectName(QStringLiteral("pattern-facts-learn"));
     return link;
 }
@@ -128,13 +140,14 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
             column->addWidget(trText(QStringLiteral("这一根凭什么算「") + name + QStringLiteral("」"), st.title, &VlPalette::text));
             column->addSpacing(st.gapMedium);
             for (const auto& [label, value] : facts.facts) {
+                // The label's five parts of the width and the value's six meet with no gap between.
                 column->addWidget(trRow([&](QHBoxLayout* row) {
                     row->addWidget(trText(label, st.f12, &VlPalette::muted, {}, 2), 5);
                     // One line that is drawn smaller when short of room: a figure is never cut.
                     auto* shown = new TrFitLabel(patternFactValue(value), st.figures14, &VlPalette::text);
                     shown->setObjectName(QStringLiteral("pattern-fact-value"));
                     row->addWidget(shown, 6);
-                }, st.gapSmall));
+                }));
                 column->addSpacing(st.gapTiny);
             }
             column->addSpacing(st.gapMedium);
@@ -144,13 +157,10 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
             cond->setLineHeight(1.5);
             column->addWidget(cond);
             if (pattern && !pattern->isEmpty())
-                if (QWidget* link = patternLessonLink(route, *pattern)) {
-                    column->addSpacing(st.gapSmall);
-                    column->addWidget(link, 0, Qt::AlignLeft);
-                }
+                if (QWidget* link = patternLessonLink(route, *pattern)) column->addWidget(link, 0, Qt::AlignLeft);
         });
         body->setObjectName(QStringLiteral("pattern-facts-sheet"));
-        return new VlSheet(body, closeFooter(route), 0.8, 480.0);
+        return new VlSheet(body, wideCloseFooter(route), 0.8, 480.0);
     });
     co_await shown;
 }
@@ -165,7 +175,7 @@ QCoro::Task<void> showHotkeySheet(QWidget* context) {
             rows.append(std::pair<QWidget*, QWidget*>(trText(hotkeyLabel(hotkey), keyFont, &VlPalette::accent), trText(hotkeyHelp(hotkey), st.f12, &VlPalette::text)));
         QWidget* body = trColumn([&](QVBoxLayout* column) {
             column->addWidget(trText(QStringLiteral("快捷键"), st.title, &VlPalette::text));
-            column->addWidget(twoColumns(rows, st.hotkeyWidth, st.gapTiny + st.gapHair));
+            column->addWidget(twoColumns(rows, st.hotkeyWidth, 0, st.gapTiny + st.gapHair));
         }, st.gapMedium);
         body->setObjectName(QStringLiteral("hotkey-sheet"));
         return new VlSheet(body, closeFooter(route), 0.86, 420.0);

@@ -5,11 +5,12 @@
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
-#include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
 
 #include <QGridLayout>
+#include <QPainter>
+#include <QStyleOptionSlider>
 #include <QSlider>
 #include <cmath>
 #include <tuple>
@@ -75,6 +76,25 @@ void TrAccentSlider::followTheme() {
     if (palette.color(QPalette::Highlight) == accent) return;
     palette.setColor(QPalette::Highlight, accent);
     setPalette(palette);
+}
+
+QRect TrAccentSlider::handleRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+}
+
+// The toolkit draws the handle in its button colour; it is painted over in the accent, the shape
+// kept. A slider that takes no input keeps the toolkit's disabled handle.
+void TrAccentSlider::paintEvent(QPaintEvent* event) {
+    QSlider::paintEvent(event);
+    if (!isEnabled()) return;
+    const TrainingStyle& st = trStyle();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(st.accent, st.border));
+    p.setBrush(st.accent);
+    p.drawRoundedRect(QRectF(handleRect()).adjusted(0.5, 0.5, -0.5, -0.5), st.radius / 2, st.radius / 2);
 }
 
 bool TrAccentSlider::event(QEvent* event) {
@@ -170,7 +190,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         // The comparison comes and goes with the figures: its line keeps its room, so that the card
         // changes its height only with the position, as the ledger's bracket row under it does.
         VlTextLabel* text = trText(QString(), st.figures12, &VlPalette::muted);
-        VlTextLabel* verdict = trText(QString(), st.f12Strong, &VlPalette::muted);
+        VlTextLabel* verdict = trText(QString(), st.figures12Strong, &VlPalette::muted);
         QWidget* line = trRow([&](QHBoxLayout* row) {
             row->addWidget(text);
             row->addWidget(verdict);
@@ -190,7 +210,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
                 verdict->setColorRole(c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted);
             });
         if (seeded) {
-            VlTextLabel* note = trText(QString(), st.f12, &VlPalette::accent, QStringLiteral("seeded-note"));
+            VlTextLabel* note = trText(QString(), st.figures12, &VlPalette::accent, QStringLiteral("seeded-note"));
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 auto* box = new VlIconView(QStringLiteral("inventory_2"), st.iconSmall);
                 box->setObjectName(QStringLiteral("seeded-note-icon"));
@@ -227,7 +247,7 @@ QWidget* liquidationBar(const GameMoment& m, LiveFields& fields) {
     row->setContentsMargins(st.chipPadding);
     row->addWidget(trText(warn ? QStringLiteral("逼近强平") : QStringLiteral("强平价"), warn ? st.f12Strong : st.f12,
                           warn ? side : &VlPalette::muted));
-    VlTextLabel* price = trText(QString(), st.f12Strong, warn ? side : &VlPalette::muted);
+    VlTextLabel* price = trText(QString(), st.figures12Strong, warn ? side : &VlPalette::muted);
     row->addWidget(price);
     row->addStretch(1);
     // Short of room the distance is drawn smaller, never cut.
@@ -255,9 +275,9 @@ QWidget* statGrid(const GameMoment& m, LiveFields& fields) {
     for (int i = 0; i < cells.size(); ++i) {
         auto* cell = new TrBox(false);
         auto* column = new QVBoxLayout(cell);
-        column->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
+        column->setContentsMargins(st.statCellPadding);
         column->setSpacing(0);
-        column->addWidget(trText(cells[i].label, st.f11, &VlPalette::muted));
+        column->addWidget(trText(cells[i].label, st.labelSmall, &VlPalette::muted));
         // A figure is drawn smaller when the cell is short of room, never cut.
         values.append(new TrFitLabel(cells[i].value, st.figures15, &VlPalette::text));
         values.last()->setObjectName(QStringLiteral("stat-value-%1").arg(i));
@@ -283,7 +303,7 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     QList<TrFitRuns*> shown;
     for (const DayItem& item : dayItems(*m.view)) {
         shown.append(new TrFitRuns({{item.label + QLatin1Char(' '), st.f12, &VlPalette::muted},
-                                    {QString::number(item.value), st.f12Strong, item.valueRole},
+                                    {QString::number(item.value), st.figures12Strong, item.valueRole},
                                     {QLatin1Char(' ') + item.unit, st.f12, &VlPalette::muted}}));
         row->addWidget(shown.last(), 1);
     }
@@ -304,6 +324,7 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
     column->setSpacing(st.gapTiny);
     const int shown = showAll ? int(fills.size()) : std::min<int>(6, int(fills.size()));
     for (int i = 0; i < shown; ++i) {
+        if (i > 0) column->addWidget(new TrDivider);
         const TrainFill& fill = fills.at(fills.size() - 1 - i);
         const VlColorRole role = fill.forced ? &VlPalette::accent : fill.isBuySide() ? &VlPalette::up : &VlPalette::down;
         column->addWidget(trRow([&](QHBoxLayout* row) {
@@ -320,7 +341,7 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
         tap->setObjectName(QStringLiteral("fill-more-tap"));
         auto* line = new QVBoxLayout(tap);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(trText(footer, st.f12, &VlPalette::accent, QStringLiteral("fill-more")));
+        line->addWidget(trText(footer, st.figures12, &VlPalette::accent, QStringLiteral("fill-more")));
         column->addWidget(tap);
     }
     return box;
@@ -392,7 +413,6 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     if (!view.takeProfit && !view.stopLoss) {
         auto* hint = new TrFitLabel(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
-        hint->setReadableFloor(st.f11);
         row->addWidget(hint, 1);
         if (suggest) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
@@ -408,9 +428,10 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
         }
     } else {
         // Both levels on one line that fills the room left and, short of it, is drawn smaller from
-        // the left rather than cut.
+        // the left rather than cut. A level is written as the session's prices are (the sheet's
+        // field keeps every digit the trainee typed).
         const VlPriceDigits digits = view.priceDigits();
-        const auto level = [&](const std::optional<double>& value) { return value ? bracketLevelText(*value, digits) : QStringLiteral("—"); };
+        const auto level = [&](const std::optional<double>& value) { return value ? digits.text(*value, 2) : QStringLiteral("—"); };
         auto* levels = new TrFitRuns({{QStringLiteral("盈 "), st.f12, &VlPalette::faint},
                                       {level(view.takeProfit), st.figures12Strong, view.takeProfit ? &VlPalette::up : &VlPalette::muted},
                                       {QStringLiteral("   损 "), st.f12, &VlPalette::faint},

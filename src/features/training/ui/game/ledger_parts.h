@@ -17,14 +17,17 @@
 
 namespace vl {
 
-// The order size slider, drawn in the theme's accent.
+// The order size slider: its filled part and its handle in the theme's accent.
 class TrAccentSlider : public QSlider {
     Q_OBJECT
 public:
     explicit TrAccentSlider(QWidget* parent = nullptr);
+    // Where the handle stands.
+    QRect handleRect() const;
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void followTheme();

@@ -257,9 +257,9 @@ public:
         QList<VlOptionChip*> chips;
         int widest = 0;
         for (const PlaySpeedChoice& speed : commands.desk().speeds()) {
-            auto* chip = new VlOptionChip(speed.label, speed.id == current.id, [&commands, id = speed.id] {
-                commands.desk().setSpeed(id);
-            });
+            auto* chip = new VlOptionChip(
+                speed.label, speed.id == current.id, [&commands, id = speed.id] { commands.desk().setSpeed(id); },
+                &trSpeedChipStyle);
             chip->setObjectName(QStringLiteral("speed-") + speed.id);
             widest = std::max(widest, chip->sizeHint().width());
             chips.append(chip);

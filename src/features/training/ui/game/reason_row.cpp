@@ -88,6 +88,10 @@ QSize ReasonChip::minimumSizeHint() const { return sizeHint(); }
 
 bool ReasonChip::event(QEvent* event) {
     _interaction.track(this, event);
+    if (event->type() == QEvent::ToolTip) {
+        vlShowToolTipAbove(this, toolTip());
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -13,6 +13,7 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.f14Strong = c.font(14, 600);
     s.f15Strong = c.font(15, 600);
     s.title = c.text(VlTextRole::titleMedium).font;
+    s.labelSmall = c.text(VlTextRole::labelSmall).font;
     s.figures12 = c.numFont(12);
     s.figures12Strong = c.numFont(12, 600);
     s.figures14 = c.numFont(14);
@@ -27,6 +28,9 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.radiusMd = c.theme.brMd();
     s.tierPadding = QMargins(12, 10, 12, 12);
     s.cardPadding = QMargins(16, 16, 16, 16);
+    // 8 above and below the text, and 1 more each side: the cell is as tall as its text, 2 px of
+    // room, its 16 px of margin and its two 1 px borders.
+    s.statCellPadding = QMargins(12, 10, 12, 10);
     s.chipPadding = QMargins(8, 4, 8, 4);
     s.pillPadding = QMargins(8, 2, 8, 2);
     s.pagePadding = QMargins(24, 24, 24, 24);
@@ -89,6 +93,32 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.keycapOnFill = vlAlpha(c.palette.onTrend, 0.7);
     s.focusRing = c.palette.focus;
     s.focusRingWidth = 2;
+    return s;
+}
+
+TrSpeedChipStyle TrSpeedChipStyle::build(const VlStyleContext& c) {
+    TrSpeedChipStyle s;
+    static_cast<VlChipStyle&>(s) = VlChipStyle::build(c);
+    s.bgSelected = vlAlpha(c.palette.accent, 0.14);
+    s.text = c.palette.muted;
+    s.font = c.numFont(12);
+    s.fontSelected = c.numFont(12, 600);
+    s.inset = 0;  // the label's 8 px each side and the 1 px borders: 18 in all
+    return s;
+}
+
+const VlChipStyle& trSpeedChipStyle() { return vlStyle<TrSpeedChipStyle>(); }
+const VlChipStyle& trPresetChipStyle() { return vlStyle<TrPresetChipStyle>(); }
+
+TrPresetChipStyle TrPresetChipStyle::build(const VlStyleContext& c) {
+    TrPresetChipStyle s;
+    static_cast<VlChipStyle&>(s) = VlChipStyle::build(c);
+    s.text = c.palette.muted;
+    s.textDisabled = c.palette.faint;
+    s.fontDisabled.setStrikeOut(true);
+    s.inset = 0;
+    s.labelPadding = QMarginsF(8, 5, 8, 5);
+    s.minHeight = 28;
     return s;
 }
 

@@ -3,6 +3,7 @@
 // with its tiers, rows and cards, and the small sheets, built per theme through vlStyle.
 
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -15,6 +16,7 @@ struct TrainingStyle {
     QFont f11, f12, f13, f14, f15;
     QFont f12Strong, f14Strong, f15Strong;
     QFont title;        // the page and header title
+    QFont labelSmall;   // small captions over a figure
     QFont figures12;    // tabular figures
     QFont figures12Strong;
     QFont figures14;
@@ -28,6 +30,7 @@ struct TrainingStyle {
     qreal radius = 0, radiusMd = 0;
     QMargins tierPadding;
     QMargins cardPadding;
+    QMargins statCellPadding;
     QMargins chipPadding;
     QMargins pillPadding;
     QMargins pagePadding;
@@ -82,5 +85,21 @@ struct TrainingStyle {
 
     static TrainingStyle build(const VlStyleContext& c);
 };
+
+// The autoplay speed chips: as wide as the label and 18, figures in the number face, the selected
+// one filled with the accent at 14 %, the others labelled in the muted colour.
+struct TrSpeedChipStyle : VlChipStyle {
+    static TrSpeedChipStyle build(const VlStyleContext& c);
+};
+
+// The bracket sheet's preset chips: a compact action chip labelled in the muted colour; one that
+// cannot be used is labelled in the faint colour and struck through.
+struct TrPresetChipStyle : VlChipStyle {
+    static TrPresetChipStyle build(const VlStyleContext& c);
+};
+
+// The two chip looks, for VlOptionChip.
+const VlChipStyle& trSpeedChipStyle();
+const VlChipStyle& trPresetChipStyle();
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/game/training_keys.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QtMath>
@@ -53,37 +54,12 @@ TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role,
 
 QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
 
-void TrFitLabel::setReadableFloor(const QFont& floor) {
-    _floor = floor;
-    QSizePolicy policy = sizePolicy();
-    policy.setVerticalPolicy(QSizePolicy::Preferred);  // room for the wrapped lines
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    updateGeometry();
-}
-
-bool TrFitLabel::wrapsAt(int width) const {
-    return _floor && QFontMetricsF(*_floor).horizontalAdvance(text()) > width;
-}
-
-int TrFitLabel::heightForWidth(int width) const {
-    if (!wrapsAt(width)) return VlTextLabel::heightForWidth(width);  // one line, shrunk to fit
-    return QFontMetrics(*_floor).boundingRect(QRect(0, 0, qMax(1, width), QWIDGETSIZE_MAX), Qt::TextWordWrap, text()).height();
-}
-
 QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void TrFitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(VlTheme::of(this).palette().*_role);
-    if (wrapsAt(width())) {
-        p.setFont(*_floor);
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
-        return;
-    }
-    const QFont fitted = fittedFont(width());
-    const auto size = [](const QFont& f) { return f.pixelSize() > 0 ? qreal(f.pixelSize()) : f.pointSizeF(); };
-    p.setFont(_floor && size(fitted) < size(*_floor) ? *_floor : fitted);
+    p.setFont(fittedFont(width()));
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
@@ -190,7 +166,60 @@ void TrBox::paintEvent(QPaintEvent*) {
     const qreal half = _st->border / 2;
     p.setBrush(_fill.value_or(_shaded ? _st->tile : _st->surface));
     p.setPen(QPen(_border.value_or(_st->border0), _st->border));
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half - footRoom()), _st->radius, _st->radius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half - footRoom()), cornerRadius(), cornerRadius());
+}
+
+namespace {
+
+// Over the whole frame and above all it holds: the page's colour outside the rounded box, and the
+// box's border. Pointer events go through to what lies under it.
+class FrameCorners : public QWidget {
+public:
+    explicit FrameCorners(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("chart-frame-corners"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal r = _st->radiusMd;
+        const qreal half = _st->border / 2;
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), r, r);
+        p.fillPath(outside.subtracted(box), VlTheme::of(this).palette().bg);
+        p.setPen(QPen(_st->border0, _st->border));
+        p.drawPath(box);
+    }
+    // Only the border and the four corners are its own: a repaint of the chart inside them leaves
+    // it alone.
+    void resizeEvent(QResizeEvent*) override {
+        const int r = qCeil(_st->radiusMd);
+        const int w = width(), h = height();
+        QRegion own = QRegion(rect()).subtracted(QRegion(rect().adjusted(1, 1, -1, -1)));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(w - r, 0), QPoint(0, h - r), QPoint(w - r, h - r)})
+            own += QRegion(QRect(corner, QSize(r, r)));
+        setMask(own);
+    }
+
+private:
+    VlStyleRef<TrainingStyle> _st{this};
+};
+
+}  // namespace
+
+TrChartFrame::TrChartFrame(QWidget* parent) : TrBox(false, parent) { _corners = new FrameCorners(this); }
+
+bool TrChartFrame::event(QEvent* event) {
+    if (!_corners) return TrBox::event(event);  // still being made
+    if (event->type() == QEvent::Resize) _corners->setGeometry(rect());
+    // Whatever comes into the frame later (the legend laid over the chart) stays under the corners.
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        _corners->raise();
+    return TrBox::event(event);
 }
 
 TrDivider::TrDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
@@ -330,27 +359,116 @@ std::optional<QSizeF> TrActionButton::capSize(const std::optional<QString>& keyL
 std::optional<QRectF> TrActionButton::keyCapBox() const {
     const std::optional<QSizeF> size = capSize(_keyLabel);
     if (!size) return std::nullopt;
-    const QRectF box(QPointF(width() - size->width() - _st->gapTiny, _st->gapTiny), *size);
-    // The centred label must clear the cap; a button too narrow for both keeps its label whole and
-    // leaves the key to the tip.
-    if (*widthWithCap(_keyLabel) > width()) return std::nullopt;
-    return box;
+    // Half above the top edge, reaching past the right edge: it marks the corner, clear of the label.
+    return QRectF(QPointF(width() - size->width() + _st->gapTiny, -size->height() / 2), *size);
 }
 
-void TrActionButton::paintEvent(QPaintEvent* event) {
-    VlButton::paintEvent(event);
-    const std::optional<QRectF> capBox = keyCapBox();
-    if (!capBox) return;
-    QPainter p(this);
+void TrActionButton::paintCap(QPainter& p, const QRectF& box) const {
+    // A disabled filled button loses its fill: its cap is drawn as on an outlined one. On an
+    // outlined button, or over the panel beside a filled one, the cap stands on the card surface.
+    const bool filled = variant() != VlButtonVariant::secondary && isEnabled();
+    const QColor cap = filled ? _st->keycapOnFill : _st->faint;
     p.setRenderHint(QPainter::Antialiasing);
-    // A disabled filled button loses its fill: its cap is drawn as on an outlined one.
-    const QColor cap = variant() == VlButtonVariant::secondary || !isEnabled() ? _st->faint : _st->keycapOnFill;
-    const QRectF box = *capBox;
+    p.setBrush(filled ? fill() : _st->surface);
     p.setPen(QPen(vlAlpha(cap, 0.55), _st->border));
     p.drawRoundedRect(box, _st->radius / 2, _st->radius / 2);
     p.setFont(_st->keycap);
     p.setPen(isEnabled() ? cap : vlAlpha(cap, 0.5));
     p.drawText(box, Qt::AlignCenter, *_keyLabel);
+}
+
+// The key cap of a TrActionButton: a widget of its own over the button's corner, in the nearest
+// part of the screen that has room for it (never beyond a scrolling area's content or the window),
+// following the button wherever it moves, shows or hides.
+class TrKeyCap : public QWidget {
+public:
+    explicit TrKeyCap(TrActionButton* button) : _button(button) {
+        setObjectName(button->objectName() + QStringLiteral("-keycap"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        follow();
+    }
+
+    void follow() {
+        const std::optional<QRectF> box = _button->keyCapBox();
+        if (!box) return hide();
+        QWidget* host = hostFor(box->toAlignedRect());
+        if (host != parentWidget()) {
+            for (QWidget* w : std::as_const(_chain))
+                if (w) w->removeEventFilter(this);
+            _chain.clear();
+            setParent(host);  // on top of what the host holds
+            raise();
+            for (QWidget* w = _button; w && w != host; w = w->parentWidget()) {
+                w->installEventFilter(this);
+                _chain.append(w);
+            }
+        }
+        if (!host) return;
+        setGeometry(QRect(_button->mapTo(host, box->toAlignedRect().topLeft()), box->toAlignedRect().size()));
+        setVisible(_button->isVisibleTo(host));
+        update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ParentChange: follow(); break;
+            default: break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        _button->paintCap(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+private:
+    // The nearest part of the screen above the button that holds the whole cap. Never the window
+    // itself: there the cap could stand above a sheet opened over the page.
+    QWidget* hostFor(const QRect& box) const {
+        QWidget* host = _button->parentWidget();
+        while (host) {
+            const QRect inHost(_button->mapTo(host, box.topLeft()), box.size());
+            QWidget* up = host->parentWidget();
+            const bool edge = host->isWindow() || !up || up->isWindow() || qobject_cast<QAbstractScrollArea*>(up->parentWidget());
+            if (host->rect().contains(inHost) || edge) return host;
+            host = up;
+        }
+        return host;
+    }
+
+    TrActionButton* _button;
+    QList<QPointer<QWidget>> _chain;
+};
+
+// The cap lives in another widget than the button: it goes with the button.
+TrActionButton::~TrActionButton() { delete _cap; }
+
+QWidget* TrActionButton::keyCap() const { return _cap; }
+
+bool TrActionButton::event(QEvent* event) {
+    const bool result = VlButton::event(event);
+    switch (event->type()) {
+        case QEvent::Show:
+            if (!_cap && keyCapBox()) _cap = new TrKeyCap(this);
+            [[fallthrough]];
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            if (_cap) _cap->follow();
+            break;
+        case QEvent::EnabledChange:
+        case QEvent::PaletteChange:
+            if (_cap) _cap->update();
+            break;
+        default: break;
+    }
+    return result;
 }
 
 TrPill::TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent)

@@ -12,6 +12,7 @@
 #include "features/training/ui/game/training_style.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QTextLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -32,26 +33,20 @@ QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0
 QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
 
 // One line of text that, short of room, is drawn smaller (anchored at the left) instead of cut.
-// With a readable floor it is never drawn smaller than that: below it, it wraps in the floor's font.
 class TrFitLabel : public VlTextLabel {
     Q_OBJECT
 public:
     TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent = nullptr);
-    void setReadableFloor(const QFont& floor);
     // The font the line is drawn in at `width`: the given one, or smaller so the whole line fits.
     QFont fittedFont(int width) const;
-    // Whether the text wraps at `width` rather than going below the floor.
-    bool wrapsAt(int width) const;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return _floor.has_value(); }
-    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QFont _font;
-    std::optional<QFont> _floor;
     VlColorRole _role;
 };
 
@@ -66,6 +61,7 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // The runs one after the other.
     QString text() const;
+    const QList<Run>& runs() const { return _runs; }
     // The factor the line is drawn at in `width`: 1, or less so that all of it fits.
     qreal scaleAt(int width) const;
     QSize sizeHint() const override;
@@ -114,11 +110,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     // Room at the foot of the widget that the box leaves out.
     virtual int footRoom() const { return 0; }
+    virtual qreal cornerRadius() const { return _st->radius; }
+
+    VlStyleRef<TrainingStyle> _st{this};
 
 private:
-    VlStyleRef<TrainingStyle> _st{this};
     bool _shaded;
     std::optional<QColor> _fill, _border;
+};
+
+// The box round the chart: the theme's medium radius, and what it holds is cut to that rounding
+// (its corners are painted over in the page's colour, then the border is drawn on top).
+class TrChartFrame : public TrBox {
+    Q_OBJECT
+public:
+    explicit TrChartFrame(QWidget* parent = nullptr);
+
+protected:
+    qreal cornerRadius() const override { return _st->radiusMd; }
+    bool event(QEvent* event) override;
+
+private:
+    QWidget* _corners = nullptr;
 };
 
 // A one-pixel line in the border colour.
@@ -183,25 +196,34 @@ private:
     std::function<void(bool)> _onToggle;
 };
 
-// The tall button of tier 1: filled in a colour, or outlined; with a key cap in its corner and the
-// tooltip "快捷键 …" when it has a key.
+class TrKeyCap;
+
+// The tall button of tier 1: filled in a colour, or outlined; with a key cap over its top right
+// corner and the tooltip "快捷键 …" when it has a key.
 class TrActionButton : public VlButton {
     Q_OBJECT
 public:
     TrActionButton(const QString& label, std::optional<VlColorRole> fill, bool secondary,
                    const std::optional<QString>& keyLabel, const QString& key, QWidget* parent = nullptr);
+    ~TrActionButton() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Where the key cap stands; none without one or where the label would have to shrink for it.
+    // Where the key cap stands, in the button's own coordinates: across its top right corner,
+    // partly outside it. None without a key cap.
     std::optional<QRectF> keyCapBox() const;
+    // The widget the cap is drawn on, above the button and not clipped by it; none before the
+    // button is first shown or without a key cap.
+    QWidget* keyCap() const;
     // A button that shows no key cap now still asks for the room of this one: its row keeps its
     // shape when the cap comes and goes.
     void keepCapRoom(const QString& keyLabel);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    friend class TrKeyCap;
+    void paintCap(QPainter& p, const QRectF& box) const;
     std::optional<QSizeF> capSize(const std::optional<QString>& keyLabel) const;
     // The width the centred label needs to clear a key cap on both sides; none without a cap.
     std::optional<qreal> widthWithCap(const std::optional<QString>& keyLabel) const;
@@ -209,6 +231,7 @@ private:
     VlStyleRef<TrainingStyle> _st{this};
     std::optional<QString> _keyLabel;
     std::optional<QString> _capRoom;
+    QPointer<TrKeyCap> _cap;
 };
 
 // A rounded pill with a 1 px border and one line of text.

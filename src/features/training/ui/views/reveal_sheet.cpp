@@ -373,9 +373,8 @@ QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::option
         column->addWidget(again);
         if (lesson && !lesson->isEmpty())
             if (const ReviewLessonLinks links = appContainer().read(reviewLessonLinksProvider))
-                if (QWidget* link = links(ReviewLessonAsk{view.sessionId, lesson, false, std::nullopt, [route] { route->dismiss(); }})) {
+                if (QWidget* link = links(ReviewLessonAsk{view.sessionId, lesson, false, std::nullopt, [route] { route->dismiss(); }, st.gapRow})) {
                     link->setObjectName(QStringLiteral("reveal-back-lesson"));
-                    column->addSpacing(st.gapRow);
                     column->addWidget(link, 0, Qt::AlignLeft);
                 }
         column->addSpacing(st.gapSmall);
