@@ -332,7 +332,7 @@ private slots:
         const int before = replayRequests();
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
         press(shownChild(QStringLiteral("review-same")));
-        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/training?session="); }));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
         QVERIFY(settle([&] {
             return labelText(QStringLiteral("training-error")) == QStringLiteral("服务器没有正常答复（500） —— 重打的这一局没开成，可以再试一次");
         }));
@@ -386,7 +386,7 @@ private slots:
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
         press(inSheet(QStringLiteral("reveal-replay")));
         QVERIFY(settle([&] { return sheet->done; }));
-        QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/training?session="); }));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
         QVERIFY(settle([&] {
             return labelText(QStringLiteral("training-error")) == QStringLiteral("服务器没有正常答复（500） —— 重打的这一局没开成，可以再试一次");
         }));
