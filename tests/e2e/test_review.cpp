@@ -320,9 +320,8 @@ private slots:
         QTest::newRow("1360") << 1360;
         QTest::newRow("700") << 700;
     }
-    // A replay from the page runs on the game's own session: when the server fails it, the page
-    // moves on to the training page, which shows what became of the press, and the press went
-    // out once.
+    // A replay from the page runs on the game's own session: when the server refuses it, the page
+    // moves on to the training page, which shows the refusal, and the press went out once.
     void failedReplayStaysOnThePage() {
         QFETCH(int, width);
         const auto restore = windowOf({width, 860});
@@ -330,11 +329,11 @@ private slots:
         QVERIFY(shown(QStringLiteral("review-same")));
         scrollToTheEnd(QStringLiteral("review-exits"));
         const int before = replayRequests();
-        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 429, "今天重打的次数用完了"));
         press(shownChild(QStringLiteral("review-same")));
         QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
         QVERIFY(settle([&] {
-            return labelText(QStringLiteral("training-error")) == QStringLiteral("服务器没有正常答复（500） —— 重打的这一局没开成，可以再试一次");
+            return labelText(QStringLiteral("training-error")) == QStringLiteral("今天重打的次数用完了");
         }));
         QCOMPARE(replayRequests(), before + 1);
     }
@@ -344,8 +343,8 @@ private slots:
         QTest::newRow("1360") << 1360;
         QTest::newRow("700") << 700;
     }
-    // The finished game's "重打这一局" that fails says what became of it, and its notice leaves the
-    // three buttons free to be pressed again at once.
+    // The finished game's "重打这一局" that the server refuses says the server's words, and its
+    // notice leaves the three buttons free to be pressed again at once.
     void failedReplayOfTheFinishedGameStandsClear() {
         QFETCH(int, width);
         const auto restore = windowOf({width, 860});
@@ -355,12 +354,11 @@ private slots:
         for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
         QVERIFY(settle([&] { return openSheets() == 0; }));
         turn();
-        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 429, "今天重打的次数用完了"));
         VlSnackbarHost::of(window())->clear();  // what the game said on opening is not the replay's notice
         press(shownChild(QStringLiteral("btn-finished-replay")));
         QVERIFY(settle([&] { return VlSnackbarHost::of(window())->isShowing(); }));
-        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(),
-                 QStringLiteral("服务器没有正常答复（500） —— 重打的这一局没开成，可以再试一次"));
+        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("今天重打的次数用完了"));
         QVERIFY(settle([&] {
             QWidget* replay = shownChild(QStringLiteral("btn-finished-replay"));
             return replay && replay->isEnabled();
@@ -376,19 +374,19 @@ private slots:
         VlSnackbarHost::of(window())->clear();
     }
 
-    // The reveal's replay that fails closes the sheet; the training page it leads to says what
-    // became of the press.
+    // The reveal's replay that the server refuses closes the sheet; the training page it leads to
+    // shows the refusal.
     void failedReplayFromTheRevealIsToldOnTheGame() {
         router().go(QStringLiteral("/history"));
         auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
         QVERIFY(shown(QStringLiteral("reveal-replay")));
         const int before = replayRequests();
-        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 429, "今天重打的次数用完了"));
         press(inSheet(QStringLiteral("reveal-replay")));
         QVERIFY(settle([&] { return sheet->done; }));
         QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
         QVERIFY(settle([&] {
-            return labelText(QStringLiteral("training-error")) == QStringLiteral("服务器没有正常答复（500） —— 重打的这一局没开成，可以再试一次");
+            return labelText(QStringLiteral("training-error")) == QStringLiteral("今天重打的次数用完了");
         }));
         QCOMPARE(replayRequests(), before + 1);
     }
