@@ -775,6 +775,24 @@ private slots:
         QCOMPARE(_transport->count("GET", path), reads + 1);
     }
 
+    // A game left while the answer of the press that opens it is awaited is followed too: the app
+    // reads what the server holds and says that the game was opened.
+    void aGameLeftWhileItsOpeningIsAwaitedIsFollowed() {
+        Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
+        _transport->on("POST", kSessions, FakeAnswer::hang());
+        answer("GET", QStringLiteral("/api/train/active-session"),
+               Json{{"session", {{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}}});
+        answer("GET", kSessions + "/s2", view("s2", 1, Json{{"played_bars", 0}, {"daily", true}}));
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
+        settle(2000);
+        QVERIFY(state().busy);
+        _keepPlayback.reset();
+        _keep.reset();
+        settle(1000);
+        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这一局已经开好"));
+        QCOMPARE(_transport->count("POST", kSessions), 1);
+    }
+
     // Equal bar counts redraw the marks only; fewer bars rebuild the chart from the answer.
     void chartFollowsTheBars() {
         open(5);

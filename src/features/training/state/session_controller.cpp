@@ -110,8 +110,12 @@ SessionUiState SessionController::build(Ref& ref) {
         if (leftGamesLife->isCancelled()) return;
         if (_unconfirmed && confirming())
             leftGames->follow(_unconfirmed->before.sessionId, _unconfirmed->press, _unconfirmed->before, _confirmWaitMs);
+        else if (_unconfirmedOpen && confirming())
+            leftGames->followOpen(_unconfirmedOpen->press, _confirmWaitMs);
         else if (_inFlight)
             leftGames->follow(_inFlight->before.sessionId, _inFlight->press, _inFlight->before);
+        else if (_inFlightOpen)
+            leftGames->followOpen(*_inFlightOpen);
     });
     ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>& book) {
         if (!book.hasValue() || !state().view) return;
@@ -344,23 +348,24 @@ QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPres
     const CancelToken life = disposeToken();
     std::optional<SessionView> answer;
     std::exception_ptr failure;
+    _inFlightOpen = press;
     try {
         auto call = request ? createFor(*request) : _repo->replay(*press.replayOf);
         answer = co_await std::move(call);
     } catch (const StaleSessionException&) {
-        throw;
-    } catch (const ApiException& refusal) {
+        if (!life->isCancelled()) _inFlightOpen.reset();
+        throw;  // the game belongs to an identity that has gone
+    } catch (...) {
         if (life->isCancelled()) throw;
-        if (refusal.refused()) {
+        if (!answerMayBeLost(std::current_exception())) {
+            _inFlightOpen.reset();
             showLeftIfSettled(press);
             throw;
         }
-        failure = std::current_exception();
-    } catch (const JsonReadError&) {
-        if (life->isCancelled()) throw;
-        failure = std::current_exception();
+        failure = std::current_exception();  // followed on, if left, while what the server holds is read
     }
     if (life->isCancelled()) co_return std::nullopt;
+    if (answer) _inFlightOpen.reset();
     if (answer) {
         if (request && request->filters && request->filters->hold && !answer->seededEntry) throw ApiException(kNoSeededStart);
         if (request && request->pattern && answer->pattern != request->pattern) throw ApiException(kNoPatternStart);
@@ -373,6 +378,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPres
     auto reread = readOpenHeld(repo, press);
     const std::optional<OpenHeld> held = co_await std::move(reread);
     if (life->isCancelled()) co_return std::nullopt;
+    _inFlightOpen.reset();
     const QString cause = lostAnswerCause(failure);
     if (held) {
         auto shown = showOpenHeld(*held, request);

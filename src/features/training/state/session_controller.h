@@ -173,6 +173,7 @@ private:
         QString cause;
     };
     std::optional<UnconfirmedOpen> _unconfirmedOpen;
+    std::optional<OpenPress> _inFlightOpen;  // an open press whose answer is awaited
     int _confirmWaitMs = kFirstConfirmWaitMs;  // the confirmation's wait under way
     Action _retry;
 };
