@@ -7,6 +7,7 @@
 #include "core/network/api_providers.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/sheets/vl_sheet.h"
 #include "e2e/app_driver.h"
 #include "features/training/ui/game/game_host.h"
 #include "features/training/ui/training_page.h"
@@ -110,6 +111,8 @@ private slots:
     void aGameOpenedWhoseAnswerIsLostIsShown() {
         QFETCH(QString, press);
         QFETCH(QString, said);
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();  // an earlier reveal
+        QVERIFY(settle([&] { return openSheets() == 0; }));
         router().go(QStringLiteral("/training?mode=blind_a&new=1"));
         QVERIFY(settle(
             [&] { return page() && state().view && !state().busy && find(QStringLiteral("game-body")); }));
