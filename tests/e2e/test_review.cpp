@@ -319,31 +319,23 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::newRow("1360") << 1360;
         QTest::newRow("700") << 700;
-        QTest::newRow("480") << 480;
     }
-    // The exits stand at the foot of the page, where they are pressed; the failure's notice
-    // stands clear of them for its 4 s, so they can be pressed again at once.
+    // A replay from the page runs on the game's own session: when the server refuses it, the page
+    // moves on to the training page, which shows the refusal, and the press went out once.
     void failedReplayStaysOnThePage() {
         QFETCH(int, width);
         const auto restore = windowOf({width, 860});
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-same")));
         scrollToTheEnd(QStringLiteral("review-exits"));
-        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        const int before = replayRequests();
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 429, "今天重打的次数用完了"));
         press(shownChild(QStringLiteral("review-same")));
-        QVERIFY(settle([&] { return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("没开成，再试一次"); }));
-        QVERIFY(router().currentLocation().startsWith(QStringLiteral("/review")));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
         QVERIFY(settle([&] {
-            return shownChild(QStringLiteral("review-same")) &&
-                   shownChild(QStringLiteral("review-same"))->isEnabled();
+            return labelText(QStringLiteral("training-error")) == QStringLiteral("今天重打的次数用完了");
         }));
-        turn();
-        const QRect notice = boxOf(VlSnackbarHost::of(window())->currentBar());
-        for (const QString& key : {QStringLiteral("review-same"), QStringLiteral("review-back")}) {
-            QWidget* exit = shownChild(key);
-            QVERIFY2(exit, qPrintable(key));
-            QVERIFY2(!notice.intersects(boxOf(exit)), qPrintable(key));
-        }
+        QCOMPARE(replayRequests(), before + 1);
     }
 
     void failedReplayOfTheFinishedGameStandsClear_data() {
@@ -351,8 +343,8 @@ private slots:
         QTest::newRow("1360") << 1360;
         QTest::newRow("700") << 700;
     }
-    // The finished game's "重打这一局" that fails says so in the app's words, not the server's
-    // detail, and its notice leaves the three buttons free to be pressed again at once.
+    // The finished game's "重打这一局" that the server refuses says the server's words, and its
+    // notice leaves the three buttons free to be pressed again at once.
     void failedReplayOfTheFinishedGameStandsClear() {
         QFETCH(int, width);
         const auto restore = windowOf({width, 860});
@@ -362,11 +354,11 @@ private slots:
         for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
         QVERIFY(settle([&] { return openSheets() == 0; }));
         turn();
-        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 500));
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 429, "今天重打的次数用完了"));
         VlSnackbarHost::of(window())->clear();  // what the game said on opening is not the replay's notice
         press(shownChild(QStringLiteral("btn-finished-replay")));
         QVERIFY(settle([&] { return VlSnackbarHost::of(window())->isShowing(); }));
-        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("没成功，再试一次"));
+        QCOMPARE(VlSnackbarHost::of(window())->currentMessage(), QStringLiteral("今天重打的次数用完了"));
         QVERIFY(settle([&] {
             QWidget* replay = shownChild(QStringLiteral("btn-finished-replay"));
             return replay && replay->isEnabled();
@@ -382,30 +374,21 @@ private slots:
         VlSnackbarHost::of(window())->clear();
     }
 
-    void failedReplayFromTheRevealStaysClear_data() { failedReplayStaysOnThePage_data(); }
-    // The reveal's replay that fails shows its notice clear of the sheet's three buttons, under
-    // the dialog or above the bottom sheet.
-    void failedReplayFromTheRevealStaysClear() {
-        QFETCH(int, width);
-        const auto restore = windowOf({width, 860});
+    // The reveal's replay that the server refuses closes the sheet; the training page it leads to
+    // shows the refusal.
+    void failedReplayFromTheRevealIsToldOnTheGame() {
         router().go(QStringLiteral("/history"));
         auto sheet = test::probe(showRevealSheet(window(), settledView(), std::nullopt));
         QVERIFY(shown(QStringLiteral("reveal-replay")));
-        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"),
-                               500));
+        const int before = replayRequests();
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + _played + QStringLiteral("/replay"), 429, "今天重打的次数用完了"));
         press(inSheet(QStringLiteral("reveal-replay")));
-        QVERIFY(settle([&] {
-            return VlSnackbarHost::of(window())->currentMessage() == QStringLiteral("重打没开成，再试一次");
-        }));
-        const QRect notice = boxOf(VlSnackbarHost::of(window())->currentBar());
-        for (const QString& key : {QStringLiteral("reveal-review"), QStringLiteral("reveal-replay"),
-                                   QStringLiteral("reveal-done")}) {
-            QWidget* button = inSheet(key);
-            QVERIFY2(button && button->isVisible(), qPrintable(key));
-            QVERIFY2(!notice.intersects(boxOf(button)), qPrintable(key));
-        }
-        window()->findChild<VlSheetRoute*>()->dismiss();
         QVERIFY(settle([&] { return sheet->done; }));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
+        QVERIFY(settle([&] {
+            return labelText(QStringLiteral("training-error")) == QStringLiteral("今天重打的次数用完了");
+        }));
+        QCOMPARE(replayRequests(), before + 1);
     }
 
     void revealSheet() {

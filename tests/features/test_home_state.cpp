@@ -121,6 +121,19 @@ private slots:
         QCOMPARE(_server.calls, 3);
     }
 
+    // A settled game pays into the wallet: the wallet is read again after every game.
+    void theWalletIsReadAgainAfterAGame() {
+        start(AuthStatus::authenticated);
+        auto server = std::make_shared<FakeWallets>(FakeWallets{0, 0, false});
+        _api->wallet = [server] { return FakeWallets::fetch(server); };
+        const Subscription sub = _container->listen(walletProvider, [](const auto&) {}, true);
+        _clock->advance(0);
+        QCOMPARE(server->calls, 1);
+        _container->notifier(testRevisionProvider).bump();
+        _clock->advance(0);
+        QCOMPARE(server->calls, 2);
+    }
+
     void failureIsKept() {
         start(AuthStatus::authenticated);
         _server.fail = true;

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "design/controls/vl_text_label.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/views/note_field.h"
@@ -129,6 +130,74 @@ private slots:
         QCOMPARE(twin.text, QStringLiteral("abccde"));
         const NoteFit within = fitNoteEdit(QStringLiteral("abc"), QStringLiteral("abXc"), 6);
         QCOMPARE(within.text, QStringLiteral("abXc"));
+    }
+
+    // A note whose answer is lost (the line dropped, or a gateway's 504) says what the session read
+    // again holds; the server's own refusal is not read again.
+    void aNoteWhoseAnswerIsLostSaysWhatWasStored_data() {
+        QTest::addColumn<bool>("dropped");  // else a 504
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("dropped, stored") << true << true << true << "网络断了一下 —— 这一条已经记下了" << "";
+        QTest::newRow("504, stored") << false << true << true << "服务器没有正常答复（504） —— 这一条已经记下了" << "";
+        QTest::newRow("504, not stored") << false << false << true << "" << "服务器没有正常答复（504） —— 这一条没有记下，可以再记一次";
+        QTest::newRow("dropped, not known")
+            << true << true << false << "" << "网络断了一下 —— 还不知道记没记下，可以再点一次「记下」";
+    }
+    void aNoteWhoseAnswerIsLostSaysWhatWasStored() {
+        QFETCH(bool, dropped);
+        QFETCH(bool, stored);
+        QFETCH(bool, readable);
+        QFETCH(QString, status);
+        QFETCH(QString, error);
+        const QString path = QStringLiteral("/api/train/sessions/s1");
+        _transport->on("PUT", path + "/note",
+                       dropped ? FakeAnswer::fail(TransportFailure::connectionError) : FakeAnswer::raw(504, QByteArray("<html></html>")));
+        Json held{{"session_id", "s1"}, {"mode", "blind_a"}, {"cursor", 1}, {"total_bars", 60}, {"initial_cash", 1e5},
+                  {"cash", 1e5}, {"equity", 1e5}, {"status", "finished"},
+                  {"bars", Json::array({Json{{"i", 0}, {"o", 10.0}, {"h", 11.0}, {"l", 9.0}, {"c", 10.0}}})}};
+        if (stored) held["note"] = "跌破均线就走";
+        _transport->on("GET", path, readable ? FakeAnswer::data(held) : FakeAnswer::fail(TransportFailure::connectionError));
+        answerFocus("other");
+        NoteField field(kId, std::nullopt, 60, false);
+        field.resize(400, 200);
+        field.show();
+        settle();
+        auto* input = field.findChild<QLineEdit*>(QStringLiteral("note-input"));
+        input->setText(QStringLiteral("跌破均线就走"));
+        field.findChild<QPushButton*>(QStringLiteral("note-save"))->click();
+        settle();
+        auto* statusLine = field.findChild<VlTextLabel*>(QStringLiteral("note-status"));
+        auto* errorLine = field.findChild<VlTextLabel*>(QStringLiteral("note-error"));
+        QCOMPARE(statusLine->isVisibleTo(&field) ? statusLine->text() : QString(), status);
+        QCOMPARE(errorLine->isVisibleTo(&field) ? errorLine->text() : QString(), error);
+        QCOMPARE(_transport->count("PUT", path + "/note"), 1);
+    }
+
+    // The editor takes the focus only when `focus` turns from false to true, never when it is
+    // built: not for a field made with `focus` already set, nor for the editor built again when a
+    // guest signs in.
+    void theFocusComesOnlyWithItsChange() {
+        answerFocus("other");
+        QWidget window;
+        auto* other = new QLineEdit(&window);
+        window.resize(400, 260);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        other->setFocus();
+        auto* field = new NoteField(kId, std::nullopt, 60, true, &window);
+        field->move(0, 40);
+        field->resize(400, 200);
+        field->show();
+        settle();
+        QVERIFY(other->hasFocus());
+        auto* input = field->findChild<QLineEdit*>(QStringLiteral("note-input"));
+        QVERIFY(!input->hasFocus());
+        field->setInputs(kId, std::nullopt, 60, false);
+        field->setInputs(kId, std::nullopt, 60, true);
+        QVERIFY(input->hasFocus());
     }
 
     void pinnedAndNotPinnedShowTwoPins() {

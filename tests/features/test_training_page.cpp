@@ -3,6 +3,7 @@
 // address write that keeps the page, and the layouts by window size.
 
 #include <QtTest>
+#include <QGuiApplication>
 
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_snackbar.h"
@@ -738,6 +739,65 @@ private slots:
         VlSheetRoute::open(page, [](VlSheetRoute*) { return new QWidget; });
         settle();
         QVERIFY(!_host->playingNow);
+    }
+
+    // Another application brought to the front, or this one hidden or suspended, pauses autoplay;
+    // coming back to the front starts nothing.
+    void anApplicationThatIsNotInFrontPausesAutoplay_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("inactive") << int(Qt::ApplicationInactive) << false;
+        QTest::newRow("hidden") << int(Qt::ApplicationHidden) << false;
+        QTest::newRow("suspended") << int(Qt::ApplicationSuspended) << false;
+        QTest::newRow("active") << int(Qt::ApplicationActive) << true;
+    }
+    void anApplicationThatIsNotInFrontPausesAutoplay() {
+        QFETCH(int, state);
+        QFETCH(bool, playing);
+        open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf());
+        _host->playingNow = true;
+        Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationState(state));
+        settle();
+        QCOMPARE(_host->playingNow, playing);
+        _host->playingNow = false;
+    }
+
+    // A finished game's replay or new game that fails says the failure's own words, clear of the
+    // finished game's buttons.
+    void aFinishedGamesFailureSaysItsOwnWords() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        const SessionView view = sessionOf(R"({"status":"finished","cursor":60,"played_bars":60})", 20);
+        publishGame(view);
+        SessionUiState state;
+        state.view = view;
+        state.error = QStringLiteral("今天的重打次数用完了");
+        _host->publish(state);
+        settleAfterRebuilds();
+        QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), QStringLiteral("今天的重打次数用完了"));
+    }
+
+    // A page covered by another (today's question pushed over the game) keeps its bookkeeping: the
+    // answer that reaches the last bar sends the finish at once, and the reveal the finish brings
+    // opens, and the address is written, when the game is shown again.
+    void aCoveredGameKeepsItsBookkeeping() {
+        TrainingPage* page = open(QStringLiteral("/training?mode=blind_a&new=1"));
+        page->hide();
+        settle();
+        _host->publishView(sessionOf(R"({"cursor":58})"));
+        _host->publishView(sessionOf(R"({"cursor":60})"));
+        settle();
+        QCOMPARE(_host->calls.count(QStringLiteral("finish")), 1);
+        _host->publishView(sessionOf(R"({"cursor":60,"status":"finished","ts_code":"600000.SH","name":"浦发银行"})"));
+        settle();
+        QVERIFY(!_window->findChild<QWidget*>(QStringLiteral("reveal-sheet")));
+        QVERIFY(!vlRouter().currentLocation().contains(QStringLiteral("session=s1")));
+        page->show();
+        settle();
+        settle();
+        QVERIFY(_window->findChild<QWidget*>(QStringLiteral("reveal-sheet")));
+        QVERIFY2(vlRouter().currentLocation().contains(QStringLiteral("session=s1")), qPrintable(vlRouter().currentLocation()));
+        QCOMPARE(_host->calls.count(QStringLiteral("finish")), 1);
     }
 
     // Chips toggled in the chart settings and then cancelled leave the indicator bar as it was: the

@@ -342,6 +342,88 @@ private slots:
         QVERIFY(!VlSnackbarHost::of(page)->isShowing());
     }
 
+    // Every press that opens a game, its answer lost (the line dropped, or a gateway's 504) before or
+    // after the server acted: the page shows the game the server holds and says what happened, and
+    // the words stay until dismissed; never "try again" for a game that was opened, and one creation
+    // for one press. The first game of a page stands for a practice card, today's question and a
+    // lesson's practice, which all open the page that way.
+    void aPressThatOpensAGameSaysWhatTheServerHolds_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("before");  // s1 as the page opens it
+        QTest::addColumn<QString>("button");  // "" for the page's own first game
+        QTest::addColumn<QString>("creation");
+        QTest::addColumn<bool>("dropped");  // else a 504
+        QTest::addColumn<bool>("acted");
+        QTest::addColumn<QString>("shown");  // the game shown afterwards ("" the error card)
+        QTest::addColumn<QString>("said");
+        const QString played = QStringLiteral(R"({"cursor": 5, "played_bars": 4})");
+        const QString finished = QStringLiteral(R"({"status": "finished"})");
+        const QString sessions = QStringLiteral("/api/train/sessions");
+        const QString reset = QStringLiteral("网络断了一下 —— "), gateway = QStringLiteral("服务器没有正常答复（504） —— ");
+        QTest::newRow("practice card, dropped, opened") << "/training?mode=blind_a&new=1" << "" << "" << sessions << true << true
+                                                        << "s2" << reset + "这一局已经开好";
+        QTest::newRow("today's question, 504, opened") << "/training?daily=1" << "" << "" << sessions << false << true << "s2"
+                                                       << gateway + "这一局已经开好";
+        QTest::newRow("lesson's practice, dropped, not opened") << "/training?mode=blind_a&new=1&lesson=l1" << "" << "" << sessions
+                                                                << true << false << "" << reset + "这一局没开成，可以再试一次";
+        QTest::newRow("换一局 in play, 504, opened") << "/training?session=s1" << played << "btn-new-game" << sessions << false
+                                                  << true << "s2" << gateway + "新的一局已经开好";
+        QTest::newRow("换一局 in play, dropped, not opened") << "/training?session=s1" << played << "btn-new-game" << sessions
+                                                          << true << false << "s1" << reset + "上一局已经结算，新的一局没开成";
+        QTest::newRow("换一局 at the end, dropped, opened") << "/training?session=s1" << finished << "btn-finished-new" << sessions
+                                                         << true << true << "s2" << reset + "新的一局已经开好";
+        QTest::newRow("重打这一局, 504, opened") << "/training?session=s1" << finished << "btn-finished-replay"
+                                            << sessions + "/s1/replay" << false << true << "s2" << gateway + "重打的这一局已经开好";
+        QTest::newRow("重打这一局, dropped, not opened") << "/training?session=s1" << finished << "btn-finished-replay"
+                                                    << sessions + "/s1/replay" << true << false << "s1"
+                                                    << reset + "重打的这一局没开成，可以再试一次";
+    }
+    void aPressThatOpensAGameSaysWhatTheServerHolds() {
+        QFETCH(QString, location);
+        QFETCH(QString, before);
+        QFETCH(QString, button);
+        QFETCH(QString, creation);
+        QFETCH(bool, dropped);
+        QFETCH(bool, acted);
+        QFETCH(QString, shown);
+        QFETCH(QString, said);
+        const bool daily = location.contains(u"daily");
+        Json opened = sessionJson(R"({"session_id": "s2", "cursor": 0, "played_bars": 0})", 1);
+        opened["daily"] = daily;
+        if (creation.endsWith(u"/replay")) opened["replay_of"] = "s1";
+        if (!button.isEmpty()) {
+            _transport->on("GET", kSession, FakeAnswer::data(sessionJson(before.toUtf8().constData(), 6)));
+            _transport->on("POST", kSession + "/finish", FakeAnswer::data(sessionJson(R"({"status": "finished"})", 6)));
+            _transport->on("GET", kSession, FakeAnswer::data(sessionJson(R"({"status": "finished"})", 6)));
+        }
+        _transport->on("POST", creation,
+                       dropped ? FakeAnswer::fail(TransportFailure::connectionError) : FakeAnswer::raw(504, kGatewayPage));
+        const Json pointer = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}} : Json();
+        _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", pointer}}));
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s2"), FakeAnswer::data(opened));
+        TrainingPage* page = open(location);
+        if (!button.isEmpty()) {
+            QTest::mouseClick(shownButton(page, button.toLatin1().constData()), Qt::LeftButton);
+            settle();
+        }
+        settle();
+        QCOMPARE(_transport->count("POST", creation), 1);
+        const SessionUiState& s = page->host().state();
+        QVERIFY(!s.busy && !s.confirming);
+        QCOMPARE(s.view ? s.view->sessionId : QString(), shown);
+        if (shown.isEmpty()) {
+            QVERIFY(shownWidget(page, "training-error"));
+            QCOMPARE(static_cast<VlTextLabel*>(shownWidget(page, "training-error"))->text(), said);
+            QVERIFY(shownButton(page, "training-retry"));
+            return;
+        }
+        QCOMPARE(snackText(page), said);
+        _clock->advance(10 * 60 * 1000);
+        settle();
+        QCOMPARE(snackText(page), said);
+        QCOMPARE(_transport->count("POST", creation), 1);
+    }
+
     // The trainee leaves a game (the navigation rail opens another page, and the game's page goes)
     // while the result of a press is still being confirmed: the app reads the session on, and says
     // what became of the press over whatever page is shown by then, until dismissed.

@@ -574,7 +574,9 @@ private slots:
         answer("POST", kSessions + "/s1/finish", view("s1", 3, Json{{"status", "finished"}}));
         probe(controller().newGame(QStringLiteral("blind_a")));
         settle();
-        const Json body = _transport->requests().last().json();
+        Json body;  // of the last creation; the strategy book is read again after every game
+        for (const RecordedRequest& r : _transport->requests())
+            if (r.method == "POST" && r.path == kSessions) body = r.json();
         QCOMPARE(body.value("year_from", 0), 2015);
         QCOMPARE(body.value("redraw", false), true);
     }
@@ -616,6 +618,179 @@ private slots:
         QCOMPARE(_transport->count("POST", kSessions + "/s1/step"), 0);
         QCOMPARE(state().view->sessionId, QStringLiteral("s2"));
         QCOMPARE(revision(), revisionBefore + 1);
+    }
+
+    // A press that opens a game, its answer lost before or after the server acted: what the server
+    // holds is read (its newest unfinished game, and the game left) and shown, and the words say
+    // whether the game was opened. One creation for one press, whatever happened.
+    void aLostOpeningSaysWhatTheServerHolds_data() {
+        QTest::addColumn<QString>("press");    // start, daily, newGame (4 bars played), fresh newGame, replay
+        QTest::addColumn<QString>("failure");  // dropped, reset, 504
+        QTest::addColumn<bool>("acted");       // the server opened the game before the answer was lost
+        QTest::addColumn<QString>("shown");    // the game shown afterwards ("" none)
+        QTest::addColumn<bool>("finished");    // and whether it is settled
+        QTest::addColumn<QString>("told");
+        const QString reset = QStringLiteral("网络断了一下 —— "), gateway = QStringLiteral("服务器没有正常答复（504） —— ");
+        QTest::newRow("start, reset, opened") << "start" << "reset" << true << "s2" << false << reset + "这一局已经开好";
+        QTest::newRow("start, reset, not opened") << "start" << "reset" << false << "" << false << reset + "这一局没开成，可以再试一次";
+        QTest::newRow("start, 504, opened") << "start" << "504" << true << "s2" << false << gateway + "这一局已经开好";
+        QTest::newRow("start, dropped, opened") << "start" << "dropped" << true << "s2" << false << reset + "这一局已经开好";
+        QTest::newRow("daily, 504, opened") << "daily" << "504" << true << "s2" << false << gateway + "这一局已经开好";
+        QTest::newRow("daily, reset, not opened") << "daily" << "reset" << false << "" << false << reset + "这一局没开成，可以再试一次";
+        QTest::newRow("new game, reset, opened") << "newGame" << "reset" << true << "s2" << false << reset + "新的一局已经开好";
+        QTest::newRow("new game, 504, opened") << "newGame" << "504" << true << "s2" << false << gateway + "新的一局已经开好";
+        QTest::newRow("new game, dropped, opened") << "newGame" << "dropped" << true << "s2" << false << reset + "新的一局已经开好";
+        QTest::newRow("new game, reset, not opened, old settled")
+            << "newGame" << "reset" << false << "s1" << true << reset + "上一局已经结算，新的一局没开成";
+        QTest::newRow("new game, 504, not opened, old settled")
+            << "newGame" << "504" << false << "s1" << true << gateway + "上一局已经结算，新的一局没开成";
+        QTest::newRow("fresh new game, reset, not opened")
+            << "freshNewGame" << "reset" << false << "s1" << false << reset + "新的一局没开成，这一局还可以接着打";
+        QTest::newRow("replay, reset, opened") << "replay" << "reset" << true << "s2" << false << reset + "重打的这一局已经开好";
+        QTest::newRow("replay, 504, opened") << "replay" << "504" << true << "s2" << false << gateway + "重打的这一局已经开好";
+        QTest::newRow("replay, 504, not opened") << "replay" << "504" << false << "s1" << true << gateway + "重打的这一局没开成，可以再试一次";
+    }
+    void aLostOpeningSaysWhatTheServerHolds() {
+        QFETCH(QString, press);
+        QFETCH(QString, failure);
+        QFETCH(bool, acted);
+        QFETCH(QString, shown);
+        QFETCH(bool, finished);
+        QFETCH(QString, told);
+        const QString active = QStringLiteral("/api/train/active-session");
+        const bool daily = press == u"daily";
+        const Json opened = view("s2", 1, Json{{"played_bars", 0}, {"daily", daily},
+                                               {"replay_of", press == u"replay" ? Json("s1") : Json()}});
+        const Json settled = view("s1", 5, Json{{"status", "finished"}});
+        QString creation = kSessions;
+        if (press == u"newGame" || press == u"freshNewGame" || press == u"replay") {
+            const Json first = press == u"newGame"     ? view("s1", 5, Json{{"played_bars", 4}})
+                               : press == u"replay"    ? settled
+                                                       : view("s1", 1, Json{{"played_bars", 0}});
+            answer("POST", kSessions, first);
+            probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
+            settle();
+            answer("POST", kSessions + "/s1/finish", settled);
+            answer("GET", kSessions + "/s1", press == u"freshNewGame" ? first : settled);
+            if (press == u"replay") creation = kSessions + "/s1/replay";
+        }
+        const int creationsBefore = _transport->count("POST", creation);
+        if (failure == u"dropped") _transport->replace("POST", creation, FakeAnswer::hang());
+        if (failure == u"reset") _transport->replace("POST", creation, FakeAnswer::fail(TransportFailure::connectionError));
+        if (failure == u"504") _transport->replace("POST", creation, FakeAnswer::raw(504, QByteArray("<html></html>")));
+        const Json pointerTo = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
+                               : press == u"freshNewGame" ? Json{{"session_id", "s1"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
+                                                         : Json();
+        answer("GET", active, Json{{"session", pointerTo}});
+        answer("GET", kSessions + "/s2", opened);
+        const int revisionBefore = revision();
+
+        if (press == u"start") probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .parkActive = true}));
+        if (daily) probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
+        if (press == u"newGame" || press == u"freshNewGame") probe(controller().newGame(QStringLiteral("blind_a")));
+        if (press == u"replay") probe(controller().replay(QStringLiteral("s1")));
+        settle(12000);
+        settle();
+
+        const SessionUiState s = state();
+        QVERIFY(!s.busy && !s.confirming);
+        QCOMPARE(s.view ? s.view->sessionId : QString(), shown);
+        if (s.view) QCOMPARE(s.view->isFinished(), finished);
+        if (acted) QCOMPARE(chart().revealedCount(), 1);
+        if (acted) QVERIFY(revision() > revisionBefore);
+        QCOMPARE(s.error, std::optional<QString>(told));
+        QVERIFY(s.outcomeAway);
+        QCOMPARE(_transport->count("POST", creation), creationsBefore + 1);
+        if (acted && !daily && press != u"replay") QVERIFY(_remembered.contains(QStringLiteral("s2=")));
+    }
+
+    // When the server cannot be read either, the press is being confirmed: no second game is opened
+    // meanwhile, and the first read that lands says what became of it.
+    void aLostOpeningWhoseOutcomeCannotBeRead() {
+        const QString active = QStringLiteral("/api/train/active-session");
+        _transport->on("POST", kSessions, FakeAnswer::fail(TransportFailure::connectionError));
+        _transport->on("GET", active, FakeAnswer::fail(TransportFailure::connectionError));
+        controller();
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        settle();
+        SessionUiState s = state();
+        QVERIFY(s.confirming && !s.busy && !s.view);
+        QCOMPARE(s.error, std::optional<QString>(QStringLiteral("网络断了一下 —— 这一局开没开成还在确认")));
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a")}));
+        probe(controller().newGame(QStringLiteral("blind_a")));
+        settle();
+        QCOMPARE(_transport->count("POST", kSessions), 1);
+
+        _transport->replace("GET", active, FakeAnswer::data(Json{{"session", {{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}}}));
+        answer("GET", kSessions + "/s2", view("s2", 1, Json{{"played_bars", 0}}));
+        settle(999);
+        QVERIFY(state().confirming);
+        controller().confirm();  // "重试" reads at once
+        settle();
+        s = state();
+        QVERIFY(!s.confirming);
+        QCOMPARE(s.view->sessionId, QStringLiteral("s2"));
+        QCOMPARE(s.error, std::optional<QString>(QStringLiteral("网络断了一下 —— 这一局已经开好")));
+        QCOMPARE(_transport->count("POST", kSessions), 1);
+    }
+
+    // A game left while a press's answer is still awaited is followed like one left while its
+    // outcome is confirmed: the app reads it and says what became of the press.
+    void aGameLeftWhileAnAnswerIsAwaitedIsFollowed() {
+        open(3, Json{{"qty", 0}});
+        Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
+        _transport->on("POST", kSessions + "/s1/order", FakeAnswer::hang());
+        answer("GET", kSessions + "/s1", view("s1", 3, Json{{"qty", 4700}}));
+        probe(controller().order(0.5, QStringLiteral("buy")));
+        settle(2000);
+        QVERIFY(state().busy);
+        _keepPlayback.reset();
+        _keep.reset();
+        settle(999);
+        QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
+        settle(1);
+        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"));
+        QCOMPARE(_transport->count("POST", kSessions + "/s1/order"), 1);
+    }
+
+    // Every figure a finished game moves is read again once it is settled: the strategy book (each
+    // strategy's own record) and the goals (their progress), as the profile already was.
+    void aSettledGameReadsItsFiguresAgain_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("strategy book") << "/api/train/strategies";
+        QTest::newRow("goals") << "/api/train/goals";
+    }
+    void aSettledGameReadsItsFiguresAgain() {
+        QFETCH(QString, path);
+        _transport->on("GET", "/api/train/goals", FakeAnswer::data(Json{{"items", Json::array()}}));
+        open(3);
+        const Subscription book = _container->listen(strategyBookProvider, [](const auto&) {});
+        const Subscription goals = _container->listen(trainGoalsProvider, [](const auto&) {});
+        settle();
+        const int reads = _transport->count("GET", path);
+        QVERIFY(reads >= 1);
+        answer("POST", kSessions + "/s1/finish", view("s1", 3, Json{{"status", "finished"}}));
+        probe(controller().finish());
+        settle();
+        QCOMPARE(_transport->count("GET", path), reads + 1);
+    }
+
+    // A game left while the answer of the press that opens it is awaited is followed too: the app
+    // reads what the server holds and says that the game was opened.
+    void aGameLeftWhileItsOpeningIsAwaitedIsFollowed() {
+        Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
+        _transport->on("POST", kSessions, FakeAnswer::hang());
+        answer("GET", QStringLiteral("/api/train/active-session"),
+               Json{{"session", {{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}}});
+        answer("GET", kSessions + "/s2", view("s2", 1, Json{{"played_bars", 0}, {"daily", true}}));
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
+        settle(2000);
+        QVERIFY(state().busy);
+        _keepPlayback.reset();
+        _keep.reset();
+        settle(1000);
+        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这一局已经开好"));
+        QCOMPARE(_transport->count("POST", kSessions), 1);
     }
 
     // Equal bar counts redraw the marks only; fewer bars rebuild the chart from the answer.

@@ -171,7 +171,9 @@ private slots:
         await(controller().newGame(QStringLiteral("blind_a")));
         QVERIFY(view().sessionId != played);
         QCOMPARE(view().redraws, std::optional<int>(1));
-        const QList<StubRequest> requests = _stub.requests();
+        QList<StubRequest> requests;  // the writes: the figures a game moves are read again after it
+        for (const StubRequest& request : _stub.requests())
+            if (request.method == QStringLiteral("POST")) requests << request;
         QCOMPARE(requests[requests.size() - 2].path,
                  QStringLiteral("/api/train/sessions/%1/finish").arg(played));
         QCOMPARE(requests.last().path, QStringLiteral("/api/train/sessions"));

@@ -28,8 +28,9 @@ QCoro::Task<AchievementBook> buildAchievements(Ref& ref) {
     co_return co_await api->achievements();
 }
 
-// Not refetched by sessions: a wallet page that is left is discarded with its provider.
+// A settled game pays into the wallet: read again after every game, like the other boards.
 QCoro::Task<WalletSummary> buildWallet(Ref& ref) {
+    ref.watch(homeSessionsRevisionProvider);
     ref.watch(authControllerProvider.select([](const AuthState& state) {
         return std::pair<bool, int>(state.status == AuthStatus::authenticated, state.revision);
     }));

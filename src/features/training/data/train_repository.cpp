@@ -237,14 +237,20 @@ QCoro::Task<void> TrainRepository::deleteSession(QString id) {
 }
 
 QCoro::Task<std::optional<ActivePointer>> TrainRepository::activePointer() {
-    auto client = _client;
     try {
-        const Json data = co_await client->get(kTrain + QStringLiteral("/active-session"));
-        const Json* session = jr::member(data, "session");
-        if (session && session->is_object()) co_return ActivePointer::fromJson(*session);
+        auto read = heldActivePointer();
+        co_return co_await std::move(read);
     } catch (...) {
         // The resume strip is a convenience: without an answer there is simply nothing to resume.
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ActivePointer>> TrainRepository::heldActivePointer() {
+    auto client = _client;
+    const Json data = co_await client->get(kTrain + QStringLiteral("/active-session"));
+    const Json* session = jr::member(data, "session");
+    if (session && session->is_object()) co_return ActivePointer::fromJson(*session);
     co_return std::nullopt;
 }
 

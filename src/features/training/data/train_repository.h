@@ -92,6 +92,8 @@ public:
     QCoro::Task<void> archiveSession(QString id, bool archived);
     QCoro::Task<void> deleteSession(QString id);
     QCoro::Task<std::optional<ActivePointer>> activePointer();
+    // The same, but a failed read raises: "no unfinished game" must not stand for "not known".
+    QCoro::Task<std::optional<ActivePointer>> heldActivePointer();
     // How many guest sessions moved to the signed-in account.
     QCoro::Task<int> adoptGuestSessions();
 

@@ -13,23 +13,47 @@ LeftGameNotice LeftGames::build(Ref& ref) {
     return {};
 }
 
-void LeftGames::follow(QString sessionId, SessionPress press, SessionView before, int waitMs) {
-    std::shared_ptr<TrainRepository> repo = ref().read(trainRepositoryProvider);
-    fireAndForget(confirm(std::move(repo), std::move(sessionId), std::move(press), std::move(before), waitMs),
-                  QStringLiteral("确认离开的那一局"));
+namespace {
+
+QCoro::Task<std::optional<QString>> pressOutcome(std::shared_ptr<TrainRepository> repo, QString sessionId, SessionPress press,
+                                                 SessionView before) {
+    auto read = readHeldSession(std::move(repo), sessionId);
+    const std::optional<SessionView> held = co_await std::move(read);
+    if (!held) co_return std::nullopt;
+    co_return leftGameOutcome(press, before, *held);
 }
 
-QCoro::Task<void> LeftGames::confirm(std::shared_ptr<TrainRepository> repo, QString sessionId, SessionPress press,
-                                     SessionView before, int waitMs) {
+QCoro::Task<std::optional<QString>> openOutcome(std::shared_ptr<TrainRepository> repo, OpenPress press) {
+    auto read = readOpenHeld(std::move(repo), press);
+    const std::optional<OpenHeld> held = co_await std::move(read);
+    if (!held) co_return std::nullopt;
+    co_return lostOpenNotice(QString(), press, *held).away;
+}
+
+}  // namespace
+
+void LeftGames::follow(QString sessionId, SessionPress press, SessionView before, int waitMs) {
+    std::shared_ptr<TrainRepository> repo = ref().read(trainRepositoryProvider);
+    Read read = [repo, sessionId, press, before] { return pressOutcome(repo, sessionId, press, before); };
+    fireAndForget(confirm(std::move(read), waitMs), QStringLiteral("确认离开的那一局"));
+}
+
+void LeftGames::followOpen(OpenPress press, int waitMs) {
+    std::shared_ptr<TrainRepository> repo = ref().read(trainRepositoryProvider);
+    Read read = [repo, press] { return openOutcome(repo, press); };
+    fireAndForget(confirm(std::move(read), waitMs), QStringLiteral("确认离开时开的那一局"));
+}
+
+QCoro::Task<void> LeftGames::confirm(Read read, int waitMs) {
     const CancelToken life = disposeToken();
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
         const bool cancelled = co_await Scheduler::current().delay(wait, life);
         if (cancelled || life->isCancelled()) co_return;
-        auto read = readHeldSession(repo, sessionId);
-        const std::optional<SessionView> held = co_await std::move(read);
+        auto attempt = read();
+        const std::optional<QString> told = co_await std::move(attempt);
         if (life->isCancelled()) co_return;
-        if (held) {
-            setState({state().serial + 1, leftGameOutcome(press, before, *held)});
+        if (told) {
+            setState({state().serial + 1, *told});
             co_return;
         }
     }

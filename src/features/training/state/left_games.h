@@ -9,6 +9,8 @@
 #include "features/training/state/lost_answer.h"
 
 #include <QString>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -26,10 +28,13 @@ public:
     LeftGameNotice build(Ref& ref) override;
     // Reads `sessionId` until it lands, first after `waitMs`.
     void follow(QString sessionId, SessionPress press, SessionView before, int waitMs = kFirstConfirmWaitMs);
+    // The same for a press that opens a game: reads what the server holds until it lands.
+    void followOpen(OpenPress press, int waitMs = kFirstConfirmWaitMs);
 
 private:
-    QCoro::Task<void> confirm(std::shared_ptr<TrainRepository> repo, QString sessionId, SessionPress press,
-                              SessionView before, int waitMs);
+    // What became of the press, or nothing while it cannot be read.
+    using Read = std::function<QCoro::Task<std::optional<QString>>()>;
+    QCoro::Task<void> confirm(Read read, int waitMs);
 };
 
 extern const NotifierProvider<LeftGames> leftGamesProvider;

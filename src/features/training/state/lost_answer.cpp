@@ -53,6 +53,20 @@ bool pressCarriedOut(const SessionPress& press, const SessionView& before, const
     return false;
 }
 
+bool answerMayBeLost(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StaleSessionException&) {
+        return false;
+    } catch (const ApiException& e) {
+        return !e.refused();
+    } catch (const JsonReadError&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 QString lostAnswerCause(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -89,6 +103,67 @@ QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRep
     } catch (...) {
         co_return std::nullopt;  // not known yet
     }
+}
+
+namespace {
+
+QString openedGame(OpenPress::Kind kind) {
+    switch (kind) {
+    case OpenPress::Kind::start: return QStringLiteral("这一局");
+    case OpenPress::Kind::newGame: return QStringLiteral("新的一局");
+    case OpenPress::Kind::replay: return QStringLiteral("重打的这一局");
+    }
+    return {};
+}
+
+QString openOutcome(const OpenPress& press, const OpenHeld& held) {
+    const QString game = openedGame(press.kind);
+    if (held.opened) return game + QStringLiteral("已经开好");
+    const bool settledNow = held.left && held.left->isFinished() && press.left && !press.left->isFinished();
+    if (settledNow) return QStringLiteral("上一局已经结算，") + game + QStringLiteral("没开成");
+    if (held.left && !held.left->isFinished()) return game + QStringLiteral("没开成，这一局还可以接着打");
+    return game + QStringLiteral("没开成，可以再试一次");
+}
+
+bool sameWhenAsked(const std::optional<QString>& asked, const std::optional<QString>& got) { return !asked || asked == got; }
+
+}  // namespace
+
+bool openedBy(const OpenPress& press, const SessionView& candidate) {
+    if (candidate.isFinished() || (press.left && candidate.sessionId == press.left->sessionId)) return false;
+    if (press.kind == OpenPress::Kind::replay) return candidate.replayOf == press.replayOf;
+    const std::optional<QString> strategy = candidate.strategy ? std::optional<QString>(candidate.strategy->id) : std::nullopt;
+    return candidate.mode == press.mode && candidate.daily == press.daily && sameWhenAsked(press.pattern, candidate.pattern) &&
+           sameWhenAsked(press.strategyId, strategy);
+}
+
+QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepository> repo, OpenPress press) {
+    OpenHeld held;
+    try {
+        auto readPointer = repo->heldActivePointer();
+        const std::optional<ActivePointer> pointer = co_await std::move(readPointer);
+        if (pointer && !(press.left && pointer->sessionId == press.left->sessionId)) {
+            auto readNewest = repo->getSession(pointer->sessionId);
+            SessionView newest = co_await std::move(readNewest);
+            if (openedBy(press, newest)) held.opened = std::move(newest);
+        }
+        if (!held.opened && press.left) {
+            auto readLeft = repo->getSession(press.left->sessionId);
+            held.left = co_await std::move(readLeft);
+        }
+    } catch (...) {
+        co_return std::nullopt;  // not known yet
+    }
+    co_return held;
+}
+
+LostAnswerNotice lostOpenNotice(const QString& cause, const OpenPress& press, const OpenHeld& held) {
+    const QString outcome = openOutcome(press, held);
+    return {cause + kDash + outcome, QStringLiteral("刚才离开的那一局") + kDash + outcome};
+}
+
+QString lostOpenPending(const QString& cause, const OpenPress& press) {
+    return cause + kDash + openedGame(press.kind) + QStringLiteral("开没开成还在确认");
 }
 
 int nextConfirmWait(int waitMs) { return std::clamp(waitMs * 2, kFirstConfirmWaitMs, kLongestConfirmWaitMs); }

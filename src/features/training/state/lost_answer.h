@@ -24,6 +24,10 @@ struct SessionPress {
 
 bool pressCarriedOut(const SessionPress& press, const SessionView& before, const SessionView& held);
 
+// A failure that may hide a request the server carried out: no answer, a gateway's or the server's
+// failure, an answer that does not read; not the server's own refusal.
+bool answerMayBeLost(const std::exception_ptr& failure);
+
 // How the answer was lost: "网络断了一下", "服务器没有正常答复（504）", "服务器的答复读不出来".
 QString lostAnswerCause(const std::exception_ptr& failure);
 
@@ -56,5 +60,37 @@ int nextConfirmWait(int waitMs);
 class TrainRepository;
 // The session as the server holds it, or nothing while it cannot be read.
 QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRepository> repo, QString sessionId);
+
+// A press that opens a session: a new game (the first of a page, "换一局", "再来一局") or a replay.
+// Its answer lost, the server's unfinished game says whether it was opened: an opened game is the
+// newest unfinished one, and it is a game of the kind asked for.
+struct OpenPress {
+    enum class Kind { start, newGame, replay };
+    Kind kind = Kind::start;
+    QString mode = {};
+    bool daily = false;
+    std::optional<QString> pattern = std::nullopt;
+    std::optional<QString> strategyId = std::nullopt;
+    std::optional<QString> replayOf = std::nullopt;  // a replay's: the session replayed
+    std::optional<SessionView> left = std::nullopt;     // the game on screen at the press
+    std::optional<SessionView> settled = std::nullopt;  // that game as a new game settled it
+};
+
+bool openedBy(const OpenPress& press, const SessionView& candidate);
+
+// What the server holds after an open press whose answer was lost.
+struct OpenHeld {
+    std::optional<SessionView> opened;  // the game the press opened, when it did
+    std::optional<SessionView> left;    // the game left, as read again (a new game settles the played one)
+};
+
+// Nothing while the server cannot be read.
+QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepository> repo, OpenPress press);
+
+// "网络断了一下 —— 新的一局已经开好", "网络断了一下 —— 上一局已经结算，新的一局没开成"
+LostAnswerNotice lostOpenNotice(const QString& cause, const OpenPress& press, const OpenHeld& held);
+
+// "网络断了一下 —— 新的一局开没开成还在确认"
+QString lostOpenPending(const QString& cause, const OpenPress& press);
 
 }  // namespace vl

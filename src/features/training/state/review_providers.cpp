@@ -40,29 +40,4 @@ const Provider<ReviewLessonLinks> reviewLessonLinksProvider(
 const Provider<StrategyRecordLine> strategyRecordLineProvider(
     QStringLiteral("strategyRecordLineProvider"), [](Ref&) { return StrategyRecordLine(); });
 
-namespace {
-
-QCoro::Task<QString> replayThrough(std::shared_ptr<TrainRepository> repository, QString sessionId) {
-    QCoro::Task<SessionView> replay = repository->replay(std::move(sessionId));
-    const SessionView view = co_await replay;
-    co_return view.sessionId;
-}
-
-QCoro::Task<QString> openThrough(std::shared_ptr<TrainRepository> repository, QString mode) {
-    QCoro::Task<SessionView> open = repository->createSession(std::move(mode), false, true);
-    const SessionView view = co_await open;
-    co_return view.sessionId;
-}
-
-}  // namespace
-
-const Provider<std::shared_ptr<const ReviewGameStarter>> reviewGameStarterProvider(
-    QStringLiteral("reviewGameStarterProvider"), [](Ref& ref) {
-        std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);
-        return std::make_shared<const ReviewGameStarter>(ReviewGameStarter{
-            .replay = [repository](QString id) { return replayThrough(repository, std::move(id)); },
-            .newGame = [repository](QString mode) { return openThrough(repository, std::move(mode)); },
-        });
-    });
-
 }  // namespace vl

@@ -1,8 +1,8 @@
 #pragma once
 // What the reveal sheet, the review sheet, the review page and the review chart read: the session,
 // its review and its data recipe, one fetch per session id for every view that listens; and the
-// hooks through which the review reaches the lesson links, the strategy record and the start of a
-// new game, filled by the app.
+// hooks through which the review reaches the lesson links and the strategy record, filled by the
+// app.
 
 #include "core/state/providers.h"
 #include "features/strategy/model/strategy_records.h"
@@ -23,8 +23,7 @@ extern const FutureProviderFamily<SessionView, QString> reviewSessionProvider;
 extern const FutureProviderFamily<SessionReview, QString> reviewProvider;
 extern const FutureProviderFamily<DataRecipeView, QString> dataRecipeProvider;
 
-// Hooks. Unfilled, no lesson link and no strategy record is offered, and a new game is opened
-// straight through the training repository.
+// Hooks. Unfilled, no lesson link and no strategy record is offered.
 
 // Which lesson link to offer: the lesson key given with the route, else the one remembered for the
 // session; with `fallback`, the lesson the lesson links pick for the session when neither is found.
@@ -45,12 +44,5 @@ extern const Provider<ReviewLessonLinks> reviewLessonLinksProvider;
 using StrategyRecordLine = std::function<QWidget*(const TrainStrategy& strategy, std::optional<int> minimum)>;
 extern const Provider<StrategyRecordLine> strategyRecordLineProvider;
 
-// Opens a replay of a session or a new game of a mode and completes with the new session's id;
-// raises when the game could not be opened.
-struct ReviewGameStarter {
-    std::function<QCoro::Task<QString>(QString sessionId)> replay;
-    std::function<QCoro::Task<QString>(QString mode)> newGame;
-};
-extern const Provider<std::shared_ptr<const ReviewGameStarter>> reviewGameStarterProvider;
 
 }  // namespace vl

@@ -107,8 +107,15 @@ SessionUiState SessionController::build(Ref& ref) {
     const CancelToken leftGamesLife = leftGames->disposeToken();
     ref.onDispose([this, leftGames, leftGamesLife] {
         _pointerSub.reset();
-        if (_unconfirmed && confirming() && !leftGamesLife->isCancelled())
+        if (leftGamesLife->isCancelled()) return;
+        if (_unconfirmed && confirming())
             leftGames->follow(_unconfirmed->before.sessionId, _unconfirmed->press, _unconfirmed->before, _confirmWaitMs);
+        else if (_unconfirmedOpen && confirming())
+            leftGames->followOpen(_unconfirmedOpen->press, _confirmWaitMs);
+        else if (_inFlight)
+            leftGames->follow(_inFlight->before.sessionId, _inFlight->press, _inFlight->before);
+        else if (_inFlightOpen)
+            leftGames->followOpen(*_inFlightOpen);
     });
     ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>& book) {
         if (!book.hasValue() || !state().view) return;
@@ -171,6 +178,7 @@ QCoro::Task<void> SessionController::perform(Action action) {
     if (life->isCancelled() || !view) co_return;
     _confirmation.cancel();  // a session read or opened: what the server holds is known
     _unconfirmed.reset();
+    _unconfirmedOpen.reset();
     SessionUiState next;
     next.view = *view;
     setState(std::move(next));
@@ -182,12 +190,15 @@ QCoro::Task<void> SessionController::perform(Action action) {
 QCoro::Task<void> SessionController::start(SessionStart request) {
     if (state().busy) co_return;
     _filters = request.filters;
-    Action action = [this, request] { return doStart(request); };
+    if (confirming()) co_return;  // an earlier start may have opened the game already
+    const OpenPress press = openPress(OpenPress::Kind::start, request);
+    Action action = [this, request, press] { return doStart(request, press); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
 
 QCoro::Task<void> SessionController::resume(QString sessionId, std::optional<QString> lesson) {
+    if (confirming()) co_return;
     Action action = [this, sessionId, lesson] { return doResume(sessionId, lesson); };
     auto done = run(std::move(action));
     co_await std::move(done);
@@ -239,7 +250,8 @@ QCoro::Task<void> SessionController::finish() {
 
 QCoro::Task<void> SessionController::replay(QString sessionId) {
     if (confirming()) co_return;
-    Action action = [this, sessionId] { return land(_repo->replay(sessionId), ChartSync::reopened); };
+    const OpenPress press{.kind = OpenPress::Kind::replay, .replayOf = sessionId, .left = state().view};
+    Action action = [this, press] { return openOrReread(press, std::nullopt); };
     auto done = run(std::move(action));
     co_await std::move(done);
 }
@@ -249,8 +261,8 @@ QCoro::Task<void> SessionController::newGame(QString mode) {
     const CancelToken life = disposeToken();
     markBusy();
     stopPlayback();
-    auto settled = settleIfPlayed();
-    co_await std::move(settled);
+    auto settle = settleIfPlayed();
+    const std::optional<SessionView> settled = co_await std::move(settle);
     if (life->isCancelled()) co_return;
     SessionStart request{.mode = mode,
                          .resumeActive = false,
@@ -260,7 +272,9 @@ QCoro::Task<void> SessionController::newGame(QString mode) {
                          .pattern = _pattern,
                          .strategyId = _strategyId,
                          .redraw = true};
-    Action action = [this, request] { return doStart(request); };
+    OpenPress press = openPress(OpenPress::Kind::newGame, request);
+    press.settled = settled;
+    Action action = [this, request, press] { return doStart(request, press); };
     auto performed = perform(std::move(action));
     co_await std::move(performed);
 }
@@ -279,19 +293,32 @@ void SessionController::retry() {
 }
 
 void SessionController::confirm() {
-    if (!confirming() || !state().view) return;
-    fireAndForget(confirmHeld(state().view->sessionId, 0), QStringLiteral("确认盘面"));
+    if (!confirming() || !(state().view || _unconfirmedOpen)) return;
+    fireAndForget(confirmHeld(state().view ? state().view->sessionId : QString(), 0), QStringLiteral("确认盘面"));
 }
 
 // --- server calls ------------------------------------------------------------------------------
 
-QCoro::Task<std::optional<SessionView>> SessionController::doStart(SessionStart request) {
+QCoro::Task<std::optional<SessionView>> SessionController::doStart(SessionStart request, OpenPress press) {
+    return openOrReread(std::move(press), std::move(request));
+}
+
+OpenPress SessionController::openPress(OpenPress::Kind kind, const SessionStart& request) const {
+    return {.kind = kind,
+            .mode = request.mode,
+            .daily = request.daily,
+            .pattern = request.daily ? std::nullopt : request.pattern,
+            .strategyId = request.daily ? std::nullopt : request.strategyId,
+            .left = state().view};
+}
+
+QCoro::Task<SessionView> SessionController::createFor(SessionStart request) {
     const CancelToken life = disposeToken();
     // A start made while a sign-in or sign-out is under way would open the session for the identity
     // that is going away: it waits for that first.
     QCoro::Task<void> signedIn = ref().notifier(authControllerProvider).settled();
     co_await std::move(signedIn);
-    if (life->isCancelled()) co_return std::nullopt;
+    if (life->isCancelled()) throw ApiException(kGenericFailure);  // nobody waits for it any more
     std::shared_ptr<TrainRepository> repo = _repo;
     auto call = [&]() -> QCoro::Task<SessionView> {
         if (request.daily) return repo->createDailySession(request.mode);
@@ -310,22 +337,112 @@ QCoro::Task<std::optional<SessionView>> SessionController::doStart(SessionStart 
                                    request.pattern, request.goal);
     };
     auto task = call();
-    SessionView view = co_await std::move(task);
+    co_return co_await std::move(task);
+}
+
+// A press that opens a session may have been carried out although it failed: a second press would
+// open a second game. Unless the server itself refused, what it now holds is read (its newest
+// unfinished game, and the game left) and shown, saying whether the game was opened; when that read
+// fails too, it is confirmed like a lost in-game answer.
+QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPress press, std::optional<SessionStart> request) {
+    const CancelToken life = disposeToken();
+    std::optional<SessionView> answer;
+    std::exception_ptr failure;
+    _inFlightOpen = press;
+    try {
+        auto call = request ? createFor(*request) : _repo->replay(*press.replayOf);
+        answer = co_await std::move(call);
+    } catch (const StaleSessionException&) {
+        if (!life->isCancelled()) _inFlightOpen.reset();
+        throw;  // the game belongs to an identity that has gone
+    } catch (...) {
+        if (life->isCancelled()) throw;
+        if (!answerMayBeLost(std::current_exception())) {
+            _inFlightOpen.reset();
+            showLeftIfSettled(press);
+            throw;
+        }
+        failure = std::current_exception();  // followed on, if left, while what the server holds is read
+    }
     if (life->isCancelled()) co_return std::nullopt;
-    if (request.filters && request.filters->hold && !view.seededEntry) throw ApiException(kNoSeededStart);
-    if (request.pattern && view.pattern != request.pattern) throw ApiException(kNoPatternStart);
-    _pattern = request.pattern ? request.pattern : view.pattern;
-    _goal = request.goal ? request.goal : view.goal;
-    _lesson = request.lesson;
-    RememberSessionLesson remember = ref().read(rememberSessionLessonProvider);
-    auto remembered = remember(view.sessionId, request.lesson);
-    co_await std::move(remembered);
+    if (answer) _inFlightOpen.reset();
+    if (answer) {
+        if (request && request->filters && request->filters->hold && !answer->seededEntry) throw ApiException(kNoSeededStart);
+        if (request && request->pattern && answer->pattern != request->pattern) throw ApiException(kNoPatternStart);
+        auto adopted = adoptOpened(*answer, request);
+        co_await std::move(adopted);
+        if (life->isCancelled()) co_return std::nullopt;
+        co_return answer;
+    }
+    std::shared_ptr<TrainRepository> repo = _repo;
+    auto reread = readOpenHeld(repo, press);
+    const std::optional<OpenHeld> held = co_await std::move(reread);
     if (life->isCancelled()) co_return std::nullopt;
-    _strategyId = request.strategyId ? request.strategyId
-                                     : (view.strategy ? std::optional<QString>(view.strategy->id) : std::nullopt);
+    _inFlightOpen.reset();
+    const QString cause = lostAnswerCause(failure);
+    if (held) {
+        auto shown = showOpenHeld(*held, request);
+        co_await std::move(shown);
+        if (life->isCancelled()) co_return std::nullopt;
+        throw lostOpenNotice(cause, press, *held);
+    }
+    showLeftIfSettled(press);
+    _unconfirmedOpen = UnconfirmedOpen{press, request, cause};
+    SessionUiState next = state();
+    next.confirming = true;
+    setState(std::move(next));
+    fireAndForget(confirmHeld(state().view ? state().view->sessionId : QString(), kFirstConfirmWaitMs),
+                  QStringLiteral("确认开局"));
+    throw ApiException(lostOpenPending(cause, press));
+}
+
+QCoro::Task<void> SessionController::adoptOpened(SessionView view, std::optional<SessionStart> request) {
+    const CancelToken life = disposeToken();
+    if (request) {
+        _pattern = request->pattern ? request->pattern : view.pattern;
+        _goal = request->goal ? request->goal : view.goal;
+        _lesson = request->lesson;
+        RememberSessionLesson remember = ref().read(rememberSessionLessonProvider);
+        auto remembered = remember(view.sessionId, request->lesson);
+        co_await std::move(remembered);
+        if (life->isCancelled()) co_return;
+        _strategyId = request->strategyId ? request->strategyId
+                                          : (view.strategy ? std::optional<QString>(view.strategy->id) : std::nullopt);
+    }
     bumpRevision();
     resetChart(view);
-    co_return view;
+}
+
+QCoro::Task<void> SessionController::showOpenHeld(OpenHeld held, std::optional<SessionStart> request) {
+    const CancelToken life = disposeToken();
+    if (held.opened) {
+        auto adopted = adoptOpened(*held.opened, request);
+        co_await std::move(adopted);
+        if (life->isCancelled()) co_return;
+        _confirmation.cancel();
+        _unconfirmed.reset();
+        _unconfirmedOpen.reset();
+        SessionUiState next = state();
+        next.view = held.opened;
+        next.confirming = false;
+        setState(std::move(next));
+        refreshPointerIfStale(*held.opened);
+        co_return;
+    }
+    if (held.left && state().view && state().view->sessionId == held.left->sessionId) {
+        showHeld(*held.left);
+        co_return;
+    }
+    SessionUiState next = state();
+    next.confirming = false;
+    setState(std::move(next));
+}
+
+// A new game settles the played game before it opens the next one: when the next one is not opened,
+// the game shown is the settled one.
+void SessionController::showLeftIfSettled(const OpenPress& press) {
+    const std::optional<SessionView>& shown = state().view;
+    if (press.settled && shown && shown->sessionId == press.settled->sessionId && !shown->isFinished()) showHeld(*press.settled);
 }
 
 QCoro::Task<std::optional<SessionView>> SessionController::doResume(QString sessionId, std::optional<QString> lesson) {
@@ -373,23 +490,39 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
     const CancelToken life = disposeToken();
     const SessionView before = *state().view;
     const QString sessionId = before.sessionId;
+    _inFlight = Unconfirmed{press, before, {}};
+    std::optional<SessionView> landed;
     std::exception_ptr failure;
     try {
-        auto landed = land(std::move(call), sync);
-        co_return co_await std::move(landed);
+        auto landing = land(std::move(call), sync);
+        landed = co_await std::move(landing);
     } catch (const StaleSessionException&) {
+        if (!life->isCancelled()) _inFlight.reset();
         throw;  // the session belongs to an identity that has gone
     } catch (const ApiException& refusal) {
-        if (refusal.refused() || life->isCancelled()) throw;
+        if (life->isCancelled()) throw;
+        if (refusal.refused()) {
+            _inFlight.reset();
+            throw;
+        }
         failure = std::current_exception();
     } catch (const JsonReadError&) {
         if (life->isCancelled()) throw;
         failure = std::current_exception();
+    } catch (...) {
+        if (!life->isCancelled()) _inFlight.reset();
+        throw;
+    }
+    if (life->isCancelled()) co_return std::nullopt;
+    if (!failure) {
+        _inFlight.reset();
+        co_return landed;
     }
     std::shared_ptr<TrainRepository> repo = _repo;
     auto reread = readHeldSession(repo, sessionId);
     const std::optional<SessionView> held = co_await std::move(reread);
     if (life->isCancelled()) co_return std::nullopt;
+    _inFlight.reset();
     const QString cause = lostAnswerCause(failure);
     if (held) {
         showHeld(*held);
@@ -421,36 +554,61 @@ void SessionController::showHeld(const SessionView& held, std::optional<LostAnsw
 QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) {
     const CancelToken task = _confirmation.start();  // a read asked for by hand replaces the wait
     const CancelToken life = disposeToken();
-    std::shared_ptr<TrainRepository> repo = _repo;
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
         _confirmWaitMs = wait;
         const bool cancelled = co_await Scheduler::current().delay(wait, task);
         if (cancelled || life->isCancelled()) co_return;
-        auto read = readHeldSession(repo, sessionId);
-        const std::optional<SessionView> held = co_await std::move(read);
-        if (task->isCancelled() || life->isCancelled() || !confirming()) co_return;
-        // A session being opened meanwhile brings its own figures.
-        if (held && !state().busy && state().view && state().view->sessionId == sessionId) {
-            std::optional<LostAnswerNotice> note;
-            if (_unconfirmed) note = lostAnswerNotice(_unconfirmed->cause, _unconfirmed->press, _unconfirmed->before, *held);
-            _unconfirmed.reset();
-            showHeld(*held, note);
-            co_return;
-        }
+        auto attempt = _unconfirmedOpen ? confirmOpen(task) : confirmPress(sessionId, task);
+        const bool done = co_await std::move(attempt);
+        if (done || task->isCancelled() || life->isCancelled() || !confirming()) co_return;
     }
 }
 
-QCoro::Task<void> SessionController::settleIfPlayed() {
+QCoro::Task<bool> SessionController::confirmPress(QString sessionId, CancelToken task) {
+    const CancelToken life = disposeToken();
+    auto read = readHeldSession(_repo, sessionId);
+    const std::optional<SessionView> held = co_await std::move(read);
+    if (task->isCancelled() || life->isCancelled() || !confirming()) co_return true;
+    // A session being opened meanwhile brings its own figures.
+    if (!held || state().busy || !state().view || state().view->sessionId != sessionId) co_return false;
+    std::optional<LostAnswerNotice> note;
+    if (_unconfirmed) note = lostAnswerNotice(_unconfirmed->cause, _unconfirmed->press, _unconfirmed->before, *held);
+    _unconfirmed.reset();
+    showHeld(*held, note);
+    co_return true;
+}
+
+QCoro::Task<bool> SessionController::confirmOpen(CancelToken task) {
+    const CancelToken life = disposeToken();
+    const UnconfirmedOpen open = *_unconfirmedOpen;
+    auto read = readOpenHeld(_repo, open.press);
+    const std::optional<OpenHeld> held = co_await std::move(read);
+    if (task->isCancelled() || life->isCancelled() || !confirming()) co_return true;
+    if (!held || state().busy) co_return false;
+    _unconfirmedOpen.reset();
+    auto shown = showOpenHeld(*held, open.request);
+    co_await std::move(shown);
+    if (life->isCancelled()) co_return true;
+    const LostAnswerNotice notice = lostOpenNotice(open.cause, open.press, *held);
+    SessionUiState next = state().copyWith({.error = notice.text});
+    next.outcomeAway = notice.away;
+    next.confirming = false;
+    setState(std::move(next));
+    co_return true;
+}
+
+QCoro::Task<std::optional<SessionView>> SessionController::settleIfPlayed() {
     const std::optional<SessionView>& view = state().view;
-    if (!view || view->isFinished() || view->playedBars <= 0) co_return;
+    if (!view || view->isFinished() || view->playedBars <= 0) co_return std::nullopt;
     std::shared_ptr<TrainRepository> repo = _repo;
     const QString id = view->sessionId;
     try {
         auto call = repo->finish(id);
-        co_await std::move(call);
+        co_return co_await std::move(call);
     } catch (...) {
         // a session that cannot be settled does not stand in the way of the next one
     }
+    co_return std::nullopt;
 }
 
 // --- keeping the chart in step -----------------------------------------------------------------

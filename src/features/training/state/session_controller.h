@@ -101,7 +101,19 @@ private:
     QCoro::Task<void> perform(Action action);
     void markBusy();
 
-    QCoro::Task<std::optional<SessionView>> doStart(SessionStart request);
+    QCoro::Task<std::optional<SessionView>> doStart(SessionStart request, OpenPress press);
+    // The creation call a start makes, once a sign-in under way has settled.
+    QCoro::Task<SessionView> createFor(SessionStart request);
+    // Opens a session (a start when `request` is given, else a replay of press.replayOf). When the
+    // call fails without a refusal from the server, what the server now holds is read and shown.
+    QCoro::Task<std::optional<SessionView>> openOrReread(OpenPress press, std::optional<SessionStart> request);
+    // Takes an opened session as the controller's own: a start's pattern, goal, lesson and strategy,
+    // the revision, the chart.
+    QCoro::Task<void> adoptOpened(SessionView view, std::optional<SessionStart> request);
+    // Shows what the server holds after an open press whose answer was lost.
+    QCoro::Task<void> showOpenHeld(OpenHeld held, std::optional<SessionStart> request);
+    void showLeftIfSettled(const OpenPress& press);
+    OpenPress openPress(OpenPress::Kind kind, const SessionStart& request) const;
     QCoro::Task<std::optional<SessionView>> doResume(QString sessionId, std::optional<QString> lesson);
     // What an answer changes on the chart: new bars, the marks only, or a session (re)opened.
     enum class ChartSync { bars, marks, reopened };
@@ -114,8 +126,12 @@ private:
     void showHeld(const SessionView& held, std::optional<LostAnswerNotice> note = std::nullopt);
     // Reads the session after `waitMs`, and again after longer and longer waits, until it lands.
     QCoro::Task<void> confirmHeld(QString sessionId, int waitMs);
+    // One read of the confirmation; true once it has landed or is no longer wanted.
+    QCoro::Task<bool> confirmPress(QString sessionId, CancelToken task);
+    QCoro::Task<bool> confirmOpen(CancelToken task);
     bool confirming() const { return state().confirming; }
-    QCoro::Task<void> settleIfPlayed();
+    // The settled session when the played one was settled.
+    QCoro::Task<std::optional<SessionView>> settleIfPlayed();
 
     void stopPlayback();
     void bumpRevision();
@@ -148,6 +164,16 @@ private:
         QString cause;
     };
     std::optional<Unconfirmed> _unconfirmed;
+    // The press whose answer is awaited, followed on when the game is left before it comes.
+    std::optional<Unconfirmed> _inFlight;
+    // The open press whose outcome is being confirmed.
+    struct UnconfirmedOpen {
+        OpenPress press;
+        std::optional<SessionStart> request;
+        QString cause;
+    };
+    std::optional<UnconfirmedOpen> _unconfirmedOpen;
+    std::optional<OpenPress> _inFlightOpen;  // an open press whose answer is awaited
     int _confirmWaitMs = kFirstConfirmWaitMs;  // the confirmation's wait under way
     Action _retry;
 };

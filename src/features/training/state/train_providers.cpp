@@ -59,7 +59,7 @@ const FutureProvider<QList<TrainMode>> trainModesProvider(
 
 const FutureProvider<QList<TrainGoal>> trainGoalsProvider(
     QStringLiteral("trainGoalsProvider"), [](Ref& ref) -> QCoro::Task<QList<TrainGoal>> {
-        refetchOnAuthChange(ref);
+        watchPlayedGames(ref);  // a goal's progress moves with every game
         auto repository = repositoryOf(ref);
         co_return co_await repository->listGoals();
     });
@@ -147,6 +147,7 @@ QList<TrainReason> reasonsOrEmpty(const AsyncValue<QList<TrainReason>>& value) {
 
 const FutureProvider<StrategyBook> strategyBookProvider(
     QStringLiteral("strategyBookProvider"), [](Ref& ref) -> QCoro::Task<StrategyBook> {
+        ref.watch(sessionsRevisionProvider);  // each strategy's own record moves with every game
         if (!watchWholeSignIn(ref)) co_return StrategyBook::empty();
         auto repository = repositoryOf(ref);
         // Aborted with the build, so a book nobody waits for any more does not keep the client alive.

@@ -12,6 +12,7 @@
 #include "design/nav/vl_back_button.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
+#include "features/training/ui/game/game_host.h"
 #include "features/training/ui/views/note_field.h"
 #include "features/training/ui/views/review_body.h"
 #include "features/training/ui/views/review_chart.h"
@@ -288,35 +289,18 @@ void ReviewExits::go(bool replay, QString mode) {
     fireAndForget(run(replay, std::move(mode)), QStringLiteral("open a game from the review"));
 }
 
+// The replay or new game runs on a game of its own, handed to the training page shown next: a
+// refusal or a lost answer lands in that game's state, which the training page shows.
 QCoro::Task<void> ReviewExits::run(bool replay, QString mode) {
     const CancelToken task = _action.start();
-    // The starter is held for the whole action, so the game is opened even if its provider is
-    // rebuilt meanwhile; the page then shows the very game that was opened.
-    const std::shared_ptr<const ReviewGameStarter> starter = appContainer().read(reviewGameStarterProvider);
     _busy = true;
     show();
-    std::optional<QString> opened;
-    try {
-        QCoro::Task<QString> open = replay ? starter->replay(_sessionId) : starter->newGame(mode);
-        opened = co_await open;
-    } catch (...) {
-        opened.reset();
-    }
+    QCoro::Task<GameOpenedAway> open = openGameAway(replay ? std::optional<QString>(_sessionId) : std::nullopt, std::move(mode));
+    GameOpenedAway game = co_await std::move(open);
     if (task->isCancelled()) co_return;
     _busy = false;
     show();
-    if (!opened || opened->isEmpty()) {
-        VlSnackbarHost* host = VlSnackbarHost::of(this);
-        host->clear();
-        VlSnackBar bar;
-        bar.message = QStringLiteral("没开成，再试一次");
-        bar.durationMs = 4000;
-        bar.clearOf = {this};  // the exits, to be pressed again
-        host->show(bar);
-        co_return;
-    }
-    appContainer().notifier(sessionsRevisionProvider).bump();  // lists that show sessions refetch
-    vlRouter().push(locationOf(QStringLiteral("/training"), {{QStringLiteral("session"), *opened}}));
+    vlRouter().push(game.handOver());
 }
 
 }  // namespace vl

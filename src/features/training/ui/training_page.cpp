@@ -29,6 +29,7 @@
 #include "features/training/ui/views/review_body.h"
 #include "kline/chart/chart_controller.h"
 
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -37,11 +38,11 @@ namespace {
 
 const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
 
-// A finished game's replay or another game that failed: told in the app's words rather than the
-// server's, clear of the buttons the trainee presses again.
-void toastFinishedFailure(QWidget* page, QWidget* buttons, QWidget* room) {
+// A finished game's replay or another game that failed, clear of the buttons the trainee presses
+// again.
+void toastFinishedFailure(QWidget* page, const QString& text, QWidget* buttons, QWidget* room) {
     VlSnackBar bar;
-    bar.message = kFinishedFailure;
+    bar.message = text;
     bar.durationMs = trStyle().snackMs;
     bar.key = QStringLiteral("training-snack");
     if (buttons) bar.clearOf = {buttons};
@@ -90,8 +91,11 @@ void markHowToPlaySeen() {
 }
 
 TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
-    : QWidget(parent), _args(args), _host(appContainer().read(gameHostFactoryProvider)()) {
+    : QWidget(parent), _args(args), _host(appContainer().read(gameHandOverProvider)->take()) {
     setObjectName(QStringLiteral("training-route"));
+    // A game opened for this page elsewhere (the review's replay or new game) is this page's game.
+    const bool handedOver = _host != nullptr;
+    if (!handedOver) _host = appContainer().read(gameHostFactoryProvider)();
     _noHint = args.noHint;
     _commands = std::make_unique<GameCommands>(appContainer(), *_host, [this] {
         const SessionUiState& s = _host->state();
@@ -110,12 +114,17 @@ TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
         if (_game) _game->refresh();
     });
     VlFocusKeeper::install(this)->setFirstControl([this] { return firstControl(); });
+    // Another application in front, or this one hidden or suspended: the game must not run on unseen.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) _host->stopPlay();
+    });
     render();
     // After the first frame: the blind-practice choice first, so it reaches the controller before
     // the first session view can arrive.
-    _afterFrame.startAfter(0, [this] {
+    _afterFrame.startAfter(0, [this, handedOver] {
         _host->setNoHint(_noHint);
-        startCurrentMode();
+        if (handedOver) onSession(std::nullopt, _host->state());
+        else startCurrentMode();
     });
 }
 
@@ -140,8 +149,11 @@ void TrainingPage::showEvent(QShowEvent* event) {
         _watchedWindow = window();
         _watchedWindow->installEventFilter(this);
     }
-    // Changes of the session while covered were left for now.
+    // What changes of the session while covered would have shown is shown now.
     render();
+    const SessionUiState& s = _host->state();
+    if (s.view) writeSessionUrl(s.view->sessionId);
+    if (std::exchange(_revealOnShow, false) && s.view && s.view->sessionId == _revealedId) openReveal(*s.view);
 }
 
 // Any sheet or dialog opening over the window (settle early, bracket, chart settings, glossary,
@@ -283,7 +295,8 @@ void TrainingPage::bindChartParams(const SessionView& view) {
 }
 
 void TrainingPage::writeSessionUrl(const QString& sessionId) {
-    if (sessionId == _urlSessionId || _args.daily || sessionId == _args.session) return;
+    // A covered page's address is written when it is shown again.
+    if (sessionId == _urlSessionId || _args.daily || sessionId == _args.session || isHidden()) return;
     _urlSessionId = sessionId;
     _urlSlot.startAfter(0, [this, sessionId] {
         // Only while this page is the one in front, and only its own address.
@@ -298,15 +311,14 @@ void TrainingPage::writeSessionUrl(const QString& sessionId) {
 // --- the session's changes -------------------------------------------------------------------------
 
 void TrainingPage::onSession(const std::optional<SessionUiState>& previous, const SessionUiState& next) {
-    // A covered page shows its changes when it comes back (showEvent); what became of a press whose
-    // answer was lost is told at once, wherever the trainee is.
-    if (isHidden()) {
-        if (next.outcomeAway && (!previous || previous->error != next.error))
-            showLastingNotice(this, *next.outcomeAway, kLeftGameNoticeKey);
-        return;
-    }
+    // A covered page keeps its bookkeeping (binding, address, the automatic finish, the reveal owed)
+    // and leaves what is shown for its return (showEvent); what became of a press whose answer was
+    // lost is told at once, wherever the trainee is.
+    const bool shown = !isHidden();
     const SessionView* view = next.view ? &*next.view : nullptr;
     const SessionView* before = previous && previous->view ? &*previous->view : nullptr;
+    const bool newError = next.error && (!previous || previous->error != next.error);
+    if (!shown && newError && next.outcomeAway) showLastingNotice(this, *next.outcomeAway, kLeftGameNoticeKey);
     if (view && !view->sessionId.isEmpty()) {
         bindChartParams(*view);
         writeSessionUrl(view->sessionId);
@@ -319,7 +331,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     // "已暂停" says that autoplay stopped: a fill met while stepping by hand is announced without it.
     const bool wasPlaying = _host->playing();
     if (next.error || (view && (view->cursor >= view->totalBars || view->isFinished()))) _host->stopPlay();
-    if (view) {
+    if (view && shown) {
         const qsizetype seen = before && before->sessionId == view->sessionId ? before->fills.size() : 0;
         for (qsizetype i = seen; i < view->fills.size(); ++i)
             if (view->fills.at(i).isAuto()) {
@@ -335,9 +347,9 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     }
     // A finished game's replay or another game that failed is told once the panel shows its
     // buttons again, so that the notice can stand clear of them.
-    bool finishedActionFailed = false;
+    std::optional<QString> finishedFailure;
     std::optional<QString> outcome;  // what became of a press whose answer was lost: told once shown
-    if (next.error && (!previous || previous->error != next.error) && view) {
+    if (shown && newError && view) {
         VlSnackbarHost* snacks = VlSnackbarHost::of(this);
         snacks->clear();
         if (next.errorNeedsLogin)
@@ -351,20 +363,18 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
                           },
                           .key = QStringLiteral("training-snack"), .over = snackRoom()});
         else if (next.outcomeAway) outcome = next.error;
-        else if (view->isFinished()) finishedActionFailed = true;
+        else if (view->isFinished()) finishedFailure = next.error;
         else toast(*next.error);
     }
     if (next.ruleHint && (!previous || previous->ruleHint != next.ruleHint)) {
-        toast(*next.ruleHint);
+        if (shown) toast(*next.ruleHint);
         _host->clearHint();
     }
     if (view && view->tsCode && view->sessionId != _revealedId) {
         _revealedId = view->sessionId;
         _host->stopPlay();
-        fireAndForget(showRevealSheet(window(), *view, _args.lesson, [page = QPointer<TrainingPage>(this)] {
-                          if (page) page->_commands->newGame();
-                      }),
-                      QStringLiteral("揭晓"));
+        if (shown) openReveal(*view);
+        else _revealOnShow = true;
     }
     if (view && !view->isFinished() && view->cursor >= view->totalBars && before && before->sessionId == view->sessionId &&
         before->cursor < before->totalBars && _finishedId != view->sessionId) {
@@ -378,6 +388,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         _pendingStart = {};
         _retrySlot.startAfter(0, [this, start] { runStart(start); });
     }
+    if (!shown) return;
     // Going busy keeps the view as it was (only the error and hint go): the game's actions are
     // switched off, and the answer then builds the game anew, once per step instead of twice.
     if (_game && previous && !previous->busy && next.busy && view && before && before->sessionId == view->sessionId) {
@@ -385,8 +396,23 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         return;
     }
     render();
-    if (finishedActionFailed) toastFinishedFailure(this, _game ? _game->panel()->finishedButtons() : nullptr, snackRoom());
+    if (finishedFailure)
+        toastFinishedFailure(this, *finishedFailure, _game ? _game->panel()->finishedButtons() : nullptr, snackRoom());
     if (outcome) showLastingNotice(this, *outcome, QStringLiteral("training-snack"), snackRoom());
+}
+
+// The reveal's "再来一局" and "重打这一局" go through this page's session, whose state the page shows.
+void TrainingPage::openReveal(const SessionView& view) {
+    QPointer<TrainingPage> page(this);
+    RevealExits exits;
+    exits.newGame = [page] {
+        if (page) page->_commands->newGame();
+    };
+    exits.replay = [page](QString sessionId) -> QCoro::Task<void> {
+        if (!page) return []() -> QCoro::Task<void> { co_return; }();
+        return page->_host->replay(std::move(sessionId));
+    };
+    fireAndForget(showRevealSheet(window(), view, _args.lesson, std::move(exits)), QStringLiteral("揭晓"));
 }
 
 void TrainingPage::toast(const QString& text) {
@@ -628,7 +654,12 @@ QWidget* TrainingPage::stateView(View view) {
                 } else {
                     auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重试"));
                     retry->setObjectName(QStringLiteral("training-retry"));
-                    connect(retry, &QPushButton::clicked, this, [this] { startCurrentMode(); });
+                    // While a start's outcome is being confirmed, the press reads it now instead:
+                    // the game may be open already.
+                    connect(retry, &QPushButton::clicked, this, [this] {
+                        if (_host->state().confirming) _host->confirm();
+                        else startCurrentMode();
+                    });
                     row->addWidget(retry);
                 }
                 row->addStretch(1);

@@ -61,6 +61,7 @@ private:
     void bindChartParams(const SessionView& view);
     void writeSessionUrl(const QString& sessionId);
     void onSession(const std::optional<SessionUiState>& previous, const SessionUiState& next);
+    void openReveal(const SessionView& view);
     void toast(const QString& text);
     QWidget* snackRoom() const;
     void maybeShowHowToPlay(int playedBars);
@@ -95,6 +96,7 @@ private:
     bool _entryParamsPending = false;
     std::optional<std::pair<int, QString>> _entryParamsKey, _pushedKey;
     bool _howToPlayAsked = false, _howToPlayShown = false;
+    bool _revealOnShow = false;  // a session was revealed while a page covered this one
     std::optional<TrainStrategy> _pickedStrategy;
     bool _strategyChosen = false;
     std::function<QCoro::Task<void>()> _pendingStart;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace vl {
 
@@ -38,5 +39,30 @@ public:
 using GameHostFactory = std::function<std::unique_ptr<GameHost>()>;
 // By default a host over the session controller of a new game scope (session_game_host.h).
 extern const Provider<GameHostFactory> gameHostFactoryProvider;
+
+// A game opened away from a training page (the review's replay and new game), handed to the
+// training page shown next, which plays it as its own and shows its state: the game opened, or
+// what became of the press.
+class GameHandOver {
+public:
+    void put(std::unique_ptr<GameHost> host) { _host = std::move(host); }
+    std::unique_ptr<GameHost> take() { return std::exchange(_host, nullptr); }
+
+private:
+    std::unique_ptr<GameHost> _host;
+};
+extern const Provider<std::shared_ptr<GameHandOver>> gameHandOverProvider;
+
+// A game opened away from a training page, with the training location that shows it: "/training"
+// with "session" (a replay; "" when none opened) or with "mode" (a new game).
+struct GameOpenedAway {
+    std::unique_ptr<GameHost> host;
+    QString location;
+    // Hands the game over; the training page built next for `location` takes it.
+    QString handOver();
+};
+
+// Opens a replay of `replayOf`, or else a new game of `mode`, on a game of its own.
+QCoro::Task<GameOpenedAway> openGameAway(std::optional<QString> replayOf, QString mode);
 
 }  // namespace vl

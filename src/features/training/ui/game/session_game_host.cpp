@@ -1,6 +1,7 @@
 #include "features/training/ui/game/session_game_host.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/router/vl_location.h"
 
 namespace vl {
 
@@ -8,6 +9,24 @@ const Provider<GameHostFactory> gameHostFactoryProvider(QStringLiteral("gameHost
     ProviderContainer* container = &ref.container();
     return GameHostFactory([container] { return std::make_unique<SessionGameHost>(*container); });
 });
+
+const Provider<std::shared_ptr<GameHandOver>> gameHandOverProvider(QStringLiteral("gameHandOverProvider"),
+                                                                  [](Ref&) { return std::make_shared<GameHandOver>(); });
+
+QString GameOpenedAway::handOver() {
+    appContainer().read(gameHandOverProvider)->put(std::move(host));
+    return location;
+}
+
+QCoro::Task<GameOpenedAway> openGameAway(std::optional<QString> replayOf, QString mode) {
+    GameOpenedAway game{appContainer().read(gameHostFactoryProvider)(), QString()};
+    QCoro::Task<void> open = replayOf ? game.host->replay(*replayOf) : game.host->newGame(mode);
+    co_await std::move(open);
+    const std::optional<SessionView>& held = game.host->state().view;
+    game.location = replayOf ? locationOf(QStringLiteral("/training"), {{QStringLiteral("session"), held ? held->sessionId : QString()}})
+                             : locationOf(QStringLiteral("/training"), {{QStringLiteral("mode"), mode}});
+    co_return game;
+}
 
 SessionGameHost::SessionGameHost(ProviderContainer& container) : _container(container), _scope(newGameScope()) {
     _chartWatch = container.listen(chartControllerProvider(_scope), [](const std::shared_ptr<VlChartController>&) {});

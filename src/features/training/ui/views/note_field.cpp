@@ -7,6 +7,7 @@
 #include "design/nav/vl_sign_in.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/state/lost_answer.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/views/review_lines.h"
 #include "features/training/ui/views/review_widgets.h"
@@ -112,8 +113,7 @@ QWidget* NoteField::buildEditor() {
         auto* pinLayout = new QVBoxLayout(pinSlot);
         pinLayout->setContentsMargins(0, 0, 0, 0);
         column->addWidget(pinSlot);
-        if (_focus) QMetaObject::invokeMethod(_edit, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
-        refresh();
+        refresh();  // the focus comes only with a change of `focus` to true (setInputs), never with a build
     });
 }
 
@@ -124,7 +124,7 @@ void NoteField::refresh() {
     _saveButton->setEnabled(!_busy);
     _failure->setText(_error.value_or(QString()));
     _failure->setVisible(_error.has_value());
-    _status->setText(_saved && _saved->isEmpty() ? QStringLiteral("已清掉") : QStringLiteral("记下了"));
+    _status->setText(_savedTold ? *_savedTold : _saved && _saved->isEmpty() ? QStringLiteral("已清掉") : QStringLiteral("记下了"));
     _status->setVisible(!_error && _saved);
     const bool pinShown = !_saved.value_or(_note.value_or(QString())).trimmed().isEmpty();
     QWidget* slot = _status->parentWidget()->findChild<QWidget*>(QStringLiteral("note-pin-slot"));
@@ -163,6 +163,7 @@ void NoteField::setInputs(const QString& sessionId, const std::optional<QString>
         _sessionId = sessionId;
         _note = note;
         _saved.reset();
+        _savedTold.reset();
         _error.reset();
         _busy = false;
         if (_pin) _pin->deleteLater();
@@ -182,19 +183,39 @@ QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
     const CancelToken task = _saving.start();
     _busy = true;
     _error.reset();
+    _savedTold.reset();
     refresh();
     std::optional<QString> stored;
     std::exception_ptr failure;
+    std::shared_ptr<TrainRepository> repository = appContainer().read(trainRepositoryProvider);
     try {
-        std::shared_ptr<TrainRepository> repository = appContainer().read(trainRepositoryProvider);
         QCoro::Task<std::optional<QString>> save = repository->saveNote(sessionId, text);
         stored = co_await save;
     } catch (...) {
         failure = std::current_exception();
     }
     if (task->isCancelled() || sessionId != _sessionId) co_return;
+    // An answer lost may hide a note the server stored: the session read again says which.
+    std::optional<SessionView> held;
+    const bool lost = failure && answerMayBeLost(failure);
+    if (lost) {
+        QCoro::Task<std::optional<SessionView>> reread = readHeldSession(repository, sessionId);
+        held = co_await reread;
+        if (task->isCancelled() || sessionId != _sessionId) co_return;
+    }
     _busy = false;
-    if (failure) {
+    if (held) {
+        const bool storedNow = held->note.value_or(QString()).trimmed() == text.trimmed();
+        if (storedNow) {
+            _saved = held->note.value_or(QString());
+            _savedTold = lostAnswerCause(failure) + QStringLiteral(" —— 这一条已经记下了");
+            if (_edit) setEditorText(*_saved);
+        } else {
+            _error = lostAnswerCause(failure) + QStringLiteral(" —— 这一条没有记下，可以再记一次");
+        }
+    } else if (lost) {
+        _error = lostAnswerCause(failure) + QStringLiteral(" —— 还不知道记没记下，可以再点一次「记下」");
+    } else if (failure) {
         _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再记"), QStringLiteral("没存上，再试一次"));
     } else {
         _saved = stored.value_or(QString());

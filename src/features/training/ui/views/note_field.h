@@ -46,6 +46,7 @@ private:
     bool _focus;
     std::optional<QString> _saved;
     std::optional<QString> _error;
+    std::optional<QString> _savedTold;  // what a save whose answer was lost found stored
     bool _busy = false;
     QString _shown;  // the editor's text before the edit under way (an edit may not leave it longer than the maximum)
     QVBoxLayout* _layout;

@@ -12,6 +12,7 @@
 #include "design/sheets/vl_sheet.h"
 #include "features/home/model/achievement_icon.h"
 #include "features/training/state/review_providers.h"
+#include "features/training/ui/game/game_host.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/views/note_field.h"
 #include "features/training/ui/views/result_parts.h"
@@ -271,28 +272,21 @@ public:
     }
 };
 
-// Opens a game through the starter and moves to it; false when it could not be opened.
-QCoro::Task<bool> openGame(bool replay, QString key) {
-    const std::shared_ptr<const ReviewGameStarter> starter = appContainer().read(reviewGameStarterProvider);
-    std::optional<QString> opened;
-    try {
-        QCoro::Task<QString> open = replay ? starter->replay(key) : starter->newGame(key);
-        opened = co_await open;
-    } catch (...) {
-        opened.reset();
-    }
-    if (!opened || opened->isEmpty()) co_return false;
-    appContainer().notifier(sessionsRevisionProvider).bump();  // lists that show sessions refetch
-    vlRouter().go(locationOf(QStringLiteral("/training"), {{QStringLiteral("session"), *opened}}));
-    co_return true;
+// Opens a new game of its own and moves to the training page that shows it (the game, or what
+// became of the press).
+QCoro::Task<void> openNewGameAway(QString mode) {
+    QCoro::Task<GameOpenedAway> open = openGameAway(std::nullopt, std::move(mode));
+    GameOpenedAway game = co_await std::move(open);
+    vlRouter().go(game.handOver());
 }
 
-// "重打这一局": one replay at a time; the sheet closes once the replay is open, and stays with a
-// message when it is not.
+// "重打这一局": one replay at a time; the sheet closes once the call has ended, and the training page
+// shows the outcome.
 class ReplayButton : public VlButton {
 public:
-    ReplayButton(VlSheetRoute* route, const QString& sessionId)
-        : VlButton(VlButtonVariant::secondary, QStringLiteral("重打这一局")), _route(route), _sessionId(sessionId) {
+    ReplayButton(VlSheetRoute* route, const QString& sessionId, std::function<QCoro::Task<void>(QString)> replay)
+        : VlButton(VlButtonVariant::secondary, QStringLiteral("重打这一局")), _route(route), _sessionId(sessionId),
+          _replay(std::move(replay)) {
         setObjectName(QStringLiteral("reveal-replay"));
         connect(this, &QPushButton::clicked, this, [this] { fireAndForget(go(), QStringLiteral("replay from the reveal")); });
     }
@@ -301,29 +295,26 @@ public:
 private:
     QCoro::Task<void> go() {
         if (_busy) co_return;
-        const CancelToken task = _slot.start();
         QPointer<VlSheetRoute> route = _route;
-        QPointer<QWidget> window = route ? route->parentWidget() : nullptr;
         _busy = true;
         setText(QStringLiteral("…"));
         setEnabled(false);
-        QCoro::Task<bool> open = openGame(true, _sessionId);
-        const bool opened = co_await open;
-        if (opened) {
+        if (_replay) {
+            QCoro::Task<void> replayed = _replay(_sessionId);
+            co_await std::move(replayed);
             if (route) route->dismiss();
             co_return;
         }
-        if (task->isCancelled()) co_return;
-        _busy = false;
-        setText(QStringLiteral("重打这一局"));
-        setEnabled(true);
-        say(this, QStringLiteral("重打没开成，再试一次"), 4000);
+        QCoro::Task<GameOpenedAway> open = openGameAway(_sessionId, QString());
+        GameOpenedAway game = co_await std::move(open);
+        if (route) route->dismiss();
+        vlRouter().go(game.handOver());
     }
 
     QPointer<VlSheetRoute> _route;
     QString _sessionId;
+    std::function<QCoro::Task<void>(QString)> _replay;
     bool _busy = false;
-    TaskSlot _slot;
 };
 
 QWidget* chipOf(const QString& icon, const QString& text, VlColorRole colour, const QString& key) {
@@ -351,24 +342,19 @@ QWidget* walletChip(VlSheetRoute* route, const WalletChange& change) {
     return tap;
 }
 
-QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, const RevealNewGame& newGame) {
+QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, const RevealExits& exits) {
     const ReviewStyle& st = rs();
     return reviewColumn([&](QVBoxLayout* column) {
         column->parentWidget()->setObjectName(QStringLiteral("reveal-actions"));
         auto* again = new VlButton(VlButtonVariant::primary, QStringLiteral("再来一局"));
         again->setObjectName(QStringLiteral("reveal-new-game"));
-        QObject::connect(again, &QPushButton::clicked, again, [route, mode = view.mode, newGame] {
-            QPointer<QWidget> window = route->parentWidget();
+        QObject::connect(again, &QPushButton::clicked, again, [route, mode = view.mode, newGame = exits.newGame] {
             route->dismiss();
             if (newGame) {
                 newGame();
                 return;
             }
-            fireAndForget([](QPointer<QWidget> context, QString m) -> QCoro::Task<void> {
-                QCoro::Task<bool> open = openGame(false, m);
-                const bool opened = co_await open;
-                if (!opened && context) say(context, QStringLiteral("没开成，再试一次"), 4000);
-            }(window, mode), QStringLiteral("new game from the reveal"));
+            fireAndForget(openNewGameAway(mode), QStringLiteral("new game from the reveal"));
         });
         column->addWidget(again);
         if (lesson && !lesson->isEmpty())
@@ -392,7 +378,7 @@ QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::option
         auto* three = new QHBoxLayout(row);
         three->setContentsMargins(0, 0, 0, 0);
         three->setSpacing(st.gapSmall);
-        for (QWidget* button : QList<QWidget*>{review, new ReplayButton(route, view.sessionId), done}) three->addWidget(button, 1);
+        for (QWidget* button : QList<QWidget*>{review, new ReplayButton(route, view.sessionId, exits.replay), done}) three->addWidget(button, 1);
         column->addWidget(row);
     });
 }
@@ -512,20 +498,20 @@ private:
 
 }  // namespace
 
-QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, RevealNewGame newGame) {
+QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, RevealExits exits) {
     const ReviewStyle& st = rs();
     auto* footer = reviewColumn([&](QVBoxLayout* column) {
         column->addWidget(new DailyNudgeLine(route, view.daily));
-        column->addWidget(actions(route, view, lesson, newGame));
+        column->addWidget(actions(route, view, lesson, exits));
     });
     auto* sheet = new VlSheet(new RevealBody(route, view), footer, st.sheetHeightFactor, std::nullopt, QMarginsF(st.sheetPadding));
     sheet->setObjectName(QStringLiteral("reveal-sheet"));
     return sheet;
 }
 
-QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealNewGame newGame) {
+QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealExits exits) {
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(
-        context, [view, lesson, newGame](VlSheetRoute* route) { return revealSheet(route, view, lesson, newGame); });
+        context, [view, lesson, exits](VlSheetRoute* route) { return revealSheet(route, view, lesson, exits); });
     co_await shown;
 }
 

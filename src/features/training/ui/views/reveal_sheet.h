@@ -14,16 +14,21 @@ namespace vl {
 
 class VlSheetRoute;
 
-// How "再来一局" draws the next game. The training page gives its own session's: the next game keeps
-// what was being practised (pattern, goal, filters, strategy, lesson). Without one, a plain new game
-// of the mode opens on a training page of its own.
-using RevealNewGame = std::function<void()>;
+// How "再来一局" and "重打这一局" open the next game. The training page gives its own session's: the
+// next game keeps what was being practised (pattern, goal, filters, strategy, lesson), and what
+// becomes of the press (a refusal, an answer lost) lands in that session's state, which the page
+// shows. Without them, a plain new game of the mode or a replay opens on a training page of its own.
+struct RevealExits {
+    std::function<void()> newGame;
+    // Completes once the replay is open or its failure is in the session's state.
+    std::function<QCoro::Task<void>(QString sessionId)> replay;
+};
 
 // Shows the sheet for the session as it is now (later changes are not followed); completes when it
 // closes.
-QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealNewGame newGame = {});
+QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealExits exits = {});
 
 // The sheet's content, for a route that is already open.
-QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, RevealNewGame newGame = {});
+QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::optional<QString>& lesson, RevealExits exits = {});
 
 }  // namespace vl
