@@ -78,7 +78,8 @@ T fromFixture(const char* name) {
 template <class T>
 QList<T> fixtureItems(const char* name) {
     QList<T> items;
-    for (const Json& item : fixture(name)["items"]) items << T::fromJson(item);
+    const Json document = fixture(name);
+    for (const Json& item : document["items"]) items << T::fromJson(item);
     return items;
 }
 

@@ -12,6 +12,7 @@
 #include "features/training/ui/views/review_lines.h"
 #include "features/training/ui/views/review_widgets.h"
 #include "features/training/ui/views/score_grid.h"
+#include "fake_game_host.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 
@@ -163,7 +164,7 @@ private slots:
     void statedLineHeights() {
         QFETCH(QString, key);
         QFETCH(qreal, factor);
-        SessionView view = SessionView::fromJson(parseJson(R"({"session_id": "s1", "pattern": "vol_break"})"));
+        const SessionView view = test::sessionOf(R"({"pattern": "vol_break"})");
         QWidget root;
         auto* column = new QVBoxLayout(&root);
         column->addWidget(::part(QStringLiteral("verdict")));

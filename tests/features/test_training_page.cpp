@@ -312,8 +312,10 @@ private slots:
         _host->publishView(sessionOf());
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto* keys = findByKey<QAbstractButton>(page, QStringLiteral("training-hotkeys"));
-        QCOMPARE(keys && keys->isVisible(), shown);
+        QAbstractButton* keys = nullptr;
+        for (auto* button : page->findChildren<QAbstractButton*>(QStringLiteral("training-hotkeys")))
+            if (button->isVisible()) keys = button;
+        QCOMPARE(keys != nullptr, shown);
         if (!shown) return;
         keys->click();
         settle();

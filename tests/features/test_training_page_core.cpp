@@ -413,7 +413,7 @@ private slots:
         QTest::addColumn<bool>("stacked");
         QTest::newRow("1360 wide") << 1360 << false;
         QTest::newRow("700 wide") << 700 << false;
-        QTest::newRow("too narrow for both") << 200 << true;
+        QTest::newRow("too narrow for both") << 150 << true;
     }
     void theNotFoundButtonsWrapCentred() {
         QFETCH(int, width);

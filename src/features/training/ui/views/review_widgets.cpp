@@ -38,7 +38,8 @@ void ReviewBox::setOnTap(std::function<void()> onTap) {
 QColor ReviewBox::inkWash() const {
     if (!_onTap) return Qt::transparent;
     const VlPalette& palette = VlTheme::of(this).palette();
-    return vlFocusWash(palette.focus, palette.text, {true, false, underMouse(), _pressed, false});
+    // A press shows over the hover it starts from.
+    return vlFocusWash(palette.focus, palette.text, {true, false, underMouse() && !_pressed, _pressed, false});
 }
 
 bool ReviewBox::event(QEvent* event) {
