@@ -337,6 +337,13 @@ private slots:
         QCOMPARE(version->colorRole(), &VlPalette::faint);
         QVERIFY(!menu->actions().first()->isEnabled());
         QCOMPARE(menu->actionGeometry(menu->actions().first()).height(), 48);
+        // Its words start where the items' words start.
+        const std::optional<QPair<int, int>> versionInk =
+            inkColumns(shot, menu->actionGeometry(menu->actions().at(0)).adjusted(4, 4, -4, -4));
+        const std::optional<QPair<int, int>> itemInk =
+            inkColumns(shot, menu->actionGeometry(menu->actions().at(1)).adjusted(4, 4, -4, -4));
+        QVERIFY(versionInk && itemInk);
+        QVERIFY2(qAbs(versionInk->first - itemInk->first) <= 2, qPrintable(QStringLiteral("%1 / %2").arg(versionInk->first).arg(itemInk->first)));
         for (QAction* action : menu->actions()) {
             if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
             // Inside the menu's frame, which runs along the rows' ends and the first row's top.

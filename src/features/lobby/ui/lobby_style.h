@@ -24,7 +24,7 @@ struct LobbyStyle {
     qreal dimmed = 0.45, abandoned = 0.5, tagAlpha = 0.16, badgeAlpha = 0.14, hoverAlpha = 0.05, pressAlpha = 0.10;
     int badgePadX = 6, badgePadY = 1, tagPadX = 4, badgeRadius = 3;
     int patternChipWidth = 240, goalChipWidth = 262;
-    int menuTextInset = 12;  // where a menu item's text starts
+    int menuTextInset = 44;  // where a menu item's text starts, after the check column
 
     // History rows.
     int rowMinHeight = 47, rowPadX = 12, rowPadY = 8, rowDesktopFrom = 760;
