@@ -34,13 +34,13 @@ private:
     QWidget* build() override {
         if (_ask.lesson) {
             const AsyncValue<LearnCourse> course = appContainer().read(learnCourseProvider);
-            if (const LearnCourse* value = course.valueOrNull())
+            if (const LearnCourse* value = course.currentOrNull())
                 if (const std::optional<LearnLessonItem> item = value->lessonByKey(_ask.lesson))
                     return new LearnBackLink(*item, _ask.beforeNavigate);
         }
         if (!_ask.fallback) return nullptr;
         const AsyncValue<LearnLinks> links = appContainer().read(learnLinksProvider);
-        const LearnLinks* value = links.valueOrNull();
+        const LearnLinks* value = links.currentOrNull();
         if (!value) return nullptr;
         const SessionView& view = *_ask.fallback;
         const std::optional<LearnSessionLink> link =

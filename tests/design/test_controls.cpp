@@ -368,6 +368,38 @@ private slots:
         QCOMPARE(taps, 2);
     }
 
+    // A button whose label may take two lines narrows below its label's width and grows to hold
+    // the lines, at most two, the second cut with "…"; at its label's width it stays one line high.
+    void aTwoLineButtonWrapsItsLabel_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("wide enough") << 600 << 1;
+        QTest::newRow("two lines") << 150 << 2;
+        QTest::newRow("more than two, cut") << 90 << 2;
+    }
+    void aTwoLineButtonWrapsItsLabel() {
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* button = new VlButton(VlButtonVariant::secondary, QStringLiteral("接着打完上一局（第 24/60 根）"));
+        button->setMaxLines(2);
+        column->addWidget(button);
+        column->addStretch(1);
+        const VlButtonStyle& st = button->buttonStyle();
+        QVERIFY(button->hasHeightForWidth());
+        QVERIFY(button->minimumSizeHint().width() < 90);
+        const qreal spacing = QFontMetricsF(st.font).lineSpacing();
+        const int expected = qMax(button->sizeHint().height(), qCeil(lines * spacing + st.padding.top() + st.padding.bottom()));
+        QCOMPARE(button->heightForWidth(width), expected);
+        holder.resize(width, 300);
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        QCOMPARE(button->width(), width);
+        QCOMPARE(button->height(), expected);
+    }
+
     // In the light palette the muted and faint roles are one colour: a disabled text button must
     // still look other than an enabled one.
     void aDisabledTextButtonLooksDisabled() {

@@ -3,6 +3,7 @@
 // normal and manage mode. With VL_SCREENSHOT_DIR set it also saves the pages in both themes.
 
 #include <QtTest>
+#include <QWidgetAction>
 
 #include "app/shell/vl_shell_view.h"
 #include "e2e/app_driver.h"
@@ -328,8 +329,23 @@ private slots:
         QVERIFY(menu);
         turn();
         const QImage shot = menu->grab().toImage();
+        // The version heads the menu as a faint 13 px line that is not a choice.
+        auto* version = menu->findChild<VlTextLabel*>(QStringLiteral("more-version"));
+        QVERIFY(version && version->isVisible());
+        QVERIFY(version->text().startsWith(QStringLiteral("版本 ")));
+        QCOMPARE(version->textFont().pixelSize(), 13);
+        QCOMPARE(version->colorRole(), &VlPalette::faint);
+        QVERIFY(!menu->actions().first()->isEnabled());
+        QCOMPARE(menu->actionGeometry(menu->actions().first()).height(), 48);
+        // Its words start where the items' words start.
+        const std::optional<QPair<int, int>> versionInk =
+            inkColumns(shot, menu->actionGeometry(menu->actions().at(0)).adjusted(4, 4, -4, -4));
+        const std::optional<QPair<int, int>> itemInk =
+            inkColumns(shot, menu->actionGeometry(menu->actions().at(1)).adjusted(4, 4, -4, -4));
+        QVERIFY(versionInk && itemInk);
+        QVERIFY2(qAbs(versionInk->first - itemInk->first) <= 2, qPrintable(QStringLiteral("%1 / %2").arg(versionInk->first).arg(itemInk->first)));
         for (QAction* action : menu->actions()) {
-            if (action->isSeparator()) continue;
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action)) continue;
             // Inside the menu's frame, which runs along the rows' ends and the first row's top.
             const QRect row = menu->actionGeometry(action).adjusted(4, 4, -4, -4);
             const std::optional<QPair<int, int>> drawn = inkColumns(shot, row);

@@ -160,22 +160,26 @@ private slots:
         if (!label.isEmpty()) QVERIFY(textOf(QStringLiteral("async-error-text")).startsWith(label));
         // One inset from the page's edges on every page (its gutter and the view's padding), and
         // only the padding above the card.
-        QWidget* card = find(QStringLiteral("async-error-card"));
-        const auto box = [&] { return QRect(card->mapTo(page(), QPoint(0, 0)), card->size()); };
+        // Found again each time: the page may build its content anew (a card's read answering) while
+        // it settles.
+        const auto card = [&] { return find(QStringLiteral("async-error-card")); };
+        QVERIFY(card());
+        const auto box = [&] { return QRect(card()->mapTo(page(), QPoint(0, 0)), card()->size()); };
         // On the right the page ends at its scroll bar when it shows one, as for its other cards.
         const auto pageRight = [&] {
-            for (QWidget* w = card->parentWidget(); w && w != page(); w = w->parentWidget())
+            for (QWidget* w = card()->parentWidget(); w && w != page(); w = w->parentWidget())
                 if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->verticalScrollBar()->isVisible())
                     return area->viewport()->mapTo(page(), QPoint(area->viewport()->width(), 0)).x();
             return page()->width();
         };
-        settle([&] { return pageRight() - 1 - box().right() == 48; });
+        settle([&] { return card() && pageRight() - 1 - box().right() == 48; });
+        QVERIFY(card());
         QCOMPARE(box().left(), 48);
         QCOMPARE(pageRight() - 1 - box().right(), 48);
-        QWidget* view = card->parentWidget();
+        QWidget* view = card()->parentWidget();
         while (view && !qobject_cast<VlAsyncView*>(view)) view = view->parentWidget();
         QVERIFY(view);
-        QCOMPARE(card->mapTo(view, QPoint(0, 0)).y(), 32);
+        QCOMPARE(card()->mapTo(view, QPoint(0, 0)).y(), 32);
 
         QVERIFY(_stub.reset());  // the server answers again
         click(QStringLiteral("async-error-retry"));

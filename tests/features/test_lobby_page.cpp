@@ -5,15 +5,22 @@
 
 #include <QtTest>
 
+#include "core/async/scheduler.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/state/providers.h"
+#include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/nav/vl_heading.h"
+#include "design/nav/vl_page_header.h"
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/lobby_page.h"
 #include "features/lobby/ui/views/custom_train_sheet.h"
 #include "features/lobby/ui/views/mode_grid.h"
+#include "features/lobby/ui/views/pattern_goal_rows.h"
 #include "support/find_by_key.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
@@ -21,6 +28,8 @@
 #include "support/task_probe.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QMap>
 
 using namespace vl;
@@ -51,6 +60,29 @@ QCoro::Task<T> value(T v) {
     co_return v;
 }
 
+// How the next answer of a feed comes: at once, held for a minute of scheduler time, or failed.
+enum class Answer { now, held, failed };
+
+template <class T>
+QCoro::Task<T> answer(T v, std::shared_ptr<Answer> how) {
+    if (*how == Answer::held) co_await Scheduler::current().delay(60000);
+    if (*how == Answer::failed) throw ApiException(QStringLiteral("服务忙"), 503);
+    co_return v;
+}
+
+template <class T>
+T fromFixture(const char* name) {
+    return T::fromJson(fixture(name));
+}
+
+template <class T>
+QList<T> fixtureItems(const char* name) {
+    QList<T> items;
+    const Json document = fixture(name);
+    for (const Json& item : document["items"]) items << T::fromJson(item);
+    return items;
+}
+
 }  // namespace
 
 class LobbyPageTest : public QObject, protected test::ProviderFixture {
@@ -65,6 +97,15 @@ class LobbyPageTest : public QObject, protected test::ProviderFixture {
         return keys.join(u' ');
     }
     static bool shown(QWidget* root, const QString& key) { return vl::test::shownByKey(root, key); }
+
+    // What the pull to refresh and a finished game make the lobby's cards and rows read again.
+    void readAllAgain() {
+        _container->invalidate(suggestionProvider);
+        _container->invalidate(weekProvider);
+        _container->invalidate(lobbyPatternsProvider);
+        _container->invalidate(lobbyGoalsProvider);
+        _container->invalidate(lobbyStandingGoalProvider);
+    }
 
 private slots:
     void init() {
@@ -159,6 +200,32 @@ private slots:
         }
     }
 
+    // A tile's figures (games played, pool, coverage) are set in the number face; its blurb runs at
+    // line height 1.4, and the blurb's band of the tile is two such lines: 2 × 12 × 1.4 = 34 px at
+    // text scale 1, not the font's own two lines stretched by 1.4.
+    void modeTilesSetTheirFiguresAndBlurbAsStated() {
+        ModeGrid grid(fixtureModes(), {{QStringLiteral("blind_a"), 18}}, readModePools(fixture("pool_facts.json")),
+                      [](const TrainMode&) {});
+        grid.resize(1232, grid.heightForWidth(1232));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ModeCard* tile = nullptr;
+        for (ModeCard* card : grid.findChildren<ModeCard*>(QStringLiteral("mode-blind_a")))
+            if (card->isVisible()) tile = card;
+        QVERIFY(tile);
+        for (const QString& key : {QStringLiteral("mode-played-blind_a"), QStringLiteral("mode-pool-blind_a"), QStringLiteral("mode-pool-cov-blind_a")}) {
+            auto* label = tile->findChild<VlTextLabel*>(key);
+            QVERIFY2(label, qPrintable(key));
+            QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
+            QCOMPARE(label->textFont().pixelSize(), 12);
+        }
+        QCOMPARE(tile->findChild<VlTextLabel*>(QStringLiteral("mode-played-blind_a"))->textFont().weight(), QFont::Weight(600));
+        auto* blurb = tile->findChild<VlTextLabel*>(QStringLiteral("mode-blurb-blind_a"));
+        QVERIFY(blurb);
+        QCOMPARE(blurb->height(), 34);
+        QCOMPARE(blurb->heightForWidth(40), qCeil(blurb->layoutLines(40).size() * 1.4 * 12));
+    }
+
     // The old actions stayed in the header beside the new ones until deleted, so for a moment the
     // header needed twice their width and a 700 px window grew to 917 px and stayed so.
     // "开始" stays where the pointer found it whatever the trainee picks in "指定训练": the line that
@@ -201,6 +268,118 @@ private slots:
             QCOMPARE(startAt(), first);
         }
         QVERIFY(shownWidget(QStringLiteral("custom-nonscoring")) == nullptr);
+    }
+
+    // A card or row shows only what the server holds now: while its read runs again (a pull to
+    // refresh, a finished game) or after that read failed, it takes no room, rather than showing
+    // the figures of the read before.
+    void cardsShowNothingWhileTheirReadRunsOrAfterItFailed_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("how");
+        for (const char* key : {"suggestion-card", "week-card", "lobby-patterns", "lobby-goals", "goal-standing-hold_winner"}) {
+            QTest::addRow("%s while read again", key) << QString::fromLatin1(key) << int(Answer::held);
+            QTest::addRow("%s after a failed read", key) << QString::fromLatin1(key) << int(Answer::failed);
+        }
+    }
+    void cardsShowNothingWhileTheirReadRunsOrAfterItFailed() {
+        QFETCH(QString, key);
+        QFETCH(int, how);
+        auto next = std::make_shared<Answer>(Answer::now);
+        ProviderContainer& c = *_container;
+        const auto week = fromFixture<TrainWeek>("week.json");
+        const QList<TrainPattern> patterns = fixtureItems<TrainPattern>("patterns.json");
+        const QList<TrainGoal> goals = fixtureItems<TrainGoal>("goals.json");
+        c.overrideWith(suggestionProvider, [next](Ref&) {
+            return answer(std::optional(fromFixture<TrainSuggestion>("suggestion.json")), next);
+        });
+        c.overrideWith(weekProvider, [next, week](Ref&) { return answer(std::optional(week), next); });
+        c.overrideWith(lobbyPatternsProvider, [next, patterns](Ref&) { return answer(patterns, next); });
+        c.overrideWith(lobbyGoalsProvider, [next, goals](Ref&) { return answer(goals, next); });
+        c.overrideWith(lobbyStandingGoalProvider, [next](Ref&) { return answer(std::optional(QStringLiteral("hold_winner")), next); });
+        LobbyPage page;
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QVERIFY2(shown(&page, key), qPrintable(debugKeys(&page)));
+
+        *next = Answer(how);
+        readAllAgain();
+        settle();
+        QVERIFY2(!shown(&page, key), qPrintable(debugKeys(&page)));
+
+        *next = Answer::now;
+        _clock->advance(60000);
+        readAllAgain();
+        settle();
+        QVERIFY2(shown(&page, key), qPrintable(debugKeys(&page)));
+    }
+
+    // The page's top bar and body: the title "练习" is drawn smaller when its room is short, not cut;
+    // the key "lobby-page-content" names the pull-to-refresh area itself.
+    void theTitleShrinksAndThePullAreaCarriesTheKey() {
+        LobbyPage page;
+        page.resize(700, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* pull = dynamic_cast<VlPullToRefresh*>(test::findByKey<QWidget>(&page, QStringLiteral("lobby-page-content")));
+        QVERIFY(pull);
+        auto* header = page.findChild<VlPageHeader*>();
+        QVERIFY(header);
+        VlHeading* title = header->title();
+        const int natural = title->textFont().pixelSize();
+        title->resize(QFontMetrics(title->textFont()).horizontalAdvance(QStringLiteral("练习")) / 2, title->height());
+        QVERIFY2(title->textFont().pixelSize() < natural, qPrintable(QString::number(natural)));
+        QVERIFY(!title->isElided(title->width()));
+    }
+
+    // Each chip of the pattern and goal rows is named by the words it shows; its hint is its plain
+    // description, not markup. A chip with no pool yet is dimmed as a whole, border and lesson icon
+    // with it. A pattern chip is at most 240 px wide, a goal chip at most 262.
+    void chipsAreNamedByTheirWordsAndKeepTheirLook() {
+        QList<TrainPattern> patterns = fixtureItems<TrainPattern>("patterns.json");
+        QVERIFY(!patterns.isEmpty());
+        TrainPattern unready = patterns.first();
+        unready.id = QStringLiteral("no_pool");
+        unready.name = QStringLiteral("一个名字非常非常长的还没建池的形态，长到一行放不下");
+        unready.ready = false;
+        unready.trainable = true;
+        unready.verdict.reset();
+        unready.side = PatternSide::entry;
+        patterns << unready;
+        QList<TrainGoal> goals = fixtureItems<TrainGoal>("goals.json");
+        goals.first().title = QStringLiteral("一个标题非常非常长的任务，长到一行放不下，还要再长一点才行");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new PatternRow(patterns, [](const QString&) {}, [](const QString&) {}, {}, {}));
+        column->addWidget(new GoalRow(goals, goals.first().id, [](const QString&) {}, {}, {}));
+        window.resize(1360, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+
+        const TrainPattern& first = patterns.first();
+        QWidget* chip = test::findByKey<QWidget>(&window, QStringLiteral("pattern-") + first.id);
+        QVERIFY(chip);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(chip);
+        QVERIFY(spoken);
+        QVERIFY2(spoken->text(QAccessible::Name).contains(first.name), qPrintable(spoken->text(QAccessible::Name)));
+        QCOMPARE(spoken->text(QAccessible::Description), first.hint);
+        QWidget* goal = test::findByKey<QWidget>(&window, QStringLiteral("goal-") + goals.first().id);
+        QVERIFY(goal);
+        const QString goalName = QAccessible::queryAccessibleInterface(goal)->text(QAccessible::Name);
+        QVERIFY2(goalName.startsWith(goals.first().title) && goalName.contains(QStringLiteral("一直在练")), qPrintable(goalName));
+        QCOMPARE(QAccessible::queryAccessibleInterface(goal)->text(QAccessible::Description), goals.first().why);
+
+        QWidget* dimmed = test::findByKey<QWidget>(&window, QStringLiteral("pattern-no_pool"));
+        QVERIFY(dimmed);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(dimmed->graphicsEffect());
+        QVERIFY2(effect, "the whole chip is dimmed");
+        QCOMPARE(effect->opacity(), 0.45);
+        QVERIFY(dimmed->width() <= 240);
+        QCOMPARE(dimmed->width(), 240);  // its long name fills the most it may take
+        QCOMPARE(goal->width(), 262);
     }
 
     void rebuiltHeaderKeepsTheWindowWidth_data() {

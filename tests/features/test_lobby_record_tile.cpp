@@ -1,10 +1,11 @@
 // One row of the history list at a narrow width: the date on one line and a headline that can be
-// read, where the row has the room; the headlines of a list at one size; a row without a date leaves
-// no empty column, at either width.
+// read, where the row has the room; the headlines of a list at one size; a row without a date keeps
+// its empty date cell, at either width.
 
 #include <QtTest>
 
 #include "design/controls/vl_text_label.h"
+#include "design/theme/vl_fonts.h"
 #include "features/lobby/ui/lobby_style.h"
 #include "features/lobby/ui/views/record_tile.h"
 #include "support/fake_scheduler.h"
@@ -123,32 +124,76 @@ private slots:
         }
     }
 
-    // A time after the clock's now has no date label (the device's clock is behind the server's):
-    // the name then starts where the date would have stood, at the row's inner edge.
-    void aRowWithoutADateLeavesNoEmptyColumn_data() {
+    // The row's figures are set in the number face, at either width: the date, the position line,
+    // the comparison with holding and the headline (15 px, weight 700).
+    void theRowsFiguresTakeTheNumberFace_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("narrow") << 700;
         QTest::newRow("wide") << 1200;
     }
-    void aRowWithoutADateLeavesNoEmptyColumn() {
+    void theRowsFiguresTakeTheNumberFace() {
         QFETCH(int, width);
         test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
         QWidget window;
         window.resize(width, 300);
         auto* column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto* tile = new RecordTile(finished("2027-01-01T10:00:00"), [] {}, false);
+        auto* tile = new RecordTile(finished("2026-12-14T10:00:00"), [] {}, false);
         column->addWidget(tile);
         column->addStretch(1);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         settle(clock);
-        QCOMPARE(tile->desktop(), width >= 760);
-        auto* date = tile->findChild<QWidget*>(QStringLiteral("hrow-date"));
-        QVERIFY(!date || !date->isVisible());
-        auto* name = tile->findChild<QWidget*>(QStringLiteral("hrow-name"));
-        QVERIFY(name);
-        QCOMPARE(name->mapTo(tile, QPoint(0, 0)).x(), 12);  // the tile's inner padding
+        const QString number = vlLoadNumberFont();
+        auto* dateCell = tile->findChild<QWidget*>(QStringLiteral("hrow-date"));
+        QVERIFY(dateCell);
+        QList<std::pair<VlTextLabel*, int>> figures{{dateCell->findChild<VlTextLabel*>(), 400},
+                                                    {tile->findChild<VlTextLabel*>(QStringLiteral("record-position-h1")), 400},
+                                                    {tile->findChild<VlTextLabel*>(QStringLiteral("record-comparison-h1")), 400},
+                                                    {tile->findChild<VlTextLabel*>(QStringLiteral("record-headline-h1")), 700}};
+        for (const auto& [label, weight] : figures) {
+            QVERIFY(label);
+            QCOMPARE(label->textFont().families().value(0), number);
+            QCOMPARE(label->textFont().weight(), QFont::Weight(weight));
+        }
+    }
+
+    // A time after the clock's now has no date label (the device's clock is behind the server's):
+    // its cell stays, empty and as wide as a dated row's (64 px wide, 56 narrow, at the least), so
+    // the name starts where every other row's does.
+    void aRowWithoutADateKeepsItsEmptyCell_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("least");
+        QTest::newRow("narrow") << 700 << 56;
+        QTest::newRow("wide") << 1200 << 64;
+    }
+    void aRowWithoutADateKeepsItsEmptyCell() {
+        QFETCH(int, width);
+        QFETCH(int, least);
+        test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
+        QWidget window;
+        window.resize(width, 300);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* undated = new RecordTile(finished("2027-01-01T10:00:00"), [] {}, false);
+        auto* dated = new RecordTile(finished("2026-12-14T10:00:00"), [] {}, false);
+        column->addWidget(undated);
+        column->addWidget(dated);
+        column->addStretch(1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle(clock);
+        QCOMPARE(undated->desktop(), width >= 760);
+        auto* empty = undated->findChild<QWidget*>(QStringLiteral("hrow-date"));
+        auto* full = dated->findChild<QWidget*>(QStringLiteral("hrow-date"));
+        QVERIFY(empty && empty->isVisible() && full);
+        QVERIFY(!empty->findChild<VlTextLabel*>());
+        QVERIFY2(empty->width() >= least, qPrintable(QString::number(empty->width())));
+        QCOMPARE(empty->width(), full->width());
+        auto* name = undated->findChild<QWidget*>(QStringLiteral("hrow-name"));
+        auto* datedName = dated->findChild<QWidget*>(QStringLiteral("hrow-name"));
+        QVERIFY(name && datedName);
+        QVERIFY(name->mapTo(undated, QPoint(0, 0)).x() > 12 + least);
+        QCOMPARE(name->mapTo(undated, QPoint(0, 0)).x(), datedName->mapTo(dated, QPoint(0, 0)).x());
     }
 };
 

@@ -11,6 +11,7 @@
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
@@ -22,6 +23,7 @@
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/indicator_bar.h"
 #include "features/training/ui/training_page.h"
+#include "features/training/ui/views/review_chart.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/cursor_readout.h"
 #include "kline/chart/kit/chart.h"
@@ -294,21 +296,28 @@ private slots:
         QVERIFY2(qAbs(flagMiddle - lineMiddle) <= 1, qPrintable(QStringLiteral("flag %1, line %2").arg(flagMiddle).arg(lineMiddle)));
     }
 
-    // The key list is in reach at every width, not only in the wide header.
-    void theKeyListIsInReachAtEveryWidth_data() {
+    // The key list opens from the wide header's keyboard button; the app bar of a smaller window
+    // carries none (its actions end with the progress chip and 8 px).
+    void theKeyListButtonStandsInTheWideHeaderOnly_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wide") << QSize(1360, 860);
-        QTest::newRow("wide short") << QSize(1360, 800);
-        QTest::newRow("700 wide") << QSize(700, 860);
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("wide") << QSize(1360, 860) << true;
+        QTest::newRow("wide short") << QSize(1360, 800) << true;
+        QTest::newRow("900 wide") << QSize(900, 860) << false;
+        QTest::newRow("700 wide") << QSize(700, 860) << false;
     }
-    void theKeyListIsInReachAtEveryWidth() {
+    void theKeyListButtonStandsInTheWideHeaderOnly() {
         QFETCH(QSize, size);
+        QFETCH(bool, shown);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
         _host->publishView(sessionOf());
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        auto* keys = findByKey<QAbstractButton>(page, QStringLiteral("training-hotkeys"));
-        QVERIFY(keys && keys->isVisible());
+        QAbstractButton* keys = nullptr;
+        for (auto* button : page->findChildren<QAbstractButton*>(QStringLiteral("training-hotkeys")))
+            if (button->isVisible()) keys = button;
+        QCOMPARE(keys != nullptr, shown);
+        if (!shown) return;
         keys->click();
         settle();
         QVERIFY(_window->findChild<QWidget*>(QStringLiteral("hotkey-sheet")));
@@ -323,7 +332,7 @@ private slots:
         QTest::newRow("wide, no game yet") << QSize(1360, 860) << false << QStringList{"training-help", "training-hotkeys"};
         QTest::newRow("wide") << QSize(1360, 860) << true << QStringList{"training-help", "training-hotkeys"};
         QTest::newRow("app bar, no game yet") << QSize(900, 860) << false << QStringList{};
-        QTest::newRow("app bar") << QSize(900, 860) << true << QStringList{"training-hotkeys"};
+        QTest::newRow("app bar") << QSize(900, 860) << true << QStringList{};
     }
     void theHeaderOpensTheGlossaryByItsForm() {
         QFETCH(QSize, size);
@@ -404,6 +413,79 @@ private slots:
         const auto left = [page](QWidget* w) { return w->mapTo(page, QPoint()).x(); };
         QCOMPARE(left(middle) - (left(title) + title->width()), 16);
         QCOMPARE(left(chip) - (left(middle) + middle->width()), 16);
+    }
+
+    // Between the parts of the header stand only the stated gaps: none between the back button and
+    // the title, 8 px after the custom, daily and pattern chips, none between the progress chip and
+    // the two icon buttons; 2 px after the goal's flag and 8 px before its progress; 2 px after the
+    // previous game's icon and none around " · ". The figures are set in the number face.
+    void theHeaderKeepsOnlyItsStatedGaps_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("view");
+        const QString goal = QStringLiteral(R"({"custom":true,"daily":true,"pattern_name":"锤子线","goal_title":"止损要快","goal_progress":"1/3"})");
+        const QString prev = QStringLiteral(R"({"custom":true,"daily":true,"pattern_name":"锤子线","prev":{"return_pct":1.5,"note":"别追高"}})");
+        QTest::newRow("wide, goal") << QSize(1360, 860) << goal;
+        QTest::newRow("wide, previous game") << QSize(1360, 860) << prev;
+        QTest::newRow("app bar, goal") << QSize(900, 860) << goal;
+        QTest::newRow("app bar, previous game") << QSize(700, 860) << prev;
+    }
+    void theHeaderKeepsOnlyItsStatedGaps() {
+        QFETCH(QSize, size);
+        QFETCH(QString, view);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        _host->publishView(sessionOf(view.toUtf8().constData()));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto left = [page](const QWidget* w) { return w->mapTo(page, QPoint()).x(); };
+        const auto gap = [&](const QWidget* a, const QWidget* b) { return left(b) - (left(a) + a->width()); };
+        const bool wide = size.width() >= 1000;
+        QWidget* custom = shownWidget(page, QStringLiteral("custom-chip"));
+        QWidget* daily = shownWidget(page, QStringLiteral("training-daily-chip"));
+        QWidget* pattern = shownWidget(page, QStringLiteral("pattern-chip"));
+        QWidget* progress = shownWidget(page, QStringLiteral("progress-chip"));
+        QVERIFY(custom && daily && pattern && progress);
+        QCOMPARE(gap(custom, daily), 8);
+        QCOMPARE(gap(daily, pattern), 8);
+        QCOMPARE(gap(pattern, progress), 8);
+        if (wide) {
+            VlBackButton* back = nullptr;
+            for (VlBackButton* b : page->findChildren<VlBackButton*>())
+                if (b->isVisible()) back = b;
+            QWidget* title = shownWidget(page, QStringLiteral("training-title"));
+            QWidget* help = shownWidget(page, QStringLiteral("training-help"));
+            QWidget* keys = shownWidget(page, QStringLiteral("training-hotkeys"));
+            QVERIFY(back && title && help && keys);
+            QCOMPARE(gap(back, title), 0);
+            QCOMPARE(gap(progress, help), 0);
+            QCOMPARE(gap(help, keys), 0);
+        }
+        const QString number = vlLoadNumberFont();
+        if (VlTextLabel* goalTitle = shownLabel(page, QStringLiteral("goal-line"))) {
+            QWidget* flag = shownWidget(page, QStringLiteral("goal-flag"));
+            VlTextLabel* figures = shownLabel(page, QStringLiteral("goal-progress"));
+            QVERIFY(flag && figures);
+            QCOMPARE(gap(flag, goalTitle), 2);
+            QCOMPARE(gap(goalTitle, figures), 8);
+            QCOMPARE(figures->textFont().families().value(0), number);
+            QCOMPARE(figures->textFont().pixelSize(), 12);
+            QCOMPARE(figures->textFont().weight(), QFont::Weight(600));
+        } else {
+            VlTextLabel* result = shownLabel(page, QStringLiteral("prev-result"));
+            VlTextLabel* detail = shownLabel(page, QStringLiteral("prev-detail"));
+            QVERIFY(result && detail);
+            QWidget* line = result->parentWidget();
+            QCOMPARE(left(result) - line->mapTo(page, QPoint()).x() - line->contentsMargins().left(), 13 + 2);
+            QCOMPARE(gap(result, detail) > 0, true);  // the " · " and nothing else between them
+            VlTextLabel* dot = nullptr;
+            for (VlTextLabel* label : line->findChildren<VlTextLabel*>())
+                if (label->text() == QStringLiteral(" · ")) dot = label;
+            QVERIFY(dot);
+            QCOMPARE(gap(result, dot), 0);
+            QCOMPARE(gap(dot, detail), 0);
+            QCOMPARE(result->textFont().families().value(0), number);
+            QCOMPARE(result->textFont().pixelSize(), 12);
+            QCOMPARE(result->textFont().weight(), QFont::Weight(600));
+        }
     }
 
     // With the legend laid over the chart as a box, the chart starts right at the frame's top: the
@@ -575,6 +657,8 @@ private slots:
             auto* resume = findByKey<QAbstractButton>(page, QStringLiteral("prep-resume"));
             QVERIFY(resume);
             QCOMPARE(resume->text(), QStringLiteral("接着打完上一局（第 24/60 根）"));
+            // Its label takes up to two lines where the column is narrow, rather than being cut.
+            QVERIFY(resume->heightForWidth(150) > resume->sizeHint().height());
         }
     }
 
@@ -589,6 +673,88 @@ private slots:
         again->click();
         settle();
         QCOMPARE(_host->calls.filter(QStringLiteral("newGame")), QStringList{QStringLiteral("newGame blind_a")});
+    }
+
+    // A line of the reveal shows only what its read holds now: the daily rank and the review's
+    // lesson vanish while their reads run again (a finished game makes them) or after they failed,
+    // rather than showing the earlier answer. The subtitle and the rank are set in the number face.
+    void revealLinesShowNothingWhileTheirReadRunsOrFailed_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("daily rank, read again") << "reveal-daily-rank" << "/api/train/daily" << true;
+        QTest::newRow("daily rank, failed") << "reveal-daily-rank" << "/api/train/daily" << false;
+        QTest::newRow("lesson, read again") << "reveal-lesson" << "/api/train/sessions/s1/review" << true;
+        QTest::newRow("lesson, failed") << "reveal-lesson" << "/api/train/sessions/s1/review" << false;
+    }
+    void revealLinesShowNothingWhileTheirReadRunsOrFailed() {
+        QFETCH(QString, key);
+        QFETCH(QString, path);
+        QFETCH(bool, held);
+        const Json daily = parseJson(R"({"day": "2026-12-14", "mode": "blind_a", "mode_label": "A 股盲练", "play_bars": 60,
+                                         "played": true, "session_id": "s1", "joined": 5, "my_rank": 2})");
+        const Json review = parseJson(R"({"lesson": {"text": "止损要快"}})");
+        _transport->replace("GET", QStringLiteral("/api/train/daily"), FakeAnswer::data(daily));
+        _transport->replace("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(review));
+        open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":60,"status":"finished","daily":true,"counted":true,"ts_code":"600000.SH",
+            "score":{"return_pct":3.5,"benchmark_return_pct":1.25,"beat_benchmark":true,"max_drawdown_pct":-4,"open_count":3,"round_trips":2}})"));
+        for (int i = 0; i < 4; ++i) settle();
+        const auto shown = [this](const QString& k) {
+            QWidget* w = findByKey<QWidget>(_window.get(), k);
+            return w && w->isVisible();
+        };
+        QVERIFY2(shown(key), qPrintable(key));
+        const QString number = vlLoadNumberFont();
+        auto* subtitle = findByKey<VlTextLabel>(_window.get(), QStringLiteral("reveal-subtitle"));
+        QVERIFY(subtitle);
+        QCOMPARE(subtitle->textFont().families().value(0), number);
+        QCOMPARE(subtitle->textFont().pixelSize(), 12);
+        if (key == u"reveal-daily-rank") {
+            auto* rank = findByKey<QWidget>(_window.get(), key)->findChild<VlTextLabel*>();
+            QVERIFY(rank);
+            QCOMPARE(rank->text(), QStringLiteral("今日第 2 / 5"));
+            QCOMPARE(rank->textFont().families().value(0), number);
+            QCOMPARE(rank->textFont().pixelSize(), 12);
+            QCOMPARE(rank->textFont().weight(), QFont::Bold);
+        }
+
+        const Json again = key == u"reveal-daily-rank" ? daily : review;
+        _transport->replace("GET", path, held ? FakeAnswer::data(again).after(600000) : FakeAnswer::json(404, Json{{"detail", "没有"}}));
+        if (key == u"reveal-daily-rank") _container->invalidate(dailyQuestionProvider);
+        else _container->invalidate(reviewProvider(QStringLiteral("s1")));
+        for (int i = 0; i < 4; ++i) settle();
+        QVERIFY2(!shown(key), qPrintable(key));
+    }
+
+    // The review chart's spinner, and its failure, stand in the chart's box of the chart's height:
+    // clamp(0.34 × width, 260, 420) + 34 + 18 + 8 at text scale 1, so the page does not jump when
+    // the chart arrives.
+    void theReviewChartWaitsInItsOwnBox_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("loading, 1360") << 1360 << false;
+        QTest::newRow("loading, 700") << 700 << false;
+        QTest::newRow("failed, 1000") << 1000 << true;
+    }
+    void theReviewChartWaitsInItsOwnBox() {
+        QFETCH(int, width);
+        QFETCH(bool, failing);
+        _transport->replace("GET", QStringLiteral("/api/train/sessions/s1"),
+                            failing ? FakeAnswer::json(404, Json{{"detail", "没有"}}) : FakeAnswer::data(sessionJson()).after(600000));
+        _transport->replace("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(Json::object()));
+        _window = std::make_unique<QWidget>();
+        _window->resize(width, 860);
+        auto* column = new QVBoxLayout(_window.get());
+        auto* chart = new ReviewChart(QStringLiteral("s1"));
+        column->addWidget(chart);
+        column->addStretch(1);
+        _window->show();
+        for (int i = 0; i < 4; ++i) settle();
+        QWidget* box = findByKey<QWidget>(_window.get(), QStringLiteral("review-chart-wait"));
+        QVERIFY(box && box->isVisible());
+        const int expected = int(std::clamp(0.34 * width, 260.0, 420.0) + 34 + 18 + 8);
+        QCOMPARE(box->height(), expected);
     }
 
     // "记一句" in a reveal taller than the window brings the note field into view as it focuses it.

@@ -488,6 +488,38 @@ private slots:
         QCOMPARE(_transport->count("POST", kSession + path), 1);
     }
 
+    // The not-found page's two buttons stand in a centred wrap: side by side 12 px apart where
+    // they fit, the second under the first, 8 px below, where they do not.
+    void theNotFoundButtonsWrapCentred_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::newRow("1360 wide") << 1360 << false;
+        QTest::newRow("700 wide") << 700 << false;
+        QTest::newRow("too narrow for both") << 150 << true;
+    }
+    void theNotFoundButtonsWrapCentred() {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        _transport->on("GET", kSession, FakeAnswer::json(404, Json{{"detail", "没有这一局"}}));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {width, 860});
+        QVERIFY(shownByKey(page, QStringLiteral("session-not-found")));
+        auto* fresh = page->findChild<QWidget*>(QStringLiteral("session-not-found-new"));
+        auto* home = page->findChild<QWidget*>(QStringLiteral("session-not-found-home"));
+        QVERIFY(fresh && home && fresh->isVisible() && home->isVisible());
+        const QRect a(fresh->mapTo(page, QPoint()), fresh->size());
+        const QRect b(home->mapTo(page, QPoint()), home->size());
+        const qreal middle = page->width() / 2.0;
+        if (stacked) {
+            QCOMPARE(b.top() - (a.bottom() + 1), 8);
+            QVERIFY2(qAbs((a.left() + a.right() + 1) / 2.0 - middle) <= 1, qPrintable(QString::number(a.left())));
+            QVERIFY2(qAbs((b.left() + b.right() + 1) / 2.0 - middle) <= 1, qPrintable(QString::number(b.left())));
+        } else {
+            QCOMPARE(a.top(), b.top());
+            QCOMPARE(b.left() - (a.right() + 1), 12);
+            QVERIFY2(qAbs((a.left() + b.right() + 1) / 2.0 - middle) <= 1, qPrintable(QString::number(a.left())));
+        }
+    }
+
     // An answer with figures no game can hold shows the page's error card, never the figures.
     void aSessionNoGameCanHoldShowsTheErrorCard() {
         _transport->on(

@@ -61,6 +61,9 @@ public:
         return *_value;
     }
     const T* valueOrNull() const { return _value ? &*_value : nullptr; }
+    // The data only while it is the current answer: none while a load runs or after a failed one,
+    // for a line that must not show figures the server may no longer hold.
+    const T* currentOrNull() const { return _loading || _error ? nullptr : valueOrNull(); }
     T valueOr(T fallback) const { return _value ? *_value : std::move(fallback); }
     std::exception_ptr error() const { return _error; }
 

@@ -1,6 +1,7 @@
 #include "design/controls/vl_button.h"
 
 #include "design/layout/vl_fitted_font.h"
+#include "design/controls/vl_text_label.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/layout/vl_layout.h"
@@ -46,6 +47,41 @@ void VlButton::setTapTarget(bool on) {
 void VlButton::setFitText(bool on) {
     _fitText = on;
     update();
+}
+
+void VlButton::setMaxLines(int lines) {
+    _maxLines = qMax(1, lines);
+    // A wrapping label lets the button shrink across and grow down; a one-line one keeps the
+    // push button's own policy.
+    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Fixed, QSizePolicy::PushButton);
+    if (_maxLines > 1) {
+        policy = QSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, QSizePolicy::PushButton);
+        policy.setHeightForWidth(true);
+    }
+    setSizePolicy(policy);
+    updateGeometry();
+    update();
+}
+
+QStringList VlButton::labelLines(qreal width) const {
+    const VlButtonStyle& st = buttonStyle();
+    return vlWrapText(text(), labelFont(), qFloor(width - st.padding.left() - st.padding.right()), _maxLines);
+}
+
+QSize VlButton::minimumSizeHint() const {
+    if (_maxLines <= 1) return sizeHint();
+    // A wrapping label lets the button narrow down to its padding and an ellipsis or so.
+    const VlButtonStyle& st = buttonStyle();
+    const int least = qCeil(st.padding.left() + st.padding.right() + QFontMetricsF(labelFont()).height());
+    return QSize(least, heightForWidth(least));
+}
+
+int VlButton::heightForWidth(int width) const {
+    const QSize hint = sizeHint();
+    if (_maxLines <= 1) return hint.height();
+    const VlButtonStyle& st = buttonStyle();
+    const qreal lines = labelLines(width).size() * QFontMetricsF(labelFont()).lineSpacing();
+    return qMax(hint.height(), qCeil(lines + st.padding.top() + st.padding.bottom()));
 }
 
 const QFont& VlButton::labelFont() const { return isChecked() ? buttonStyle().fontChecked : buttonStyle().font; }
@@ -148,6 +184,16 @@ void VlButton::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(ink);
     const QRectF content = box.marginsRemoved(st.padding);
+    if (_iconName.isEmpty() && _maxLines > 1) {
+        const QStringList lines = labelLines(box.width());
+        const qreal spacing = QFontMetricsF(font).lineSpacing();
+        qreal top = content.center().y() - lines.size() * spacing / 2;
+        for (const QString& line : lines) {
+            painter.drawText(QRectF(content.left(), top, content.width(), spacing), Qt::AlignCenter | Qt::TextSingleLine, line);
+            top += spacing;
+        }
+        return;
+    }
     if (_iconName.isEmpty()) {
         const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text());
         if (_fitText && textWidth > content.width()) {

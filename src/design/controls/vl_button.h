@@ -32,6 +32,9 @@ public:
     void setIconName(const QString& name);
     // A label wider than the button is drawn smaller instead of being cut at both ends.
     void setFitText(bool on);
+    // The label wraps onto at most `lines` lines, the last cut with an ellipsis; the button may
+    // then narrow below its label's width and grows in height to hold the lines.
+    void setMaxLines(int lines);
     // The factor the label is drawn at in the button's width: 1, or less for a fitted label short
     // of room.
     qreal labelScale() const;
@@ -44,7 +47,9 @@ public:
     QColor fill() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return _maxLines > 1; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +61,7 @@ private:
     qreal visualHeight() const;
     bool paddedTapTarget() const;
     const QFont& labelFont() const;
+    QStringList labelLines(qreal width) const;
 
     VlButtonVariant _variant;
     VlStyleRef<VlButtonStyles> _styles{this};
@@ -63,6 +69,7 @@ private:
     std::optional<QColor> _primaryColor;
     bool _tapTarget = false;
     bool _fitText = false;
+    int _maxLines = 1;
     QString _iconName;
     VlInteraction _interaction;
 };

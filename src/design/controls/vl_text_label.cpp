@@ -78,22 +78,22 @@ QStringList VlTextLabel::layoutLines(int width) const {
     return lines;
 }
 
-QStringList VlTextLabel::wrapLines(int width) const {
+QStringList vlWrapText(const QString& text, const QFont& font, int width, int maxLines) {
     QStringList lines;
-    const QFontMetricsF metrics(_font);
+    const QFontMetricsF metrics(font);
     // Most labels are one short line: measuring it is far cheaper than a text layout.
-    if (!_text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(_text) <= qMax(1, width)) return {_text};
+    if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= qMax(1, width)) return {text};
     qsizetype paragraphStart = 0;
-    for (const QString& paragraph : _text.split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, _font);
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(qMax(1, width));
-            const QString rest = _text.mid(paragraphStart + line.textStart());
-            if (_maxLines > 0 && lines.size() == _maxLines - 1 && rest.size() > line.textLength()) {
+            const QString rest = text.mid(paragraphStart + line.textStart());
+            if (maxLines > 0 && lines.size() == maxLines - 1 && rest.size() > line.textLength()) {
                 // The last allowed line takes the rest of the text, cut with an ellipsis.
                 QString cut = metrics.elidedText(QString(rest).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                  Qt::ElideRight, width);
@@ -110,6 +110,8 @@ QStringList VlTextLabel::wrapLines(int width) const {
     }
     return lines;
 }
+
+QStringList VlTextLabel::wrapLines(int width) const { return vlWrapText(_text, _font, width, _maxLines); }
 
 void VlTextLabel::forgetLines() { _wrapped = {}; }
 

@@ -11,6 +11,10 @@
 
 namespace vl {
 
+// `text` wrapped at `width` in `font`, its line breaks kept; with `maxLines` set, the last allowed
+// line takes the rest of the text, cut with an ellipsis.
+QStringList vlWrapText(const QString& text, const QFont& font, int width, int maxLines = 0);
+
 class VlTextLabel : public QWidget {
     Q_OBJECT
 public:

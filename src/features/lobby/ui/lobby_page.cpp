@@ -139,14 +139,16 @@ LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : 
 LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lobby-page"));
     auto* column = vlColumn(this);
-    _topBar = new VlPageHeader(QStringLiteral("练习"), QStringLiteral("lobby-title"));
+    auto* header = new VlPageHeader(QStringLiteral("练习"), QStringLiteral("lobby-title"));
+    header->setTitleShrinksToFit();
+    _topBar = header;
     column->addWidget(_topBar);
     _scroll = new QScrollArea;
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setObjectName(QStringLiteral("lobby-page-content"));
     _refresh = new VlPullToRefresh(_scroll, refreshLobby);
+    _refresh->setObjectName(QStringLiteral("lobby-page-content"));
     column->addWidget(_refresh, 1);
 
     ProviderContainer& c = appContainer();
@@ -227,13 +229,14 @@ QWidget* LobbyPage::buildContent() {
     if (modes.hasValue()) {
         const AsyncValue<std::optional<TrainSuggestion>> suggestionValue = c.read(suggestionProvider);
         const AsyncValue<std::optional<TrainWeek>> weekValue = c.read(weekProvider);
-        const auto* suggestion = suggestionValue.valueOrNull();
-        const auto* week = weekValue.valueOrNull();
+        // A card shows only what the server holds now: nothing while a refresh runs or after it failed.
+        const auto* suggestion = suggestionValue.currentOrNull();
+        const auto* week = weekValue.currentOrNull();
         column->addWidget(new SuggestionCard(suggestion ? *suggestion : std::nullopt, QMargins(st.s16, st.s8, st.s16, st.s16), false));
         column->addWidget(new WeekCard(week ? *week : std::nullopt, QMargins(st.s16, 0, st.s16, st.s16)));
         const AsyncValue<StrategyBook> book = c.read(lobbyStrategyBookProvider);
         std::optional<int> builtin;
-        if (const StrategyBook* b = book.valueOrNull()) builtin = static_cast<int>(b->builtin().size());
+        if (const StrategyBook* b = book.currentOrNull()) builtin = static_cast<int>(b->builtin().size());
         column->addWidget(new StrategyEntryCard(signedIn, builtin, &_pickerHandled));
     } else {
         column->addWidget(skeletonSlot(QStringLiteral("sk-lobby-suggest"), narrow ? st.skSuggestNarrow : st.skSuggestWide, 0, 0));
@@ -284,9 +287,9 @@ QWidget* LobbyPage::buildContent() {
     column->addSpacing(st.s8);
     if (modes.hasValue()) {
         const AsyncValue<QList<TrainPattern>> patterns = c.read(lobbyPatternsProvider);
-        if (patterns.hasValue() && !patterns.valueOrNull()->isEmpty())
+        if (const QList<TrainPattern>* list = patterns.currentOrNull(); list && !list->isEmpty())
             column->addWidget(new PatternRow(
-                *patterns.valueOrNull(), [](const QString& id) { pushTraining(Json{{"pattern", toStd(id)}}); },
+                *list, [](const QString& id) { pushTraining(Json{{"pattern", toStd(id)}}); },
                 [](const QString& id) { vlRouter().push(locationOf(QStringLiteral("/backtest"), backtestQuery(id))); },
                 links.patterns, lessonIcon));
     }
@@ -296,9 +299,9 @@ QWidget* LobbyPage::buildContent() {
     if (modes.hasValue()) {
         const AsyncValue<QList<TrainGoal>> goals = c.read(lobbyGoalsProvider);
         const AsyncValue<std::optional<QString>> standing = c.read(lobbyStandingGoalProvider);
-        const std::optional<QString> standingId = standing.valueOrNull() ? *standing.valueOrNull() : std::nullopt;
-        if (goals.hasValue() && !goals.valueOrNull()->isEmpty())
-            column->addWidget(new GoalRow(*goals.valueOrNull(), standingId,
+        const std::optional<QString> standingId = standing.currentOrNull() ? *standing.currentOrNull() : std::nullopt;
+        if (const QList<TrainGoal>* list = goals.currentOrNull(); list && !list->isEmpty())
+            column->addWidget(new GoalRow(*list, standingId,
                                           [](const QString& id) { pushTraining(Json{{"goal", toStd(id)}}); }, links.goals,
                                           lessonIcon));
     }

@@ -16,16 +16,17 @@ LobbyStyle LobbyStyle::build(const VlStyleContext& c) {
     st.up = p.up;
     st.down = p.down;
     st.radius = p.radius;
-    st.small = c.font(12);
+    st.small = c.font(st.smallPx);
     st.smallBold = c.font(12, 600);
-    st.smallTabular = c.numFont(12);
+    st.smallTabular = c.numFont(st.smallPx);
+    st.smallTabularBold = c.numFont(st.smallPx, 600);
     st.body = c.font(14);
     st.label = c.font(13);
     st.labelBold = c.font(14, 600);
     st.titleMedium = c.text(VlTextRole::titleMedium).font;
     st.pageTitle = c.text(VlTextRole::titleLarge).font;
     st.tiny = c.font(10, 600);
-    st.headline = c.font(15, 700);
+    st.headline = c.numFont(15, 700);
     st.note = c.font(12);
     return st;
 }

@@ -12,7 +12,9 @@ struct LobbyStyle {
     QColor text, muted, faint, accent, border, surface, surface2, bg, up, down;
     qreal radius = 0;
 
-    QFont small, smallBold, smallTabular, body, label, labelBold, titleMedium, pageTitle, tiny, headline, note;
+    QFont small, smallBold, smallTabular, smallTabularBold, body, label, labelBold, titleMedium, pageTitle, tiny, headline, note;
+    qreal smallPx = 12;  // the size of `small` before the text scale
+    // smallTabular, smallTabularBold and headline (15, weight 700) are set in the number face.
     qreal lineHeightBlurb = 1.4, lineHeightNote = 1.5;
 
     int s2 = 2, s4 = 4, s8 = 8, s12 = 12, s16 = 16, s32 = 32;
@@ -21,7 +23,8 @@ struct LobbyStyle {
     int modeDot = 7, modeGap = 12, wideFrom = 600;
     qreal dimmed = 0.45, abandoned = 0.5, tagAlpha = 0.16, badgeAlpha = 0.14, hoverAlpha = 0.05, pressAlpha = 0.10;
     int badgePadX = 6, badgePadY = 1, tagPadX = 4, badgeRadius = 3;
-    int patternTipWidth = 240, goalTipWidth = 262;
+    int patternChipWidth = 240, goalChipWidth = 262;
+    int menuTextInset = 44;  // where a menu item's text starts, after the check column
 
     // History rows.
     int rowMinHeight = 47, rowPadX = 12, rowPadY = 8, rowDesktopFrom = 760;

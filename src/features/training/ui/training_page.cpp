@@ -11,6 +11,7 @@
 #include "design/feedback/vl_snackbar.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
+#include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
 #include "features/training/data/train_repository.h"
@@ -634,36 +635,38 @@ QWidget* TrainingPage::stateView(View view) {
                 column->addWidget(sub);
                 column->addSpacing(st.gapMedium);
             }
-            column->addWidget(trRow([&](QHBoxLayout* row) {
-                row->addStretch(1);
-                if (notFound) {
-                    auto* fresh = new VlButton(VlButtonVariant::focus, QStringLiteral("开新的一局"));
-                    fresh->setObjectName(QStringLiteral("session-not-found-new"));
-                    fresh->setTapTarget(true);
-                    connect(fresh, &QPushButton::clicked, this, [this] { openNewSession(false); });
-                    auto* home = new VlButton(VlButtonVariant::secondary, QStringLiteral("回首页"));
-                    home->setObjectName(QStringLiteral("session-not-found-home"));
-                    connect(home, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/")); });
-                    row->addWidget(fresh);
-                    row->addWidget(home);
-                } else if (s.errorNeedsLogin) {
-                    auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
-                    login->setObjectName(QStringLiteral("training-login"));
-                    connect(login, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/login")); });
-                    row->addWidget(login);
-                } else {
-                    auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重试"));
-                    retry->setObjectName(QStringLiteral("training-retry"));
-                    // While a start's outcome is being confirmed, the press reads it now instead:
-                    // the game may be open already.
-                    connect(retry, &QPushButton::clicked, this, [this] {
-                        if (_host->state().confirming) _host->confirm();
-                        else startCurrentMode();
-                    });
-                    row->addWidget(retry);
-                }
-                row->addStretch(1);
-            }, st.gapMedium));
+            // The buttons wrap, centred, when the page is too narrow for them side by side.
+            auto* buttons = new QWidget;
+            buttons->setObjectName(QStringLiteral("training-state-actions"));
+            auto* wrap = new VlWrap(st.gapMedium, st.gapSmall, buttons);
+            wrap->setRunAlignment(VlWrap::Align::center);
+            if (notFound) {
+                auto* fresh = new VlButton(VlButtonVariant::focus, QStringLiteral("开新的一局"));
+                fresh->setObjectName(QStringLiteral("session-not-found-new"));
+                fresh->setTapTarget(true);
+                connect(fresh, &QPushButton::clicked, this, [this] { openNewSession(false); });
+                auto* home = new VlButton(VlButtonVariant::secondary, QStringLiteral("回首页"));
+                home->setObjectName(QStringLiteral("session-not-found-home"));
+                connect(home, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/")); });
+                wrap->addWidget(fresh);
+                wrap->addWidget(home);
+            } else if (s.errorNeedsLogin) {
+                auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
+                login->setObjectName(QStringLiteral("training-login"));
+                connect(login, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/login")); });
+                wrap->addWidget(login);
+            } else {
+                auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重试"));
+                retry->setObjectName(QStringLiteral("training-retry"));
+                // While a start's outcome is being confirmed, the press reads it now instead:
+                // the game may be open already.
+                connect(retry, &QPushButton::clicked, this, [this] {
+                    if (_host->state().confirming) _host->confirm();
+                    else startCurrentMode();
+                });
+                wrap->addWidget(retry);
+            }
+            column->addWidget(buttons);
         }
         column->addStretch(1);
     });

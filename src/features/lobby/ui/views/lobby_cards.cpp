@@ -26,6 +26,14 @@ QVBoxLayout* paddedBox(QWidget* owner, const QMargins& padding, QWidget* box) {
 
 const QString kPickerLocation = QStringLiteral("/practice?open=strategy-picker");
 
+// A card's running text: 12 px at line height 1.5.
+VlTextLabel* noteText(const QString& text, VlColorRole color, const QString& key) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    VlTextLabel* label = vlText(text, st.small, color, key);
+    label->setLineHeight(st.lineHeightNote);
+    return label;
+}
+
 }  // namespace
 
 SuggestionCard::SuggestionCard(const std::optional<TrainSuggestion>& suggestion, const QMargins& padding, bool hideResume,
@@ -44,6 +52,7 @@ SuggestionCard::SuggestionCard(const std::optional<TrainSuggestion>& suggestion,
     }
     auto* box = new LobbyBox(tap);
     box->setObjectName(QStringLiteral("suggestion-card"));
+    box->setAccessibleName(QStringList{QStringLiteral("今天练什么"), suggestion->title, suggestion->reason}.join(QStringLiteral("，")));
     paddedBox(this, padding, box);
     auto* column = vlColumn(box);
     column->setContentsMargins(st.cardPadding, st.cardPadding, st.cardPadding, st.cardPadding);
@@ -60,11 +69,11 @@ SuggestionCard::SuggestionCard(const std::optional<TrainSuggestion>& suggestion,
     column->addSpacing(st.s4);
     column->addWidget(vlText(suggestion->title, st.titleMedium, &VlPalette::text, QStringLiteral("suggestion-title")));
     column->addSpacing(st.s4);
-    column->addWidget(vlText(suggestion->reason, st.small, &VlPalette::faint));
+    column->addWidget(noteText(suggestion->reason, &VlPalette::faint, QStringLiteral("suggestion-reason")));
     if (suggestion->todaySwapped > 0) {
         column->addSpacing(st.s4);
-        column->addWidget(vlText(QStringLiteral("今天已经换掉 %1 局").arg(suggestion->todaySwapped), st.small, &VlPalette::muted,
-                                    QStringLiteral("suggestion-swapped")));
+        column->addWidget(noteText(QStringLiteral("今天已经换掉 %1 局").arg(suggestion->todaySwapped), &VlPalette::muted,
+                                   QStringLiteral("suggestion-swapped")));
     }
 }
 
@@ -85,7 +94,7 @@ WeekCard::WeekCard(const std::optional<TrainWeek>& week, const QMargins& padding
     column->addWidget(vlText(theme.name, st.titleMedium, &VlPalette::text));
     if (!theme.hint.isEmpty()) {
         column->addSpacing(st.s4);
-        column->addWidget(vlText(theme.hint, st.small, &VlPalette::muted));
+        column->addWidget(noteText(theme.hint, &VlPalette::muted, QStringLiteral("week-hint")));
     }
     column->addSpacing(st.s8);
     column->addWidget(vlText(patternPoolLabel(theme.poolSize, theme.unit) + QStringLiteral(" · 本周你打了 %1 局").arg(week->mine.played),
@@ -101,8 +110,8 @@ WeekCard::WeekCard(const std::optional<TrainWeek>& week, const QMargins& padding
         column->addSpacing(st.s12);
         column->addWidget(new LobbyRule);
         column->addSpacing(st.s12);
-        column->addWidget(vlText(QStringLiteral("上周练的是「") + week->last->theme.name + QStringLiteral("」，你打了 %1 局").arg(week->last->mine.played),
-                                    st.small, &VlPalette::faint, QStringLiteral("week-last")));
+        column->addWidget(noteText(QStringLiteral("上周练的是「") + week->last->theme.name + QStringLiteral("」，你打了 %1 局").arg(week->last->mine.played),
+                                   &VlPalette::faint, QStringLiteral("week-last")));
     }
 }
 
@@ -118,8 +127,8 @@ StrategyEntryCard::StrategyEntryCard(bool signedIn, std::optional<int> builtinCo
     column->addSpacing(st.s4);
     column->addWidget(vlText(QStringLiteral("带一套规则进局，打完看你有没有照做"), st.titleMedium, &VlPalette::text));
     column->addSpacing(st.s4);
-    column->addWidget(vlText(QStringLiteral("进场认什么、亏多少走、拿几根走，规则写得清清楚楚；图上画出这条战法在等的价，战绩一条一条分得清。"),
-                                st.small, &VlPalette::faint));
+    column->addWidget(noteText(QStringLiteral("进场认什么、亏多少走、拿几根走，规则写得清清楚楚；图上画出这条战法在等的价，战绩一条一条分得清。"),
+                               &VlPalette::faint, QStringLiteral("lobby-strategy-blurb")));
     if (builtinCount && *builtinCount > 0) {
         column->addSpacing(st.s4);
         column->addWidget(vlText(QStringLiteral("%1 套内置名家战法，也可以自己写一套").arg(*builtinCount), st.small, &VlPalette::faint,

@@ -42,10 +42,10 @@ QString ModeCard::poolLine(const TrainMode& mode, const std::optional<ModePool>&
 
 ModeCard::Bands ModeCard::bands(const QWidget* context) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    const auto lines = [context](const QFont& font, int count, qreal lineHeight = 1) {
-        return static_cast<int>(std::ceil(vlLinesHeight(context, font, count) * lineHeight));
-    };
-    return {lines(st.labelBold, 1), lines(st.small, 1), lines(st.small, 3), lines(st.small, 2, st.lineHeightBlurb), lines(st.small, 1)};
+    const auto lines = [context](const QFont& font, int count) { return static_cast<int>(std::ceil(vlLinesHeight(context, font, count))); };
+    // The blurb's band is two lines of its stated line height, not the font's own spacing stretched.
+    const int blurb = static_cast<int>(std::ceil(2 * st.smallPx * vlTextScale(context) * st.lineHeightBlurb));
+    return {lines(st.labelBold, 1), lines(st.small, 1), lines(st.small, 3), blurb, lines(st.small, 1)};
 }
 
 int ModeCard::tileHeight(const QWidget* context) {
@@ -92,23 +92,25 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     auto* poolRow = new QWidget;
     auto* poolLayout = vlRow(poolRow, 0);
     if (enabled && games && *games > 0) {
-        poolLayout->addWidget(vlText(QStringLiteral("打过 %1 局").arg(*games), st.smallBold, &VlPalette::accent,
+        poolLayout->addWidget(vlText(QStringLiteral("打过 %1 局").arg(*games), st.smallTabularBold, &VlPalette::accent,
                                         QStringLiteral("mode-played-") + mode.mode, 1));
         poolLayout->addWidget(vlText(QStringLiteral(" · "), st.small, &VlPalette::faint));
     }
-    poolLayout->addWidget(vlText(poolLine(mode, pool), st.small, &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
+    poolLayout->addWidget(vlText(poolLine(mode, pool), st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
     place(poolRow, band.pool);
 
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
         column->addSpacing(st.s2);
-        place(vlText(*coverage, st.small, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3), band.coverage);
+        place(vlText(*coverage, st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3), band.coverage);
     } else if (!inList) {
         column->addSpacing(st.s2 + band.coverage);
     }
     column->addSpacing(st.s4);
     const QString blurb = modeCardBlurb(mode);
-    place(vlText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2), band.blurb);
+    VlTextLabel* blurbLabel = vlText(blurb, st.small, &VlPalette::muted, QStringLiteral("mode-blurb-") + mode.mode, inList ? 4 : 2);
+    blurbLabel->setLineHeight(st.lineHeightBlurb);
+    place(blurbLabel, band.blurb);
 
     const QStringList rules = modeRules(mode);
     if (!rules.isEmpty()) {

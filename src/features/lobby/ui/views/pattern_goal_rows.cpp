@@ -9,6 +9,12 @@
 namespace vl {
 namespace {
 
+// The chip's hint: a tooltip, and the same words, as plain text, for a screen reader.
+void describeChip(QWidget* chip, const QString& hint) {
+    chip->setToolTip(vlPlainToolTip(hint));
+    chip->setAccessibleDescription(hint);
+}
+
 // The chip's lesson icon at its right end, centred in its height, keyed `key`; nothing without a lesson.
 void addLessonIcon(QHBoxLayout* row, const QString& id, const LearnLinkTable& lessons, const LessonIconMaker& make,
                    const QString& phrase, const QString& key) {
@@ -32,7 +38,8 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
     auto* chip = new LobbyBox(tap);
     chip->setFill(Qt::transparent);
     chip->setObjectName(QStringLiteral("pattern-") + id);
-    chip->setToolTip(vlPlainToolTip(pattern.hint));
+    describeChip(chip, pattern.hint);
+    QStringList spoken;
     auto* content = new QWidget;
     auto* outer = vlRow(chip, st.s4);
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
@@ -45,28 +52,35 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
         auto* tag = new LobbyBadge(QStringLiteral("开局带仓"), st.accent, st.tagAlpha, st.tiny, st.tagPadX, 0);
         tag->setObjectName(QStringLiteral("pattern-hold-") + id);
         firstRow->addWidget(tag, 0, Qt::AlignVCenter);
+        spoken << QStringLiteral("开局带仓");
     }
     firstRow->addWidget(vlText(pattern.name, st.labelBold, &VlPalette::text, {}, 1));
+    spoken << pattern.name;
     firstRow->addStretch(1);
     column->addWidget(first);
     auto* second = new QWidget;
     auto* secondRow = vlRow(second, st.s4);
+    const QString status = !pattern.trainable ? QStringLiteral("只能回测 · 点开去跑")
+                           : pattern.ready    ? patternPoolLabel(pattern.poolSize, pattern.unit)
+                                              : QStringLiteral("还没建池");
     if (!pattern.trainable)
-        secondRow->addWidget(vlText(QStringLiteral("只能回测 · 点开去跑"), st.smallBold, &VlPalette::accent, {}, 1));
-    else if (pattern.ready)
-        secondRow->addWidget(vlText(patternPoolLabel(pattern.poolSize, pattern.unit), st.small, &VlPalette::faint, {}, 1));
+        secondRow->addWidget(vlText(status, st.smallBold, &VlPalette::accent, {}, 1));
     else
-        secondRow->addWidget(vlText(QStringLiteral("还没建池"), st.small, &VlPalette::faint, {}, 1));
+        secondRow->addWidget(vlText(status, st.small, &VlPalette::faint, {}, 1));
+    spoken << status;
     if (pattern.verdict) {
         const int direction = pattern.verdict->direction();
         const VlColorRole role = direction > 0 ? &VlPalette::up : direction < 0 ? &VlPalette::down : &VlPalette::faint;
-        secondRow->addWidget(vlText(pattern.verdict->tagFor(pattern.isExit()), st.smallBold, role,
-                                       QStringLiteral("pattern-verdict-") + id, 1));
+        const QString verdict = pattern.verdict->tagFor(pattern.isExit());
+        secondRow->addWidget(vlText(verdict, st.smallBold, role, QStringLiteral("pattern-verdict-") + id, 1));
+        spoken << verdict;
     }
     secondRow->addStretch(1);
     column->addWidget(second);
-    lobbySetOpacity(content, pattern.trainable && !pattern.ready ? st.dimmed : 1.0);
-    chip->setMaximumWidth(st.patternTipWidth + 2 * st.chipPadX + 60);
+    chip->setAccessibleName(spoken.join(QStringLiteral("，")));
+    // A chip without a pool is dimmed whole: border and lesson icon with its text.
+    lobbySetOpacity(chip, pattern.trainable && !pattern.ready ? st.dimmed : 1.0);
+    chip->setMaximumWidth(st.patternChipWidth);
     return chip;
 }
 
@@ -78,7 +92,8 @@ QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void
     chip->setFill(Qt::transparent);
     if (standing) chip->setBorderColor(st.accent);
     chip->setObjectName(QStringLiteral("goal-") + id);
-    chip->setToolTip(vlPlainToolTip(goal.why));
+    chip->setMaximumWidth(st.goalChipWidth);
+    describeChip(chip, goal.why);
     auto* outer = vlRow(chip, st.s4);
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
     auto* content = new QWidget;
@@ -92,9 +107,12 @@ QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void
     firstRow->addWidget(flag, 0, Qt::AlignVCenter);
     firstRow->addWidget(vlText(goal.title, st.smallBold, &VlPalette::text, {}, 1));
     column->addWidget(first);
-    if (standing)
-        column->addWidget(vlText(QStringLiteral("一直在练 · 每局自动带上"), st.small, &VlPalette::accent,
-                                    QStringLiteral("goal-standing-") + id));
+    QStringList spoken{goal.title};
+    if (standing) {
+        spoken << QStringLiteral("一直在练 · 每局自动带上");
+        column->addWidget(vlText(spoken.last(), st.small, &VlPalette::accent, QStringLiteral("goal-standing-") + id));
+    }
+    chip->setAccessibleName(spoken.join(QStringLiteral("，")));
     return chip;
 }
 

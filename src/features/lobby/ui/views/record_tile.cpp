@@ -48,7 +48,7 @@ QWidget* cell(QWidget* content, int width, const QString& key) {
 // The date cell holds the longest label on one line ("昨天 23:59", a date of another year), also
 // when the font is wider than the least width allows.
 int dateCellWidth(int least) {
-    const QFontMetricsF metrics(vlStyle<LobbyStyle>().small);
+    const QFontMetricsF metrics(vlStyle<LobbyStyle>().smallTabular);
     qreal widest = 0;
     for (const QString& sample : {QStringLiteral("昨天 23:59"), QStringLiteral("2026-12-31")})
         widest = std::max(widest, metrics.horizontalAdvance(sample));
@@ -161,9 +161,9 @@ void RecordTile::rebuild() {
     wrap->addWidget(vlText(r.modeLabel, st.labelBold, &VlPalette::text));
     if (r.patternName) wrap->addWidget(vlText(*r.patternName, st.small, &VlPalette::accent));
     wrap->addWidget(_desktop ? badge(recordEditionTag(r)) : badge(recordStatusChip(r, _parked), QStringLiteral("record-status-") + r.sessionId));
-    wrap->addWidget(vlText(recordPositionLine(r), st.small, &VlPalette::faint, QStringLiteral("record-position-") + r.sessionId));
+    wrap->addWidget(vlText(recordPositionLine(r), st.smallTabular, &VlPalette::faint, QStringLiteral("record-position-") + r.sessionId));
     const std::optional<QString> comparison = recordComparison(r);
-    if (_desktop && comparison) wrap->addWidget(vlText(*comparison, st.small, &VlPalette::faint));
+    if (_desktop && comparison) wrap->addWidget(vlText(*comparison, st.smallTabular, &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId));
     auto* name = new QWidget;
     auto* nameRow = vlRow(name, st.s4);
     nameRow->addWidget(disclosure, 0, Qt::AlignTop);
@@ -193,14 +193,14 @@ void RecordTile::rebuild() {
     }
     if (icon) resultRow->addWidget(icon, 0, Qt::AlignVCenter);
 
-    // A stamp the device's clock has not reached yet gives no label: no cell then, rather than an
-    // empty column beside the name.
+    // A stamp the device's clock has not reached yet gives no label: the cell stays, empty, so the
+    // row's other cells stand where they do in every other row.
     const QString when = dateLabel(r);
-    auto* date = when.isEmpty() ? nullptr : vlText(when, st.small, &VlPalette::faint);
+    auto* date = when.isEmpty() ? nullptr : vlText(when, st.smallTabular, &VlPalette::faint);
     if (_desktop) {
         auto* row = new QWidget;
         auto* rowLayout = vlRow(row, st.s12);
-        if (date) rowLayout->addWidget(cell(date, dateCellWidth(st.dateWide), QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
+        rowLayout->addWidget(cell(date, dateCellWidth(st.dateWide), QStringLiteral("hrow-date")), 0, Qt::AlignVCenter);
         rowLayout->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1, Qt::AlignVCenter);
         auto* score = new QWidget;
         auto* scoreWrap = new VlWrap(st.s2, 3, score);
@@ -217,7 +217,7 @@ void RecordTile::rebuild() {
     } else {
         auto* first = new QWidget;
         auto* firstRow = vlRow(first, st.s8);
-        if (date) firstRow->addWidget(cell(date, dateCellWidth(st.dateNarrow), QStringLiteral("hrow-date")), 0, Qt::AlignTop);
+        firstRow->addWidget(cell(date, dateCellWidth(st.dateNarrow), QStringLiteral("hrow-date")), 0, Qt::AlignTop);
         firstRow->addWidget(cell(name, 0, QStringLiteral("hrow-name")), 1);
         column->addWidget(first);
         column->addSpacing(st.s2);
@@ -229,7 +229,7 @@ void RecordTile::rebuild() {
         secondRow->addWidget(lead);
         secondRow->addWidget(cell(result, _resultWidth, QStringLiteral("hrow-pp")));
         secondRow->addSpacing(st.s8);
-        if (comparison) secondRow->addWidget(vlText(*comparison, st.small, &VlPalette::faint), 1);
+        if (comparison) secondRow->addWidget(vlText(*comparison, st.smallTabular, &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId), 1);
         else secondRow->addStretch(1);
         column->addWidget(second);
     }

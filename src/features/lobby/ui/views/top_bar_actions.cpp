@@ -6,12 +6,14 @@
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
+#include "design/layout/vl_boxes.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/nav/vl_sign_in.h"
 #include "design/nav/vl_theme_switch.h"
 #include "design/theme/theme_mode.h"
+#include "design/theme/vl_toolkit_style.h"
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/ui/lobby_style.h"
@@ -21,9 +23,27 @@
 #include <QMenu>
 #include <QPointer>
 #include <QUrl>
+#include <QWidgetAction>
 
 namespace vl {
 namespace {
+
+// The running version at the top of the menu: a faint 13 px line, not a choice.
+QAction* versionItem(QMenu* menu) {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    const QString text = QStringLiteral("版本 ") + runningVersionLabel();
+    auto* row = new QWidget;
+    row->setFixedHeight(vlStyle<VlMenuStyle>().itemHeight);
+    auto* layout = vlRow(row);
+    layout->setContentsMargins(st.menuTextInset, 0, st.menuTextInset, 0);
+    layout->addWidget(vlText(text, st.label, &VlPalette::faint, QStringLiteral("more-version"), 1), 1, Qt::AlignVCenter);
+    auto* item = new QWidgetAction(menu);
+    item->setText(text);
+    item->setDefaultWidget(row);
+    item->setEnabled(false);
+    menu->addAction(item);
+    return item;
+}
 
 QString quantPageUrl() { return QUrl(quantSiteBaseUrl()).resolved(QUrl(QStringLiteral("/quant/"))).toString(); }
 
@@ -142,8 +162,7 @@ QMenu* VlMoreMenu::buildMenu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("lobby-more-menu"));
     const bool signedIn = appContainer().read(authControllerProvider).status == AuthStatus::authenticated;
-    QAction* version = menu->addAction(QStringLiteral("版本 ") + runningVersionLabel());
-    version->setEnabled(false);
+    versionItem(menu);
     const auto add = [this, menu](const QString& text, const QString& key, const QString& value) {
         QAction* action = menu->addAction(text);
         action->setObjectName(key);

@@ -141,12 +141,14 @@ QWidget* goalLine(const SessionView& view, int maxLines) {
         flagColumn->addWidget(flag);
         flagColumn->addStretch(1);
         row->addLayout(flagColumn);
+        row->addSpacing(st.gapHair);
         row->addWidget(trText(QStringLiteral("这一局：") + *view.goalTitle, st.f12, &VlPalette::accent, QStringLiteral("goal-line"), maxLines), 1);
         if (view.goalProgress) {
             const VlColorRole role = !view.goalOnTrack ? &VlPalette::muted : *view.goalOnTrack ? &VlPalette::accent : &VlPalette::down;
-            row->addWidget(trText(*view.goalProgress, st.f12Strong, role, QStringLiteral("goal-progress")));
+            row->addSpacing(st.gapSmall);
+            row->addWidget(trText(*view.goalProgress, st.figures12Strong, role, QStringLiteral("goal-progress")));
         }
-    }, st.gapHair);
+    }, 0);
 }
 
 QWidget* prevLine(const PrevText& prev) {
@@ -155,12 +157,13 @@ QWidget* prevLine(const PrevText& prev) {
         auto* replay = new VlIconView(QStringLiteral("replay"), st.iconSmall);
         replay->setColorRole(&VlPalette::muted);
         row->addWidget(replay);
+        row->addSpacing(st.gapHair);
         if (prev.result) {
-            row->addWidget(trText(*prev.result, st.f12Strong, trTrendRole(prev.value), QStringLiteral("prev-result")));
+            row->addWidget(trText(*prev.result, st.figures12Strong, trTrendRole(prev.value), QStringLiteral("prev-result")));
             if (!prev.detail.isEmpty()) row->addWidget(trText(QStringLiteral(" · "), st.f12, &VlPalette::faint));
         }
         row->addWidget(trText(prev.detail, st.f12, &VlPalette::muted, QStringLiteral("prev-detail"), 1), 1);
-    }, st.gapHair);
+    }, 0);
     line->setObjectName(QStringLiteral("prev-line"));
     return line;
 }
@@ -260,26 +263,31 @@ void TrainingHeader::rebuild() {
                 }, st.appBarTitleGap), 1, Qt::AlignVCenter);
             }
             if (_expanded) {
-                // 16 px on each side of the middle, the row's own spacing included.
-                r->addSpacing(st.gapLarge - st.gapSmall);
+                r->addSpacing(st.gapLarge);
                 if (v && v->goalTitle) r->addWidget(goalLine(*v, 1), 1, Qt::AlignVCenter);
                 else if (prev) r->addWidget(prevLine(*prev), 1, Qt::AlignVCenter);
                 else r->addStretch(1);
-                r->addSpacing(st.gapLarge - st.gapSmall);
+                r->addSpacing(st.gapLarge);
             }
+            // Each chip before the progress keeps 8 px to its right; nothing else stands between them.
+            const auto chip = [r, &st](QWidget* widget, Qt::Alignment align = {}) {
+                r->addWidget(widget, 0, align);
+                r->addSpacing(st.gapSmall);
+            };
             if (v && v->custom) {
                 auto* custom = new TrPill(v->replayOf ? QStringLiteral("重打 · 不计分") : QStringLiteral("指定 · 不计分"), &VlPalette::muted,
                                           &VlPalette::muted, false);
                 custom->setObjectName(QStringLiteral("custom-chip"));
-                r->addWidget(custom);
+                chip(custom);
             }
+            const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(dailyQuestionProvider);
+            const std::optional<DailyQuestion>* question = daily.currentOrNull();
             if (v && v->daily) {
                 auto* today = new TrPill(QStringLiteral("今日"), &VlPalette::muted, &VlPalette::muted, false);
                 today->setObjectName(QStringLiteral("training-daily-chip"));
-                r->addWidget(today);
-            } else if (const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(dailyQuestionProvider);
-                       daily.valueOrNull() && *daily.valueOrNull() && !(*daily.valueOrNull())->played) {
-                const auto open = [location = dailyCtaRoute(**daily.valueOrNull())] { vlRouter().push(location); };
+                chip(today);
+            } else if (question && *question && !(*question)->played) {
+                const auto open = [location = dailyCtaRoute(**question)] { vlRouter().push(location); };
                 auto* todo = new TapPill(QStringLiteral("今天的一题 →"), open, !_held);
                 todo->setObjectName(QStringLiteral("training-daily-todo"));
                 if (_narrow) {
@@ -291,20 +299,20 @@ void TrainingHeader::rebuild() {
                     auto* box = new QHBoxLayout(area);
                     box->setContentsMargins(0, 0, 0, 0);
                     box->addWidget(todo, 0, Qt::AlignCenter);
-                    r->addWidget(area, 0, Qt::AlignVCenter);
+                    chip(area, Qt::AlignVCenter);
                 } else {
-                    r->addWidget(todo);
+                    chip(todo);
                 }
             }
             const int chipWidth = _expanded ? st.patternChipWide : st.patternChipNarrow;
             if (v && v->patternName) {
-                auto* chip = new PatternChip(*v->patternName, v->patternFacts, v->pattern, chipWidth);
-                chip->setObjectName(QStringLiteral("pattern-chip"));
-                r->addWidget(chip);
+                auto* pattern = new PatternChip(*v->patternName, v->patternFacts, v->pattern, chipWidth);
+                pattern->setObjectName(QStringLiteral("pattern-chip"));
+                chip(pattern);
             } else if (v && v->signalName && !_noHint) {
-                auto* chip = new PatternChip(*v->signalName, std::nullopt, std::nullopt, chipWidth);
-                chip->setObjectName(QStringLiteral("hint-signal-chip"));
-                r->addWidget(chip);
+                auto* signal = new PatternChip(*v->signalName, std::nullopt, std::nullopt, chipWidth);
+                signal->setObjectName(QStringLiteral("hint-signal-chip"));
+                chip(signal);
             }
             if (v) {
                 auto* progress = new TrPill(progressText(*v), &VlPalette::muted, &VlPalette::border, true);
@@ -321,14 +329,13 @@ void TrainingHeader::rebuild() {
             } else {
                 r->addSpacing(st.gapSmall);
             }
-            // The key list stays in reach in a narrow window too, once there is a game to play.
-            if (kHasHardwareKeyboard && (_expanded || v)) {
+            if (kHasHardwareKeyboard && _expanded) {
                 auto* keys = new VlIconButton(QStringLiteral("keyboard"), 20, QStringLiteral("快捷键"));
                 keys->setObjectName(QStringLiteral("training-hotkeys"));
                 connect(keys, &QAbstractButton::clicked, keys, [keys] { fireAndForget(showHotkeySheet(keys->window()), QStringLiteral("快捷键")); });
                 r->addWidget(keys);
             }
-        }, st.gapSmall);
+        }, 0);
         row->setObjectName(QStringLiteral("training-header-row"));
         row->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
         column->addWidget(row);

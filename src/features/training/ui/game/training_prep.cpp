@@ -196,6 +196,7 @@ QWidget* PrepView::mainColumn() {
                                                                         .arg((*active)->cursor)
                                                                         .arg((*active)->totalBars));
             resume->setObjectName(QStringLiteral("prep-resume"));
+            resume->setMaxLines(2);
             connect(resume, &QPushButton::clicked, this, [this, id = (*active)->sessionId] {
                 if (_in.onResume) _in.onResume(id);
             });

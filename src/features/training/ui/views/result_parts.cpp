@@ -23,7 +23,7 @@ QWidget* legendKey(VlColorRole color, const QString& label, double pct, bool das
     };
     QWidget* sample = dashed ? reviewRow({block(2), block(2), block(2)}, 2) : block(10);
     sample->setObjectName(dashed ? QStringLiteral("legend-dashed") : QStringLiteral("legend-solid"));
-    return reviewRow({sample, reviewText(label + u' ' + signedPct(pct), st.note, &VlPalette::muted, {}, 1)}, 5);
+    return reviewRow({sample, reviewText(label + u' ' + signedPct(pct), st.figures, &VlPalette::muted, {}, 1)}, 5);
 }
 
 VlColorRole betterColour(const std::optional<bool>& better) {
@@ -49,7 +49,9 @@ QWidget* sessionVerdict(const Scorecard& score) {
                                           reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
                                          st.gapBox, 0, true));
     card->column()->addSpacing(st.gapRow);
-    card->column()->addWidget(reviewText(lines.detail, st.note, &VlPalette::muted, QStringLiteral("verdict-detail")));
+    VlTextLabel* detail = reviewText(lines.detail, st.figures, &VlPalette::muted, QStringLiteral("verdict-detail"));
+    detail->setLineHeight(st.lineHeightDetail);
+    card->column()->addWidget(detail);
     return card;
 }
 
@@ -102,9 +104,9 @@ QWidget* prevCompare(const TrainPrev& prev, const PrevNow& now) {
         auto* label = reviewText(row.label, st.note, &VlPalette::muted, {}, 1);
         label->setFixedWidth(int(st.prevLabelWidth));
         // The label's box is its column; the arrow has 8 px on either side.
-        QWidget* change = reviewRow({reviewText(row.before, st.body, &VlPalette::faint, {}, 1),
+        QWidget* change = reviewRow({reviewText(row.before, st.bodyFigures, &VlPalette::faint, {}, 1),
                                      reviewIcon(QStringLiteral("arrow_forward"), st.iconArrow, &VlPalette::faint),
-                                     reviewText(row.after, st.bodySemi, betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
+                                     reviewText(row.after, st.bodyFiguresSemi, betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
                                     st.gapSmall, 2);
         auto* line = reviewRow({label, change}, 0, 1);
         column->addWidget(line);
@@ -128,7 +130,9 @@ QWidget* ruleTradeLine(const std::optional<ReviewByRule>& rule) {
     const ReviewStyle& st = rs();
     return reviewColumn([&](QVBoxLayout* column) {
         column->addSpacing(st.gapRow);
-        column->addWidget(reviewText(rule->text, st.note, &VlPalette::text, QStringLiteral("by-rule")));
+        VlTextLabel* text = reviewText(rule->text, st.note, &VlPalette::text, QStringLiteral("by-rule"));
+        text->setLineHeight(st.lineHeightRule);
+        column->addWidget(text);
     });
 }
 
@@ -142,7 +146,7 @@ QWidget* executionRow(const ExecutionLine& line) {
     } else {
         result = reviewText(QStringLiteral("· ") + line.note.value_or(QString()), st.note, &VlPalette::muted, {}, 1);
     }
-    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, st.note, &VlPalette::faint, {}, 1), result}, st.gapSmall, st.gapTiny, true);
+    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, st.figures, &VlPalette::faint, {}, 1), result}, st.gapSmall, st.gapTiny, true);
     row->setObjectName(QStringLiteral("exec-") + line.title);
     return row;
 }

@@ -69,11 +69,12 @@ public:
 
 private:
     void show(const AsyncValue<std::optional<DailyQuestion>>& value) {
-        const std::optional<DailyQuestion>* daily = value.valueOrNull();
+        const std::optional<DailyQuestion>* daily = value.currentOrNull();
         if (!daily || !*daily) return set(nullptr);
         const DailyQuestion& q = **daily;
         if (q.myRank && q.joined >= 3) {
-            auto* pill = new ReviewChip(QStringLiteral("today"), QStringLiteral("今日第 %1 / %2").arg(*q.myRank).arg(q.joined), &VlPalette::accent);
+            auto* pill = new ReviewChip(QStringLiteral("today"), QStringLiteral("今日第 %1 / %2").arg(*q.myRank).arg(q.joined), &VlPalette::accent,
+                                        rs().figuresBold);
             pill->setObjectName(QStringLiteral("reveal-daily-rank"));
             return set(pill, Qt::AlignLeft);
         }
@@ -89,15 +90,15 @@ class StrategyLine : public ReviewSlot {
 public:
     explicit StrategyLine(const SessionView& view) : _view(view) {
         watches.push_back(appContainer().listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>& v) {
-            _book = v.hasValue() ? std::optional(v.value()) : std::nullopt;
+            _book = v.currentOrNull() ? std::optional(*v.currentOrNull()) : std::nullopt;
             show();
         }));
         watches.push_back(appContainer().listen(reviewProvider(view.sessionId), [this](const AsyncValue<SessionReview>& v) {
-            _byRule = v.hasValue() ? v.value().byRule : std::nullopt;
+            _byRule = v.currentOrNull() ? v.currentOrNull()->byRule : std::nullopt;
             show();
         }));
         const AsyncValue<StrategyBook> book = appContainer().read(strategyBookProvider);
-        if (book.hasValue()) _book = book.value();
+        if (book.currentOrNull()) _book = *book.currentOrNull();
         show();
     }
 
@@ -155,7 +156,7 @@ public:
         watches.push_back(appContainer().listen(
             reviewProvider(sessionId),
             [this, route, sessionId](const AsyncValue<SessionReview>& v) {
-                const SessionReview* review = v.valueOrNull();
+                const SessionReview* review = v.currentOrNull();
                 if (!review || !review->lesson) return set(nullptr);
                 QPointer<QWidget> window = route->parentWidget();
                 set(reviewTapLine(QStringLiteral("lightbulb"), review->lesson->text, QStringLiteral("看复盘 →"), QStringLiteral("reveal-lesson"),
@@ -259,7 +260,7 @@ public:
         watches.push_back(appContainer().listen(
             dailyQuestionProvider,
             [this, route](const AsyncValue<std::optional<DailyQuestion>>& v) {
-                const std::optional<DailyQuestion>* daily = v.valueOrNull();
+                const std::optional<DailyQuestion>* daily = v.currentOrNull();
                 if (!daily || !*daily || !(*daily)->hasQuestion() || (*daily)->played) return set(nullptr);
                 const QString location = dailyLocation(**daily);
                 set(reviewTapLine(QStringLiteral("today"), dailyNudgeLine((*daily)->playBars), QStringLiteral("去打 →"), QStringLiteral("reveal-daily-nudge"),
@@ -398,7 +399,7 @@ public:
         gap(st.gapRow);
         column->addWidget(reviewText(revealTitle(view), st.revealTitle, &VlPalette::text, QStringLiteral("reveal-title")));
         gap(st.gapTiny);
-        column->addWidget(reviewText(revealSubtitle(view), st.note, &VlPalette::muted, QStringLiteral("reveal-subtitle")));
+        column->addWidget(reviewText(revealSubtitle(view), st.figures, &VlPalette::muted, QStringLiteral("reveal-subtitle")));
         if (const std::optional<QString> notice = notCountedText(view)) {
             gap(st.gapBox);
             column->addWidget(reviewText(*notice, st.note, &VlPalette::muted, QStringLiteral("reveal-not-counted")));

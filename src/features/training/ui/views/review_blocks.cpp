@@ -57,22 +57,22 @@ ReviewBox* tradeRow(const TradeRow& r) {
     badge->column()->addWidget(reviewText(sideLabel(r.side), st.note, &VlPalette::muted, {}, 1));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QWidget* middle = reviewColumn([&](QVBoxLayout* column) {
-        column->addWidget(reviewText(r.head, st.note, &VlPalette::text, QStringLiteral("trip-head")));
+        column->addWidget(reviewText(r.head, st.figures, &VlPalette::text, QStringLiteral("trip-head")));
         column->addWidget(reviewText(r.detail, st.note, &VlPalette::faint, QStringLiteral("trip-detail")));
         if (r.entryLine) {
             column->addSpacing(st.gapTiny);
-            column->addWidget(reviewText(*r.entryLine, st.note, &VlPalette::faint, QStringLiteral("entry-note")));
+            column->addWidget(reviewText(*r.entryLine, st.figures, &VlPalette::faint, QStringLiteral("entry-note")));
         }
         if (r.exitLine) {
             column->addSpacing(st.gapTiny);
-            column->addWidget(reviewText(*r.exitLine, st.note, r.exitColour, QStringLiteral("exit-note")));
+            column->addWidget(reviewText(*r.exitLine, st.figures, r.exitColour, QStringLiteral("exit-note")));
         }
     });
     const VlColorRole colour = resultRole(r.pnl);
     QWidget* result = reviewColumn([&](QVBoxLayout* column) {
-        auto* pnl = reviewText(formatSigned(r.pnl, 0), st.bodySemi, colour, QStringLiteral("trip-pnl"), 1);
+        auto* pnl = reviewText(formatSigned(r.pnl, 0), st.bodyFiguresSemi, colour, QStringLiteral("trip-pnl"), 1);
         pnl->setAlignment(Qt::AlignRight);
-        auto* pct = reviewText(signedPct(r.pnlPct), st.note, colour, QStringLiteral("trip-pct"), 1);
+        auto* pct = reviewText(signedPct(r.pnlPct), st.figures, colour, QStringLiteral("trip-pct"), 1);
         pct->setAlignment(Qt::AlignRight);
         column->addWidget(pnl);
         column->addWidget(pct);
@@ -134,8 +134,8 @@ protected:
 private:
     qreal natural() const {
         const ReviewStyle& st = rs();
-        return QFontMetricsF(st.note).horizontalAdvance(_range) + st.gapSmall + QFontMetricsF(st.note).horizontalAdvance(_side) +
-               st.gapSmall + QFontMetricsF(st.noteSemi).horizontalAdvance(_impact);
+        return QFontMetricsF(st.figures).horizontalAdvance(_range) + st.gapSmall + QFontMetricsF(st.note).horizontalAdvance(_side) +
+               st.gapSmall + QFontMetricsF(st.figuresSemi).horizontalAdvance(_impact);
     }
     void arrange(bool stack) {
         const ReviewStyle& st = rs();
@@ -144,9 +144,9 @@ private:
         auto* column = new QVBoxLayout(fresh);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        auto* range = reviewText(_range, st.note, &VlPalette::faint, QStringLiteral("gap-range"), 1);
+        auto* range = reviewText(_range, st.figures, &VlPalette::faint, QStringLiteral("gap-range"), 1);
         auto* side = reviewText(_side, st.note, &VlPalette::text, QStringLiteral("gap-side"));
-        auto* impact = reviewText(_impact, st.noteSemi, _impactRole, QStringLiteral("gap-impact"), 1);
+        auto* impact = reviewText(_impact, st.figuresSemi, _impactRole, QStringLiteral("gap-impact"), 1);
         if (stack) {
             column->addWidget(reviewWrap({range, impact}, st.gapSmall, 0));
             column->addSpacing(st.gapTiny);
@@ -205,7 +205,7 @@ class VerdictLine : public ReviewSlot {
 public:
     explicit VerdictLine(const QString& patternId) : _patternId(patternId) {
         watches.push_back(appContainer().listen(
-            trainPatternsProvider, [this](const AsyncValue<QList<TrainPattern>>& list) { show(list.valueOrNull()); }, true));
+            trainPatternsProvider, [this](const AsyncValue<QList<TrainPattern>>& list) { show(list.currentOrNull()); }, true));
     }
 
 private:
@@ -219,10 +219,11 @@ private:
         const VlColorRole colour = direction > 0 ? &VlPalette::up : direction < 0 ? &VlPalette::down : &VlPalette::faint;
         set(reviewColumn([&](QVBoxLayout* column) {
             column->parentWidget()->setObjectName(QStringLiteral("review-verdict"));
-            column->addWidget(reviewText(it->verdict->lineFor(isExit), st.noteSemi, colour, QStringLiteral("verdict-line")));
+            VlTextLabel* sentence = reviewText(it->verdict->lineFor(isExit), st.noteSemi, colour, QStringLiteral("verdict-line"));
+            sentence->setLineHeight(st.lineHeightSentence);
+            column->addWidget(sentence);
             column->addSpacing(st.gapTiny);
             column->addWidget(reviewText(it->verdict->rulerLine(), st.note, &VlPalette::faint, QStringLiteral("verdict-ruler")));
-            column->addSpacing(st.gapSmall);
         }));
     }
     QString _patternId;
@@ -316,8 +317,8 @@ QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
                         VlColorRole colour, const std::optional<QString>& label, const std::optional<QString>& why) {
         auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, &ReviewStyle::radiusSmall, st.rowPadding});
         box->setObjectName(QStringLiteral("%1-%2").arg(prefix).arg(index));
-        QList<QWidget*> parts{reviewText(sideLabel(side), st.note, &VlPalette::text, {}, 1), reviewText(hold, st.note, &VlPalette::text, {}, 1),
-                              reviewText(result, st.noteSemi, colour, {}, 1)};
+        QList<QWidget*> parts{reviewText(sideLabel(side), st.figures, &VlPalette::text, {}, 1), reviewText(hold, st.figures, &VlPalette::text, {}, 1),
+                              reviewText(result, st.figuresSemi, colour, {}, 1)};
         if (label && !label->isEmpty()) {
             auto* chip = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.badgePadding});
             chip->setObjectName(QStringLiteral("cause-chip-%1").arg(index));
@@ -333,7 +334,7 @@ QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
         return box;
     };
     return reviewColumn([&](QVBoxLayout* column) {
-        column->addWidget(reviewText(tripCauseSummary(review.trips, review.openLots), st.note, &VlPalette::muted, QStringLiteral("cause-summary")));
+        column->addWidget(reviewText(tripCauseSummary(review.trips, review.openLots), st.figures, &VlPalette::muted, QStringLiteral("cause-summary")));
         column->addSpacing(st.gapSmall);
         for (int i = 0; i < review.trips.size(); ++i) {
             const ReviewTrip& t = review.trips[i];
@@ -408,7 +409,7 @@ void RepeatLine::build() {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
-    QList<QWidget*> parts{reviewText(repeatText(_repeat), st.note, &VlPalette::muted, QStringLiteral("review-repeat-text"))};
+    QList<QWidget*> parts{reviewText(repeatText(_repeat), st.figures, &VlPalette::muted, QStringLiteral("review-repeat-text"))};
     if (!_repeat.games.isEmpty()) parts << repeatToggle(_expanded, int(_repeat.games.size()), [this] { toggle(); });
     QWidget* row = reviewRow(parts, st.gapSmall, 0, Qt::AlignTop);
     row->setObjectName(QStringLiteral("review-repeat"));
@@ -418,7 +419,7 @@ void RepeatLine::build() {
     layout->addWidget(reviewColumn([&](QVBoxLayout* column) {
         column->parentWidget()->setObjectName(QStringLiteral("review-repeat-items"));
         for (int i = 0; i < _repeat.games.size(); ++i)
-            column->addWidget(reviewText(repeatGameText(_repeat.games[i]), st.note, &VlPalette::faint, QStringLiteral("review-repeat-item-%1").arg(i)));
+            column->addWidget(reviewText(repeatGameText(_repeat.games[i]), st.figures, &VlPalette::faint, QStringLiteral("review-repeat-item-%1").arg(i)));
     }));
 }
 
@@ -433,7 +434,7 @@ QWidget* attributionCard(const SessionReview& r) {
             column->addWidget(reviewText(label, st.body, &VlPalette::text, key + QStringLiteral("-label")));
             column->addWidget(reviewText(hint, st.note, &VlPalette::faint, key + QStringLiteral("-hint")));
         });
-        QWidget* row = reviewRow({text, reviewText(signedPct(value), st.bodySemi, resultRole(value), key + QStringLiteral("-value"), 1)},
+        QWidget* row = reviewRow({text, reviewText(signedPct(value), st.bodyFiguresSemi, resultRole(value), key + QStringLiteral("-value"), 1)},
                                  st.gapSmall, 0, Qt::AlignTop);
         row->setContentsMargins(0, 0, 0, st.gapSmall);
         return row;
@@ -450,11 +451,11 @@ QWidget* attributionCard(const SessionReview& r) {
                                    *r.afterQuitPct, r.afterQuitHint()));
         if (r.bestWave) {
             column->addSpacing(st.gapBlock);
-            column->addWidget(reviewText(waveText(*r.bestWave, true), st.note, &VlPalette::muted, QStringLiteral("wave-best")));
+            column->addWidget(reviewText(waveText(*r.bestWave, true), st.figures, &VlPalette::muted, QStringLiteral("wave-best")));
             column->addSpacing(st.gapRow);
         }
         if (r.worstWave) {
-            column->addWidget(reviewText(waveText(*r.worstWave, false), st.note, &VlPalette::muted, QStringLiteral("wave-worst")));
+            column->addWidget(reviewText(waveText(*r.worstWave, false), st.figures, &VlPalette::muted, QStringLiteral("wave-worst")));
             column->addSpacing(st.gapRow);
         }
     });
@@ -477,7 +478,7 @@ QWidget* vsUsualBlock(const ReviewVsUsual& u) {
         column->addWidget(reviewWrap({reviewText(item.label, st.note, &VlPalette::muted, {}, 1),
                                       reviewText(VsUsualItem::fmt(item.unit, item.thisValue) + QStringLiteral(" · 平时 ") +
                                                      VsUsualItem::fmt(item.unit, item.usual),
-                                                 st.note, &VlPalette::text, {}, 1)},
+                                                 st.figures, &VlPalette::text, {}, 1)},
                                      st.gapBox, st.gapTiny));
         column->addSpacing(st.gapTiny);
     }
@@ -567,17 +568,23 @@ QWidget* recipeBody(const DataRecipeView& view) {
     });
 }
 
-QWidget* patternVerdictLine(const QString& patternId) { return new VerdictLine(patternId); }
+QWidget* patternVerdictLine(const QString& patternId, int below) {
+    auto* line = new VerdictLine(patternId);
+    line->setContentsMargins(0, 0, 0, below);
+    return line;
+}
 
 QWidget* toProfileCard(const SessionReview& review, const std::optional<SessionView>& view) {
     const ReviewStyle& st = rs();
     auto* box = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.boxPadding});
     box->setObjectName(QStringLiteral("to-profile-card"));
     QVBoxLayout* column = box->column();
-    column->addWidget(reviewText(habitLine(review), st.note, &VlPalette::muted, QStringLiteral("to-profile-line")));
+    VlTextLabel* habit = reviewText(habitLine(review), st.note, &VlPalette::muted, QStringLiteral("to-profile-line"));
+    habit->setLineHeight(st.lineHeightSentence);
+    column->addWidget(habit);
     column->addSpacing(st.gapRow);
     column->addWidget(new ProfileLink, 0, Qt::AlignLeft);
-    if (view && view->pattern) column->addWidget(patternVerdictLine(*view->pattern));
+    if (view && view->pattern) column->addWidget(patternVerdictLine(*view->pattern, st.gapSmall));
     if (view && view->patternCanBacktest()) {
         const QString location = locationOf(QStringLiteral("/backtest"), backtestQuery(*view->pattern));
         column->addWidget(reviewLink(QStringLiteral("回测「%1」→").arg(view->patternName.value_or(*view->pattern)), QStringLiteral("to-backtest"),

@@ -35,7 +35,8 @@ QWidget* dataRecipeCard(const QString& sessionId);
 QWidget* recipeBody(const DataRecipeView& recipe);
 QWidget* toProfileCard(const SessionReview& review, const std::optional<SessionView>& view);
 // The backtest verdict of a pattern, or nothing when the pattern list does not hold it with one.
-QWidget* patternVerdictLine(const QString& patternId);
+// `below` px of room follow it while it shows (the review's closing card keeps 8).
+QWidget* patternVerdictLine(const QString& patternId, int below = 0);
 
 // The repeat line: how often this kind of gap came back, with the games on demand.
 class RepeatLine : public QWidget {

@@ -152,7 +152,7 @@ QWidget* ReviewBody::curvesCard(const SessionReview& review, const std::optional
     const bool curves = review.hasCurves();
     QWidget* body = reviewColumn([&](QVBoxLayout* column) {
         if (const std::optional<QString> holding = holdingLine(view)) {
-            column->addWidget(reviewText(*holding, st.note, &VlPalette::muted, QStringLiteral("review-holding-line")));
+            column->addWidget(reviewText(*holding, st.figures, &VlPalette::muted, QStringLiteral("review-holding-line")));
             column->addSpacing(st.gapSmall);
         }
         if (curves) {

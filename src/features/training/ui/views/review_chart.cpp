@@ -188,7 +188,7 @@ ReviewChart::ReviewChart(const QString& sessionId, QWidget* parent)
     _watches.push_back(appContainer().listen(indicatorPrefsProvider, [this](const IndicatorPrefs& prefs) { applyPrefs(prefs); }));
     // The chart's height follows the window's width, also when the window is resized.
     VlLayout::watch(this, [this](const VlLayout&) {
-        if (_box && _chart && _box->isAncestorOf(_chart)) _box->setFixedHeight(boxHeight());
+        if (_box) _box->setFixedHeight(boxHeight());
     });
     _session = appContainer().read(reviewSessionProvider(sessionId));
     _review = appContainer().read(reviewProvider(sessionId));
@@ -227,10 +227,16 @@ void ReviewChart::show() {
             failed->setState(vlAsyncStateOf(_session));
             next = failed;
         } else if (!_session.hasError()) {
-            next = reviewRow({new VlSpinner(std::nullopt, 2)}, 0, -1, Qt::AlignCenter);
+            next = new VlSpinner(std::nullopt, 2);
         }
-        _box = next;
-        if (next) _layout->addWidget(next);
+        // The spinner or the failure stands in the chart's own box, so the page keeps its height.
+        const Qt::Alignment place = _session.hasError() ? Qt::Alignment{} : Qt::AlignCenter;
+        _box = next ? reviewColumn([next, place](QVBoxLayout* column) { column->addWidget(next, 1, place); }) : nullptr;
+        if (_box) {
+            _box->setObjectName(QStringLiteral("review-chart-wait"));
+            _box->setFixedHeight(boxHeight());
+            _layout->addWidget(_box);
+        }
         return;
     }
     QList<VlStrategyMark> marks;

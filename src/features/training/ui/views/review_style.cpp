@@ -8,16 +8,24 @@ ReviewStyle ReviewStyle::build(const VlStyleContext& c) {
     s.heading = c.font(17, 700, 0.15);
     s.headingLarge = c.font(22, 400);
     s.revealTitle = c.font(21, 700, 0.15);
-    s.display = c.font(32, 600, -0.5);
+    s.display = c.numFont(32, 600);
     s.body = c.font(14);
     s.bodySemi = c.font(14, 600);
     s.bodyBold = c.font(14, 700);
     s.note = c.font(12);
     s.noteSemi = c.font(12, 600);
     s.noteBold = c.font(12, 700);
-    s.cellValue = c.font(15, 600);
+    s.cellValue = c.numFont(15, 600);
     s.deadTitle = c.font(15);
     s.numbers = c.numFont(14, 600);
+    s.figures = c.numFont(12);
+    s.figuresSemi = c.numFont(12, 600);
+    s.figuresBold = c.numFont(12, 700);
+    s.bodyFigures = c.numFont(14);
+    s.bodyFiguresSemi = c.numFont(14, 600);
+    s.lineHeightDetail = 1.6;
+    s.lineHeightRule = 1.4;
+    s.lineHeightSentence = 1.5;
 
     s.border = 1;
     s.wonBorder = 1.5;

@@ -32,6 +32,19 @@ void ReviewBox::setLook(const Look& look) {
 void ReviewBox::setOnTap(std::function<void()> onTap) {
     _onTap = std::move(onTap);
     setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover, static_cast<bool>(_onTap));
+}
+
+QColor ReviewBox::inkWash() const {
+    if (!_onTap) return Qt::transparent;
+    const VlPalette& palette = VlTheme::of(this).palette();
+    // A press shows over the hover it starts from.
+    return vlFocusWash(palette.focus, palette.text, {true, false, underMouse() && !_pressed, _pressed, false});
+}
+
+bool ReviewBox::event(QEvent* event) {
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
+    return QWidget::event(event);
 }
 
 void ReviewBox::setSelected(bool selected) {
@@ -52,17 +65,29 @@ void ReviewBox::paintEvent(QPaintEvent*) {
     // Past half the shorter side a corner would make the pill an ellipse.
     const qreal radius = std::min({_look.radius.value(), box.width() / 2, box.height() / 2});
     painter.drawRoundedRect(box, radius, radius);
+    // A tappable box answers the pointer with a wash in its own corners.
+    if (const QColor wash = inkWash(); wash.alpha() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(wash);
+        painter.drawRoundedRect(box, radius, radius);
+    }
 }
 
 void ReviewBox::mousePressEvent(QMouseEvent* event) {
     if (_onTap && event->button() == Qt::LeftButton) {
         event->accept();
+        _pressed = true;
+        update();
         return;
     }
     QWidget::mousePressEvent(event);
 }
 
 void ReviewBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (_pressed && event->button() == Qt::LeftButton) {
+        _pressed = false;
+        update();
+    }
     if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         const auto onTap = _onTap;  // the tap may rebuild the view holding this box
         onTap();
@@ -169,6 +194,9 @@ private:
 QWidget* reviewOutlinedIcon(const QString& name, int size, VlColorRole color) { return new OutlinedIcon(name, size, color); }
 
 ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole color, QWidget* parent)
+    : ReviewChip(icon, text, color, vlStyle<ReviewStyle>().noteBold, parent) {}
+
+ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole color, const QFont& font, QWidget* parent)
     : ReviewBox({}, parent) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
     setLook({color, color, st.border, &ReviewStyle::radiusPill, st.chipPadding, st.chipFillOpacity});
@@ -178,10 +206,10 @@ ReviewChip::ReviewChip(const QString& icon, const QString& text, VlColorRole col
     _row->setContentsMargins(0, 0, 0, 0);
     _row->setSpacing(st.gapRow);
     _row->addWidget(reviewIcon(icon, st.iconChip, color));
-    _row->addWidget(reviewText(text, st.noteBold, color, {}, 1));
+    _row->addWidget(reviewText(text, font, color, {}, 1));
     column()->addWidget(holder);
     // One line high, whatever width it is given.
-    const int line = qMax(qCeil(QFontMetricsF(st.noteBold).height()), st.iconChip);
+    const int line = qMax(qCeil(QFontMetricsF(font).height()), st.iconChip);
     setFixedHeight(line + st.chipPadding.top() + st.chipPadding.bottom() + 2 * qCeil(st.border));
     QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setSizePolicy(policy);

@@ -56,13 +56,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The wash over a tappable box while it is hovered or pressed; none for a box without a tap.
+    QColor inkWash() const;
+
     QVBoxLayout* _column;
     Look _look;
     bool _selected = false;
+    bool _pressed = false;
     std::function<void()> _onTap;
 };
 
@@ -107,11 +112,13 @@ QWidget* reviewIcon(const QString& name, int size, VlColorRole color);
 // (the pin), and a state told apart by the filled and the outlined form needs both.
 QWidget* reviewOutlinedIcon(const QString& name, int size, VlColorRole color);
 
-// A pill in a colour: its fill at 15 %, a 1 px border, an icon and bold text.
+// A pill in a colour: its fill at 15 %, a 1 px border, an icon and bold text (12 px, weight 700,
+// or the `font` given: the same in the number face for a figure).
 class ReviewChip : public ReviewBox {
     Q_OBJECT
 public:
     ReviewChip(const QString& icon, const QString& text, VlColorRole color, QWidget* parent = nullptr);
+    ReviewChip(const QString& icon, const QString& text, VlColorRole color, const QFont& font, QWidget* parent = nullptr);
     QHBoxLayout* row() const { return _row; }
 
 private:
