@@ -721,10 +721,10 @@ private slots:
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<bool>("pinned");
         QTest::newRow("1101 wide") << 1101 << 600 << true << true;
-        QTest::newRow("1100 wide: stacked, tier 1 beside the ledger") << 1100 << 600 << false << false;
+        QTest::newRow("1100 wide: stacked") << 1100 << 600 << false << true;
         QTest::newRow("500 high") << 1360 << 500 << true << true;
         QTest::newRow("499 high") << 1360 << 499 << true << false;
-        QTest::newRow("stacked, 500 high: tier 1 beside the ledger") << 1000 << 500 << false << false;
+        QTest::newRow("stacked, 500 high") << 1000 << 500 << false << true;
         QTest::newRow("stacked, 499 high") << 1000 << 499 << false << false;
     }
     void layoutByWindowSize() {

@@ -51,7 +51,6 @@ protected:
 private:
     QFont _font;
     std::optional<QFont> _floor;
-    VlColorRole _role;
 };
 
 // One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
