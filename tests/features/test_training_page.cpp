@@ -869,7 +869,7 @@ private slots:
         };
         for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game"})
             expect(key, false);
-        for (const char* key : {"btn-intraday", "speed-x1", "speed-x2"}) expect(key, true);
+        for (const char* key : {"btn-intraday", "speed-x025", "speed-x1"}) expect(key, true);
         expect("btn-autoplay", playing);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
         QVERIFY(buy);
@@ -1481,11 +1481,11 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
     }
 
-    // The panel keeps no empty band: tier 2 ends under its last chip with the row's 8 px and the
-    // box's own padding, and the advance row's lines stand under it with no empty line between.
+    // Beside the ledger, with nothing under it, tier 2 keeps no empty band for the closing reasons
+    // a position brings: it ends under its last chip with the row's 8 px and the box's padding.
     void tierTwoEndsWithItsChips_data() {
         QTest::addColumn<QSize>("size");
-        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)})
+        for (const QSize size : {QSize(1000, 860), QSize(700, 860)})
             QTest::addRow("%d wide", size.width()) << size;
     }
     void tierTwoEndsWithItsChips() {
@@ -1549,15 +1549,20 @@ private slots:
             QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
             settleAfterRebuilds();
         }
+        const QStringList lines{"pnl-value", "pnl-pct", "pnl-unrealized", "hold-compare", "seeded-note", "liquidation-bar", "fill-list"};
+        const auto heights = [&] {
+            QStringList at;
+            for (const QString& key : lines)
+                if (QWidget* line = shownWidget(page, key)) at << key + QLatin1Char(' ') + QString::number(line->height());
+            return at;
+        };
         const QMap<QString, QRect> before = panelControls(page);
+        const QStringList oneLine = heights();
         QVERIFY(before.contains(QStringLiteral("bracket-row")));
+        QVERIFY(oneLine.size() >= 5);
         publishGame(sessionOf(longFigures.toUtf8().constData(), 10));
         QCOMPARE(movedPlaces(before, panelControls(page)).join(QStringLiteral("; ")), QString());
-        for (const char* key : {"pnl-value", "pnl-pct", "pnl-unrealized", "seeded-note"}) {
-            auto* line = qobject_cast<VlTextLabel*>(shownWidget(page, QLatin1String(key)));
-            if (!line) continue;
-            QVERIFY2(line->height() <= QFontMetrics(line->font()).height() + 2, key);
-        }
+        QCOMPARE(heights(), oneLine);
     }
 
     // The chart frame has 12 px round its box and the order panel none: 24 px from the box to the

@@ -465,12 +465,9 @@ void OrderPanel::rebuild() {
     emit rebuilt();
 }
 
-// Whether a control stands below tier 2 in its column: the ledger under it in one column, or
-// tier 1 under it beside the chart when nothing pins that.
-bool OrderPanel::controlBelowTierTwo() const {
-    if (_builtSideBySide) return false;
-    return _paramsFirst || !_pinned;
-}
+// Whether a control stands below tier 2 in its column: the ledger does, unless it stands in a
+// column of its own beside it.
+bool OrderPanel::controlBelowTierTwo() const { return !_builtSideBySide; }
 
 QWidget* OrderPanel::tierTwo() {
     const GameMoment m{&*_view, _busy};
