@@ -162,6 +162,23 @@ class TrainingPageTest : public QObject, protected TrainingPageFixture {
         settleAfterRebuilds();
     }
 
+    // The page at `size` showing the game of `json`, to a trainee who has seen how to play.
+    TrainingPage* openGame(QSize size, const char* json, int bars) {
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        publishGame(sessionOf(json, bars));
+        return page;
+    }
+
+    // Opens a fold of the ledger by a click on its head.
+    void openFold(QWidget* page, const QString& key) {
+        QWidget* head = shownWidget(page, key);
+        QVERIFY2(head, qPrintable(key));
+        QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
+        settleAfterRebuilds();
+    }
+
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -1495,10 +1512,7 @@ private slots:
             {"id": "c1", "label": "到达目标", "side": "close"}, {"id": "c2", "label": "跌破支撑", "side": "close"},
             {"id": "c3", "label": "时间止损", "side": "close"}, {"id": "c4", "label": "冲高回落", "side": "close"},
             {"id": "c5", "label": "放量滞涨", "side": "close"}, {"id": "c6", "label": "均线拐头", "side": "close"}]})"))));
-        markHowToPlaySeen();
-        settle();
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(R"({"cursor":0,"played_bars":0})", 30));
+        TrainingPage* page = openGame(size, R"({"cursor":0,"played_bars":0})", 30);
         QWidget* chip = shownWidget(page, QStringLiteral("reason-o1"));
         QVERIFY(chip);
         QWidget* tier = nullptr;
@@ -1539,16 +1553,9 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, shortFigures);
         QFETCH(QString, longFigures);
-        markHowToPlaySeen();
-        settle();
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(shortFigures.toUtf8().constData(), 10));
-        for (const char* key : {"fold-fills-head", "fold-playback-head"}) {
-            QWidget* head = shownWidget(page, QLatin1String(key));
-            QVERIFY(head);
-            QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
-            settleAfterRebuilds();
-        }
+        TrainingPage* page = openGame(size, shortFigures.toUtf8().constData(), 10);
+        openFold(page, QStringLiteral("fold-fills-head"));
+        openFold(page, QStringLiteral("fold-playback-head"));
         const QStringList lines{"pnl-value", "pnl-pct", "pnl-unrealized", "hold-compare", "seeded-note", "liquidation-bar", "fill-list"};
         const auto heights = [&] {
             QStringList at;
@@ -1577,10 +1584,7 @@ private slots:
     void theChartFrameIsInsetAndThePanelIsNot() {
         QFETCH(QSize, size);
         QFETCH(bool, wide);
-        markHowToPlaySeen();
-        settle();
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(R"({"cursor":3,"played_bars":3})", 10));
+        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
         QWidget* body = shownWidget(page, QStringLiteral("game-body"));
         QWidget* box = shownWidget(page, QStringLiteral("chart-frame"));
         QWidget* scroll = shownWidget(page, QStringLiteral("order-scroll"));
@@ -1616,10 +1620,7 @@ private slots:
                        reasons ? FakeAnswer::data(parseJson(QByteArrayLiteral(
                                      R"({"items": [{"id": "o1", "label": "突破前高", "side": "open"}]})")))
                                : FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": []})"))));
-        markHowToPlaySeen();
-        settle();
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(R"({"cursor":3,"played_bars":3})", 10));
+        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
         QWidget* row = shownWidget(page, QStringLiteral("reason-row"));
         QWidget* slider = shownWidget(page, QStringLiteral("order-pct-slider"));
         QVERIFY(row && slider);
@@ -1642,14 +1643,8 @@ private slots:
     }
     void theSpeedChipsStandBesideOrBelowTheButton() {
         QFETCH(QSize, size);
-        markHowToPlaySeen();
-        settle();
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(R"({"cursor":3,"played_bars":3})", 10));
-        QWidget* head = shownWidget(page, QStringLiteral("fold-playback-head"));
-        QVERIFY(head);
-        QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
-        settleAfterRebuilds();
+        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
+        openFold(page, QStringLiteral("fold-playback-head"));
         QWidget* button = shownWidget(page, QStringLiteral("btn-autoplay"));
         QWidget* chips = shownWidget(page, QStringLiteral("speed-chips"));
         QVERIFY(button && chips);
