@@ -321,38 +321,28 @@ private slots:
         QCOMPARE(texts.simplified(), shown);
     }
 
-    // Short of room the bracket hint is drawn smaller, but never below a readable size: further
-    // down it wraps at that size, and the row grows to hold the lines.
-    void theBracketHintStaysReadable_data() {
-        QTest::addColumn<int>("columnWidth");
-        QTest::addColumn<bool>("wraps");
-        QTest::newRow("a wide column") << 420 << false;
-        QTest::newRow("a narrow window's column") << 250 << true;
-    }
-    void theBracketHintStaysReadable() {
-        QFETCH(int, columnWidth);
-        QFETCH(bool, wraps);
-        const TrainingStyle& st = trStyle();
-        QWidget holder;
-        auto* column = new QVBoxLayout(&holder);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, [] {}, [] {}));
-        column->addStretch(1);
-        holder.resize(columnWidth, 300);
-        holder.show();
-        column->activate();
-        QCoreApplication::processEvents();
-        auto* hint = holder.findChild<TrFitLabel*>(QStringLiteral("bracket-row-hint"));
-        QCOMPARE(hint->text(), QStringLiteral("未设置 · 建议 −5% 止损"));
-        const int width = hint->width();
-        QCOMPARE(hint->wrapsAt(width), wraps);
-        if (wraps) {
-            QVERIFY(hint->heightForWidth(width) >= 2 * QFontMetrics(st.f11).height());
-            QVERIFY(hint->height() >= hint->heightForWidth(width));
-        } else {
-            QVERIFY2(hint->fittedFont(width).pixelSize() >= st.f11.pixelSize(),
-                     qPrintable(QStringLiteral("%1 px in %2 px").arg(hint->fittedFont(width).pixelSize()).arg(width)));
-        }
+    // Short of room the bracket hint is drawn smaller at the left, on one line: the row keeps its
+    // height in a narrow window's column, so that nothing under it moves.
+    void theBracketHintStaysOnOneLine() {
+        const auto rowIn = [](QWidget& holder, int columnWidth) {
+            auto* column = new QVBoxLayout(&holder);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(bracketRow(sessionOf(R"({"qty":100,"avg_cost":10,"last_close":10.2})"), false, [] {}, [] {}));
+            column->addStretch(1);
+            holder.resize(columnWidth, 300);
+            holder.show();
+            column->activate();
+            QCoreApplication::processEvents();
+            return holder.findChild<TrFitLabel*>(QStringLiteral("bracket-row-hint"));
+        };
+        QWidget wide, narrow;
+        TrFitLabel* roomy = rowIn(wide, 420);
+        TrFitLabel* squeezed = rowIn(narrow, 250);
+        QCOMPARE(squeezed->text(), QStringLiteral("未设置 · 建议 −5% 止损"));
+        QCOMPARE(squeezed->height(), roomy->height());
+        QCOMPARE(narrow.findChild<QWidget*>(QStringLiteral("bracket-row"))->height(),
+                 wide.findChild<QWidget*>(QStringLiteral("bracket-row"))->height());
+        QVERIFY(squeezed->fittedFont(squeezed->width()).pixelSize() < roomy->fittedFont(roomy->width()).pixelSize());
     }
 
     // A share, whose prices step in cents (the fixture's whole prices would read as a future's points).

@@ -1570,6 +1570,8 @@ private slots:
         publishGame(sessionOf(longFigures.toUtf8().constData(), 10));
         QCOMPARE(movedPlaces(before, panelControls(page)).join(QStringLiteral("; ")), QString());
         QCOMPARE(heights(), oneLine);
+        // The bracket row's hint is one line as well, drawn smaller short of room.
+        if (QWidget* hint = shownWidget(page, QStringLiteral("bracket-row-hint"))) QCOMPARE(hint->height(), hint->sizeHint().height());
     }
 
     // The chart frame has 12 px round its box and the order panel none: 24 px from the box to the

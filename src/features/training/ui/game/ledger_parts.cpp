@@ -399,7 +399,6 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     if (!view.takeProfit && !view.stopLoss) {
         auto* hint = new TrFitLabel(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
-        hint->setReadableFloor(st.f11);
         row->addWidget(hint, 1);
         if (suggest) {
             auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
