@@ -53,37 +53,12 @@ TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role,
 
 QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
 
-void TrFitLabel::setReadableFloor(const QFont& floor) {
-    _floor = floor;
-    QSizePolicy policy = sizePolicy();
-    policy.setVerticalPolicy(QSizePolicy::Preferred);  // room for the wrapped lines
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    updateGeometry();
-}
-
-bool TrFitLabel::wrapsAt(int width) const {
-    return _floor && QFontMetricsF(*_floor).horizontalAdvance(text()) > width;
-}
-
-int TrFitLabel::heightForWidth(int width) const {
-    if (!wrapsAt(width)) return VlTextLabel::heightForWidth(width);  // one line, shrunk to fit
-    return QFontMetrics(*_floor).boundingRect(QRect(0, 0, qMax(1, width), QWIDGETSIZE_MAX), Qt::TextWordWrap, text()).height();
-}
-
 QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void TrFitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(VlTheme::of(this).palette().*colorRole());
-    if (wrapsAt(width())) {
-        p.setFont(*_floor);
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
-        return;
-    }
-    const QFont fitted = fittedFont(width());
-    const auto size = [](const QFont& f) { return f.pixelSize() > 0 ? qreal(f.pixelSize()) : f.pointSizeF(); };
-    p.setFont(_floor && size(fitted) < size(*_floor) ? *_floor : fitted);
+    p.setFont(fittedFont(width()));
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 

@@ -31,26 +31,20 @@ QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0
 QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
 
 // One line of text that, short of room, is drawn smaller (anchored at the left) instead of cut.
-// With a readable floor it is never drawn smaller than that: below it, it wraps in the floor's font.
 class TrFitLabel : public VlTextLabel {
     Q_OBJECT
 public:
     TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent = nullptr);
-    void setReadableFloor(const QFont& floor);
     // The font the line is drawn in at `width`: the given one, or smaller so the whole line fits.
     QFont fittedFont(int width) const;
-    // Whether the text wraps at `width` rather than going below the floor.
-    bool wrapsAt(int width) const;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return _floor.has_value(); }
-    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QFont _font;
-    std::optional<QFont> _floor;
 };
 
 // One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
