@@ -973,9 +973,10 @@ private slots:
         QVERIFY(page() && state().view->isFinished());
     }
 
-    // A stacked window: while trading, the ledger's result, position and the head of its first fold
-    // are in view without scrolling, also once a few trades put two-figure counts into the day strip.
-    // The bracket row ends the ledger, under the folds.
+    // A stacked window: while trading, with tier 1 pinned under the panel, the ledger's head and the
+    // head of its fills fold are in view without scrolling, and its result and position come into
+    // view by scrolling the panel alone, also once a few trades put two-figure counts into the day
+    // strip. The bracket row ends the ledger, under the folds.
     void theLedgerIsInViewStacked_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("mode");
@@ -1013,11 +1014,22 @@ private slots:
         QWidget* viewport = scroll->viewport();
         QWidget* bracket = find(QStringLiteral("bracket-row"));
         QVERIFY(bracket && bracket->isVisible());
-        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("fold-fills-head")}) {
+        const auto inView = [&](const QString& key) {
             QWidget* w = find(key);
             QVERIFY2(w, qPrintable(key));
             const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
             QVERIFY2(viewport->rect().contains(at), qPrintable(key + QStringLiteral(" at %1,%2 %3x%4 in %5").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(viewport->height())));
+        };
+        inView(QStringLiteral("tier-head-3"));
+        inView(QStringLiteral("fold-fills-head"));
+        QWidget* buy = find(QStringLiteral("order-buy"));
+        QVERIFY(buy && !scroll->isAncestorOf(buy));
+        const QPoint buyAt = buy->mapTo(window(), QPoint());
+        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid")}) {
+            scroll->ensureWidgetVisible(find(key), 0, 0);
+            turn();
+            inView(key);
+            QCOMPARE(buy->mapTo(window(), QPoint()), buyAt);
         }
     }
 
