@@ -163,6 +163,15 @@ private:
         await(repo->step(id, 6));
         await(repo->finish(id));
         page(QStringLiteral("game-finished"), QStringLiteral("/training?session=") + id, QStringLiteral("btn-finished-replay"));
+        if (shown(QStringLiteral("reveal-replay"))) {
+            QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/replay"), 500));
+            clickNow(QStringLiteral("reveal-replay"));
+            QVERIFY(settle([&] { return VlSnackbarHost::of(window())->isShowing(); }));
+            closeSheets();
+            turn();
+            shoot(QStringLiteral("game-reveal-replay-failed"));
+            VlSnackbarHost::of(window())->clear();
+        }
         closeSheets();
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/replay"), 500));
         clickNow(QStringLiteral("btn-finished-replay"));

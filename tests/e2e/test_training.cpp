@@ -749,10 +749,10 @@ private slots:
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<bool>("pinned");
         QTest::newRow("1101 wide") << 1101 << 600 << true << true;
-        QTest::newRow("1100 wide: stacked, tier 1 beside the ledger") << 1100 << 600 << false << false;
+        QTest::newRow("1100 wide: stacked") << 1100 << 600 << false << true;
         QTest::newRow("500 high") << 1360 << 500 << true << true;
         QTest::newRow("499 high") << 1360 << 499 << true << false;
-        QTest::newRow("stacked, 500 high: tier 1 beside the ledger") << 1000 << 500 << false << false;
+        QTest::newRow("stacked, 500 high") << 1000 << 500 << false << true;
         QTest::newRow("stacked, 499 high") << 1000 << 499 << false << false;
     }
     void layoutByWindowSize() {
@@ -1001,9 +1001,10 @@ private slots:
         QVERIFY(page() && state().view->isFinished());
     }
 
-    // A stacked window: while trading, the ledger's result, position and the head of its first fold
-    // are in view without scrolling, also once a few trades put two-figure counts into the day strip.
-    // The bracket row ends the ledger, under the folds.
+    // A stacked window: while trading, with tier 1 pinned under the panel, the ledger's head and the
+    // head of its fills fold are in view without scrolling, and its result and position come into
+    // view by scrolling the panel alone, also once a few trades put two-figure counts into the day
+    // strip. The bracket row ends the ledger, under the folds.
     void theLedgerIsInViewStacked_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("mode");
@@ -1041,11 +1042,22 @@ private slots:
         QWidget* viewport = scroll->viewport();
         QWidget* bracket = find(QStringLiteral("bracket-row"));
         QVERIFY(bracket && bracket->isVisible());
-        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid"), QStringLiteral("fold-fills-head")}) {
+        const auto inView = [&](const QString& key) {
             QWidget* w = find(key);
             QVERIFY2(w, qPrintable(key));
             const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
             QVERIFY2(viewport->rect().contains(at), qPrintable(key + QStringLiteral(" at %1,%2 %3x%4 in %5").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).arg(viewport->height())));
+        };
+        inView(QStringLiteral("tier-head-3"));
+        inView(QStringLiteral("fold-fills-head"));
+        QWidget* buy = find(QStringLiteral("order-buy"));
+        QVERIFY(buy && !scroll->isAncestorOf(buy));
+        const QPoint buyAt = buy->mapTo(window(), QPoint());
+        for (const QString& key : {QStringLiteral("pnl-value"), QStringLiteral("stat-grid")}) {
+            scroll->ensureWidgetVisible(find(key), 0, 0);
+            turn();
+            inView(key);
+            QCOMPARE(buy->mapTo(window(), QPoint()), buyAt);
         }
     }
 

@@ -165,6 +165,23 @@ class TrainingPageTest : public QObject, protected TrainingPageFixture {
         settleAfterRebuilds();
     }
 
+    // The page at `size` showing the game of `json`, to a trainee who has seen how to play.
+    TrainingPage* openGame(QSize size, const char* json, int bars) {
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        publishGame(sessionOf(json, bars));
+        return page;
+    }
+
+    // Opens a fold of the ledger by a click on its head.
+    void openFold(QWidget* page, const QString& key) {
+        QWidget* head = shownWidget(page, key);
+        QVERIFY2(head, qPrintable(key));
+        QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
+        settleAfterRebuilds();
+    }
+
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
@@ -1055,24 +1072,49 @@ private slots:
     }
 
     // An action going out only switches the actions off (the panel is built once per step, from the
-    // answer); the answer, or a failure, gives them back as the game allows.
+    // answer): the order and advance buttons, not the minute entry or the speed chips, and the
+    // autoplay button only while it does not play (it pauses). The answer, or a failure, gives them
+    // back as the game allows.
     void goingBusySwitchesTheActionsOffWithoutRebuilding_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("pinned tier") << QSize(1360, 860);
-        QTest::newRow("tier 1 inside the panel") << QSize(1360, 480);
+        QTest::addColumn<bool>("playing");
+        for (const QSize size : {QSize(1360, 860), QSize(1360, 480), QSize(1000, 860), QSize(700, 860), QSize(520, 860)})
+            for (const bool playing : {false, true})
+                QTest::addRow("%dx%d, %s", size.width(), size.height(), playing ? "playing" : "stopped") << size << playing;
     }
     void goingBusySwitchesTheActionsOffWithoutRebuilding() {
         QFETCH(QSize, size);
+        QFETCH(bool, playing);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        const SessionView view = sessionOf();
+        const SessionView view = sessionOf(R"({"cursor":3,"played_bars":3,"qty":300,"avg_cost":10.0,"sellable":300,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})");
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
+        _host->playingNow = playing;
         _host->publishView(view);
-        settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleAfterRebuilds();
+        if (QWidget* head = shownWidget(page, QStringLiteral("fold-playback-head"))) {
+            QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
+            settleAfterRebuilds();
+        }
         QPointer<QAbstractButton> buy = findByKey<QAbstractButton>(page, QStringLiteral("order-buy"));
         QVERIFY(buy && buy->isEnabled());
+        const QSet<QWidget*> widgets = widgetsBesideTheReadouts(page);
         _host->publishView(view, true);
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(widgetsBesideTheReadouts(page) == widgets);
+        QStringList wrong;
+        const auto expect = [&](const char* key, bool enabled) {
+            QWidget* w = shownWidget(page, QLatin1String(key));
+            if (!w) wrong << QLatin1String(key) + QStringLiteral(" missing");
+            else if (w->isEnabled() != enabled) wrong << QLatin1String(key) + (enabled ? QStringLiteral(" off") : QStringLiteral(" on"));
+        };
+        for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game"})
+            expect(key, false);
+        for (const char* key : {"btn-intraday", "speed-x025", "speed-x1"}) expect(key, true);
+        expect("btn-autoplay", playing);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
         QVERIFY(buy);
         QVERIFY(!buy->isEnabled());
         SessionUiState failed;
@@ -1611,33 +1653,304 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
     }
 
-    // The page's notices never lie over a control, at every width: not over the order panel, the
-    // pinned tier or a finished game's buttons, nor over the indicator bar and its gear.
+    // Tier 1 stands under the scrolled panel at every width that leaves the game 500 px: the note
+    // pinned in a review above its buttons, the advance row with the minute entry and the line
+    // under it, or a finished game's exits. It ends at the game's foot, whole in the window, and no
+    // scrolling moves it: every control of the scrolled panel comes into view without moving one.
+    void tierOneIsPinnedUnderThePanel_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<QStringList>("tierOne");
+        const QStringList actions{"focus-line", "order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-new-game",
+                                  "btn-intraday"};
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)}) {
+            QTest::addRow("fresh, %d wide", size.width()) << size << QStringLiteral(R"({"cursor":0,"played_bars":0})") << actions;
+            QTest::addRow("holding, %d wide", size.width())
+                << size
+                << QStringLiteral(R"({"cursor":5,"played_bars":5,"qty":300,"avg_cost":10.0,"sellable":300,"liquidation_price":8.0,
+                    "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0},{"bar_index":2,"side":"buy","qty":100,"price":10.2}]})")
+                << actions + QStringList{"btn-settle-early", "order-acthint"};
+            QTest::addRow("finished, %d wide", size.width())
+                << size << QStringLiteral(R"({"status":"finished","cursor":60,"played_bars":60})")
+                << QStringList{"btn-finished-review", "btn-finished-replay", "btn-finished-new"};
+        }
+    }
+    void tierOneIsPinnedUnderThePanel() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        QFETCH(QStringList, tierOne);
+        _transport->on("GET", "/api/train/focus",
+                       FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"session_id":"s0","note":"别在放量长上影之后追"})"))));
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf(game.toUtf8().constData(), 30);
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
+        publishGame(view);
+        settleAfterRebuilds();
+        auto* scroll = qobject_cast<QScrollArea*>(shownWidget(page, QStringLiteral("order-scroll")));
+        QVERIFY(scroll);
+        QStringList wrong;
+        const auto places = [&] {
+            QMap<QString, QRect> at;
+            for (const QString& key : tierOne)
+                if (QWidget* w = shownWidget(page, key)) at.insert(key, QRect(w->mapTo(_window.get(), QPoint()), w->size()));
+            return at;
+        };
+        const QMap<QString, QRect> before = places();
+        for (const QString& key : tierOne) {
+            QWidget* w = shownWidget(page, key);
+            if (!w) wrong << key + QStringLiteral(" missing");
+            else if (scroll->isAncestorOf(w)) wrong << key + QStringLiteral(" scrolls");
+            else if (!_window->rect().contains(before.value(key))) wrong << key + QStringLiteral(" outside the window");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+        QWidget* head = shownWidget(page, QStringLiteral("tier-head-1"));
+        QVERIFY(head && !scroll->isAncestorOf(head));
+        QWidget* body = shownWidget(page, QStringLiteral("game-body"));
+        QCOMPARE(head->parentWidget()->mapTo(body, QPoint()).y() + head->parentWidget()->height(), body->height());
+        if (before.contains(QStringLiteral("focus-line")))
+            QVERIFY(before.value(QStringLiteral("focus-line")).bottom() < before.value(QStringLiteral("order-buy")).top());
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+            if (!(qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)) || !w->isVisible() || w->objectName().isEmpty())
+                continue;
+            scroll->ensureWidgetVisible(w, 0, 0);
+            settle();
+            const QRect in(w->mapTo(scroll->viewport(), QPoint()), w->size());
+            if (!scroll->viewport()->rect().contains(in)) wrong << w->objectName() + QStringLiteral(" out of reach");
+            if (places() != before) wrong << w->objectName() + QStringLiteral(" brought into view moved tier 1");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+    }
+
+    // Beside the ledger, with nothing under it, tier 2 keeps no empty band for the closing reasons
+    // a position brings: it ends under its last chip with the row's 8 px and the box's padding.
+    void tierTwoEndsWithItsChips_data() {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1000, 860), QSize(700, 860)})
+            QTest::addRow("%d wide", size.width()) << size;
+    }
+    void tierTwoEndsWithItsChips() {
+        QFETCH(QSize, size);
+        _transport->on("GET", "/api/train/reasons", FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": [
+            {"id": "o1", "label": "突破前高", "side": "open"}, {"id": "o2", "label": "回踩均线", "side": "open"},
+            {"id": "c1", "label": "到达目标", "side": "close"}, {"id": "c2", "label": "跌破支撑", "side": "close"},
+            {"id": "c3", "label": "时间止损", "side": "close"}, {"id": "c4", "label": "冲高回落", "side": "close"},
+            {"id": "c5", "label": "放量滞涨", "side": "close"}, {"id": "c6", "label": "均线拐头", "side": "close"}]})"))));
+        TrainingPage* page = openGame(size, R"({"cursor":0,"played_bars":0})", 30);
+        QWidget* chip = shownWidget(page, QStringLiteral("reason-o1"));
+        QVERIFY(chip);
+        QWidget* tier = nullptr;
+        for (QWidget* up = chip->parentWidget(); up && !tier; up = up->parentWidget())
+            if (up->objectName() == QStringLiteral("order-tier-2")) tier = up;
+        QVERIFY(tier);
+        int lowest = 0;
+        for (QWidget* w : tier->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)))
+                lowest = std::max(lowest, w->mapTo(tier, QPoint()).y() + w->height());
+        // 8 px under the row, 12 px of padding and the border: nothing more.
+        QVERIFY2(tier->height() - lowest <= 8 + 12 + 1, qPrintable(QString::number(tier->height() - lowest)));
+    }
+
+    // A figure that grows moves no control: every ledger line keeps one line, drawn smaller short of
+    // room, for long figures (six-digit results, five-digit prices) at every width.
+    void aLongFigureMovesNoControl_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("shortFigures");
+        QTest::addColumn<QString>("longFigures");
+        const QString futures = QStringLiteral(R"({"allow_short":true,"max_leverage":5,"unit":"手","lot_size":1,"cursor":8,"played_bars":8,
+            "qty":-%1,"avg_cost":%2,"last_close":%3,"sellable":0,"margin_used":%4,"liquidation_price":%5,"equity":%6,
+            "hold_return_pct":%7,"seeded_entry":{"bar_index":0,"price":%2,"qty":%1},
+            "fills":[{"bar_index":1,"side":"short","qty":%1,"price":%2}]})");
+        const QString stock = QStringLiteral(R"({"cursor":8,"played_bars":8,"qty":%1,"avg_cost":%2,"last_close":%3,"sellable":%1,
+            "equity":%4,"hold_return_pct":%5,"seeded_entry":{"bar_index":0,"price":%2,"qty":%1},
+            "fills":[{"bar_index":1,"side":"buy","qty":%1,"price":%2}]})");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)}) {
+            QTest::addRow("futures short, %d wide", size.width())
+                << size << futures.arg(3).arg(4223.0).arg(4220.0).arg(2534).arg(4600).arg(100009).arg(0.1)
+                << futures.arg(30).arg(42230.55).arg(41700.25).arg(253383).arg(46000.5).arg(1015908).arg(-123.45);
+            QTest::addRow("stock, %d wide", size.width())
+                << size << stock.arg(100).arg(10.0).arg(10.5).arg(100050).arg(0.5)
+                << stock.arg(100000).arg(12345.67).arg(13456.78).arg(111210100).arg(1234.56);
+        }
+    }
+    void aLongFigureMovesNoControl() {
+        QFETCH(QSize, size);
+        QFETCH(QString, shortFigures);
+        QFETCH(QString, longFigures);
+        TrainingPage* page = openGame(size, shortFigures.toUtf8().constData(), 10);
+        openFold(page, QStringLiteral("fold-fills-head"));
+        openFold(page, QStringLiteral("fold-playback-head"));
+        const QStringList lines{"pnl-value", "pnl-pct", "pnl-unrealized", "hold-compare", "seeded-note", "liquidation-bar", "fill-list"};
+        const auto heights = [&] {
+            QStringList at;
+            for (const QString& key : lines)
+                if (QWidget* line = shownWidget(page, key)) at << key + QLatin1Char(' ') + QString::number(line->height());
+            return at;
+        };
+        const QMap<QString, QRect> before = panelControls(page);
+        const QStringList oneLine = heights();
+        QVERIFY(before.contains(QStringLiteral("bracket-row")));
+        QVERIFY(oneLine.size() >= 5);
+        publishGame(sessionOf(longFigures.toUtf8().constData(), 10));
+        QCOMPARE(movedPlaces(before, panelControls(page)).join(QStringLiteral("; ")), QString());
+        QCOMPARE(heights(), oneLine);
+        // The bracket row's hint is one line as well, drawn smaller short of room.
+        if (QWidget* hint = shownWidget(page, QStringLiteral("bracket-row-hint"))) QCOMPARE(hint->height(), hint->sizeHint().height());
+    }
+
+    // The chart frame has 12 px round its box and the order panel none: 24 px from the box to the
+    // panel beside or below it; stacked, the frame with its inset takes 0.45 of the game's height.
+    void theChartFrameIsInsetAndThePanelIsNot_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("1360 wide") << QSize(1360, 860) << true;
+        QTest::newRow("1000 wide") << QSize(1000, 860) << false;
+        QTest::newRow("700 wide") << QSize(700, 860) << false;
+    }
+    void theChartFrameIsInsetAndThePanelIsNot() {
+        QFETCH(QSize, size);
+        QFETCH(bool, wide);
+        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
+        QWidget* body = shownWidget(page, QStringLiteral("game-body"));
+        QWidget* box = shownWidget(page, QStringLiteral("chart-frame"));
+        QWidget* scroll = shownWidget(page, QStringLiteral("order-scroll"));
+        QVERIFY(body && box && scroll);
+        const QRect b(box->mapTo(body, QPoint()), box->size());
+        const QRect s(scroll->mapTo(body, QPoint()), scroll->size());
+        QCOMPARE(b.topLeft(), QPoint(12, 12));
+        QCOMPARE(s.right(), body->width() - 1);
+        if (wide) {
+            QCOMPARE(s.top(), 0);
+            QCOMPARE(s.left() - b.right() - 1, 24);
+        } else {
+            QCOMPARE(s.left(), 0);
+            QCOMPARE(s.top() - b.bottom() - 1, 24);
+            QCOMPARE(b.height() + 24, std::clamp(int(0.45 * body->height()), 240, 420));
+        }
+    }
+
+    // Tier 2 has no space of its own between its rows: the reason row brings 8 px under it when it
+    // shows chips, and none when there are no reasons.
+    void theReasonRowBringsItsOwnSpace_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("reasons");
+        for (const QSize size : {QSize(1360, 860), QSize(700, 860)}) {
+            QTest::addRow("reasons, %d wide", size.width()) << size << true;
+            QTest::addRow("no reasons, %d wide", size.width()) << size << false;
+        }
+    }
+    void theReasonRowBringsItsOwnSpace() {
+        QFETCH(QSize, size);
+        QFETCH(bool, reasons);
+        _transport->on("GET", "/api/train/reasons",
+                       reasons ? FakeAnswer::data(parseJson(QByteArrayLiteral(
+                                     R"({"items": [{"id": "o1", "label": "突破前高", "side": "open"}]})")))
+                               : FakeAnswer::data(parseJson(QByteArrayLiteral(R"({"items": []})"))));
+        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
+        QWidget* row = shownWidget(page, QStringLiteral("reason-row"));
+        QWidget* slider = shownWidget(page, QStringLiteral("order-pct-slider"));
+        QVERIFY(row && slider);
+        // The slider's column ends at the slider: the row follows it at once.
+        QCOMPARE(row->mapTo(page, QPoint()).y(), slider->mapTo(page, QPoint()).y() + slider->height());
+        if (!reasons) {
+            QCOMPARE(row->height(), 0);
+            return;
+        }
+        QWidget* chip = shownWidget(page, QStringLiteral("reason-o1"));
+        QCOMPARE(row->height() - (chip->mapTo(row, QPoint()).y() + chip->height()), 8);
+    }
+
+    // The speed chips stand beside the autoplay button, 8 px from it, where all five fit there, and
+    // otherwise 4 px below it.
+    void theSpeedChipsStandBesideOrBelowTheButton_data() {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)})
+            QTest::addRow("%d wide", size.width()) << size;
+    }
+    void theSpeedChipsStandBesideOrBelowTheButton() {
+        QFETCH(QSize, size);
+        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
+        openFold(page, QStringLiteral("fold-playback-head"));
+        QWidget* button = shownWidget(page, QStringLiteral("btn-autoplay"));
+        QWidget* chips = shownWidget(page, QStringLiteral("speed-chips"));
+        QVERIFY(button && chips);
+        const QRect b(button->mapTo(page, QPoint()), button->size());
+        const QRect c(chips->mapTo(page, QPoint()), chips->size());
+        if (c.top() > b.bottom()) {
+            QCOMPARE(c.top() - b.bottom() - 1, 4);
+            QCOMPARE(c.left(), b.left());
+        } else {
+            QCOMPARE(c.left() - b.right() - 1, 8);
+        }
+    }
+
+    // The page's notices never lie over a control, of every kind, in every state of the game and at
+    // every width: not over the order panel, the pinned tier or a finished game's buttons, nor over
+    // the indicator bar and its gear; a replay that failed in the reveal neither, once the reveal
+    // is closed.
     void aNoticeCoversNoControl_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("notice");
-        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)})
-            for (const char* notice : {"failed replay", "refused order", "failed step", "signed out"})
-                QTest::addRow("%s, %d wide", notice, size.width()) << size << QString::fromLatin1(notice);
+        QTest::addColumn<QString>("game");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)}) {
+            for (const char* game : {"fresh", "running", "busy"})
+                for (const char* notice : {"refused order", "failed step", "signed out", "lost answer"})
+                    QTest::addRow("%s, %s, %d wide", notice, game, size.width())
+                        << size << QString::fromLatin1(notice) << QString::fromLatin1(game);
+            for (const char* notice : {"failed replay", "failed replay in the reveal", "signed out", "lost answer"})
+                QTest::addRow("%s, finished, %d wide", notice, size.width())
+                    << size << QString::fromLatin1(notice) << QStringLiteral("finished");
+        }
     }
     void aNoticeCoversNoControl() {
         QFETCH(QSize, size);
         QFETCH(QString, notice);
+        QFETCH(QString, game);
+        const bool inReveal = notice == QStringLiteral("failed replay in the reveal");
+        _container->overrideWithValue(reviewGameStarterProvider,
+                                      std::make_shared<const ReviewGameStarter>(ReviewGameStarter{
+                                          [](QString) -> QCoro::Task<QString> {
+                                              throw std::runtime_error("replay refused");
+                                              co_return QString();
+                                          },
+                                          [](QString) -> QCoro::Task<QString> { co_return QString(); }}));
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        const bool finished = notice == QStringLiteral("failed replay");
-        const SessionView view = sessionOf(finished ? R"({"status":"finished","cursor":60,"played_bars":60})"
-                                                    : R"({"qty":300,"avg_cost":10.0,"sellable":300,
-            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})",
-                                           20);
-        publishGame(view);
-        SessionUiState state;
-        state.view = view;
-        if (notice == QStringLiteral("refused order")) state.ruleHint = QStringLiteral("T+1：今天买的明天才能卖");
-        else state.error = QStringLiteral("网络不太稳，没走成");
-        state.errorCanRetry = notice == QStringLiteral("failed step");
-        state.errorNeedsLogin = notice == QStringLiteral("signed out");
-        _host->publish(state);
+        const char* json = game == QStringLiteral("fresh") ? R"({"cursor":0,"played_bars":0})"
+                           : game == QStringLiteral("finished")
+                               ? (inReveal ? R"({"status":"finished","cursor":60,"played_bars":60,"ts_code":"600000.SH","display_name":"浦发银行"})"
+                                           : R"({"status":"finished","cursor":60,"played_bars":60})")
+                               : R"({"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
+        const SessionView view = sessionOf(json, 20);
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
+        _host->publishView(view);
         settleAfterRebuilds();
+        if (inReveal) {
+            auto* replay = findByKey<QAbstractButton>(_window.get(), QStringLiteral("reveal-replay"));
+            QVERIFY(replay);
+            QTest::mouseClick(replay, Qt::LeftButton, {}, replay->rect().center());
+            settleAfterRebuilds();
+            for (VlSheetRoute* route : _window->findChildren<VlSheetRoute*>()) route->dismiss();
+            _clock->advance(1000);
+            settleAfterRebuilds();
+            QVERIFY(_window->findChildren<VlSheetRoute*>().isEmpty());
+        } else {
+            SessionUiState state;
+            state.view = view;
+            if (notice == QStringLiteral("refused order")) state.ruleHint = QStringLiteral("T+1：今天买的明天才能卖");
+            else state.error = QStringLiteral("网络不太稳，没走成");
+            state.errorCanRetry = notice == QStringLiteral("failed step");
+            state.errorNeedsLogin = notice == QStringLiteral("signed out");
+            if (notice == QStringLiteral("lost answer")) state.outcomeAway = QStringLiteral("服务端已经记下了这一步");
+            _host->publish(state);
+            settleAfterRebuilds();
+            if (game == QStringLiteral("busy")) {
+                _host->publishView(view, true);
+                settleAfterRebuilds();
+            }
+        }
         VlSnackbarHost* host = VlSnackbarHost::of(page);
         QWidget* bar = host->currentBar();
         QVERIFY(bar && bar->isVisible());
@@ -1748,10 +2061,10 @@ private slots:
         QTest::addColumn<bool>("sideBySide");
         QTest::addColumn<bool>("pinned");
         QTest::newRow("1101 wide: side column") << QSize(1101, 860) << true << true;
-        QTest::newRow("1100 wide: stacked, tier 1 under tier 2, beside the ledger") << QSize(1100, 860) << false << false;
-        QTest::newRow("1000 wide: tier 1 under tier 2, beside the ledger") << QSize(1000, 860) << false << false;
+        QTest::newRow("1100 wide: stacked, pinned tier") << QSize(1100, 860) << false << true;
+        QTest::newRow("1000 wide: pinned tier") << QSize(1000, 860) << false << true;
         QTest::newRow("short window: no pinned tier") << QSize(900, 540) << false << false;
-        QTest::newRow("700 wide: tier 1 under tier 2, beside the ledger") << QSize(700, 860) << false << false;
+        QTest::newRow("700 wide: pinned tier") << QSize(700, 860) << false << true;
         QTest::newRow("520 wide: one column, pinned tier") << QSize(520, 860) << false << true;
     }
     void layoutByWindowSize() {

@@ -364,7 +364,7 @@ private slots:
                 QFontMetrics(vlFont(12, 600)).horizontalAdvance(QStringLiteral("突破")) + 16);
 
         QWidget window;
-        const ReasonRow* waiting = new ReasonRow({}, ReasonPick{}, {}, false, true, true, padding > 4, {}, &window);
+        const ReasonRow* waiting = new ReasonRow({}, ReasonPick{}, {}, false, true, true, padding > 4, true, {}, &window);
         QCOMPARE(waiting->sizeHint().height(), height + 8);
     }
 };

@@ -103,7 +103,7 @@ void VlSnackbarHost::hideCurrent() {
     for (const QPointer<QWidget>& control : std::as_const(_clearOf))
         if (control) control->removeEventFilter(this);
     _clearOf.clear();
-    if (_over) _over->removeEventFilter(this);
+    if (_over && _over != _quiet) _over->removeEventFilter(this);
     _over = nullptr;
     showNext();
 }
@@ -123,6 +123,26 @@ void VlSnackbarHost::setArea(QWidget* area) {
     _area = area;
     if (_area) _area->installEventFilter(this);
     place();
+}
+
+void VlSnackbarHost::setQuietPart(QWidget* part) {
+    if (_quiet == part) return;
+    if (_quiet && _quiet != _over) _quiet->removeEventFilter(this);
+    _quiet = part;
+    if (_quiet) _quiet->installEventFilter(this);
+    place();
+}
+
+QWidget* VlSnackbarHost::partUnderBar() const {
+    QWidget* window = parentWidget();
+    const auto inWindow = [window](const QWidget* part) { return part && part->isVisible() && window->isAncestorOf(part); };
+    if (inWindow(_over)) return _over;
+    if (inWindow(_quiet)) {
+        // A sheet over the part holds controls of its own: the bar stands where the sheet expects it.
+        QWidget* top = window->childAt(_quiet->mapTo(window, _quiet->rect().center()));
+        if (top == _quiet || _quiet->isAncestorOf(top) || top == this || isAncestorOf(top)) return _quiet;
+    }
+    return _area;
 }
 
 void VlSnackbarHost::showNext() {
@@ -151,7 +171,7 @@ void VlSnackbarHost::place() {
     QWidget* window = parentWidget();
     if (!window || !_current) return;
     const VlSnackbarStyle& st = vlStyle<VlSnackbarStyle>();
-    QWidget* part = _over && _over->isVisible() && window->isAncestorOf(_over) ? _over.data() : _area.data();
+    QWidget* part = partUnderBar();
     const QRect over = part && part->isVisible() ? QRect(part->mapTo(window, QPoint(0, 0)), part->size()) : window->rect();
     const int width = qMin(st.maxWidth, over.width() - 2 * st.margin);
     const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width)
@@ -189,8 +209,13 @@ bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
     const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
     const bool kept = std::any_of(_clearOf.begin(), _clearOf.end(),
                                   [watched](const QPointer<QWidget>& c) { return c == watched; });
-    const bool part = (_area && watched == _area) || (_over && watched == _over);
+    const bool part = (_area && watched == _area) || (_over && watched == _over) || (_quiet && watched == _quiet);
     if ((watched == parentWidget() || part || kept) && moved) place();
+    // A sheet that opens or closes over the window covers the quiet part or gives it back; it is
+    // shown or gone only after this event.
+    const bool sheet = event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved;
+    if (watched == parentWidget() && sheet && _current)
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -41,6 +41,10 @@ public:
     // Centres the bars over `area` (a part of the window, such as the page beside the navigation)
     // rather than over the whole window.
     void setArea(QWidget* area);
+    // A part of the window that holds no control, such as a chart's plot: while it is in view (no
+    // sheet lies over it), bars without their own `over` stand at its foot, clear of the page's
+    // controls. The page that shows it sets it; it lapses when the part goes.
+    void setQuietPart(QWidget* part);
 
     bool isShowing() const { return _current != nullptr; }
     QString currentMessage() const;
@@ -56,6 +60,8 @@ private:
     void place();
     // The bar's place at the foot of `over`, raised above the controls it must leave uncovered.
     QRect placeClear(QRect bar, const QRect& over) const;
+    // The part of the window the current bar stands over.
+    QWidget* partUnderBar() const;
 
     QList<VlSnackBar> _queue;
     QPointer<QWidget> _current;
@@ -64,6 +70,7 @@ private:
     QString _currentKey;
     QList<QPointer<QWidget>> _clearOf;
     QPointer<QWidget> _over;
+    QPointer<QWidget> _quiet;
     TaskSlot _timer;
 };
 

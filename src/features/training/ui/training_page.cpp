@@ -595,6 +595,9 @@ GameBody* TrainingPage::gameBody() {
     auto* body = new GameBody(*_host, *_commands, hooks);
     setContent(View::game, body);
     _game = body;
+    // Every notice shown while the game is in view, the reveal's and a left game's too, stands
+    // clear of its controls.
+    VlSnackbarHost::of(this)->setQuietPart(body->chartArea());
     _shortcuts = new TrainingShortcuts(body, *_commands,
                                        {[this] { return &_host->chart(); }, [this](int row) { openIntraday(row); },
                                         [this] {

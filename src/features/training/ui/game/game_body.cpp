@@ -189,7 +189,13 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     // A panel laid out anew for another window shape opens at its top, its tier heads in view.
     connect(_panel, &OrderPanel::rearranged, this, [this] { _scroll->verticalScrollBar()->setValue(0); });
     // Built anew by itself too (the order size, the pick, the reasons): it takes its height then.
-    connect(_panel, &OrderPanel::rebuilt, this, [this] { fitPanel(); });
+    connect(_panel, &OrderPanel::rebuilt, this, [this] {
+        if (QWidget* foot = _panel->footTier(); foot && foot->parentWidget() != _side) {
+            _pinnedSlot->addWidget(foot);
+            foot->show();
+        }
+        fitPanel();
+    });
 
     _side = new QWidget;
     auto* sideColumn = new QVBoxLayout(_side);
@@ -203,14 +209,15 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     // room from the chart, never from the order panel beside or below it.
     _chartColumn = new QWidget;
     _chartColumnLayout = new QVBoxLayout(_chartColumn);
-    _chartColumnLayout->setContentsMargins(0, 0, 0, 0);
+    // The chart frame's inset: the order panel beside or below it stands at the body's edges.
+    _chartColumnLayout->setContentsMargins(st.gapMedium, st.gapMedium, st.gapMedium, st.gapMedium);
     _chartColumnLayout->setSpacing(st.gapSmall);
     _chartColumnLayout->addWidget(_frame, 1);
 
     _main = new QWidget;
     _main->setObjectName(QStringLiteral("game-main"));
     _mainLayout = new QBoxLayout(QBoxLayout::LeftToRight, _main);
-    _mainLayout->setContentsMargins(st.gapMedium, st.gapMedium, st.gapMedium, st.gapMedium);
+    _mainLayout->setContentsMargins(0, 0, 0, 0);
     _mainLayout->setSpacing(st.gapMedium);
     _mainLayout->addWidget(_chartColumn, 1);
     _mainLayout->addWidget(_side);
@@ -268,7 +275,7 @@ void GameBody::refresh() {
 void GameBody::showBusy() {
     _inputs.busy = true;
     _panel->showBusy();
-    if (_pinned) _pinned->setEnabled(false);
+    if (_pinned && _view) _pinned->showBusy(GameMoment{&*_view, true});
     if (_busyDelay.pending() || _busyMark->isVisible()) return;
     _busyDelay.startAfter(trStyle().busyMarkAfterMs, [this] {
         if (!_inputs.busy) return;
@@ -419,11 +426,9 @@ bool GameBody::arrange() {
     const TrainingStyle& st = trStyle();
     const VlLayout layout = VlLayout::of(this);
     const int h = mainHeight();
-    // A stacked order panel in two columns keeps tier 1 under tier 2, beside the ledger: pinned
-    // below, it would leave the ledger no room.
-    const int panelWidth = width() - 2 * st.gapMedium - _scroll->verticalScrollBar()->sizeHint().width();
-    const bool twoColumns = !layout.wide && OrderPanel::fitsTwoColumns(panelWidth);
-    const bool pinned = h >= 500 && !twoColumns;
+    // Tier 1 stands under the scrolled panel at every width with the room for it: nothing that
+    // scrolls or grows above it can move its buttons, and no scrolling is needed to reach them.
+    const bool pinned = h >= 500;
     const bool changed = layout.wide != _wide || pinned != _pinnedRoom;
     _wide = layout.wide;
     _pinnedRoom = pinned;
@@ -449,7 +454,8 @@ bool GameBody::arrange() {
         const int lo = withSubs ? 330 : 240, hi = withSubs ? 520 : 420;
         // The banners and the strip above take their room from the chart, not from the order
         // panel: the panel's buttons stay where they are when the strip goes after the first step.
-        _frame->setFixedHeight(std::max(lo, std::clamp(int(k * h), lo, hi) - aboveChart()));
+        // That height is the chart frame's, its inset included.
+        _frame->setFixedHeight(std::max(lo, std::clamp(int(k * h), lo, hi) - aboveChart()) - 2 * st.gapMedium);
         // The order column may be squeezed below what its content asks for: otherwise chart and
         // pinned tier together set the least height of the window above the height at which the
         // pinned tier goes, and a stacked window could never become short enough to lose it.

@@ -154,6 +154,18 @@ QString fillFooter(int fills, bool showAll) {
     return QStringLiteral("上面还有 %1 笔 —— 点开看全部 %2 笔").arg(fills - 6).arg(fills);
 }
 
+namespace {
+
+// A line of the ledger: one line whatever its figures, drawn smaller short of room, so that a
+// figure that grows moves nothing below it.
+TrFitLabel* ledgerLine(const QFont& font, VlColorRole role, const QString& key = {}) {
+    auto* line = new TrFitLabel(QString(), font, role);
+    line->setObjectName(key);
+    return line;
+}
+
+}  // namespace
+
 QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
     const auto shapeOf = [](const GameMoment& now) {
@@ -164,8 +176,8 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
     const auto [holding, compared, seeded] = shapeOf(m);
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("本局盈亏"), st.f12, &VlPalette::muted));
-        VlTextLabel* value = trText(QString(), st.figureBig, &VlPalette::muted, QStringLiteral("pnl-value"));
-        VlTextLabel* pct = trText(QString(), st.figures12, &VlPalette::muted, QStringLiteral("pnl-pct"));
+        VlTextLabel* value = ledgerLine(st.figureBig, &VlPalette::muted, QStringLiteral("pnl-value"));
+        VlTextLabel* pct = ledgerLine(st.figures12, &VlPalette::muted, QStringLiteral("pnl-pct"));
         column->addWidget(value);
         column->addWidget(pct);
         fields.bind(m, [value, pct](const GameMoment& now) {
@@ -176,7 +188,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
             pct->setColorRole(trTrendRole(v.pnlPct()));
         });
         if (holding) {
-            VlTextLabel* unrealized = trText(QString(), st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized"));
+            VlTextLabel* unrealized = ledgerLine(st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized"));
             column->addWidget(unrealized);
             fields.bind(m, [unrealized](const GameMoment& now) {
                 const SessionView& v = *now.view;
@@ -189,13 +201,8 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         }
         // The comparison comes and goes with the figures: its line keeps its room, so that the card
         // changes its height only with the position, as the ledger's bracket row under it does.
-        VlTextLabel* text = trText(QString(), st.figures12, &VlPalette::muted);
-        VlTextLabel* verdict = trText(QString(), st.figures12Strong, &VlPalette::muted);
-        QWidget* line = trRow([&](QHBoxLayout* row) {
-            row->addWidget(text);
-            row->addWidget(verdict);
-            row->addStretch(1);
-        });
+        auto* line = new TrFitRuns({{QString(), st.figures12, &VlPalette::muted}, {QString(), st.figures12Strong, &VlPalette::muted}});
+        line->setAlignment(Qt::AlignLeft);
         line->setObjectName(QStringLiteral("hold-compare"));
         QSizePolicy kept = line->sizePolicy();
         kept.setRetainSizeWhenHidden(true);
@@ -203,14 +210,13 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         column->addWidget(line);
         if (!compared) line->hide();
         if (compared)
-            fields.bind(m, [text, verdict](const GameMoment& now) {
+            fields.bind(m, [line](const GameMoment& now) {
                 const std::optional<HoldCompare> c = holdCompare(*now.view);
-                text->setText(c->text);
-                verdict->setText(c->verdict);
-                verdict->setColorRole(c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted);
+                line->setRun(0, c->text, &VlPalette::muted);
+                line->setRun(1, c->verdict, c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted);
             });
         if (seeded) {
-            VlTextLabel* note = trText(QString(), st.figures12, &VlPalette::accent, QStringLiteral("seeded-note"));
+            VlTextLabel* note = ledgerLine(st.figures12, &VlPalette::accent, QStringLiteral("seeded-note"));
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 auto* box = new VlIconView(QStringLiteral("inventory_2"), st.iconSmall);
                 box->setObjectName(QStringLiteral("seeded-note-icon"));
@@ -247,7 +253,7 @@ QWidget* liquidationBar(const GameMoment& m, LiveFields& fields) {
     row->setContentsMargins(st.chipPadding);
     row->addWidget(trText(warn ? QStringLiteral("逼近强平") : QStringLiteral("强平价"), warn ? st.f12Strong : st.f12,
                           warn ? side : &VlPalette::muted));
-    VlTextLabel* price = trText(QString(), st.figures12Strong, warn ? side : &VlPalette::muted);
+    VlTextLabel* price = ledgerLine(st.figures12Strong, warn ? side : &VlPalette::muted);
     row->addWidget(price);
     row->addStretch(1);
     // Short of room the distance is drawn smaller, never cut.
@@ -331,8 +337,9 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
             row->addWidget(trText(QStringLiteral("#%1").arg(fill.barIndex + 1), st.figures12, &VlPalette::muted));
             row->addWidget(trText(fill.sideLabel(), st.f12Strong, role, QStringLiteral("fill-side-%1").arg(fill.barIndex)));
             row->addStretch(1);
-            row->addWidget(trText(QStringLiteral("%1 @ %2").arg(fill.qty).arg(digits.text(fill.price, 2)),
-                                  st.figures12, &VlPalette::text));
+            TrFitLabel* amount = ledgerLine(st.figures12, &VlPalette::text);
+            amount->setText(QStringLiteral("%1 @ %2").arg(fill.qty).arg(digits.text(fill.price, 2)));
+            row->addWidget(amount);
         }, st.gapSmall));
     }
     const QString footer = fillFooter(int(fills.size()), showAll);

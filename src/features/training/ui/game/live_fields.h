@@ -32,8 +32,14 @@ public:
     bool show(const GameMoment& moment) const {
         for (const auto& fits : _shapes)
             if (!fits(moment)) return false;
-        for (const Setter& setter : _setters) setter(moment);
+        apply(moment);
         return true;
+    }
+
+    // Runs every setter for the moment whatever its structure: for the game on screen going busy,
+    // whose controls switch off in place until the answer builds what it needs.
+    void apply(const GameMoment& moment) const {
+        for (const Setter& setter : _setters) setter(moment);
     }
 
     void clear() {

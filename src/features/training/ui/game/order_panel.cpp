@@ -273,8 +273,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
-        const auto direction = width() >= _oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-        if (_layout->direction() != direction) _layout->setDirection(direction);
+        const bool oneRow = width() >= _oneRow;
+        const auto direction = oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (_layout->direction() == direction) return;
+        _layout->setDirection(direction);
+        // 8 px beside the button, 4 px below it.
+        _layout->setSpacing(oneRow ? trStyle().gapSmall : trStyle().gapTiny);
     }
 
 private:
@@ -302,8 +306,6 @@ QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hook
             advance->addWidget(advanceNotes(hooks, m));
         }, st.gapTiny));
     }, st.gapSmall);
-    // Switched off while an action was out; the answer gives back what the game allows.
-    fields.bind(m, [content](const GameMoment&) { content->setEnabled(true); });
     return content;
 }
 
@@ -341,11 +343,9 @@ PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, con
     _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
 }
 
-bool PinnedTier::showMoment(const GameMoment& m) {
-    if (!_fields.show(m)) return false;
-    setEnabled(true);
-    return true;
-}
+bool PinnedTier::showMoment(const GameMoment& m) { return _fields.show(m); }
+
+void PinnedTier::showBusy(const GameMoment& m) { _fields.apply(m); }
 
 OrderPanel::OrderPanel(GameCommands& commands, OrderPanelHooks hooks, QWidget* parent)
     : QWidget(parent), _commands(commands), _hooks(std::move(hooks)) {
@@ -394,8 +394,10 @@ void OrderPanel::resizeEvent(QResizeEvent* event) {
 
 void OrderPanel::showBusy() {
     _busy = true;
-    if (_tierOneActions) _tierOneActions->setEnabled(false);
-    if (_reasonRow) _reasonRow->setChipsEnabled(false);
+    if (!_view) return;
+    // Each control takes what busy means for it: the order and advance buttons go off, the
+    // minute entry and the speed chips stay, the autoplay button stays only to pause.
+    _fields.apply(GameMoment{&*_view, true});
     if (_orderSlider) _orderSlider->setEnabled(false);
 }
 
@@ -414,9 +416,7 @@ void OrderPanel::rebuild() {
         if (finished)
             return new OrderTier(1, QStringLiteral("现在能做"), finishedActions(), false,
                                  reasonTierHint(appContainer().read(reasonPickProvider)));
-        QWidget* content = buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow);
-        _tierOneActions = content;
-        return new TierOne(content);
+        return new TierOne(buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow));
     };
     // Tier 1 of a running game stands first, in view, with nothing above it that comes or goes;
     // the note pinned in a review ends the column, where its coming moves nothing.
@@ -438,11 +438,17 @@ void OrderPanel::rebuild() {
             if (!finished && !_pinned) column->addWidget(tierOne());
             if (!finished) column->addWidget(tierTwo());
             column->addWidget(tierThree());
-            if (finished) column->addWidget(tierOne());
+            if (finished && !_pinned) column->addWidget(tierOne());
             if (note) column->addWidget(focusLine(*note));
         }
         column->addStretch(1);
     }, st.tierGap);
+    // A finished game's exits stand where its buttons stood, pinned under the panel.
+    if (_footTier) {
+        _footTier->hide();
+        _footTier->deleteLater();
+    }
+    _footTier = finished && _pinned ? tierOne() : nullptr;
     if (_content) {
         delete _column->replaceWidget(_content, next);  // the old content's layout item is ours to free
         _content->hide();
@@ -459,6 +465,10 @@ void OrderPanel::rebuild() {
     emit rebuilt();
 }
 
+// Whether a control stands below tier 2 in its column: the ledger does, unless it stands in a
+// column of its own beside it.
+bool OrderPanel::controlBelowTierTwo() const { return !_builtSideBySide; }
+
 QWidget* OrderPanel::tierTwo() {
     const GameMoment m{&*_view, _busy};
     const double fraction = appContainer().read(orderPctProvider);
@@ -473,14 +483,16 @@ QWidget* OrderPanel::tierTwo() {
     _orderSlider = orderSlider;
     auto* why = new ReasonRow(reasonsOrEmpty(reasons), appContainer().read(reasonPickProvider),
                               [](const TrainReason& reason) { appContainer().notifier(reasonPickProvider).toggle(reason); },
-                              _view->qty != 0, !m.blocked(), reasons.isLoading(), VlLayout::of(this).narrow,
+                              _view->qty != 0, !m.blocked(), reasons.isLoading(), VlLayout::of(this).narrow, controlBelowTierTwo(),
                               _reasonRow ? _reasonRow->looks() : QHash<QString, ReasonChipLook>());
     _reasonRow = why;
     _fields.bind(m, [why](const GameMoment& now) { why->setChipsEnabled(!now.blocked()); });
+    // The reasons, which grow by the closing ones with a position, end the tier: above the slider
+    // they would move it, or keep an empty band for that.
     QWidget* content = trColumn([&](QVBoxLayout* column) {
-        column->addWidget(_paramsFirst ? why : slider);
-        column->addWidget(_paramsFirst ? slider : why);
-    }, trStyle().gapSmall);
+        column->addWidget(slider);
+        column->addWidget(why);
+    });
     return new OrderTier(2, QStringLiteral("定参数"), content, false,
                          kHasHardwareKeyboard ? std::optional<QString>(QStringLiteral("按 1–4 直接设仓位")) : std::nullopt);
 }
@@ -544,14 +556,15 @@ QWidget* OrderPanel::tierThree() {
 QWidget* OrderPanel::finishedActions() {
     const TrainingStyle& st = trStyle();
     const SessionView& view = *_view;
-    const bool off = _finishedRunning || _busy;
+    const bool running = _finishedRunning;
+    const GameMoment m{&view, _busy};
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
         if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, vlErrorRole, QStringLiteral("finished-error")));
         _finishedButtons = trShareRow([&](VlWrap* row) {
             const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
                 auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);
-                button->setEnabled(!off);
+                _fields.bind(m, [button, running](const GameMoment& now) { button->setEnabled(!running && !now.busy); });
                 QObject::connect(button, &QPushButton::clicked, button, std::move(act));
                 row->addWidget(button, 1);
             };

@@ -59,6 +59,8 @@ public:
     PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, QWidget* parent = nullptr);
     // Shows the moment in place; false, changing nothing, when the tier must be built anew.
     bool showMoment(const GameMoment& m);
+    // The game went busy: its buttons switch off in place.
+    void showBusy(const GameMoment& m);
 
 private:
     PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
@@ -81,11 +83,14 @@ public:
     static bool fitsTwoColumns(int width);
     // Rebuilds from the last game (after a change of the order size, pick, reasons or autoplay).
     void refresh();
-    // An action went out: tier 1's actions, the reasons and the order size are switched off until the
-    // answer is shown.
+    // An action went out: tier 1's order and advance buttons, the reasons and the order size are
+    // switched off until the answer is shown.
     void showBusy();
     // The row of a finished game's three buttons as built last; none while the game runs.
     QWidget* finishedButtons() const { return _finishedButtons; }
+    // Tier 1 of a finished game built last while pinned, for the game layout to pin under the
+    // panel (which then takes it); none otherwise.
+    QWidget* footTier() const { return _footTier; }
 
 signals:
     // The panel was built in another arrangement (beside or under the chart, in one or two columns,
@@ -102,6 +107,7 @@ private:
     // Params first (a stacked window) and room for two side columns: tier 2 (with tier 1 under it
     // when nothing pins it) and the ledger side by side, so the ledger does not start below the fold.
     bool sideBySide() const;
+    bool controlBelowTierTwo() const;
     QWidget* tierTwo();
     QWidget* tierThree();
     QWidget* finishedActions();
@@ -122,9 +128,9 @@ private:
     std::optional<QString> _finishedError;
     QVBoxLayout* _column;
     QWidget* _content = nullptr;
-    QPointer<QWidget> _tierOneActions;
     QPointer<QWidget> _orderSlider;
     QPointer<QWidget> _finishedButtons;
+    QPointer<QWidget> _footTier;
     QPointer<ReasonRow> _reasonRow;  // of the content built last, whose chips the next one fades from
     Subscription _pctWatch, _pickWatch, _reasonsWatch;
     bool _reasonsShort = false;

@@ -124,8 +124,8 @@ void ReasonChip::paintEvent(QPaintEvent*) {
 }
 
 ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, std::function<void(const TrainReason&)> onToggle,
-                     bool hasPosition, bool enabled, bool loading, bool narrow, const QHash<QString, ReasonChipLook>& shownBefore,
-                     QWidget* parent)
+                     bool hasPosition, bool enabled, bool loading, bool narrow, bool keepPositionRoom,
+                     const QHash<QString, ReasonChipLook>& shownBefore, QWidget* parent)
     : QWidget(parent), _narrow(narrow) {
     const TrainingStyle& st = trStyle();
     setObjectName(QStringLiteral("reason-row"));
@@ -138,18 +138,20 @@ ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, 
         if (hasPosition && !r.forOpen()) shown.append(r);
     // The chips on screen and, while flat, the row as a position would show it (the closing
     // reasons join then) in the same cell, never shown: the row keeps the taller height, so that
-    // nothing below it moves when a position opens or closes.
+    // a control below it does not move when a position opens or closes. With none below, the row
+    // just grows, rather than keep an empty band.
     auto* cell = new QGridLayout(this);
     cell->setContentsMargins(0, 0, 0, 0);
     auto* own = new QWidget;
     cell->addWidget(own, 0, 0);
-    if (shown.size() < reasons.size()) {
-        auto* withPosition = new ReasonRow(reasons, pick, {}, true, enabled, false, narrow);
+    if (keepPositionRoom && shown.size() < reasons.size()) {
+        auto* withPosition = new ReasonRow(reasons, pick, {}, true, enabled, false, narrow, false);
         withPosition->measureOnly();
         cell->addWidget(withPosition, 0, 0);
     }
     auto* row = new QHBoxLayout(own);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The space under the row comes with its chips.
+    row->setContentsMargins(0, 0, 0, shown.isEmpty() ? 0 : st.gapSmall);
     row->setSpacing(st.gapSmall);
     if (shown.isEmpty()) {
         _keepsHeight = loading;

@@ -60,10 +60,11 @@ private:
 class ReasonRow : public QWidget {
     Q_OBJECT
 public:
-    // `shownBefore`: the looks of the row this one replaces, by reason id.
+    // `shownBefore`: the looks of the row this one replaces, by reason id. `keepPositionRoom`: a
+    // control stands below the row, which must not move when a position brings the closing reasons.
     ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, std::function<void(const TrainReason&)> onToggle,
-              bool hasPosition, bool enabled, bool loading, bool narrow, const QHash<QString, ReasonChipLook>& shownBefore = {},
-              QWidget* parent = nullptr);
+              bool hasPosition, bool enabled, bool loading, bool narrow, bool keepPositionRoom,
+              const QHash<QString, ReasonChipLook>& shownBefore = {}, QWidget* parent = nullptr);
     QHash<QString, ReasonChipLook> looks() const;
     // While the session is busy no pick may be made: the order on its way clears the pick when it
     // is answered, and would take a reason picked meanwhile with it.

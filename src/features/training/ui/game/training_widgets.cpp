@@ -48,7 +48,7 @@ QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
 }
 
 TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent)
-    : VlTextLabel(text, font, role, 1, parent), _font(font), _role(role) {
+    : VlTextLabel(text, font, role, 1, parent), _font(font) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -58,7 +58,7 @@ QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void TrFitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(VlTheme::of(this).palette().*_role);
+    p.setPen(VlTheme::of(this).palette().*colorRole());
     p.setFont(fittedFont(width()));
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }

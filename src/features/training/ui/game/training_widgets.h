@@ -47,7 +47,6 @@ protected:
 
 private:
     QFont _font;
-    VlColorRole _role;
 };
 
 // One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
