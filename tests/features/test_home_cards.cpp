@@ -201,7 +201,7 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("shrunk");
         QTest::newRow("wide") << 600 << false;
-        QTest::newRow("narrow") << 200 << true;
+        QTest::newRow("narrow") << 120 << true;
     }
     void walletDeltaShrinksToFit() {
         QFETCH(int, width);

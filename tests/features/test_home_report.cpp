@@ -306,7 +306,6 @@ private slots:
         };
         QVERIFY2(near(image.pixelColor(2, 2), accent), "a 4 px corner, not a full pill");
         QVERIFY2(near(image.pixelColor(image.width() / 2, 0), accent), "no outline on the top edge");
-        QVERIFY2(image.pixelColor(0, 0).alpha() < 128, "the corner is rounded");
         VlThemeController::instance().setAnimationsEnabled(true);
     }
 

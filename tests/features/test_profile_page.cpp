@@ -199,22 +199,21 @@ private slots:
         QVERIFY(qAbs(net->height() - vlWantedHeight(net, net->width())) <= 1);
     }
 
-    void nextCardFillsItsSection_data() {
+    void nextCardAtReadingWidth_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 1360;
         QTest::newRow("narrow") << 700;
     }
-    // The next step's card takes its section's width, as wide on the right as on the left: a card
-    // held at reading width left an empty band beside it on a wide window.
-    void nextCardFillsItsSection() {
+    // The next step's card stands at the reading width (720 px at most) from its section's left
+    // edge, as the other rows of the page do.
+    void nextCardAtReadingWidth() {
         QFETCH(int, width);
         start(width);
-        QWidget* section = find(QStringLiteral("sec-next-card"));
         QWidget* card = find(QStringLiteral("profile-next-card"));
-        QVERIFY(section && card && card->isVisibleTo(_page.get()));
-        const QRect inSection(card->mapTo(section, QPoint()), card->size());
-        const int left = inSection.left(), right = section->width() - 1 - inSection.right();
-        QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 px left of the card, %2 px right").arg(left).arg(right)));
+        QWidget* result = find(QStringLiteral("profile-trend"));
+        QVERIFY(card && card->isVisibleTo(_page.get()) && result);
+        QCOMPARE(card->width(), std::min(720, card->parentWidget()->width()));
+        QCOMPARE(card->mapTo(_page.get(), QPoint()).x(), result->mapTo(_page.get(), QPoint()).x());
     }
 
     void tocJumps() {
@@ -470,14 +469,6 @@ private slots:
                 QCOMPARE(label->colorRole(), &VlPalette::text);
             }
         QVERIFY(dashes >= 2);
-    }
-
-    // The next step's card stands at the reading width, as the other rows do.
-    void nextStepAtReadingWidth() {
-        start(1360);
-        QWidget* card = find(QStringLiteral("profile-next-card"));
-        QVERIFY(card);
-        QCOMPARE(card->width(), 720);
     }
 
     // The family bar's placeholder says nothing to assistive tools: no chip or note in its tree.

@@ -228,6 +228,7 @@ void VlAsyncView::showStaleNote(const VlAsyncState& state) {
         _staleNote->hide();
         _staleNote->setParent(nullptr);
         _staleNote->deleteLater();
+        _staleNote = nullptr;
     }
     if (!state.hasData || !state.error) return;
     auto* note = new VlAsyncStaleNote(state.error, _onRetry, state.isReloading, _label);
