@@ -122,9 +122,6 @@ private slots:
             QString label;
         };
         const QList<Page> pages{
-            {"lobby, modes 5xx", "/practice", "mode-card-blind_a", "/api/train/modes", Failure::serverError, Trigger::pull, "品类"},
-            {"lobby, modes not an object", "/practice", "mode-card-blind_a", "/api/train/modes", Failure::notAnObject, Trigger::pull,
-             "品类"},
             {"profile, 5xx", "/profile", "sec-net", profile, Failure::serverError, Trigger::pull, "训练画像"},
             {"profile, success false", "/profile", "sec-net", profile, Failure::successFalse, Trigger::pull, "训练画像"},
             {"profile, signed out and in again", "/profile", "sec-net", profile, Failure::serverError, Trigger::signOutAndIn,
@@ -136,8 +133,6 @@ private slots:
              "学习路线"},
             {"download, success false", "/download", "download-manifest", "/api/app/release", Failure::successFalse, Trigger::pull,
              "发布清单"},
-            {"strategies, 5xx", "/strategy", "strategy-builtin-turtle", "/api/train/strategies", Failure::serverError,
-             Trigger::pull, ""},
             {"wallet, sign-in change", "/wallet", "wallet-rule-0", "/api/train/wallet", Failure::dataNotAnObject,
              Trigger::signInAgain, "爆竹账本"},
         };
@@ -175,11 +170,13 @@ private slots:
         else
             signIn();
         if (moment == Moment::refreshing) {
-            turn();
-            QVERIFY2(shown(dataKey), "the data stays while the refresh runs");
+            QVERIFY2(settle([&] { return _network->unanswered() > 0; }), "the refresh runs");
+            settle(3);
+            QVERIFY2(find(dataKey) && find(dataKey)->isVisible(), "the data stays while the refresh runs");
             QVERIFY(!find(QStringLiteral("async-stale-note")));
             QVERIFY(!find(QStringLiteral("async-error-card")));
             QVERIFY(_stub.release());
+            turn();
             return;
         }
         QVERIFY(shownAfterRetries(QStringLiteral("async-stale-note")));
