@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+#include "support/mouse_input.h"
+
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "core/platform/links.h"
@@ -65,13 +67,7 @@ private:
         for (auto* candidate : page()->findChildren<VlPullToRefresh*>())
             if (candidate->isVisible()) puller = candidate;
         QVERIFY(puller);
-        QWidget* viewport = puller->area()->viewport();
-        const QPointF at(viewport->width() / 2.0, 20);
-        for (int notch = 0; notch < 3; ++notch) {
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &wheel);
-        }
+        test::wheelUpAtTop(puller->area()->viewport());
         _clock->advance(VlPullToRefresh::kWheelIdleMs);
         settle(3);
     }

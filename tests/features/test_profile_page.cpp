@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include "support/mouse_input.h"
+
 #include "core/async/scheduler.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
@@ -112,13 +114,7 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
         for (auto* candidate : _page->findChildren<VlPullToRefresh*>())
             if (candidate->isVisibleTo(_page.get())) puller = candidate;
         QVERIFY(puller);
-        QWidget* viewport = puller->area()->viewport();
-        const QPointF at(viewport->width() / 2.0, 20);
-        for (int notch = 0; notch < 3; ++notch) {
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &wheel);
-        }
+        test::wheelUpAtTop(puller->area()->viewport());
         _clock->advance(VlPullToRefresh::kWheelIdleMs);
         settle();
     }
