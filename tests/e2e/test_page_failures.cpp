@@ -132,9 +132,11 @@ private slots:
             {"wallet, sign-in change", "/wallet", "wallet-rule-0", "/api/train/wallet", Failure::dataNotAnObject,
              Trigger::signInAgain, "爆竹账本"},
         };
+        // A held answer never lets a sign-in settle: a sign-in change is looked at after it failed.
         for (const Page& page : pages)
             for (const Moment moment : {Moment::refreshing, Moment::failed})
-                QTest::addRow("%s, %s", page.name, moment == Moment::refreshing ? "refreshing" : "failed")
+                if (page.trigger == Trigger::pull || moment == Moment::failed)
+                    QTest::addRow("%s, %s", page.name, moment == Moment::refreshing ? "refreshing" : "failed")
                     << page.location << page.dataKey << page.path << page.failure << page.trigger << page.label << moment;
     }
 
