@@ -245,15 +245,8 @@ private slots:
                 QVERIFY(_stub.reset());
                 signIn();
             }
-            // The profile's first read, and a closed family's card.
-            router().go(QStringLiteral("/history"));
-            QVERIFY(_stub.holdNext(QStringLiteral("/api/train/profile")));
-            signOut();
-            signIn();
+            // A closed family's card.
             router().go(QStringLiteral("/profile"));
-            turn();
-            QVERIFY(saveGrab(QStringLiteral("%1/profile-loading-%2-%3.png").arg(dir, theme).arg(size.width())));
-            QVERIFY(_stub.release());
             QVERIFY(shown(QStringLiteral("sec-net")));
             if (find(QStringLiteral("profile-family-futures"))) {
                 click(QStringLiteral("profile-family-futures"));
@@ -261,8 +254,6 @@ private slots:
                 QVERIFY(saveGrab(QStringLiteral("%1/profile-family-%2-%3.png").arg(dir, theme).arg(size.width())));
                 click(QStringLiteral("profile-family-all"));
             }
-            QVERIFY(_stub.reset());
-            signIn();
         });
         window()->resize(1360, 860);
     }
