@@ -381,8 +381,8 @@ private slots:
         QVERIFY2(_wholeReads > whole, "the pull reads the profile again");
     }
 
-    // The first read's skeleton fills the page below the family bar: no list of its own that
-    // scrolls, and no blank band under it at 700 or wide.
+    // The first read's skeleton fills the page below the family bar down to its foot: no short box
+    // with a blank band under it, at 700 or wide.
     void skeletonFillsThePage_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("700") << 700;
@@ -394,11 +394,9 @@ private slots:
         start(width);
         QWidget* skeleton = find(QStringLiteral("profile-skeleton"));
         QVERIFY(skeleton && skeleton->isVisibleTo(_page.get()));
-        auto* area = qobject_cast<QScrollArea*>(skeleton->parentWidget());
-        for (QWidget* w = skeleton; w && !area; w = w->parentWidget()) area = qobject_cast<QScrollArea*>(w);
-        QVERIFY(area);
-        QVERIFY2(!area->verticalScrollBar()->isVisible(), "the skeleton does not scroll in a box of its own");
-        QCOMPARE(area->mapTo(_page.get(), QPoint(0, area->height())).y(), _page->height());
+        if (const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR"); !dir.isEmpty())
+            QVERIFY(_page->grab().save(QStringLiteral("%1/profile-loading-%2.png").arg(dir).arg(width)));
+        QCOMPARE(skeleton->mapTo(_page.get(), QPoint(0, skeleton->height())).y(), _page->height());
     }
 
     // The figures the page calls tabular are set in the number face, at their size and weight.

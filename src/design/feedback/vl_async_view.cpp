@@ -250,8 +250,11 @@ QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
     if (!_scrollable) return content;
 
     QScrollArea* area = vlTransparentScrollArea(content);
-    if (_onPull) return new VlPullToRefresh(area, _onPull);
-    return area;
+    if (!_onPull) return area;
+    // The pull takes the list's place, and with it the list's wish to fill the view.
+    auto* pull = new VlPullToRefresh(area, _onPull);
+    pull->setSizePolicy(area->sizePolicy());
+    return pull;
 }
 
 void VlAsyncView::replace(QWidget* view, Shown shown) {

@@ -291,6 +291,8 @@ QWidget* profileSkeleton(ProfileFit fit) {
     auto* third = new VlSkeletonCard({0.30, 0.70}, heights[2]);
     auto* column = new VlSkeletonColumn({toc, first, second, third}, QMargins(0, fit.wide ? s.s16 : 0, 0, s.s16));
     column->setObjectName(QStringLiteral("profile-skeleton"));
+    // It fills the page below the family bar, rather than a short box of its own that scrolls.
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return column;
 }
 
