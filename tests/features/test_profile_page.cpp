@@ -446,10 +446,10 @@ private slots:
         if (key == u"profile-family-empty-body") click(QStringLiteral("profile-family-fund"));
         auto* label = _page->findChild<VlTextLabel*>(key);
         QVERIFY2(label, qPrintable(key));
-        // One line's height at a width that holds the whole text.
-        const int oneLine = label->heightForWidth(4000);
-        const int px = label->textFont().pixelSize();
-        QCOMPARE(oneLine, qCeil(px * factor));
+        // Several lines at a narrow width, each `factor` times the size tall.
+        const int lines = int(label->layoutLines(40).size());
+        QVERIFY(lines >= 2);
+        QCOMPARE(label->heightForWidth(40), qCeil(lines * label->textFont().pixelSize() * factor));
     }
 
     // "平均收益" and "中位收益" without a value print "—" in the text colour, not a tone's.
