@@ -44,7 +44,7 @@ QWidget* progressNotEnough(const Improvement& improvement) {
     auto* icon = new VlIconView(QStringLiteral("more_horiz"), s.icon18);
     icon->setColorRole(&VlPalette::faint);
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(vlText(profileProgressShort(improvement), s.body, &VlPalette::muted), 1);
+    row->addWidget(profileSpaced(vlText(profileProgressShort(improvement), s.body, &VlPalette::muted)), 1);
     return line;
 }
 
@@ -61,8 +61,8 @@ QWidget* progressDelta(const Improvement& improvement) {
                                                s.numSmall, &VlPalette::faint, QStringLiteral("progress-window"))},
                                   s.s8, 0, true));
     column->addSpacing(s.s4);
-    column->addWidget(vlText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"), s.small,
-                                  &VlPalette::faint));
+    column->addWidget(profileSpaced(vlText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"),
+                                           s.small, &VlPalette::faint)));
     return view;
 }
 
