@@ -113,11 +113,15 @@ private slots:
         QCOMPARE(from, &view);
     }
 
-    // A refresh keeps the data on show; a refresh that fails shows its error card instead of the
-    // old data, and the next answer brings data back.
-    void dataIsKeptWhileRefreshingButAFailureShows() {
+    // Data wins while it refreshes and after a refresh failed: the same data view stays, updated in
+    // place, and a failed refresh is said above it (what was not fetched, that this is from before,
+    // and the retry, "重试中…" while it runs), until an answer takes the note away.
+    void dataWinsOverARefreshAndItsFailure() {
         vl::test::ScopedFakeScheduler clock;
         VlAsyncView view;
+        view.setLabel(QStringLiteral("数据报表"));
+        int retries = 0;
+        view.setOnRetry([&retries] { ++retries; });
         int builds = 0;
         auto builder = [&](const QString& text, QWidget* existing) -> QWidget* {
             ++builds;
@@ -134,21 +138,43 @@ private slots:
         vlShowAsync<QString>(&view, first, builder);
         QCOMPARE(view.shown(), VlAsyncView::Shown::data);
         QWidget* shown = view.current();
+        QVERIFY(!view.staleNote());
 
-        vlShowAsync<QString>(&view, first.reloading(), builder);
-        QCOMPARE(view.current(), shown);  // updated in place, never a placeholder
-        QCOMPARE(builds, 2);
-        const auto failed = first.reloading().failedWith(apiError("x", 500));
-        vlShowAsync<QString>(&view, failed, builder);
-        QCOMPARE(view.shown(), VlAsyncView::Shown::error);
-        QCOMPARE(findByKey<VlButton>(view.current(), "async-error-retry")->text(), QStringLiteral("重试"));
-        vlShowAsync<QString>(&view, failed.reloading(), builder);
-        QCOMPARE(view.shown(), VlAsyncView::Shown::error);
-        QCOMPARE(findByKey<VlButton>(view.current(), "async-error-retry")->text(), QStringLiteral("重试中…"));
+        const auto failed = first.reloading().failedWith(apiError("服务忙", 500));
+        const QList<std::pair<AsyncValue<QString>, QString>> steps{
+            {first.reloading(), QString()}, {failed, QStringLiteral("重试")}, {failed.reloading(), QStringLiteral("重试中…")}};
+        for (const auto& [value, retry] : steps) {
+            vlShowAsync<QString>(&view, value, builder);
+            QCOMPARE(view.shown(), VlAsyncView::Shown::data);
+            QCOMPARE(view.current(), shown);  // updated in place, never a placeholder or a card
+            QCOMPARE(qobject_cast<QLabel*>(shown)->text(), QStringLiteral("第一版"));
+            QVERIFY(!view.findChild<QWidget*>(QStringLiteral("async-error-card")));
+            QCOMPARE(bool(view.staleNote()), !retry.isEmpty());
+            if (retry.isEmpty()) continue;
+            QCOMPARE(findByKey<VlTextLabel>(view.staleNote(), "async-stale-text")->text(),
+                     QStringLiteral("数据报表没刷新成功：服务忙 —— 下面是上次取到的。"));
+            auto* button = findByKey<VlButton>(view.staleNote(), "async-stale-retry");
+            QCOMPARE(button->text(), retry);
+            button->click();
+        }
+        QCOMPARE(retries, 2);
         vlShowAsync<QString>(&view, AsyncValue<QString>::data(QStringLiteral("第二版")), builder);
-        QCOMPARE(view.shown(), VlAsyncView::Shown::data);
-        QCOMPARE(qobject_cast<QLabel*>(view.current())->text(), QStringLiteral("第二版"));
-        QCOMPARE(builds, 3);
+        QCOMPARE(view.current(), shown);
+        QCOMPARE(qobject_cast<QLabel*>(shown)->text(), QStringLiteral("第二版"));
+        QVERIFY(!view.staleNote());
+        QCOMPARE(builds, 5);
+    }
+
+    // Kept data whose refresh needs a sign-in offers "去登录" beside it, as the error card does.
+    void staleNoteAfterASignInFailure() {
+        VlAsyncView view;
+        QWidget* from = nullptr;
+        VlAsyncView::setLoginHandler([&from](QWidget* w) { from = w; });
+        vlShowAsync<int>(&view, AsyncValue<int>::data(1).failedWith(apiError("请先登录", 401)),
+                         [](const int&, QWidget*) { return new QWidget(); });
+        QVERIFY(!view.findChild<VlButton*>(QStringLiteral("async-stale-retry")));
+        findByKey<VlButton>(&view, "async-stale-login")->click();
+        QCOMPARE(from, &view);
     }
 
     // Data that does not ask to grow keeps its own height at the top of a tall view; data that

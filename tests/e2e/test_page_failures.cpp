@@ -1,10 +1,11 @@
-// A refresh that fails shows its failure on every page that shows server data through the
-// asynchronous value view: the page's error card with its retry stands where the data was (the
-// old data does not stay on as if it were current, the lobby's modes do not turn into placeholders
-// that never end), and the retry brings the data back. The whole program, offscreen, signed in,
-// against the stub server.
+// Every page that shows server data through the asynchronous value view keeps its data while a
+// refresh runs and after it failed, with the failure said above the data (what was not fetched,
+// that what shows is from before, and a retry that fetches it again). The whole program,
+// offscreen, signed in, against the stub server.
 
 #include <QtTest>
+
+#include "support/mouse_input.h"
 
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
@@ -28,11 +29,14 @@ public:
     bool open(const QUrl&) override { return false; }
 };
 enum class Trigger { pull, signInAgain, signOutAndIn };
+// Where the refresh stands when the page is looked at.
+enum class Moment { refreshing, failed };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Failure)
 Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(Moment)
 
 class PageFailuresEndToEnd : public test::AppDriver {
     Q_OBJECT
@@ -63,13 +67,7 @@ private:
         for (auto* candidate : page()->findChildren<VlPullToRefresh*>())
             if (candidate->isVisible()) puller = candidate;
         QVERIFY(puller);
-        QWidget* viewport = puller->area()->viewport();
-        const QPointF at(viewport->width() / 2.0, 20);
-        for (int notch = 0; notch < 3; ++notch) {
-            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
-            QApplication::sendEvent(viewport, &wheel);
-        }
+        test::wheelUpAtTop(puller->area()->viewport());
         _clock->advance(VlPullToRefresh::kWheelIdleMs);
         settle(3);
     }
@@ -102,43 +100,54 @@ private slots:
         signIn();
     }
 
-    void failedRefreshShowsItsError_data() {
+    void refreshKeepsTheData_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("dataKey");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Failure>("failure");
         QTest::addColumn<Trigger>("trigger");
         QTest::addColumn<QString>("label");
+        QTest::addColumn<Moment>("moment");
 
         const QString profile = QStringLiteral("/api/train/profile");
-        QTest::newRow("lobby, modes 5xx") << "/practice" << "mode-card-blind_a" << "/api/train/modes" << Failure::serverError
-                                          << Trigger::pull << "品类没取到：";
-        QTest::newRow("lobby, modes not an object") << "/practice" << "mode-card-blind_a" << "/api/train/modes"
-                                                    << Failure::notAnObject << Trigger::pull << "品类没取到：";
-        QTest::newRow("profile, 5xx") << "/profile" << "sec-net" << profile << Failure::serverError << Trigger::pull << "";
-        QTest::newRow("profile, success false") << "/profile" << "sec-net" << profile << Failure::successFalse << Trigger::pull
-                                                << "";
-        QTest::newRow("profile, signed out and in again") << "/profile" << "sec-net" << profile << Failure::serverError
-                                                          << Trigger::signOutAndIn << "";
-        QTest::newRow("statistics, not an object") << "/stats" << "stats-source" << "/api/train/report" << Failure::notAnObject
-                                                   << Trigger::pull << "数据报表没取到：";
-        QTest::newRow("home, 5xx") << "/" << "home-grid-2col" << profile << Failure::serverError << Trigger::pull
-                                   << "你的训练没取到：";
-        QTest::newRow("download, success false") << "/download" << "download-manifest" << "/api/app/release"
-                                                 << Failure::successFalse << Trigger::pull << "发布清单没取到：";
-        QTest::newRow("strategies, 5xx") << "/strategy" << "strategy-builtin-turtle" << "/api/train/strategies"
-                                         << Failure::serverError << Trigger::pull << "";
-        QTest::newRow("wallet, sign-in change") << "/wallet" << "wallet-rule-0" << "/api/train/wallet" << Failure::dataNotAnObject
-                                                << Trigger::signInAgain << "爆竹账本没取到：";
+        struct Page {
+            const char* name;
+            QString location, dataKey, path;
+            Failure failure;
+            Trigger trigger;
+            QString label;
+        };
+        const QList<Page> pages{
+            {"profile, 5xx", "/profile", "sec-net", profile, Failure::serverError, Trigger::pull, "训练画像"},
+            {"profile, success false", "/profile", "sec-net", profile, Failure::successFalse, Trigger::pull, "训练画像"},
+            {"profile, signed out and in again", "/profile", "sec-net", profile, Failure::serverError, Trigger::signOutAndIn,
+             "训练画像"},
+            {"statistics, not an object", "/stats", "stats-source", "/api/train/report", Failure::notAnObject, Trigger::pull,
+             "数据报表"},
+            {"home, 5xx", "/", "home-grid-2col", profile, Failure::serverError, Trigger::pull, "你的训练"},
+            {"learn, 5xx", "/learn", "learn-lesson-candle", "/api/train/learn/course", Failure::serverError, Trigger::pull,
+             "学习路线"},
+            {"download, success false", "/download", "download-manifest", "/api/app/release", Failure::successFalse, Trigger::pull,
+             "发布清单"},
+            {"wallet, sign-in change", "/wallet", "wallet-rule-0", "/api/train/wallet", Failure::dataNotAnObject,
+             Trigger::signInAgain, "爆竹账本"},
+        };
+        // A held answer never lets a sign-in settle: a sign-in change is looked at after it failed.
+        for (const Page& page : pages)
+            for (const Moment moment : {Moment::refreshing, Moment::failed})
+                if (page.trigger == Trigger::pull || moment == Moment::failed)
+                    QTest::addRow("%s, %s", page.name, moment == Moment::refreshing ? "refreshing" : "failed")
+                    << page.location << page.dataKey << page.path << page.failure << page.trigger << page.label << moment;
     }
 
-    void failedRefreshShowsItsError() {
+    void refreshKeepsTheData() {
         QFETCH(QString, location);
         QFETCH(QString, dataKey);
         QFETCH(QString, path);
         QFETCH(Failure, failure);
         QFETCH(Trigger, trigger);
         QFETCH(QString, label);
+        QFETCH(Moment, moment);
         router().go(QStringLiteral("/history"));  // a fresh page each time
         router().go(location);
         QVERIFY2(shown(dataKey), qPrintable(dataKey));
@@ -150,41 +159,33 @@ private slots:
             // The guest's own fetch of the profile ends before the failures are set up.
             QVERIFY(settle([] { return !appContainer().read(trainProfileProvider).isLoading(); }));
         }
-        QVERIFY(failNext(path, failure));
+        if (moment == Moment::refreshing)
+            QVERIFY(_stub.holdNext(path));
+        else
+            QVERIFY(failNext(path, failure));
         if (trigger == Trigger::pull)
             pull();
         else
             signIn();
-        QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
-        QVERIFY2(!find(dataKey), "the old data still shows beside the failure");
-        if (!label.isEmpty()) QVERIFY(textOf(QStringLiteral("async-error-text")).startsWith(label));
-        // One inset from the page's edges on every page (its gutter and the view's padding), and
-        // only the padding above the card.
-        // Found again each time: the page may build its content anew (a card's read answering) while
-        // it settles.
-        const auto card = [&] { return find(QStringLiteral("async-error-card")); };
-        QVERIFY(card());
-        const auto box = [&] { return QRect(card()->mapTo(page(), QPoint(0, 0)), card()->size()); };
-        // On the right the page ends at its scroll bar when it shows one, as for its other cards.
-        const auto pageRight = [&] {
-            for (QWidget* w = card()->parentWidget(); w && w != page(); w = w->parentWidget())
-                if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->verticalScrollBar()->isVisible())
-                    return area->viewport()->mapTo(page(), QPoint(area->viewport()->width(), 0)).x();
-            return page()->width();
-        };
-        settle([&] { return card() && pageRight() - 1 - box().right() == 48; });
-        QVERIFY(card());
-        QCOMPARE(box().left(), 48);
-        QCOMPARE(pageRight() - 1 - box().right(), 48);
-        QWidget* view = card()->parentWidget();
-        while (view && !qobject_cast<VlAsyncView*>(view)) view = view->parentWidget();
-        QVERIFY(view);
-        QCOMPARE(card()->mapTo(view, QPoint(0, 0)).y(), 32);
+        if (moment == Moment::refreshing) {
+            QVERIFY2(settle([&] { return _network->unanswered() > 0; }), "the refresh runs");
+            settle(3);
+            QVERIFY2(find(dataKey) && find(dataKey)->isVisible(), "the data stays while the refresh runs");
+            QVERIFY(!find(QStringLiteral("async-stale-note")));
+            QVERIFY(!find(QStringLiteral("async-error-card")));
+            QVERIFY(_stub.release());
+            turn();
+            return;
+        }
+        QVERIFY(shownAfterRetries(QStringLiteral("async-stale-note")));
+        QVERIFY2(shown(dataKey), "the data stays after the refresh failed");
+        QVERIFY(!find(QStringLiteral("async-error-card")));
+        QVERIFY(textOf(QStringLiteral("async-stale-text")).startsWith(label + QStringLiteral("没刷新成功：")));
 
         QVERIFY(_stub.reset());  // the server answers again
-        click(QStringLiteral("async-error-retry"));
-        QVERIFY2(shown(dataKey), "the retry brings the data back");
-        QVERIFY(!find(QStringLiteral("async-error-card")));
+        click(QStringLiteral("async-stale-retry"));
+        QVERIFY2(gone(QStringLiteral("async-stale-note")), "the retry's answer takes the note away");
+        QVERIFY(shown(dataKey));
     }
 
     // With VL_SCREENSHOT_DIR set: the pages and their error cards in both themes, wide and at 700.
@@ -230,6 +231,29 @@ private slots:
             QVERIFY(saveGrab(QStringLiteral("%1/practice-failed-%2-%3.png").arg(dir, theme).arg(size.width())));
             QVERIFY(_stub.reset());
             signIn();
+            // A failed refresh keeps the page, with the failure said above it.
+            for (const auto& [location, path] : {std::pair{QStringLiteral("/"), QStringLiteral("/api/train/profile")},
+                                                 std::pair{QStringLiteral("/profile"), QStringLiteral("/api/train/profile")},
+                                                 std::pair{QStringLiteral("/stats"), QStringLiteral("/api/train/report")}}) {
+                router().go(location);
+                turn();
+                QVERIFY(failNext(path, Failure::serverError));
+                pull();
+                shownAfterRetries(QStringLiteral("async-stale-note"));
+                const QString name = location == u"/" ? QStringLiteral("home") : location.mid(1);
+                QVERIFY(saveGrab(QStringLiteral("%1/%2-refresh-failed-%3-%4.png").arg(dir, name, theme).arg(size.width())));
+                QVERIFY(_stub.reset());
+                signIn();
+            }
+            // A closed family's card.
+            router().go(QStringLiteral("/profile"));
+            QVERIFY(shown(QStringLiteral("sec-net")));
+            if (find(QStringLiteral("profile-family-futures"))) {
+                click(QStringLiteral("profile-family-futures"));
+                turn();
+                QVERIFY(saveGrab(QStringLiteral("%1/profile-family-%2-%3.png").arg(dir, theme).arg(size.width())));
+                click(QStringLiteral("profile-family-all"));
+            }
         });
         window()->resize(1360, 860);
     }

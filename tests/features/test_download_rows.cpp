@@ -64,6 +64,36 @@ private slots:
             QVERIFY2(qAbs(middle - line) <= 1, qPrintable(QStringLiteral("text from %1 to %2, button's middle %3").arg(top).arg(bottom).arg(line)));
         }
     }
+
+    // The device card's head: "这台设备", the platform and the badge go on to a new line when the
+    // card is narrow, instead of being squeezed on one line.
+    void deviceHeadWraps_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("wide") << 900 << true;
+        QTest::newRow("narrow") << 200 << false;
+    }
+    void deviceHeadWraps() {
+        QFETCH(int, width);
+        QFETCH(bool, oneLine);
+        const Json release{{"kind", "download"}, {"url", "https://dl.test/app"}, {"note", "64 位"}};
+        const DownloadEntry entry{{QStringLiteral("linux"), QStringLiteral("Linux 桌面版（x86_64 架构）"), QStringLiteral("public")},
+                                  PlatformRelease::fromJson(release)};
+        DeviceCard card(entry);
+        card.resize(width, card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        QWidget* head = card.findChild<QWidget*>(QStringLiteral("download-device-head"));
+        QVERIFY(head);
+        int lowestTop = INT_MIN, highestBottom = INT_MAX;
+        for (QWidget* part : head->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(part->geometry().right() < head->width() + 1, "every part inside the head");
+            lowestTop = std::max(lowestTop, part->y());
+            highestBottom = std::min(highestBottom, part->geometry().bottom());
+        }
+        QCOMPARE(lowestTop < highestBottom, oneLine);  // all on one line: their heights overlap
+    }
 };
 
 QTEST_MAIN(DownloadRowsTest)

@@ -2,6 +2,7 @@
 // the next achievement and the shelf's rows, the earned date, where a series' practice leads, the
 // leaderboard's own standing and the tier's standing line, and how the wallet's rows and balance line up.
 
+#include <QSet>
 #include <QtTest>
 
 #include "core/router/router_provider.h"
@@ -129,14 +130,10 @@ private slots:
         QVERIFY(vlRouter().canPop());
     }
 
-    void chartBarsLineUp_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("wide card") << 900;
-        QTest::newRow("narrow card") << 560;
-    }
-    // The tracks of a chart stand one above the other whatever the lengths of their labels and
-    // value texts: one label column and one value column for the whole chart.
-    void chartBarsLineUp() {
+    // Each row decides for itself: its track fills what the label column and its own value leave
+    // (8 px on each side), so a short value gets a longer track; a row whose value or sub line does
+    // not fit stacks while the others stay on one line.
+    void chartBarsFillTheirRows() {
         QFETCH(int, width);
         const TrainProfile profile = TrainProfile::fromJson(js(R"({"games":9,"enough":true,"by_mode":[
             {"mode":"a","label":"A 股","games":6,"avg_excess_pct":0.5},
@@ -151,17 +148,32 @@ private slots:
         chart->show();
         QVERIFY(QTest::qWaitForWindowExposed(chart));
         for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-        QList<QRect> tracks;
-        for (HomeBarRow* row : chart->findChildren<HomeBarRow*>()) {
-            for (QWidget* track : row->findChildren<QWidget*>(QStringLiteral("home-bar-track")))
-                if (track->isVisible()) tracks << QRect(track->mapTo(chart, QPoint()), track->size());
+        const QList<HomeBarRow*> rows = chart->findChildren<HomeBarRow*>();
+        QCOMPARE(rows.size(), 3);
+        QSet<int> trackWidths;
+        for (HomeBarRow* row : rows) {
+            QVERIFY(row->isOneLine());
+            QWidget* track = nullptr;
+            QWidget* value = nullptr;
+            for (QWidget* w : row->findChildren<QWidget*>(QStringLiteral("home-bar-track")))
+                if (w->isVisible()) track = w;
+            for (QWidget* w : row->findChildren<QWidget*>(QStringLiteral("home-bar-value")))
+                if (w->isVisible()) value = w;
+            QVERIFY(track && value);
+            const QRect t(track->mapTo(row, QPoint()), track->size());
+            const QRect v(value->mapTo(row, QPoint()), value->size());
+            QCOMPARE(t.left(), (width >= 600 ? 150 : 96) + 8);
+            QCOMPARE(v.left() - (t.right() + 1), 8);
+            QCOMPARE(v.right() + 1, row->width());
+            trackWidths << t.width();
         }
-        QCOMPARE(tracks.size(), 3);
-        for (const QRect& track : tracks) {
-            QCOMPARE(track.left(), tracks.first().left());
-            QCOMPARE(track.width(), tracks.first().width());
-        }
+        QVERIFY2(trackWidths.size() > 1, "a shorter value leaves its row a longer track");
         qDeleteAll(charts);
+    }
+    void chartBarsFillTheirRows_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide card") << 900;
+        QTest::newRow("narrow card") << 560;
     }
 
     void walletBodyRows() {
@@ -181,6 +193,35 @@ private slots:
         QVERIFY(empty->findChild<QWidget*>(QStringLiteral("wallet-empty")));
         QVERIFY(!empty->findChild<QWidget*>(QStringLiteral("wallet-more-note")));
         QCOMPARE(textOf(empty.get(), QStringLiteral("wallet-awards")), QStringLiteral("一共挣了 2 笔"));
+    }
+
+    // A row's delta keeps one line: too wide for a narrow row, its font is made smaller until the
+    // whole figure fits, rather than cut with "…"; with room, it stays at 18 px.
+    void walletDeltaShrinksToFit_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("wide") << 600 << false;
+        QTest::newRow("narrow") << 120 << true;
+    }
+    void walletDeltaShrinksToFit() {
+        QFETCH(int, width);
+        QFETCH(bool, shrunk);
+        const WalletSummary wallet = WalletSummary::fromJson(js(QStringLiteral(
+            R"({"balance":3,"awards":0,"log":[{"delta":123456789012,"before":1,"after":1,"biz_type":"settle","biz_id":"s0","at":"2026-12-11T09:30:00Z"}]})")));
+        std::unique_ptr<QWidget> body(walletBody(wallet));
+        QWidget* row = body->findChild<QWidget*>(QStringLiteral("wallet-row-s0"));
+        QVERIFY(row);
+        row->setParent(nullptr);
+        std::unique_ptr<QWidget> owned(row);
+        row->resize(width, row->heightForWidth(width) > 0 ? row->heightForWidth(width) : row->sizeHint().height());
+        row->show();
+        QVERIFY(QTest::qWaitForWindowExposed(row));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        auto* delta = row->findChild<VlTextLabel*>(QStringLiteral("wallet-row-delta"));
+        QVERIFY(delta);
+        QCOMPARE(delta->text(), QStringLiteral("+123456789012"));
+        QVERIFY(!delta->isElided(delta->width()));
+        QCOMPARE(delta->textFont().pixelSize() < 18, shrunk);
     }
 
     // The log's rows held their texts 4 px nearer the card's edge than the balance card above
@@ -272,9 +313,9 @@ private slots:
         }
     }
 
-    // Every series title shows whole inside its slot ("跑赢一直拿着" was cut to "跑赢一…"), and the
-    // dots under the titles stay on one line along the shelf.
-    void shelfShowsWholeTitles() {
+    // Every series title keeps to one line inside its slot (cut with an ellipsis when too long), a
+    // lit one at 12 px and weight 600, and the dots under the titles stay on one line along the shelf.
+    void shelfTitlesKeepToOneLine() {
         test::ScopedFakeScheduler clock;
         ProviderContainer container;
         AppContainerScope scope(container);
@@ -297,7 +338,9 @@ private slots:
             QVERIFY2(slot && slot->isVisible(), qPrintable(series.key));
             auto* title = slot->findChild<VlTextLabel*>();
             QVERIFY(title);
-            QVERIFY2(!title->isElided(title->width()), qPrintable(title->layoutLines(title->width()).join(u'|')));
+            QCOMPARE(title->layoutLines(title->width()).size(), 1);
+            QCOMPARE(title->textFont().pixelSize(), 12);
+            QCOMPARE(title->textFont().weight(), series.lit() ? QFont::DemiBold : QFont::Normal);
             QVERIFY2(slot->rect().contains(QRect(title->mapTo(slot, QPoint()), title->size())), qPrintable(series.key));
             auto* nodes = slot->findChild<AchievementNodes*>();
             QVERIFY(nodes);

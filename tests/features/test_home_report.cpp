@@ -7,6 +7,8 @@
 #include "features/home/ui/cards/home_modes_card.h"
 #include "features/home/ui/cards/home_report_views.h"
 #include "features/home/ui/cards/home_status_row.h"
+#include "features/home/ui/home_views.h"
+#include "design/theme/vl_theme.h"
 
 #include <QtTest>
 #include <limits>
@@ -258,6 +260,53 @@ private slots:
         QCOMPARE(demoBarsShown(0.5), 14);
         QCOMPARE(demoBarsShown(0.75), 20);
         QCOMPARE(demoBarsShown(1), 20);
+    }
+
+    // The demo plays after the page's first guide is shown, and only then: a guide built again (a
+    // provider change, the page shown again) rests on the full chart, and so does a later first-stage
+    // guide when the page's first guide was in another stage. Animations turned off mid-run end it at
+    // once; turned on again, it runs anew. Nothing waits on the clock: only where each run starts.
+    void demoPlaysOnceAfterTheFirstGuide() {
+        VlThemeController& theme = VlThemeController::instance();
+        theme.setAnimationsEnabled(true);
+        const auto bars = [](const HomeGuide& guide) { return guide.findChild<HomeDemoChart*>()->barsShown(); };
+        bool seen = false;
+        HomeGuide first(GuideStage::firstGame, false, false, 0, 5, &seen);
+        QCOMPARE(bars(first), 0);
+        HomeGuide rebuilt(GuideStage::firstGame, false, false, 0, 5, &seen);
+        QCOMPARE(bars(rebuilt), 20);
+
+        bool otherSeen = false;
+        HomeGuide login(GuideStage::login, false, false, 0, 5, &otherSeen);
+        QVERIFY(!login.findChild<HomeDemoChart*>());
+        HomeGuide later(GuideStage::firstGame, false, false, 0, 5, &otherSeen);
+        QCOMPARE(bars(later), 20);
+
+        theme.setAnimationsEnabled(false);
+        QCOMPARE(bars(first), 20);
+        theme.setAnimationsEnabled(true);
+        QCOMPARE(bars(first), 0);
+        theme.setAnimationsEnabled(false);
+    }
+
+    // The demo's badge is a plate on the accent with corners of 4 px and no outline.
+    void demoBadgeIsAPlate() {
+        VlThemeController::instance().setAnimationsEnabled(false);
+        bool seen = false;
+        HomeGuide guide(GuideStage::firstGame, false, false, 0, 5, &seen);
+        guide.resize(600, guide.sizeHint().height());
+        guide.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&guide));
+        auto* badge = guide.findChild<HomePill*>(QStringLiteral("home-demo-badge"));
+        QVERIFY(badge);
+        const QImage image = badge->grab().toImage();
+        const QColor accent = VlTheme::of(badge).palette().accent;
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+        };
+        QVERIFY2(near(image.pixelColor(2, 2), accent), "a 4 px corner, not a full pill");
+        QVERIFY2(near(image.pixelColor(image.width() / 2, 0), accent), "no outline on the top edge");
+        VlThemeController::instance().setAnimationsEnabled(true);
     }
 
     void poolText_data() {

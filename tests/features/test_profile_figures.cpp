@@ -164,6 +164,27 @@ private slots:
         QCOMPARE(figure.selected(), std::optional<int>());
     }
 
+    // The selected bin's highlight and the zero line are marks of their own where they are painted;
+    // the highlight stands only while a bin is selected.
+    void histHighlightAndZeroLineAreKeyed() {
+        HistEvidence e = hist(4);
+        e.zero = 1;
+        OpsHistFigure figure(e);
+        figure.resize(300, 140);
+        figure.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&figure));
+        QWidget* chart = figure.findChild<QWidget*>(QStringLiteral("hist-chart"));
+        QWidget* zero = figure.findChild<QWidget*>(QStringLiteral("hist-zero"));
+        QWidget* hot = figure.findChild<QWidget*>(QStringLiteral("hist-hot"));
+        QVERIFY(chart && zero && hot);
+        const qreal slot = chart->width() / 4.0;
+        QVERIFY(qAbs(zero->geometry().center().x() - 2 * slot) <= 1);
+        QVERIFY(!hot->isVisible());
+        QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(qRound(slot * 2.5), 50));
+        QVERIFY(hot->isVisible());
+        QCOMPARE(hot->geometry(), figure.findChild<QWidget*>(QStringLiteral("hist-slot-2"))->geometry());
+    }
+
     // The painted histogram can be read: each bin carries its text, its two bars stand where they
     // are drawn (a / peak and b / peak of 84 px), and each edge label is found by its key.
     void histBinsCanBeRead() {

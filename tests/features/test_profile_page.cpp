@@ -4,11 +4,16 @@
 
 #include <QtTest>
 
+#include "support/mouse_input.h"
+
+#include "core/async/scheduler.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 #include "features/profile/state/profile_sources.h"
 #include "features/profile/ui/profile_page.h"
@@ -21,6 +26,7 @@
 #include <QAccessible>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace vl;
 
@@ -28,7 +34,10 @@ namespace {
 
 Json fixture(const QString& name) { return test::stubFixture(QStringLiteral("profile/") + name); }
 
-QCoro::Task<TrainProfile> answerOrFail(bool fail, Json json) {
+constexpr int kAnswerMs = 1000;  // how long an answer takes while the test holds it
+
+QCoro::Task<TrainProfile> answerOrFail(bool fail, Json json, bool slow) {
+    if (slow) co_await Scheduler::current().delay(kAnswerMs);
     if (fail) throw ApiException(QStringLiteral("连不上服务器"));
     co_return TrainProfile::fromJson(json);
 }
@@ -42,17 +51,19 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
     QStringList _familyReads;
     int _wholeReads = 0;
     bool _serverDown = false;
+    bool _slow = false;
     Json _whole;
 
     void overrideSources() {
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         _container->overrideWith(profileSourceProvider, [this](Ref&) {
             ++_wholeReads;
-            return answerOrFail(_serverDown, _whole);
+            return answerOrFail(_serverDown, _whole, _slow);
         });
         _container->overrideFamily(profileFamilySourceProvider, [this](Ref&, const QString& family) {
             _familyReads << family;
-            return answerOrFail(_serverDown, fixture(family == u"fund" ? QStringLiteral("fund.json") : QStringLiteral("a_share.json")));
+            return answerOrFail(_serverDown, fixture(family == u"fund" ? QStringLiteral("fund.json") : QStringLiteral("a_share.json")),
+                                _slow);
         });
         _container->overrideWith(profileNotesSourceProvider, [](Ref&) -> QCoro::Task<QList<TrainNote>> { co_return QList<TrainNote>{}; });
     }
@@ -90,7 +101,23 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
             if (label->isVisibleTo(_page.get())) return label->text();
         return {};
     }
+    // The text of the note over kept data on show.
+    QString staleText() const {
+        for (const VlTextLabel* label : _page->findChildren<VlTextLabel*>(QStringLiteral("async-stale-text")))
+            if (label->isVisibleTo(_page.get())) return label->text();
+        return {};
+    }
     QScrollArea* scroll() const { return _page->findChild<QScrollArea*>(QStringLiteral("profile-scroll")); }
+    // Three notches of the wheel up over the list on show, then the pause that lets go.
+    void pull() {
+        VlPullToRefresh* puller = nullptr;
+        for (auto* candidate : _page->findChildren<VlPullToRefresh*>())
+            if (candidate->isVisibleTo(_page.get())) puller = candidate;
+        QVERIFY(puller);
+        test::wheelUpAtTop(puller->area()->viewport());
+        _clock->advance(VlPullToRefresh::kWheelIdleMs);
+        settle();
+    }
     // The section header keys in the order they stand on the page.
     QStringList sectionOrder() const {
         QList<QPair<int, QString>> found;
@@ -111,6 +138,7 @@ private slots:
         _familyReads.clear();
         _wholeReads = 0;
         _serverDown = false;
+        _slow = false;
     }
     void cleanup() {
         _page.reset();
@@ -167,22 +195,21 @@ private slots:
         QVERIFY(qAbs(net->height() - vlWantedHeight(net, net->width())) <= 1);
     }
 
-    void nextCardFillsItsSection_data() {
+    void nextCardAtReadingWidth_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 1360;
         QTest::newRow("narrow") << 700;
     }
-    // The next step's card takes its section's width, as wide on the right as on the left: a card
-    // held at reading width left an empty band beside it on a wide window.
-    void nextCardFillsItsSection() {
+    // The next step's card stands at the reading width (720 px at most) from its section's left
+    // edge, as the other rows of the page do.
+    void nextCardAtReadingWidth() {
         QFETCH(int, width);
         start(width);
-        QWidget* section = find(QStringLiteral("sec-next-card"));
         QWidget* card = find(QStringLiteral("profile-next-card"));
-        QVERIFY(section && card && card->isVisibleTo(_page.get()));
-        const QRect inSection(card->mapTo(section, QPoint()), card->size());
-        const int left = inSection.left(), right = section->width() - 1 - inSection.right();
-        QVERIFY2(qAbs(left - right) <= 1, qPrintable(QStringLiteral("%1 px left of the card, %2 px right").arg(left).arg(right)));
+        QWidget* result = find(QStringLiteral("profile-trend"));
+        QVERIFY(card && card->isVisibleTo(_page.get()) && result);
+        QCOMPARE(card->width(), std::min(720, card->parentWidget()->width()));
+        QCOMPARE(card->mapTo(_page.get(), QPoint()).x(), result->mapTo(_page.get(), QPoint()).x());
     }
 
     void tocJumps() {
@@ -289,35 +316,164 @@ private slots:
         QVERIFY(!visible(QStringLiteral("exit-reason-detail-stop")));
     }
 
-    // With the server gone a refresh fails: the card names what it missed, the chips stay, and a
-    // chip fetches again what it selects, the whole profile or its family's.
-    void failureKeepsTheChips() {
+    // With the server gone a refresh fails: the body it had stays, the note above it names what was
+    // not fetched again, the chips stay, and a chip fetches again what it selects, the whole
+    // profile or its family's.
+    void failedRefreshKeepsTheBody() {
         start(700);
         _serverDown = true;
-        _container->read(profileReloadProvider).whole(*_container);
+        pull();
         _clock->advance(5000);
         settle();
-        QCOMPARE(errorText(), QStringLiteral("训练画像没取到：连不上服务器"));
+        const QString note = QStringLiteral("训练画像没刷新成功：连不上服务器 —— 下面是上次取到的。");
+        QCOMPARE(staleText(), note);
+        QVERIFY(errorText().isEmpty());
+        QVERIFY(anyVisible(QStringLiteral("sec-net")));
         QVERIFY(anyVisible(QStringLiteral("profile-family-bar")));
         const int reads = _wholeReads;
         _serverDown = false;
         click(QStringLiteral("profile-family-all"));
         QVERIFY(_wholeReads > reads);
         QVERIFY(anyVisible(QStringLiteral("sec-net")));
-        QVERIFY(errorText().isEmpty());
+        QVERIFY(staleText().isEmpty());
 
-        _serverDown = true;
         click(QStringLiteral("profile-family-a_share"));
+        _serverDown = true;
+        pull();
         _clock->advance(5000);
         settle();
-        QCOMPARE(errorText(), QStringLiteral("训练画像没取到：连不上服务器"));
-        QVERIFY(anyVisible(QStringLiteral("profile-family-bar")));
+        QCOMPARE(staleText(), note);
+        QVERIFY(anyVisible(QStringLiteral("sec-net")));
         const qsizetype familyReads = _familyReads.size();
         _serverDown = false;
         click(QStringLiteral("profile-family-a_share"));
         QVERIFY(_familyReads.size() > familyReads);
-        QVERIFY(anyVisible(QStringLiteral("sec-net")));
-        QVERIFY(errorText().isEmpty());
+        QVERIFY(staleText().isEmpty());
+    }
+
+    // Every state of the content pulls to refresh by the wheel: the first read's skeleton, its
+    // error card, a closed family's card and an empty family's card, wide and narrow.
+    void pullsInEveryState_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("width");
+        for (const int width : {1360, 700})
+            for (const char* state : {"loading", "failed", "family closed", "family empty"})
+                QTest::addRow("%s, %d", state, width) << QString::fromLatin1(state) << width;
+    }
+    void pullsInEveryState() {
+        QFETCH(QString, state);
+        QFETCH(int, width);
+        _slow = state == u"loading";
+        _serverDown = state == u"failed";
+        start(width);
+        if (state == u"failed") {
+            _clock->advance(5000);
+            settle();
+            QVERIFY(!errorText().isEmpty());
+        } else if (state == u"loading") {
+            QVERIFY(anyVisible(QStringLiteral("profile-skeleton")));
+        } else {
+            click(state == u"family closed" ? QStringLiteral("profile-family-futures") : QStringLiteral("profile-family-fund"));
+            QVERIFY(anyVisible(state == u"family closed" ? QStringLiteral("profile-family-closed") : QStringLiteral("profile-family-empty")));
+        }
+        const int whole = _wholeReads;
+        pull();
+        QVERIFY2(_wholeReads > whole, "the pull reads the profile again");
+    }
+
+    // The first read's skeleton fills the page below the family bar down to its foot: no short box
+    // with a blank band under it, at 700 or wide.
+    void skeletonFillsThePage_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("700") << 700;
+        QTest::newRow("1360") << 1360;
+    }
+    void skeletonFillsThePage() {
+        QFETCH(int, width);
+        _slow = true;
+        start(width);
+        QWidget* skeleton = find(QStringLiteral("profile-skeleton"));
+        QVERIFY(skeleton && skeleton->isVisibleTo(_page.get()));
+        if (const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR"); !dir.isEmpty())
+            QVERIFY(_page->grab().save(QStringLiteral("%1/profile-loading-%2.png").arg(dir).arg(width)));
+        QCOMPARE(skeleton->mapTo(_page.get(), QPoint(0, skeleton->height())).y(), _page->height());
+    }
+
+    // The figures the page calls tabular are set in the number face, at their size and weight.
+    void figuresTakeTheNumberFace_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("px");
+        QTest::addColumn<int>("weight");
+        QTest::newRow("trend end") << "trend-end" << 12 << 700;
+        QTest::newRow("redraw fact") << "redraw-fact" << 14 << 400;
+        QTest::newRow("redraw fast") << "redraw-fast" << 12 << 400;
+        QTest::newRow("split, same question") << "split-same" << 14 << 400;
+        QTest::newRow("split, own pick") << "split-self" << 14 << 400;
+        QTest::newRow("ability axis value") << "ability-axis-0-value" << 12 << 400;
+        QTest::newRow("ability thresholds") << "ability-thresholds" << 12 << 400;
+        QTest::newRow("ability coverage") << "ability-coverage" << 12 << 400;
+        QTest::newRow("ability goal tally") << "ability-goal-tally" << 12 << 400;
+        QTest::newRow("progress window") << "progress-window" << 12 << 400;
+        QTest::newRow("next step excess") << "next-excess" << 12 << 400;
+    }
+    void figuresTakeTheNumberFace() {
+        QFETCH(QString, key);
+        QFETCH(int, px);
+        QFETCH(int, weight);
+        start(1360);
+        auto* label = _page->findChild<VlTextLabel*>(key);
+        QVERIFY2(label, qPrintable(key));
+        QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
+        QCOMPARE(label->textFont().pixelSize(), px);
+        QCOMPARE(label->textFont().weight(), QFont::Weight(weight));
+    }
+
+    // Stated line heights: each text's lines stand its factor times its size apart.
+    void lineHeights_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qreal>("factor");
+        QTest::newRow("verdict sentence") << "profile-verdict-line" << 1.5;
+        QTest::newRow("top problem") << "top-problem-line" << 1.4;
+        QTest::newRow("redraw note") << "redraw-note" << 1.4;
+        QTest::newRow("closed family's body") << "profile-family-closed-body" << 1.5;
+        QTest::newRow("empty family's body") << "profile-family-empty-body" << 1.5;
+    }
+    void lineHeights() {
+        QFETCH(QString, key);
+        QFETCH(qreal, factor);
+        start(700);
+        if (key == u"profile-family-closed-body") click(QStringLiteral("profile-family-futures"));
+        if (key == u"profile-family-empty-body") click(QStringLiteral("profile-family-fund"));
+        auto* label = _page->findChild<VlTextLabel*>(key);
+        QVERIFY2(label, qPrintable(key));
+        // Several lines at a narrow width, each `factor` times the size tall.
+        const int lines = int(label->layoutLines(40).size());
+        QVERIFY(lines >= 2);
+        QCOMPARE(label->heightForWidth(40), qCeil(lines * label->textFont().pixelSize() * factor));
+    }
+
+    // "平均收益" and "中位收益" without a value print "—" in the text colour, not a tone's.
+    void missingReturnsAreUntoned() {
+        _whole = Json::parse(R"({"games": 9, "enough": true, "min_games": 5, "win_rate": 0.5, "win_rate_lo": 0.2, "win_rate_hi": 0.8})");
+        start(1360);
+        int dashes = 0;
+        for (VlTextLabel* label : _page->findChildren<VlTextLabel*>())
+            if (label->text() == u"—" && label->isVisibleTo(_page.get())) {
+                ++dashes;
+                QCOMPARE(label->colorRole(), &VlPalette::text);
+            }
+        QVERIFY(dashes >= 2);
+    }
+
+    // The family bar's placeholder says nothing to assistive tools: no chip or note in its tree.
+    void familySkeletonIsLeftOutOfTheAccessibilityTree() {
+        _slow = true;
+        start(1360);
+        QWidget* bar = find(QStringLiteral("profile-family-bar-skeleton"));
+        QVERIFY(bar);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(node);
+        QCOMPARE(node->childCount(), 0);
     }
 
     void opsFoldOnNarrow() {

@@ -380,6 +380,7 @@ private slots:
     void achievementIcons() {
         QCOMPARE(achievementIcon(QStringLiteral("trophy")), QStringLiteral("emoji_events"));
         QCOMPARE(achievementIcon(QStringLiteral("nope")), QStringLiteral("star_border"));
+        QCOMPARE(achievementIcon(QStringLiteral("pattern")), QStringLiteral("insights"));  // a chart line with a sparkle
     }
 
     void chartKey() {

@@ -39,7 +39,8 @@ TrainReport fullReport() {
         "trend":{"weekly":[{"key":"W1","games":3,"excess_pp":1},{"key":"W2","games":3,"excess_pp":-0.5}]},
         "matrix":{"modes":["指数"],"cells":[{"mode":"指数","pattern":"锤子线","n":6,"reliable":true,"excess_pp":1.5}]},
         "costs":{"total_fee":0,"slippage_rule":{"pct":0.1,"note":"%1"}},
-        "notes":["%1"]})").arg(longNote).toUtf8()));
+        "skill":[{"name":"锤子线","n":6,"reliable":true,"win_rate":0.5},{"name":"十字星","n":2,"reliable":false}],
+        "notes":["%1","口径二"]})").arg(longNote).toUtf8()));
 }
 
 // The vertical distance from the bottom of `upper` to the top of `lower`.
@@ -149,6 +150,23 @@ private slots:
         }();
         QVERIFY(mode);
         QCOMPARE(gapBetween(mode, cell), 4);
+        // A bucket, cell, note or skill row has its gap under it, the last one of its column too.
+        const auto roomBelow = [](const QWidget* row) {
+            return row->parentWidget()->height() - row->mapTo(row->parentWidget(), QPoint(0, row->height())).y();
+        };
+        QCOMPARE(roomBelow(cell), 2);
+        QCOMPARE(roomBelow(page.findChild<QWidget*>(QStringLiteral("trend-bucket-W2"))), 2);
+        QCOMPARE(roomBelow(page.findChild<QWidget*>(QStringLiteral("skill-row-十字星"))), 8);
+        QCOMPARE(gapBetween(page.findChild<QWidget*>(QStringLiteral("skill-row-锤子线")),
+                            page.findChild<QWidget*>(QStringLiteral("skill-row-十字星"))),
+                 8);
+        QWidget* notes = page.findChild<QWidget*>(QStringLiteral("stats-notes"));
+        QList<VlTextLabel*> noteLines;
+        for (VlTextLabel* label : notes->findChildren<VlTextLabel*>())
+            if (label->text() == u"口径二" || label->text().startsWith(u"滑点按规则值扣")) noteLines << label;
+        QCOMPARE(noteLines.size(), 2);
+        QCOMPARE(gapBetween(noteLines[0], noteLines[1]), 2);
+        QCOMPARE(roomBelow(noteLines[1]), 2);
 
         auto* source = page.findChild<QWidget*>(QStringLiteral("stats-source"));
         auto* trend = page.findChild<QWidget*>(QStringLiteral("stats-trend"));

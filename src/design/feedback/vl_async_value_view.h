@@ -8,12 +8,11 @@
 
 namespace vl {
 
-// A failure wins over the data it kept: a refresh that failed shows its error card, not the old
-// data as if it were current.
+// Data wins, while it refreshes and after a refresh failed: the page keeps what it showed, and
+// the failure is said beside it.
 template <class T>
 VlAsyncState vlAsyncStateOf(const AsyncValue<T>& value) {
-    if (value.hasError()) return VlAsyncState::failed(value.error(), value.isRefreshing());
-    return {value.hasValue(), nullptr, value.isRefreshing()};
+    return {value.hasValue(), value.error(), value.isRefreshing()};
 }
 
 // `data` builds the page content from the data, or updates the view it built last time.

@@ -94,6 +94,42 @@ private:
 
 }  // namespace
 
+QPushButton* vlAsyncActionButton(const std::exception_ptr& error, const std::function<void()>& onRetry, bool reloading,
+                                 const QString& loginKey, const QString& retryKey, std::function<void()> login) {
+    if (needsLogin(error)) {
+        auto* button = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
+        button->setObjectName(loginKey);
+        QObject::connect(button, &QPushButton::clicked, button, [login = std::move(login)] { login(); });
+        return button;
+    }
+    auto* retry = new VlButton(VlButtonVariant::tonal, reloading ? QStringLiteral("重试中…") : QStringLiteral("重试"));
+    retry->setObjectName(retryKey);
+    retry->setEnabled(static_cast<bool>(onRetry));
+    if (onRetry) QObject::connect(retry, &QPushButton::clicked, retry, [onRetry] { onRetry(); });
+    return retry;
+}
+
+// ---- note over kept data ----
+
+VlAsyncStaleNote::VlAsyncStaleNote(std::exception_ptr error, std::function<void()> onRetry, bool reloading,
+                                   const QString& label, QWidget* parent)
+    : VlCard(false, parent) {
+    setObjectName(QStringLiteral("async-stale-note"));
+    const VlAsyncViewStyle& st = vlStyle<VlAsyncViewStyle>();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(st.stalePadding);
+    row->setSpacing(st.staleGap);
+    auto* text = new VlTextLabel(label + QStringLiteral("没刷新成功：") + vlFailureMessage(error) +
+                                     QStringLiteral(" —— 下面是上次取到的。"),
+                                 st.noteFont, &VlPalette::muted, st.messageMaxLines);
+    text->setObjectName(QStringLiteral("async-stale-text"));
+    row->addWidget(text, 1, Qt::AlignVCenter);
+    row->addWidget(vlAsyncActionButton(error, onRetry, reloading, QStringLiteral("async-stale-login"),
+                                       QStringLiteral("async-stale-retry"), [this] { emit loginRequested(); }),
+                   0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
 // ---- error card ----
 
 VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void()> onRetry, bool reloading,
@@ -126,18 +162,8 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
 
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
-    if (needsLogin(error)) {
-        auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
-        login->setObjectName(QStringLiteral("async-error-login"));
-        connect(login, &QPushButton::clicked, this, &VlAsyncErrorCard::loginRequested);
-        row->addWidget(login);
-    } else {
-        auto* retry = new VlButton(VlButtonVariant::tonal, reloading ? QStringLiteral("重试中…") : QStringLiteral("重试"));
-        retry->setObjectName(QStringLiteral("async-error-retry"));
-        retry->setEnabled(static_cast<bool>(onRetry));
-        if (onRetry) connect(retry, &QPushButton::clicked, this, [onRetry] { onRetry(); });
-        row->addWidget(retry);
-    }
+    row->addWidget(vlAsyncActionButton(error, onRetry, reloading, QStringLiteral("async-error-login"),
+                                       QStringLiteral("async-error-retry"), [this] { emit loginRequested(); }));
     row->addStretch(1);
     column->addLayout(row);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
@@ -162,6 +188,7 @@ void VlAsyncView::rebuildData() {
 void VlAsyncView::setLoginHandler(std::function<void(QWidget*)> handler) { loginHandler() = std::move(handler); }
 
 void VlAsyncView::setState(const VlAsyncState& state) {
+    showStaleNote(state);
     if (state.hasData) {
         QWidget* built = _data ? _data(_dataView) : nullptr;
         if (!built) built = new QWidget();
@@ -172,10 +199,7 @@ void VlAsyncView::setState(const VlAsyncState& state) {
     }
     if (state.error) {
         auto* card = new VlAsyncErrorCard(state.error, _onRetry, state.isReloading, _label, _note);
-        connect(card, &VlAsyncErrorCard::loginRequested, this, [this] {
-            emit loginRequested();
-            if (loginHandler()) loginHandler()(this);
-        });
+        connect(card, &VlAsyncErrorCard::loginRequested, this, &VlAsyncView::requestLogin);
         // The card sits right under what is above it: no spacer, also in a list that scrolls.
         replace(wrap(card, vlStyle<VlAsyncViewStyle>().padding, false), Shown::error);
         return;
@@ -192,6 +216,31 @@ void VlAsyncView::setState(const VlAsyncState& state) {
     replace(wrap(spinnerBox, vlStyle<VlAsyncViewStyle>().padding, true), Shown::loading);
 }
 
+void VlAsyncView::requestLogin() {
+    emit loginRequested();
+    if (loginHandler()) loginHandler()(this);
+}
+
+// Built anew on every state, so its retry label follows the reload; kept above the data.
+void VlAsyncView::showStaleNote(const VlAsyncState& state) {
+    if (_staleNote) {
+        // Out of the tree at once; deleted later, as its button may be what asked for this state.
+        _staleNote->hide();
+        _staleNote->setParent(nullptr);
+        _staleNote->deleteLater();
+        _staleNote = nullptr;
+    }
+    if (!state.hasData || !state.error) return;
+    auto* note = new VlAsyncStaleNote(state.error, _onRetry, state.isReloading, _label);
+    connect(note, &VlAsyncStaleNote::loginRequested, this, &VlAsyncView::requestLogin);
+    auto* holder = new QWidget();
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, vlStyle<VlAsyncViewStyle>().staleGap);
+    column->addWidget(note);
+    _staleNote = holder;
+    _layout->insertWidget(0, holder);
+}
+
 QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
     auto* content = new PageInset(view, padding);
     QVBoxLayout* layout = content->column();
@@ -201,8 +250,11 @@ QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
     if (!_scrollable) return content;
 
     QScrollArea* area = vlTransparentScrollArea(content);
-    if (_onPull) return new VlPullToRefresh(area, _onPull);
-    return area;
+    if (!_onPull) return area;
+    // The pull takes the list's place, and with it the list's wish to fill the view.
+    auto* pull = new VlPullToRefresh(area, _onPull);
+    pull->setSizePolicy(area->sizePolicy());
+    return pull;
 }
 
 void VlAsyncView::replace(QWidget* view, Shown shown) {

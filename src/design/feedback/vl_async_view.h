@@ -13,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace vl {
@@ -20,15 +21,35 @@ namespace vl {
 // The text a failure shows the user: the server's message, else a generic one.
 QString vlFailureMessage(const std::exception_ptr& error);
 
-// What the view shows: data wins (also while it refreshes), then an error, then loading.
+// What the view shows: data wins (also while it refreshes, and with a failed refresh's error
+// said beside it), then an error, then loading.
 struct VlAsyncState {
     bool hasData = false;
-    std::exception_ptr error;
+    std::exception_ptr error;  // with data: the refresh that failed
     bool isReloading = false;  // a reload is running (kept data or error stays shown)
 
     static VlAsyncState loading() { return {}; }
     static VlAsyncState data(bool reloading = false) { return {true, nullptr, reloading}; }
     static VlAsyncState failed(std::exception_ptr error, bool reloading = false) { return {false, error, reloading}; }
+    // Data kept over a refresh that failed.
+    static VlAsyncState stale(std::exception_ptr error, bool reloading = false) { return {true, error, reloading}; }
+};
+
+// The button that helps after a failure: "去登录" when it needs sign-in (emits `login` on
+// `owner`'s behalf), otherwise "重试" ("重试中…" while reloading) running `onRetry`.
+QPushButton* vlAsyncActionButton(const std::exception_ptr& error, const std::function<void()>& onRetry, bool reloading,
+                                 const QString& loginKey, const QString& retryKey, std::function<void()> login);
+
+// Said above data kept over a refresh that failed: what was not fetched again, that what shows
+// is from before, and the same one button as the error card.
+class VlAsyncStaleNote : public VlCard {
+    Q_OBJECT
+public:
+    VlAsyncStaleNote(std::exception_ptr error, std::function<void()> onRetry, bool reloading, const QString& label,
+                     QWidget* parent = nullptr);
+
+signals:
+    void loginRequested();
 };
 
 // The error card: code line, text, note and one tonal button.
@@ -70,6 +91,8 @@ public:
 
     Shown shown() const { return _shown; }
     QWidget* current() const { return _current; }
+    // The note over kept data when its refresh failed; none otherwise.
+    QWidget* staleNote() const { return _staleNote; }
 
     // Where "去登录" goes: set once by the shell (the login page, replacing the location).
     static void setLoginHandler(std::function<void(QWidget* from)> handler);
@@ -82,11 +105,14 @@ private:
     // colours, also those it read once when it was built.
     void rebuildData();
     void replace(QWidget* view, Shown shown);
+    void showStaleNote(const VlAsyncState& state);
+    void requestLogin();
     QWidget* wrap(QWidget* view, int padding, bool spacer);
 
     QVBoxLayout* _layout;
     QPointer<QWidget> _current;
     QPointer<QWidget> _dataView;
+    QPointer<QWidget> _staleNote;
     Shown _shown = Shown::nothing;
     QString _label;
     std::optional<QString> _note;

@@ -42,6 +42,8 @@ VlAsyncViewStyle VlAsyncViewStyle::build(const VlStyleContext& c) {
     s.gapAfterCode = 8;
     s.gapAfterMessage = 4;
     s.gapAfterNote = 12;
+    s.stalePadding = QMargins(12, 8, 12, 8);
+    s.staleGap = 12;
     return s;
 }
 

@@ -33,6 +33,10 @@ struct VlAsyncViewStyle {
     QFont codeFont, messageFont, noteFont;
     int messageMaxLines = 0;
     int gapAfterCode = 0, gapAfterMessage = 0, gapAfterNote = 0;
+    // The note over data kept after a failed refresh: its padding, and the gap between its text
+    // and its button and below it.
+    QMargins stalePadding;
+    int staleGap = 0;
 
     static VlAsyncViewStyle build(const VlStyleContext& c);
 };

@@ -181,12 +181,27 @@ public:
 
 }  // namespace
 
+namespace {
+
+int blurPass(qreal sigma) { return qMax(0, qRound(sigma * std::sqrt(3.0) / 2)); }  // 3 passes of 2r+1 give sigma
+int blurReach(qreal sigma) { return 3 * blurPass(sigma) + 1; }
+
+}  // namespace
+
+int vlBlurImage(QImage& image, qreal sigma) {
+    const int pass = blurPass(sigma);
+    for (int i = 0; i < 3; ++i) {
+        boxBlur(image, pass, true);
+        boxBlur(image, pass, false);
+    }
+    return blurReach(sigma);
+}
+
 void vlPaintShadow(QPainter& painter, const QRectF& box, qreal radius, const VlShadow& shadow) {
     if (shadow.color.alpha() == 0) return;
     // Three box blurs come close to a gaussian whose sigma is half the blur radius.
     const qreal sigma = shadow.blurRadius / 2;
-    const int pass = qMax(0, qRound(sigma * std::sqrt(3.0) / 2));  // 3 passes of 2r+1 give sigma
-    const int reach = 3 * pass + 1;
+    const int reach = blurReach(sigma);
     const QRectF moved = box.translated(shadow.offset).adjusted(-shadow.spreadRadius, -shadow.spreadRadius,
                                                                   shadow.spreadRadius, shadow.spreadRadius);
     const QRect area = moved.adjusted(-reach, -reach, reach, reach).toAlignedRect();
@@ -199,10 +214,7 @@ void vlPaintShadow(QPainter& painter, const QRectF& box, qreal radius, const VlS
         path.addRoundedRect(moved.translated(-area.topLeft()), radius, radius);
         shape.fillPath(path, shadow.color);
     }
-    for (int i = 0; i < 3; ++i) {
-        boxBlur(image, pass, true);
-        boxBlur(image, pass, false);
-    }
+    vlBlurImage(image, sigma);
     painter.drawImage(area.topLeft(), image);
 }
 

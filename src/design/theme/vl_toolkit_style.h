@@ -53,6 +53,10 @@ struct VlCheckBoxStyle {
     static VlCheckBoxStyle build(const VlStyleContext& c);
 };
 
+// Blurs a premultiplied image in place, close to a gaussian of `sigma`; returns how far the blur
+// reaches out from what was drawn, the room to leave around it.
+int vlBlurImage(QImage& image, qreal sigma);
+
 // Paints `shadow` under a rounded box: the box's shape, moved by the offset, blurred by the radius.
 void vlPaintShadow(QPainter& painter, const QRectF& box, qreal radius, const VlShadow& shadow);
 

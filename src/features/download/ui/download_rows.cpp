@@ -9,6 +9,7 @@
 #include "design/controls/vl_selectable_text.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
 #include "features/download/ui/download_style.h"
 #include "features/update/model/install_command.h"
@@ -106,10 +107,16 @@ QWidget* deviceHead(const DownloadEntry& entry) {
     layout->setSpacing(st.iconGap);
     auto* icon = new VlIconView(entry.platform.icon, st.deviceIcon);
     icon->setColorRole(st.text);
-    layout->addWidget(icon);
-    layout->addWidget(new VlTextLabel(QStringLiteral("这台设备"), st.sectionTitle, st.text));
-    layout->addWidget(new VlTextLabel(QStringLiteral("· ") + entry.platform.label, st.line, st.muted), 1);
-    layout->addWidget(badge());
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    // The title, the platform and the badge go on to a new line when the card is narrow.
+    auto* texts = new QWidget;
+    texts->setObjectName(QStringLiteral("download-device-head"));
+    auto* wrap = new VlWrap(st.iconGap, 0, texts);
+    wrap->setCrossAlignment(VlWrap::Align::center);
+    wrap->addWidget(new VlTextLabel(QStringLiteral("这台设备"), st.sectionTitle, st.text));
+    wrap->addWidget(new VlTextLabel(QStringLiteral("· ") + entry.platform.label, st.line, st.muted));
+    wrap->addWidget(badge());
+    layout->addWidget(texts, 1);
     return row;
 }
 

@@ -18,7 +18,7 @@ QString achievementIcon(const QString& key) {
         {QStringLiteral("balance"), QStringLiteral("balance")},
         {QStringLiteral("rocket"), QStringLiteral("rocket_launch")},
         {QStringLiteral("schedule"), QStringLiteral("schedule")},
-        {QStringLiteral("pattern"), QStringLiteral("show_chart")},
+        {QStringLiteral("pattern"), QStringLiteral("insights")},
         {QStringLiteral("edit_note"), QStringLiteral("edit_note")},
         {QStringLiteral("calendar"), QStringLiteral("calendar_month")},
         {QStringLiteral("grid_view"), QStringLiteral("grid_view")},

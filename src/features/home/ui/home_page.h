@@ -47,6 +47,7 @@ private:
     QWidget* _content = nullptr;
     VlLayout _layout;
     bool _resumeChecked = false;
+    mutable bool _demoSeen = false;  // a guide has been shown: its demo does not play again
     TaskSlot _resume;
     TaskSlot _rebuild;
     Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools, _suggestion, _expiry;

@@ -22,6 +22,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.appTitle = c.font(22, 700);
     s.heading = c.text(VlTextRole::titleMedium).font;
     s.small = c.font(12);
+    s.smallSemi = c.font(12, 600);
     s.smallBold = c.font(12, 700);
     s.label = c.font(14);
     s.labelMedium = c.font(14, 500);
@@ -35,6 +36,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.figures14 = c.numFont(14);
     s.figures14Bold = c.numFont(14, 700);
     s.detailLineHeight = 1.5;
+    s.noteLineHeight = 1.4;
 
     s.s2 = 2;
     s.s4 = 4;
@@ -114,7 +116,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.medalDimAlpha = 0.55;
     s.medalRing = 1.5;
     s.shelfSlot = qRound(52 * c.textScale);
-    s.shelfTitleLines = 2;
+    s.shelfTitleLines = 1;
     s.shelfGap = 12;
     s.shelfRowGap = 8;
     s.nodeDot = 6;

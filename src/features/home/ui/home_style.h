@@ -20,13 +20,14 @@ struct HomeStyle {
     // Type.
     QFont appTitle;        // "Vorlane"
     QFont heading;         // the theme's medium title style
-    QFont small, smallBold;
+    QFont small, smallSemi, smallBold;
     QFont label, labelMedium, labelSemi, labelBold;
     QFont big;             // the verdict's headline figure
     QFont progress;        // the guide's games count
     // Figures from the number face, so digits keep one width.
     QFont figures12, figures12Semi, figures12Bold, figures14, figures14Bold;
     qreal detailLineHeight = 0;  // the learn card's detail line
+    qreal noteLineHeight = 0;    // the leaderboard's scope note
 
     // Spacing steps.
     int s2 = 0, s4 = 0, s8 = 0, s12 = 0, s16 = 0, s32 = 0;
@@ -82,7 +83,7 @@ struct HomeStyle {
     int medalStrip = 0, medalShelf = 0, medalShadowBlur = 0, medalShadowY = 0;
     qreal medalIconShare = 0, medalShadowAlpha = 0, medalDimAlpha = 0, medalRing = 0;
     int shelfSlot = 0, shelfGap = 0, shelfRowGap = 0;
-    int shelfTitleLines = 0;  // a series title wraps rather than being cut
+    int shelfTitleLines = 0;  // a series title keeps to one line, cut with an ellipsis
     int nodeDot = 0, nodeDotTile = 0, nodeDotGap = 0;
     int tilesTwoFrom = 0, tilesGap = 0, tileIndent = 0;
     qreal chipFillAlpha = 0;

@@ -147,10 +147,17 @@ HomePill::HomePill(const QString& text, const QFont& font, VlColorRole color, Vl
     setAccessibleName(text);
 }
 
+void HomePill::setPlate(qreal radius) {
+    _plateRadius = radius;
+    updateGeometry();
+    update();
+}
+
 QSize HomePill::sizeHint() const {
     const HomeStyle& s = HomeStyle::of();
     const QFontMetrics metrics(_font);
-    return QSize(metrics.horizontalAdvance(_text) + 2 * s.pillPadX + 2, metrics.height() + 2 * s.pillPadY + 2);
+    const int outline = _plateRadius ? 0 : 2;
+    return QSize(metrics.horizontalAdvance(_text) + 2 * s.pillPadX + outline, metrics.height() + 2 * s.pillPadY + outline);
 }
 
 void HomePill::paintEvent(QPaintEvent*) {
@@ -158,16 +165,23 @@ void HomePill::paintEvent(QPaintEvent*) {
     const VlPalette& palette = VlTheme::of(this).palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal radius = std::min(s.pillRadius, box.height() / 2);
-    if (_fill) {
+    if (_plateRadius) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(vlAlpha(palette.*_fill, _fillAlpha));
+        painter.drawRoundedRect(QRectF(rect()), *_plateRadius, *_plateRadius);
+    } else {
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = std::min(s.pillRadius, box.height() / 2);
+        if (_fill) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(vlAlpha(palette.*_fill, _fillAlpha));
+            painter.drawRoundedRect(box, radius, radius);
+        }
+        painter.setPen(QPen(palette.*_color, 1));
+        painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box, radius, radius);
     }
-    painter.setPen(QPen(palette.*_color, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(box, radius, radius);
+    painter.setPen(palette.*_color);
     painter.setFont(_font);
     painter.drawText(rect(), Qt::AlignCenter, _text);
 }

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QVariantAnimation>
 #include <functional>
+#include <optional>
 
 namespace vl {
 
@@ -104,6 +105,8 @@ public:
     HomePill(const QString& text, const QFont& font, VlColorRole color, VlColorRole fill = nullptr, qreal fillAlpha = 0,
              QWidget* parent = nullptr);
     QString text() const { return _text; }
+    // A label on its fill: corners of `radius` (a full pill otherwise) and no outline.
+    void setPlate(qreal radius);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -116,6 +119,7 @@ private:
     VlColorRole _color;
     VlColorRole _fill;
     qreal _fillAlpha;
+    std::optional<qreal> _plateRadius;
 };
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/layout/vl_baseline.h"
+#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
@@ -72,6 +73,28 @@ QWidget* balanceCard(const WalletSummary& wallet) {
     return card;
 }
 
+// A row's delta: one line, its font made smaller when the row is too narrow for it.
+class FittedDelta : public VlTextLabel {
+public:
+    FittedDelta(const QString& text, const QFont& font, VlColorRole color)
+        : VlTextLabel(text, font, color, 1), _full(font), _fullHint(VlTextLabel::sizeHint()) {
+        setObjectName(QStringLiteral("wallet-row-delta"));
+    }
+    QSize sizeHint() const override { return _fullHint; }
+    QSize minimumSizeHint() const override { return QSize(0, _fullHint.height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        VlTextLabel::resizeEvent(event);
+        const QFont fitted = vlFittedFont(_full, text(), width());
+        if (fitted != textFont()) setTextFont(fitted);
+    }
+
+private:
+    QFont _full;
+    QSize _fullHint;
+};
+
 QWidget* logTile(const WalletLogRow& row) {
     const HomeStyle& s = HomeStyle::of();
     auto* tile = new HomeCard(QStringLiteral("wallet-row-") + (row.bizId.isEmpty() ? row.at : row.bizId), s.s12);
@@ -85,7 +108,7 @@ QWidget* logTile(const WalletLogRow& row) {
     column->addWidget(vlText(savedAtLabel(row.at), s.small, &VlPalette::faint, QStringLiteral("wallet-row-at")));
     layout->addWidget(texts, 1);
     const QString delta = row.delta >= 0 ? QStringLiteral("+") + QString::number(row.delta) : QString::number(row.delta);
-    layout->addWidget(vlText(delta, s.delta, row.delta >= 0 ? &VlPalette::accent : &VlPalette::text, QStringLiteral("wallet-row-delta"), 1), 0,
+    layout->addWidget(new FittedDelta(delta, s.delta, row.delta >= 0 ? &VlPalette::accent : &VlPalette::text), 0,
                       Qt::AlignVCenter);
     tile->column()->addWidget(line);
     return tile;

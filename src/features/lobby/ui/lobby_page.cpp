@@ -273,7 +273,7 @@ QWidget* LobbyPage::buildContent() {
             if (api->refreshModes) api->refreshModes();
             appContainer().invalidate(lobbyModesProvider);
         });
-        view->setState(vlAsyncStateOf(modes));
+        view->setState(VlAsyncState::failed(modes.error(), modes.isRefreshing()));
         column->addWidget(view);
     } else {
         column->addWidget(new LobbySkeleton(width, layout.width));

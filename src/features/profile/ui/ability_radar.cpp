@@ -1,5 +1,6 @@
 #include "features/profile/ui/ability_radar.h"
 
+#include "design/theme/vl_toolkit_style.h"
 #include "features/profile/ui/profile_style.h"
 
 #include <QFontMetricsF>
@@ -24,6 +25,28 @@ void dashedLine(QPainter& p, const QPointF& from, const QPointF& to, qreal dash,
     if (length <= 0) return;
     const QPointF unit = delta / length;
     for (qreal t = 0; t < length; t += dash + gap) p.drawLine(from + unit * t, from + unit * std::min(t + dash, length));
+}
+
+// A soft glow under the score line: the line drawn wide and faint, then blurred.
+void paintGlow(QPainter& p, const QPolygonF& points, QColor color) {
+    const ProfileStyle& s = ProfileStyle::of();
+    const qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1;
+    const qreal room = s.radarGlowWidth / 2 + 3 * s.radarGlowBlur + 1;
+    const QRect area = points.boundingRect().adjusted(-room, -room, room, room).toAlignedRect();
+    QImage image(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter glow(&image);
+        glow.setRenderHint(QPainter::Antialiasing);
+        glow.scale(scale, scale);
+        glow.translate(-area.topLeft());
+        color.setAlphaF(s.radarGlowAlpha);
+        glow.setPen(QPen(color, s.radarGlowWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        glow.drawPolyline(points);
+    }
+    vlBlurImage(image, s.radarGlowBlur * scale);
+    image.setDevicePixelRatio(scale);
+    p.drawImage(area.topLeft(), image);
 }
 
 }  // namespace
@@ -131,13 +154,7 @@ void AbilityRadarPainter::paintScores(QPainter& p, const QPointF& centre, qreal 
             p.fillPath(path, fill);
         }
         if (points.size() >= 2) {
-            // A soft glow under the line: a wide, faint stroke drawn a few times narrower.
-            QColor glow = _colors.score;
-            glow.setAlphaF(s.radarGlowAlpha / s.radarGlowBlur);
-            for (int k = 0; k < int(s.radarGlowBlur); ++k) {
-                p.setPen(QPen(glow, s.radarGlowWidth + 2 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                p.drawPolyline(points);
-            }
+            paintGlow(p, points, _colors.score);
             p.setPen(QPen(_colors.score, s.radarScoreWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(points);
         }

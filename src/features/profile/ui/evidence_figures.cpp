@@ -19,7 +19,7 @@ namespace {
 QString num(int n) { return QString::number(n); }
 
 QWidget* caption(const QString& text, VlColorRole color = &VlPalette::muted, const QString& key = {}) {
-    return vlText(text, ProfileStyle::of().small, color, key);
+    return vlText(text, ProfileStyle::of().numSmall, color, key);
 }
 
 QWidget* figureColumn(const QString& key, QVBoxLayout** column) {
@@ -87,22 +87,27 @@ QWidget* barsFigure(const BarsEvidence& e) {
     QWidget* figure = figureColumn(QStringLiteral("evidence-bars"), &column);
     for (int i = 0; i < e.items.size(); ++i) {
         const EvidenceBar& item = e.items[i];
-        if (i > 0) column->addSpacing(s.s4);
         const bool isSigned = e.isSigned;
+        // A signed bar's tick stands out above and below it: its widget takes that room from the
+        // gaps around the bar, which keep their stated size.
+        const int overhang = isSigned ? qRound(s.tickOverhang) : 0;
+        if (i > 0) column->addSpacing(s.s4 - overhang);
         VlColorRole valueColor = &VlPalette::text;
         VlColorRole fill = &VlPalette::muted;
         if (isSigned) valueColor = fill = item.value > 0 ? &VlPalette::up : item.value < 0 ? &VlPalette::down : &VlPalette::muted;
         auto* head = new QWidget;
         auto* row = vlRow(head, s.s8);
         row->addWidget(caption(item.label), 1);
-        row->addWidget(vlText(item.text, s.small, valueColor), 0, Qt::AlignTop);
+        row->addWidget(vlText(item.text, s.numSmall, valueColor), 0, Qt::AlignTop);
         column->addWidget(head);
-        column->addSpacing(s.s2);
+        column->addSpacing(s.s2 - overhang);
         const qreal fraction = m == 0 ? 0 : item.value / m;
-        auto* bar = new ProfilePainted(s.evidenceBar, [fraction, isSigned, fill](QPainter& p, const QRectF& box, const VlTheme& theme) {
+        auto* bar = new ProfilePainted(s.evidenceBar + 2 * overhang, [fraction, isSigned, fill, overhang](QPainter& p, const QRectF& box,
+                                                                                                        const VlTheme& theme) {
             const VlPalette& c = theme.palette();
-            EvidenceBarPainter{fraction, isSigned, c.border, c.*fill, c.faint}.paint(p, box);
+            EvidenceBarPainter{fraction, isSigned, c.border, c.*fill, c.faint}.paint(p, box.adjusted(0, overhang, 0, -overhang));
         });
+        bar->setObjectName(QStringLiteral("evidence-bar-%1").arg(i));
         bar->setAccessibleName(item.label + QLatin1Char(' ') + item.text);
         column->addWidget(bar);
     }
@@ -296,6 +301,9 @@ public:
     qreal slot() const { return _figure->_evidence.bins.isEmpty() ? 0 : width() / qreal(_figure->_evidence.bins.size()); }
     // Builds the readable marks again for the figure's record.
     void rebuildMarks();
+    // Places the marks over what is painted: the slots, bars and ticks, the zero line and the
+    // selected bin's highlight (shown only while a bin is selected).
+    void placeMarks();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override { _figure->select(hit(event)); }
@@ -325,7 +333,10 @@ private:
         const qreal d = slot();
         return QRectF((i + 1) * d - d / 2, ProfileStyle::of().histTickTop, d, height() - ProfileStyle::of().histTickTop);
     }
-    void placeMarks();
+    QRectF zeroOf(int zero) const {
+        const ProfileStyle& s = ProfileStyle::of();
+        return QRectF((zero + 1) * slot() - s.histZeroWidth / 2, 0, s.histZeroWidth, s.histBars);
+    }
     static QWidget* mark(QWidget* parent, const QString& key) {
         auto* w = new QWidget(parent);
         w->setObjectName(key);
@@ -335,6 +346,8 @@ private:
 
     OpsHistFigure* _figure;
     QList<QWidget*> _slots, _ticks;
+    QWidget* _hot = nullptr;
+    QWidget* _zero = nullptr;
 };
 
 OpsHistFigure::Chart::BinBars OpsHistFigure::Chart::barsOf(int i) const {
@@ -353,9 +366,13 @@ OpsHistFigure::Chart::BinBars OpsHistFigure::Chart::barsOf(int i) const {
 void OpsHistFigure::Chart::rebuildMarks() {
     qDeleteAll(_slots);
     qDeleteAll(_ticks);
+    delete _hot;
+    delete _zero;
     _slots.clear();
     _ticks.clear();
     const HistEvidence& e = _figure->_evidence;
+    _hot = mark(this, QStringLiteral("hist-hot"));
+    _zero = e.zero ? mark(this, QStringLiteral("hist-zero")) : nullptr;
     for (int i = 0; i < e.bins.size(); ++i) {
         QWidget* bin = mark(this, QStringLiteral("hist-slot-%1").arg(i));
         bin->setAccessibleName(e.bins[i].text);
@@ -368,8 +385,9 @@ void OpsHistFigure::Chart::rebuildMarks() {
         tick->setAccessibleName(e.edges[i]);
         _ticks << tick;
     }
-    placeMarks();
     for (QWidget* w : _slots + _ticks) w->show();
+    if (_zero) _zero->show();
+    placeMarks();
 }
 
 void OpsHistFigure::Chart::placeMarks() {
@@ -383,6 +401,12 @@ void OpsHistFigure::Chart::placeMarks() {
         _slots[i]->findChild<QWidget*>(QStringLiteral("hist-b-%1").arg(i))->setGeometry(bars.b.translated(-box.topLeft()).toRect());
     }
     for (int i = 0; i < _ticks.size(); ++i) _ticks[i]->setGeometry(tickOf(i).toRect());
+    if (_zero) _zero->setGeometry(zeroOf(*_figure->_evidence.zero).toAlignedRect());
+    if (!_hot) return;
+    const std::optional<int> hot = _figure->_selected;
+    const bool selected = hot && *hot < _slots.size();
+    _hot->setVisible(selected);
+    if (selected) _hot->setGeometry(_slots[*hot]->geometry());
 }
 
 void OpsHistFigure::Chart::paintEvent(QPaintEvent*) {
@@ -405,9 +429,9 @@ void OpsHistFigure::Chart::paintEvent(QPaintEvent*) {
         }
     }
     p.fillRect(QRectF(0, s.histBaseline, width(), 1), c.border);
-    if (e.zero) p.fillRect(QRectF((*e.zero + 1) * d - s.histZeroWidth / 2, 0, s.histZeroWidth, s.histBars), c.faint);
+    if (e.zero) p.fillRect(zeroOf(*e.zero), c.faint);
     for (int i = 0; i < e.edges.size(); ++i) {
-        p.setFont(vlFittedFont(s.small, e.edges[i], d));
+        p.setFont(vlFittedFont(s.numSmall, e.edges[i], d));
         p.setPen(e.zero && *e.zero == i ? c.muted : c.faint);
         p.drawText(tickOf(i), Qt::AlignHCenter | Qt::AlignTop, e.edges[i]);
     }
@@ -454,6 +478,7 @@ void OpsHistFigure::setEvidence(const HistEvidence& evidence) {
 void OpsHistFigure::select(std::optional<int> bin) {
     if (bin && (*bin < 0 || *bin >= _evidence.bins.size())) bin.reset();
     _selected = bin;
+    _chart->placeMarks();
     _chart->update();
     if (!bin) {
         _readout->hide();

@@ -122,7 +122,7 @@ QWidget* axisLabel(int index, const AbilityItem& item) {
     const QString key = QStringLiteral("ability-axis-") + QString::number(index);
     row->addWidget(vlText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key), 1);
     const QString value = abilityAxisValue(item);
-    row->addWidget(vlText(value, s.small, color, key + QStringLiteral("-value")), 0, Qt::AlignTop);
+    row->addWidget(vlText(value, s.numSmall, color, key + QStringLiteral("-value")), 0, Qt::AlignTop);
     return entry;
 }
 
@@ -151,7 +151,7 @@ QWidget* scoreCard(const QString& key, const QString& label, std::optional<doubl
     column->addWidget(vlText(label, s.small, &VlPalette::muted));
     const VlColorRole color = !score ? &VlPalette::faint : threshold && *score >= *threshold ? &VlPalette::accent : &VlPalette::text;
     column->addWidget(vlText(abilityScore(score), s.score, color, QStringLiteral("ability-") + key + QStringLiteral("-value")));
-    if (const QString sub = abilityScoreSub(weight, threshold); !sub.isEmpty()) column->addWidget(vlText(sub, s.small, &VlPalette::faint));
+    if (const QString sub = abilityScoreSub(weight, threshold); !sub.isEmpty()) column->addWidget(vlText(sub, s.numSmall, &VlPalette::faint));
     return card;
 }
 
@@ -214,15 +214,15 @@ QWidget* profileAbility(const TrainAbility& ability) {
     column->addSpacing(s.s12);
     column->addWidget(scoreCards(ability));
     if (const QStringList targets = abilityThresholds(ability); !targets.isEmpty())
-        column->addWidget(vlText(QStringLiteral("训练参考目标：") + targets.join(QStringLiteral(" · ")), s.small, &VlPalette::faint,
+        column->addWidget(vlText(QStringLiteral("训练参考目标：") + targets.join(QStringLiteral(" · ")), s.numSmall, &VlPalette::faint,
                                       QStringLiteral("ability-thresholds")));
     if (const auto coverage = abilityCoverageLine(ability)) {
-        column->addWidget(vlText(*coverage, s.small, &VlPalette::faint, QStringLiteral("ability-coverage")));
+        column->addWidget(vlText(*coverage, s.numSmall, &VlPalette::faint, QStringLiteral("ability-coverage")));
         if (!ability.coverage->note.isEmpty())
             column->addWidget(vlText(ability.coverage->note, s.small, &VlPalette::faint, QStringLiteral("ability-coverage-note")));
     }
     if (const auto tally = abilityGoalTally(ability))
-        column->addWidget(vlText(*tally, s.small, &VlPalette::faint, QStringLiteral("ability-goal-tally")));
+        column->addWidget(vlText(*tally, s.numSmall, &VlPalette::faint, QStringLiteral("ability-goal-tally")));
     if (!ability.verdicts.isEmpty()) {
         column->addSpacing(s.s12);
         column->addWidget(vlText(QStringLiteral("诊断"), s.bodyBold, &VlPalette::muted));
@@ -265,7 +265,7 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
         auto* b = vlColumn(block);
         const bool scored = item.measured && item.counted;
         const QString value = abilityAxisValue(item);
-        b->addWidget(vlText(item.name + QLatin1Char(' ') + value, s.smallBold, scored ? &VlPalette::text : &VlPalette::faint));
+        b->addWidget(vlText(item.name + QLatin1Char(' ') + value, s.numSmallBold, scored ? &VlPalette::text : &VlPalette::faint));
         if (!item.measures.isEmpty()) b->addWidget(profileSpaced(vlText(item.measures, s.small, &VlPalette::faint)));
         b->addWidget(profileSpaced(vlText(item.why, s.small, &VlPalette::muted)));
         for (const AbilityFacet& facet : item.facets)

@@ -4,8 +4,10 @@
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_accessible_leaf.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
+#include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_tile_grid.h"
@@ -42,7 +44,7 @@ QWidget* progressNotEnough(const Improvement& improvement) {
     auto* icon = new VlIconView(QStringLiteral("more_horiz"), s.icon18);
     icon->setColorRole(&VlPalette::faint);
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(vlText(profileProgressShort(improvement), s.body, &VlPalette::muted), 1);
+    row->addWidget(profileSpaced(vlText(profileProgressShort(improvement), s.body, &VlPalette::muted)), 1);
     return line;
 }
 
@@ -56,11 +58,11 @@ QWidget* progressDelta(const Improvement& improvement) {
                                                QStringLiteral("progress-delta")),
                                    vlText(QStringLiteral("最近 ") + num(improvement.lastN) + QStringLiteral(" 局 vs 最早 ") +
                                                    num(improvement.firstN) + QStringLiteral(" 局"),
-                                               s.small, &VlPalette::faint, QStringLiteral("progress-window"))},
+                                               s.numSmall, &VlPalette::faint, QStringLiteral("progress-window"))},
                                   s.s8, 0, true));
     column->addSpacing(s.s4);
-    column->addWidget(vlText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"), s.small,
-                                  &VlPalette::faint));
+    column->addWidget(profileSpaced(vlText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"),
+                                           s.small, &VlPalette::faint)));
     return view;
 }
 
@@ -86,17 +88,14 @@ QWidget* profileNext(const NextStep& next, ProfileFit fit) {
     ProfileBox* card = card2(QStringLiteral("profile-next-card"));
     QList<QWidget*> head{vlText(next.name, s.bodyBold, &VlPalette::text)};
     if (next.excess)
-        head << vlText(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess), s.small, &VlPalette::muted,
+        head << vlText(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess), s.numSmall, &VlPalette::muted,
                             QStringLiteral("next-excess"));
-    // The card takes its section's width; its lines keep to the reading width inside it.
-    auto* lines = new QWidget;
-    QVBoxLayout* column = vlColumn(lines);
+    QVBoxLayout* column = card->column();
     column->addWidget(profileFlow(head, s.s8, 0, true));
     column->addSpacing(s.s4);
     column->addWidget(profileSpaced(vlText(next.why, s.small, &VlPalette::faint)));
     column->addSpacing(s.s4);
     column->addWidget(nextLink(next, fit));
-    card->column()->addWidget(profileReading(lines));
     return card;
 }
 
@@ -118,8 +117,8 @@ QWidget* profileProgress(const ProfileImprovement& improvement, const QHash<QStr
         QWidget* line = profileFlow({vlText(names.value(key, key), s.small, &VlPalette::text, QStringLiteral("progress-pattern-") + key),
                                      vlText(QStringLiteral("最近 ") + num(i.lastN) + QStringLiteral(" / 最早 ") + num(i.firstN) +
                                                      QStringLiteral(" 局"),
-                                                 s.small, &VlPalette::faint),
-                                     vlText(pp(delta), s.smallBold, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
+                                                 s.numSmall, &VlPalette::faint),
+                                     vlText(pp(delta), s.numSmallBold, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
                                                  QStringLiteral("progress-pattern-delta-") + key)},
                                     s.s8, 0, true);
         line->setContentsMargins(0, 0, 0, s.s2);
@@ -147,7 +146,7 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
         auto* rowColumn = vlColumn(line);
         rowColumn->setContentsMargins(0, 0, 0, s.s2);
         rowColumn->addWidget(profileFlow({vlText(row.name, s.body, &VlPalette::text),
-                                          vlText(num(row.n) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
+                                          vlText(num(row.n) + QStringLiteral(" 局"), s.numSmall, &VlPalette::faint)},
                                          s.s8, 0, true));
         rowColumn->addSpacing(s.s2);
         if (!row.reliable) {
@@ -156,7 +155,7 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
             const auto found = stats.constFind(row.key);
             QList<QWidget*> cells;
             const auto cell = [&](const QString& label, const QString& value, VlColorRole color) {
-                cells << vlText(label + QLatin1Char(' ') + value, s.small, color);
+                cells << vlText(label + QLatin1Char(' ') + value, s.numSmall, color);
             };
             if (const auto rate = profileSkillWinRate(row, found == stats.cend() ? nullptr : &*found))
                 cell(QStringLiteral("胜率"), *rate, &VlPalette::muted);
@@ -257,14 +256,15 @@ QWidget* familyBarOf(const QList<QWidget*>& chips, QWidget* note) {
     return bar;
 }
 
-QWidget* familyCard(const QString& key, const QString& title, const QString& body, QWidget* button) {
+QWidget* familyCard(const QString& key, const QString& title, const QString& body, QWidget* button,
+                    std::function<QCoro::Task<void>()> refresh) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* box = new ProfileBox(&VlPalette::surface, &VlPalette::border, ProfileBox::Radius::small, s.s16);
     box->setObjectName(key);
     box->setMaximumWidth(s.readingWidth);
     box->column()->addWidget(profileSectionTitle(title));
     box->column()->addSpacing(s.s8);
-    box->column()->addWidget(vlText(body, s.body, &VlPalette::muted, key + QStringLiteral("-body")));
+    box->column()->addWidget(profileSpaced(vlText(body, s.body, &VlPalette::muted, key + QStringLiteral("-body")), s.verdictLineHeight));
     if (button) {
         box->column()->addSpacing(s.s12);
         box->column()->addWidget(button, 0, Qt::AlignLeft);
@@ -274,7 +274,7 @@ QWidget* familyCard(const QString& key, const QString& title, const QString& bod
     column->setContentsMargins(0, s.s16, 0, s.s16);
     column->addWidget(box, 0, Qt::AlignLeft | Qt::AlignTop);
     column->addStretch(1);
-    return vlFittedScrollArea(content);
+    return new VlPullToRefresh(vlFittedScrollArea(content), std::move(refresh));
 }
 
 // One line that never wraps: scaled down to fit, at the left.
@@ -331,20 +331,24 @@ QWidget* profileFamilyBarSkeleton() {
     bar->setAttribute(Qt::WA_TransparentForMouseEvents);
     bar->setFocusPolicy(Qt::NoFocus);
     for (QWidget* chip : chips) chip->setFocusPolicy(Qt::NoFocus);
+    // Blank chips say nothing: assistive tools skip the placeholder.
+    vlAccessibleLeaf(bar, QAccessible::NoRole);
     return bar;
 }
 
-QWidget* profileFamilyClosed(const ProfileFamily& family) {
-    return familyCard(QStringLiteral("profile-family-closed"), family.label + QStringLiteral("训练还没开放"), family.note, nullptr);
+QWidget* profileFamilyClosed(const ProfileFamily& family, std::function<QCoro::Task<void>()> refresh) {
+    return familyCard(QStringLiteral("profile-family-closed"), family.label + QStringLiteral("训练还没开放"), family.note, nullptr,
+                      std::move(refresh));
 }
 
-QWidget* profileFamilyEmpty(const ProfileFamily& family) {
+QWidget* profileFamilyEmpty(const ProfileFamily& family, std::function<QCoro::Task<void>()> refresh) {
     auto* go = new VlButton(VlButtonVariant::tonal, QStringLiteral("去练一局") + family.label);
     go->setObjectName(QStringLiteral("profile-family-go"));
     go->setTapTarget(true);
     QObject::connect(go, &QAbstractButton::clicked, go, [] { vlRouter().go(QStringLiteral("/practice")); });
     return familyCard(QStringLiteral("profile-family-empty"), QStringLiteral("还没打过") + family.label + QStringLiteral("局"),
-                      QStringLiteral("打完的") + family.label + QStringLiteral("局会单独在这里算 —— ") + family.note + QStringLiteral("。"), go);
+                      QStringLiteral("打完的") + family.label + QStringLiteral("局会单独在这里算 —— ") + family.note + QStringLiteral("。"), go,
+                      std::move(refresh));
 }
 
 }  // namespace vl

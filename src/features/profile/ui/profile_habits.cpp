@@ -178,7 +178,7 @@ QWidget* reasonBody(const QString& reason, const std::optional<QString>& figure,
     auto* body = new QWidget;
     auto* column = vlColumn(body);
     QList<QWidget*> head{vlText(reason, s.body, &VlPalette::text)};
-    if (figure) head << vlText(*figure, s.small, &VlPalette::muted, figureKey);
+    if (figure) head << vlText(*figure, s.numSmall, &VlPalette::muted, figureKey);
     column->addWidget(profileFlow(head, s.s8, 0, true));
     column->addWidget(profileSpaced(vlText(detail, s.small, &VlPalette::faint, detailKey), s.reasonLineHeight));
     if (drillAction && drillTitle) column->addWidget(profileDrillChip(id, *drillTitle, *drillAction, false, fit.narrow));
@@ -281,7 +281,7 @@ QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
         QWidget* tally = g.judged < 1 ? vlText(QStringLiteral("还没判得出的局"), s.smallBold, &VlPalette::faint)
                                       : vlText(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
                                                         QStringLiteral(" 局"),
-                                                    s.smallBold, &VlPalette::text);
+                                                    s.numSmallBold, &VlPalette::text);
         column->addWidget(profileFlow({title, tally}, s.s8, s.s2, true));
         column->addSpacing(s.s4);
         auto* dotsLine = new QWidget;
@@ -316,7 +316,7 @@ QWidget* excessCell(std::optional<double> excess, const QString& note, const QSt
     const ProfileStyle& s = ProfileStyle::of();
     auto* cell = new QWidget;
     auto* column = vlColumn(cell);
-    auto* line = vlText(profileExcessLine(excess), s.small, excess && *excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
+    auto* line = vlText(profileExcessLine(excess), s.numSmall, excess && *excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
     line->setAlignment(Qt::AlignRight);
     column->addWidget(line);
     if (!note.isEmpty()) {
@@ -362,7 +362,7 @@ QWidget* profilePatternTable(const QList<PatternStat>& rows) {
         const QString rate = p.winRate ? profileRateWithRange(*p.winRate, p.winRateLo, p.winRateHi) : QStringLiteral("—");
         lines << new ProfileTableRow(vlText(p.name, s.small, &VlPalette::text),
                                      {{48, vlText(num(p.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                      {104, vlText(rate, s.small, &VlPalette::muted)}},
+                                      {104, vlText(rate, s.numSmall, &VlPalette::muted)}},
                                      excessCell(p.avgExcessPct, excessNote(p.games, p.excessT, p.avgExcessPct.has_value()),
                                                 QStringLiteral("excess-note-") + p.pattern));
     }

@@ -166,7 +166,7 @@ QList<QWidget*> ProfileBody::sections() {
     QList<QWidget*> out;
     if (p.next)
         out << profileSection(QStringLiteral("sec-next"), ProfileMark::strong, profileSectionTitle(QStringLiteral("下一步练什么")),
-                              {ProfileChild::view(profileNext(*p.next, _fit))}, _fit.wide);
+                              {ProfileChild::view(reading(profileNext(*p.next, _fit)))}, _fit.wide);
     QWidget* net = resultSection();
     _anchors.insert(QStringLiteral("net"), net);
     out << net;
@@ -299,18 +299,15 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
         true);
 }
 
-// The whole profile's data for the content, none while a failure stands: a failed refresh shows
-// its error card, whatever data it kept.
-const TrainProfile* ProfilePage::wholeData() const {
-    return _whole->hasError() ? nullptr : _whole->valueOrNull();
-}
+// The whole profile's data for the content: kept while it is read again and after a read failed.
+const TrainProfile* ProfilePage::wholeData() const { return _whole->valueOrNull(); }
 
 void ProfilePage::selectFamily(const QString& id) {
     _family = id;
     render();
-    // Under an error card a chip fetches again what it selects.
+    // Under a failure (its card, or its note over kept data) a chip fetches again what it selects.
     auto* view = qobject_cast<VlAsyncView*>(_content.data());
-    if (!view || view->shown() != VlAsyncView::Shown::error) return;
+    if (!view || (view->shown() != VlAsyncView::Shown::error && !view->staleNote())) return;
     const ProfileReload reload = appContainer().read(profileReloadProvider);
     if (_contentMode.startsWith(u"open:"))
         reload.family(appContainer(), _contentMode.mid(5));
@@ -348,6 +345,7 @@ QWidget* ProfilePage::wholeView() {
     view->setScrollable(true);
     view->setLoadingBuilder([this] { return profileSkeleton(fitOf(this)); });
     view->setOnRetry([] { appContainer().read(profileReloadProvider).whole(appContainer()); });
+    view->setOnPull([] { return refreshProfile(QStringLiteral("all")); });
     return view;
 }
 
@@ -358,12 +356,13 @@ QWidget* ProfilePage::familyView(const ProfileFamily& family) {
     view->setLoadingBuilder([this] { return profileSkeleton(fitOf(this)); });
     const QString id = family.id;
     view->setOnRetry([id] { appContainer().read(profileReloadProvider).family(appContainer(), id); });
+    view->setOnPull([id] { return refreshProfile(id); });
     _familyView = view;
     _familySub = appContainer().listen(
         profileFamilyProvider(id),
         [view, family](const AsyncValue<TrainProfile>& value) {
             vlShowAsync<TrainProfile>(view, value, [family](const TrainProfile& p, QWidget* existing) -> QWidget* {
-                if (p.games == 0) return profileFamilyEmpty(family);
+                if (p.games == 0) return profileFamilyEmpty(family, [id = family.id] { return refreshProfile(id); });
                 return bodyFor(existing, family.id, p, family.id);
             });
         },
@@ -384,7 +383,8 @@ void ProfilePage::render() {
         _familySub.reset();
         delete _content.data();
         _contentMode = mode;
-        _content = !chosen ? wholeView() : chosen->open ? familyView(*chosen) : profileFamilyClosed(*chosen);
+        _content = !chosen ? wholeView() : chosen->open ? familyView(*chosen)
+                                                         : profileFamilyClosed(*chosen, [id = chosen->id] { return refreshProfile(id); });
         _contentSlot->addWidget(_content);
     }
     if (!chosen)

@@ -31,7 +31,7 @@ QWidget* stat(const QString& label, const QString& value, std::optional<QString>
     auto* column = vlColumn(cell);
     column->addWidget(vlText(label, s.small, &VlPalette::muted));
     column->addSpacing(s.s2);
-    column->addWidget(vlText(value, s.bodyBold, toned ? signColor(tone) : &VlPalette::text));
+    column->addWidget(vlText(value, s.bodyBold, toned && tone ? signColor(tone) : &VlPalette::text));
     if (note) {
         column->addSpacing(s.s1);
         column->addWidget(vlText(*note, s.small, &VlPalette::faint));
@@ -50,8 +50,8 @@ QWidget* topProblem(const Habit& habit) {
     icon->setColorRole(look.color);
     icon->setContentsMargins(0, s.s2, 0, 0);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(profileReading(vlText(QStringLiteral("最大的问题：") + habit.headline.value_or(habit.title), s.body,
-                                                 &VlPalette::text, QStringLiteral("top-problem-line"))),
+    layout->addWidget(profileReading(profileSpaced(vlText(QStringLiteral("最大的问题：") + habit.headline.value_or(habit.title),
+                                                          s.body, &VlPalette::text, QStringLiteral("top-problem-line")))),
                       1);
     return row;
 }
@@ -84,7 +84,7 @@ QWidget* profileTrend(const QList<double>& trend) {
     auto* column = vlColumn(view);
     const double last = trend.isEmpty() ? 0 : trend.last();
     column->addWidget(profileFlow({profileSectionTitle(QStringLiteral("跑赢「一直拿着」的净胜局")),
-                                   vlText(formatSigned(last, 0) + QStringLiteral(" 局"), s.smallHeavy,
+                                   vlText(formatSigned(last, 0) + QStringLiteral(" 局"), s.numSmallHeavy,
                                                last > 0 ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("trend-end"))},
                                   s.s8, s.s2, true));
     column->addSpacing(s.s4);
@@ -116,7 +116,7 @@ QWidget* profileOverall(const TrainProfile& p, const QString& verdict) {
     column->addWidget(vlText(num(p.games) + QStringLiteral(" 局"), s.games, &VlPalette::text, QStringLiteral("profile-games")));
     if (p.enough) {
         column->addSpacing(s.s4);
-        column->addWidget(profileReading(vlText(verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line"))));
+        column->addWidget(profileReading(profileSpaced(vlText(verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line")), s.verdictLineHeight)));
     }
     for (const Habit& h : p.habits) {
         if (h.verdict != HabitVerdict::warn) continue;
@@ -158,14 +158,14 @@ QWidget* profileRedraws(const TrainRedraws& r) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-redraws"));
     auto* column = vlColumn(view);
-    column->addWidget(vlText(profileRedrawFact(r), s.body, &VlPalette::muted, QStringLiteral("redraw-fact")));
+    column->addWidget(vlText(profileRedrawFact(r), s.numBody, &VlPalette::muted, QStringLiteral("redraw-fact")));
     if (const auto fast = profileRedrawFast(r)) {
         column->addSpacing(s.s2);
-        column->addWidget(vlText(*fast, s.small, &VlPalette::muted, QStringLiteral("redraw-fast")));
+        column->addWidget(vlText(*fast, s.numSmall, &VlPalette::muted, QStringLiteral("redraw-fast")));
     }
     column->addSpacing(s.s2);
-    column->addWidget(vlText(QStringLiteral("一局开局会先给看盘段，所以题是可以自己挑的 —— 自己挑的题，和「今日一题」（全网同一道）不是一回事。"),
-                                  s.small, &VlPalette::faint, QStringLiteral("redraw-note")));
+    column->addWidget(profileSpaced(vlText(QStringLiteral("一局开局会先给看盘段，所以题是可以自己挑的 —— 自己挑的题，和「今日一题」（全网同一道）不是一回事。"),
+                                           s.small, &VlPalette::faint, QStringLiteral("redraw-note"))));
     return view;
 }
 
@@ -174,15 +174,15 @@ QWidget* profileQuestionSplit(const QuestionSplit& split) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-question-split"));
     auto* column = vlColumn(view);
-    column->addWidget(profileFlow({vlText(profileSplitLine(QStringLiteral("同题局（今日一题）"), split.same.games, split.same.net), s.body,
+    column->addWidget(profileFlow({vlText(profileSplitLine(QStringLiteral("同题局（今日一题）"), split.same.games, split.same.net), s.numBody,
                                                &VlPalette::muted, QStringLiteral("split-same")),
-                                   vlText(profileSplitLine(QStringLiteral("自选题"), split.self.games, split.self.net), s.body,
+                                   vlText(profileSplitLine(QStringLiteral("自选题"), split.self.games, split.self.net), s.numBody,
                                                &VlPalette::muted, QStringLiteral("split-self"))},
                                   s.s16, s.s2));
     if (split.same.games == 0) {
         column->addSpacing(s.s4);
-        column->addWidget(vlText(QStringLiteral("今天的一题是全网同一道 —— 打过之后这里才会出数"), s.small, &VlPalette::faint,
-                                      QStringLiteral("split-same-empty")));
+        column->addWidget(profileSpaced(vlText(QStringLiteral("今天的一题是全网同一道 —— 打过之后这里才会出数"), s.small,
+                                               &VlPalette::faint, QStringLiteral("split-same-empty"))));
     }
     return view;
 }
@@ -208,9 +208,9 @@ QWidget* profileNoteTile(const TrainNote& note) {
     column->addSpacing(s.s4);
     auto* facts = new QWidget;
     auto* row = vlRow(facts, s.s8);
-    row->addWidget(vlText(profileNoteFacts(note), s.small, &VlPalette::faint), 1);
+    row->addWidget(vlText(profileNoteFacts(note), s.numSmall, &VlPalette::faint), 1);
     if (const auto result = profileNoteResult(note))
-        row->addWidget(vlText(*result, s.smallBold, signColor(note.returnPct), QStringLiteral("note-result")), 0, Qt::AlignTop);
+        row->addWidget(vlText(*result, s.numSmallBold, signColor(note.returnPct), QStringLiteral("note-result")), 0, Qt::AlignTop);
     column->addWidget(facts);
     const QString location = locationOf(QStringLiteral("/review"), reviewQuery(note.sessionId));
     auto* card = new ProfileBox(&VlPalette::surface, &VlPalette::border, ProfileBox::Radius::small, 0);
@@ -291,6 +291,8 @@ QWidget* profileSkeleton(ProfileFit fit) {
     auto* third = new VlSkeletonCard({0.30, 0.70}, heights[2]);
     auto* column = new VlSkeletonColumn({toc, first, second, third}, QMargins(0, fit.wide ? s.s16 : 0, 0, s.s16));
     column->setObjectName(QStringLiteral("profile-skeleton"));
+    // It fills the page below the family bar, rather than a short box of its own that scrolls.
+    column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return column;
 }
 

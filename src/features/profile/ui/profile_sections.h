@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace vl {
 
@@ -78,7 +79,8 @@ QWidget* profileOpsCard(const OpsCard& card);
 QWidget* profileFamilyBar(const QList<ProfileFamily>& families, const QString& selection,
                           std::function<void(const QString&)> select);
 QWidget* profileFamilyBarSkeleton();
-QWidget* profileFamilyClosed(const ProfileFamily& family);
-QWidget* profileFamilyEmpty(const ProfileFamily& family);
+// Both pull to `refresh`, as the body they stand in for does.
+QWidget* profileFamilyClosed(const ProfileFamily& family, std::function<QCoro::Task<void>()> refresh);
+QWidget* profileFamilyEmpty(const ProfileFamily& family, std::function<QCoro::Task<void>()> refresh);
 
 }  // namespace vl

@@ -15,7 +15,11 @@ ProfileStyle ProfileStyle::build(const VlStyleContext& c) {
     s.delta = c.numFont(21, 700);
     s.score = c.numFont(24, 600);
     s.games = c.font(28, 700);
-    s.tick = c.font(9);
+    s.numSmall = c.numFont(12);
+    s.numSmallBold = c.numFont(12, 600);
+    s.numSmallHeavy = c.numFont(12, 700);
+    s.numBody = c.numFont(14);
+    s.tick = c.numFont(9);
     s.axisName = c.font(10, 500);
     s.axisNameWeak = c.font(10, 600);
 
@@ -59,6 +63,7 @@ ProfileStyle ProfileStyle::build(const VlStyleContext& c) {
     s.drillRadius = 6;
     s.lineHeight = 1.4;
     s.reasonLineHeight = 1.5;
+    s.verdictLineHeight = 1.5;
     s.familySkeletonOpacity = 0.35;
 
     s.progressBar = 8;

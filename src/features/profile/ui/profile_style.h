@@ -23,7 +23,11 @@ struct ProfileStyle {
     QFont delta;        // 21 px, weight 700
     QFont score;        // 24 px, weight 600
     QFont games;        // 28 px, weight 700
-    QFont tick;         // 9 px radar digits
+    QFont numSmall;       // tabular figures: 12 px
+    QFont numSmallBold;   // 12 px, weight 600
+    QFont numSmallHeavy;  // 12 px, weight 700
+    QFont numBody;        // 14 px
+    QFont tick;         // 9 px radar digits, tabular
     QFont axisName;     // 10 px radar names
     QFont axisNameWeak;
 
@@ -50,6 +54,7 @@ struct ProfileStyle {
     int drillRadius = 0;
     qreal lineHeight = 0;       // 1.4 of detail texts
     qreal reasonLineHeight = 0; // 1.5 of a reason's detail
+    qreal verdictLineHeight = 0; // 1.5 of the verdict sentence and the family cards' bodies
     qreal familySkeletonOpacity = 0;
 
     // Figures.

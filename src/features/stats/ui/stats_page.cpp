@@ -44,6 +44,17 @@ QWidget* column(const QList<QWidget*>& views, int spacing, const QString& key = 
     return box;
 }
 
+// Views each with `below` px under it, the last one included.
+QWidget* spacedRows(const QList<QWidget*>& views, int below) {
+    auto* box = new QWidget;
+    auto* layout = vlColumn(box);
+    for (QWidget* view : views) {
+        layout->addWidget(view);
+        layout->addSpacing(below);
+    }
+    return box;
+}
+
 QWidget* muted(const QString& text, const QString& key) { return vlText(text, StatsStyle::of().small, &VlPalette::muted, key); }
 
 // A bucket, cell or note line: muted, its lines 1.5 apart.
@@ -104,7 +115,9 @@ QWidget* skill(const QList<ReportSkill>& rows, int minN) {
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> parts{statsSay(QStringLiteral("每行至少 ") + QString::number(minN) +
                                    QStringLiteral(" 局才算得出数；不够的行只说局数 —— 两局里的胜率印出来会被当成一个结论。"))};
-    for (const ReportSkill& row : rows) parts << skillRow(row);
+    QList<QWidget*> skillRows;
+    for (const ReportSkill& row : rows) skillRows << skillRow(row);
+    parts << spacedRows(skillRows, s.s8);
     return column(parts, s.s8);
 }
 
@@ -116,7 +129,7 @@ QWidget* matrix(const ReportMatrix& matrix) {
         for (const MatrixCell& cell : cells)
             lines << mutedLine(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern,
                               s.figures);
-        groups << column({vlText(mode, s.group, &VlPalette::text), column(lines, s.s2)}, s.s4);
+        groups << column({vlText(mode, s.group, &VlPalette::text), spacedRows(lines, s.s2)}, s.s4);
     }
     return column(groups, s.s12);
 }
@@ -124,7 +137,7 @@ QWidget* matrix(const ReportMatrix& matrix) {
 QWidget* notes(const QStringList& notes) {
     QList<QWidget*> lines;
     for (const QString& note : notes) lines << mutedLine(note, {});
-    return column(lines, StatsStyle::of().s2);
+    return spacedRows(lines, StatsStyle::of().s2);
 }
 
 QWidget* empty() {
@@ -279,7 +292,7 @@ void StatsTrend::rebuild() {
         parts << (chart ? column({chart, sayView}, s.s4) : sayView);
         QList<QWidget*> lines;
         for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key, StatsStyle::of().figures);
-        parts << column(lines, s.s2);
+        parts << spacedRows(lines, s.s2);
     }
     _content = column(parts, s.s8);
     _column->addWidget(_content);

@@ -175,9 +175,8 @@ QWidget* shelfSlot(const AchievementSeries& series) {
     slot->setFixedWidth(s.shelfSlot);
     auto* column = vlColumn(slot, s.s2);
     column->addWidget(new AchievementMedal(series.icon, series.lit(), s.medalShelf), 0, Qt::AlignHCenter);
-    // A title wider than the slot takes a second line rather than an ellipsis; the dots keep to the
-    // slot's foot, so they line up along the shelf either way.
-    auto* title = vlText(series.title, series.lit() ? s.smallBold : s.small, series.lit() ? &VlPalette::text : &VlPalette::faint,
+    // The dots keep to the slot's foot, so they line up along the shelf.
+    auto* title = vlText(series.title, series.lit() ? s.smallSemi : s.small, series.lit() ? &VlPalette::text : &VlPalette::faint,
                          {}, s.shelfTitleLines);
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
@@ -249,7 +248,7 @@ QWidget* streakHint(const std::optional<QString>& line, bool active) {
     auto* icon = new VlIconView(QStringLiteral("local_fire_department"), s.iconSmall);
     icon->setColorRole(active ? &VlPalette::accent : &VlPalette::faint);
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(vlText(*line, active ? s.smallBold : s.small, active ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("home-streak-line"), 2), 1);
+    row->addWidget(vlText(*line, active ? s.smallSemi : s.small, active ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("home-streak-line"), 2), 1);
     return hint;
 }
 

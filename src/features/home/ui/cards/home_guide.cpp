@@ -169,7 +169,7 @@ Cta ctaOf(GuideStage stage, bool signedIn, int games, int needed) {
 // The demo with its badge; plays three runs, then rests on the full chart.
 class DemoBox : public QWidget {
 public:
-    DemoBox() {
+    explicit DemoBox(bool play) {
         const HomeStyle& s = HomeStyle::of();
         setFixedHeight(s.demoHeight);
         auto* column = vlColumn(this, s.s2);
@@ -177,6 +177,7 @@ public:
         auto* badgeRow = vlRow(badgeLine);
         badgeRow->addStretch();
         _badge = new HomePill(QStringLiteral("揭晓 · 跑赢一直拿着"), s.smallBold, &VlPalette::onAccent, &VlPalette::accent, 1);
+        _badge->setPlate(s.demoRadius);
         _badge->setObjectName(QStringLiteral("home-demo-badge"));
         _badgeOpacity = new QGraphicsOpacityEffect(_badge);
         _badge->setGraphicsEffect(_badgeOpacity);
@@ -193,15 +194,24 @@ public:
         _run.setLoopCount(s.demoRuns);
         QObject::connect(&_run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { show(v.toReal()); });
         QObject::connect(&_run, &QVariantAnimation::finished, this, [this] { show(1); });
-        if (VlThemeController::instance().animationsEnabled()) {
-            show(0);
-            _run.start();
-        } else {
-            show(1);
-        }
+        show(1);
+        if (play) follow(VlThemeController::instance().animationsEnabled());
+        // Turned off mid-run the demo rests on its end; turned on again it plays its runs anew.
+        QObject::connect(&VlThemeController::instance(), &VlThemeController::animationsEnabledChanged, this,
+                         [this](bool enabled) { follow(enabled); });
     }
 
 private:
+    void follow(bool animate) {
+        _run.stop();
+        if (!animate) {
+            show(1);
+            return;
+        }
+        show(0);
+        _run.start();
+    }
+
     void show(qreal value) {
         _chart->setValue(value);
         const bool revealed = value / kDemoBarsShare >= 1;
@@ -253,8 +263,10 @@ int demoBarsShown(qreal controllerValue) {
     return std::clamp(static_cast<int>(std::ceil(progress * kDemoCloses.size() - 1e-9)), 0, static_cast<int>(kDemoCloses.size()));
 }
 
-HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, QWidget* parent)
+HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, bool* demoSeen, QWidget* parent)
     : QWidget(parent) {
+    const bool firstShown = !demoSeen || !*demoSeen;
+    if (demoSeen) *demoSeen = true;
     const HomeStyle& s = HomeStyle::of();
     setObjectName(QStringLiteral("home-guide"));
     auto* outer = vlColumn(this);
@@ -267,7 +279,7 @@ HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, i
         column->addWidget(vlText(QStringLiteral("一段隐去名字和日期的真实行情，一根一根往前走，看好就买入；走到头揭晓：你跑没跑赢「一直拿着」。"),
                                    s.label, &VlPalette::muted));
         column->addSpacing(s.s12);
-        column->addWidget(new DemoBox);
+        column->addWidget(new DemoBox(firstShown));
         column->addSpacing(s.s16);
     }
     if (stage == GuideStage::notEnough) {

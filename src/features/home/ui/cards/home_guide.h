@@ -28,7 +28,10 @@ int demoBarsShown(qreal controllerValue);
 class HomeGuide : public QWidget {
     Q_OBJECT
 public:
-    HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, QWidget* parent = nullptr);
+    // `demoSeen` is the page's record that a guide has been shown: the demo plays only when the first
+    // guide the page shows is in the first stage, and a guide built again rests on the full chart.
+    HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, bool* demoSeen = nullptr,
+              QWidget* parent = nullptr);
 };
 
 // The demo: 20 candles appearing one by one, ticks where bars are still to come.

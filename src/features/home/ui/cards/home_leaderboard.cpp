@@ -206,8 +206,10 @@ void LeaderboardCard::show(int rows) {
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     column->addWidget(header);
     column->addWidget(vlText(QStringLiteral("每打完一局就刷新"), s.small, &VlPalette::faint, QStringLiteral("leaderboard-refresh-note")));
-    column->addWidget(vlText(board->note.value_or(QStringLiteral("按各自抽到的题比 —— 只有「今日一题」是全网同一道")), s.small, &VlPalette::faint,
-                               QStringLiteral("leaderboard-scope-note")));
+    auto* scope = vlText(board->note.value_or(QStringLiteral("按各自抽到的题比 —— 只有「今日一题」是全网同一道")), s.small,
+                         &VlPalette::faint, QStringLiteral("leaderboard-scope-note"));
+    scope->setLineHeight(s.noteLineHeight);
+    column->addWidget(scope);
     const int shown = std::min<int>(board->rows.size(), rows);
     for (int i = 0; i < shown; ++i) column->addWidget(leaderRowTile(board->rows[i], true, true));
     if (shown == 0)

@@ -6,11 +6,15 @@
 #include "design/feedback/vl_skeleton.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
 #include "features/lobby/model/mode_catalog.h"
 
 #include <QPainter>
+#include <QTextLayout>
+#include <QtMath>
+#include <memory>
 
 namespace vl {
 namespace {
@@ -42,16 +46,66 @@ QString newGameLocation(const QString& mode) {
     return locationOf(QStringLiteral("/training"), trainingQuery(action));
 }
 
-QWidget* modeTitle(const TrainMode& mode) {
-    const HomeStyle& s = HomeStyle::of();
-    auto* box = new QWidget;
-    auto* row = vlRow(box, s.s8);
-    row->addWidget(vlText(mode.label, s.labelSemi, &VlPalette::text, {}, 1), 0, Qt::AlignBaseline);
-    const std::optional<QString> blurb = modeBlurb(mode.mode);
-    if (blurb && !blurb->isEmpty()) row->addWidget(vlText(*blurb, s.small, &VlPalette::muted, {}, 1), 1, Qt::AlignBaseline);
-    row->addStretch();
-    return box;
-}
+// One run of text that wraps as a whole: the mode's label, two spaces and its blurb, each in its
+// own face and colour.
+class ModeTitle : public QWidget {
+public:
+    ModeTitle(const QString& label, const QString& blurb)
+        : _text(blurb.isEmpty() ? label : label + QStringLiteral("  ") + blurb), _labelLength(int(label.size())) {
+        setObjectName(QStringLiteral("home-mode-title"));
+        setAccessibleName(_text);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QString text() const { return _text; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return qCeil(laidOut(width)->boundingRect().height()); }
+    QSize sizeHint() const override {
+        const int width = qCeil(laidOut(QWIDGETSIZE_MAX)->maximumWidth());
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(HomeStyle::of().labelNarrow)); }
+    // The lines the run takes at `width`.
+    int lineCount(int width) const { return laidOut(width)->lineCount(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        laidOut(width())->draw(&painter, QPointF());
+    }
+
+private:
+    std::unique_ptr<QTextLayout> laidOut(int width) const {
+        const HomeStyle& s = HomeStyle::of();
+        const VlPalette& palette = VlTheme::of(this).palette();
+        auto layout = std::make_unique<QTextLayout>(_text, s.labelSemi);
+        QTextCharFormat label;
+        label.setFont(s.labelSemi);
+        label.setForeground(palette.text);
+        QTextCharFormat blurb;
+        blurb.setFont(s.small);
+        blurb.setForeground(palette.muted);
+        layout->setFormats({{0, _labelLength, label}, {_labelLength, int(_text.size()) - _labelLength, blurb}});
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        return layout;
+    }
+
+    QString _text;
+    int _labelLength;
+};
+
+QWidget* modeTitle(const TrainMode& mode) { return new ModeTitle(mode.label, modeBlurb(mode.mode).value_or(QString())); }
 
 QWidget* modeRow(const TrainMode& mode, const ModePools& pools, bool narrow) {
     const HomeStyle& s = HomeStyle::of();

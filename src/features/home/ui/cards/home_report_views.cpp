@@ -76,10 +76,9 @@ QWidget* chart(const QString& title, const QList<HomeBar>& bars, bool isSigned, 
     column->addWidget(new VlHeading(title, s.heading));
     column->addWidget(vlText(info, s.small, &VlPalette::faint));
     const double max = homeBarMax(bars);
-    const HomeBarColumns columns = HomeBarColumns::of(bars);
     for (const HomeBar& bar : bars) {
         column->addSpacing(s.s8);
-        column->addWidget(new HomeBarRow(bar, max, isSigned, columns));
+        column->addWidget(new HomeBarRow(bar, max, isSigned));
     }
     if (foot) {
         column->addSpacing(s.s8);
@@ -175,20 +174,16 @@ QWidget* homeLinks() {
 
 // --- HomeBarRow ---
 
-HomeBarColumns HomeBarColumns::of(const QList<HomeBar>& bars) {
+HomeBarFit HomeBarFit::of(const HomeBar& bar) {
     const HomeStyle& s = HomeStyle::of();
-    HomeBarColumns columns;
-    // Measured as the value label measures itself, so no value outgrows the shared column.
-    const QFontMetricsF metrics(s.figures12Semi);
-    for (const HomeBar& bar : bars) {
-        columns.valueWidth = std::max(columns.valueWidth, qCeil(metrics.horizontalAdvance(bar.valueText)));
-        if (bar.sub && vlLineCount(*bar.sub, s.small, s.labelNarrow) > kLabelLines) columns.subsFit = false;
-    }
-    return columns;
+    HomeBarFit fit;
+    fit.valueWidth = qCeil(QFontMetricsF(s.figures12Semi).horizontalAdvance(bar.valueText));
+    fit.subFits = !bar.sub || vlLineCount(*bar.sub, s.small, s.labelNarrow) <= kLabelLines;
+    return fit;
 }
 
-HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, HomeBarColumns columns, QWidget* parent)
-    : QWidget(parent), _bar(bar), _columns(columns) {
+HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* parent)
+    : QWidget(parent), _bar(bar), _fit(HomeBarFit::of(bar)) {
     const HomeStyle& s = HomeStyle::of();
     setObjectName(QStringLiteral("home-bar"));
     setAccessibleName(bar.label + QStringLiteral(" ") + bar.valueText);
@@ -211,11 +206,7 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, HomeBarCol
     auto* track = new BarTrack(bar.value, _fraction, barColour, isSigned);
     track->setObjectName(QStringLiteral("home-bar-track"));
     line->addWidget(track, 1, Qt::AlignVCenter);
-    // One value column for the chart: a shorter value leaves its track as long as the others.
-    VlTextLabel* value = valueText();
-    value->setMinimumWidth(_columns.valueWidth);
-    value->setAlignment(Qt::AlignRight);
-    line->addWidget(value, 0, Qt::AlignVCenter);
+    line->addWidget(valueText(), 0, Qt::AlignVCenter);
 
     _stacked = new QWidget(this);
     auto* stack = vlColumn(_stacked, s.s2);
@@ -235,10 +226,8 @@ QColor HomeBarRow::colour() const {
     return _bar.value >= 0 ? s.accent : s.muted;
 }
 
-// Judged on the chart's widest value and all its sub lines, so that no row of a chart stacks
-// while the others stand on one line.
 bool HomeBarRow::fitsOneLine(int width) const {
-    return _columns.subsFit && _columns.valueWidth + HomeStyle::of().oneLineReserve <= width;
+    return _fit.subFits && _fit.valueWidth + HomeStyle::of().oneLineReserve <= width;
 }
 
 QWidget* HomeBarRow::shownFor(int width) const { return fitsOneLine(width) ? _oneLine : _stacked; }

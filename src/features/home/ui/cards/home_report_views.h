@@ -15,21 +15,21 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge);
 QList<QWidget*> homeCharts(const TrainProfile& profile, const QList<SessionRecord>& records);
 QWidget* homeLinks();
 
-// What the rows of one chart share so that their tracks stand one above the other: the width of
-// the widest value text, and whether every sub line fits the narrow label column.
-struct HomeBarColumns {
+// What decides whether a row stands on one line: its value text's width, and whether its sub line
+// fits the narrow label column.
+struct HomeBarFit {
     int valueWidth = 0;
-    bool subsFit = true;
+    bool subFits = true;
 
-    static HomeBarColumns of(const QList<HomeBar>& bars);
+    static HomeBarFit of(const HomeBar& bar);
 };
 
-// One bar: label and sub line, the track with the bar, and the value text; on one line when the
-// row's width allows, else stacked. The rows of a chart choose alike.
+// One bar: label and sub line, the track filling the rest, and the value text; on one line when
+// the row's own value and sub line allow it at the row's width, else stacked.
 class HomeBarRow : public QWidget {
     Q_OBJECT
 public:
-    HomeBarRow(const HomeBar& bar, double max, bool isSigned, HomeBarColumns columns, QWidget* parent = nullptr);
+    HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* parent = nullptr);
     // Whether the row is laid out on one line at `width`.
     bool fitsOneLine(int width) const;
     // The bar's filled share of its track (of a half track when signed).
@@ -49,7 +49,7 @@ private:
     QWidget* shownFor(int width) const;
 
     HomeBar _bar;
-    HomeBarColumns _columns;
+    HomeBarFit _fit;
     qreal _fraction = 0;
     QWidget* _oneLine = nullptr;
     QWidget* _labelColumn = nullptr;

@@ -224,7 +224,7 @@ void ReviewChart::show() {
             failed->setLabel(QStringLiteral("图"));
             failed->setScrollable(false);
             failed->setOnRetry([id = _sessionId] { appContainer().invalidate(reviewSessionProvider(id)); });
-            failed->setState(vlAsyncStateOf(_session));
+            failed->setState(VlAsyncState::failed(_session.error(), _session.isRefreshing()));
             next = failed;
         } else if (!_session.hasError()) {
             next = new VlSpinner(std::nullopt, 2);
