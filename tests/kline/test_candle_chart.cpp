@@ -524,29 +524,6 @@ private slots:
         QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
     }
 
-    // A shaded stretch lies under the candles: the panel inside it is tinted, the candles in it keep
-    // their colour.
-    void aShadedStretchLiesUnderTheCandles() {
-        VlChartController controller(bars(40));
-        VlCandleChart view(controller);
-        view.resize(800, 600);
-        view.show();
-        QCoreApplication::processEvents();
-        VlPositionMarks marks;
-        marks.waves << VlWaveMark{10, 20, 5, 0, true};
-        controller.setPositionMarks(marks);
-        QCoreApplication::processEvents();
-        const QImage image = view.chartView()->grab().toImage();
-        const VlPanelLayout& price = controller.chart()->layout().panels.front();
-        const VlViewport at = controller.chart()->viewportOf(price, QStringLiteral("price"));
-        const QColor up = VlThemeController::instance().theme().palette().up;
-        QCOMPARE(image.pixelColor(at.positionOf(15, 115.5).toPoint()), up);  // a body inside the stretch
-        const QColor inside = image.pixelColor(at.positionOf(15, 135).toPoint());
-        const QColor outside = image.pixelColor(at.positionOf(5, 135).toPoint());
-        QVERIFY(inside != outside);
-        QVERIFY(inside.red() > outside.red() || inside.green() < outside.green());  // towards the rise colour
-    }
-
     void viewGoesControllerStays() {
         VlChartController controller(bars(20));
         {

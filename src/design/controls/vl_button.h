@@ -38,7 +38,10 @@ public:
     // The least width at which a fitted label is drawn at its style's size.
     int labelRoom() const;
 
-    const VlButtonStyle& buttonStyle() const;
+    // This button's own icon size, label colour, padding, height or label size over its kind's.
+    void setLook(const VlButtonLook& look);
+    // The kind's style with this button's look applied.
+    VlButtonStyle buttonStyle() const;
     VlControlState controlState() const;
     // The fill when enabled: the primary role or colour for a primary button, else the style's.
     QColor fill() const;
@@ -55,7 +58,7 @@ private:
     // The height of the painted button; a padded tap target sits centred in a taller box.
     qreal visualHeight() const;
     bool paddedTapTarget() const;
-    const QFont& labelFont() const;
+    QFont labelFont() const;
 
     VlButtonVariant _variant;
     VlStyleRef<VlButtonStyles> _styles{this};
@@ -64,6 +67,7 @@ private:
     bool _tapTarget = false;
     bool _fitText = false;
     QString _iconName;
+    VlButtonLook _look;
     VlInteraction _interaction;
 };
 

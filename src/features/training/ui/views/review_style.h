@@ -3,6 +3,7 @@
 // per theme through vlStyle.
 
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QFont>
 #include <QMargins>
@@ -56,6 +57,9 @@ struct ReviewStyle {
     int iconArrow = 0;   // 16
     int iconGoal = 0;    // 18
     int iconPin = 0;     // 13
+    VlButtonLook replay;                       // 8 across, 12 down
+    VlButtonLook goalStanding, goalOpen;      // muted while standing, else the ink
+    VlButtonLook drill;                        // its flag 16
 
     // Sizes
     qreal cellMinWidth = 0;

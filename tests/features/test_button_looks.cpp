@@ -1,0 +1,162 @@
+// Buttons whose icon size, label colour, padding or label size differ from their kind's: each one
+// as its page builds it carries its own look, and its label or icon is drawn in its colour.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "core/state/provider_container.h"
+#include "design/controls/vl_button.h"
+#include "design/nav/vl_icon_button.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_theme.h"
+#include "features/auth/ui/login_body.h"
+#include "features/learn/ui/learn_quiz.h"
+#include "features/lobby/ui/views/record_tile.h"
+#include "features/training/ui/game/training_prep.h"
+#include "features/training/ui/intraday_panel.h"
+#include "features/training/ui/views/review_blocks.h"
+#include "kline/chart/candle_chart.h"
+#include "support/provider_fixture.h"
+
+#include <QVBoxLayout>
+
+using namespace vl;
+
+namespace {
+
+// Builds the widget that holds the button.
+using Builder = std::function<QWidget*()>;
+
+QWidget* quizHeading() {
+    LearnQuestion question{QStringLiteral("下影线长说明什么？"), {QStringLiteral("甲"), QStringLiteral("乙")}, 0, QString()};
+    return new LearnQuestionCard(0, question, std::nullopt, [](int) {}, LearnQuestionCard::Heading{QStringLiteral("影线"), [] {}});
+}
+
+QWidget* drillBlock() {
+    return vsUsualBlock(ReviewVsUsual::fromJson(Json::parse(R"({"n": 8, "min": 5,
+        "items": [{"label": "持仓天数", "unit": "天", "this": 3, "usual": 5}],
+        "drill": {"title": "练回踩", "why": "你常在回踩时走掉", "action": {"mode": "blind_a"}}})")));
+}
+
+QWidget* prep() {
+    PrepInputs inputs;
+    inputs.mode = QStringLiteral("blind_a");
+    inputs.onPickNoHint = [](bool) {};
+    return new PrepView(inputs);
+}
+
+QWidget* intraday() {
+    IntradayView view;
+    view.available = true;
+    return new IntradayPanel(view, {}, [] {});
+}
+
+QWidget* drawHint() {
+    auto* hint = new VlDrawHint;
+    hint->showFor(VlDrawTool::trend, 0);
+    return hint;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Builder)
+
+class ButtonLooksTest : public QObject, protected test::ProviderFixture {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        setUpProviders();
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
+    }
+    void cleanup() {
+        settle();
+        tearDownProviders();
+        VlThemeController::instance().setBrightness(VlBrightness::dark);
+    }
+
+    void aButtonCarriesItsOwnLook_data() {
+        QTest::addColumn<Builder>("build");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qreal>("iconSize");     // 0: none stated
+        QTest::addColumn<QString>("label");      // the palette role's name; empty: the kind's
+        QTest::addColumn<QMarginsF>("padding");  // null: the kind's
+        QTest::addColumn<qreal>("fontSize");     // 0: the kind's
+        QTest::addColumn<qreal>("minHeight");    // -1: the kind's
+        const QMarginsF kinds;
+        const QList<std::tuple<const char*, Builder, QString, qreal, QString, QMarginsF, qreal, qreal>> sites{
+            {"sign-in logo icon 18", [] { return new LoginBody(false, std::nullopt); }, QStringLiteral("login-wechat"), 18, QString(), kinds, 0, -1},
+            {"glossary help icon 18", prep, QStringLiteral("prep-gloss-open"), 18, QString(), kinds, 0, -1},
+            {"intraday back padding 8", intraday, QStringLiteral("intraday-back"), 0, QString(), QMarginsF(8, 8, 8, 8), 0, -1},
+            {"drill flag icon 16", drillBlock, QStringLiteral("review-drill"), 16, QString(), kinds, 0, -1},
+            {"quiz heading link: school 17, text 12", quizHeading, QStringLiteral("learn-heading-0"), 17, QString(), kinds, 12, -1},
+            {"draw hint: compact muted 取消", drawHint, QStringLiteral("draw-hint-cancel"), 0, QStringLiteral("muted"),
+             QMarginsF(8, 0, 8, 0), 12, 0},
+        };
+        for (const auto& [name, build, key, icon, label, padding, font, minHeight] : sites)
+            QTest::newRow(name) << build << key << icon << label << padding << font << minHeight;
+    }
+    void aButtonCarriesItsOwnLook() {
+        QFETCH(Builder, build);
+        QFETCH(QString, key);
+        QFETCH(qreal, iconSize);
+        QFETCH(QString, label);
+        QFETCH(QMarginsF, padding);
+        QFETCH(qreal, fontSize);
+        QFETCH(qreal, minHeight);
+        QWidget window;
+        window.resize(1000, 700);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(build());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* button = window.findChild<VlButton*>(key);
+        QVERIFY2(button, qPrintable(key));
+        const VlButtonStyle st = button->buttonStyle();
+        if (iconSize > 0) QCOMPARE(st.iconSize, iconSize);
+        if (!padding.isNull()) QCOMPARE(st.padding, padding);
+        if (fontSize > 0) QCOMPARE(QFontInfo(st.font).pixelSize(), QFontInfo(vlFont(fontSize)).pixelSize());
+        if (minHeight >= 0) QCOMPARE(st.minHeight, minHeight);
+        if (!label.isEmpty()) {
+            const VlPalette& p = VlTheme::of(button).palette();
+            QCOMPARE(st.text, label == QStringLiteral("muted") ? p.muted : p.text);
+        }
+        // What is drawn is in the label's colour.
+        const QImage picture = button->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) inked += picture.pixelColor(x, y) == st.text;
+        QVERIFY2(inked > 0, qPrintable(key));
+    }
+
+    // The record's disclosure: a 24 × 24 button with an 18 px muted icon over a small-radius wash.
+    void theRecordDisclosureIsMutedOnASmallRadius() {
+        for (VlBrightness b : {VlBrightness::light, VlBrightness::dark}) {
+            VlThemeController::instance().setBrightness(b);
+            const VlPalette& p = VlThemeController::instance().theme().palette();
+            SessionRecord record = SessionRecord::fromJson(Json::parse(R"({"session_id": "s9", "status": "finished", "mode": "blind_a",
+                "note": "拿住了", "result": {"return_pct": 3.2, "hold_return_pct": 1.1}})"));
+            RecordTile tile(record, [] {}, false);
+            tile.resize(700, 120);
+            tile.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tile));
+            settle();
+            auto* more = tile.findChild<VlIconButton*>(QStringLiteral("record-more-s9"));
+            QVERIFY(more);
+            QCOMPARE(more->size(), QSize(24, 24));
+            const QImage picture = more->grab().toImage();
+            int muted = 0, ink = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    muted += picture.pixelColor(x, y) == p.muted;
+                    ink += picture.pixelColor(x, y) == p.text;
+                }
+            QVERIFY(muted > 0);
+            QCOMPARE(ink, 0);
+        }
+    }
+};
+
+QTEST_MAIN(ButtonLooksTest)
+#include "test_button_looks.moc"
