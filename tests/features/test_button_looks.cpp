@@ -12,11 +12,19 @@
 #include "features/auth/ui/login_body.h"
 #include "features/learn/ui/learn_quiz.h"
 #include "features/lobby/ui/views/record_tile.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/game_body.h"
 #include "features/training/ui/game/training_prep.h"
 #include "features/training/ui/intraday_panel.h"
 #include "features/training/ui/views/review_blocks.h"
+#include "features/training/ui/views/reveal_sheet.h"
 #include "kline/chart/candle_chart.h"
+#include "support/fake_transport.h"
 #include "support/provider_fixture.h"
+#include "support/scripted_client.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
 
 #include <QVBoxLayout>
 
@@ -24,8 +32,21 @@ using namespace vl;
 
 namespace {
 
-// Builds the widget that holds the button.
-using Builder = std::function<QWidget*()>;
+// Shows what holds the button in the window: a widget in it, or a sheet over it.
+using Builder = std::function<void(QWidget*)>;
+
+Builder put(std::function<QWidget*()> make) {
+    return [make](QWidget* window) { window->layout()->addWidget(make()); };
+}
+
+// The reveal of a finished game that trains `goal`.
+Builder reveal(const char* goal) {
+    return [goal](QWidget* window) {
+        const SessionView view = SessionView::fromJson(Json::parse(QStringLiteral(
+            R"({"session_id": "s1", "mode": "blind_a", "status": "finished", "cursor": 60, "total_bars": 60, "goal": "%1"})").arg(goal).toStdString()));
+        test::probe(showRevealSheet(window, view, std::nullopt));
+    };
+}
 
 QWidget* quizHeading() {
     LearnQuestion question{QStringLiteral("下影线长说明什么？"), {QStringLiteral("甲"), QStringLiteral("乙")}, 0, QString()};
@@ -68,6 +89,10 @@ private slots:
     void init() {
         setUpProviders();
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
+        // The standing goal is "hold_winner".
+        auto transport = std::make_shared<test::FakeTransport>();
+        transport->on("GET", "/api/train/settings", test::FakeAnswer::data(test::stubFixture(QStringLiteral("train/settings.json"))));
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(transport)));
     }
     void cleanup() {
         settle();
@@ -77,6 +102,7 @@ private slots:
 
     void aButtonCarriesItsOwnLook_data() {
         QTest::addColumn<Builder>("build");
+        QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("key");
         QTest::addColumn<qreal>("iconSize");     // 0: none stated
         QTest::addColumn<QString>("label");      // the palette role's name; empty: the kind's
@@ -84,20 +110,28 @@ private slots:
         QTest::addColumn<qreal>("fontSize");     // 0: the kind's
         QTest::addColumn<qreal>("minHeight");    // -1: the kind's
         const QMarginsF kinds;
-        const QList<std::tuple<const char*, Builder, QString, qreal, QString, QMarginsF, qreal, qreal>> sites{
-            {"sign-in logo icon 18", [] { return new LoginBody(false, std::nullopt); }, QStringLiteral("login-wechat"), 18, QString(), kinds, 0, -1},
-            {"glossary help icon 18", prep, QStringLiteral("prep-gloss-open"), 18, QString(), kinds, 0, -1},
-            {"intraday back padding 8", intraday, QStringLiteral("intraday-back"), 0, QString(), QMarginsF(8, 8, 8, 8), 0, -1},
-            {"drill flag icon 16", drillBlock, QStringLiteral("review-drill"), 16, QString(), kinds, 0, -1},
-            {"quiz heading link: school 17, text 12", quizHeading, QStringLiteral("learn-heading-0"), 17, QString(), kinds, 12, -1},
-            {"draw hint: compact muted 取消", drawHint, QStringLiteral("draw-hint-cancel"), 0, QStringLiteral("muted"),
-             QMarginsF(8, 0, 8, 0), 12, 0},
+        const QString none;
+        const auto row = [&](const char* name, Builder build, const QString& key, qreal icon, const QString& label, QMarginsF padding,
+                             qreal font = 0, qreal minHeight = -1, bool signedIn = true) {
+            QTest::newRow(name) << build << signedIn << key << icon << label << padding << font << minHeight;
         };
-        for (const auto& [name, build, key, icon, label, padding, font, minHeight] : sites)
-            QTest::newRow(name) << build << key << icon << label << padding << font << minHeight;
+        row("sign-in logo icon 18", put([] { return new LoginBody(false, std::nullopt); }), QStringLiteral("login-wechat"), 18, none, kinds);
+        row("glossary help icon 18", put(prep), QStringLiteral("prep-gloss-open"), 18, none, kinds);
+        row("去登录 in the rise colour", put(loggedOutBanner), QStringLiteral("logged-out-login"), 0, QStringLiteral("up"), kinds);
+        row("intraday back padding 8", put(intraday), QStringLiteral("intraday-back"), 0, none, QMarginsF(8, 8, 8, 8));
+        row("replay padding 8 / 12", reveal("cut_losers"), QStringLiteral("reveal-replay"), 0, none, QMarginsF(8, 12, 8, 12));
+        row("standing goal, standing: muted", reveal("hold_winner"), QStringLiteral("goal-stand"), 0, QStringLiteral("muted"), kinds);
+        row("standing goal, not standing: ink", reveal("cut_losers"), QStringLiteral("goal-stand"), 0, QStringLiteral("text"), kinds);
+        row("standing goal, signed out: ink", reveal("cut_losers"), QStringLiteral("goal-stand-login"), 0, QStringLiteral("text"), kinds, 0, -1,
+            false);
+        row("drill flag icon 16", put(drillBlock), QStringLiteral("review-drill"), 16, none, kinds);
+        row("quiz heading link: school 17, text 12", put(quizHeading), QStringLiteral("learn-heading-0"), 17, none, kinds, 12);
+        row("draw hint: compact muted 取消", put(drawHint), QStringLiteral("draw-hint-cancel"), 0, QStringLiteral("muted"),
+            QMarginsF(8, 0, 8, 0), 12, 0);
     }
     void aButtonCarriesItsOwnLook() {
         QFETCH(Builder, build);
+        QFETCH(bool, signedIn);
         QFETCH(QString, key);
         QFETCH(qreal, iconSize);
         QFETCH(QString, label);
@@ -106,10 +140,11 @@ private slots:
         QFETCH(qreal, minHeight);
         QWidget window;
         window.resize(1000, 700);
-        auto* column = new QVBoxLayout(&window);
-        column->addWidget(build());
+        new QVBoxLayout(&window);
+        if (!signedIn) static_cast<test::SignedInAuth&>(_container->notifier(authControllerProvider)).set({AuthStatus::unauthenticated, std::nullopt, 2});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        build(&window);
         settle();
         auto* button = window.findChild<VlButton*>(key);
         QVERIFY2(button, qPrintable(key));
@@ -120,7 +155,8 @@ private slots:
         if (minHeight >= 0) QCOMPARE(st.minHeight, minHeight);
         if (!label.isEmpty()) {
             const VlPalette& p = VlTheme::of(button).palette();
-            QCOMPARE(st.text, label == QStringLiteral("muted") ? p.muted : p.text);
+            const QColor wanted = label == QStringLiteral("muted") ? p.muted : label == QStringLiteral("up") ? p.up : p.text;
+            QCOMPARE(st.text, wanted);
         }
         // What is drawn is in the label's colour.
         const QImage picture = button->grab().toImage();

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "design/controls/vl_button.h"
 #include "design/theme/vl_theme.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
@@ -296,6 +297,25 @@ private slots:
         QTest::mouseClick(f.view.findChild<QAbstractButton*>("draw-hint-cancel"), Qt::LeftButton);
         QVERIFY(!f.controller.drawTool());
         QVERIFY(!f.view.drawHint()->isVisible());
+    }
+
+    // The hint bar is 6 + one 12 px line + 6 high: its "取消" is a compact muted text button, no
+    // taller than the line.
+    void hintIsOneLineHigh() {
+        Fixture f;
+        f.controller.beginDraw(VlDrawTool::trend);
+        QCoreApplication::processEvents();
+        VlDrawHint* hint = f.view.drawHint();
+        QLabel* text = nullptr;
+        for (QLabel* label : hint->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) text = label;
+        QVERIFY(text);
+        const int line = QFontMetrics(text->font()).height();
+        QCOMPARE(QFontInfo(text->font()).pixelSize(), 12);
+        QCOMPARE(hint->height(), 6 + line + 6);
+        auto* cancel = hint->findChild<VlButton*>("draw-hint-cancel");
+        QVERIFY(cancel->height() <= line);
+        QCOMPARE(cancel->buttonStyle().text, VlThemeController::instance().theme().palette().muted);
     }
 
     void readoutCardFollowsTheMouseOnly() {

@@ -49,8 +49,6 @@ void pushPrefsToChart(VlChartController& chart, const QList<VlPeriod>& periods) 
     chart.applyPrefs(p);
 }
 
-namespace {
-
 QWidget* loggedOutBanner() {
     const TrainingStyle& st = trStyle();
     auto* box = new TrBox(false);
@@ -70,6 +68,8 @@ QWidget* loggedOutBanner() {
     row->addWidget(login);
     return box;
 }
+
+namespace {
 
 // While the session is read again after an action whose outcome is unknown.
 QWidget* confirmingBanner(std::function<void()> onRetry) {
