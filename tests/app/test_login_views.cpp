@@ -8,6 +8,7 @@
 #include "core/router/router_provider.h"
 #include "core/storage/storage_providers.h"
 #include "design/theme/vl_icons.h"
+#include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_spinner.h"
 #include "features/auth/state/wechat_login_controller.h"
@@ -229,6 +230,21 @@ private slots:
         QVERIFY(spinner->colorRole() == &VlPalette::muted);
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("login-retry")));
         UrlOpener::setCurrent(previous);
+    }
+
+    // The sign-in button's logo icon is 18 px, drawn in the button's label colour.
+    void signInButtonHasAnEighteenPixelLogo() {
+        LoginFixture f(FakeAnswer::data(qrAnswer()));
+        QWidget* page = f.openPage(std::nullopt);
+        auto* wechat = qobject_cast<VlButton*>(test::findByKey(page, QStringLiteral("login-wechat")));
+        QVERIFY(wechat);
+        const VlButtonStyle st = wechat->buttonStyle();
+        QCOMPARE(st.iconSize, 18.0);
+        const QImage picture = wechat->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) inked += picture.pixelColor(x, y) == st.text;
+        QVERIFY(inked > 0);
     }
 
     void failedTicketShowsCutHint() {

@@ -9,7 +9,6 @@
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
-#include "features/auth/ui/login_body.h"
 #include "features/learn/ui/learn_quiz.h"
 #include "features/lobby/ui/views/record_tile.h"
 #include "features/training/data/train_repository.h"
@@ -43,7 +42,8 @@ Builder put(std::function<QWidget*()> make) {
 Builder reveal(const char* goal) {
     return [goal](QWidget* window) {
         const SessionView view = SessionView::fromJson(Json::parse(QStringLiteral(
-            R"({"session_id": "s1", "mode": "blind_a", "status": "finished", "cursor": 60, "total_bars": 60, "goal": "%1"})").arg(goal).toStdString()));
+            R"({"session_id": "s1", "mode": "blind_a", "status": "finished", "cursor": 60, "total_bars": 60, "goal": "%1",
+                  "initial_cash": 100000, "cash": 100000, "equity": 100000})").arg(goal).toStdString()));
         test::probe(showRevealSheet(window, view, std::nullopt));
     };
 }
@@ -115,7 +115,6 @@ private slots:
                              qreal font = 0, qreal minHeight = -1, bool signedIn = true) {
             QTest::newRow(name) << build << signedIn << key << icon << label << padding << font << minHeight;
         };
-        row("sign-in logo icon 18", put([] { return new LoginBody(false, std::nullopt); }), QStringLiteral("login-wechat"), 18, none, kinds);
         row("glossary help icon 18", put(prep), QStringLiteral("prep-gloss-open"), 18, none, kinds);
         row("去登录 in the rise colour", put(loggedOutBanner), QStringLiteral("logged-out-login"), 0, QStringLiteral("up"), kinds);
         row("intraday back padding 8", put(intraday), QStringLiteral("intraday-back"), 0, none, QMarginsF(8, 8, 8, 8));
@@ -146,7 +145,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         build(&window);
         settle();
-        auto* button = window.findChild<VlButton*>(key);
+        // A row shown again leaves its earlier button behind until the event loop deletes it.
+        VlButton* button = nullptr;
+        for (VlButton* shown : window.findChildren<VlButton*>(key))
+            if (shown->isVisible()) button = shown;
         QVERIFY2(button, qPrintable(key));
         const VlButtonStyle st = button->buttonStyle();
         if (iconSize > 0) QCOMPARE(st.iconSize, iconSize);
@@ -171,8 +173,9 @@ private slots:
         for (VlBrightness b : {VlBrightness::light, VlBrightness::dark}) {
             VlThemeController::instance().setBrightness(b);
             const VlPalette& p = VlThemeController::instance().theme().palette();
-            SessionRecord record = SessionRecord::fromJson(Json::parse(R"({"session_id": "s9", "status": "finished", "mode": "blind_a",
-                "note": "拿住了", "result": {"return_pct": 3.2, "hold_return_pct": 1.1}})"));
+            const SessionRecord record = SessionRecord::fromJson(Json::parse(R"({"session_id": "s9", "mode": "blind_a", "mode_label": "双盲 A", "status": "finished",
+                "total_bars": 120, "cursor": 120, "note": "拿住了", "created_at": "2026-12-14T10:00:00",
+                "score": {"return_pct": 13.5, "benchmark_return_pct": 1.16, "beat_benchmark": true}})"));
             RecordTile tile(record, [] {}, false);
             tile.resize(700, 120);
             tile.show();

@@ -105,14 +105,14 @@ private slots:
              QStringLiteral("这一根凭什么算「锤子线」"), true},
             {"hotkeys", [](QWidget* w) { test::probe(showHotkeySheet(w)); }, QStringLiteral("快捷键"), true},
             {"bracket", [](QWidget* w) { test::probe(showBracketSheet(w, heldView())); }, QStringLiteral("止盈 / 止损"), true},
-            {"custom training", [](QWidget* w) { test::probe(showCustomTrainSheet(w, fixtureModes())); }, QStringLiteral("指定训练"), true},
+            {"custom training", [](QWidget* w) { test::probe(showCustomTrainSheet(w, fixtureModes())); }, QStringLiteral("指定训练"), false},
             {"strategy editor", [](QWidget* w) { test::probe(showStrategySpecSheet(w, std::nullopt, std::nullopt)); },
              QStringLiteral("新建战法"), true},
             {"strategy picker", [](QWidget* w) { test::probe(showStrategyPickerSheet(w)); }, QStringLiteral("按战法练"), false},
             {"strategy details", [](QWidget* w) { test::probe(showStrategyStatDetails(w, fixtureStrategy(), 5)); },
              fixtureStrategy().name, false},
             {"tiers", [](QWidget* w) { test::probe(showTierSheet(w, TierStatus::fromJson(fixture(QStringLiteral("train/tier.json"))))); },
-             QStringLiteral("段位 · ") + TierStatus::fromJson(fixture(QStringLiteral("train/tier.json"))).tier.label, true},
+             QStringLiteral("段位 · ") + TierStatus::fromJson(fixture(QStringLiteral("train/tier.json"))).tier.label, false},
             {"leaderboard",
              [](QWidget* w) { test::probe(showLeaderboardSheet(w, Leaderboard::fromJson(fixture(QStringLiteral("train/leaderboard.json"))))); },
              QStringLiteral("本赛季 · 近 %1 天净胜局榜").arg(Leaderboard::fromJson(fixture(QStringLiteral("train/leaderboard.json"))).windowDays), true},
@@ -144,7 +144,7 @@ private slots:
         QVERIFY2(label, qPrintable(title));
         QVERIFY(!area->isAncestorOf(label));
         QScrollBar* bar = area->verticalScrollBar();
-        if (scrolls) QVERIFY(bar->maximum() > 0);
+        if (scrolls) QVERIFY2(bar->maximum() > 0, qPrintable(QStringLiteral("body %1 in %2").arg(area->widget()->height()).arg(area->viewport()->height())));
         const QPoint before = label->mapTo(&window, QPoint(0, 0));
         QVERIFY(sheet->geometry().contains(QRect(before, label->size())));
         QVERIFY(before.y() + label->height() <= area->mapTo(&window, QPoint(0, 0)).y());

@@ -787,7 +787,7 @@ private slots:
         VlPositionMarks marks;
         marks.cost = 112;
         marks.fills = {VlFillMark{12, 111, true, false, "B"}, VlFillMark{20, 121, false, false, "S"}};
-        marks.waves = {VlWaveMark{12, 20, 9, 110, true}};
+        marks.waves = {VlWaveMark{12, 20, 9, 110}};
         const auto painted = [](const VlChartController& c) {
             QImage image(c.chart()->layout().size.toSize(), QImage::Format_ARGB32_Premultiplied);
             QPainter painter(&image);

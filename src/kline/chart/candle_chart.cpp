@@ -66,6 +66,8 @@ VlDrawHint::VlDrawHint(QWidget* parent) : QWidget(parent) {
     _cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"), this);
     _cancel->setObjectName(QStringLiteral("draw-hint-cancel"));
     _cancel->setLook(st.cancel);
+    // As high as the text's line: the bar stays 6 + line + 6 whatever the label's weight rounds to.
+    _cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     row->addWidget(_cancel);
     connect(_cancel, &QAbstractButton::clicked, this, &VlDrawHint::cancelled);
 }

@@ -148,6 +148,8 @@ void DesktopUpdateView::addManualInstall() {
 
 void DesktopUpdateView::addTitle(const QString& title) { _title->setText(title); }
 
+QWidget* DesktopUpdateView::title() const { return _title; }
+
 void DesktopUpdateView::addProgress(const UpdaterState& state, const QString& text) {
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     auto* bar = new QProgressBar;

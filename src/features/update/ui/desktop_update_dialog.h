@@ -28,7 +28,7 @@ public:
     // The buttons of the current state, for the sheet's footer (it stays in view while the body scrolls).
     QWidget* footer() const { return _footer; }
     // The title of the current state, for the sheet's title (it stays in view while the body scrolls).
-    QWidget* title() const { return _title; }
+    QWidget* title() const;
 
 private:
     void rebuild();
