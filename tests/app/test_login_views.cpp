@@ -19,6 +19,7 @@
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
 #include "support/find_by_key.h"
+#include "support/pixels.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
 #include "support/text_geometry.h"
@@ -241,10 +242,7 @@ private slots:
         const VlButtonStyle st = wechat->buttonStyle();
         QCOMPARE(st.iconSize, 18.0);
         const QImage picture = wechat->grab().toImage();
-        int inked = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) inked += picture.pixelColor(x, y) == st.text;
-        QVERIFY(inked > 0);
+        QVERIFY(test::pixelsOf(picture, st.text) > 0);
     }
 
     void failedTicketShowsCutHint() {

@@ -17,6 +17,7 @@
 #include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
+#include "support/pixels.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -456,14 +457,8 @@ private slots:
             control->setLook({&VlPalette::muted, p.radius});
             Stage stage(control);
             const QImage plain = stage.picture();
-            int muted = 0, ink = 0;
-            for (int y = 0; y < plain.height(); ++y)
-                for (int x = 0; x < plain.width(); ++x) {
-                    muted += plain.pixelColor(x, y) == p.muted;
-                    ink += plain.pixelColor(x, y) == p.text;
-                }
-            QVERIFY(muted > 0);
-            QCOMPARE(ink, 0);
+            QVERIFY(test::pixelsOf(plain, p.muted) > 0);
+            QCOMPARE(test::pixelsOf(plain, p.text), 0);
             QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
             stage.window.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&stage.window));

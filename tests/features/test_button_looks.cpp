@@ -20,6 +20,7 @@
 #include "features/training/ui/views/reveal_sheet.h"
 #include "kline/chart/candle_chart.h"
 #include "support/fake_transport.h"
+#include "support/pixels.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
@@ -162,10 +163,7 @@ private slots:
         }
         // What is drawn is in the label's colour.
         const QImage picture = button->grab().toImage();
-        int inked = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) inked += picture.pixelColor(x, y) == st.text;
-        QVERIFY2(inked > 0, qPrintable(key));
+        QVERIFY2(test::pixelsOf(picture, st.text) > 0, qPrintable(key));
     }
 
     // The record's disclosure: a 24 × 24 button with an 18 px muted icon over a small-radius wash.
@@ -185,14 +183,8 @@ private slots:
             QVERIFY(more);
             QCOMPARE(more->size(), QSize(24, 24));
             const QImage picture = more->grab().toImage();
-            int muted = 0, ink = 0;
-            for (int y = 0; y < picture.height(); ++y)
-                for (int x = 0; x < picture.width(); ++x) {
-                    muted += picture.pixelColor(x, y) == p.muted;
-                    ink += picture.pixelColor(x, y) == p.text;
-                }
-            QVERIFY(muted > 0);
-            QCOMPARE(ink, 0);
+            QVERIFY(test::pixelsOf(picture, p.muted) > 0);
+            QCOMPARE(test::pixelsOf(picture, p.text), 0);
         }
     }
 };

@@ -54,7 +54,6 @@ QCoro::Task<bool> askDelete(QWidget* context) {
             column->addWidget(vlText(QStringLiteral("删的是「我存下来的这一份」—— 报告里那些数字是当时那一次的产物，不会因为删了它而改变。\n这一下不可撤销。"),
                                      st.f14, &VlPalette::muted));
         });
-        body->setObjectName(QStringLiteral("saved-run-delete-confirm"));
         QWidget* footer = btRow([&](QHBoxLayout* row) {
             row->addStretch();
             auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再想想"));
@@ -68,6 +67,7 @@ QCoro::Task<bool> askDelete(QWidget* context) {
         });
         auto* sheet = new VlSheet(body, footer, st.confirmHeightFactor);
         sheet->setTitle(title, st.gapSmall);
+        sheet->setObjectName(QStringLiteral("saved-run-delete-confirm"));
         return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);

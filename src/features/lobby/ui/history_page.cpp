@@ -62,7 +62,6 @@ QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
     const std::function<QWidget*(VlSheetRoute*)> builder = [texts](VlSheetRoute* route) -> QWidget* {
         const LobbyStyle& st = vlStyle<LobbyStyle>();
         auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
         auto* column = vlColumn(body, st.s8);
         column->addWidget(vlText(texts.body, st.body, &VlPalette::muted));
         auto* footer = new QWidget;
@@ -78,6 +77,7 @@ QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
         row->addWidget(ok);
         auto* sheet = new VlSheet(body, footer, 0.5, 480.0);
         sheet->setTitle(vlText(texts.title, st.titleMedium, &VlPalette::text), st.s8);
+        sheet->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
         return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);

@@ -44,7 +44,6 @@ QString formatMegabytes(qint64 bytes) { return formatFixed(double(bytes) / 1024 
 
 DesktopUpdateView::DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std::function<void()> close, QWidget* parent)
     : QWidget(parent), _client(std::move(client)), _close(std::move(close)) {
-    setObjectName(QStringLiteral("desktop-update-dialog"));
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
@@ -204,6 +203,7 @@ QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<Desk
         auto* view = new DesktopUpdateView(client, [route] { route->close(true); });
         auto* sheet = new VlSheet(view, view->footer(), st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
         sheet->setTitle(view->title(), st.titleGap);
+        sheet->setObjectName(QStringLiteral("desktop-update-dialog"));
         return sheet;
     };
     auto sheet = showVlSheet<bool>(context, builder);
