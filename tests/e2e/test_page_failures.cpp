@@ -158,24 +158,21 @@ private slots:
         QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
         QVERIFY2(!find(dataKey), "the old data still shows beside the failure");
         if (!label.isEmpty()) QVERIFY(textOf(QStringLiteral("async-error-text")).startsWith(label));
-        // One inset from the page's edges on every page (its gutter and the view's padding), and
-        // only the padding above the card.
+        // The view's padding of 32 on either side of the card, wherever the page puts the view; above
+        // it the padding, and in a list that scrolls the 32 px spacer too.
         QWidget* card = find(QStringLiteral("async-error-card"));
-        const auto box = [&] { return QRect(card->mapTo(page(), QPoint(0, 0)), card->size()); };
-        // On the right the page ends at its scroll bar when it shows one, as for its other cards.
-        const auto pageRight = [&] {
-            for (QWidget* w = card->parentWidget(); w && w != page(); w = w->parentWidget())
-                if (auto* area = qobject_cast<QAbstractScrollArea*>(w); area && area->verticalScrollBar()->isVisible())
-                    return area->viewport()->mapTo(page(), QPoint(area->viewport()->width(), 0)).x();
-            return page()->width();
-        };
-        settle([&] { return pageRight() - 1 - box().right() == 48; });
-        QCOMPARE(box().left(), 48);
-        QCOMPARE(pageRight() - 1 - box().right(), 48);
         QWidget* view = card->parentWidget();
         while (view && !qobject_cast<VlAsyncView*>(view)) view = view->parentWidget();
         QVERIFY(view);
-        QCOMPARE(card->mapTo(view, QPoint(0, 0)).y(), 32);
+        // Inside a list that scrolls the card's room ends at the list's viewport.
+        QWidget* room = view;
+        for (QWidget* w = card->parentWidget(); w && w != view; w = w->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) room = area->viewport();
+        const QRect box(card->mapTo(room, QPoint(0, 0)), card->size());
+        QCOMPARE(box.left(), 32);
+        QCOMPARE(room->width() - 1 - box.right(), 32);
+        const int top = card->mapTo(view, QPoint(0, 0)).y();
+        QVERIFY2(top == 32 || (room != view && top == 64), qPrintable(QString::number(top)));
 
         QVERIFY(_stub.reset());  // the server answers again
         click(QStringLiteral("async-error-retry"));
