@@ -296,7 +296,6 @@ public:
     ReplayButton(VlSheetRoute* route, const QString& sessionId)
         : VlButton(VlButtonVariant::secondary, QStringLiteral("重打这一局")), _route(route), _sessionId(sessionId) {
         setObjectName(QStringLiteral("reveal-replay"));
-        setLook(rs().replay);
         connect(this, &QPushButton::clicked, this, [this] { fireAndForget(go(), QStringLiteral("replay from the reveal")); });
     }
     bool busy() const { return _busy; }
