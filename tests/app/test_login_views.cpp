@@ -8,7 +8,9 @@
 #include "core/router/router_provider.h"
 #include "core/storage/storage_providers.h"
 #include "design/theme/vl_icons.h"
+#include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_spinner.h"
 #include "features/auth/state/wechat_login_controller.h"
 #include "features/auth/ui/login_dialog.h"
 #include "features/auth/ui/login_page.h"
@@ -17,6 +19,7 @@
 #include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
 #include "support/find_by_key.h"
+#include "support/pixels.h"
 #include "support/task_probe.h"
 #include "support/temp_prefs.h"
 #include "support/text_geometry.h"
@@ -213,16 +216,33 @@ private slots:
         QTRY_COMPARE(f.status(), QStringLiteral("授权链接已过期"));
         QCOMPARE(f.transport->count("GET", "/api/auth/wechat/qr/t1"), 1);
         QCOMPARE(f.glyph(), QStringLiteral("link_off"));
-        // The link has expired: nothing asks to copy it any more.
-        QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("login-hint")));
+        // The link has expired: nothing asks to copy it any more, but the hint the controller set
+        // stays under the status.
         QTRY_VERIFY(!page->findChild<QWidget*>(QStringLiteral("login-copy-link")));
+        auto* hint = test::findByKey<VlTextLabel>(page, QStringLiteral("login-hint"));
+        QVERIFY(hint && hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("打不开浏览器，请手动复制链接"));
 
         f.transport->on("POST", "/api/auth/wechat/qr", FakeAnswer::data(qrAnswer()).after(1000));
         QTest::mouseClick(test::findByKey(page, QStringLiteral("login-retry")), Qt::LeftButton);
         QTRY_COMPARE(f.status(), QStringLiteral("正在获取二维码…"));
-        QVERIFY(test::findByKey(page, QStringLiteral("login-qr-glyph"))->inherits("vl::VlSpinner"));
+        auto* spinner = qobject_cast<VlSpinner*>(test::findByKey(page, QStringLiteral("login-qr-glyph")));
+        QVERIFY(spinner);
+        QVERIFY(spinner->colorRole() == &VlPalette::muted);
         QVERIFY(!page->findChild<QWidget*>(QStringLiteral("login-retry")));
         UrlOpener::setCurrent(previous);
+    }
+
+    // The sign-in button's logo icon is 18 px, drawn in the button's label colour.
+    void signInButtonHasAnEighteenPixelLogo() {
+        LoginFixture f(FakeAnswer::data(qrAnswer()));
+        QWidget* page = f.openPage(std::nullopt);
+        auto* wechat = qobject_cast<VlButton*>(test::findByKey(page, QStringLiteral("login-wechat")));
+        QVERIFY(wechat);
+        const VlButtonStyle st = wechat->buttonStyle();
+        QCOMPARE(st.iconSize, 18.0);
+        const QImage picture = wechat->grab().toImage();
+        QVERIFY(test::pixelsOf(picture, st.text) > 0);
     }
 
     void failedTicketShowsCutHint() {

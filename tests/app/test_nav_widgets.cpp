@@ -1,5 +1,6 @@
 // The back button and the not-found page.
 
+#include "design/theme/vl_page_styles.h"
 #include "app/shell/vl_not_found_page.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_text_label.h"
@@ -46,6 +47,13 @@ private slots:
                  QStringLiteral("这个地址不对，或者这一页已经不在了。"));
         QTest::mouseClick(test::findByKey(&page, "not-found-home"), Qt::LeftButton);
         QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/"));
+    }
+
+    // The shell's rail, the only rail in the program, draws its icons at 20 px; the bottom bar at 24.
+    void navIconSizes() {
+        const VlNavStyle& nav = vlStyle<VlNavStyle>();
+        QCOMPARE(nav.rail.iconSize, 20.0);
+        QCOMPARE(nav.bar.iconSize, 24.0);
     }
 };
 

@@ -222,7 +222,7 @@ private slots:
         QTest::addColumn<int>("top");   // distance of the view from the top of the list/box
         QTest::addColumn<int>("left");
         QTest::newRow("error, plain") << false << false << true << 32 << 32;
-        QTest::newRow("error, scrollable: padding, no spacer") << true << false << true << 32 << 32;
+        QTest::newRow("error, scrollable: padding and spacer") << true << false << true << 64 << 32;
         QTest::newRow("spinner, scrollable: padding and spacer") << true << false << false << 64 << 32;
         QTest::newRow("given loading view, scrollable: neither") << true << true << false << 0 << 0;
         QTest::newRow("given loading view, plain") << false << true << false << 0 << 0;
@@ -253,23 +253,24 @@ private slots:
         QCOMPARE(at, QPoint(left, top));
     }
 
-    // The error card has one inset from the page's edges and so one width on every page, whether
-    // the page puts the view in a frame with the gutter, in margins of its own or in nothing; a
-    // view further inside (a tile) keeps its own padding.
-    void errorCardLinesUpWithThePage_data() {
+    // The error card sits inside the given padding of 32 on every side, wherever the page puts the
+    // view: at a page's edge it is not pushed further in.
+    void errorCardKeepsTheGivenPadding_data() {
         QTest::addColumn<int>("pageMargin");  // what the page puts around the view at each side
         QTest::addColumn<bool>("scrollable");
         QTest::addColumn<int>("x");
-        QTest::newRow("bare page") << 0 << false << 48;
-        QTest::newRow("page frame with the gutter") << 16 << false << 48;
-        QTest::newRow("page frame with the gutter, scrollable") << 16 << true << 48;
-        QTest::newRow("sections padded by the page") << 24 << false << 48;
-        QTest::newRow("inside a tile") << 200 << false << 232;
+        QTest::addColumn<int>("y");
+        QTest::newRow("bare page") << 0 << false << 32 << 32;
+        QTest::newRow("bare page, scrollable: below the spacer") << 0 << true << 32 << 64;
+        QTest::newRow("page frame with the gutter") << 16 << false << 48 << 32;
+        QTest::newRow("sections padded by the page") << 24 << false << 56 << 32;
+        QTest::newRow("inside a tile") << 200 << false << 232 << 32;
     }
-    void errorCardLinesUpWithThePage() {
+    void errorCardKeepsTheGivenPadding() {
         QFETCH(int, pageMargin);
         QFETCH(bool, scrollable);
         QFETCH(int, x);
+        QFETCH(int, y);
         QWidget page;
         vlMarkPage(&page);
         auto* column = new QVBoxLayout(&page);
@@ -286,7 +287,7 @@ private slots:
         const QRect at(card->mapTo(&page, QPoint(0, 0)), card->size());
         QCOMPARE(at.left(), x);
         QCOMPARE(at.right(), page.width() - 1 - x);
-        QCOMPARE(at.top(), 32);
+        QCOMPARE(at.top(), y);
     }
 
     void longMessageIsCutAfterFourLinesButTheNoteIsNot() {

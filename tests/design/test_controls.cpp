@@ -2,6 +2,7 @@
 // focus, snackbar host, pull to refresh and the embedded icon font.
 
 #include "design/theme/embedded_font.h"
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_interaction.h"
@@ -16,10 +17,12 @@
 #include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
+#include "support/pixels.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QResource>
@@ -411,6 +414,92 @@ private slots:
             button->setEnabled(false);
             const QImage disabled = stage.picture();
             QVERIFY(differingPixels(enabled, disabled) > 0);
+        }
+    }
+
+    // A button's own look reaches the screen: its icon is drawn at the given size, its label in the
+    // given role, inside the given padding, at the given label size.
+    void aButtonsLookReachesTheScreen_data() {
+        QTest::addColumn<qreal>("iconSize");
+        QTest::addColumn<qreal>("fontSize");
+        QTest::addColumn<QMarginsF>("padding");
+        QTest::newRow("icon 18, padding 8 / 12") << 18.0 << 14.0 << QMarginsF(8, 12, 8, 12);
+        QTest::newRow("icon 16, text 12, padding 8 / 0") << 16.0 << 12.0 << QMarginsF(8, 0, 8, 0);
+        QTest::newRow("icon 17, text 12, padding 12 / 8") << 17.0 << 12.0 << QMarginsF(12, 8, 12, 8);
+    }
+    void aButtonsLookReachesTheScreen() {
+        QFETCH(qreal, iconSize);
+        QFETCH(qreal, fontSize);
+        QFETCH(QMarginsF, padding);
+        for (VlBrightness b : kBothThemes) {
+            VlThemeController::instance().setBrightness(b);
+            const QColor up = VlThemeController::instance().theme().palette().up;
+            VlButtonLook look;
+            look.iconSize = iconSize;
+            look.label = &VlPalette::up;
+            look.padding = padding;
+            look.minHeight = 0;
+            look.fontSize = fontSize;
+
+            // The icon alone: its ink is the glyph's at that size, in the label's colour.
+            auto* icon = new VlButton(VlButtonVariant::tertiary, QString());
+            icon->setIconName(QStringLiteral("help_outline"));
+            icon->setLook(look);
+            Stage iconStage(icon);
+            QCOMPARE(icon->sizeHint().width(), qCeil(iconSize + padding.left() + padding.right()));
+            QImage reference(icon->size(), QImage::Format_ARGB32_Premultiplied);
+            reference.fill(Qt::transparent);
+            {
+                QPainter painter(&reference);
+                painter.setRenderHint(QPainter::Antialiasing);
+                const QRectF content = QRectF(reference.rect()).marginsRemoved(padding);
+                vlPaintIcon(painter, QRectF(content.center().x() - iconSize / 2, content.center().y() - iconSize / 2, iconSize, iconSize),
+                            QStringLiteral("help_outline"), up);
+            }
+            const auto inked = [&](const QImage& image) {
+                QRect box;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixelColor(x, y) == up) box |= QRect(x, y, 1, 1);
+                return box;
+            };
+            const QRect drawn = inked(iconStage.picture());
+            QVERIFY(!drawn.isEmpty());
+            QCOMPARE(drawn, inked(reference));
+
+            // With a label: the label's size and the padding set the button's size.
+            auto* labelled = new VlButton(VlButtonVariant::tertiary, QStringLiteral("去登录"));
+            labelled->setLook(look);
+            Stage stage(labelled);
+            const QFontMetricsF metrics(vlFont(fontSize, 500));
+            QCOMPARE(labelled->sizeHint(), QSize(qCeil(metrics.horizontalAdvance(labelled->text()) + padding.left() + padding.right()),
+                                                 qCeil(metrics.height() + padding.top() + padding.bottom())));
+            QVERIFY(!inked(stage.picture()).isEmpty());
+        }
+    }
+
+    // A small-radius icon button in the muted colour: its icon is muted, its wash fills the corners
+    // a round wash leaves empty.
+    void anIconButtonsLookReachesTheScreen() {
+        for (VlBrightness b : kBothThemes) {
+            VlThemeController::instance().setBrightness(b);
+            const VlPalette& p = VlThemeController::instance().theme().palette();
+            auto* control = new VlIconButton(QStringLiteral("expand_more"), 18, QStringLiteral("看笔记与进度"));
+            control->setFixedSize(24, 24);
+            control->setLook({&VlPalette::muted, p.radius});
+            Stage stage(control);
+            const QImage plain = stage.picture();
+            QVERIFY(test::pixelsOf(plain, p.muted) > 0);
+            QCOMPARE(test::pixelsOf(plain, p.text), 0);
+            QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+            stage.window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+            stage.before->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(stage.before, Qt::Key_Tab);
+            QVERIFY(control->hasFocus());
+            const QImage washed = stage.picture();
+            // Just inside the corner, clear of a circle's edge: washed only by a rounded box.
+            QVERIFY(washed.pixelColor(4, 4) != plain.pixelColor(4, 4));
         }
     }
 

@@ -6,6 +6,7 @@
 #include "design/sheets/vl_sheet.h"
 #include "support/fake_scheduler.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -359,6 +360,43 @@ private slots:
         auto* save = sheet->findChild<QWidget*>("sheet-save");
         const QRect saveInSheet(save->mapTo(sheet, QPoint(0, 0)), save->size());
         QVERIFY(sheet->rect().contains(saveInSheet));
+        route->dismiss();
+    }
+
+    // The title stands above the scrolling body, inside the body's padding, and stays where it is
+    // as the body scrolls to its end; a short sheet is sized for title, body and footer together.
+    void titleStaysAboveTheScrollingBody_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("bodyHeight");
+        QTest::newRow("dialog, tall body") << 900 << 2000;
+        QTest::newRow("bottom sheet, tall body") << 500 << 2000;
+        QTest::newRow("dialog, short body") << 900 << 80;
+    }
+    void titleStaysAboveTheScrollingBody() {
+        QFETCH(int, width);
+        QFETCH(int, bodyHeight);
+        auto w = window(width, 600);
+        QLabel* title = nullptr;
+        auto* route = VlSheetRoute::open(w.get(), [&](VlSheetRoute*) {
+            auto* sheet = new VlSheet(body(bodyHeight), footerButton(), 0.8, std::nullopt, QMarginsF(24, 20, 24, 20));
+            title = new QLabel(QStringLiteral("止盈 / 止损"));
+            sheet->setTitle(title, 16);
+            return sheet;
+        });
+        auto* sheet = static_cast<VlSheet*>(route->content());
+        QCoreApplication::processEvents();
+        QVERIFY(title->isVisible());
+        QVERIFY(!sheet->scrollArea()->isAncestorOf(title));
+        const QPoint before = title->mapTo(sheet, QPoint(0, 0));
+        const QPoint area = sheet->scrollArea()->mapTo(sheet, QPoint(0, 0));
+        QCOMPARE(before.x(), area.x() + 24);
+        QCOMPARE(area.y() - (before.y() + title->height()), 16);
+        QScrollBar* bar = sheet->scrollArea()->verticalScrollBar();
+        if (bodyHeight > 600) QVERIFY(bar->maximum() > 0);
+        else QCOMPARE(bar->maximum(), 0);  // room for the title too: nothing to scroll
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(title->mapTo(sheet, QPoint(0, 0)), before);
         route->dismiss();
     }
 

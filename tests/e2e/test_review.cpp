@@ -254,11 +254,12 @@ private slots:
         QVERIFY(shown(QStringLiteral("hindsight-banner")));
         QCOMPARE(labelText(QStringLiteral("hindsight-text")), QStringLiteral("只看到第 7 根 —— 你按下按钮那一刻的画面"));
         QCOMPARE(chart()->controller().revealedCount(), 7);
-        // Framed as the game framed it then: the warm-up bars before the first played one are in
-        // view, and the readout names the banner's bar.
+        // Every bar played by then in view, as the whole review shows all of its bars, and the
+        // readout names the banner's bar.
         const VlChartController& cut = chart()->controller();
         QVERIFY(cut.revealedRows() > 7);
-        QVERIFY(settle([&] { return cut.chart() && cut.chart()->pointViewport().range().start < 0; }));
+        const double warmup = cut.revealedRows() - 7;
+        QVERIFY(settle([&] { return cut.chart() && cut.chart()->pointViewport().range() == VlRange{warmup - 0.5, warmup + 6.5}; }));
         QVERIFY(settle([&] { return cut.readout() && cut.readout()->barNumber == 7; }));
         QVERIFY(chart()->controller().positionMarks().waves.isEmpty());
         QVERIFY(!find(QStringLiteral("review-rule-none")));

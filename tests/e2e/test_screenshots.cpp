@@ -4,8 +4,10 @@
 #include <QtTest>
 
 #include "e2e/app_driver.h"
+#include "features/training/ui/chart_settings_sheet.h"
 #include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/help_sheets.h"
+#include "features/strategy/ui/strategy_picker_sheet.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -182,6 +184,46 @@ private:
         page(QStringLiteral("game-review"), QStringLiteral("/review?session=") + id, QStringLiteral("review-chart"));
     }
 
+    // The sheets with their titles fixed above the body, each scrolled to its end, and the sign-in
+    // page once its ticket has expired.
+    void sheetsAndExpiredLogin() {
+        const QList<std::pair<QString, std::function<void()>>> sheets{
+            {QStringLiteral("sheet-chart-settings"), [&] { test::probe(showChartSettingsSheet(window(), ChartSettingsInputs{})); }},
+            {QStringLiteral("sheet-glossary"), [&] { test::probe(showGlossarySheet(window())); }},
+            {QStringLiteral("sheet-hotkeys"), [&] { test::probe(showHotkeySheet(window())); }},
+            {QStringLiteral("sheet-strategy-picker"), [&] { test::probe(showStrategyPickerSheet(window())); }},
+        };
+        page(QStringLiteral("lobby"), QStringLiteral("/practice"), QStringLiteral("lobby-title"));
+        for (const auto& [name, open] : sheets) {
+            open();
+            QVERIFY(settle([&] { return openSheets() == 1; }));
+            turn();
+            if (auto* sheet = window()->findChild<VlSheet*>())
+                sheet->scrollArea()->verticalScrollBar()->setValue(sheet->scrollArea()->verticalScrollBar()->maximum());
+            turn();
+            shoot(name);
+            closeSheets();
+        }
+        tap(QStringLiteral("lobby-custom"), 3);
+        QVERIFY(shown(QStringLiteral("custom-train-sheet")));
+        turn();
+        shoot(QStringLiteral("sheet-custom-training"));
+        closeSheets();
+        signOut();
+        page(QStringLiteral("login"), QStringLiteral("/login"), QStringLiteral("login-wechat"));
+        clickNow(QStringLiteral("login-wechat"));
+        turn();
+        _clock->advance(301000);  // past the ticket's five minutes
+        QVERIFY(settle([&] {
+            _clock->advance(2000);
+            QWidget* retry = find(QStringLiteral("login-retry"));
+            return retry && retry->isVisible();
+        }));
+        turn();
+        shoot(QStringLiteral("login-expired"));
+        signIn();
+    }
+
 private slots:
     void initTestCase() {
         _dir = qEnvironmentVariable("VL_SHOTS");
@@ -218,6 +260,14 @@ private slots:
             scrollTo(QStringLiteral("st-exit"));
             shoot(QStringLiteral("strategy-rules-sheet-exit"));
             closeSheets();
+        });
+        window()->resize(1360, 860);
+    }
+
+    void sheetsInBothThemesAndWidths() {
+        inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
+            _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());
+            sheetsAndExpiredLogin();
         });
         window()->resize(1360, 860);
     }

@@ -125,9 +125,13 @@ class UpdateEndToEnd : public QObject {
         return QString();
     }
     void press(const QString& key) {
+        // The dialog's buttons of a new state show on the turn after its title changes.
         QPushButton* button = nullptr;
-        for (QPushButton* candidate : window()->findChildren<QPushButton*>(key))
-            if (candidate->isVisible()) button = candidate;
+        settle([&] {
+            for (QPushButton* candidate : window()->findChildren<QPushButton*>(key))
+                if (candidate->isVisible()) button = candidate;
+            return button != nullptr;
+        });
         QVERIFY2(button, qPrintable(key));
         QTest::mouseClick(button, Qt::LeftButton);
     }

@@ -119,6 +119,45 @@ private slots:
         _prefsFile.reset();
     }
 
+    // Cut back to a trip's opening the chart still shows every row it holds, as the whole review
+    // does: a narrow chart once followed only the latest rows that fit.
+    void everyRowInViewAlsoInHindsight_data() {
+        QTest::addColumn<std::optional<int>>("hindsight");
+        QTest::newRow("whole review") << std::optional<int>();
+        QTest::newRow("cut back to bar 240") << std::optional<int>(240);
+    }
+    void everyRowInViewAlsoInHindsight() {
+        QFETCH(std::optional<int>, hindsight);
+        SessionView view;
+        for (int i = 0; i < 300; ++i) view.bars << KlineBar(i, 10, 11, 9, 10.5, 1000);
+        VlChartController controller;
+        VlChart& chart = controller.buildChart(VlTheme::dark());
+        chart.setSize({300, 400});
+        loadReviewChart(controller, view, std::nullopt, std::nullopt, {}, hindsight);
+        chart.setSize({320, 400});  // and it keeps doing so
+        const int rows = controller.revealedRows();
+        QCOMPARE(rows, hindsight ? *hindsight + 1 : 300);
+        QCOMPARE(chart.pointViewport().range(), (VlRange{-0.5, rows - 0.5}));
+    }
+
+    // The gap the review looks at is a wave like any other: two dashed lines and nothing between.
+    void theGapIsTwoLinesWithoutABand() {
+        SessionView view;
+        for (int i = 0; i < 60; ++i) view.bars << KlineBar(i, 10, 11, 9, 10.5, 1000);
+        ReviewGap gap;
+        gap.fromI = 10;
+        gap.toI = 20;
+        gap.impactPct = -3;
+        VlChartController controller;
+        VlChart& chart = controller.buildChart(VlTheme::dark());
+        chart.setSize({800, 400});
+        loadReviewChart(controller, view, gap, std::nullopt, {}, std::nullopt);
+        const VlGraph& candle = *chart.panel(u"p-price")->graph(u"candle");
+        QVERIFY(candle.marker("pos-wave-0-0") && candle.marker("pos-wave-0-1"));
+        for (const std::shared_ptr<VlMarker>& marker : candle.markers())
+            QVERIFY2(marker->kind != VlMarkerKind::band, qPrintable(marker->id));
+    }
+
     // The notes under the chart are made again as the review arrives and as a trip is looked at:
     // the earlier ones leave at once, never standing beside the new ones.
     void chartNotesShowOnce() {

@@ -160,7 +160,7 @@ private slots:
             return QByteArray(R"({"score": {"return_pct": 1, )") + member + "}}";
         };
         QTest::newRow("cursor below 0") << QByteArray(R"({"cursor": -5})");
-        QTest::newRow("cursor beyond the bars") << QByteArray(R"({"cursor": 61, "total_bars": 60})");
+        QTest::newRow("cursor of 2^40") << QByteArray(R"({"cursor": 1099511627776, "total_bars": 60})");
         QTest::newRow("total bars below 0") << QByteArray(R"({"cursor": 0, "total_bars": -5})");
         QTest::newRow("context bars below 0") << QByteArray(R"({"context_bars": -5})");
         QTest::newRow("warm-up bars below 0") << QByteArray(R"({"warmup_bars": -1})");
@@ -204,7 +204,6 @@ private slots:
         QTest::newRow("previous game's openings below 0") << QByteArray(R"({"prev": {"open_count": -5}})");
         QTest::newRow("short in a long-only mode") << QByteArray(R"({"qty": -5, "sellable": 0})");
         QTest::newRow("short where no mode says") << QByteArray(R"({"qty": -5, "allow_short": false})");
-        QTest::newRow("last close of 0") << QByteArray(R"({"last_close": 0})");
         QTest::newRow("last close below 0") << QByteArray(R"({"last_close": -10})");
         QTest::newRow("fill price of 0") << fill("100", "0");
         QTest::newRow("fill price below 0") << fill("100", "-10");
@@ -460,6 +459,9 @@ private slots:
     void remainingAndLiquidation() {
         QCOMPARE(viewWith(R"({"cursor": 60, "total_bars": 60})").remaining(), 0);
         QCOMPARE(viewWith(R"({"cursor": 10, "total_bars": 60})").remaining(), 50);
+        // A cursor past the end and a last close of 0 are a game's edge, not a broken answer.
+        QCOMPARE(viewWith(R"({"cursor": 61, "total_bars": 60})").remaining(), 0);
+        QVERIFY(!viewWith(R"({"liquidation_price": 9, "last_close": 0})").liquidationDistance());
         QVERIFY(!viewWith(R"({"liquidation_price": 9})").liquidationDistance());
         QVERIFY(!viewWith(R"({"last_close": 10})").liquidationDistance());
         QCOMPARE(*viewWith(R"({"liquidation_price": 9, "last_close": 10})").liquidationDistance(), 0.1);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "design/controls/vl_button.h"
 #include "design/theme/vl_theme.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
@@ -298,6 +299,25 @@ private slots:
         QVERIFY(!f.view.drawHint()->isVisible());
     }
 
+    // The hint bar is 6 + one 12 px line + 6 high: its "取消" is a compact muted text button, no
+    // taller than the line.
+    void hintIsOneLineHigh() {
+        Fixture f;
+        f.controller.beginDraw(VlDrawTool::trend);
+        QCoreApplication::processEvents();
+        VlDrawHint* hint = f.view.drawHint();
+        QLabel* text = nullptr;
+        for (QLabel* label : hint->findChildren<QLabel*>())
+            if (!label->text().isEmpty()) text = label;
+        QVERIFY(text);
+        const int line = QFontMetrics(text->font()).height();
+        QCOMPARE(QFontInfo(text->font()).pixelSize(), 12);
+        QCOMPARE(hint->height(), 6 + line + 6);
+        auto* cancel = hint->findChild<VlButton*>("draw-hint-cancel");
+        QVERIFY(cancel->height() <= line);
+        QCOMPARE(cancel->buttonStyle().text, VlThemeController::instance().theme().palette().muted);
+    }
+
     void readoutCardFollowsTheMouseOnly() {
         Fixture f;
         f.send(QEvent::MouseMove, f.rowPoint(20), 1000, Qt::MouseEventSynthesizedBySystem);
@@ -522,29 +542,6 @@ private slots:
         for (int y = anchor.y() - 20; y <= anchor.y() + 20; ++y)
             for (int x = anchor.x() - 4; x <= anchor.x() + 4; ++x) marked += image.pixelColor(x, y) == mark;
         QVERIFY2(marked > 20, qPrintable(QString::number(marked)));
-    }
-
-    // A shaded stretch lies under the candles: the panel inside it is tinted, the candles in it keep
-    // their colour.
-    void aShadedStretchLiesUnderTheCandles() {
-        VlChartController controller(bars(40));
-        VlCandleChart view(controller);
-        view.resize(800, 600);
-        view.show();
-        QCoreApplication::processEvents();
-        VlPositionMarks marks;
-        marks.waves << VlWaveMark{10, 20, 5, 0, true};
-        controller.setPositionMarks(marks);
-        QCoreApplication::processEvents();
-        const QImage image = view.chartView()->grab().toImage();
-        const VlPanelLayout& price = controller.chart()->layout().panels.front();
-        const VlViewport at = controller.chart()->viewportOf(price, QStringLiteral("price"));
-        const QColor up = VlThemeController::instance().theme().palette().up;
-        QCOMPARE(image.pixelColor(at.positionOf(15, 115.5).toPoint()), up);  // a body inside the stretch
-        const QColor inside = image.pixelColor(at.positionOf(15, 135).toPoint());
-        const QColor outside = image.pixelColor(at.positionOf(5, 135).toPoint());
-        QVERIFY(inside != outside);
-        QVERIFY(inside.red() > outside.red() || inside.green() < outside.green());  // towards the rise colour
     }
 
     void viewGoesControllerStays() {

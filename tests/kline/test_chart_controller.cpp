@@ -246,7 +246,6 @@ private slots:
             VlChart& chart = c->buildChart(VlTheme::dark());
             chart.setSize(first);
             if (fitAll) c->fitAll();
-            else c->followLatest();
             clock.advance(100);
             chart.setSize({800, height});
             clock.advance(100);
@@ -684,8 +683,8 @@ private slots:
         QVERIFY(std::abs(box("pos-fill-2").bottom() - v.yOf(125)) < 1);
     }
 
-    // Stretches of rows drawn as bands: a shaded wave (the focused gap of a review), the frame of a
-    // review's tail, the selected row.
+    // Stretches of rows drawn as bands: the frame of a review's tail, the selected row. A wave is two
+    // lines and a label, never a band.
     void bandsOfRows() {
         const auto c = built(40);
         const VlGraph& candle = graphOf(*c, "p-price", "candle");
@@ -695,10 +694,11 @@ private slots:
                                                       : std::pair(-1.0, -1.0);
         };
         VlPositionMarks marks;
-        marks.waves = {VlWaveMark{2, 8, 3, 0}, VlWaveMark{10, 20, -2, 0, true}};
+        marks.waves = {VlWaveMark{2, 8, 3, 0}, VlWaveMark{10, 20, -2, 100}};
         c->setPositionMarks(marks);
-        QVERIFY(!candle.marker("pos-wave-0-s"));
-        QCOMPARE(span("pos-wave-1-s"), std::pair(10.0, 20.0));
+        for (const std::shared_ptr<VlMarker>& m : candle.markers())
+            QVERIFY2(m->kind != VlMarkerKind::band, qPrintable(m->id));
+        QVERIFY(candle.marker("pos-wave-1-0") && candle.marker("pos-wave-1-1") && candle.marker("pos-wave-1-t"));
         c->setTailBars(5);
         QCOMPARE(span("chrome-tail"), std::pair(34.5, 39.5));
         c->selectBar(7);
@@ -787,7 +787,7 @@ private slots:
         VlPositionMarks marks;
         marks.cost = 112;
         marks.fills = {VlFillMark{12, 111, true, false, "B"}, VlFillMark{20, 121, false, false, "S"}};
-        marks.waves = {VlWaveMark{12, 20, 9, 110, true}};
+        marks.waves = {VlWaveMark{12, 20, 9, 110}};
         const auto painted = [](const VlChartController& c) {
             QImage image(c.chart()->layout().size.toSize(), QImage::Format_ARGB32_Premultiplied);
             QPainter painter(&image);

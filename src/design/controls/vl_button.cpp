@@ -84,12 +84,15 @@ int VlButton::heightForWidth(int width) const {
     return qMax(hint.height(), qCeil(lines + st.padding.top() + st.padding.bottom()));
 }
 
-const QFont& VlButton::labelFont() const { return isChecked() ? buttonStyle().fontChecked : buttonStyle().font; }
+QFont VlButton::labelFont() const {
+    const VlButtonStyle st = buttonStyle();
+    return isChecked() ? st.fontChecked : st.font;
+}
 
 qreal VlButton::labelScale() const {
     if (!_fitText || !_iconName.isEmpty() || text().isEmpty()) return 1;
     // Short of room the padding gives way first, then the label shrinks, as painting fits it.
-    const QFont& font = labelFont();
+    const QFont font = labelFont();
     const QFont drawn = vlFittedFont(font, text(), width() - 2 * buttonStyle().iconGap);
     return qreal(drawn.pixelSize()) / qMax(1, QFontInfo(font).pixelSize());
 }
@@ -104,16 +107,30 @@ void VlButton::setIconName(const QString& name) {
     update();
 }
 
-const VlButtonStyle& VlButton::buttonStyle() const {
-    switch (_variant) {
-    case VlButtonVariant::primary: return _styles->primary;
-    case VlButtonVariant::secondary: return _styles->secondary;
-    case VlButtonVariant::tertiary: return _styles->tertiary;
-    case VlButtonVariant::tonal: return _styles->tonal;
-    case VlButtonVariant::focus: return _styles->focus;
-    case VlButtonVariant::chip: return _styles->chip;
+void VlButton::setLook(const VlButtonLook& look) {
+    _look = look;
+    updateGeometry();
+    update();
+}
+
+namespace {
+
+const VlButtonStyle& kindStyle(const VlButtonStyles& styles, VlButtonVariant variant) {
+    switch (variant) {
+    case VlButtonVariant::primary: return styles.primary;
+    case VlButtonVariant::secondary: return styles.secondary;
+    case VlButtonVariant::tertiary: return styles.tertiary;
+    case VlButtonVariant::tonal: return styles.tonal;
+    case VlButtonVariant::focus: return styles.focus;
+    case VlButtonVariant::chip: return styles.chip;
     }
-    return _styles->secondary;
+    return styles.secondary;
+}
+
+}  // namespace
+
+VlButtonStyle VlButton::buttonStyle() const {
+    return _look.appliedTo(kindStyle(*_styles, _variant), VlTheme::of(this).palette());
 }
 
 VlControlState VlButton::controlState() const { return _interaction.stateOf(this); }
@@ -131,7 +148,7 @@ qreal VlButton::visualHeight() const {
 }
 
 QSize VlButton::sizeHint() const {
-    const VlButtonStyle& st = buttonStyle();
+    const VlButtonStyle st = buttonStyle();
     const QFontMetricsF metrics(isCheckable() ? st.fontChecked : st.font);  // room for the bolder checked label
     qreal width = metrics.horizontalAdvance(text()) + st.padding.left() + st.padding.right();
     if (!_iconName.isEmpty()) width += st.iconSize + (text().isEmpty() ? 0 : st.iconGap);
@@ -154,7 +171,7 @@ void VlButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void VlButton::paintEvent(QPaintEvent*) {
-    const VlButtonStyle& st = buttonStyle();
+    const VlButtonStyle st = buttonStyle();
     const VlControlState state = controlState();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -180,7 +197,7 @@ void VlButton::paintEvent(QPaintEvent*) {
     }
 
     const QColor ink = checked && state.enabled ? st.textChecked : st.foreground(state);
-    const QFont& font = labelFont();
+    const QFont font = labelFont();
     painter.setFont(font);
     painter.setPen(ink);
     const QRectF content = box.marginsRemoved(st.padding);

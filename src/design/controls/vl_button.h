@@ -41,7 +41,10 @@ public:
     // The least width at which a fitted label is drawn at its style's size.
     int labelRoom() const;
 
-    const VlButtonStyle& buttonStyle() const;
+    // This button's own icon size, label colour, padding, height or label size over its kind's.
+    void setLook(const VlButtonLook& look);
+    // The kind's style with this button's look applied.
+    VlButtonStyle buttonStyle() const;
     VlControlState controlState() const;
     // The fill when enabled: the primary role or colour for a primary button, else the style's.
     QColor fill() const;
@@ -60,7 +63,7 @@ private:
     // The height of the painted button; a padded tap target sits centred in a taller box.
     qreal visualHeight() const;
     bool paddedTapTarget() const;
-    const QFont& labelFont() const;
+    QFont labelFont() const;
     QStringList labelLines(qreal width) const;
 
     VlButtonVariant _variant;
@@ -71,6 +74,7 @@ private:
     bool _fitText = false;
     int _maxLines = 1;
     QString _iconName;
+    VlButtonLook _look;
     VlInteraction _interaction;
 };
 

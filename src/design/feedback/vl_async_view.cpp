@@ -3,8 +3,6 @@
 #include "core/network/api_exception.h"
 #include "core/network/failure_policy.h"
 #include "design/controls/vl_button.h"
-#include "design/layout/vl_layout.h"
-#include "design/layout/vl_page_mark.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/feedback/vl_spinner.h"
@@ -13,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -43,54 +40,6 @@ bool growsDown(const QWidget* view) {
     return (policy.verticalPolicy() & QSizePolicy::GrowFlag) && view->layout() &&
            (view->layout()->expandingDirections() & Qt::Vertical);
 }
-
-// Pads the spinner and the error card: `padding` above and below, and at the sides as far in as
-// the page's gutter and `padding` reach from the page's edge, so that the card has one inset and
-// one width on every page, whatever frame or margin the page put around the view. A view that
-// sits further in than that (inside a card or a tile) keeps `padding` at that side.
-class PageInset : public QWidget {
-public:
-    PageInset(QWidget* view, int padding) : _padding(padding), _layout(new QVBoxLayout(this)) {
-        _layout->setContentsMargins(padding, padding, padding, padding);
-        _layout->setSpacing(0);
-        _layout->addWidget(view);
-    }
-
-    QVBoxLayout* column() const { return _layout; }
-
-protected:
-    bool event(QEvent* event) override {
-        const bool result = QWidget::event(event);
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show) sync();
-        return result;
-    }
-
-private:
-    void sync() {
-        const QWidget* page = vlPageOf(this);
-        if (_padding == 0 || !page) return;
-        const int inset = int(VlLayout::of(this).gutter) + _padding;
-        const int left = mapTo(page, QPoint(0, 0)).x();
-        const int right = pageRight(page) - left - width();
-        const auto side = [&](int offset) { return offset < inset ? inset - offset : _padding; };
-        const QMargins margins(side(left), _padding, side(right), _padding);
-        if (_layout->contentsMargins() != margins) _layout->setContentsMargins(margins);
-    }
-
-    // A page that scrolls ends, on the right, at its scroll bar: the card keeps its inset from there,
-    // as the cards of a loaded page do.
-    int pageRight(const QWidget* page) const {
-        for (const QWidget* w = parentWidget(); w && w != page; w = w->parentWidget()) {
-            const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
-            if (area && area->verticalScrollBar()->isVisible())
-                return area->viewport()->mapTo(page, QPoint(area->viewport()->width(), 0)).x();
-        }
-        return page->width();
-    }
-
-    int _padding;
-    QVBoxLayout* _layout;
-};
 
 }  // namespace
 
@@ -200,8 +149,8 @@ void VlAsyncView::setState(const VlAsyncState& state) {
     if (state.error) {
         auto* card = new VlAsyncErrorCard(state.error, _onRetry, state.isReloading, _label, _note);
         connect(card, &VlAsyncErrorCard::loginRequested, this, &VlAsyncView::requestLogin);
-        // The card sits right under what is above it: no spacer, also in a list that scrolls.
-        replace(wrap(card, vlStyle<VlAsyncViewStyle>().padding, false), Shown::error);
+        // In a list that scrolls the card keeps the spacer above it, as the spinner does.
+        replace(wrap(card, vlStyle<VlAsyncViewStyle>().padding, true), Shown::error);
         return;
     }
     if (_shown == Shown::loading) return;  // keep the running placeholder
@@ -242,8 +191,12 @@ void VlAsyncView::showStaleNote(const VlAsyncState& state) {
 }
 
 QWidget* VlAsyncView::wrap(QWidget* view, int padding, bool spacer) {
-    auto* content = new PageInset(view, padding);
-    QVBoxLayout* layout = content->column();
+    // The given padding on every side, wherever the view sits on its page.
+    auto* content = new QWidget();
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+    layout->addWidget(view);
     if (_scrollable && spacer) layout->insertSpacing(0, vlStyle<VlAsyncViewStyle>().padding);
     const bool fill = view->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag;
     if (!fill) layout->addStretch(1);

@@ -25,6 +25,11 @@ void VlSpinner::showEvent(QShowEvent* event) {
     _timer.startEvery(kFrameMs, [this] { update(); });
 }
 
+void VlSpinner::setColorRole(VlColorRole role) {
+    _role = role;
+    update();
+}
+
 void VlSpinner::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     _timer.cancel();
@@ -37,7 +42,7 @@ void VlSpinner::paintEvent(QPaintEvent*) {
     const int span = qRound((40 + 230 * (0.5 - 0.5 * std::cos(2 * M_PI * t))) * 16);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(VlTheme::of(this).palette().text, _stroke, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(VlTheme::of(this).palette().*_role, _stroke, Qt::SolidLine, Qt::RoundCap));
     const qreal d = qMin(width(), height()) - _stroke;
     const QRectF ring((width() - d) / 2, (height() - d) / 2, d, d);
     painter.drawArc(ring, 90 * 16 + start, span);

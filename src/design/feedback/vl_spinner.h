@@ -2,6 +2,7 @@
 // A circular, indeterminate progress ring; it turns on the scheduler while shown.
 
 #include "core/async/task_slot.h"
+#include "design/theme/vl_palette.h"
 
 #include <QWidget>
 #include <optional>
@@ -16,6 +17,9 @@ public:
                        QWidget* parent = nullptr);
 
     qreal strokeWidth() const { return _stroke; }
+    // The ring's colour; the text colour unless set.
+    void setColorRole(VlColorRole role);
+    VlColorRole colorRole() const { return _role; }
     bool isSpinning() const { return _timer.pending(); }
     QSize sizeHint() const override { return QSize(_diameter, _diameter); }
 
@@ -27,6 +31,7 @@ protected:
 private:
     int _diameter;
     qreal _stroke;
+    VlColorRole _role = &VlPalette::text;
     TaskSlot _timer;
     qint64 _startMs = 0;
 };

@@ -1,6 +1,7 @@
 #include "design/nav/vl_icon_button.h"
 
 #include "design/theme/vl_icons.h"
+#include "design/theme/vl_theme.h"
 
 #include <QPainter>
 
@@ -20,6 +21,11 @@ void VlIconButton::setIconName(const QString& name) {
     update();
 }
 
+void VlIconButton::setLook(const VlIconButtonLook& look) {
+    _look = look;
+    update();
+}
+
 QSize VlIconButton::sizeHint() const {
     const int side = std::max(_st->minSide, _iconSize + _st->iconPadding);
     return {side, side};
@@ -36,11 +42,13 @@ void VlIconButton::paintEvent(QPaintEvent*) {
         const qreal inset = st.washInset;
         painter.setPen(Qt::NoPen);
         painter.setBrush(wash);
-        painter.drawEllipse(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+        const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        if (_look.washRadius) painter.drawRoundedRect(box, *_look.washRadius, *_look.washRadius);
+        else painter.drawEllipse(box);
     }
     QRectF icon(0, 0, _iconSize, _iconSize);
     icon.moveCenter(QRectF(rect()).center());
-    vlPaintIcon(painter, icon, _iconName, st.icon);
+    vlPaintIcon(painter, icon, _iconName, _look.icon ? VlTheme::of(this).palette().*_look.icon : st.icon);
 }
 
 bool VlIconButton::event(QEvent* event) {

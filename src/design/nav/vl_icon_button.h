@@ -1,5 +1,5 @@
 #pragma once
-// A round icon button: one Material icon in the text colour, with a wash on hover, press and focus
+// A round icon button: one icon in the text colour (or the colour its look gives), with a wash on hover, press and focus
 // from the keyboard.
 
 #include "design/controls/vl_interaction.h"
@@ -16,6 +16,8 @@ public:
 
     QString iconName() const { return _iconName; }
     void setIconName(const QString& name);
+    // This button's own icon colour and wash shape over the round look.
+    void setLook(const VlIconButtonLook& look);
     QSize sizeHint() const override;
 
 protected:
@@ -27,6 +29,7 @@ private:
     VlInteraction _interaction;
     QString _iconName;
     int _iconSize;
+    VlIconButtonLook _look;
 };
 
 }  // namespace vl

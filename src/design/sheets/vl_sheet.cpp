@@ -35,6 +35,12 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
     layout->setContentsMargins(inset, inset, inset, inset);
     layout->setSpacing(0);
 
+    _titleBox = new QWidget();
+    new QVBoxLayout(_titleBox);
+    _titleBox->hide();
+    _titleBox->installEventFilter(this);
+    layout->addWidget(_titleBox, 0);
+
     _bodyContent = new QWidget();
     auto* bodyLayout = new QVBoxLayout(_bodyContent);
     bodyLayout->setContentsMargins(_padding.toMargins());
@@ -56,6 +62,25 @@ VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optio
     _scroll->viewport()->installEventFilter(this);
 }
 
+void VlSheet::setTitle(QWidget* title, int gap) {
+    Q_ASSERT(!_title && title);
+    _title = title;
+    _titleBox->layout()->setContentsMargins(qRound(_padding.left()), qRound(_padding.top()), qRound(_padding.right()), gap);
+    _titleBox->layout()->addWidget(title);
+    _titleBox->show();
+    // The title took the body's top padding.
+    QMargins body = _bodyContent->layout()->contentsMargins();
+    body.setTop(0);
+    _bodyContent->layout()->setContentsMargins(body);
+    updateGeometry();
+}
+
+int VlSheet::titleHeight(int bodyWidth) const {
+    if (!_title) return 0;
+    const QMargins box = _titleBox->layout()->contentsMargins();
+    return vlWantedHeight(_title, bodyWidth) + box.bottom();
+}
+
 // The footer ends where the body's content ends: clear of the body's scroll bar while that shows.
 void VlSheet::placeFooter() {
     const int footerPadding = _st->footerPadding;
@@ -75,7 +100,7 @@ void VlSheet::setFitsContentWidth(bool on) {
 int VlSheet::contentWidth() const {
     const int borders = 2 * qCeil(_st->borderWidth);
     const auto wanted = [](const QWidget* w) { return w->sizeHint().expandedTo(w->minimumSize()).width(); };
-    const int body = wanted(_child) + qRound(_padding.left() + _padding.right());
+    const int body = qMax(wanted(_child), _title ? wanted(_title) : 0) + qRound(_padding.left() + _padding.right());
     const int footer = _footer ? wanted(_footer) + 2 * _st->footerPadding : 0;
     return qMax(qCeil(_st->fitMinWidth), qMax(body, footer) + borders);
 }
@@ -89,7 +114,7 @@ int VlSheet::contentHeight(int panelWidth) const {
     const int bodyWidth = inner - qRound(_padding.left() + _padding.right());
     const int childHeight = vlWantedHeight(_child, bodyWidth);
     const int footerHeight = _footer ? vlWantedHeight(_footer, inner - 2 * footerPadding) + footerPadding : 0;
-    return childHeight + qRound(_padding.top() + _padding.bottom()) + footerHeight + borders;
+    return titleHeight(bodyWidth) + childHeight + qRound(_padding.top() + _padding.bottom()) + footerHeight + borders;
 }
 
 QSize VlSheet::preferredSize(const QSize& window, const QSize& available) const {
@@ -121,7 +146,7 @@ bool VlSheet::event(QEvent* event) {
 }
 
 bool VlSheet::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == _bodyContent && event->type() == QEvent::LayoutRequest) updateGeometry();
+    if ((watched == _bodyContent || watched == _titleBox) && event->type() == QEvent::LayoutRequest) updateGeometry();
     if (event->type() == QEvent::Resize && _scroll && watched == _scroll->viewport()) placeFooter();
     return QWidget::eventFilter(watched, event);
 }

@@ -29,8 +29,8 @@ class VlScrollFade;
 bool vlSheetIsWide(const QWidget* context);
 
 // The sheet frame: a 12 px margin around a panel in `bg` with a 1 px border and radius 3r; the
-// body scrolls under a fading edge with a visible scrollbar, the footer stays fixed below it and
-// ends where the body's content does.
+// body scrolls under a fading edge with a visible scrollbar, the title stays fixed above it and the
+// footer below it, ending where the body's content does.
 // Without a padding the body takes the sheet style's.
 class VlSheet : public QWidget {
     Q_OBJECT
@@ -39,6 +39,9 @@ public:
             std::optional<QMarginsF> padding = std::nullopt, QWidget* parent = nullptr);
 
     qreal heightFactor() const { return _heightFactor; }
+    // The title above the scrolling body, inside the body's padding, `gap` above the body's content.
+    void setTitle(QWidget* title, int gap);
+    QWidget* title() const { return _title; }
     // A dialog as wide as its body and footer ask for (at least the style's narrowest, at most the
     // maximum width) instead of the maximum width.
     void setFitsContentWidth(bool on);
@@ -58,6 +61,7 @@ protected:
 
 private:
     int contentHeight(int panelWidth) const;
+    int titleHeight(int bodyWidth) const;
     int contentWidth() const;
     void placeFooter();
     // The panel's border plus the margin around it, on each side.
@@ -65,6 +69,8 @@ private:
 
     VlStyleRef<VlSheetStyle> _st{this};
     QWidget* _child;
+    QWidget* _title = nullptr;
+    QWidget* _titleBox;
     QWidget* _footer;
     QWidget* _footerBox;
     QWidget* _bodyContent;

@@ -33,7 +33,7 @@ VlNavStyle VlNavStyle::build(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
     VlNavStyle s;
     s.rail = navItem(c);
-    s.rail.iconSize = 22;
+    s.rail.iconSize = 20;
     s.rail.size = QSize(80, 64);
     s.rail.minimumSize = QSize(64, 60);
     s.bar = navItem(c);

@@ -117,6 +117,18 @@ VlButtonStyles VlButtonStyles::build(const VlStyleContext& c) {
     return s;
 }
 
+VlButtonStyle VlButtonLook::appliedTo(VlButtonStyle style, const VlPalette& palette) const {
+    if (iconSize) style.iconSize = *iconSize;
+    if (label) style.text = palette.*label;
+    if (padding) style.padding = *padding;
+    if (minHeight) style.minHeight = *minHeight;
+    if (fontSize) {
+        style.font = vlFont(*fontSize, style.font.weight());
+        style.fontChecked = vlFont(*fontSize, style.fontChecked.weight());
+    }
+    return style;
+}
+
 VlChipStyle VlChipStyle::build(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
     VlChipStyle s;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QMarginsF>
 #include <QPainterPath>
+#include <optional>
 
 class QWidget;
 
@@ -36,6 +37,17 @@ struct VlButtonStyle {
     QColor background(const VlControlState& s) const { return s.enabled ? bg : bgDisabled; }
     QColor foreground(const VlControlState& s) const { return s.enabled ? text : textDisabled; }
     QColor side(const VlControlState& s) const { return s.enabled ? border : borderDisabled; }
+};
+
+// What one button changes of its kind's look, as its Part states it; what is absent stays the kind's.
+struct VlButtonLook {
+    std::optional<qreal> iconSize;
+    VlColorRole label = nullptr;  // the enabled label's colour, from the palette
+    std::optional<QMarginsF> padding;
+    std::optional<qreal> minHeight;
+    std::optional<qreal> fontSize;  // the label's size, at the kind's weight
+
+    VlButtonStyle appliedTo(VlButtonStyle style, const VlPalette& palette) const;
 };
 
 // The six ready buttons. A primary button fills with the palette role or colour it is given.
@@ -90,6 +102,12 @@ struct VlIconButtonStyle {
     int backIconSize = 0;  // the back arrow's icon
 
     static VlIconButtonStyle build(const VlStyleContext& c);
+};
+
+// What one icon button changes of the round look: the icon's colour and a rounded-box wash.
+struct VlIconButtonLook {
+    VlColorRole icon = nullptr;
+    std::optional<qreal> washRadius;  // absent: a round wash
 };
 
 // A segmented button: accent at 12 % behind the selected segment; the label muted when

@@ -36,7 +36,12 @@ bool isMouse(const QMouseEvent& event) {
 
 VlDrawHintStyle VlDrawHintStyle::build(const VlStyleContext& c) {
     const VlPalette& p = c.palette;
-    return {vlAlpha(p.bg, 0.86), p.accent, p.muted, QMargins(12, 6, 12, 6), 14, 4, c.font(12)};
+    VlDrawHintStyle s{vlAlpha(p.bg, 0.86), p.accent, p.muted, QMargins(12, 6, 12, 6), 14, 4, c.font(12), {}};
+    s.cancel.label = &VlPalette::muted;
+    s.cancel.padding = QMarginsF(8, 0, 8, 0);
+    s.cancel.minHeight = 0;
+    s.cancel.fontSize = 12;
+    return s;
 }
 
 VlDrawHint::VlDrawHint(QWidget* parent) : QWidget(parent) {
@@ -60,6 +65,9 @@ VlDrawHint::VlDrawHint(QWidget* parent) : QWidget(parent) {
     row->addWidget(_text, 1);
     _cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"), this);
     _cancel->setObjectName(QStringLiteral("draw-hint-cancel"));
+    _cancel->setLook(st.cancel);
+    // As high as the text's line: the bar stays 6 + line + 6 whatever the label's weight rounds to.
+    _cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     row->addWidget(_cancel);
     connect(_cancel, &QAbstractButton::clicked, this, &VlDrawHint::cancelled);
 }

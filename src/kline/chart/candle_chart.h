@@ -13,6 +13,7 @@
 
 #include "design/theme/vl_palette.h"
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 #include "kline/model/chart_options.h"
 #include "kline/model/extra_metric.h"
 
@@ -30,6 +31,8 @@ struct VlDrawHintStyle {
     int iconSize = 0;
     int gap = 0;
     QFont font;
+    // The compact "取消": a muted text button as tall as the hint's line.
+    VlButtonLook cancel;
 
     static VlDrawHintStyle build(const VlStyleContext& c);
 };

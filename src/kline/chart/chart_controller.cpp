@@ -325,13 +325,6 @@ void VlChartController::fitAll() {
     if (_chart) applyFitAll();
 }
 
-void VlChartController::followLatest() {
-    _fitAllMode = false;
-    if (!_chart) return;
-    _chart->pointViewport().setAutoScale(true);
-    rescaleAll(true);
-}
-
 void VlChartController::setTailBars(int bars) {
     bars = std::max(0, bars);
     if (bars == _tailBars) return;

@@ -110,8 +110,6 @@ public:
     void applyTheme(const VlTheme& theme);
     // Shows every revealed row from now on.
     void fitAll();
-    // Frames the rows as the game does from now on: the latest ones, warm-up included, as many as fit.
-    void followLatest();
     // The last n bars of a review are the tail after quitting, kept out of the high and low labels.
     void setTailBars(int bars);
 

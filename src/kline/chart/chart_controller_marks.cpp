@@ -150,11 +150,6 @@ void VlChartController::applyMarks() {
             add(marker(QStringLiteral("pos-wave-%1-%2").arg(j).arg(end), VlMarkerKind::vLine,
                        {{double(row), 0}}, dashedLine(theme, color, 0.45, {4, 4})));
         }
-        if (wave.shaded && rows > 0)
-            add(marker(QStringLiteral("pos-wave-%1-s").arg(j), VlMarkerKind::band,
-                       {{double(_source.viewRowOfBarIndex(wave.fromIndex)), 0},
-                        {double(_source.viewRowOfBarIndex(wave.toIndex)), 0}},
-                       shadedSpanTheme(theme, color)));
         const int row = _source.viewRowOfBarIndex(wave.fromIndex);
         if (row < 0 || row >= rows || !(wave.labelPrice > 0)) continue;
         ++stacked[{row, rising}];

@@ -140,12 +140,6 @@ ChartMarkerStyle selectedRowTheme(const VlTheme& theme) {
     return m;
 }
 
-ChartMarkerStyle shadedSpanTheme(const VlTheme& theme, const QColor& color) {
-    ChartMarkerStyle m = lineMarker(theme.palette(), stroke(Qt::transparent));
-    m.fill = vlAlpha(color, 0.12);
-    return m;
-}
-
 ChartMarkerStyle tailFrameTheme(const VlTheme& theme) {
     const VlPalette& p = theme.palette();
     ChartMarkerStyle m = lineMarker(p, stroke(vlAlpha(p.muted, 0.8), {4, 3}));

@@ -32,9 +32,8 @@ ChartMarkerStyle fillMarkTheme(const VlTheme& theme, bool forced, bool buy, qrea
 ChartMarkerStyle extremeLabelTheme(const VlTheme& theme, const QColor& color, qreal scale, qreal dodgeX = 0);
 ChartMarkerStyle panelTitleTheme(const VlTheme& theme, qreal scale);
 ChartMarkerStyle minuteDayDotTheme(const VlTheme& theme);
-// Bands: the selected row, a stretch of rows shaded in a colour, the dashed frame of a review's tail.
+// Bands: the selected row, the dashed frame of a review's tail.
 ChartMarkerStyle selectedRowTheme(const VlTheme& theme);
-ChartMarkerStyle shadedSpanTheme(const VlTheme& theme, const QColor& color);
 ChartMarkerStyle tailFrameTheme(const VlTheme& theme);
 
 // Decimals of a price: 2 from a magnitude of 1, else 3 (also for 0 and NaN); 3 in a session written

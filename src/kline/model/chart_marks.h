@@ -24,7 +24,6 @@ struct VlWaveMark {
     int toIndex = 0;
     double changePct = 0;   // positive for a rise
     double labelPrice = 0;  // 0 or less: the move is marked without a label
-    bool shaded = false;    // the stretch between its two lines is shaded too
 
     bool hasLabel() const { return labelPrice > 0; }
 

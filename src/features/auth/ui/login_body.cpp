@@ -125,6 +125,7 @@ QWidget* LoginBody::buildCard() {
     wechat->setObjectName(QStringLiteral("login-wechat"));
     wechat->setPrimaryRole(&VlPalette::down);
     wechat->setIconName(QStringLiteral("chat"));
+    wechat->setLook(st.wechat);
     wechat->setMinimumHeight(st.wechatMinHeight);
     wechat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(wechat, &QPushButton::clicked, this,

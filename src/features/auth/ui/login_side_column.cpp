@@ -82,6 +82,7 @@ QWidget* LoginSideColumn::buildSlot(LoginPhase phase) {
     switch (phase) {
         case LoginPhase::loading: {
             auto* spinner = new VlSpinner(st.spinnerDiameter, st.spinnerStroke);
+            spinner->setColorRole(&VlPalette::muted);
             content = spinner;
             break;
         }
@@ -143,7 +144,6 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
             break;
         }
         case LoginPhase::expired:
-            break;  // the only hint here would ask to copy a link that has expired
         case LoginPhase::failed:
             if (state.hint) {
                 layout->addSpacing(st.gap);

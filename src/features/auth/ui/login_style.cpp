@@ -31,6 +31,7 @@ LoginStyle LoginStyle::build(const VlStyleContext& c) {
     s.fromLine = VlParagraphStyle{c.font(14), 1.6};
     s.noteParagraph = VlParagraphStyle{c.font(12), 1.7};
     s.wechatMinHeight = 44;
+    s.wechat.iconSize = 18;
     s.skipMinHeight = 40;
 
     s.qrBoxPadding = QMargins(16, 16, 16, 16);

@@ -4,6 +4,7 @@
 
 #include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -43,6 +44,7 @@ struct LoginStyle {
     // The sign-in steps, the hint under the QR code and the legal note: 12, lines 1.7 apart.
     VlParagraphStyle noteParagraph;
     int wechatMinHeight = 0;
+    VlButtonLook wechat;  // its logo icon 18
     int skipMinHeight = 0;
 
     // The QR column.

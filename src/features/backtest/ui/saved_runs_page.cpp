@@ -49,13 +49,11 @@ QCoro::Task<bool> askDelete(QWidget* context) {
     // Named locals: the builder and the task must not be temporaries of the co_await.
     const std::function<QWidget*(VlSheetRoute*)> builder = [](VlSheetRoute* route) -> QWidget* {
         const BacktestStyle& st = btStyle();
+        QWidget* title = vlText(QStringLiteral("删掉这份报告？"), st.heading, &VlPalette::text);
         QWidget* body = btColumn([&](QVBoxLayout* column) {
-            column->addWidget(vlText(QStringLiteral("删掉这份报告？"), st.heading, &VlPalette::text));
-            column->addSpacing(st.gapSmall);
             column->addWidget(vlText(QStringLiteral("删的是「我存下来的这一份」—— 报告里那些数字是当时那一次的产物，不会因为删了它而改变。\n这一下不可撤销。"),
                                      st.f14, &VlPalette::muted));
         });
-        body->setObjectName(QStringLiteral("saved-run-delete-confirm"));
         QWidget* footer = btRow([&](QHBoxLayout* row) {
             row->addStretch();
             auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("再想想"));
@@ -67,7 +65,10 @@ QCoro::Task<bool> askDelete(QWidget* context) {
             row->addWidget(cancel);
             row->addWidget(ok);
         });
-        return new VlSheet(body, footer, st.confirmHeightFactor);
+        auto* sheet = new VlSheet(body, footer, st.confirmHeightFactor);
+        sheet->setTitle(title, st.gapSmall);
+        sheet->setObjectName(QStringLiteral("saved-run-delete-confirm"));
+        return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
     const std::optional<bool> answer = co_await shown;

@@ -250,8 +250,6 @@ CommunityBody::CommunityBody(QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new VlTextLabel(QStringLiteral("交流群"), st.title, st.text));
-    column->addSpacing(st.introGap);
     column->addWidget(new VlTextLabel(QStringLiteral("练习中遇到的问题、想要的品类与形态、数据口径上的疑问，都可以在群里直接说。"),
                                       st.intro, st.faint));
     column->addSpacing(st.bodyGap);
@@ -291,6 +289,7 @@ QCoro::Task<void> showCommunitySheet(QWidget* context) {
         row->addStretch(1);
         row->addWidget(close);
         auto* sheet = new VlSheet(new CommunityBody, footer, st.heightFactor, st.maxWidth, st.padding);
+        sheet->setTitle(new VlTextLabel(QStringLiteral("交流群"), st.title, st.text), st.introGap);
         // A dialog as wide as its two cards; a bottom sheet keeps the window's width.
         sheet->setFitsContentWidth(route->kind() == VlSheetRoute::Kind::dialog);
         return sheet;

@@ -7,10 +7,10 @@
 
 namespace vl {
 
-QCoro::Task<void> showHomeSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey) {
+QCoro::Task<void> showHomeSheet(QWidget* context, QString title, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey) {
     if (!context) co_return;
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    const std::function<QWidget*(VlSheetRoute*)> builder = [body, closeKey](VlSheetRoute* route) -> QWidget* {
+    const std::function<QWidget*(VlSheetRoute*)> builder = [title, body, closeKey](VlSheetRoute* route) -> QWidget* {
         const HomeStyle& s = HomeStyle::of();
         auto* close = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
         close->setObjectName(closeKey);
@@ -19,7 +19,9 @@ QCoro::Task<void> showHomeSheet(QWidget* context, std::function<QWidget*(VlSheet
         auto* row = vlRow(footer);
         row->addStretch(1);
         row->addWidget(close);
-        return new VlSheet(body(route), footer, s.sheetHeight, std::nullopt, s.sheetPadding);
+        auto* sheet = new VlSheet(body(route), footer, s.sheetHeight, std::nullopt, s.sheetPadding);
+        sheet->setTitle(vlText(title, s.sheetTitle, &VlPalette::text), s.s8);
+        return sheet;
     };
     auto sheet = showVlSheet<bool>(context, builder);
     co_await std::move(sheet);

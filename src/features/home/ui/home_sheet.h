@@ -10,7 +10,7 @@ namespace vl {
 
 class VlSheetRoute;
 
-// `body` is built for the open route (so it can close it before navigating).
-QCoro::Task<void> showHomeSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey);
+// `body` is built for the open route (so it can close it before navigating); `title` stands above it.
+QCoro::Task<void> showHomeSheet(QWidget* context, QString title, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey);
 
 }  // namespace vl

@@ -154,6 +154,7 @@ void LearnQuestionCard::rebuild() {
         auto* link = new VlButton(VlButtonVariant::tertiary, headingText);
         link->setObjectName(QStringLiteral("learn-heading-%1").arg(_index));
         link->setIconName(QStringLiteral("school"));
+        link->setLook(s.headingLink);
         link->setTapTarget(true);
         QObject::connect(link, &QAbstractButton::clicked, link, [onTap = _heading->onTap] { onTap(); });
         column->addWidget(link, 0, Qt::AlignLeft);

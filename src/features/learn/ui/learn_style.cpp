@@ -125,6 +125,8 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->tableMaxFlex = 14;
     s->pillPadX = 8;
     s->pillPadY = 2;
+    s->headingLink.iconSize = 17;
+    s->headingLink.fontSize = 12;
     s->sideTagPadX = 4;
     s->sideTagPadY = 1;
 

@@ -4,6 +4,7 @@
 
 #include "design/theme/vl_paragraph_style.h"
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QFont>
 #include <QColor>
@@ -83,6 +84,7 @@ struct LearnStyle {
     int tableUnit = 0, tableCellExtra = 0, tableFirstColumnChars = 0, tableColumnChars = 0;
     int tableMinFlex = 0, tableMaxFlex = 0;
     int pillPadX = 0, pillPadY = 0;
+    VlButtonLook headingLink;  // school icon 17, text 12
     int sideTagPadX = 0, sideTagPadY = 0;
 
     LearnChartStyle chart;

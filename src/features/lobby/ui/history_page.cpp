@@ -62,9 +62,7 @@ QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
     const std::function<QWidget*(VlSheetRoute*)> builder = [texts](VlSheetRoute* route) -> QWidget* {
         const LobbyStyle& st = vlStyle<LobbyStyle>();
         auto* body = new QWidget;
-        body->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
         auto* column = vlColumn(body, st.s8);
-        column->addWidget(vlText(texts.title, st.titleMedium, &VlPalette::text));
         column->addWidget(vlText(texts.body, st.body, &VlPalette::muted));
         auto* footer = new QWidget;
         auto* row = vlRow(footer, st.s8);
@@ -77,7 +75,10 @@ QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
         QObject::connect(ok, &QPushButton::clicked, ok, [route] { route->close(true); });
         row->addWidget(cancel);
         row->addWidget(ok);
-        return new VlSheet(body, footer, 0.5, 480.0);
+        auto* sheet = new VlSheet(body, footer, 0.5, 480.0);
+        sheet->setTitle(vlText(texts.title, st.titleMedium, &VlPalette::text), st.s8);
+        sheet->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
+        return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
     const std::optional<bool> answer = co_await shown;

@@ -28,6 +28,7 @@ LobbyStyle LobbyStyle::build(const VlStyleContext& c) {
     st.tiny = c.font(10, 600);
     st.headline = c.numFont(15, 700);
     st.note = c.font(12);
+    st.disclosureLook = {&VlPalette::muted, c.palette.radius};
     return st;
 }
 

@@ -2,6 +2,7 @@
 // Sizes, fonts and colours of the lobby, the custom training sheet and the history page.
 
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -31,6 +32,7 @@ struct LobbyStyle {
     int modeButtonPadNarrow = 14;
     int dateWide = 64, dateNarrow = 56, scoreWidth = 118, resultWide = 92, resultNarrow = 78, holdWidth = 76, leadWidth = 64;
     int disclosure = 24, progressHeight = 3, progressRadius = 2;
+    VlIconButtonLook disclosureLook;  // a muted icon over a small-radius wash
     int skeletonWideFrom = 760, skeletonRowsWide = 6, skeletonRowsNarrow = 4;
     int skeletonRowWide = 47, skeletonRowNarrow = 78, skeletonFilterWide = 48, skeletonFilterNarrow = 58;
 

@@ -40,8 +40,6 @@ QCoro::Task<bool> confirmArchive(QWidget* context, QString name) {
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(strategyText(QStringLiteral("归档这个战法？"), st.heading, &VlPalette::text));
-        column->addSpacing(st.gapSmall);
         column->addWidget(strategyText(u'「' + name + QStringLiteral("」不再出现在可选列表里，按它练过的那些局的统计还在（这一层不可撤销）。"),
                                        st.body, &VlPalette::muted));
         auto* footer = new QWidget;
@@ -52,7 +50,9 @@ QCoro::Task<bool> confirmArchive(QWidget* context, QString name) {
                                     [route] { route->close(false); }));
         row->addWidget(actionButton(VlButtonVariant::focus, QStringLiteral("归档"), QStringLiteral("strategy-archive-confirm"),
                                     [route] { route->close(true); }));
-        return new VlSheet(body, footer, st.detailsHeightFactor);
+        auto* sheet = new VlSheet(body, footer, st.detailsHeightFactor);
+        sheet->setTitle(strategyText(QStringLiteral("归档这个战法？"), st.heading, &VlPalette::text), st.gapSmall + column->spacing());
+        return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
     const std::optional<bool> answer = co_await shown;

@@ -34,7 +34,6 @@ StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* parent) : QWidget(p
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(st.gapMedium);
-    column->addWidget(strategyText(QStringLiteral("按战法练"), st.heading, &VlPalette::text));
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("战法"));
     _view->setOnRetry([] { appContainer().invalidate(strategyCatalogue(appContainer()).book); });
@@ -91,7 +90,9 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
         column->addWidget(close, 0, Qt::AlignHCenter);
         auto* picker = new StrategyPicker(route);
         picker->setNote(note);
-        return new VlSheet(picker, footer, st.pickerHeightFactor);
+        auto* sheet = new VlSheet(picker, footer, st.pickerHeightFactor);
+        sheet->setTitle(strategyText(QStringLiteral("按战法练"), st.heading, &VlPalette::text), st.gapMedium);
+        return sheet;
     };
     QCoro::Task<std::optional<TrainStrategy>> shown = showVlSheet<TrainStrategy>(context, builder);
     co_return co_await shown;

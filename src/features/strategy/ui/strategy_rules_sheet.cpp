@@ -130,8 +130,6 @@ StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStr
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(strategyText(_form.title(), st.heading, &VlPalette::text, QStringLiteral("st-title")));
-    column->addSpacing(st.gapTiny);
     column->addWidget(strategyText(QStringLiteral("把你的买卖规则写成积木：写好就能回测，也能照着练。"), st.note, &VlPalette::muted));
     column->addSpacing(st.gapLarge);
     QLineEdit* name = textField(column, QStringLiteral("名字"), QStringLiteral("一眼认得出是哪一个，比如「回踩 20 日线不破」"),
@@ -354,6 +352,9 @@ QWidget* StrategySpecSheet::keptRule(const QString& text, const QString& button,
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     auto* swap = new VlButton(VlButtonVariant::tertiary, button);
     swap->setIconName(QStringLiteral("swap_horiz"));
+    VlButtonLook look;
+    look.iconSize = st.swapIconSize;
+    swap->setLook(look);
     swap->setObjectName(buttonKey);
     connect(swap, &QPushButton::clicked, this, std::move(onReplace));
     auto* buttonRow = new QWidget;
@@ -373,12 +374,19 @@ void StrategySpecSheet::save() {
     _route->close(QVariant::fromValue(_form.draft(modes(), patterns(), blocks())));
 }
 
+QWidget* StrategySpecSheet::title() const {
+    return strategyText(_form.title(), vlStyle<StrategyStyle>().heading, &VlPalette::text, QStringLiteral("st-title"));
+}
+
 QCoro::Task<std::optional<StrategyDraft>> showStrategySpecSheet(QWidget* context, std::optional<TrainStrategy> editing,
                                                                 std::optional<TrainStrategy> templ) {
     // Named locals: the builder and the task must not be temporaries of the co_await.
     const std::function<QWidget*(VlSheetRoute*)> builder = [editing, templ](VlSheetRoute* route) -> QWidget* {
-        auto* sheet = new StrategySpecSheet(route, editing, templ);
-        return new VlSheet(sheet, sheet->footer(), vlStyle<StrategyStyle>().editorHeightFactor);
+        const StrategyStyle& st = vlStyle<StrategyStyle>();
+        auto* form = new StrategySpecSheet(route, editing, templ);
+        auto* sheet = new VlSheet(form, form->footer(), st.editorHeightFactor);
+        sheet->setTitle(form->title(), st.gapTiny);
+        return sheet;
     };
     QCoro::Task<std::optional<StrategyDraft>> shown = showVlSheet<StrategyDraft>(context, builder);
     co_return co_await shown;

@@ -46,6 +46,8 @@ public:
 
     const StrategySpecForm& form() const { return _form; }
     QWidget* footer() const { return _footer; }
+    // The sheet's title: a new strategy, or the one edited.
+    QWidget* title() const;
 
 private:
     QLineEdit* textField(QVBoxLayout* column, const QString& label, const QString& hint, int maxLength,

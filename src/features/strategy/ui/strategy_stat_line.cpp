@@ -100,8 +100,6 @@ QCoro::Task<void> showStrategyStatDetails(QWidget* context, TrainStrategy strate
         auto* body = new QWidget;
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(strategyText(strategy.name, st.heading, &VlPalette::text));
-        column->addSpacing(st.gapSmall);
         column->addWidget(new StrategyStatLine(strategy, minimum, true));
         auto* close = new VlButton(VlButtonVariant::tertiary, QStringLiteral("知道了"));
         close->setObjectName(QStringLiteral("strategy-details-close"));
@@ -112,6 +110,7 @@ QCoro::Task<void> showStrategyStatDetails(QWidget* context, TrainStrategy strate
         row->addStretch();
         row->addWidget(close);
         auto* sheet = new VlSheet(body, footer, st.detailsHeightFactor);
+        sheet->setTitle(strategyText(strategy.name, st.heading, &VlPalette::text), st.gapSmall + column->spacing());
         sheet->setFitsContentWidth(true);
         return sheet;
     };

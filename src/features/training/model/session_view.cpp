@@ -100,6 +100,13 @@ KlineBar gameBar(const Json& json) {
 
 [[noreturn]] void outOfRange(const char* key) { throw JsonReadError("字段 " + std::string(key) + " 超出范围"); }
 
+// A close that may be 0 when there is none yet, else a price.
+double closeOrNone(const Json& json, std::string_view key) {
+    const double close = money(json, key);
+    if (close < 0) outOfRange(key.data());
+    return close;
+}
+
 }  // namespace
 
 SeededEntry SeededEntry::fromJson(const Json& json) {
@@ -242,7 +249,8 @@ SessionView SessionView::fromJson(const Json& json) {
     v.status = jr::enumFromWord(jr::str(json, "status", QStringLiteral("active")), kSessionStatusWords,
                                 SessionStatus::other);
     v.totalBars = int(jstrict::wholeWithin(json, "total_bars", 0, kMaxCount));
-    v.cursor = int(jstrict::wholeWithin(json, "cursor", 0, v.totalBars));
+    // A cursor past the end is a game with no bars left.
+    v.cursor = int(jstrict::wholeWithin(json, "cursor", 0, kMaxCount));
     v.contextBars = tally(json, "context_bars");
     v.trial = jr::boolean(json, "trial");
     v.newAchievements = jr::list(json, "new_achievements", achievementOf);
@@ -257,7 +265,7 @@ SessionView SessionView::fromJson(const Json& json) {
     v.marginUsed = money(json, "margin_used");
     v.maxLeverage = figure(json, "max_leverage", 1);
     v.available = optMoney(json, "available");
-    v.lastClose = optPrice(json, "last_close").value_or(0);
+    v.lastClose = closeOrNone(json, "last_close");
     v.lotSize = units(json, "lot_size", 100);
     v.maxBuyQty = units(json, "max_buy_qty");
     v.unit = jr::str(json, "unit", QStringLiteral("股"));

@@ -258,7 +258,6 @@ QCoro::Task<std::optional<ChartSettings>> showChartSettingsSheet(QWidget* contex
         auto* column = new QVBoxLayout(body);
         column->setContentsMargins(0, 0, 0, 0);
         auto* title = new VlTextLabel(QStringLiteral("K线设置"), st.titleFont, &VlPalette::text);
-        column->addWidget(title);
         auto* form = new ChartSettingsForm(inputs);
         column->addWidget(form);
 
@@ -275,6 +274,7 @@ QCoro::Task<std::optional<ChartSettings>> showChartSettingsSheet(QWidget* contex
         buttons->addWidget(cancel);
         buttons->addWidget(ok);
         auto* sheet = new VlSheet(body, footer, st.heightFactor, st.maxWidth);
+        sheet->setTitle(title, column->spacing());
         sheet->setObjectName(QStringLiteral("chart-settings-sheet"));
         return sheet;
     };

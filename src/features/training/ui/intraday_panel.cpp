@@ -163,6 +163,7 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     s.baselineOpacity = 0.5;
     s.nominalChartHeight = 84;
     s.backMinHeight = 32;
+    s.back.padding = QMarginsF(8, 8, 8, 8);
     return s;
 }
 
@@ -261,6 +262,7 @@ void IntradayPanel::rebuild() {
     auto* back = new VlButton(VlButtonVariant::tertiary, QStringLiteral("返回日线"), _header);
     back->setObjectName(QStringLiteral("intraday-back"));
     back->setMinimumHeight(qRound(st.backMinHeight));
+    back->setLook(st.back);
     connect(back, &QPushButton::clicked, this, [this] {
         if (_onBack) _onBack();
     });

@@ -34,6 +34,7 @@ struct IntradayPanelStyle {
     qreal baselineOpacity = 0;
     qreal nominalChartHeight = 0;
     qreal backMinHeight = 0;
+    VlButtonLook back;  // 8 across
 
     static IntradayPanelStyle build(const VlStyleContext& c);
 };

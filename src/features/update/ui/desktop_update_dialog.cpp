@@ -44,10 +44,11 @@ QString formatMegabytes(qint64 bytes) { return formatFixed(double(bytes) / 1024 
 
 DesktopUpdateView::DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std::function<void()> close, QWidget* parent)
     : QWidget(parent), _client(std::move(client)), _close(std::move(close)) {
-    setObjectName(QStringLiteral("desktop-update-dialog"));
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
+    _title = new VlTextLabel(QString(), vlStyle<UpdateDialogStyle>().title, vlStyle<UpdateDialogStyle>().titleColor);
+    _title->setObjectName(QStringLiteral("desktop-update-title"));
     _footer = new QWidget;
     _footerLayout = new QVBoxLayout(_footer);
     _footerLayout->setContentsMargins(0, 0, 0, 0);
@@ -144,13 +145,9 @@ void DesktopUpdateView::addManualInstall() {
                 })});
 }
 
-void DesktopUpdateView::addTitle(const QString& title) {
-    const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
-    auto* label = new VlTextLabel(title, st.title, st.titleColor);
-    label->setObjectName(QStringLiteral("desktop-update-title"));
-    _layout->addWidget(label);
-    _layout->addSpacing(st.titleGap);
-}
+void DesktopUpdateView::addTitle(const QString& title) { _title->setText(title); }
+
+QWidget* DesktopUpdateView::title() const { return _title; }
 
 void DesktopUpdateView::addProgress(const UpdaterState& state, const QString& text) {
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
@@ -204,7 +201,10 @@ QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<Desk
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
     const std::function<QWidget*(VlSheetRoute*)> builder = [client, &st](VlSheetRoute* route) -> QWidget* {
         auto* view = new DesktopUpdateView(client, [route] { route->close(true); });
-        return new VlSheet(view, view->footer(), st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
+        auto* sheet = new VlSheet(view, view->footer(), st.heightFactor, st.desktopWidth + st.padding.left() + st.padding.right(), st.padding);
+        sheet->setTitle(view->title(), st.titleGap);
+        sheet->setObjectName(QStringLiteral("desktop-update-dialog"));
+        return sheet;
     };
     auto sheet = showVlSheet<bool>(context, builder);
     co_await std::move(sheet);

@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace vl {
 
+class VlTextLabel;
+
 // Megabytes with one decimal: 1,572,864 bytes print as "1.5".
 QString formatMegabytes(qint64 bytes);
 
@@ -25,6 +27,8 @@ public:
     DesktopUpdateView(std::shared_ptr<DesktopUpdater> client, std::function<void()> close, QWidget* parent = nullptr);
     // The buttons of the current state, for the sheet's footer (it stays in view while the body scrolls).
     QWidget* footer() const { return _footer; }
+    // The title of the current state, for the sheet's title (it stays in view while the body scrolls).
+    QWidget* title() const;
 
 private:
     void rebuild();
@@ -42,6 +46,7 @@ private:
     std::function<void()> _close;
     QVBoxLayout* _layout;
     QWidget* _footer;
+    VlTextLabel* _title;
     QVBoxLayout* _footerLayout;
 };
 

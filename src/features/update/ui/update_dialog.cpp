@@ -36,9 +36,6 @@ QWidget* body(const UpdateAvailable& available) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(line(available.required ? QStringLiteral("需要更新后才能继续") : QStringLiteral("发现新版本"),
-                           &UpdateDialogStyle::title, st.titleColor, QStringLiteral("update-title")));
-    column->addSpacing(st.titleGap);
     column->addWidget(line(versionLine(available.release), &UpdateDialogStyle::small, st.mutedColor,
                            QStringLiteral("update-version")));
     if (!available.release.notes.isEmpty()) column->addSpacing(st.sectionGap);
@@ -119,6 +116,9 @@ QCoro::Task<void> showUpdateDialog(QWidget* context, UpdateAvailable available) 
     const std::function<QWidget*(VlSheetRoute*)> builder = [available, &st](VlSheetRoute* route) -> QWidget* {
         route->setDismissible(!available.required);
         auto* sheet = new VlSheet(body(available), buttons(available, route), st.heightFactor, st.maxWidth, st.padding);
+        sheet->setTitle(line(available.required ? QStringLiteral("需要更新后才能继续") : QStringLiteral("发现新版本"),
+                             &UpdateDialogStyle::title, st.titleColor, QStringLiteral("update-title")),
+                        st.titleGap);
         sheet->setObjectName(QStringLiteral("update-dialog"));
         return sheet;
     };

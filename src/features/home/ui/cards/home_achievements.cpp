@@ -154,8 +154,6 @@ QWidget* sheetBody(const AchievementBook& book, VlSheetRoute* route, const Sheet
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("achievement-sheet"));
     auto* column = vlColumn(body, s.s8);
-    column->addWidget(vlText(QStringLiteral("成就 ") + achievementTally(book.earned, book.total),
-                               s.sheetTitle, &VlPalette::text));
     column->addWidget(vlText(QStringLiteral("按交易习惯分系列，每系列几个节点、由易到难。全部由打完的局算出来；重打的局不算。点「去练」直接开那种局。"), s.small,
                                &VlPalette::faint));
     column->addSpacing(s.s8);
@@ -443,7 +441,7 @@ void AchievementStrip::rebuild() {
 QCoro::Task<void> showAchievementSheet(QWidget* context, AchievementBook book) {
     const SheetContext sheetContext{context};
     auto sheet = showHomeSheet(
-        context, [book, sheetContext](VlSheetRoute* route) { return sheetBody(book, route, sheetContext); }, QStringLiteral("achievement-sheet-close"));
+        context, QStringLiteral("成就 ") + achievementTally(book.earned, book.total), [book, sheetContext](VlSheetRoute* route) { return sheetBody(book, route, sheetContext); }, QStringLiteral("achievement-sheet-close"));
     co_await std::move(sheet);
 }
 

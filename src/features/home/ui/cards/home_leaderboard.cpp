@@ -99,8 +99,6 @@ QWidget* sheetBody(const Leaderboard& board) {
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("leaderboard-sheet"));
     auto* column = vlColumn(body, s.s8);
-    column->addWidget(vlText(QStringLiteral("本赛季 · 近 ") + QString::number(board.windowDays) + QStringLiteral(" 天净胜局榜"), s.sheetTitle,
-                               &VlPalette::text));
     column->addWidget(vlText(QStringLiteral("每局跑赢「一直拿着」+1、跑输 −1 累加；并列先看平均超额再看局数。打满 ") + QString::number(board.minGames) +
                                    QStringLiteral(" 局才上榜，不看绝对收益 —— 抽到什么票不是本事。每打完一局就刷新。"),
                                s.small, &VlPalette::faint));
@@ -219,7 +217,8 @@ void LeaderboardCard::show(int rows) {
 }
 
 QCoro::Task<void> showLeaderboardSheet(QWidget* context, Leaderboard board) {
-    auto sheet = showHomeSheet(context, [board](VlSheetRoute*) { return sheetBody(board); }, QStringLiteral("leaderboard-sheet-close"));
+    auto sheet = showHomeSheet(context, QStringLiteral("本赛季 · 近 ") + QString::number(board.windowDays) + QStringLiteral(" 天净胜局榜"),
+                               [board](VlSheetRoute*) { return sheetBody(board); }, QStringLiteral("leaderboard-sheet-close"));
     co_await std::move(sheet);
 }
 

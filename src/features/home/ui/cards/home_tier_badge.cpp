@@ -42,7 +42,6 @@ QWidget* tierSheetBody(const TierStatus& status) {
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("tier-sheet"));
     auto* column = vlColumn(body, s.s8);
-    column->addWidget(vlText(QStringLiteral("段位 · ") + status.tier.label, s.sheetTitle, &VlPalette::text));
     column->addWidget(vlText(QStringLiteral("按近 20 局跑赢「一直拿着」的净胜局定，与判词、榜同一把尺；不看局数、不看绝对收益。升段立刻生效；降段要连续两次判定都掉才降（一局翻车不掉段）。"),
                                s.small, &VlPalette::faint));
     column->addWidget(vlText(tierStandingLine(status), s.small, &VlPalette::muted, QStringLiteral("tier-sheet-me")));
@@ -126,7 +125,8 @@ void TierBadge::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<void> showTierSheet(QWidget* context, TierStatus status) {
-    auto sheet = showHomeSheet(context, [status](VlSheetRoute*) { return tierSheetBody(status); }, QStringLiteral("tier-sheet-close"));
+    auto sheet = showHomeSheet(context, QStringLiteral("段位 · ") + status.tier.label, [status](VlSheetRoute*) { return tierSheetBody(status); },
+                               QStringLiteral("tier-sheet-close"));
     co_await std::move(sheet);
 }
 

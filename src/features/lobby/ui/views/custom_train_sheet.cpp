@@ -109,7 +109,34 @@ CustomTrainSheet::CustomTrainSheet(QList<TrainMode> modes, int year, VlSheetRout
     : QWidget(parent), _state(std::move(modes)), _year(year), _route(route) {
     setObjectName(QStringLiteral("custom-train-sheet"));
     vlColumn(this);
+    _title = vlText(QStringLiteral("指定训练"), vlStyle<LobbyStyle>().pageTitle, &VlPalette::text);
+    _footer = buildFooter();
     rebuild();
+}
+
+QWidget* CustomTrainSheet::buildFooter() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    auto* footer = new QWidget;
+    auto* row = vlRow(footer, st.s8);
+    row->addStretch(1);
+    auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"));
+    cancel->setObjectName(QStringLiteral("custom-cancel"));
+    cancel->setTapTarget(true);
+    _start = new VlButton(VlButtonVariant::focus, QString());
+    _start->setObjectName(QStringLiteral("custom-start"));
+    _start->setTapTarget(true);
+    _start->setMinimumWidth(widestLabelWidth(
+        _start, {CustomTrainState::startLabelFor(false), CustomTrainState::startLabelFor(true)}));
+    VlSheetRoute* route = _route;
+    const QPointer<CustomTrainSheet> self(this);
+    connect(cancel, &QPushButton::clicked, cancel, [route] { route->dismiss(); });
+    connect(_start, &QPushButton::clicked, _start, [self, route] {
+        if (!self) return;
+        if (const auto choice = self->_state.choice()) route->close(QVariant::fromValue(*choice));
+    });
+    row->addWidget(cancel);
+    row->addWidget(_start);
+    return footer;
 }
 
 void CustomTrainSheet::rebuild() {
@@ -133,8 +160,6 @@ void CustomTrainSheet::rebuild() {
         };
     };
 
-    column->addWidget(vlText(QStringLiteral("指定训练"), st.pageTitle, &VlPalette::text));
-    column->addSpacing(st.s16);
     column->addWidget(vlText(QStringLiteral("品类"), st.small, &VlPalette::muted));
     column->addSpacing(st.s4);
     QList<QWidget*> modeChips;
@@ -215,34 +240,17 @@ void CustomTrainSheet::rebuild() {
         }
         column->addWidget(new KeptRoom(lines, lead ? std::optional(leads.indexOf(*lead)) : std::nullopt));
     }
-    column->addSpacing(st.s16);
-    auto* footer = new QWidget;
-    auto* row = vlRow(footer, st.s8);
-    row->addStretch(1);
-    auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("custom-cancel"));
-    cancel->setTapTarget(true);
-    auto* start = new VlButton(VlButtonVariant::focus, _state.startLabel());
-    start->setObjectName(QStringLiteral("custom-start"));
-    start->setTapTarget(true);
-    start->setMinimumWidth(widestLabelWidth(
-        start, {CustomTrainState::startLabelFor(false), CustomTrainState::startLabelFor(true)}));
-    start->setEnabled(_state.choice().has_value());
-    VlSheetRoute* route = _route;
-    connect(cancel, &QPushButton::clicked, cancel, [route] { route->dismiss(); });
-    connect(start, &QPushButton::clicked, start, [self, route] {
-        if (!self) return;
-        if (const auto choice = self->_state.choice()) route->close(QVariant::fromValue(*choice));
-    });
-    row->addWidget(cancel);
-    row->addWidget(start);
-    column->addWidget(footer);
+    _start->setText(_state.startLabel());
+    _start->setEnabled(_state.choice().has_value());
 }
 
 QCoro::Task<std::optional<CustomTrainChoice>> showCustomTrainSheet(QWidget* context, QList<TrainMode> modes) {
     const int year = QDateTime::fromMSecsSinceEpoch(Scheduler::current().nowMs()).date().year();
     const std::function<QWidget*(VlSheetRoute*)> builder = [modes, year](VlSheetRoute* route) -> QWidget* {
-        return new VlSheet(new CustomTrainSheet(modes, year, route), nullptr, 0.86, 560.0);
+        auto* choices = new CustomTrainSheet(modes, year, route);
+        auto* sheet = new VlSheet(choices, choices->footer(), 0.86, 560.0);
+        sheet->setTitle(choices->title(), vlStyle<LobbyStyle>().s16);
+        return sheet;
     };
     QCoro::Task<std::optional<CustomTrainChoice>> shown = showVlSheet<CustomTrainChoice>(context, builder);
     co_return co_await std::move(shown);

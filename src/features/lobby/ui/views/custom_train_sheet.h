@@ -9,6 +9,7 @@
 
 namespace vl {
 
+class VlButton;
 class VlSheetRoute;
 
 // The dialog's content; `state` is shared with the caller's route.
@@ -17,14 +18,21 @@ class CustomTrainSheet : public QWidget {
 public:
     CustomTrainSheet(QList<TrainMode> modes, int year, VlSheetRoute* route, QWidget* parent = nullptr);
     const CustomTrainState& state() const { return _state; }
+    // The title above the scrolling choices and the "取消"/"开始" row below them, for the sheet.
+    QWidget* title() const { return _title; }
+    QWidget* footer() const { return _footer; }
 
 private:
     void rebuild();
+    QWidget* buildFooter();
 
     CustomTrainState _state;
     int _year;
     VlSheetRoute* _route;
     QWidget* _body = nullptr;
+    QWidget* _title = nullptr;
+    QWidget* _footer = nullptr;
+    VlButton* _start = nullptr;
 };
 
 QCoro::Task<std::optional<CustomTrainChoice>> showCustomTrainSheet(QWidget* context, QList<TrainMode> modes);

@@ -139,6 +139,7 @@ void RecordTile::rebuild() {
                                         _expanded ? QStringLiteral("收起") : QStringLiteral("看笔记与进度"));
         button->setObjectName(QStringLiteral("record-more-") + r.sessionId);
         button->setFixedSize(st.disclosure, st.disclosure);
+        button->setLook(st.disclosureLook);
         const QPointer<RecordTile> self(this);
         connect(button, &QAbstractButton::clicked, this, [self] {
             if (!self) return;

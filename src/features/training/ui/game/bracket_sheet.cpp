@@ -106,8 +106,6 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(trText(QStringLiteral("止盈 / 止损"), st.title, &VlPalette::text));
-        column->addSpacing(st.gapMedium);
         QString head = QStringLiteral("成本 ") + _math.priceText(_math.base()) + QStringLiteral(" · 现价 ") +
                        _math.priceText(_view.lastClose);
         if (!_math.isLong()) head += QStringLiteral("（持空，方向相反）");
@@ -147,6 +145,8 @@ public:
         column->addWidget(trText(QStringLiteral("触发按盘中最不利价判；跳空穿过时按开盘价成交。同一根里两个都碰到，按止损算。"), st.f12,
                                  &VlPalette::muted));
     }
+
+    QWidget* title() const { return trText(QStringLiteral("止盈 / 止损"), trStyle().title, &VlPalette::text); }
 
     QWidget* footer() {
         return trRow([&](QHBoxLayout* row) {
@@ -246,7 +246,9 @@ QCoro::Task<std::optional<BracketChoice>> showBracketSheet(QWidget* context, Ses
     const std::function<QWidget*(VlSheetRoute*)> builder = [view, &opened](VlSheetRoute* route) -> QWidget* {
         auto* dialog = new BracketDialog(view, route);
         opened = dialog;
-        return new VlSheet(dialog, dialog->footer(), 0.86, 460.0);
+        auto* sheet = new VlSheet(dialog, dialog->footer(), 0.86, 460.0);
+        sheet->setTitle(dialog->title(), trStyle().gapMedium);
+        return sheet;
     };
     VlSheetRoute* route = VlSheetRoute::open(context, builder);
     // Digits typed at once go into the first price, not to the sheet around it.

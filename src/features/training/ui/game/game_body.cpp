@@ -49,8 +49,6 @@ void pushPrefsToChart(VlChartController& chart, const QList<VlPeriod>& periods) 
     chart.applyPrefs(p);
 }
 
-namespace {
-
 QWidget* loggedOutBanner() {
     const TrainingStyle& st = trStyle();
     auto* box = new TrBox(false);
@@ -64,11 +62,14 @@ QWidget* loggedOutBanner() {
     row->addWidget(trText(QStringLiteral("登录已失效 —— 这一局还在，但走一步、下单都会被拒"), st.f12, &VlPalette::up, {}, 2), 1);
     auto* login = new VlButton(VlButtonVariant::tertiary, QStringLiteral("去登录"));
     login->setObjectName(QStringLiteral("logged-out-login"));
+    login->setLook(st.bannerLogin);
     login->setMinimumSize(st.tapTarget, st.bannerActionHeight);
     QObject::connect(login, &QPushButton::clicked, login, [] { vlRouter().go(QStringLiteral("/login")); });
     row->addWidget(login);
     return box;
 }
+
+namespace {
 
 // While the session is read again after an action whose outcome is unknown.
 QWidget* confirmingBanner(std::function<void()> onRetry) {

@@ -28,6 +28,9 @@ class ChartLegend;
 class IndicatorBar;
 class RefLineToolsOverlay;
 class VlCandleChart;
+
+// The band over a game whose sign-in lapsed, with its "去登录".
+QWidget* loggedOutBanner();
 class VlTextLabel;
 struct ChartSettingsInputs;
 

@@ -102,8 +102,8 @@ QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> hig
             rows.append(std::pair<QWidget*, QWidget*>(trText(term.title, head, lit ? &VlPalette::accent : &VlPalette::text, QStringLiteral("term-") + term.id),
                          text));
         }
+        VlTextLabel* title = trText(QStringLiteral("名词解释 · 这些词在这套产品里有确定含义"), st.title, &VlPalette::text);
         QWidget* body = trColumn([&](QVBoxLayout* column) {
-            column->addWidget(trText(QStringLiteral("名词解释 · 这些词在这套产品里有确定含义"), st.title, &VlPalette::text));
             column->addWidget(twoColumns(rows, st.termWidth, st.gapMedium, st.gapSmall));
         }, st.gapMedium);
         body->setObjectName(QStringLiteral("glossary-sheet"));
@@ -116,7 +116,9 @@ QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> hig
             });
             row->addWidget(learn);
         });
-        return new VlSheet(body, footer, 0.86, 560.0);
+        auto* sheet = new VlSheet(body, footer, 0.86, 560.0);
+        sheet->setTitle(title, st.gapMedium);
+        return sheet;
     });
     co_await shown;
 }
@@ -136,9 +138,8 @@ QWidget* patternLessonLink(VlSheetRoute* route, const QString& pattern) {
 QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QString name, std::optional<QString> pattern) {
     QCoro::Task<void> shown = showInfo(context, [facts, name, pattern](VlSheetRoute* route) -> QWidget* {
         const TrainingStyle& st = trStyle();
+        VlTextLabel* title = trText(QStringLiteral("这一根凭什么算「") + name + QStringLiteral("」"), st.title, &VlPalette::text);
         QWidget* body = trColumn([&](QVBoxLayout* column) {
-            column->addWidget(trText(QStringLiteral("这一根凭什么算「") + name + QStringLiteral("」"), st.title, &VlPalette::text));
-            column->addSpacing(st.gapMedium);
             for (const auto& [label, value] : facts.facts) {
                 // The label's five parts of the width and the value's six meet with no gap between.
                 column->addWidget(trRow([&](QHBoxLayout* row) {
@@ -160,7 +161,9 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
                 if (QWidget* link = patternLessonLink(route, *pattern)) column->addWidget(link, 0, Qt::AlignLeft);
         });
         body->setObjectName(QStringLiteral("pattern-facts-sheet"));
-        return new VlSheet(body, wideCloseFooter(route), 0.8, 480.0);
+        auto* sheet = new VlSheet(body, wideCloseFooter(route), 0.8, 480.0);
+        sheet->setTitle(title, st.gapMedium);
+        return sheet;
     });
     co_await shown;
 }
@@ -173,12 +176,14 @@ QCoro::Task<void> showHotkeySheet(QWidget* context) {
         keyFont.setWeight(QFont::Bold);
         for (VlHotkey hotkey : allHotkeys())
             rows.append(std::pair<QWidget*, QWidget*>(trText(hotkeyLabel(hotkey), keyFont, &VlPalette::accent), trText(hotkeyHelp(hotkey), st.f12, &VlPalette::text)));
+        VlTextLabel* title = trText(QStringLiteral("快捷键"), st.title, &VlPalette::text);
         QWidget* body = trColumn([&](QVBoxLayout* column) {
-            column->addWidget(trText(QStringLiteral("快捷键"), st.title, &VlPalette::text));
             column->addWidget(twoColumns(rows, st.hotkeyWidth, 0, st.gapTiny + st.gapHair));
         }, st.gapMedium);
         body->setObjectName(QStringLiteral("hotkey-sheet"));
-        return new VlSheet(body, closeFooter(route), 0.86, 420.0);
+        auto* sheet = new VlSheet(body, closeFooter(route), 0.86, 420.0);
+        sheet->setTitle(title, st.gapMedium);
+        return sheet;
     });
     co_await shown;
 }

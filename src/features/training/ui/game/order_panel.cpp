@@ -44,11 +44,9 @@ QCoro::Task<bool> confirmSettle(QWidget* context, int remaining) {
     const std::function<QWidget*(VlSheetRoute*)> builder = [remaining](VlSheetRoute* route) -> QWidget* {
         const TrainingStyle& st = trStyle();
         QWidget* body = trColumn([&](QVBoxLayout* column) {
-            column->addWidget(trText(QStringLiteral("现在结算？"), st.title, &VlPalette::text));
             column->addWidget(trText(QStringLiteral("还有 %1 根没走。结算后这一局就定了，马上看揭晓和复盘。").arg(remaining), st.f14,
                                      &VlPalette::muted));
         }, st.gapMedium);
-        body->setObjectName(QStringLiteral("settle-early-dialog"));
         QWidget* footer = trRow([&](QHBoxLayout* row) {
             row->addStretch();
             auto* cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("继续打"));
@@ -60,7 +58,10 @@ QCoro::Task<bool> confirmSettle(QWidget* context, int remaining) {
             row->addWidget(cancel);
             row->addWidget(ok);
         }, trStyle().gapSmall);
-        return new VlSheet(body, footer, 0.6, 420.0);
+        auto* sheet = new VlSheet(body, footer, 0.6, 420.0);
+        sheet->setTitle(trText(QStringLiteral("现在结算？"), st.title, &VlPalette::text), st.gapMedium);
+        sheet->setObjectName(QStringLiteral("settle-early-dialog"));
+        return sheet;
     };
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
     const std::optional<bool> answer = co_await shown;

@@ -77,6 +77,7 @@ QWidget* guide() {
             auto* open = new VlButton(VlButtonVariant::tertiary, QStringLiteral("打开名词解释"));
             open->setObjectName(QStringLiteral("prep-gloss-open"));
             open->setIconName(QStringLiteral("help_outline"));
+            open->setLook(st.glossaryOpen);
             QObject::connect(open, &QPushButton::clicked, open, [open] {
                 fireAndForget(showGlossarySheet(open->window()), QStringLiteral("名词解释"));
             });

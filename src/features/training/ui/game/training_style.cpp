@@ -69,6 +69,8 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.appBarTitleGap = 4;
     s.bannerIcon = 14;
     s.bannerActionHeight = 32;
+    s.bannerLogin.label = &VlPalette::up;
+    s.glossaryOpen.iconSize = 18;
     s.prevStripHeight = 30;
     s.reasonPadding = QMargins(8, 4, 8, 4);
     s.reasonPaddingNarrow = QMargins(8, 13, 8, 13);

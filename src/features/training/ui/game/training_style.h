@@ -59,6 +59,8 @@ struct TrainingStyle {
     int appBarTitleGap = 0;     // between the back button and the title of the app bar
     int bannerIcon = 0;         // the signed-out banner's lock
     int bannerActionHeight = 0; // and its "去登录", at least
+    VlButtonLook bannerLogin;   // "去登录" in the rise colour
+    VlButtonLook glossaryOpen;  // its help icon 18
     int prevStripHeight = 0;    // the previous game's strip under the app bar, its 8 px below included
     // Order reason chips: inner margins (taller in a narrow window, where a finger taps them), the
     // least width there, and how long a chip takes to change its colours.

@@ -211,12 +211,14 @@ private:
         if (in) {
             button = new VlButton(VlButtonVariant::tertiary, _busy ? QStringLiteral("…") : standing ? QStringLiteral("不练了") : QStringLiteral("一直练"));
             button->setObjectName(QStringLiteral("goal-stand"));
+            button->setLook(standing ? st.goalStanding : st.goalOpen);
             button->setEnabled(!_busy);
             const std::optional<QString> next = standing ? std::nullopt : std::optional(_goal);
             connect(button, &QPushButton::clicked, this, [this, next] { fireAndForget(run(next), QStringLiteral("set the standing goal")); });
         } else {
             button = new VlButton(VlButtonVariant::tertiary, QStringLiteral("登录后一直练"));
             button->setObjectName(QStringLiteral("goal-stand-login"));
+            button->setLook(st.goalOpen);
             connect(button, &QPushButton::clicked, this, [this] { fireAndForget(vlShowSignIn(this), QStringLiteral("sign-in from the reveal")); });
         }
         parts << button;

@@ -493,6 +493,7 @@ QWidget* vsUsualBlock(const ReviewVsUsual& u) {
         auto* drill = new VlButton(VlButtonVariant::tonal, label.replace(u'&', QStringLiteral("&&")));
         drill->setObjectName(QStringLiteral("review-drill"));
         drill->setIconName(QStringLiteral("flag"));
+        drill->setLook(st.drill);
         const Json action = u.drill->action;
         QObject::connect(drill, &QPushButton::clicked, drill, [drill, action] {
             if (VlSheetRoute* route = VlSheetRoute::of(drill)) route->dismiss();

@@ -90,16 +90,15 @@ void loadReviewChart(VlChartController& controller, const SessionView& view, con
     controller.reset(played + tail);
     controller.setTailBars(int(tail.size()));
     if (!marks.isEmpty()) controller.setStrategyMarks(marks);
-    // Cut back to a trip's opening, the chart is framed as the game framed it then.
-    if (hindsight) controller.followLatest();
-    else controller.fitAll();
+    // Every row in view, also cut back to a trip's opening.
+    controller.fitAll();
 
     VlPositionMarks position;
     if (!hindsight && review) {
         for (const std::optional<ReviewWave>* wave : {&review->bestWave, &review->worstWave})
             if (const std::optional<VlWaveMark> mark = waveMark(*wave, view.bars)) position.waves << *mark;
     }
-    if (gap && gap->fromI < gap->toI) position.waves << VlWaveMark{gap->fromI, gap->toI, gap->impactPct, 0, true};
+    if (gap && gap->fromI < gap->toI) position.waves << VlWaveMark{gap->fromI, gap->toI, gap->impactPct, 0};
     if (!tail.isEmpty() && !played.isEmpty() && played.last().close > 0 && tail.last().close > 0) {
         const double from = played.last().close;
         position.waves << VlWaveMark{played.last().index, tail.last().index, (tail.last().close / from - 1) * 100, from};

@@ -61,6 +61,9 @@ ReviewStyle ReviewStyle::build(const VlStyleContext& c) {
     s.iconArrow = 16;
     s.iconGoal = 18;
     s.iconPin = 13;
+    s.goalStanding.label = &VlPalette::muted;
+    s.goalOpen.label = &VlPalette::text;
+    s.drill.iconSize = 16;
 
     s.cellMinWidth = 118;
     s.prevLabelWidth = 68 * c.textScale;

@@ -3,6 +3,7 @@
 // per theme through vlStyle.
 
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QFont>
 #include <QMargins>
@@ -67,6 +68,8 @@ struct ReviewStyle {
     int iconArrow = 0;   // 16
     int iconGoal = 0;    // 18
     int iconPin = 0;     // 13
+    VlButtonLook goalStanding, goalOpen;      // muted while standing, else the ink
+    VlButtonLook drill;                        // its flag 16
 
     // Sizes
     qreal cellMinWidth = 0;
