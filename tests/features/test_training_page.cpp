@@ -1909,13 +1909,6 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(QString, game);
         const bool inReveal = notice == QStringLiteral("failed replay in the reveal");
-        _container->overrideWithValue(reviewGameStarterProvider,
-                                      std::make_shared<const ReviewGameStarter>(ReviewGameStarter{
-                                          [](QString) -> QCoro::Task<QString> {
-                                              throw std::runtime_error("replay refused");
-                                              co_return QString();
-                                          },
-                                          [](QString) -> QCoro::Task<QString> { co_return QString(); }}));
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
         const char* json = game == QStringLiteral("fresh") ? R"({"cursor":0,"played_bars":0})"
                            : game == QStringLiteral("finished")
@@ -1936,6 +1929,12 @@ private slots:
             _clock->advance(1000);
             settleAfterRebuilds();
             QVERIFY(_window->findChildren<VlSheetRoute*>().isEmpty());
+            // The replay goes through the page's session controller, whose refusal the page shows.
+            SessionUiState refused;
+            refused.view = view;
+            refused.error = QStringLiteral("这一局暂时不能重打");
+            _host->publish(refused);
+            settleAfterRebuilds();
         } else {
             SessionUiState state;
             state.view = view;
