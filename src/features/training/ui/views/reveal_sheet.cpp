@@ -291,6 +291,7 @@ public:
         : VlButton(VlButtonVariant::secondary, QStringLiteral("重打这一局")), _route(route), _sessionId(sessionId),
           _replay(std::move(replay)) {
         setObjectName(QStringLiteral("reveal-replay"));
+        setLook(rs().replay);
         connect(this, &QPushButton::clicked, this, [this] { fireAndForget(go(), QStringLiteral("replay from the reveal")); });
     }
     bool busy() const { return _busy; }

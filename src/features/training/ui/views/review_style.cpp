@@ -61,6 +61,7 @@ ReviewStyle ReviewStyle::build(const VlStyleContext& c) {
     s.iconArrow = 16;
     s.iconGoal = 18;
     s.iconPin = 13;
+    s.replay.padding = QMarginsF(8, 12, 8, 12);
     s.goalStanding.label = &VlPalette::muted;
     s.goalOpen.label = &VlPalette::text;
     s.drill.iconSize = 16;

@@ -68,6 +68,7 @@ struct ReviewStyle {
     int iconArrow = 0;   // 16
     int iconGoal = 0;    // 18
     int iconPin = 0;     // 13
+    VlButtonLook replay;                       // 8 across, 12 down
     VlButtonLook goalStanding, goalOpen;      // muted while standing, else the ink
     VlButtonLook drill;                        // its flag 16
 
