@@ -12,8 +12,8 @@ class LessonLinkSlot : public QWidget {
 protected:
     LessonLinkSlot() : _layout(new QVBoxLayout(this)) { _layout->setContentsMargins(0, 0, 0, 0); }
 
-    // The room above the link belongs to the slot, so it goes when the slot hides.
-    void setGapAbove(int gap) { _layout->setContentsMargins(0, gap, 0, 0); }
+    // The room around the link belongs to the slot, so it goes when the slot hides.
+    void setGaps(int above, int below) { _layout->setContentsMargins(0, above, 0, below); }
 
     // The link for the data as it is now, or nullptr.
     virtual QWidget* build() = 0;

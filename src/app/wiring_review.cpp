@@ -20,7 +20,7 @@ namespace {
 class ReviewLessonLink : public LessonLinkSlot {
 public:
     explicit ReviewLessonLink(ReviewLessonAsk ask) : _ask(std::move(ask)) {
-        setGapAbove(_ask.gapAbove);
+        setGaps(_ask.gapAbove, _ask.gapBelow);
         if (_ask.remembered && (!_ask.lesson || _ask.lesson->isEmpty()))
             _ask.lesson = appContainer().read(sessionLessonMemoryProvider)->lessonOf(_ask.sessionId);
         if (_ask.lesson)

@@ -75,11 +75,11 @@ bool near(const QColor& a, const QColor& b, int tolerance = 12) {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-// A link slot that shows `link` (or nothing), with the room above it the ask gives.
+// A link slot that shows `link` (or nothing), with the room around it the ask gives.
 class FakeLessonLink : public LessonLinkSlot {
 public:
-    FakeLessonLink(bool withLink, int gapAbove) : _withLink(withLink) {
-        setGapAbove(gapAbove);
+    FakeLessonLink(bool withLink, int gapAbove, int gapBelow = 0) : _withLink(withLink) {
+        setGaps(gapAbove, gapBelow);
         refresh();
     }
 
@@ -436,26 +436,33 @@ private slots:
         QCOMPARE(ok->width(), ok->parentWidget()->width());
     }
 
-    // The room above a lesson link is the slot's own: it goes with the link.
+    // The room around a lesson link is the slot's own: it goes with the link (8 above in the pattern
+    // facts, 4 above in the reveal, 8 below on the review page).
     void aLessonLinksGapGoesWithIt_data() {
         QTest::addColumn<bool>("withLink");
-        QTest::newRow("a lesson") << true;
-        QTest::newRow("no lesson") << false;
+        QTest::addColumn<int>("above");
+        QTest::addColumn<int>("below");
+        QTest::newRow("a lesson, room above") << true << 8 << 0;
+        QTest::newRow("no lesson, room above") << false << 8 << 0;
+        QTest::newRow("a lesson, room below") << true << 0 << 8;
+        QTest::newRow("no lesson, room below") << false << 0 << 8;
     }
     void aLessonLinksGapGoesWithIt() {
         QFETCH(bool, withLink);
+        QFETCH(int, above);
+        QFETCH(int, below);
         QWidget column;
         auto* layout = new QVBoxLayout(&column);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        auto* above = new QLabel(QStringLiteral("判定条件"));
-        layout->addWidget(above);
-        auto* slot = new FakeLessonLink(withLink, 8);
+        auto* text = new QLabel(QStringLiteral("判定条件"));
+        layout->addWidget(text);
+        auto* slot = new FakeLessonLink(withLink, above, below);
         layout->addWidget(slot);
         column.show();
         QCoreApplication::processEvents();
         const int content = column.sizeHint().height();
-        QCOMPARE(content, above->sizeHint().height() + (withLink ? 8 + slot->findChild<QLabel*>()->sizeHint().height() : 0));
+        QCOMPARE(content, text->sizeHint().height() + (withLink ? above + slot->findChild<QLabel*>()->sizeHint().height() + below : 0));
     }
 
     // The drawing menu puts the active tool's check mark after its label: the labels start where

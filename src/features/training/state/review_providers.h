@@ -34,6 +34,7 @@ struct ReviewLessonAsk {
     std::optional<SessionView> fallback;
     std::function<void()> beforeNavigate;
     int gapAbove = 0;  // room above the link, there only while a link shows
+    int gapBelow = 0;  // room below it, likewise
 };
 // Makes the link view (which follows the learning data itself), or nullptr when links are not wired.
 using ReviewLessonLinks = std::function<QWidget*(const ReviewLessonAsk&)>;

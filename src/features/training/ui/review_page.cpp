@@ -246,10 +246,11 @@ void ReviewExits::show() {
         }
         if (const ReviewLessonLinks links = appContainer().read(reviewLessonLinksProvider)) {
             const bool hasLesson = _lesson && !_lesson->isEmpty();
-            if (QWidget* link = links(ReviewLessonAsk{_sessionId, hasLesson ? _lesson : std::nullopt, true, _view, nullptr})) {
+            ReviewLessonAsk ask{_sessionId, hasLesson ? _lesson : std::nullopt, true, _view, nullptr};
+            ask.gapBelow = st.gapSmall;
+            if (QWidget* link = links(ask)) {
                 link->setObjectName(QStringLiteral("review-learn"));
                 column->addWidget(link, 0, Qt::AlignLeft);
-                column->addSpacing(st.gapSmall);
             }
         }
         auto* same = new VlButton(VlButtonVariant::focus, _busy ? QStringLiteral("…") : QStringLiteral("重打 · 同一只票"));
