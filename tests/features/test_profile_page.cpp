@@ -142,6 +142,8 @@ private slots:
     }
     void cleanup() {
         _page.reset();
+        // Answers the test still holds land now, so that their reads end rather than wait for ever.
+        _clock->advance(kAnswerMs);
         tearDownProviders();
         VlThemeController::instance().setAnimationsEnabled(true);
     }

@@ -40,7 +40,8 @@ Json fixture(const QString& name) { return test::stubFixture(name); }
 
 QList<TrainMode> fixtureModes() {
     QList<TrainMode> modes;
-    for (const Json& m : fixture(QStringLiteral("train/modes.json"))["modes"]) modes << TrainMode::fromJson(m);
+    const Json all = fixture(QStringLiteral("train/modes.json"));  // the loop reads into it: it must outlive the loop
+    for (const Json& m : all["modes"]) modes << TrainMode::fromJson(m);
     return modes;
 }
 

@@ -109,6 +109,9 @@ private slots:
     void cleanup() {
         _keepPlayback.reset();
         _keep.reset();
+        // Presses a test left unanswered (a hung request ends at its receive limit) and the follow-up
+        // of a game left run out now, before the clock that carries them goes.
+        _clock->advance(15 * 60 * 1000);
         _container.reset();
         _transport.reset();
         _prefsFile.reset();

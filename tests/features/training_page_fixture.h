@@ -59,6 +59,10 @@ protected:
         settle();  // requests still on their way finish before the clock that carries them goes
         _window.reset();
         settle();
+        // Answers a test held back (a read taking minutes) land now, into owners that are gone, so
+        // that no read waits for ever on a clock that is about to go.
+        _clock->advance(15 * 60 * 1000);
+        settle();
         _host = nullptr;
         tearDownProviders();
         _transport.reset();
