@@ -17,11 +17,13 @@ VlRunsParagraph::VlRunsParagraph(QList<VlTextRun> runs, qreal lineHeight, QWidge
     setSizePolicy(policy);
 }
 
-QString VlRunsParagraph::text() const {
+QString vlRunsText(const QList<VlTextRun>& runs) {
     QString all;
-    for (const VlTextRun& run : _runs) all += run.text;
+    for (const VlTextRun& run : runs) all += run.text;
     return all;
 }
+
+QString VlRunsParagraph::text() const { return vlRunsText(_runs); }
 
 qreal VlRunsParagraph::lineStep() const {
     qreal step = 0;

@@ -17,6 +17,9 @@ struct VlTextRun {
     VlColorRole role;
 };
 
+// The runs' texts one after the other.
+QString vlRunsText(const QList<VlTextRun>& runs);
+
 // A wrapped line starts at the paragraph's left edge whichever run it continues. Lines stand
 // `lineHeight` times the largest font size apart (0: the largest font's own spacing), each line's
 // glyphs centred in its height.

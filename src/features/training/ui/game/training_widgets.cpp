@@ -82,11 +82,7 @@ void TrFitRuns::setAlignment(Qt::Alignment alignment) {
     update();
 }
 
-QString TrFitRuns::text() const {
-    QString all;
-    for (const Run& run : _runs) all += run.text;
-    return all;
-}
+QString TrFitRuns::text() const { return vlRunsText(_runs); }
 
 qreal TrFitRuns::naturalWidth() const {
     qreal width = 0;
