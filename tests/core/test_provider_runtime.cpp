@@ -213,9 +213,46 @@ public:
 };
 inline const auto requestProvider = NotifierProvider<Request>("requestProvider");
 
+
+// Who is signed in, as the program's sign-in state says it; a change of it is a change of identity.
+class Who : public Notifier<int> {
+public:
+    int build(Ref&) override { return 1; }
+    void become(int who) { setState(who); }
+};
+inline const auto whoProvider = NotifierProvider<Who>("whoProvider").identity();
+inline const auto whoNameProvider =
+    Provider<QString>("whoNameProvider", [](Ref& ref) { return QStringLiteral("u%1").arg(ref.watch(whoProvider)); });
+
+// The trainee's records as the server gives them after a while; fails while g_failure.status is set.
+QCoro::Task<QString> fetchRecordsOf(QString who) {
+    co_await Scheduler::current().delay(100);
+    if (g_failure.status) throw ApiException(QStringLiteral("down"), g_failure.status);
+    co_return "records of " + who;
+}
+// The records of who is signed in, reached three ways: watching the identity itself, through a
+// plain provider of it, and through a wrapper that shares the first one's answer. Each also
+// watches an input that is not the identity.
+inline const auto recordsProvider = FutureProvider<QString>("recordsProvider", [](Ref& ref) -> QCoro::Task<QString> {
+    ref.watch(counterProvider);
+    return fetchRecordsOf(QStringLiteral("u%1").arg(ref.watch(whoProvider)));
+}).noRetry();
+inline const auto recordsByNameProvider = FutureProvider<QString>("recordsByNameProvider", [](Ref& ref) -> QCoro::Task<QString> {
+    ref.watch(counterProvider);
+    return fetchRecordsOf(ref.watch(whoNameProvider));
+}).noRetry();
+inline const auto recordsViewProvider = FutureProvider<QString>(
+    "recordsViewProvider", [](Ref& ref) -> QCoro::Task<QString> { co_return co_await ref.watchFuture(recordsProvider); })
+                                           .noRetry();
+
+enum class Route { watchingTheIdentity, throughAPlainProvider, throughAWrapper };
+enum class Change { refresh, anotherInput, identity };
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Opening)
+Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(Change)
 
 class ProviderRuntimeTest : public QObject {
     Q_OBJECT
@@ -698,6 +735,75 @@ private slots:
         clock.advance(100);
         QCOMPARE(g_attempts.size(), 2);
         QCOMPARE(container.read(flakyViewProvider).value(), 2);
+    }
+
+    void aNewIdentityStartsOverWhereARefreshKeeps_data() {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("newReadFails");
+        const QList<QPair<const char*, Route>> routes{{"watching the identity", Route::watchingTheIdentity},
+                                                     {"through a plain provider", Route::throughAPlainProvider},
+                                                     {"through a wrapper", Route::throughAWrapper}};
+        const QList<QPair<const char*, Change>> changes{
+            {"refresh", Change::refresh}, {"another input", Change::anotherInput}, {"new identity", Change::identity}};
+        for (const auto& [routeName, route] : routes)
+            for (const auto& [changeName, change] : changes)
+                for (const bool fails : {false, true})
+                    QTest::addRow("%s, %s, %s", routeName, changeName, fails ? "read fails" : "read lands")
+                        << route << change << fails;
+    }
+    // A refresh, or a change of another input, keeps the earlier data while the new read runs and
+    // beside its failure; a change of who is signed in keeps nothing of the previous identity: the
+    // provider goes back to loading, and to a bare error when the new read fails. Every state the
+    // page hears of is checked, not only the last one.
+    void aNewIdentityStartsOverWhereARefreshKeeps() {
+        QFETCH(Route, route);
+        QFETCH(Change, change);
+        QFETCH(bool, newReadFails);
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        const FutureProvider<QString>& records = route == Route::watchingTheIdentity   ? recordsProvider
+                                                 : route == Route::throughAPlainProvider ? recordsByNameProvider
+                                                                                         : recordsViewProvider;
+        QList<AsyncValue<QString>> heard;
+        Subscription page = container.listen(records, [&](const AsyncValue<QString>& v) { heard << v; });
+        clock.advance(100);
+        QCOMPARE(container.read(records).value(), QStringLiteral("records of u1"));
+
+        heard.clear();
+        g_failure.status = newReadFails ? std::optional<int>(503) : std::nullopt;
+        switch (change) {
+            case Change::refresh:
+                container.invalidate(route == Route::throughAPlainProvider ? recordsByNameProvider : recordsProvider);
+                break;
+            case Change::anotherInput: container.notifier(counterProvider).add(1); break;
+            case Change::identity: container.notifier(whoProvider).become(2); break;
+        }
+        const AsyncValue<QString> reading = container.read(records);
+        QVERIFY(reading.isLoading());
+        clock.advance(100);
+        const AsyncValue<QString> answered = container.read(records);
+        QVERIFY(!answered.isLoading());
+        QCOMPARE(answered.hasError(), newReadFails);
+
+        const bool kept = change != Change::identity;
+        QCOMPARE(reading.hasValue(), kept);
+        if (!newReadFails) {
+            QCOMPARE(answered.value(), kept ? QStringLiteral("records of u1") : QStringLiteral("records of u2"));
+        } else {
+            QCOMPARE(answered.hasValue(), kept);
+        }
+        QVERIFY(!heard.isEmpty());
+        for (const AsyncValue<QString>& v : heard)
+            QCOMPARE(v.valueOrNull() && *v.valueOrNull() == QStringLiteral("records of u1"), kept);
+
+        // A retry after the new identity's read failed shows that failure with the retry running.
+        if (!kept && newReadFails) {
+            container.invalidate(recordsProvider);
+            container.invalidate(recordsByNameProvider);
+            const AsyncValue<QString> retrying = container.read(records);
+            QVERIFY(retrying.isRefreshing() && retrying.hasError() && !retrying.hasValue());
+        }
     }
 
     void aViewOpenedAfterAFailureAsksAgain_data() {

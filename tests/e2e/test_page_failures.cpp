@@ -1,7 +1,9 @@
 // Every page that shows server data through the asynchronous value view keeps its data while a
 // refresh runs and after it failed, with the failure said above the data (what was not fetched,
-// that what shows is from before, and a retry that fetches it again). The whole program,
-// offscreen, signed in, against the stub server.
+// that what shows is from before, and a retry that fetches it again). A change of who is signed in
+// is no refresh: every page that shows the trainee's data shows nothing of the identity before,
+// only its loading form and then the new identity's data or failure. The whole program, offscreen,
+// against the stub server.
 
 #include <QtTest>
 
@@ -9,6 +11,8 @@
 
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
+#include "design/feedback/vl_skeleton.h"
+#include "design/feedback/vl_spinner.h"
 #include "core/platform/links.h"
 #include "e2e/app_driver.h"
 
@@ -28,15 +32,15 @@ class RefusingOpener final : public UrlOpener {
 public:
     bool open(const QUrl&) override { return false; }
 };
-enum class Trigger { pull, signInAgain, signOutAndIn };
-// Where the refresh stands when the page is looked at.
+// Where the refresh, or the new identity's read, stands when the page is looked at.
 enum class Moment { refreshing, failed };
+enum class Change { guestSignsIn, signOut, anotherAccount };
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Failure)
-Q_DECLARE_METATYPE(Trigger)
 Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Change)
 
 class PageFailuresEndToEnd : public test::AppDriver {
     Q_OBJECT
@@ -77,6 +81,19 @@ private:
         QVERIFY(settle([&] { return signedOut->done; }));
     }
 
+    // The next answers of `path` wait until release(), the retries' included.
+    bool holdAll(const QString& path) {
+        return _stub.command(QStringLiteral("delay"), Json{{"path", path.toStdString()}, {"hold", true}, {"times", 16}}).has_value();
+    }
+
+    // A skeleton or a spinner on the page.
+    bool showsLoading() const {
+        for (QWidget* w : page()->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<VlSkeletonScope*>(w) || qobject_cast<VlSkeletonBar*>(w) || qobject_cast<VlSpinner*>(w)))
+                return true;
+        return false;
+    }
+
     // Lets the retries' waits pass until `key` shows on the page.
     bool shownAfterRetries(const QString& key) {
         return settle([&] {
@@ -105,7 +122,6 @@ private slots:
         QTest::addColumn<QString>("dataKey");
         QTest::addColumn<QString>("path");
         QTest::addColumn<Failure>("failure");
-        QTest::addColumn<Trigger>("trigger");
         QTest::addColumn<QString>("label");
         QTest::addColumn<Moment>("moment");
 
@@ -114,30 +130,23 @@ private slots:
             const char* name;
             QString location, dataKey, path;
             Failure failure;
-            Trigger trigger;
             QString label;
         };
         const QList<Page> pages{
-            {"profile, 5xx", "/profile", "sec-net", profile, Failure::serverError, Trigger::pull, "训练画像"},
-            {"profile, success false", "/profile", "sec-net", profile, Failure::successFalse, Trigger::pull, "训练画像"},
-            {"profile, signed out and in again", "/profile", "sec-net", profile, Failure::serverError, Trigger::signOutAndIn,
-             "训练画像"},
-            {"statistics, not an object", "/stats", "stats-source", "/api/train/report", Failure::notAnObject, Trigger::pull,
+            {"profile, 5xx", "/profile", "sec-net", profile, Failure::serverError, "训练画像"},
+            {"profile, success false", "/profile", "sec-net", profile, Failure::successFalse, "训练画像"},
+            {"statistics, not an object", "/stats", "stats-source", "/api/train/report", Failure::notAnObject,
              "数据报表"},
-            {"home, 5xx", "/", "home-grid-2col", profile, Failure::serverError, Trigger::pull, "你的训练"},
-            {"learn, 5xx", "/learn", "learn-lesson-candle", "/api/train/learn/course", Failure::serverError, Trigger::pull,
+            {"home, 5xx", "/", "home-grid-2col", profile, Failure::serverError, "你的训练"},
+            {"learn, 5xx", "/learn", "learn-lesson-candle", "/api/train/learn/course", Failure::serverError,
              "学习路线"},
-            {"download, success false", "/download", "download-manifest", "/api/app/release", Failure::successFalse, Trigger::pull,
+            {"download, success false", "/download", "download-manifest", "/api/app/release", Failure::successFalse,
              "发布清单"},
-            {"wallet, sign-in change", "/wallet", "wallet-rule-0", "/api/train/wallet", Failure::dataNotAnObject,
-             Trigger::signInAgain, "爆竹账本"},
         };
-        // A held answer never lets a sign-in settle: a sign-in change is looked at after it failed.
         for (const Page& page : pages)
             for (const Moment moment : {Moment::refreshing, Moment::failed})
-                if (page.trigger == Trigger::pull || moment == Moment::failed)
-                    QTest::addRow("%s, %s", page.name, moment == Moment::refreshing ? "refreshing" : "failed")
-                    << page.location << page.dataKey << page.path << page.failure << page.trigger << page.label << moment;
+                QTest::addRow("%s, %s", page.name, moment == Moment::refreshing ? "refreshing" : "failed")
+                << page.location << page.dataKey << page.path << page.failure << page.label << moment;
     }
 
     void refreshKeepsTheData() {
@@ -145,7 +154,6 @@ private slots:
         QFETCH(QString, dataKey);
         QFETCH(QString, path);
         QFETCH(Failure, failure);
-        QFETCH(Trigger, trigger);
         QFETCH(QString, label);
         QFETCH(Moment, moment);
         router().go(QStringLiteral("/history"));  // a fresh page each time
@@ -153,20 +161,11 @@ private slots:
         QVERIFY2(shown(dataKey), qPrintable(dataKey));
         turn();
 
-        if (trigger == Trigger::signOutAndIn) {
-            signOut();  // the page gives way to the login page, and comes back with the sign-in
-            QVERIFY(shown(QStringLiteral("login-page")));
-            // The guest's own fetch of the profile ends before the failures are set up.
-            QVERIFY(settle([] { return !appContainer().read(trainProfileProvider).isLoading(); }));
-        }
         if (moment == Moment::refreshing)
             QVERIFY(_stub.holdNext(path));
         else
             QVERIFY(failNext(path, failure));
-        if (trigger == Trigger::pull)
-            pull();
-        else
-            signIn();
+        pull();
         if (moment == Moment::refreshing) {
             QVERIFY2(settle([&] { return _network->unanswered() > 0; }), "the refresh runs");
             settle(3);
@@ -186,6 +185,127 @@ private slots:
         click(QStringLiteral("async-stale-retry"));
         QVERIFY2(gone(QStringLiteral("async-stale-note")), "the retry's answer takes the note away");
         QVERIFY(shown(dataKey));
+    }
+
+    void aChangeOfIdentityShowsNothingOfTheOneBefore_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("dataKey");
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("guarded");
+        QTest::addColumn<bool>("guestReads");
+        QTest::addColumn<bool>("failureCard");
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<Moment>("moment");
+
+        // `dataKey` shows only with the data that `paths` bring; `guarded` pages send a guest to
+        // the login page; `guestReads`: the page reads `paths` for a guest too; `failureCard`: a
+        // failed read shows the error card (else the part it fed is absent).
+        struct Page {
+            const char* name;
+            QString location, dataKey;
+            QStringList paths;
+            Failure failure;
+            bool guarded, guestReads, failureCard = true;
+        };
+        const QString profile = QStringLiteral("/api/train/profile");
+        const QList<Page> pages{
+            {"home, the trainee's figures", "/", "home-verdict-card", {profile}, Failure::serverError, false, false},
+            {"home, the course", "/", "home-learn-card", {"/api/train/learn/course"}, Failure::serverError, false, true, false},
+            {"lobby", "/practice", "lobby-mode-grid", {"/api/train/modes"}, Failure::successFalse, false, true},
+            {"learn", "/learn", "learn-lesson-candle", {"/api/train/learn/course"}, Failure::serverError, false, true},
+            {"history", "/history", "record-h-act-new", {"/api/train/history"}, Failure::serverError, true, false},
+            {"review", "/review?session=h-fin-3", "review-chart-notes",
+             {"/api/train/sessions/h-fin-3", "/api/train/sessions/h-fin-3/review"}, Failure::serverError, true, false},
+            {"statistics", "/stats", "stats-source", {"/api/train/report"}, Failure::notAnObject, true, false},
+            {"wallet", "/wallet", "wallet-rule-0", {"/api/train/wallet"}, Failure::dataNotAnObject, true, false},
+            {"strategies", "/strategy", "strategy-builtin-turtle", {"/api/train/strategies"}, Failure::serverError, true, false},
+            {"saved reports", "/backtest/runs", "saved-runs-refresh", {"/api/train/backtest-runs"}, Failure::serverError, true,
+             false},
+            {"saved report", "/backtest/runs/", "saved-run-header", {"/api/train/backtest-runs/"}, Failure::serverError, true,
+             false},
+            {"profile", "/profile", "sec-net", {profile}, Failure::serverError, true, false},
+        };
+        const QList<QPair<const char*, Change>> changes{{"guest signs in", Change::guestSignsIn},
+                                                       {"signed out", Change::signOut},
+                                                       {"another account", Change::anotherAccount}};
+        for (const Page& page : pages)
+            for (const auto& [changeName, change] : changes)
+                for (const Moment moment : {Moment::refreshing, Moment::failed})
+                    QTest::addRow("%s, %s, %s", page.name, changeName, moment == Moment::refreshing ? "read pending" : "read failed")
+                        << page.location << page.dataKey << page.paths << page.failure << page.guarded << page.guestReads << page.failureCard << change
+                        << moment;
+    }
+
+    // After a sign-in, a sign-out or a change of account, while the new identity's read is pending
+    // and after it failed, the page never shows the data read for the identity before: it shows
+    // its loading form, then its failure; a guarded page gives way to the login page.
+    void aChangeOfIdentityShowsNothingOfTheOneBefore() {
+        QFETCH(QString, location);
+        QFETCH(QString, dataKey);
+        QFETCH(QStringList, paths);
+        QFETCH(Failure, failure);
+        QFETCH(bool, guarded);
+        QFETCH(bool, guestReads);
+        QFETCH(bool, failureCard);
+        QFETCH(Change, change);
+        QFETCH(Moment, moment);
+        if (location == u"/backtest/runs/") {  // a saved report of its own
+            const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
+            QVERIFY(seeded);
+            const QString id = toQString(seeded->at("ids").at(0));
+            location += id;
+            paths = {paths.first() + id};
+        } else if (location == u"/backtest/runs") {
+            QVERIFY(_stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 2}}));
+        }
+        if (change == Change::guestSignsIn) signOut();
+        // Whether the page shows data of the identity before.
+        const bool before = change != Change::guestSignsIn || (!guarded && guestReads);
+        router().go(QStringLiteral("/download"));  // a fresh page each time
+        router().go(location);
+        if (before) QVERIFY2(shown(dataKey), qPrintable(dataKey));
+        if (change == Change::guestSignsIn && guarded) QVERIFY(shown(QStringLiteral("login-page")));
+        turn();
+
+        for (const QString& path : paths) QVERIFY(moment == Moment::refreshing ? holdAll(path) : failNext(path, failure));
+        bool leaked = false;
+        const auto looking = [&](const std::function<bool()>& done) {
+            return settle([&] {
+                QWidget* old = find(dataKey);
+                leaked = leaked || (old && old->isVisible());
+                return done();
+            });
+        };
+        auto changing = test::probe(change == Change::signOut ? appContainer().notifier(authControllerProvider).signOut()
+                                                              : appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        QVERIFY(looking([&] { return changing->done; }));
+
+        const bool guest = change == Change::signOut;
+        if (guest && guarded) {
+            QVERIFY(looking([&] { QWidget* w = find(QStringLiteral("login-page")); return w && w->isVisible(); }));
+        } else if (guest && !guestReads) {
+            QVERIFY(looking([&] { return !find(dataKey); }));
+        } else if (moment == Moment::refreshing) {
+            QVERIFY(looking([&] { return _network->unanswered() > 0 && showsLoading(); }));
+            settle(3);
+            QVERIFY(!find(QStringLiteral("async-error-card")));
+        } else if (failureCard) {
+            QVERIFY(looking([&] {
+                _clock->advance(100);
+                return find(QStringLiteral("async-error-card")) != nullptr;
+            }));
+        } else {
+            // Past the last retry.
+            for (int wait = 0; wait < 10; ++wait) QVERIFY(looking([&] { _clock->advance(10'000); return true; }));
+            QVERIFY(looking([&] { return _network->unanswered() == 0; }));
+        }
+        QVERIFY2(!leaked, "the identity before's data showed");
+        QVERIFY(!find(dataKey));
+        QVERIFY(!find(QStringLiteral("async-stale-note")));
+        QVERIFY(_stub.release());
+        QVERIFY(_stub.reset());
+        turn();
     }
 
     // With VL_SCREENSHOT_DIR set: the pages and their error cards in both themes, wide and at 700.

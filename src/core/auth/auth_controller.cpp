@@ -39,6 +39,12 @@ QCoro::Task<void> AuthController::settled() {
     }
 }
 
+bool watchSignedIn(Ref& ref) {
+    return ref.watch(authControllerProvider.select([](const AuthState& s) {
+                      return std::pair(s.status == AuthStatus::authenticated, s.revision);
+                  })).first;
+}
+
 AuthState AuthController::build(Ref& ref) {
     _store = ref.watch(tokenStoreProvider);
     if (!_store->loaded()) return AuthState{AuthStatus::unknown, std::nullopt, 0};

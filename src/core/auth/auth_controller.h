@@ -56,6 +56,12 @@ private:
     std::shared_ptr<Work> _work = std::make_shared<Work>();
 };
 
-inline const auto authControllerProvider = NotifierProvider<AuthController>(QStringLiteral("authControllerProvider"));
+inline const auto authControllerProvider =
+    NotifierProvider<AuthController>(QStringLiteral("authControllerProvider")).identity();
+
+// Makes the calling provider's build watch who is signed in: it rebuilds, from nothing, on a
+// sign-in, a sign-out and a change of account, not when only the message changes. True while
+// signed in.
+bool watchSignedIn(Ref& ref);
 
 }  // namespace vl

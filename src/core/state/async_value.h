@@ -64,6 +64,9 @@ public:
     // The data only while it is the current answer: none while a load runs or after a failed one,
     // for a line that must not show figures the server may no longer hold.
     const T* currentOrNull() const { return _loading || _error ? nullptr : valueOrNull(); }
+    // The data unless the last read failed: kept while a new read runs (a refresh shows what it
+    // had), none once one failed, for a card that shows its own failed form instead.
+    const T* valueUnlessFailed() const { return _error ? nullptr : valueOrNull(); }
     T valueOr(T fallback) const { return _value ? *_value : std::move(fallback); }
     std::exception_ptr error() const { return _error; }
 

@@ -50,12 +50,13 @@ bool Subscription::active() const {
 // ---------------------------------------------------------------------------------------------
 // Ref
 
-Ref::Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel, bool refreshing)
+Ref::Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel, bool refreshing, bool startingOver)
     : _element(&element),
       _container(&container),
       _name(element.name()),
       _cancel(std::move(cancel)),
-      _refreshing(refreshing) {}
+      _refreshing(refreshing),
+      _startingOver(startingOver) {}
 
 void Ref::passRefreshTo(ElementBase& watched) const {
     if (_refreshing && watched.holdsFailure()) watched.refresh();
@@ -129,6 +130,14 @@ void ElementBase::refresh() {
     markDirty();
 }
 
+void ElementBase::dependencyChanged(const ElementBase& source) {
+    if (_disposed) return;
+    if (source.tellsNewIdentity()) _startOverAsked = true;
+    markDirty();
+}
+
+bool ElementBase::tellsNewIdentity() const { return _meta->identity || (_building && _ref && _ref->startingOver()); }
+
 void ElementBase::rebuild() {
     if (_disposed) return;
     const auto self = shared_from_this();
@@ -136,7 +145,8 @@ void ElementBase::rebuild() {
     std::vector<std::weak_ptr<ElementBase>> released;
     const std::shared_ptr<Ref> previous = std::move(_ref);
     tearDown(previous, released);
-    _ref = std::make_shared<Ref>(*this, *_container, _build.start(), std::exchange(_refreshAsked, false));
+    _ref = std::make_shared<Ref>(*this, *_container, _build.start(), std::exchange(_refreshAsked, false),
+                                 std::exchange(_startOverAsked, false));
     _dirty = false;
     _building = true;
     const std::shared_ptr<Ref> ref = _ref;

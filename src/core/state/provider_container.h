@@ -50,6 +50,9 @@ public:
 struct ProviderMeta {
     QString name;
     bool autoDispose = false;
+    // Its state says whose data the program shows (who is signed in): what watches it, directly or
+    // through others, starts over from nothing instead of keeping the previous identity's value.
+    bool identity = false;
     std::optional<RetryPolicy> retry;  // replaces the container's policy for this provider
 };
 
@@ -127,6 +130,9 @@ public:
     // A rebuild someone asked for (a retry, a refresh): its build also fetches again the failed
     // providers it watches, which would otherwise hand their old failure straight back.
     void refresh();
+    // Takes note that `source`, which this element watches, changed; a change of identity makes the
+    // rebuild start over.
+    void dependencyChanged(const ElementBase& source);
     // Holds a failure that no retry follows.
     virtual bool holdsFailure() const { return false; }
     // Fetches again for a view that subscribes after a failure (see ProviderContainer::listen).
@@ -150,6 +156,9 @@ protected:
     virtual void unmount() {}
     // Tells the dependents and then the other listeners that the state changed.
     void notifyListeners(const void* previous, const void* next);
+    // The state being set belongs to another identity than the one before: this is the identity's
+    // own provider, or the build that started over for a new one.
+    bool tellsNewIdentity() const;
     const std::shared_ptr<Ref>& currentRef() const { return _ref; }
     // Cancels the current build's token without a rebuild: its answer is no longer wanted.
     void cancelBuild() { _build.cancel(); }
@@ -168,6 +177,7 @@ private:
     bool _built = false;
     bool _dirty = false;
     bool _refreshAsked = false;  // the next build is a refresh
+    bool _startOverAsked = false;  // the next build is for a new identity
     bool _building = false;
     bool _disposed = false;
 };
@@ -178,7 +188,8 @@ private:
 // `co_await` of a superseded build ends quietly.
 class Ref {
 public:
-    Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel, bool refreshing = false);
+    Ref(ElementBase& element, ProviderContainer& container, CancelToken cancel, bool refreshing = false,
+        bool startingOver = false);
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -212,6 +223,9 @@ public:
     // Fires when this build is superseded or the provider disposed; builders pass it to their API
     // calls so that a request nobody waits for any more is aborted.
     const CancelToken& cancelToken() const { return _cancel; }
+    // This build is for a new identity: what the provider held belongs to the previous one and is
+    // not kept while the new answer is read, nor beside its failure.
+    bool startingOver() const { return _startingOver; }
     ProviderContainer& container() const;
 
 private:
@@ -220,12 +234,16 @@ private:
     void keep(std::shared_ptr<ListenerEntry> entry) { _entries.push_back(std::move(entry)); }
     // A refresh reaches the failed providers this build watches.
     void passRefreshTo(ElementBase& watched) const;
+    // Adds the edge from `watched` (a provider or a selection) to this build's provider.
+    template <class P>
+    void watchEdge(const P& watched);
 
     ElementBase* _element;
     ProviderContainer* _container;
     QString _name;
     CancelToken _cancel;
     bool _refreshing;                                      // a build someone asked for
+    bool _startingOver;                                    // a build for a new identity
     std::vector<std::shared_ptr<ListenerEntry>> _entries;  // watches and listens of this build
     std::vector<std::function<void()>> _onDispose;
 };

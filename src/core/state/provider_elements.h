@@ -112,7 +112,8 @@ protected:
         }
         _retrying = false;
         _retry.cancel();
-        const AsyncValue<T>* current = this->peek();
+        // A new identity's read keeps nothing of the previous identity's value.
+        const AsyncValue<T>* current = this->currentRef()->startingOver() ? nullptr : this->peek();
         this->setState(current ? current->reloading() : AsyncValue<T>::loading());
         drive(std::static_pointer_cast<AsyncElement>(this->shared_from_this()), std::move(run), this->currentRef());
     }

@@ -52,6 +52,9 @@
 // - Rebuilds run when the outermost runtime call ends (so a listener already sees every direct
 //   dependent dirty, and a read always gives the fresh state); unlistened providers rebuild lazily
 //   on their next read.
+// - A refresh keeps the earlier value while the new one is read; a change of who is signed in does
+//   not: the provider marked `.identity()` makes every asynchronous provider that depends on it
+//   start again from loading, so no page shows one identity's data under another.
 // - A failure is not kept from those who ask again: invalidate() refreshes, and a refreshed build
 //   fetches again the failed providers it watches (a page's retry over a wrapper of a program-long
 //   list reaches the list); a view that subscribes to a failed program-long future provider makes
@@ -98,6 +101,12 @@ public:
     // This provider disposed when its last subscription and dependent go.
     Derived autoDispose() const {
         return withMeta([](ProviderMeta& meta) { meta.autoDispose = true; });
+    }
+    // This provider's state says who is signed in: a change of it is a change of identity, and
+    // what watches it, directly or through others, shows nothing of the previous one (see
+    // Ref::startingOver).
+    Derived identity() const {
+        return withMeta([](ProviderMeta& meta) { meta.identity = true; });
     }
 
     // A view of one part of the state; watchers rebuild only when `pick(state)` changes by ==, or
@@ -536,13 +545,20 @@ bool ProviderContainer::exists(const P& provider) const {
 }
 
 template <class P>
+void Ref::watchEdge(const P& watched) {
+    ElementBase* dependent = &element();
+    ElementBase* source = detail::sourceElement(*_container, watched).get();
+    passRefreshTo(*source);
+    // The source tells its listeners while it is alive, so the plain pointer is safe there.
+    keep(detail::addTypedListener(*_container, watched, dependent,
+                                  [dependent, source](const auto&) { dependent->dependencyChanged(*source); }, false));
+}
+
+template <class P>
 auto Ref::watch(const P& provider) {
-    ElementBase& self = element();
+    element();
     ProviderBatch batch(*_container);
-    passRefreshTo(*detail::sourceElement(*_container, provider));
-    ElementBase* dependent = &self;
-    keep(detail::addTypedListener(*_container, provider, dependent,
-                                  [dependent](const auto&) { dependent->markDirty(); }, false));
+    watchEdge(provider);
     return detail::readState(*_container, provider);
 }
 
@@ -564,10 +580,7 @@ template <class P>
 auto Ref::watchFuture(const P& provider) {
     element();
     ProviderBatch batch(*_container);
-    passRefreshTo(*_container->elementFor(provider));
-    ElementBase* dependent = _element;
-    keep(detail::addTypedListener(*_container, provider, dependent,
-                                  [dependent](const auto&) { dependent->markDirty(); }, false));
+    watchEdge(provider);
     return _container->elementFor(provider)->settled();
 }
 

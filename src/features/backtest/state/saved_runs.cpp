@@ -8,15 +8,6 @@
 
 namespace vl {
 
-namespace {
-
-auto identity() {
-    return authControllerProvider.select(
-        [](const AuthState& s) { return std::pair(s.status == AuthStatus::authenticated, s.revision); });
-}
-
-}  // namespace
-
 const NotifierProvider<SavedRunsController> savedRunsControllerProvider =
     NotifierProvider<SavedRunsController>(QStringLiteral("savedRunsControllerProvider")).autoDispose();
 
@@ -24,15 +15,14 @@ const FutureProviderFamily<SavedBacktestRunDetail, QString> savedRunDetailProvid
     FutureProviderFamily<SavedBacktestRunDetail, QString>(
         QStringLiteral("savedRunDetailProvider"),
         [](Ref& ref, const QString& id) -> QCoro::Task<SavedBacktestRunDetail> {
-            // Another account's report must not stay on screen after a sign-in change.
-            ref.watch(identity());
+            watchSignedIn(ref);
             std::shared_ptr<BacktestRunsRepository> repository = ref.watch(backtestRunsRepositoryProvider);
             co_return co_await repository->detail(id);
         })
         .autoDispose();
 
 SavedRunsState SavedRunsController::build(Ref& ref) {
-    ref.watch(identity());
+    watchSignedIn(ref);
     // A new sign-in starts over: the load of the old one is dropped, not waited for.
     _loading.cancel();
     _inFlight = false;

@@ -9,7 +9,7 @@ namespace {
 
 std::shared_ptr<const HomeApi> watchApi(Ref& ref) {
     ref.watch(homeSessionsRevisionProvider);
-    ref.watch(authControllerProvider.select([](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
+    watchSignedIn(ref);
     return ref.watch(homeApiProvider);
 }
 
@@ -31,9 +31,7 @@ QCoro::Task<AchievementBook> buildAchievements(Ref& ref) {
 // A settled game pays into the wallet: read again after every game, like the other boards.
 QCoro::Task<WalletSummary> buildWallet(Ref& ref) {
     ref.watch(homeSessionsRevisionProvider);
-    ref.watch(authControllerProvider.select([](const AuthState& state) {
-        return std::pair<bool, int>(state.status == AuthStatus::authenticated, state.revision);
-    }));
+    watchSignedIn(ref);
     const auto api = ref.watch(homeApiProvider);
     co_return co_await api->wallet();
 }

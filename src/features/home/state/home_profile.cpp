@@ -6,16 +6,9 @@
 namespace vl {
 namespace {
 
-// Whether signed in, and which identity: a new identity fetches a new profile.
-std::pair<bool, int> watchIdentity(Ref& ref) {
-    return ref.watch(authControllerProvider.select([](const AuthState& state) {
-        return std::pair<bool, int>(state.status == AuthStatus::authenticated, state.revision);
-    }));
-}
-
 QCoro::Task<std::optional<TrainProfile>> buildHomeProfile(Ref& ref) {
     ref.watch(homeSessionsRevisionProvider);
-    if (!watchIdentity(ref).first) co_return std::nullopt;
+    if (!watchSignedIn(ref)) co_return std::nullopt;
     const auto api = ref.watch(homeApiProvider);
     co_return co_await api->profile();
 }

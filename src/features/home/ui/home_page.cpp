@@ -33,9 +33,10 @@ namespace {
 
 constexpr int kGuestNeeded = 5;
 
+// A card's input whose last read failed counts as not there.
 template <class T>
 T loadedOr(const AsyncValue<T>& value, T fallback) {
-    const T* loaded = value.valueOrNull();
+    const T* loaded = value.valueUnlessFailed();
     return loaded ? *loaded : std::move(fallback);
 }
 
@@ -205,7 +206,7 @@ void HomePage::rebuild() {
 
 QWidget* HomePage::dailySlot() const {
     const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(homeDailyQuestionProvider);
-    if (const auto* question = daily.valueOrNull()) return *question ? homeDailyCard(**question, signedIn()) : nullptr;
+    if (const auto* question = daily.valueUnlessFailed()) return *question ? homeDailyCard(**question, signedIn()) : nullptr;
     if (!daily.error()) return nullptr;
     auto* view = new VlAsyncView;
     view->setObjectName(QStringLiteral("home-daily-card"));
@@ -243,7 +244,7 @@ void HomePage::addLearnSlot(QList<QWidget*>& views) const {
 }
 
 void HomePage::addModes(QList<QWidget*>& views) const {
-    const ModePools pools = appContainer().read(homeModePoolsProvider).valueOr({});
+    const ModePools pools = loadedOr(appContainer().read(homeModePoolsProvider), ModePools{});
     if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), pools, _layout.narrow,
                                        [] { appContainer().read(homeRefreshProvider).modes(); }))
         views << modes;

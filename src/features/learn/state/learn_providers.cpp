@@ -4,15 +4,6 @@
 #include "features/learn/state/learn_api.h"
 
 namespace vl {
-namespace {
-
-bool watchSignedIn(Ref& ref) {
-    return ref.watch(authControllerProvider.select(
-        [](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
-}
-
-}  // namespace
-
 const Provider<std::shared_ptr<const LearnApi>> learnApiProvider =
     Provider<std::shared_ptr<const LearnApi>>::mustOverride(QStringLiteral("learnApiProvider"));
 

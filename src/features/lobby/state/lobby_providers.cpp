@@ -6,21 +6,11 @@
 #include "features/lobby/state/lobby_hooks.h"
 
 namespace vl {
-namespace {
-
-bool watchSignedIn(Ref& ref) {
-    return ref.watch(authControllerProvider.select(
-        [](const AuthState& state) { return state.status == AuthStatus::authenticated; }));
-}
-
-}  // namespace
-
 const FutureProvider<QList<SessionRecord>> historyProvider =
     FutureProvider<QList<SessionRecord>>(QStringLiteral("historyProvider"),
                                          [](Ref& ref) -> QCoro::Task<QList<SessionRecord>> {
                                              ref.watch(lobbySessionsRevisionProvider);
-                                             const AuthState auth = ref.watch(authControllerProvider);
-                                             if (auth.status != AuthStatus::authenticated) co_return {};
+                                             if (!watchSignedIn(ref)) co_return {};
                                              const auto api = ref.watch(lobbyApiProvider);
                                              co_return co_await api->recent();
                                          })
@@ -31,8 +21,7 @@ const FutureProvider<std::optional<TrainSuggestion>> suggestionProvider =
         QStringLiteral("suggestionProvider"),
         [](Ref& ref) -> QCoro::Task<std::optional<TrainSuggestion>> {
             ref.watch(lobbySessionsRevisionProvider);
-            const AuthState auth = ref.watch(authControllerProvider);
-            if (auth.status != AuthStatus::authenticated) co_return std::nullopt;
+            if (!watchSignedIn(ref)) co_return std::nullopt;
             const auto api = ref.watch(lobbyApiProvider);
             co_return co_await api->suggestion();
         })

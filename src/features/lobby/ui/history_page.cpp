@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
+#include "core/auth/auth_controller.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "design/nav/vl_back_button.h"
@@ -162,6 +163,10 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     });
     _apiSub = appContainer().listen(lobbyApiProvider, [this](const auto&) {
         fireAndForget(_loader->reload(), QStringLiteral("history with a new repository"));
+    });
+    // Another identity's rows go at once: the reload shows the skeleton until the new ones come.
+    _identitySub = appContainer().listen(authControllerProvider.select([](const AuthState& s) { return s.revision; }), [this](const int&) {
+        fireAndForget(_loader->reload(), QStringLiteral("history of another identity"));
     });
     vlWatchStyles(this, [this] { show(); });
     show();

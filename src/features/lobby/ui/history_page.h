@@ -42,6 +42,7 @@ private:
     QHash<QString, bool> _expanded;
     Subscription _revisionSub;
     Subscription _apiSub;
+    Subscription _identitySub;
 };
 
 }  // namespace vl

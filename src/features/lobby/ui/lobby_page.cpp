@@ -61,7 +61,7 @@ QWidget* sectionHeader(const QString& title, const QString& note, QWidget* trail
 
 QHash<QString, int> gamesByMode(const AsyncValue<std::optional<TrainProfile>>& profile) {
     QHash<QString, int> games;
-    const auto* value = profile.valueOrNull();
+    const auto* value = profile.valueUnlessFailed();
     if (!value || !*value) return games;
     for (const ModeStat& row : (*value)->byMode) games.insert(row.mode, row.games);
     return games;

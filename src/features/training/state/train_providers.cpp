@@ -22,20 +22,10 @@ std::shared_ptr<TrainRepository> repositoryOf(Ref& ref) { return ref.watch(train
 // Every change of the sign-in state, the message included; true while signed in.
 bool watchWholeSignIn(Ref& ref) { return ref.watch(authControllerProvider).status == AuthStatus::authenticated; }
 
-}  // namespace
-
-bool refetchOnAuthChange(Ref& ref) {
-    const auto filter = ref.watch(authControllerProvider.select(
-        [](const AuthState& s) { return std::pair(s.status == AuthStatus::authenticated, s.revision); }));
-    return filter.first;
-}
-
-namespace {
-
 // Figures that count the trainee's games are fetched again for another identity and after every
 // game started, finished, replayed or merged into the account.
 void watchPlayedGames(Ref& ref) {
-    refetchOnAuthChange(ref);
+    watchSignedIn(ref);
     ref.watch(sessionsRevisionProvider);
 }
 
@@ -52,7 +42,7 @@ const FutureProvider<std::optional<ActivePointer>> activePointerProvider(
 
 const FutureProvider<QList<TrainMode>> trainModesProvider(
     QStringLiteral("trainModesProvider"), [](Ref& ref) -> QCoro::Task<QList<TrainMode>> {
-        refetchOnAuthChange(ref);
+        watchSignedIn(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->listModes();
     });
@@ -66,7 +56,7 @@ const FutureProvider<QList<TrainGoal>> trainGoalsProvider(
 
 const FutureProvider<QList<TrainPattern>> trainPatternsProvider(
     QStringLiteral("trainPatternsProvider"), [](Ref& ref) -> QCoro::Task<QList<TrainPattern>> {
-        refetchOnAuthChange(ref);
+        watchSignedIn(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->listPatterns();
     });
@@ -91,7 +81,7 @@ const FutureProviderFamily<TrainProfile, QString> trainProfileOfProvider =
 
 const FutureProvider<QList<TrainNote>> trainNotesProvider(
     QStringLiteral("trainNotesProvider"), [](Ref& ref) -> QCoro::Task<QList<TrainNote>> {
-        refetchOnAuthChange(ref);
+        watchSignedIn(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->listNotes();
     });
@@ -105,7 +95,7 @@ const FutureProvider<TrainReport> trainReportProvider(
 
 const FutureProviderFamily<QList<TrainReason>, bool> reasonsProvider(
     QStringLiteral("reasonsProvider"), [](Ref& ref, const bool& shortSide) -> QCoro::Task<QList<TrainReason>> {
-        refetchOnAuthChange(ref);
+        watchSignedIn(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->listReasons(shortSide);
     });
@@ -129,8 +119,7 @@ const FutureProvider<std::optional<DailyQuestion>> dailyQuestionProvider =
         QStringLiteral("dailyQuestionProvider"),
         [](Ref& ref) -> QCoro::Task<std::optional<DailyQuestion>> {
             ref.watch(sessionsRevisionProvider);
-            ref.watch(authControllerProvider.select(
-                [](const AuthState& s) { return s.status == AuthStatus::authenticated; }));
+            watchSignedIn(ref);
             auto repository = repositoryOf(ref);
             DailyQuestion question = co_await repository->daily();
             if (!question.hasQuestion()) co_return std::nullopt;
@@ -156,7 +145,7 @@ const FutureProvider<StrategyBook> strategyBookProvider(
 
 const FutureProviderFamily<StrategyExamples, QString> strategyExamplesProvider(
     QStringLiteral("strategyExamplesProvider"), [](Ref& ref, const QString& id) -> QCoro::Task<StrategyExamples> {
-        refetchOnAuthChange(ref);
+        watchSignedIn(ref);
         auto repository = repositoryOf(ref);
         co_return co_await repository->strategyExamples(id);
     });
@@ -171,7 +160,7 @@ const FutureProviderFamily<StrategyPractice, PracticeKey> strategyPracticeProvid
     FutureProviderFamily<StrategyPractice, PracticeKey>(
         QStringLiteral("strategyPracticeProvider"),
         [](Ref& ref, const PracticeKey& key) -> QCoro::Task<StrategyPractice> {
-            refetchOnAuthChange(ref);
+            watchSignedIn(ref);
             auto repository = repositoryOf(ref);
             co_return co_await repository->strategyPractice(key.mode, key.pattern, key.strategyId);
         })

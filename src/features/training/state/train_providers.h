@@ -26,10 +26,6 @@
 
 namespace vl {
 
-// Makes the calling provider rebuild exactly when the sign-in status (signed in or not) or the
-// identity revision changes; true while signed in.
-bool refetchOnAuthChange(Ref& ref);
-
 // --- catalogue ---------------------------------------------------------------------------------
 
 // The account's unfinished session; none for a failure.
