@@ -15,6 +15,10 @@
 #include "design/feedback/vl_spinner.h"
 #include "core/platform/links.h"
 #include "e2e/app_driver.h"
+#include "features/home/state/home_boards.h"
+#include "features/home/state/home_profile.h"
+#include "features/learn/state/learn_providers.h"
+#include "features/lobby/state/lobby_providers.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -35,12 +39,15 @@ public:
 // Where the refresh, or the new identity's read, stands when the page is looked at.
 enum class Moment { refreshing, failed };
 enum class Change { guestSignsIn, signOut, anotherAccount };
+// Reads one provider of a card again.
+using Reread = std::function<void()>;
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Failure)
 Q_DECLARE_METATYPE(Moment)
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Reread)
 
 class PageFailuresEndToEnd : public test::AppDriver {
     Q_OBJECT
@@ -91,6 +98,14 @@ private:
         for (QWidget* w : page()->findChildren<QWidget*>())
             if (w->isVisible() && (qobject_cast<VlSkeletonScope*>(w) || qobject_cast<VlSkeletonBar*>(w) || qobject_cast<VlSpinner*>(w)))
                 return true;
+        return false;
+    }
+
+    // Whether `key` is on screen; "text:" and a start of a text: a label whose text starts with it.
+    bool onScreen(const QString& key) const {
+        if (!key.startsWith(u"text:")) return find(key) != nullptr;
+        for (const VlTextLabel* label : page()->findChildren<VlTextLabel*>())
+            if (label->isVisible() && label->text().startsWith(key.mid(5))) return true;
         return false;
     }
 
@@ -185,6 +200,74 @@ private slots:
         click(QStringLiteral("async-stale-retry"));
         QVERIFY2(gone(QStringLiteral("async-stale-note")), "the retry's answer takes the note away");
         QVERIFY(shown(dataKey));
+    }
+
+    void aCardWhoseReadFailedLetsItsFiguresGo_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("dataKey");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Reread>("reread");
+        QTest::addColumn<bool>("failureCard");
+        QTest::addColumn<Moment>("moment");
+
+        // `dataKey` shows the figures that `path` brings; after a failed read the card is absent
+        // (or empty), or shows its own error card when `failureCard`.
+        struct Card {
+            const char* name;
+            QString location, dataKey, path;
+            Reread reread;
+            bool failureCard = false;
+        };
+        const auto again = [](const auto& provider) { return Reread([provider] { appContainer().invalidate(provider); }); };
+        const QList<Card> cards{
+            {"home, recent games", "/", "home-recent", "/api/train/history", again(historyProvider)},
+            {"home, daily question", "/", "daily-cta", "/api/train/daily", again(dailyQuestionProvider), true},
+            {"home, course", "/", "home-learn-card", "/api/train/learn/course", again(learnCourseProvider)},
+            {"home, leaderboard", "/", "home-leaderboard", "/api/train/leaderboard", again(leaderboardProvider)},
+            {"home, tier badge", "/", "home-tier", "/api/train/tier", again(tierProvider)},
+            {"home, achievements", "/", "home-achievements", "/api/train/achievements", again(achievementsProvider)},
+            {"profile, notes", "/profile", "profile-notes", "/api/train/notes", again(trainNotesProvider)},
+            {"lobby, games per mode", "/practice", "text:打过", "/api/train/profile", again(homeProfileProvider)},
+            {"training, the strategy it was opened with", "/training?mode=blind_a&strategy=builtin-turtle", "prep-strategy-name",
+             "/api/train/strategies", again(strategyBookProvider)},
+        };
+        for (const Card& card : cards)
+            for (const Moment moment : {Moment::refreshing, Moment::failed})
+                QTest::addRow("%s, %s", card.name, moment == Moment::refreshing ? "read again" : "read again failed")
+                    << card.location << card.dataKey << card.path << card.reread << card.failureCard << moment;
+    }
+
+    // A card keeps its figures while they are read again, and lets them go when that read failed:
+    // it shows what it shows for a failed read, not the figures from before with nothing said.
+    void aCardWhoseReadFailedLetsItsFiguresGo() {
+        QFETCH(QString, location);
+        QFETCH(QString, dataKey);
+        QFETCH(QString, path);
+        QFETCH(Reread, reread);
+        QFETCH(bool, failureCard);
+        QFETCH(Moment, moment);
+        router().go(QStringLiteral("/download"));  // a fresh page each time
+        router().go(location);
+        QVERIFY2(settle([&] { return onScreen(dataKey); }), qPrintable(dataKey));
+        turn();
+
+        QVERIFY(moment == Moment::refreshing ? holdAll(path) : failNext(path, Failure::serverError));
+        reread();
+        if (moment == Moment::refreshing) {
+            QVERIFY2(settle([&] { return _network->unanswered() > 0; }), "the read runs");
+            settle(3);
+            QVERIFY2(onScreen(dataKey), "the figures stay while they are read again");
+        } else {
+            QVERIFY2(settle([&] {
+                _clock->advance(100);
+                return !onScreen(dataKey);
+            }), "the figures go once their read failed");
+            if (failureCard) QVERIFY(shown(QStringLiteral("async-error-card")));
+            QVERIFY(!find(QStringLiteral("async-stale-note")));
+        }
+        QVERIFY(_stub.release());
+        QVERIFY(_stub.reset());
+        turn();
     }
 
     void aChangeOfIdentityShowsNothingOfTheOneBefore_data() {
@@ -375,6 +458,41 @@ private slots:
                 click(QStringLiteral("profile-family-all"));
             }
         });
+        window()->resize(1360, 860);
+    }
+
+    // With VL_SCREENSHOT_DIR set: the pages after a sign-in, a sign-out and a change of account whose
+    // new reads fail, in both themes, wide and at 700.
+    void identityChangeScreenshots() {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) QSKIP("VL_SCREENSHOT_DIR not set");
+        const QStringList reads{"/api/train/profile", "/api/train/learn/course", "/api/train/modes", "/api/train/report",
+                                "/api/train/history", "/api/train/notes", "/api/train/strategies", "/api/train/wallet"};
+        const QStringList pages{"/", "/practice", "/learn", "/profile", "/stats", "/history", "/strategy"};
+        const QList<QPair<const char*, Change>> changes{
+            {"signed-in", Change::guestSignsIn}, {"signed-out", Change::signOut}, {"switched", Change::anotherAccount}};
+        inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
+            for (const auto& [changeName, change] : changes)
+                for (const QString& location : pages) {
+                    QVERIFY(_stub.reset());
+                    signIn();
+                    if (change == Change::guestSignsIn) signOut();
+                    router().go(QStringLiteral("/download"));
+                    router().go(location);
+                    turn();
+                    for (const QString& path : reads) QVERIFY(failNext(path, Failure::serverError));
+                    if (change == Change::signOut)
+                        signOut();
+                    else
+                        signIn();
+                    for (int wait = 0; wait < 10; ++wait) settle([&] { _clock->advance(10'000); return true; });
+                    turn();
+                    const QString name = location == u"/" ? QStringLiteral("home") : location.mid(1);
+                    QVERIFY(saveGrab(QStringLiteral("%1/%2-%3-%4-%5.png").arg(dir, name, QLatin1String(changeName), theme).arg(size.width())));
+                }
+        });
+        QVERIFY(_stub.reset());
+        signIn();
         window()->resize(1360, 860);
     }
 };

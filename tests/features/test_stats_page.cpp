@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "core/async/scheduler.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
 #include "features/stats/state/stats_sources.h"
@@ -32,6 +33,18 @@ QCoro::Task<TrainWeek> answerThemedWeek() {
     co_return week;
 }
 
+// How the week's read after the first one goes.
+enum class ReadAgain { pending, failed };
+// The themed week at first; then a read that has not answered yet, or one that failed.
+int g_weekReads = 0;
+ReadAgain g_readAgain = ReadAgain::pending;
+QCoro::Task<TrainWeek> answerWeekThenReadAgain() {
+    if (g_weekReads++ == 0) co_return co_await answerThemedWeek();
+    if (g_readAgain == ReadAgain::failed) throw std::runtime_error("week unavailable");
+    co_await Scheduler::current().delay(60'000);
+    co_return TrainWeek{};
+}
+
 // A report with a full weekly line, one matrix group, a long slippage note and a long method note.
 TrainReport fullReport() {
     const QString longNote = QString(QStringLiteral("滑点按规则值扣，")).repeated(12);
@@ -57,6 +70,8 @@ int cutBelow(const QWidget* inner, const QWidget* outer) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(ReadAgain)
 
 class StatsPageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
@@ -179,6 +194,32 @@ private slots:
             QCOMPARE(gapBetween(source, trend), 16);
         }
         QCOMPARE(gapBetween(page.findChild<QWidget*>(QStringLiteral("stats-costs")), page.findChild<QWidget*>(QStringLiteral("stats-split"))), 16);
+    }
+
+    void nextStepAfterTheWeekIsReadAgain_data() {
+        QTest::addColumn<ReadAgain>("readAgain");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("read again, pending: the theme stays") << ReadAgain::pending << true;
+        QTest::newRow("read again, failed: an empty box") << ReadAgain::failed << false;
+    }
+    // The next step keeps its theme while the week is read again, and shows nothing once that
+    // read failed rather than last week's theme.
+    void nextStepAfterTheWeekIsReadAgain() {
+        QFETCH(ReadAgain, readAgain);
+        QFETCH(bool, shown);
+        g_weekReads = 0;
+        g_readAgain = readAgain;
+        _container->overrideWith(statsWeekProvider, [](Ref&) { return answerWeekThenReadAgain(); });
+        StatsPage page;
+        page.resize(1360, 860);
+        page.show();
+        settle();
+        auto* next = page.findChild<QWidget*>(QStringLiteral("stats-next-step"));
+        QVERIFY(next && next->isVisible());
+        _container->invalidate(statsWeekProvider);
+        settle();
+        QVERIFY(g_weekReads >= 2);
+        QCOMPARE(next->isVisible(), shown);
     }
 
     // A sentence is at most 720 px wide in a wider card: its height is taken at that width, so a

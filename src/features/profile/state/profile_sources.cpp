@@ -14,7 +14,9 @@ QCoro::Task<T> missing(QString name) {
 }
 
 QCoro::Task<TrainProfile> familyProfile(Ref& ref, const QString& family) {
-    // The source is not tied to the sign-in; a profile of the previous identity must not stay.
+    // A new identity starts this profile over; the source is not tied to the sign-in, so it is read
+    // afresh too, else it would hand back the previous identity's profile.
+    watchSignedIn(ref);
     ProviderContainer* container = &ref.container();
     ref.listen(authControllerProvider.select([](const AuthState& s) {
                    return std::pair(s.status == AuthStatus::authenticated, s.revision);
