@@ -11,8 +11,6 @@
 
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
-#include "design/feedback/vl_skeleton.h"
-#include "design/feedback/vl_spinner.h"
 #include "core/platform/links.h"
 #include "e2e/app_driver.h"
 #include "features/home/state/home_boards.h"
@@ -93,11 +91,15 @@ private:
         return _stub.command(QStringLiteral("delay"), Json{{"path", path.toStdString()}, {"hold", true}, {"times", 16}}).has_value();
     }
 
-    // A skeleton or a spinner on the page.
+    // A skeleton or a spinner on the page, the shared ones or a page's own.
     bool showsLoading() const {
-        for (QWidget* w : page()->findChildren<QWidget*>())
-            if (w->isVisible() && (qobject_cast<VlSkeletonScope*>(w) || qobject_cast<VlSkeletonBar*>(w) || qobject_cast<VlSpinner*>(w)))
-                return true;
+        for (QWidget* w : page()->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            for (const QMetaObject* type = w->metaObject(); type; type = type->superClass()) {
+                const QLatin1String name(type->className());
+                if (QString(name).contains(u"Skeleton") || QString(name).contains(u"Spinner")) return true;
+            }
+        }
         return false;
     }
 
@@ -352,11 +354,12 @@ private slots:
         turn();
 
         for (const QString& path : paths) QVERIFY(moment == Moment::refreshing ? holdAll(path) : failNext(path, failure));
+        // Looked for on every pass once the identity changed.
+        const int identityBefore = appContainer().read(authControllerProvider).revision;
         bool leaked = false;
         const auto looking = [&](const std::function<bool()>& done) {
             return settle([&] {
-                QWidget* old = find(dataKey);
-                leaked = leaked || (old && old->isVisible());
+                if (appContainer().read(authControllerProvider).revision != identityBefore) leaked = leaked || find(dataKey);
                 return done();
             });
         };
@@ -488,7 +491,7 @@ private slots:
                     for (int wait = 0; wait < 10; ++wait) settle([&] { _clock->advance(10'000); return true; });
                     turn();
                     const QString name = location == u"/" ? QStringLiteral("home") : location.mid(1);
-                    QVERIFY(saveGrab(QStringLiteral("%1/%2-%3-%4-%5.png").arg(dir, name, QLatin1String(changeName), theme).arg(size.width())));
+                    QVERIFY(saveGrab(QStringLiteral("%1/%2-%3-%4-%5.png").arg(dir, name, QString::fromLatin1(changeName), theme).arg(size.width())));
                 }
         });
         QVERIFY(_stub.reset());
