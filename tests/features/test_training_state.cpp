@@ -188,12 +188,15 @@ private slots:
         const auto none = _container->read(dailyQuestionProvider);
         QVERIFY(none.hasValue() && !none.value().has_value());
 
-        changeAuth(AuthStatus::authenticated, 5, QStringLiteral("提示"));
+        changeAuth(AuthStatus::authenticated, 1, QStringLiteral("提示"));  // a message alone
         settle();
         QCOMPARE(count("/api/train/daily"), 2);
-        changeAuth(AuthStatus::unauthenticated, 5);
+        changeAuth(AuthStatus::authenticated, 5);  // another account: its own rank and streak
         settle();
         QCOMPARE(count("/api/train/daily"), 3);
+        changeAuth(AuthStatus::unauthenticated, 5);
+        settle();
+        QCOMPARE(count("/api/train/daily"), 4);
     }
 
     void sessionsRevisionRefetchesThePointer() {

@@ -164,10 +164,13 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     _apiSub = appContainer().listen(lobbyApiProvider, [this](const auto&) {
         fireAndForget(_loader->reload(), QStringLiteral("history with a new repository"));
     });
-    // Another identity's rows go at once: the reload shows the skeleton until the new ones come.
-    _identitySub = appContainer().listen(authControllerProvider.select([](const AuthState& s) { return s.revision; }), [this](const int&) {
-        fireAndForget(_loader->reload(), QStringLiteral("history of another identity"));
-    });
+    // Another account's rows go at once: the reload shows the skeleton until the new ones come. A
+    // guest has no history; the page gives way to the login page then.
+    _identitySub = appContainer().listen(
+        authControllerProvider.select([](const AuthState& s) { return std::pair(s.status == AuthStatus::authenticated, s.revision); }),
+        [this](const std::pair<bool, int>& identity) {
+            if (identity.first) fireAndForget(_loader->reload(), QStringLiteral("history of another account"));
+        });
     vlWatchStyles(this, [this] { show(); });
     show();
     const QPointer<HistoryPage> self(this);
