@@ -17,6 +17,7 @@ struct LearnReviewItem {
     LearnQuestion question;
 
     static std::optional<LearnReviewItem> tryFrom(const Json& value);
+    bool operator==(const LearnReviewItem&) const = default;
 };
 
 struct LearnReviewBatch {
