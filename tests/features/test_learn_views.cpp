@@ -920,7 +920,7 @@ private slots:
         auto* frame = scroll->findChild<VlPageFrame*>();
         QVERIFY(frame);
         const int outer = qMin(frame->width(), 720);
-        const QRect expected((frame->width() - outer) / 2 + gutter, 0, outer - 2 * gutter, frame->height());
+        const QRect expected(qRound((frame->width() - outer) / 2.0) + gutter, 0, outer - 2 * gutter, frame->height());
         QCOMPARE(frame->child()->geometry(), expected);
     }
 

@@ -50,8 +50,7 @@ struct VlNavStyle {
 };
 
 // The header of every page: `height` tall; the title in `titleFont` at the page's gutter, or
-// `backGap` after the back arrow; actions `actionGap` apart, the last `trailingInset` from the edge
-// (the whole space after it: the actions bring none of their own).
+// `backGap` after the back arrow; actions `actionGap` apart, the last `trailingInset` from the edge.
 struct VlPageHeaderStyle {
     int height = 0;
     QFont titleFont;

@@ -20,7 +20,6 @@ struct LearnQuestion {
 
     // Valid only with a question text, at least 2 options and an answer among them.
     static std::optional<LearnQuestion> tryFrom(const Json& value);
-    bool operator==(const LearnQuestion&) const = default;
 };
 
 struct LearnRef {

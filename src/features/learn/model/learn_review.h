@@ -17,7 +17,6 @@ struct LearnReviewItem {
     LearnQuestion question;
 
     static std::optional<LearnReviewItem> tryFrom(const Json& value);
-    bool operator==(const LearnReviewItem&) const = default;
 };
 
 struct LearnReviewBatch {

@@ -17,6 +17,7 @@
 #include "features/learn/ui/learn_widgets.h"
 
 #include <QScrollArea>
+#include <algorithm>
 
 namespace vl {
 namespace {
@@ -49,6 +50,14 @@ QWidget* emptyView(const std::optional<QString>& message) {
     layout->addWidget(backToCourse(QStringLiteral("learn-review-empty-back")), 0, Qt::AlignLeft);
     layout->addStretch();
     return framed(column, QStringLiteral("learn-review-empty"));
+}
+
+bool sameQuestion(const LearnQuestion& a, const LearnQuestion& b) {
+    return a.q == b.q && a.options == b.options && a.answer == b.answer && a.why == b.why;
+}
+
+bool sameItem(const LearnReviewItem& a, const LearnReviewItem& b) {
+    return a.lesson == b.lesson && a.lessonTitle == b.lessonTitle && a.index == b.index && sameQuestion(a.question, b.question);
 }
 
 }  // namespace
@@ -86,7 +95,7 @@ LearnReviewBody::LearnReviewBody(LearnReviewBatch batch, QWidget* parent) : QWid
 }
 
 bool LearnReviewBody::takeBatch(const LearnReviewBatch& batch) {
-    if (batch.items != _batch.items) return false;
+    if (!std::equal(batch.items.begin(), batch.items.end(), _batch.items.begin(), _batch.items.end(), sameItem)) return false;
     if (batch.total != _batch.total) {
         _batch.total = batch.total;
         rebuildFooter();
