@@ -22,6 +22,7 @@
 #include "support/task_probe.h"
 
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -188,6 +189,45 @@ private slots:
         QVERIFY(!router().canPop());
         auto* selected = test::findByKey<VlNavItem>(window(), tab);
         QVERIFY(selected->isSelected());
+    }
+
+    // The shared page header ends its last action 8 px from the page's edge, the only space after
+    // it: on the pages whose bar has the shared top-bar actions, on a strategy's page, and on the
+    // other pages with an action, wide and narrow.
+    void appBarEndsEightFromTheEdge_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("width");
+        const QList<std::pair<const char*, const char*>> pages{{"/", "lobby-more"},
+                                                               {"/practice", "lobby-more"},
+                                                               {"/strategy/builtin-turtle", "strategy-detail-train"},
+                                                               {"/history", "history-manage"},
+                                                               {"/profile", "profile-check-update"}};
+        for (const auto& [location, last] : pages)
+            for (const int width : {1360, 700})
+                QTest::addRow("%s at %d", location, width) << QString::fromLatin1(location) << QString::fromLatin1(last) << width;
+    }
+    void appBarEndsEightFromTheEdge() {
+        QFETCH(QString, location);
+        QFETCH(QString, last);
+        QFETCH(int, width);
+        const QSize size = window()->size(), minimum = window()->minimumSize();
+        const auto restore = qScopeGuard([this, size, minimum] {
+            window()->setMinimumSize(minimum);
+            window()->resize(size);
+        });
+        window()->setMinimumSize(0, 0);
+        window()->resize(width, 860);
+        router().go(location);
+        QVERIFY2(shown(last), qPrintable(last));
+        turn();
+        QWidget* action = nullptr;
+        for (QWidget* w : page()->findChildren<QWidget*>(last))
+            if (w->isVisible()) action = w;
+        QVERIFY(action);
+        const int right = action->mapTo(page(), QPoint(action->width(), 0)).x();
+        QCOMPARE(page()->width() - right, 8);
+        QCOMPARE(page()->mapTo(window(), QPoint(page()->width(), 0)).x(), window()->width());
     }
 
     // A page that goes with the focus on one of its controls leaves the focus to the page that comes,

@@ -305,7 +305,6 @@ private slots:
         QTest::newRow("count 2.5") << count(&static_cast<const Json&>(Json(2.5))) << "2.5";
         QTest::newRow("count none") << count(std::optional<qint64>()) << "未知";
         QTest::newRow("utc with offset") << utc(QStringLiteral("2026-03-01T09:30:00+08:00")) << "2026-03-01 01:30 UTC";
-        QTest::newRow("utc without zone") << utc(QStringLiteral("2026-03-01T09:30:00")) << "2026-03-01 09:30 UTC";
         QTest::newRow("utc unreadable") << utc(QStringLiteral("昨天")) << "未知";
         QTest::newRow("exit line") << exitLine(js(R"({"hold_bars": 10.7, "take_profit_pct": 8, "stop_loss_pct": 2.5, "exit_pattern": " "})"))
                                    << "持满 10 根 · 止盈 +8% · 止损 2.5%（跌幅）";
@@ -317,18 +316,28 @@ private slots:
         QCOMPARE(text, expected);
     }
 
-    // A stamp without a zone is the server's time, which is UTC, whatever the machine's own zone.
-    void stampsWithoutZoneAreServerTime() {
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "Asia/Shanghai");
+    // A stamp without a zone: the run conditions take it as this machine's local time and show it
+    // converted to UTC; a saved report's label keeps its wall time.
+    void stampsWithoutZone_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("east of UTC") << QByteArray("Asia/Shanghai") << "2026-03-01 01:30 UTC" << "2026-03-01 09:30 UTC";
+        QTest::newRow("west of UTC") << QByteArray("America/New_York") << "2026-03-01 14:30 UTC" << "2026-03-01 09:30 UTC";
+        QTest::newRow("UTC") << QByteArray("UTC") << "2026-03-01 09:30 UTC" << "2026-03-01 09:30 UTC";
+    }
+    void stampsWithoutZone() {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
         tzset();
         const QString run = manifest_text::utc(QStringLiteral("2026-03-01T09:30:00"));
         const QString saved = savedAtLabel(QStringLiteral("2026-03-01T09:30:00"));
-        if (zone.isNull()) qunsetenv("TZ");
-        else qputenv("TZ", zone);
+        if (before.isNull()) qunsetenv("TZ");
+        else qputenv("TZ", before);
         tzset();
-        QCOMPARE(run, QStringLiteral("2026-03-01 09:30 UTC"));
-        QCOMPARE(saved, QStringLiteral("2026-03-01 09:30 UTC"));
+        QTEST(run, "run");
+        QTEST(saved, "saved");
     }
 
     void unknownStrategyKeys() {

@@ -9,6 +9,7 @@
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
+#include "features/learn/ui/learn_link_views.h"
 #include "features/learn/ui/learn_quiz.h"
 #include "features/lobby/ui/views/record_tile.h"
 #include "features/training/data/train_repository.h"
@@ -52,6 +53,22 @@ Builder reveal(const char* goal) {
 QWidget* quizHeading() {
     LearnQuestion question{QStringLiteral("下影线长说明什么？"), {QStringLiteral("甲"), QStringLiteral("乙")}, 0, QString()};
     return new LearnQuestionCard(0, question, std::nullopt, [](int) {}, LearnQuestionCard::Heading{QStringLiteral("影线"), [] {}});
+}
+
+QWidget* lessonLink() {
+    auto* link = new LearnRefLink(QStringLiteral("这类战法"), LearnLessonRef{QStringLiteral("breakout"), 7, QStringLiteral("突破")});
+    link->setObjectName(QStringLiteral("strategy-learn"));
+    return link;
+}
+
+QWidget* backLink() {
+    LearnLessonItem lesson;
+    lesson.key = QStringLiteral("shadows");
+    lesson.num = 3;
+    lesson.title = QStringLiteral("影线");
+    auto* link = new LearnBackLink(lesson);
+    link->setObjectName(QStringLiteral("review-learn"));
+    return link;
 }
 
 QWidget* drillBlock() {
@@ -125,6 +142,8 @@ private slots:
         row("standing goal, signed out: ink", reveal("cut_losers"), QStringLiteral("goal-stand-login"), 0, QStringLiteral("text"), kinds, 0, -1,
             false);
         row("drill flag icon 16", put(drillBlock), QStringLiteral("review-drill"), 16, none, kinds);
+        row("lesson link: school 17", put(lessonLink), QStringLiteral("strategy-learn"), 17, none, kinds);
+        row("back to the lesson: school 17", put(backLink), QStringLiteral("review-learn"), 17, none, kinds);
         row("quiz heading link: school 17, text 12", put(quizHeading), QStringLiteral("learn-heading-0"), 17, none, kinds, 12);
         row("draw hint: compact muted 取消", put(drawHint), QStringLiteral("draw-hint-cancel"), 0, QStringLiteral("muted"),
             QMarginsF(8, 0, 8, 0), 12, 0);

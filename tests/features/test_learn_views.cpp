@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "core/async/scheduler.h"
 #include "core/network/api_exception.h"
 #include "core/state/providers.h"
 #include "core/storage/storage_providers.h"
@@ -19,6 +20,7 @@
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_layout.h"
+#include "design/layout/vl_page_frame.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
@@ -31,6 +33,7 @@
 #include "features/learn/state/learn_api.h"
 #include "features/learn/state/learn_providers.h"
 #include "features/learn/ui/learn_quiz.h"
+#include "features/learn/ui/learn_review_page.h"
 #include "features/learn/ui/learn_widgets.h"
 #include "features/learn/ui/lesson_page.h"
 #include "support/fake_secure_store.h"
@@ -112,6 +115,44 @@ struct LessonServer {
 
 void clickMiddle(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
+LearnReviewItem reviewItem(const QString& lesson, int index) {
+    return {lesson, QStringLiteral("课 ") + lesson, index, {QStringLiteral("问题%1").arg(index), {QStringLiteral("甲"), QStringLiteral("乙")}, 0, QString()}};
+}
+
+LearnReviewBatch reviewBatch(const QString& lesson, int items) {
+    LearnReviewBatch batch;
+    for (int i = 0; i < items; ++i) batch.items.append(reviewItem(lesson, i));
+    batch.total = items;
+    return batch;
+}
+
+// The server as the review page sees it: the batch it serves now, and for each question index how
+// long its recorded answer takes and how many due questions it says are left.
+struct ReviewServer {
+    LessonServer lessons;
+    LearnReviewBatch batch;
+    QHash<int, std::pair<int, int>> answers;  // question index -> (ms, left)
+
+    void serve(ProviderContainer& container) {
+        lessons.serve(container);
+        auto api = std::make_shared<LearnApi>(*lessons.api());
+        auto* self = this;
+        api->review = [self]() { return serveBatch(self); };
+        api->submitReview = [self](QString, int index, int) { return record(self, index); };
+        container.overrideWithValue(learnApiProvider, std::shared_ptr<const LearnApi>(api));
+    }
+    static QCoro::Task<LearnReviewBatch> serveBatch(ReviewServer* self) {
+        LearnReviewBatch copy = self->batch;
+        co_return copy;
+    }
+    static QCoro::Task<LearnReviewResult> record(ReviewServer* self, int index) {
+        const auto [ms, left] = self->answers.value(index);
+        auto wait = Scheduler::current().delay(ms);
+        co_await wait;
+        co_return LearnReviewResult{left};
+    }
+};
+
 template <class T = QWidget>
 T* child(QWidget* root, const QString& key) {
     return root->findChild<T*>(key);
@@ -120,6 +161,13 @@ T* child(QWidget* root, const QString& key) {
 QString labelText(QWidget* root, const QString& key) {
     auto* label = child<VlTextLabel>(root, key);
     return label ? label->text() : QString();
+}
+
+// The text of the label of `key` that is on screen (a view replaced may linger hidden).
+QString shownText(QWidget* root, const QString& key) {
+    for (auto* label : root->findChildren<VlTextLabel*>(key))
+        if (label->isVisible()) return label->text();
+    return QString();
 }
 
 }  // namespace
@@ -770,6 +818,110 @@ private slots:
         QVERIFY(title);
         QWidget* row = title->parentWidget();
         QCOMPARE(row->mapTo(scroll->widget(), QPoint()).y(), 0);
+    }
+
+    // A batch fetched again (a retry, another sign-in) keeps the answers given only while it holds
+    // the same questions; other questions get a body of their own, and no questions the empty view.
+    void reviewBodyFollowsTheBatch_data() {
+        QTest::addColumn<int>("nextItems");
+        QTest::addColumn<QString>("nextLesson");
+        QTest::addColumn<QString>("left");  // the bottom line; empty: the empty view
+        QTest::newRow("the same questions") << 2 << "gaps" << "还有 1 道没做";
+        QTest::newRow("other questions") << 3 << "volume" << "还有 3 道没做";
+        QTest::newRow("no questions") << 0 << "gaps" << "";
+    }
+    void reviewBodyFollowsTheBatch() {
+        QFETCH(int, nextItems);
+        QFETCH(QString, nextLesson);
+        QFETCH(QString, left);
+        ReviewServer server;
+        server.batch = reviewBatch(QStringLiteral("gaps"), 2);
+        server.serve(*_container);
+        LearnReviewPage page;
+        page.resize(1000, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        clickMiddle(child(&page, QStringLiteral("learn-option-0-1")));
+        settle();
+        QCOMPARE(shownText(&page, QStringLiteral("learn-review-left")), QStringLiteral("还有 1 道没做"));
+
+        server.batch = reviewBatch(nextLesson, nextItems);
+        _container->invalidate(learnReviewProvider);
+        settle();
+        QWidget* empty = child(&page, QStringLiteral("learn-review-empty"));
+        QCOMPARE(empty && empty->isVisible(), left.isEmpty());
+        if (left.isEmpty()) return;
+        QCOMPARE(shownText(&page, QStringLiteral("learn-review-left")), left);
+        int cards = 0;
+        for (auto* card : page.findChildren<LearnQuestionCard*>()) cards += card->isVisible();
+        QCOMPARE(cards, nextItems);
+    }
+
+    // Answers are recorded side by side; the count left is the one of the answer that arrives
+    // last, also when that answer was sent first.
+    void leftComesFromTheLastAnswerToArrive_data() {
+        QTest::addColumn<int>("firstMs");
+        QTest::addColumn<int>("secondMs");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the first sent arrives last") << 200 << 100 << "这一批做完了，错题本里还有 7 道到期。";
+        QTest::newRow("the first sent arrives first") << 100 << 200 << "这一批做完了，错题本里还有 4 道到期。";
+    }
+    void leftComesFromTheLastAnswerToArrive() {
+        QFETCH(int, firstMs);
+        QFETCH(int, secondMs);
+        QFETCH(QString, line);
+        ReviewServer server;
+        server.batch = reviewBatch(QStringLiteral("gaps"), 2);
+        server.answers = {{0, {firstMs, 7}}, {1, {secondMs, 4}}};
+        server.serve(*_container);
+        LearnReviewPage page;
+        page.resize(1000, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        clickMiddle(child(&page, QStringLiteral("learn-option-0-0")));
+        clickMiddle(child(&page, QStringLiteral("learn-option-1-0")));
+        settle();
+        for (int step = 0; step < 2; ++step) {
+            _clock->advance(100);
+            settle();
+        }
+        QCOMPARE(shownText(&page, QStringLiteral("learn-review-left")), line);
+    }
+
+    // The review and its empty view sit in the page frame: at most 720 wide with the gutter at
+    // its sides (12 below 600 px, else 16), centred, and nothing above or below.
+    void reviewInThePageFrame_data() {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("gutter");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("questions, 1000") << 2 << 1000 << 16 << "learn-review-scroll";
+        QTest::newRow("questions, 500") << 2 << 500 << 12 << "learn-review-scroll";
+        QTest::newRow("empty, 1000") << 0 << 1000 << 16 << "learn-review-empty";
+        QTest::newRow("empty, 500") << 0 << 500 << 12 << "learn-review-empty";
+    }
+    void reviewInThePageFrame() {
+        QFETCH(int, items);
+        QFETCH(int, width);
+        QFETCH(int, gutter);
+        QFETCH(QString, key);
+        ReviewServer server;
+        server.batch = reviewBatch(QStringLiteral("gaps"), items);
+        server.serve(*_container);
+        LearnReviewPage page;
+        page.resize(width, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* scroll = child<QScrollArea>(&page, key);
+        QVERIFY(scroll);
+        auto* frame = scroll->findChild<VlPageFrame*>();
+        QVERIFY(frame);
+        const int outer = qMin(frame->width(), 720);
+        const QRect expected(qRound((frame->width() - outer) / 2.0) + gutter, 0, outer - 2 * gutter, frame->height());
+        QCOMPARE(frame->child()->geometry(), expected);
     }
 
     // The reading bar's fill is its own element, keyed, as wide as the progress of the strip.

@@ -1,12 +1,15 @@
 // The strategy pages laid out on a window of their own over the stub's strategies: the app bar's
-// action ends where the page's content does, tiles side by side start their action rows on one
-// line, and the editor's text fields stand out from the sheet in both themes and its save button
-// ends where they end; detail text keeps its line height.
+// actions end where the list's content does, or 8 px from the detail page's edge; tiles side by
+// side start their action rows on one line, and the editor's text fields stand out from the sheet
+// in both themes and its save button ends where they end; detail text keeps its line height, an
+// empty playbook title its line; the train action trains the examples' strategy; the picker's note
+// stands under every state of the book.
 
 #include <QtTest>
 
 #include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
+#include "core/router/router_provider.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/sheets/vl_sheet.h"
@@ -75,21 +78,23 @@ private slots:
         tearDownProviders();
     }
 
-    // The app bar's button stood 8 px from the window's edge while the content under it kept the
-    // gutter and, on a page that scrolls, the scroll bar's width as well.
-    void appBarActionEndsWithTheContent_data() {
+    // The strategies' "写一个战法" ends where the tiles under it end, clear of the scroll bar; the
+    // detail page's actions end 8 px from the page's edge, scroll bar or not.
+    void appBarActionsEnd_data() {
         QTest::addColumn<bool>("detail");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("strategies 1360") << false << 1360 << false;
-        QTest::newRow("strategies 700") << false << 700 << false;
-        QTest::newRow("detail 1360") << true << 1360 << true;
-        QTest::newRow("detail 700") << true << 700 << true;
+        QTest::addColumn<int>("trailing");  // -1: with the content
+        QTest::newRow("strategies 1360") << false << 1360 << false << -1;
+        QTest::newRow("strategies 700") << false << 700 << false << -1;
+        QTest::newRow("detail 1360") << true << 1360 << true << 8;
+        QTest::newRow("detail 700") << true << 700 << true << 8;
     }
-    void appBarActionEndsWithTheContent() {
+    void appBarActionsEnd() {
         QFETCH(bool, detail);
         QFETCH(int, width);
         QFETCH(bool, scrolls);
+        QFETCH(int, trailing);
         std::unique_ptr<QWidget> page;
         if (detail) page = std::make_unique<StrategyDetailPage>(QStringLiteral("builtin-turtle"));
         else page = std::make_unique<StrategyPage>();
@@ -104,7 +109,8 @@ private slots:
         bool scrollBarShown = false;
         for (auto* area : page->findChildren<QScrollArea*>()) scrollBarShown |= area->verticalScrollBar()->isVisible();
         QCOMPARE(scrollBarShown, scrolls);
-        QCOMPARE(rightEdge(action, page.get()), rightEdge(content, page.get()));
+        if (trailing < 0) QCOMPARE(rightEdge(action, page.get()), rightEdge(content, page.get()));
+        else QCOMPARE(page->width() - rightEdge(action, page.get()), trailing);
     }
 
     // A strategy's detail bodies and playbook items draw their lines 1.6 of their 14 px apart,
@@ -149,9 +155,9 @@ private slots:
         QVERIFY(!title->isElided(title->width()));
     }
 
-    // The playbook's second section has no title: it starts with its item, 12 px under the first
-    // section's last item, as the detail sections skip an empty title, with no blank line between.
-    void playbookSkipsAnEmptyTitle() {
+    // The playbook's second section has an empty title: it still takes its line, 12 px under the
+    // first section's last item, and its item stands 2 px under it, as under a title with words.
+    void playbookKeepsAnEmptyTitleLine() {
         StrategyDetailPage page(QStringLiteral("builtin-turtle"));
         page.resize(1360, 860);
         static_cast<QWidget&>(page).show();
@@ -166,9 +172,51 @@ private slots:
         QStringList texts;
         for (auto* label : lines) texts << label->text();
         QCOMPARE(texts, QStringList({QStringLiteral("操作方式"), QStringLiteral("进场前"), QStringLiteral("看一眼大盘是不是也在走强"),
-                                     QStringLiteral("成交量至少是前 20 天均量的 1.5 倍"), QStringLiteral("跌破前 10 根最低价，不管亏多少都走")}));
-        const int gap = lines[4]->mapTo(card, QPoint()).y() - lines[3]->mapTo(card, QPoint(0, lines[3]->height())).y();
-        QCOMPARE(gap, 12);
+                                     QStringLiteral("成交量至少是前 20 天均量的 1.5 倍"), QString(), QStringLiteral("跌破前 10 根最低价，不管亏多少都走")}));
+        const auto gap = [&](int above, int below) {
+            return lines[below]->mapTo(card, QPoint()).y() - lines[above]->mapTo(card, QPoint(0, lines[above]->height())).y();
+        };
+        QCOMPARE(lines[4]->height(), lines[1]->height());
+        QCOMPARE(gap(1, 2), 2);
+        QCOMPARE(gap(3, 4), 12);
+        QCOMPARE(gap(4, 5), 2);
+    }
+
+    // The train action shows once the examples have loaded and trains the examples' own strategy
+    // id, whatever the page's id; without examples there is none.
+    void trainActionTrainsTheExamplesStrategy_data() {
+        QTest::addColumn<QString>("pageId");
+        QTest::addColumn<QString>("strategy");  // the examples' "strategy" member; empty: the examples fail
+        QTest::addColumn<QString>("location");  // empty: no train action
+        QTest::newRow("the page's own") << "builtin-turtle" << R"({"id": "builtin-turtle", "name": "放量突破"})"
+                                        << "/training?mode=blind_a&strategy=builtin-turtle&new=1";
+        QTest::newRow("another id") << "p-alias" << R"({"id": "builtin-boll", "name": "布林"})"
+                                    << "/training?mode=blind_a&strategy=builtin-boll&new=1";
+        QTest::newRow("no id") << "builtin-turtle" << R"({"name": "放量突破"})" << "/training?strategy=&new=1";
+        QTest::newRow("examples failed") << "p-gone" << "" << "";
+    }
+    void trainActionTrainsTheExamplesStrategy() {
+        QFETCH(QString, pageId);
+        QFETCH(QString, strategy);
+        QFETCH(QString, location);
+        const QString path = QStringLiteral("/api/train/strategies/") + pageId + QStringLiteral("/examples");
+        if (strategy.isEmpty()) {
+            _transport->replace("GET", path, test::FakeAnswer::json(404, Json{{"detail", "没有这个战法"}}));
+        } else {
+            Json examples = fixture("strategy_examples.json");
+            examples["strategy"] = Json::parse(strategy.toStdString());
+            _transport->replace("GET", path, test::FakeAnswer::data(examples));
+        }
+        StrategyDetailPage page(pageId);
+        page.resize(1360, 860);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* train = shownChild(&page, QStringLiteral("strategy-detail-train"));
+        QCOMPARE(train != nullptr, !location.isEmpty());
+        if (!train) return;
+        QTest::mouseClick(train, Qt::LeftButton, {}, train->rect().center());
+        QCOMPARE(vlRouter().currentLocation(), location);
     }
 
     // At 700 px one built-in tile's buttons wrap onto two lines and its neighbour's fit on one: the
@@ -431,24 +479,30 @@ private slots:
         QCOMPARE(card.grab().toImage().pixelColor(inside), still.pixelColor(inside));
     }
 
-    // The picker's note says the game is filed under the strategy picked; with nothing to pick (a
-    // guest's empty book) it says nothing, and the empty text says what to do instead.
-    void thePickerNotesOnlyWhatCanBePicked_data() {
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("a book") << false;
-        QTest::newRow("an empty book") << true;
+    // The picker's note that the game is filed under the strategy picked stands under every state
+    // of the book: rows, the empty text, and the error card.
+    void thePickerAlwaysNotesWhereTheGameIsFiled_data() {
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QString>("shownKey");
+        QTest::newRow("a book") << "rows" << "pick-strategy-builtin-turtle";
+        QTest::newRow("an empty book") << "empty" << "pick-strategy-empty";
+        QTest::newRow("a failed book") << "failed" << "async-error-card";
     }
-    void thePickerNotesOnlyWhatCanBePicked() {
-        QFETCH(bool, empty);
-        if (empty) _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
+    void thePickerAlwaysNotesWhereTheGameIsFiled() {
+        QFETCH(QString, book);
+        QFETCH(QString, shownKey);
+        if (book == u"empty") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
+        if (book == u"failed") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
         QWidget window;
         window.resize(1000, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto picked = test::probe(showStrategyPickerSheet(&window));
         settle();
-        QVERIFY(shownChild(&window, empty ? QStringLiteral("pick-strategy-empty") : QStringLiteral("pick-strategy-builtin-turtle")));
-        QCOMPARE(shownChild(&window, QStringLiteral("pick-strategy-note")) != nullptr, !empty);
+        QVERIFY(shownChild(&window, shownKey));
+        auto* note = qobject_cast<VlTextLabel*>(shownChild(&window, QStringLiteral("pick-strategy-note")));
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral("这一局会记在这个战法名下"));
         window.findChild<VlSheetRoute*>()->dismiss();
         settle();
         QVERIFY(picked->done);

@@ -1,29 +1,32 @@
 #include "features/backtest/model/saved_at_label.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace vl {
 
 namespace {
 
-std::optional<QDateTime> utcInstant(const QString& stamp) {
+std::optional<QDateTime> isoInstant(const QString& stamp) {
     if (!stamp.contains(u'T')) return std::nullopt;  // a date alone has no instant to convert
-    QDateTime at = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    const QDateTime at = QDateTime::fromString(stamp, Qt::ISODateWithMs);
     if (!at.isValid()) return std::nullopt;
-    if (at.timeSpec() == Qt::LocalTime) at.setTimeZone(QTimeZone::utc());
-    return at.toUTC();
+    return at;
+}
+
+QString minuteLabel(const QDateTime& at) {
+    return at.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
 }
 
 }  // namespace
 
 std::optional<QString> utcMinuteLabel(const QString& stamp) {
-    if (const auto at = utcInstant(stamp)) return at->toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
+    if (const auto at = isoInstant(stamp)) return minuteLabel(*at);
     return std::nullopt;
 }
 
 QString savedAtLabel(const QString& stamp) {
-    if (const auto label = utcMinuteLabel(stamp)) return *label;
+    // A stamp without a zone keeps its wall time: the plain rule below.
+    if (const auto at = isoInstant(stamp); at && at->timeSpec() != Qt::LocalTime) return minuteLabel(*at);
     QString text = stamp;
     if (const qsizetype t = text.indexOf(u'T'); t >= 0) text[t] = u' ';
     return text.left(16) + QStringLiteral(" UTC");

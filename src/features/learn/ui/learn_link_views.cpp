@@ -32,6 +32,7 @@ QString learnRefFact(const QString& phrase, const LearnLessonRef& lesson) {
 LearnRefLink::LearnRefLink(const QString& phrase, const LearnLessonRef& lesson, std::function<void()> beforeNavigate, QWidget* parent)
     : VlButton(VlButtonVariant::tertiary, learnRefFact(phrase, lesson) + QStringLiteral(" ·「%1」").arg(lesson.title), parent) {
     setIconName(QStringLiteral("school"));
+    setLook(LearnStyle::of(this).lessonLink);
     linkTo(this, lesson.key, std::move(beforeNavigate));
 }
 
@@ -41,6 +42,7 @@ LearnBackLink::LearnBackLink(const LearnLessonItem& lesson, std::function<void()
       _short(QStringLiteral("回到第 %1 课").arg(lesson.num)) {
     setText(_full);
     setIconName(QStringLiteral("school"));
+    setLook(LearnStyle::of(this).lessonLink);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     linkTo(this, lesson.key, std::move(beforeNavigate));
 }

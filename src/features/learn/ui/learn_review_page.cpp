@@ -17,6 +17,7 @@
 #include "features/learn/ui/learn_widgets.h"
 
 #include <QScrollArea>
+#include <algorithm>
 
 namespace vl {
 namespace {
@@ -32,7 +33,7 @@ VlButton* backToCourse(const QString& key) {
 
 QWidget* framed(QWidget* column, const QString& key) {
     const LearnStyle& s = LearnStyle::of();
-    auto* frame = new VlPageFrame(column, s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter, QMarginsF(s.s16, s.s16, s.s16, s.s24));
+    auto* frame = new VlPageFrame(column, s.proseMaxWidth, Qt::AlignTop | Qt::AlignHCenter);
     QScrollArea* scroll = learnScrollArea(frame);
     scroll->setObjectName(key);
     return scroll;
@@ -49,6 +50,14 @@ QWidget* emptyView(const std::optional<QString>& message) {
     layout->addWidget(backToCourse(QStringLiteral("learn-review-empty-back")), 0, Qt::AlignLeft);
     layout->addStretch();
     return framed(column, QStringLiteral("learn-review-empty"));
+}
+
+bool sameQuestion(const LearnQuestion& a, const LearnQuestion& b) {
+    return a.q == b.q && a.options == b.options && a.answer == b.answer && a.why == b.why;
+}
+
+bool sameItem(const LearnReviewItem& a, const LearnReviewItem& b) {
+    return a.lesson == b.lesson && a.lessonTitle == b.lessonTitle && a.index == b.index && sameQuestion(a.question, b.question);
 }
 
 }  // namespace
@@ -85,15 +94,24 @@ LearnReviewBody::LearnReviewBody(LearnReviewBatch batch, QWidget* parent) : QWid
     outer->addWidget(framed(column, QStringLiteral("learn-review-scroll")));
 }
 
+bool LearnReviewBody::takeBatch(const LearnReviewBatch& batch) {
+    if (!std::equal(batch.items.begin(), batch.items.end(), _batch.items.begin(), _batch.items.end(), sameItem)) return false;
+    if (batch.total != _batch.total) {
+        _batch.total = batch.total;
+        rebuildFooter();
+    }
+    return true;
+}
+
 void LearnReviewBody::pick(int item, int option) {
     if (_picks.contains(item)) return;
     _picks.insert(item, option);
     findChild<LearnQuestionCard*>(QStringLiteral("learn-review-item-%1").arg(item))->setPick(option);
     rebuildFooter();
-    fireAndForget(record(item, option, ++_requests), QStringLiteral("record a review answer"));
+    fireAndForget(record(item, option), QStringLiteral("record a review answer"));
 }
 
-QCoro::Task<void> LearnReviewBody::record(int item, int option, int request) {
+QCoro::Task<void> LearnReviewBody::record(int item, int option) {
     const LearnReviewItem& entry = _batch.items[item];
     const QString lesson = entry.lesson;
     const int index = entry.index;
@@ -107,10 +125,7 @@ QCoro::Task<void> LearnReviewBody::record(int item, int option, int request) {
         error = learnFailureMessage(std::current_exception());
     }
     if (task->isCancelled()) co_return;
-    if (result && request > _leftFrom) {
-        _leftFrom = request;
-        _left = result->left;
-    }
+    if (result) _left = result->left;
     if (error) {
         _errors.insert(item, *error);
         QWidget* slot = _errorSlots[item];
@@ -162,7 +177,8 @@ LearnReviewPage::LearnReviewPage(QWidget* parent) : QWidget(parent) {
             learnShowAsync<LearnReviewBatch>(
                 _view, value,
                 [](const LearnReviewBatch& batch, QWidget* existing) -> QWidget* {
-                    if (auto* body = qobject_cast<LearnReviewBody*>(existing)) return body;
+                    // The answers given stay only while the questions are the ones answered.
+                    if (auto* body = qobject_cast<LearnReviewBody*>(existing); body && body->takeBatch(batch)) return body;
                     if (batch.items.isEmpty()) return emptyView(std::nullopt);
                     return new LearnReviewBody(batch);
                 },

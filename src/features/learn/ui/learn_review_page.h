@@ -22,21 +22,20 @@ class LearnReviewBody : public QWidget {
     Q_OBJECT
 public:
     explicit LearnReviewBody(LearnReviewBatch batch, QWidget* parent = nullptr);
+    // Takes a batch fetched again when it holds the same items, keeping the answers given, and
+    // answers whether it did; a batch of other items needs a body of its own.
+    bool takeBatch(const LearnReviewBatch& batch);
     void pick(int item, int option);
 
 private:
-    QCoro::Task<void> record(int item, int option, int request);
+    QCoro::Task<void> record(int item, int option);
     void rebuildFooter();
     QWidget* errorLine(int item) const;
 
     LearnReviewBatch _batch;
     QHash<int, int> _picks;
     QHash<int, QString> _errors;
-    std::optional<int> _left;
-    // Answers are recorded side by side; only the newest request's answer sets "left", so an
-    // older answer that arrives late cannot bring back a stale count.
-    int _requests = 0;
-    int _leftFrom = 0;
+    std::optional<int> _left;  // from the answer that arrived last
     QList<QWidget*> _errorSlots;
     QWidget* _footer = nullptr;
     QVBoxLayout* _layout;

@@ -127,6 +127,7 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->pillPadY = 2;
     s->headingLink.iconSize = 17;
     s->headingLink.fontSize = 12;
+    s->lessonLink.iconSize = 17;
     s->sideTagPadX = 4;
     s->sideTagPadY = 1;
 

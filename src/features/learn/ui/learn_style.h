@@ -85,6 +85,7 @@ struct LearnStyle {
     int tableMinFlex = 0, tableMaxFlex = 0;
     int pillPadX = 0, pillPadY = 0;
     VlButtonLook headingLink;  // school icon 17, text 12
+    VlButtonLook lessonLink;   // a link to a lesson: school icon 17
     int sideTagPadX = 0, sideTagPadY = 0;
 
     LearnChartStyle chart;

@@ -58,9 +58,8 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
     try {
         co_await refetchBook(container);
     } catch (...) {
-        // The strategy is archived; what failed is the new list, and that is what is said.
+        // The new list failed, but the strategy is archived all the same: that is said last.
         say(strategyFailureText(std::current_exception()));
-        co_return true;
     }
     say(QStringLiteral("已归档 · ") + strategy.name);
     co_return true;

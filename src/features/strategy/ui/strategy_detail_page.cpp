@@ -77,12 +77,10 @@ QWidget* playbookSections(const QList<StrategyPlaybookSection>& sections) {
     return columnOf([&](QVBoxLayout* column) {
         for (int i = 0; i < sections.size(); ++i) {
             if (i > 0) column->addSpacing(st.gapMedium);
-            // A section without a title starts with its first item, as the detail sections do.
-            const bool titled = !sections[i].title.trimmed().isEmpty();
-            if (titled) column->addWidget(strategyText(sections[i].title, st.bodyStrong, &VlPalette::text));
-            for (int j = 0; j < sections[i].items.size(); ++j) {
-                const QString& item = sections[i].items[j];
-                if (titled || j > 0) column->addSpacing(st.gapHair);
+            // An empty title still takes its line, so sections keep one rhythm.
+            column->addWidget(strategyText(sections[i].title, st.bodyStrong, &VlPalette::text));
+            for (const QString& item : sections[i].items) {
+                column->addSpacing(st.gapHair);
                 auto* row = new QHBoxLayout;
                 row->setSpacing(st.gapSmall);
                 // The dot in the items' line height stands in the middle of an item's first line.
@@ -178,11 +176,6 @@ std::optional<TrainStrategy> StrategyDetailPage::strategyOf(const QString& id) c
     return std::nullopt;
 }
 
-QString StrategyDetailPage::trainId() const {
-    const StrategyExamples* examples = _examples.valueOrNull();
-    return examples && !examples->id.isEmpty() ? examples->id : _strategyId;
-}
-
 void StrategyDetailPage::show() {
     const StrategyExamples* examples = _examples.valueOrNull();
     _header->setTitle(examples && !examples->name.isEmpty() ? examples->name : QStringLiteral("战法"));
@@ -196,7 +189,7 @@ void StrategyDetailPage::showActions() {
     if (_editable && _editable->isBuiltin()) _editable.reset();
     _edit->setVisible(_editable.has_value());
     _edit->setEnabled(!_busy);
-    _train->setVisible(_examples.hasValue() && !trainId().isEmpty());
+    _train->setVisible(_examples.hasValue());
 }
 
 void StrategyDetailPage::pressEdit() {
@@ -205,7 +198,9 @@ void StrategyDetailPage::pressEdit() {
 }
 
 void StrategyDetailPage::pressTrain() {
-    const QString id = trainId();
+    const StrategyExamples* examples = _examples.valueOrNull();
+    if (!examples) return;
+    const QString id = examples->id;
     const std::optional<TrainStrategy> strategy = strategyOf(id);
     vlRouter().push(strategyTrainingLocation(id, strategy && strategy->spec ? strategy->spec->mode : std::nullopt));
 }

@@ -28,8 +28,6 @@ private:
     // The strategy of this id in the server's book merged with this run's own; none while the
     // book is loading or lacks it.
     std::optional<TrainStrategy> strategyOf(const QString& id) const;
-    // The id the train action uses: the examples' own, else the page's.
-    QString trainId() const;
     void show();
     void showActions();
     void pressEdit();

@@ -99,17 +99,17 @@ StrategySay strategySayFor(QWidget* context) {
     };
 }
 
-void layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
+QScrollArea* layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
     auto* frame = new VlPageFrame(view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
     strategyHeightForWidth(frame);
     QScrollArea* body = vlTransparentScrollArea(frame);
-    appBar->alignActionsWith(body);
     auto* pull = new VlPullToRefresh(body, std::move(refetch));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(appBar);
     layout->addWidget(pull, 1);
+    return body;
 }
 
 void openStrategyDetail(const QString& id) { vlRouter().go(strategyDetailLocation(id)); }
@@ -153,7 +153,9 @@ StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("战法"));
     _view->setOnRetry([] { appContainer().invalidate(strategyCatalogue(appContainer()).book); });
-    layOutStrategyPage(this, appBar, _view, [] { return refetchStrategyData(strategyCatalogue(appContainer()).book); });
+    // The bar's one button ends where the tiles under it do, clear of the scroll bar.
+    appBar->alignActionsWith(
+        layOutStrategyPage(this, appBar, _view, [] { return refetchStrategyData(strategyCatalogue(appContainer()).book); }));
 
     _bookWatch = appContainer().listen(
         strategyCatalogue(appContainer()).book,

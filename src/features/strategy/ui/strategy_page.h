@@ -14,6 +14,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QScrollArea;
+
 namespace vl {
 
 class VlAsyncView;
@@ -27,8 +29,8 @@ void openStrategyDetail(const QString& id);
 // A `say` that shows the text while `context` is still on screen.
 StrategySay strategySayFor(QWidget* context);
 // Lays `page` out as a strategy page: `appBar` over `view`, which sits in a page frame that
-// scrolls and calls `refetch` when pulled; the app bar's actions end where the frame's content does.
-void layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch);
+// scrolls and calls `refetch` when pulled. Answers the scroll area.
+QScrollArea* layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch);
 
 // Loads `provider` again; the page shows a failure itself.
 template <class Provider>

@@ -41,21 +41,9 @@ StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* parent) : QWidget(p
     _bookWatch = appContainer().listen(
         strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
-            const StrategyBook* book = value.valueOrNull();
-            _emptyBook = book && book->items.isEmpty();
-            showNote();
             vlShowAsync<StrategyBook>(_view, value, [this](const StrategyBook& book, QWidget*) { return buildRows(book); });
         },
         true);
-}
-
-void StrategyPicker::setNote(QWidget* note) {
-    _note = note;
-    showNote();
-}
-
-void StrategyPicker::showNote() {
-    if (_note) _note->setVisible(!_emptyBook);
 }
 
 QWidget* StrategyPicker::buildRows(const StrategyBook& book) {
@@ -89,7 +77,6 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
         column->addWidget(note);
         column->addWidget(close, 0, Qt::AlignHCenter);
         auto* picker = new StrategyPicker(route);
-        picker->setNote(note);
         auto* sheet = new VlSheet(picker, footer, st.pickerHeightFactor);
         sheet->setTitle(strategyText(QStringLiteral("按战法练"), st.heading, &VlPalette::text), st.gapMedium);
         return sheet;

@@ -21,17 +21,12 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
 class StrategyPicker : public QWidget {
 public:
     explicit StrategyPicker(VlSheetRoute* route, QWidget* parent = nullptr);
-    // The note that the game is filed under the picked strategy: hidden while there is none to pick.
-    void setNote(QWidget* note);
 
 private:
     QWidget* buildRows(const StrategyBook& book);
-    void showNote();
 
     VlSheetRoute* _route;
     VlAsyncView* _view;
-    QWidget* _note = nullptr;
-    bool _emptyBook = false;
     Subscription _bookWatch;
 };
 

@@ -140,8 +140,7 @@ QList<QWidget*> vlTopBarActions(QWidget* context, bool backtest) {
                               [] { vlRouter().push(QStringLiteral("/backtest")); });
     actions << new VlThemeSwitch(st.iconLarge);
     actions << new VlMoreMenu;
-    actions << spacer(st.s8);
-    return actions;
+    return actions;  // the 8 px after the menu are the page header's own trailing space
 }
 
 VlMoreMenu::VlMoreMenu(QWidget* parent) : QWidget(parent) {
