@@ -115,7 +115,6 @@ private slots:
         QCOMPARE(badge.accessibleName(), name);
     }
 
-    // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
     // Only the backtest lies over home, so that going back returns there; every other link, the
     // wallet's included, takes home's place (the wallet then shows no back arrow).
     void linksReplaceOrPush_data() {
@@ -236,6 +235,7 @@ private slots:
         QTest::newRow("narrow card") << 560;
     }
 
+    // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
     void walletBodyRows() {
         QString log;
         for (int i = 0; i < 30; ++i)

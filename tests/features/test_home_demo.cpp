@@ -85,12 +85,28 @@ class HomeDemo : public QObject, protected test::ProviderFixture {
         return static_cast<QGraphicsOpacityEffect*>(pill->graphicsEffect())->opacity();
     }
 
-    // Time moves in frames, each frame's posted events delivered, as a running program sees them.
+    // Time moves on in steps of 100 ms, the events each step posts delivered, as a running program sees them.
     void run(int ms) {
         for (int left = ms; left > 0; left -= 100) {
             _clock->advance(std::min(left, 100));
             QCoreApplication::processEvents();
         }
+    }
+
+    // With VL_SCREENSHOT_DIR set, the page in both themes, for a person to look at.
+    void shoot(HomePage& page, const QString& name) {
+        const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        VlThemeController& theme = VlThemeController::instance();
+        const VlBrightness before = theme.brightness();
+        for (const VlBrightness brightness : {VlBrightness::light, VlBrightness::dark}) {
+            theme.setBrightness(brightness);
+            settle();
+            const QString shade = brightness == VlBrightness::light ? QStringLiteral("light") : QStringLiteral("dark");
+            QVERIFY(page.grab().save(QStringLiteral("%1/home-demo-%2-%3.png").arg(dir, shade, QString(name).replace(u' ', u'-').remove(u','))));
+        }
+        theme.setBrightness(before);
+        settle();
     }
 
     // A value the page shows lands again: the page builds its body anew.
@@ -150,6 +166,7 @@ private slots:
         run(kRunMs / 2);
         QCOMPARE(bars(page), 20);
         QCOMPARE(badge(page), 1.0);
+        shoot(page, QTest::currentDataTag());
     }
 
     // The page's first guide shown in another stage leaves no demo to play: a later first-stage

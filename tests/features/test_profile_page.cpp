@@ -483,11 +483,11 @@ private slots:
         QTest::addColumn<int>("width");
         for (const int width : {700, 1360}) {
             const QByteArray at = " at " + QByteArray::number(width);
-            QTest::newRow("top problem's icon" + at) << "top-problem" << "" << width;
-            QTest::newRow("unsure sub-heading's hint" + at)
+            QTest::newRow(("top problem's icon" + at).constData()) << "top-problem" << "" << width;
+            QTest::newRow(("unsure sub-heading's hint" + at).constData())
                 << "sub-unsure" << "局数够了，但差距还在运气范围里 —— 不是「没差别」，是还说不上话" << width;
-            QTest::newRow("thin sub-heading's hint" + at) << "sub-thin" << "下面的条是还差几局" << width;
-            QTest::newRow("habit tile's icon" + at) << "habit-headline-chase_high" << "" << width;
+            QTest::newRow(("thin sub-heading's hint" + at).constData()) << "sub-thin" << "下面的条是还差几局" << width;
+            QTest::newRow(("habit tile's icon" + at).constData()) << "habit-headline-chase_high" << "" << width;
         }
     }
     void loweredBesideTheRowsTop() {

@@ -7,6 +7,7 @@
 #include "design/controls/vl_card.h"
 #include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_theme.h"
 #include "features/update/model/release_platform.h"
 #include "features/update/state/update_controller.h"
 #include "features/update/state/desktop_updater_provider.h"
@@ -229,7 +230,8 @@ private slots:
     // wide window and in the bottom sheet of a narrow one.
     void contentGaps_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("dialog") << 1000;
+        QTest::newRow("dialog, 1360") << 1360;
+        QTest::newRow("dialog, 700") << 700;
         QTest::newRow("bottom sheet") << 500;
     }
     void contentGaps() {
@@ -258,6 +260,18 @@ private slots:
             QVERIFY2(column[i] && column[i + 1], qPrintable(QString::number(i)));
             const int bottom = column[i]->mapTo(&window, QPoint(0, column[i]->height())).y();
             QCOMPARE(column[i + 1]->mapTo(&window, QPoint()).y() - bottom, gaps[i]);
+        }
+        if (const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            VlThemeController& theme = VlThemeController::instance();
+            const VlBrightness before = theme.brightness();
+            for (const VlBrightness brightness : {VlBrightness::light, VlBrightness::dark}) {
+                theme.setBrightness(brightness);
+                QCoreApplication::processEvents();
+                QVERIFY(window.grab().save(QStringLiteral("%1/update-dialog-%2-%3.png")
+                                               .arg(dir, brightness == VlBrightness::light ? QStringLiteral("light") : QStringLiteral("dark"))
+                                               .arg(width)));
+            }
+            theme.setBrightness(before);
         }
     }
 
