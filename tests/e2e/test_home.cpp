@@ -149,8 +149,10 @@ private slots:
         QCOMPARE(shownText(QStringLiteral("wallet-balance")), QStringLiteral("72"));
         QVERIFY(shown(QStringLiteral("wallet-row-s-demo-2")));
         QVERIFY(shown(QStringLiteral("wallet-rule-0")));
-        // The wallet lies over home: its back arrow returns there.
-        clickThenTurn(QStringLiteral("wallet-back"));
+        // The wallet takes home's place: nothing lies beneath it, so it has no back arrow.
+        QVERIFY(!shown(QStringLiteral("wallet-back")));
+        QVERIFY(!router().canPop());
+        clickThenTurn(QStringLiteral("vl-tab-home"));
         QCOMPARE(router().currentLocation(), QStringLiteral("/"));
         QVERIFY(shown(QStringLiteral("home-verdict-card")));
         signOut();

@@ -9,6 +9,7 @@
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
 #include "features/community/state/community_provider.h"
 #include "features/community/ui/community_sheet.h"
@@ -197,6 +198,21 @@ private slots:
         const QImage picture = card.grab().toImage();
         const QPoint ground = fallback->mapTo(&card, QPoint(1, 1));
         QCOMPARE(picture.pixelColor(ground).rgb(), palette.surface.rgb());
+    }
+
+    // The group number is a figure: 14 px semi-bold in the number face, beside "群号 " in the text face.
+    void groupNumberInTheNumberFace() {
+        CommunityGroup group;
+        group.title = QStringLiteral("QQ 群");
+        group.group = QStringLiteral("736528190");
+        CommunityGroupCard card(group, QStringLiteral("https://a.test"), false);
+        auto* number = card.findChild<QLabel*>(QStringLiteral("community-qq-number"));
+        auto* label = card.findChild<VlTextLabel*>(QStringLiteral("community-qq-label"));
+        QVERIFY(number && label);
+        QCOMPARE(number->font().families().value(0), vlLoadNumberFont());
+        QCOMPARE(number->font().pixelSize(), 14);
+        QCOMPARE(number->font().weight(), QFont::DemiBold);
+        QVERIFY(label->textFont().families().value(0) != vlLoadNumberFont());
     }
 
     // The number is drawn with the label's own characters, so equal baselines give equal ink.

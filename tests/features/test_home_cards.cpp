@@ -115,19 +115,31 @@ private slots:
         QCOMPARE(badge.accessibleName(), name);
     }
 
-    // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
-    // The wallet has no tab: opened from home's links it lies over home, so that its back arrow
-    // leads home again.
-    void walletOpensOverHome() {
+    // Only the backtest lies over home, so that going back returns there; every other link, the
+    // wallet's included, takes home's place (the wallet then shows no back arrow).
+    void linksReplaceOrPush_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("overHome");
+        QTest::newRow("profile") << "home-to-profile" << "/profile" << false;
+        QTest::newRow("history") << "home-to-history" << "/history" << false;
+        QTest::newRow("backtest") << "home-to-backtest" << "/backtest" << true;
+        QTest::newRow("strategy") << "home-to-strategy" << "/strategy" << false;
+        QTest::newRow("wallet") << "home-to-wallet" << "/wallet" << false;
+    }
+    void linksReplaceOrPush() {
+        QFETCH(QString, key);
+        QFETCH(QString, location);
+        QFETCH(bool, overHome);
         ProviderContainer container;
         AppContainerScope scope(container);
         std::unique_ptr<QWidget> links(homeLinks());
         links->show();
-        auto* wallet = links->findChild<QAbstractButton*>(QStringLiteral("home-to-wallet"));
-        QVERIFY(wallet);
-        QTest::mouseClick(wallet, Qt::LeftButton, {}, wallet->rect().center());
-        QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/wallet"));
-        QVERIFY(vlRouter().canPop());
+        auto* link = links->findChild<QAbstractButton*>(key);
+        QVERIFY(link);
+        QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+        QCOMPARE(vlRouter().currentLocation(), location);
+        QCOMPARE(vlRouter().canPop(), overHome);
     }
 
     // Each row decides for itself: its track fills what the label column and its own value leave
@@ -170,12 +182,60 @@ private slots:
         QVERIFY2(trackWidths.size() > 1, "a shorter value leaves its row a longer track");
         qDeleteAll(charts);
     }
+    // A row stacked for want of width: the label and its value, 2 px, the track at full width, and
+    // the sub line right under the track; without a sub line the track ends the row.
+    void stackedBarRow_data() {
+        QTest::addColumn<bool>("withSub");
+        QTest::addColumn<bool>("isSigned");
+        QTest::newRow("signed, with a sub line") << true << true;
+        QTest::newRow("unsigned, with a sub line") << true << false;
+        QTest::newRow("signed, no sub line") << false << true;
+    }
+    void stackedBarRow() {
+        QFETCH(bool, withSub);
+        QFETCH(bool, isSigned);
+        HomeBar bar;
+        bar.label = QStringLiteral("商品期货与股指期货");
+        bar.value = -12.25;
+        bar.valueText = QStringLiteral("对一直拿着 -12.25pp");
+        if (withSub) bar.sub = QStringLiteral("2 局（t=-1.5）");
+        const int width = 240;
+        HomeBarRow row(bar, 12.25, isSigned);
+        QVERIFY(!row.fitsOneLine(width));
+        row.resize(width, row.heightForWidth(width));
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        const auto shown = [&row](const QString& key, const QString& text = {}) -> QWidget* {
+            for (QWidget* w : row.findChildren<QWidget*>(key)) {
+                auto* label = qobject_cast<VlTextLabel*>(w);
+                if (w->isVisible() && (text.isEmpty() || (label && label->text() == text))) return w;
+            }
+            return nullptr;
+        };
+        QWidget* value = shown(QStringLiteral("home-bar-value"));
+        QWidget* track = shown(QStringLiteral("home-bar-track"));
+        QVERIFY(value && track);
+        QWidget* head = value->parentWidget();
+        const QRect h(head->mapTo(&row, QPoint()), head->size());
+        const QRect t(track->mapTo(&row, QPoint()), track->size());
+        QCOMPARE(t.width(), width);
+        QCOMPARE(t.top() - h.bottom() - 1, 2);
+        if (!withSub) {
+            QCOMPARE(t.bottom() + 1, row.height());
+            return;
+        }
+        QWidget* sub = shown(QString(), *bar.sub);
+        QVERIFY(sub);
+        QCOMPARE(sub->mapTo(&row, QPoint()).y(), t.bottom() + 1);
+    }
+
     void chartBarsFillTheirRows_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide card") << 900;
         QTest::newRow("narrow card") << 560;
     }
 
+    // Thirty entries carry the note; a delta of 0 is signed, a negative one keeps its own sign.
     void walletBodyRows() {
         QString log;
         for (int i = 0; i < 30; ++i)

@@ -262,38 +262,10 @@ private slots:
         QCOMPARE(demoBarsShown(1), 20);
     }
 
-    // The demo plays after the page's first guide is shown, and only then: a guide built again (a
-    // provider change, the page shown again) rests on the full chart, and so does a later first-stage
-    // guide when the page's first guide was in another stage. Animations turned off mid-run end it at
-    // once; turned on again, it runs anew. Nothing waits on the clock: only where each run starts.
-    void demoPlaysOnceAfterTheFirstGuide() {
-        VlThemeController& theme = VlThemeController::instance();
-        theme.setAnimationsEnabled(true);
-        const auto bars = [](const HomeGuide& guide) { return guide.findChild<HomeDemoChart*>()->barsShown(); };
-        bool seen = false;
-        HomeGuide first(GuideStage::firstGame, false, false, 0, 5, &seen);
-        QCOMPARE(bars(first), 0);
-        HomeGuide rebuilt(GuideStage::firstGame, false, false, 0, 5, &seen);
-        QCOMPARE(bars(rebuilt), 20);
-
-        bool otherSeen = false;
-        HomeGuide login(GuideStage::login, false, false, 0, 5, &otherSeen);
-        QVERIFY(!login.findChild<HomeDemoChart*>());
-        HomeGuide later(GuideStage::firstGame, false, false, 0, 5, &otherSeen);
-        QCOMPARE(bars(later), 20);
-
-        theme.setAnimationsEnabled(false);
-        QCOMPARE(bars(first), 20);
-        theme.setAnimationsEnabled(true);
-        QCOMPARE(bars(first), 0);
-        theme.setAnimationsEnabled(false);
-    }
-
     // The demo's badge is a plate on the accent with corners of 4 px and no outline.
     void demoBadgeIsAPlate() {
         VlThemeController::instance().setAnimationsEnabled(false);
-        bool seen = false;
-        HomeGuide guide(GuideStage::firstGame, false, false, 0, 5, &seen);
+        HomeGuide guide(GuideStage::firstGame, false, false, 0, 5);
         guide.resize(600, guide.sizeHint().height());
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "design/controls/vl_text_label.h"
+#include "design/theme/vl_fonts.h"
 #include "features/profile/ui/ability_radar.h"
 #include "features/profile/ui/evidence_figures.h"
 #include "features/profile/ui/profile_sections.h"
@@ -54,6 +55,16 @@ QRect inkOf(QWidget* widget, int width) {
         for (int x = 0; x < image.width(); ++x)
             if (qAlpha(image.pixel(x, y)) > 0) ink |= QRect(x, y, 1, 1);
     return ink;
+}
+
+HabitEvidence evidenceOf(const QString& kind) {
+    if (kind == u"progress") return ProgressEvidence{3, 5, QStringLiteral("局"), QStringLiteral("止损单")};
+    if (kind == u"rate") return RateEvidence{7, 12, 0.3, 0.8, QStringLiteral("守住了"), QStringLiteral("笔"), QStringLiteral("31%~80%")};
+    if (kind == u"bars")
+        return BarsEvidence{{{QStringLiteral("追高"), QStringLiteral("-1.25pp"), -1.25}, {QStringLiteral("回踩"), QStringLiteral("+0.50pp"), 0.5}}, true};
+    if (kind == u"split")
+        return SplitEvidence{{{QStringLiteral("赚"), 4, EvidenceTone::good}, {QStringLiteral("亏"), 2, EvidenceTone::bad}}, QStringLiteral("局")};
+    return hist(4);
 }
 
 const AbilityRadarColors kColors{Qt::gray, Qt::lightGray, Qt::darkGray, Qt::gray, Qt::blue, Qt::darkGray, Qt::gray, Qt::black, Qt::white};
@@ -141,6 +152,26 @@ private slots:
         QFETCH(qreal, x);
         QFETCH(int, bin);
         QCOMPARE(OpsHistFigure::binAt(x, 100, 4), bin);
+    }
+
+    // Every text a figure prints, the histogram's series names included, takes the number face of the
+    // tick and caption styles; only the histogram's readout is plain text.
+    void figureTextsTakeTheNumberFace_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"progress", "rate", "bars", "split", "hist"}) QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void figureTextsTakeTheNumberFace() {
+        QFETCH(QString, kind);
+        std::unique_ptr<QWidget> figure(habitEvidenceFigure(evidenceOf(kind)));
+        QWidget* readout = figure->findChild<QWidget*>(QStringLiteral("hist-readout"));
+        int texts = 0;
+        for (VlTextLabel* label : figure->findChildren<VlTextLabel*>()) {
+            if (readout && readout->isAncestorOf(label)) continue;
+            QVERIFY2(label->textFont().families().value(0) == vlLoadNumberFont(), qPrintable(label->text()));
+            QCOMPARE(label->textFont().pixelSize(), 12);
+            ++texts;
+        }
+        QVERIFY(texts > 0);
     }
 
     // A bin picked on the old record that the new one does not have is let go; one that it has

@@ -14,6 +14,7 @@
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/profile/state/profile_sources.h"
 #include "features/profile/ui/profile_page.h"
@@ -430,6 +431,24 @@ private slots:
         QCOMPARE(label->textFont().weight(), QFont::Weight(weight));
     }
 
+    // A goal's tally is in the number face whether it counts or says nothing is judged yet.
+    void goalTallyIsAFigure_data() {
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("judged") << "做到 ";
+        QTest::newRow("nothing judged") << "还没判得出的局";
+    }
+    void goalTallyIsAFigure() {
+        QFETCH(QString, opening);
+        start(1360);
+        VlTextLabel* tally = nullptr;
+        for (VlTextLabel* label : _page->findChildren<VlTextLabel*>())
+            if (label->text().startsWith(opening)) tally = label;
+        QVERIFY(tally);
+        QCOMPARE(tally->textFont().families().value(0), vlLoadNumberFont());
+        QCOMPARE(tally->textFont().pixelSize(), 12);
+        QCOMPARE(tally->textFont().weight(), QFont::DemiBold);
+    }
+
     // Stated line heights: each text's lines stand its factor times its size apart.
     void lineHeights_data() {
         QTest::addColumn<QString>("key");
@@ -437,6 +456,8 @@ private slots:
         QTest::newRow("verdict sentence") << "profile-verdict-line" << 1.5;
         QTest::newRow("top problem") << "top-problem-line" << 1.4;
         QTest::newRow("redraw note") << "redraw-note" << 1.4;
+        QTest::newRow("ability axis label") << "ability-axis-0" << 1.4;
+        QTest::newRow("ability axis value") << "ability-axis-0-value" << 1.4;
         QTest::newRow("closed family's body") << "profile-family-closed-body" << 1.5;
         QTest::newRow("empty family's body") << "profile-family-empty-body" << 1.5;
     }
@@ -448,10 +469,72 @@ private slots:
         if (key == u"profile-family-empty-body") click(QStringLiteral("profile-family-fund"));
         auto* label = _page->findChild<VlTextLabel*>(key);
         QVERIFY2(label, qPrintable(key));
-        // Several lines at a narrow width, each `factor` times the size tall.
+        // Several lines at a narrow width (a figure keeps to one), each `factor` times the size tall.
         const int lines = int(label->layoutLines(40).size());
-        QVERIFY(lines >= 2);
+        QVERIFY(lines >= (key.endsWith(u"-value") ? 1 : 2));
         QCOMPARE(label->heightForWidth(40), qCeil(lines * label->textFont().pixelSize() * factor));
+    }
+
+    // What stands "2 pixels lower than the row's top" is 2 px below the top of its row: a verdict
+    // icon beside its text, a sub-heading's hint beside its label.
+    void loweredBesideTheRowsTop_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("hint");  // the hint's text, or empty for the row's icon
+        QTest::addColumn<int>("width");
+        for (const int width : {700, 1360}) {
+            const QByteArray at = " at " + QByteArray::number(width);
+            QTest::newRow(("top problem's icon" + at).constData()) << "top-problem" << "" << width;
+            QTest::newRow(("unsure sub-heading's hint" + at).constData())
+                << "sub-unsure" << "局数够了，但差距还在运气范围里 —— 不是「没差别」，是还说不上话" << width;
+            QTest::newRow(("thin sub-heading's hint" + at).constData()) << "sub-thin" << "下面的条是还差几局" << width;
+            QTest::newRow(("habit tile's icon" + at).constData()) << "habit-headline-chase_high" << "" << width;
+        }
+    }
+    void loweredBesideTheRowsTop() {
+        QFETCH(QString, row);
+        QFETCH(QString, hint);
+        QFETCH(int, width);
+        start(width);
+        QWidget* found = find(row);
+        QVERIFY2(found, qPrintable(row));
+        // A habit tile's row holds the icon and the column that starts with the title line.
+        QWidget* line = row.startsWith(u"habit-") ? found->parentWidget()->parentWidget() : found;
+        QWidget* lowered = nullptr;
+        if (hint.isEmpty()) {
+            lowered = line->findChild<VlIconView*>();
+        } else {
+            for (VlTextLabel* label : line->findChildren<VlTextLabel*>())
+                if (label->text() == hint) lowered = label;
+        }
+        QVERIFY(lowered);
+        QCOMPARE(lowered->mapTo(line, QPoint()).y(), 2);
+    }
+
+    // A habit with a headline folds its drill's reason away with the 2 px above it: collapsed,
+    // "展开说明" stands the drill link's own 2 px below it; opened, the reason stands 2 px below the
+    // detail and the button right under the reason.
+    void drillReasonFoldsWithItsGap_data() {
+        QTest::addColumn<bool>("expanded");
+        QTest::addColumn<int>("width");
+        for (const int width : {700, 1360}) {
+            QTest::newRow(("collapsed at " + QByteArray::number(width)).constData()) << false << width;
+            QTest::newRow(("expanded at " + QByteArray::number(width)).constData()) << true << width;
+        }
+    }
+    void drillReasonFoldsWithItsGap() {
+        QFETCH(bool, expanded);
+        QFETCH(int, width);
+        start(width);
+        if (expanded) click(QStringLiteral("habit-more-chase_high"));
+        const auto top = [this](const QString& key) { return find(key)->mapTo(_page.get(), QPoint()).y(); };
+        const auto bottom = [&](const QString& key) { return top(key) + find(key)->height(); };
+        QCOMPARE(visible(QStringLiteral("habit-drill-why-chase_high")), expanded);
+        if (!expanded) {
+            QCOMPARE(top(QStringLiteral("habit-more-chase_high")) - bottom(QStringLiteral("drill-habit-chase_high")), 2);
+            return;
+        }
+        QCOMPARE(top(QStringLiteral("habit-drill-why-chase_high")) - bottom(QStringLiteral("habit-detail-chase_high")), 2);
+        QCOMPARE(top(QStringLiteral("habit-more-chase_high")) - bottom(QStringLiteral("habit-drill-why-chase_high")), 0);
     }
 
     // "平均收益" and "中位收益" without a value print "—" in the text colour, not a tone's.

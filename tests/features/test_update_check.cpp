@@ -4,8 +4,10 @@
 
 #include "core/network/api_providers.h"
 #include "core/storage/storage_providers.h"
+#include "design/controls/vl_card.h"
 #include "design/controls/vl_text_label.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_theme.h"
 #include "features/update/model/release_platform.h"
 #include "features/update/state/update_controller.h"
 #include "features/update/state/desktop_updater_provider.h"
@@ -221,6 +223,56 @@ private slots:
         h.settle();
         QCOMPARE(openDialogs(), 0);
         QVERIFY(manual->done);
+    }
+
+    // The content's gaps: 12 px before the notes, 4 px between them, 12 px before the platform's note,
+    // then the command box right under that note and "复制命令" right under the box; in the dialog of a
+    // wide window and in the bottom sheet of a narrow one.
+    void contentGaps_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog, 1360") << 1360;
+        QTest::newRow("dialog, 700") << 700;
+        QTest::newRow("bottom sheet") << 500;
+    }
+    void contentGaps() {
+        QFETCH(int, width);
+        Harness h;
+        QWidget window;
+        window.resize(width, 900);
+        window.show();
+        Json json = manifest("0.3.25", 31);
+        json["notes"] = Json::array({"更快", "更稳"});
+        UpdateAvailable available{AppRelease::fromJson(json), std::nullopt, false};
+        available.platform = PlatformRelease::fromJson(Json{{"kind", "script"}, {"url", "https://dl.test/install.sh"}, {"note", "终端里运行"}});
+        probe(showUpdateDialog(&window, available));
+        QCoreApplication::processEvents();
+        const auto text = [&](const QString& line) -> QWidget* {
+            for (VlTextLabel* label : window.findChildren<VlTextLabel*>())
+                if (label->text() == line) return label;
+            return nullptr;
+        };
+        QWidget* command = findByKey(&window, "update-command");
+        QList<QWidget*> column{findByKey(&window, "update-version"), text(QStringLiteral("· 更快")), text(QStringLiteral("· 更稳")),
+                               findByKey(&window, "update-platform-note"), command->findChild<VlCard*>(),
+                               findByKey(&window, "update-copy")};
+        const QList<int> gaps{12, 4, 12, 0, 0};
+        for (int i = 0; i < gaps.size(); ++i) {
+            QVERIFY2(column[i] && column[i + 1], qPrintable(QString::number(i)));
+            const int bottom = column[i]->mapTo(&window, QPoint(0, column[i]->height())).y();
+            QCOMPARE(column[i + 1]->mapTo(&window, QPoint()).y() - bottom, gaps[i]);
+        }
+        if (const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            VlThemeController& theme = VlThemeController::instance();
+            const VlBrightness before = theme.brightness();
+            for (const VlBrightness brightness : {VlBrightness::light, VlBrightness::dark}) {
+                theme.setBrightness(brightness);
+                QCoreApplication::processEvents();
+                QVERIFY(window.grab().save(QStringLiteral("%1/update-dialog-%2-%3.png")
+                                               .arg(dir, brightness == VlBrightness::light ? QStringLiteral("light") : QStringLiteral("dark"))
+                                               .arg(width)));
+            }
+            theme.setBrightness(before);
+        }
     }
 
     void versionLine() {

@@ -8,7 +8,7 @@ CommunitySheetStyle CommunitySheetStyle::build(const VlStyleContext& c) {
     st.intro = c.font(12);
     st.groupTitle = c.font(14, 600);
     st.numberLabel = c.font(14);
-    st.number = c.font(14, 600);
+    st.number = c.numFont(14, 600);
     st.note = c.font(12);
     st.fallback = c.font(12);
     st.qrBg = Qt::white;

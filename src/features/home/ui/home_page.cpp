@@ -221,7 +221,7 @@ QWidget* HomePage::body() const { return signedIn() ? signedInBody() : guestBody
 QWidget* HomePage::guestBody() const {
     const bool unfinished = pointer().has_value();
     QList<QWidget*> main{new HomeGuide(howToPlaySeen() ? GuideStage::login : GuideStage::firstGame, false, !unfinished, 0, kGuestNeeded,
-                                       &_demoSeen)};
+                                       &_demo)};
     addLearnSlot(main);
     addModes(main);
     return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
@@ -253,13 +253,13 @@ void HomePage::addModes(QList<QWidget*>& views) const {
 QWidget* HomePage::signedInContent(const TrainProfile& profile) const {
     QList<QWidget*> main;
     if (profile.games == 0) {
-        main << new HomeGuide(GuideStage::firstGame, true, true, 0, kGuestNeeded, &_demoSeen);
+        main << new HomeGuide(GuideStage::firstGame, true, true, 0, kGuestNeeded, &_demo);
         addLearnSlot(main);
         addModes(main);
         return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
     }
     QList<QWidget*> charts = homeCharts(profile, history());
-    if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames, &_demoSeen);
+    if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames, &_demo);
     if (profile.enough) main << homeVerdictCard(profile, new TierBadge);
     if (!charts.isEmpty()) main << charts.takeFirst();
     if (QWidget* suggestion = suggestionSlot()) main << suggestion;

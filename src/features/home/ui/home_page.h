@@ -7,6 +7,7 @@
 #include "core/async/task_slot.h"
 #include "core/state/provider_container.h"
 #include "design/layout/vl_layout.h"
+#include "features/home/ui/cards/home_guide.h"
 #include "features/profile/model/train_profile.h"
 
 #include <QWidget>
@@ -47,7 +48,7 @@ private:
     QWidget* _content = nullptr;
     VlLayout _layout;
     bool _resumeChecked = false;
-    mutable bool _demoSeen = false;  // a guide has been shown: its demo does not play again
+    mutable HomeDemoRun _demo;  // kept across rebuilds: the demo plays after the first guide shown
     TaskSlot _resume;
     TaskSlot _rebuild;
     Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools, _suggestion, _expiry;

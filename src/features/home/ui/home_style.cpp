@@ -64,6 +64,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.demoCycleMs = 1300;
     s.demoRuns = 3;
     s.demoBadgeMs = 200;
+    s.demoFrameMs = 16;
     s.demoRadius = 4;
     s.tickAlpha = 0.35;
     s.demoInset = 4;

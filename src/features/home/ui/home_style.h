@@ -48,6 +48,7 @@ struct HomeStyle {
     int demoCycleMs = 0;
     int demoRuns = 0;
     int demoBadgeMs = 0;
+    int demoFrameMs = 0;       // between two frames of the demo and its badge's fade
     qreal demoRadius = 0;
     qreal tickAlpha = 0;
     qreal demoInset = 0;       // room above and below the demo's candles

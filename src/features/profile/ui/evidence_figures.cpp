@@ -444,10 +444,10 @@ OpsHistFigure::OpsHistFigure(const HistEvidence& evidence, QWidget* parent) : QW
     auto* legend = new QWidget;
     auto* row = vlRow(legend, s.s2);
     row->addWidget(swatch(true, &VlPalette::text), 0, Qt::AlignVCenter);
-    row->addWidget(vlText(evidence.series.first, s.small, &VlPalette::faint));
+    row->addWidget(vlText(evidence.series.first, s.numSmall, &VlPalette::faint));
     row->addSpacing(s.s12 - s.s2);
     row->addWidget(swatch(false, &VlPalette::muted), 0, Qt::AlignVCenter);
-    row->addWidget(vlText(evidence.series.second, s.small, &VlPalette::faint));
+    row->addWidget(vlText(evidence.series.second, s.numSmall, &VlPalette::faint));
     row->addStretch(1);
     column->addWidget(legend);
     column->addSpacing(s.s4);

@@ -120,9 +120,9 @@ QWidget* axisLabel(int index, const AbilityItem& item) {
     const bool scored = item.measured && item.counted;
     const VlColorRole color = scored ? &VlPalette::muted : &VlPalette::faint;
     const QString key = QStringLiteral("ability-axis-") + QString::number(index);
-    row->addWidget(vlText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key), 1);
+    row->addWidget(profileSpaced(vlText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key)), 1);
     const QString value = abilityAxisValue(item);
-    row->addWidget(vlText(value, s.numSmall, color, key + QStringLiteral("-value")), 0, Qt::AlignTop);
+    row->addWidget(profileSpaced(vlText(value, s.numSmall, color, key + QStringLiteral("-value"))), 0, Qt::AlignTop);
     return entry;
 }
 
@@ -137,7 +137,8 @@ QWidget* axisList(const TrainAbility& ability) {
         entries << axisLabel(i, ability.items[i]);
     }
     const qreal unit = label + s.s4 + value + s.s12;
-    auto* list = new ColumnsFlow(entries, s.s12, s.s4, [unit](int w) { return std::clamp(int((w + 12) / unit), 1, 3); });
+    const int gap = s.s12;
+    auto* list = new ColumnsFlow(entries, gap, s.s4, [unit, gap](int w) { return std::clamp(int((w + gap) / unit), 1, 3); });
     list->setObjectName(QStringLiteral("ability-axes"));
     return list;
 }

@@ -35,12 +35,7 @@ QWidget* iconRow(QWidget* icon, QWidget* content) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* row = new QWidget;
     auto* layout = vlRow(row, s.s8);
-    auto* iconHolder = new QWidget;
-    auto* iconColumn = vlColumn(iconHolder);
-    iconColumn->setContentsMargins(0, s.s2, 0, 0);
-    iconColumn->addWidget(icon);
-    iconColumn->addStretch(1);
-    layout->addWidget(iconHolder, 0, Qt::AlignTop);
+    layout->addWidget(profileLowered(icon, s.s2), 0, Qt::AlignTop);
     layout->addWidget(content, 1);
     return row;
 }
@@ -103,9 +98,9 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
     column->addWidget(detail);
     QWidget* why = nullptr;
     if (habit.drill && !habit.drill->why.isEmpty()) {
-        column->addSpacing(s.s2);
-        why = profileSpaced(vlText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
-                            QStringLiteral("habit-drill-why-") + habit.id));
+        why = profileLowered(profileSpaced(vlText(QStringLiteral("为什么练这一局：") + habit.drill->why, s.small, &VlPalette::muted,
+                                                  QStringLiteral("habit-drill-why-") + habit.id)),
+                             s.s2);
         column->addWidget(why);
     }
     if (habit.headline) {
@@ -152,9 +147,7 @@ QWidget* subHeading(const QString& key, const QString& label, qsizetype count, c
     line->setObjectName(key);
     auto* row = vlRow(line, s.s8);
     row->addWidget(vlText(label + QLatin1Char(' ') + num(count), s.bodyBold, &VlPalette::muted), 0, Qt::AlignTop);
-    auto* hintLabel = vlText(hint, s.small, &VlPalette::faint);
-    hintLabel->setContentsMargins(0, s.s2, 0, 0);
-    row->addWidget(hintLabel, 1, Qt::AlignTop);
+    row->addWidget(profileLowered(vlText(hint, s.small, &VlPalette::faint), s.s2), 1, Qt::AlignTop);
     auto* holder = new QWidget;
     auto* column = vlColumn(holder);
     column->setContentsMargins(0, 0, 0, s.s4);
@@ -278,7 +271,7 @@ QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
         flag->setColorRole(&VlPalette::accent);
         titleRow->addWidget(flag, 0, Qt::AlignVCenter);
         titleRow->addWidget(vlText(g.title, s.body, &VlPalette::text, {}, 2));
-        QWidget* tally = g.judged < 1 ? vlText(QStringLiteral("还没判得出的局"), s.smallBold, &VlPalette::faint)
+        QWidget* tally = g.judged < 1 ? vlText(QStringLiteral("还没判得出的局"), s.numSmallBold, &VlPalette::faint)
                                       : vlText(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
                                                         QStringLiteral(" 局"),
                                                     s.numSmallBold, &VlPalette::text);

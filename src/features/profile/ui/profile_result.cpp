@@ -48,8 +48,7 @@ QWidget* topProblem(const Habit& habit) {
     const ProfileVerdictLook look = profileVerdictStyle(profileVerdictName(int(habit.verdict)));
     auto* icon = new VlIconView(look.icon, s.icon18);
     icon->setColorRole(look.color);
-    icon->setContentsMargins(0, s.s2, 0, 0);
-    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(profileLowered(icon, s.s2), 0, Qt::AlignTop);
     layout->addWidget(profileReading(profileSpaced(vlText(QStringLiteral("最大的问题：") + habit.headline.value_or(habit.title),
                                                           s.body, &VlPalette::text, QStringLiteral("top-problem-line")))),
                       1);

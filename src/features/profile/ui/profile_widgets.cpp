@@ -27,6 +27,14 @@ VlTextLabel* profileSpaced(VlTextLabel* label, std::optional<qreal> factor) {
     return label;
 }
 
+QWidget* profileLowered(QWidget* child, int offset) {
+    auto* holder = new QWidget;
+    auto* column = vlColumn(holder);
+    column->setContentsMargins(0, offset, 0, 0);
+    column->addWidget(child);
+    return holder;
+}
+
 QWidget* profileReading(QWidget* child) {
     auto* holder = new QWidget;
     auto* row = vlRow(holder);

@@ -20,6 +20,9 @@ namespace vl {
 QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred = false);
 // Holds `child` at most the reading width wide, at the left.
 QWidget* profileReading(QWidget* child);
+// Holds `child` `offset` px below the holder's top (a painted view ignores margins of its own); the
+// room goes with the holder when it hides.
+QWidget* profileLowered(QWidget* child, int offset);
 // A paragraph whose lines stand `factor` times its font size apart (1.4 unless given).
 VlTextLabel* profileSpaced(VlTextLabel* label, std::optional<qreal> factor = std::nullopt);
 // The window facts the page's views are built for; the page builds its body again when they change.

@@ -48,10 +48,7 @@ QWidget* body(const UpdateAvailable& available) {
         column->addWidget(line(platform->note, &UpdateDialogStyle::small, st.faintColor, QStringLiteral("update-platform-note")));
         const std::optional<QString> command =
             platform->kind == ReleaseKind::script && platform->url ? macInstallCommand(*platform->url) : std::nullopt;
-        if (command) {
-            column->addSpacing(st.sectionGap);
-            column->addWidget(new CommandBox(*command));
-        }
+        if (command) column->addWidget(new CommandBox(*command));
     }
     return content;
 }

@@ -17,7 +17,7 @@ CommandBox::CommandBox(const QString& command, QWidget* parent) : QWidget(parent
     const UpdateDialogStyle& st = vlStyle<UpdateDialogStyle>();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(st.noteGap);
+    column->setSpacing(0);
     auto* box = new VlCard(true);
     auto* boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(st.commandPadding.toMargins());

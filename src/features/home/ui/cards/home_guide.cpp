@@ -1,6 +1,8 @@
 #include "features/home/ui/cards/home_guide.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/async/scheduler.h"
+#include "core/async/task_slot.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_button.h"
@@ -8,13 +10,13 @@
 #include "design/nav/vl_sign_in.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
+#include "design/theme/vl_tween.h"
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <array>
 #include <cmath>
 
@@ -166,10 +168,10 @@ Cta ctaOf(GuideStage stage, bool signedIn, int games, int needed) {
             signedIn ? QStringLiteral("两三分钟看到揭晓") : QStringLiteral("两三分钟看到揭晓 · 不用登录"), {}, {}, {}};
 }
 
-// The demo with its badge; plays three runs, then rests on the full chart.
+// The demo with its badge, showing where the page's demo run stands on every frame while it plays.
 class DemoBox : public QWidget {
 public:
-    explicit DemoBox(bool play) {
+    explicit DemoBox(HomeDemoRun* run) : _run(run) {
         const HomeStyle& s = HomeStyle::of();
         setFixedHeight(s.demoHeight);
         auto* column = vlColumn(this, s.s2);
@@ -185,54 +187,63 @@ public:
         column->addWidget(badgeLine);
         _chart = new HomeDemoChart;
         column->addWidget(_chart, 1);
-        _fade.setTargetObject(_badgeOpacity);
-        _fade.setPropertyName("opacity");
-        _fade.setDuration(s.demoBadgeMs);
-        _run.setDuration(s.demoCycleMs);
-        _run.setStartValue(0.0);
-        _run.setEndValue(1.0);
-        _run.setLoopCount(s.demoRuns);
-        QObject::connect(&_run, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { show(v.toReal()); });
-        QObject::connect(&_run, &QVariantAnimation::finished, this, [this] { show(1); });
-        show(1);
-        if (play) follow(VlThemeController::instance().animationsEnabled());
-        // Turned off mid-run the demo rests on its end; turned on again it plays its runs anew.
-        QObject::connect(&VlThemeController::instance(), &VlThemeController::animationsEnabledChanged, this,
-                         [this](bool enabled) { follow(enabled); });
+        const qreal value = _run->value();
+        _chart->setValue(value);
+        _revealed = revealedAt(value);
+        _badgeOpacity->setOpacity(_revealed ? 1 : 0);
+        QObject::connect(&VlThemeController::instance(), &VlThemeController::animationsEnabledChanged, this, [this](bool enabled) {
+            _run->follow(enabled);
+            play();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        _run->guideShown(true);
+        play();
+    }
+    void hideEvent(QHideEvent* event) override {
+        QWidget::hideEvent(event);
+        _frames.cancel();
     }
 
 private:
-    void follow(bool animate) {
-        _run.stop();
-        if (!animate) {
-            show(1);
-            return;
-        }
-        show(0);
-        _run.start();
+    static bool revealedAt(qreal value) { return value / kDemoBarsShare >= 1; }
+
+    void play() {
+        frame();
+        if (isVisible() && _run->playing()) _frames.startEvery(HomeStyle::of().demoFrameMs, [this] { frame(); });
     }
 
-    void show(qreal value) {
+    void frame() {
+        if (!_run->playing()) _frames.cancel();
+        const qreal value = _run->value();
         _chart->setValue(value);
-        const bool revealed = value / kDemoBarsShare >= 1;
-        if (revealed == _revealed && _fade.state() != QAbstractAnimation::Stopped) return;
-        if (revealed == _revealed && _badgeOpacity->opacity() == (revealed ? 1 : 0)) return;
-        _revealed = revealed;
-        _fade.stop();
-        if (!VlThemeController::instance().animationsEnabled()) {
-            _badgeOpacity->setOpacity(revealed ? 1 : 0);
-            return;
-        }
-        _fade.setStartValue(_badgeOpacity->opacity());
-        _fade.setEndValue(revealed ? 1.0 : 0.0);
-        _fade.start();
+        reveal(revealedAt(value));
     }
 
+    void reveal(bool revealed) {
+        if (revealed == _revealed) return;
+        _revealed = revealed;
+        _fadeFrom = _badgeOpacity->opacity();
+        const HomeStyle& s = HomeStyle::of();
+        _fade.start(s.demoBadgeMs, s.demoFrameMs, [this] { fadeFrame(); });
+        fadeFrame();
+    }
+
+    void fadeFrame() {
+        const qreal to = _revealed ? 1 : 0;
+        _badgeOpacity->setOpacity(_fadeFrom + (to - _fadeFrom) * _fade.progress());
+    }
+
+    HomeDemoRun* _run;
     HomePill* _badge;
     QGraphicsOpacityEffect* _badgeOpacity;
     HomeDemoChart* _chart;
-    QVariantAnimation _run;
-    QPropertyAnimation _fade;
+    TaskSlot _frames;
+    VlTween _fade;
+    qreal _fadeFrom = 1;
     bool _revealed = true;
 };
 
@@ -263,10 +274,8 @@ int demoBarsShown(qreal controllerValue) {
     return std::clamp(static_cast<int>(std::ceil(progress * kDemoCloses.size() - 1e-9)), 0, static_cast<int>(kDemoCloses.size()));
 }
 
-HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, bool* demoSeen, QWidget* parent)
-    : QWidget(parent) {
-    const bool firstShown = !demoSeen || !*demoSeen;
-    if (demoSeen) *demoSeen = true;
+HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo, QWidget* parent)
+    : QWidget(parent), _stage(stage), _demo(demo ? demo : &_ownDemo) {
     const HomeStyle& s = HomeStyle::of();
     setObjectName(QStringLiteral("home-guide"));
     auto* outer = vlColumn(this);
@@ -279,7 +288,7 @@ HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, i
         column->addWidget(vlText(QStringLiteral("一段隐去名字和日期的真实行情，一根一根往前走，看好就买入；走到头揭晓：你跑没跑赢「一直拿着」。"),
                                    s.label, &VlPalette::muted));
         column->addSpacing(s.s12);
-        column->addWidget(new DemoBox(firstShown));
+        column->addWidget(new DemoBox(_demo));
         column->addSpacing(s.s16);
     }
     if (stage == GuideStage::notEnough) {
@@ -295,6 +304,35 @@ HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, i
         column->addSpacing(s.s16);
         column->addWidget(ctaBlock(ctaOf(stage, signedIn, games, needed)));
     }
+}
+
+void HomeGuide::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    _demo->guideShown(_stage == GuideStage::firstGame);
+}
+
+// --- HomeDemoRun ---
+
+void HomeDemoRun::guideShown(bool firstStage) {
+    if (_shown) return;
+    _shown = true;
+    follow(firstStage && VlThemeController::instance().animationsEnabled());
+}
+
+void HomeDemoRun::follow(bool animate) {
+    _startMs = animate ? std::optional(Scheduler::current().nowMs()) : std::nullopt;
+}
+
+bool HomeDemoRun::playing() const {
+    const HomeStyle& s = HomeStyle::of();
+    return _startMs && Scheduler::current().nowMs() - *_startMs < qint64(s.demoCycleMs) * s.demoRuns;
+}
+
+qreal HomeDemoRun::value() const {
+    if (!_shown) return VlThemeController::instance().animationsEnabled() ? 0 : 1;
+    if (!playing()) return 1;
+    const int cycle = HomeStyle::of().demoCycleMs;
+    return qreal((Scheduler::current().nowMs() - *_startMs) % cycle) / cycle;
 }
 
 // --- HomeDemoChart ---

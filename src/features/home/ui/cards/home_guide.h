@@ -3,8 +3,8 @@
 // are done and which is current, and the next action. Its first stage explains the game with a
 // short demo chart; its last counts the games still needed.
 
-#include <QVariantAnimation>
 #include <QWidget>
+#include <optional>
 
 namespace vl {
 
@@ -25,13 +25,39 @@ qreal guideProgress(int games, int needed);
 // How many of the demo's 20 bars show at a controller value of 0..1.
 int demoBarsShown(qreal controllerValue);
 
+// Where the demo stands, kept by the page across its rebuilds: the first guide the page shows
+// decides, and only when it is in the first stage do the runs play, on the scheduler's clock, from
+// that moment. A guide built again mid-run goes on with the same runs; after them the demo rests.
+class HomeDemoRun {
+public:
+    // A guide is on screen; only the first one counts.
+    void guideShown(bool firstStage);
+    // Animations turned on play the runs anew from now; turned off, the demo rests at once.
+    void follow(bool animate);
+    bool playing() const;
+    // The demo's controller value now: within a run 0..1; 1 at rest. Before any guide is shown the
+    // demo waits at its start (at rest when animations are off).
+    qreal value() const;
+
+private:
+    bool _shown = false;
+    std::optional<qint64> _startMs;
+};
+
 class HomeGuide : public QWidget {
     Q_OBJECT
 public:
-    // `demoSeen` is the page's record that a guide has been shown: the demo plays only when the first
-    // guide the page shows is in the first stage, and a guide built again rests on the full chart.
-    HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, bool* demoSeen = nullptr,
+    // `demo` is the page's record of the demo; without one the guide keeps its own.
+    HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo = nullptr,
               QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    GuideStage _stage;
+    HomeDemoRun _ownDemo;
+    HomeDemoRun* _demo;
 };
 
 // The demo: 20 candles appearing one by one, ticks where bars are still to come.

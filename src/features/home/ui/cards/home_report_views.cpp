@@ -153,8 +153,7 @@ QWidget* homeLinks() {
         {QStringLiteral("训练记录 →"), QStringLiteral("home-to-history"), QStringLiteral("/history"), false},
         {QStringLiteral("形态回测 →"), QStringLiteral("home-to-backtest"), QStringLiteral("/backtest"), true},
         {QStringLiteral("战法 →"), QStringLiteral("home-to-strategy"), QStringLiteral("/strategy"), false},
-        // The wallet has no tab of its own: opened over home, its back arrow leads home again.
-        {QStringLiteral("我的爆竹 →"), QStringLiteral("home-to-wallet"), QStringLiteral("/wallet"), true},
+        {QStringLiteral("我的爆竹 →"), QStringLiteral("home-to-wallet"), QStringLiteral("/wallet"), false},
     };
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("home-links"));
@@ -209,13 +208,16 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* p
     line->addWidget(valueText(), 0, Qt::AlignVCenter);
 
     _stacked = new QWidget(this);
-    auto* stack = vlColumn(_stacked, s.s2);
+    auto* stack = vlColumn(_stacked);
     auto* head = new QWidget;
     auto* headRow = vlRow(head, s.s8);
     headRow->addWidget(vlText(bar.label, s.small, &VlPalette::text, {}, kLabelLines), 1);
     headRow->addWidget(valueText(), 0, Qt::AlignTop);
     stack->addWidget(head);
-    stack->addWidget(new BarTrack(bar.value, _fraction, barColour, isSigned));
+    stack->addSpacing(s.s2);
+    auto* stackedTrack = new BarTrack(bar.value, _fraction, barColour, isSigned);
+    stackedTrack->setObjectName(QStringLiteral("home-bar-track"));
+    stack->addWidget(stackedTrack);
     if (bar.sub) stack->addWidget(vlText(*bar.sub, s.small, &VlPalette::faint));
     _stacked->hide();
 }
