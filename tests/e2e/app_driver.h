@@ -15,6 +15,7 @@
 #include "app/vl_app.h"
 #include "core/auth/auth_controller.h"
 #include "core/router/vl_router.h"
+#include "design/controls/vl_arrival_guard.h"
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
@@ -137,7 +138,15 @@ protected:
             return w && w->isVisible();
         });
     }
-    void press(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2)); }
+    // A control that has just come up (a game's end brought it) takes no input for a moment: a
+    // person clicks it once it has stood that long.
+    void waitTillItTakesInput(const QWidget* w) {
+        if (const int wait = VlArrivalGuard::remainingMs(w)) _clock->advance(wait);
+    }
+    void press(QWidget* w) {
+        waitTillItTakesInput(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
     // Clicks `key` once it is shown.
     void click(const QString& key) {
         QVERIFY2(shown(key), qPrintable(key));

@@ -181,7 +181,33 @@ private:
         turn();
         shoot(QStringLiteral("game-replay-failed"));
         VlSnackbarHost::of(window())->clear();
+        newGameThatFailsToOpen(repo);
         page(QStringLiteral("game-review"), QStringLiteral("/review?session=") + id, QStringLiteral("review-chart"));
+    }
+
+    // "换一局" in a game in play whose new game the server never saw: the played game is settled and
+    // its reveal opens, with the notice clear of the reveal's buttons; the notice stays as the reveal
+    // closes, and stands clear of the chart settings opened next.
+    void newGameThatFailsToOpen(const std::shared_ptr<TrainRepository>& repo) {
+        const QString played = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
+        await(repo->step(played, 3));
+        router().go(QStringLiteral("/history"));
+        router().go(QStringLiteral("/training?session=") + played);
+        QVERIFY(shown(QStringLiteral("btn-new-game")));
+        turn();
+        QVERIFY(_stub.failNext(QStringLiteral("/api/train/sessions"), 504, "gateway", 1, QStringLiteral("POST")));
+        clickNow(QStringLiteral("btn-new-game"));
+        QVERIFY(settle([&] { return openSheets() == 1 && VlSnackbarHost::of(window())->currentMessage().contains(QStringLiteral("没开成")); }));
+        turn();
+        shoot(QStringLiteral("game-new-game-failed-reveal"));
+        closeSheets();
+        QVERIFY(VlSnackbarHost::of(window())->isShowing());
+        clickNow(QStringLiteral("bar-settings"));
+        QVERIFY(settle([&] { return openSheets() == 1; }));
+        turn();
+        shoot(QStringLiteral("game-notice-over-settings"));
+        closeSheets();
+        VlSnackbarHost::of(window())->clear();
     }
 
     // The sheets with their titles fixed above the body, each scrolled to its end, and the sign-in

@@ -498,6 +498,7 @@ private slots:
         turn();
         const QString finished = view().sessionId;
         QWidget* replay = find(QStringLiteral("reveal-replay"));
+        waitTillItTakesInput(replay);
         QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {},
                           replay->mapTo(window(), replay->rect().center()));
         QVERIFY2(!VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), qPrintable(focusName()));

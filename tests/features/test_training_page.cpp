@@ -18,6 +18,7 @@
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
+#include "features/training/ui/game/bracket_sheet.h"
 #include "features/training/ui/game/game_body.h"
 #include "features/training/ui/game/help_sheets.h"
 #include "features/training/ui/game/training_widgets.h"
@@ -30,6 +31,7 @@
 #include "kline/chart/kit/chart_view.h"
 #include "support/find_by_key.h"
 #include "support/paint_counter.h"
+#include "support/task_probe.h"
 #include "training_page_fixture.h"
 
 #include <QAbstractButton>
@@ -37,6 +39,13 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QKeySequence>
+#include <QSignalSpy>
+#include <memory>
 #include <QSlider>
 
 using namespace vl;
@@ -137,6 +146,21 @@ QStringList coveredControls(QWidget* window, QWidget* page) {
         }
     return covered;
 }
+
+// Counts the presses and releases that reach a widget.
+class PressCounter : public QObject {
+public:
+    PressCounter(int* count, QWidget* widget) : QObject(widget), _count(count) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) ++*_count;
+        return false;
+    }
+
+private:
+    int* _count;
+};
 
 }  // namespace
 
@@ -1902,6 +1926,11 @@ private slots:
             for (const char* notice : {"failed replay", "failed replay in the reveal", "signed out", "lost answer"})
                 QTest::addRow("%s, finished, %d wide", notice, size.width())
                     << size << QString::fromLatin1(notice) << QStringLiteral("finished");
+            // With a sheet open, the notice stands clear of the sheet's controls.
+            for (const char* sheet : {"reveal", "bracket", "settings", "glossary", "confirm"})
+                for (const char* notice : {"lost answer", "failed step"})
+                    QTest::addRow("%s, %s sheet, %d wide", notice, sheet, size.width())
+                        << size << QString::fromLatin1(notice) << QStringLiteral("sheet ") + QLatin1String(sheet);
         }
     }
     void aNoticeCoversNoControl() {
@@ -1909,20 +1938,62 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(QString, game);
         const bool inReveal = notice == QStringLiteral("failed replay in the reveal");
+        const QString sheet = game.startsWith(u"sheet ") ? game.mid(6) : QString();
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
         const char* json = game == QStringLiteral("fresh") ? R"({"cursor":0,"played_bars":0})"
                            : game == QStringLiteral("finished")
                                ? (inReveal ? R"({"status":"finished","cursor":60,"played_bars":60,"ts_code":"600000.SH","display_name":"浦发银行"})"
                                            : R"({"status":"finished","cursor":60,"played_bars":60})")
                                : R"({"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
-        const SessionView view = sessionOf(json, 20);
+        SessionView view = sessionOf(json, 20);
         _host->chartController.reset(view.bars);
         _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), true));
         _host->publishView(view);
         settleAfterRebuilds();
+        if (!sheet.isEmpty()) {
+            // The sheet opens by its own control, or as the game ends; the notice comes while it is open.
+            if (sheet == u"reveal")
+                view = sessionOf(R"({"status":"finished","cursor":60,"played_bars":60,"ts_code":"600000.SH","display_name":"浦发银行"})", 20);
+            if (sheet == u"confirm" || sheet == u"settings") {
+                QWidget* button = shownWidget(page, sheet == u"confirm" ? QStringLiteral("btn-settle-early") : QStringLiteral("bar-settings"));
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            }
+            if (sheet == u"bracket") probe(showBracketSheet(page->window(), view));
+            if (sheet == u"glossary") probe(showGlossarySheet(page->window()));
+            settleAfterRebuilds();
+            SessionUiState state;
+            state.view = view;
+            state.error = notice == u"lost answer" ? QStringLiteral("服务器没有正常答复（504） —— 上一局已经结算，新的一局没开成")
+                                                   : QStringLiteral("网络不太稳，没走成");
+            state.errorCanRetry = notice == u"failed step";
+            if (notice == u"lost answer") state.outcomeAway = QStringLiteral("刚才离开的那一局 —— 上一局已经结算，新的一局没开成");
+            _host->publish(state);
+            settleAfterRebuilds();
+            QList<VlSheetRoute*> routes = _window->findChildren<VlSheetRoute*>();
+            QCOMPARE(routes.size(), 1);
+            QWidget* bar = VlSnackbarHost::of(page)->currentBar();
+            QVERIFY(bar && bar->isVisible());
+            const QRect box(bar->mapTo(_window.get(), QPoint()), bar->size());
+            QVERIFY(_window->rect().contains(box));
+            // Read over the sheet's scrim, not under it.
+            QWidget* top = _window->childAt(box.center());
+            QVERIFY(top && (top == bar || bar->isAncestorOf(top)));
+            QStringList under;
+            for (QWidget* w : routes.first()->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w) || qobject_cast<QLineEdit*>(w) ||
+                                     qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                                     w->cursor().shape() == Qt::PointingHandCursor;
+                if (control && w->isVisible() && box.intersects(QRect(w->mapTo(_window.get(), QPoint()), w->size())))
+                    under << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
+            }
+            QVERIFY2(under.isEmpty(), qPrintable(under.join(QStringLiteral(", "))));
+            return;
+        }
         if (inReveal) {
             auto* replay = findByKey<QAbstractButton>(_window.get(), QStringLiteral("reveal-replay"));
             QVERIFY(replay);
+            _clock->advance(600);  // the reveal read a moment first
             QTest::mouseClick(replay, Qt::LeftButton, {}, replay->rect().center());
             settleAfterRebuilds();
             for (VlSheetRoute* route : _window->findChildren<VlSheetRoute*>()) route->dismiss();
@@ -1963,6 +2034,232 @@ private slots:
                 under << w->objectName() + QLatin1Char('/') + QString::fromLatin1(w->metaObject()->className());
         }
         QVERIFY2(under.isEmpty(), qPrintable(under.join(QStringLiteral(", "))));
+    }
+
+    // A lasting notice stays until it is dismissed or no longer true: a later press that did what
+    // it said had failed (the order went through, the step was taken, the replay or the new game
+    // opened) takes it away, and so does another page, where its game is not on screen; a press
+    // that leaves it true does not.
+    void aLastingNoticeGoesOnceUntrue_data() {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("gone");
+        const QList<std::pair<const char*, const char*>> untrueBy = {
+            {"buy not filled", "a buy that fills"},
+            {"step not taken", "a step"},
+            {"bracket not set", "a bracket set"},
+            {"not settled", "结算"},
+            {"replay not opened", "a replay that opens"},
+            {"new game not opened, the old one settled", "a new game that opens"},
+            {"new game not opened, the old one goes on", "a new game that opens"},
+            {"game opened", "a new game that opens"},
+            {"retry offered", "a step"},
+            {"signed out", "a step"},
+        };
+        for (const auto& [notice, change] : untrueBy) {
+            QTest::addRow("%s, %s", notice, change) << QString::fromUtf8(notice) << QString::fromUtf8(change) << true;
+            QTest::addRow("%s, another page", notice) << QString::fromUtf8(notice) << QStringLiteral("another page") << true;
+        }
+        QTest::newRow("buy not filled, a step") << QStringLiteral("buy not filled") << QStringLiteral("a step") << false;
+        QTest::newRow("game opened, a step") << QStringLiteral("game opened") << QStringLiteral("a step") << false;
+        QTest::newRow("step not taken, a buy that fills") << QStringLiteral("step not taken") << QStringLiteral("a buy that fills") << false;
+    }
+    void aLastingNoticeGoesOnceUntrue() {
+        QFETCH(QString, notice);
+        QFETCH(QString, change);
+        QFETCH(bool, gone);
+        const char* running = R"({"cursor":10,"played_bars":9,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})";
+        const bool onFinished = notice.startsWith(u"replay") || notice.endsWith(u"settled");
+        const SessionView game = onFinished ? sessionOf(R"({"cursor":60,"played_bars":59,"status":"finished"})", 61)
+                                 : notice == u"game opened" ? sessionOf(R"({"session_id":"s2","cursor":0,"played_bars":0})", 1)
+                                                            : sessionOf(running, 11);
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        publishGame(game);
+        SessionUiState told;
+        told.view = game;
+        const QString cause = QStringLiteral("网络断了一下 —— ");
+        const auto outcome = [&](const QString& text, std::optional<SessionPress> undone) {
+            told.error = cause + text;
+            told.outcomeAway = QStringLiteral("刚才离开的那一局 —— ") + text;
+            told.outcomeUndone = undone;
+        };
+        if (notice == u"buy not filled") outcome(QStringLiteral("这笔买入没有成交"), SessionPress{.kind = SessionPress::Kind::order, .side = FillSide::buy});
+        if (notice == u"step not taken") outcome(QStringLiteral("没有往后走，还停在原处"), SessionPress{.kind = SessionPress::Kind::step});
+        if (notice == u"bracket not set")
+            outcome(QStringLiteral("止损止盈没有改，还是原来的"), SessionPress{.kind = SessionPress::Kind::bracket, .stopLoss = 9.5});
+        if (notice == u"not settled") outcome(QStringLiteral("这一局没有结算，可以接着打"), SessionPress{.kind = SessionPress::Kind::finish});
+        if (notice == u"replay not opened") outcome(QStringLiteral("重打的这一局没开成，可以再试一次"), std::nullopt);
+        if (notice == u"new game not opened, the old one settled") outcome(QStringLiteral("上一局已经结算，新的一局没开成"), std::nullopt);
+        if (notice == u"new game not opened, the old one goes on") outcome(QStringLiteral("新的一局没开成，这一局还可以接着打"), std::nullopt);
+        if (notice == u"game opened") outcome(QStringLiteral("这一局已经开好"), std::nullopt);
+        if (notice == u"retry offered") {
+            told.error = QStringLiteral("登录没能续期 —— 这一步没有执行，盘面没变");
+            told.errorCanRetry = true;
+        }
+        if (notice == u"signed out") {
+            told.error = QStringLiteral("登录已失效，请重新登录");
+            told.errorNeedsLogin = true;
+        }
+        _host->publish(told);
+        settleAfterRebuilds();
+        VlSnackbarHost* host = VlSnackbarHost::of(page);
+        QCOMPARE(host->currentMessage(), *told.error);
+
+        // The press, as the session core answers it: busy, then the game as the server has it.
+        const auto answered = [&](const char* key, const SessionView& after) {
+            if (QWidget* button = key ? shownWidget(page, QLatin1String(key)) : nullptr; button && button->isEnabled()) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                settleAfterRebuilds();
+            }
+            _host->publishView(_host->state().view.value(), true);
+            settleAfterRebuilds();
+            _host->publishView(after);
+            settleAfterRebuilds();
+        };
+        if (change == u"another page") {
+            page->hide();
+            settleAfterRebuilds();
+        } else if (change == u"a buy that fills") {
+            answered("order-buy", sessionOf(R"({"cursor":10,"played_bars":9,"qty":600,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0},{"bar_index":10,"side":"buy","qty":300,"price":10.0}]})", 11));
+        } else if (change == u"a step") {
+            answered("btn-next-bar", sessionOf(R"({"cursor":11,"played_bars":10,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})", 12));
+        } else if (change == u"a bracket set") {
+            answered(nullptr, sessionOf(R"({"cursor":10,"played_bars":9,"qty":300,"avg_cost":10.0,"sellable":300,"stop_loss":9.5,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})", 11));
+        } else if (change == u"结算") {
+            answered(nullptr, sessionOf(R"({"cursor":10,"played_bars":9,"status":"finished"})", 11));
+        } else if (change == u"a replay that opens" || change == u"a new game that opens") {
+            answered(nullptr, sessionOf(R"({"session_id":"s3","cursor":0,"played_bars":0})", 1));
+        }
+        QCOMPARE(host->isShowing() && host->currentMessage() == *told.error, !gone);
+    }
+
+    // A control that comes up because the game ended (the reveal's buttons and scrim, the finished
+    // game's buttons where the advance row stood) takes no click for a moment after it shows: the
+    // next click of a series meant for the press that ended the game, at the same point, does
+    // nothing 100 ms on, and acts 600 ms on. Every press that can end a game, at every width.
+    void aControlTheEndBroughtWaitsAMoment_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("reveal");  // else the server discloses no code: the finished game's buttons
+        QTest::addColumn<int>("afterMs");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)})
+            for (const char* press : {"+5", "观望 →", "autoplay", "结算", "a settling fill"})
+                for (const bool reveal : {true, false})
+                    for (const int after : {100, 600}) {
+                        // The finished game's buttons come up where tier 1's stood, under the advance row's.
+                        if (!reveal && (qstrcmp(press, "+5") != 0 && qstrcmp(press, "观望 →") != 0)) continue;
+                        QTest::addRow("%s, %s, %d ms, %d wide", press, reveal ? "the reveal" : "the finished buttons", after,
+                                      size.width())
+                            << size << QString::fromUtf8(press) << reveal << after;
+                    }
+    }
+    void aControlTheEndBroughtWaitsAMoment() {
+        QFETCH(QSize, size);
+        QFETCH(QString, press);
+        QFETCH(bool, reveal);
+        QFETCH(int, afterMs);
+        // One bar before the end for a single step, five for the others.
+        const bool single = press == u"观望 →";
+        TrainingPage* page = openGame(
+            size,
+            single ? R"({"cursor":59,"played_bars":58,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":50,"side":"buy","qty":300,"price":10.0}]})"
+                   : R"({"cursor":55,"played_bars":54,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":50,"side":"buy","qty":300,"price":10.0}]})",
+            single ? 60 : 56);
+        // A click at a point of the window reaches the widget under it there.
+        const auto clickAt = [&](QPoint at) {
+            QWidget* under = _window->childAt(at);
+            QVERIFY(under);
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(_window.get(), at));
+            settleAfterRebuilds();
+        };
+        const auto middleOf = [&](const char* key) {
+            QWidget* w = shownWidget(_window.get(), QLatin1String(key));
+            return w ? w->mapTo(_window.get(), w->rect().center()) : QPoint(-1, -1);
+        };
+        QPoint at;
+        if (press == u"结算") {
+            clickAt(middleOf("btn-settle-early"));
+            at = middleOf("settle-early-confirm");
+        } else if (press == u"autoplay") {
+            openFold(page, QStringLiteral("fold-playback-head"));
+            at = middleOf("btn-autoplay");
+        } else {
+            at = middleOf(press == u"+5" ? "btn-step5" : press == u"观望 →" ? "btn-next-bar" : "order-sell");
+        }
+        QVERIFY(at.x() >= 0);
+        clickAt(at);
+        QVERIFY2(!_host->calls.isEmpty(), qPrintable(press));
+        const char* settled = reveal ? R"({"cursor":60,"played_bars":59,"status":"finished","ts_code":"600000.SH","display_name":"浦发银行"})"
+                                     : R"({"cursor":60,"played_bars":59,"status":"finished"})";
+        if (press != u"结算" && press != u"a settling fill") {
+            // The answer that reaches the last bar; the page settles the game on it.
+            publishGame(sessionOf(R"({"cursor":60,"played_bars":59})", 61));
+            QCOMPARE(_host->calls.count(QStringLiteral("finish")), 1);
+        }
+        publishGame(sessionOf(settled, 61));
+        QCOMPARE(_window->findChildren<VlSheetRoute*>().size(), reveal ? 1 : 0);
+        QPointer<VlSheetRoute> sheet = reveal ? _window->findChild<VlSheetRoute*>() : nullptr;
+        QWidget* under = _window->childAt(at);
+        QVERIFY(under);
+        if (!reveal) QVERIFY2(qobject_cast<QAbstractButton*>(under) && under->objectName().startsWith(u"btn-finished-"),
+                              qPrintable(under->objectName()));
+        // What the click reaches there, and whether it acts: a button is clicked, the scrim closes the sheet.
+        int reached = 0;
+        new PressCounter(&reached, under);
+        QAbstractButton* button = nullptr;
+        for (QWidget* w = under; w && !button; w = w->parentWidget()) button = qobject_cast<QAbstractButton*>(w);
+        std::unique_ptr<QSignalSpy> clicked(button ? new QSignalSpy(button, &QAbstractButton::clicked) : nullptr);
+        const bool scrim = reveal && under == sheet.data();
+        const QStringList callsBefore = _host->calls;
+        _clock->advance(afterMs);
+        clickAt(at);
+        const QString what = under ? under->objectName() + QLatin1Char('/') + QString::fromLatin1(under->metaObject()->className()) : QString();
+        if (afterMs < 400) {
+            QVERIFY2(reached == 0, qPrintable(what));
+            QVERIFY(!clicked || clicked->isEmpty());
+            QCOMPARE(_host->calls, callsBefore);
+            if (reveal) QVERIFY(sheet && sheet->isVisible());
+        } else {
+            QVERIFY2(reached > 0, qPrintable(what));
+            if (clicked) QCOMPARE(clicked->size(), 1);
+            if (scrim) QVERIFY(!sheet || !sheet->isVisible());
+        }
+    }
+
+    // Nor do keys act on the reveal for that moment: a key held down through the end of the game
+    // (its repeats) or pressed at once closes nothing and presses nothing; a moment later Escape
+    // closes it.
+    void theRevealTakesNoKeyForAMoment_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("closes");
+        for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Space)})
+            for (const bool repeat : {false, true})
+                QTest::addRow("%s%s, 100 ms", QKeySequence(key).toString().toLatin1().constData(), repeat ? " repeated" : "")
+                    << key << repeat << 100 << false;
+        QTest::newRow("Esc, 600 ms") << int(Qt::Key_Escape) << false << 600 << true;
+    }
+    void theRevealTakesNoKeyForAMoment() {
+        QFETCH(int, key);
+        QFETCH(bool, repeat);
+        QFETCH(int, afterMs);
+        QFETCH(bool, closes);
+        open(QStringLiteral("/training?session=s1"));
+        publishGame(sessionOf(R"({"cursor":60,"played_bars":59,"status":"finished","ts_code":"600000.SH","display_name":"浦发银行"})", 61));
+        QPointer<VlSheetRoute> sheet = _window->findChild<VlSheetRoute*>();
+        QVERIFY(sheet && sheet->isVisible());
+        _clock->advance(afterMs);
+        QWidget* focused = _window->focusWidget();
+        QVERIFY(focused && sheet->isAncestorOf(focused));
+        const QStringList callsBefore = _host->calls;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(focused, &down);
+        QApplication::sendEvent(focused, &up);
+        settleAfterRebuilds();
+        QCOMPARE(!sheet || !sheet->isVisible(), closes);
+        QCOMPARE(_host->calls, callsBefore);
     }
 
     // The first step takes the how-to-play strip away and the game moves up into its room; the

@@ -343,10 +343,12 @@ private slots:
     }
 
     // Every press that opens a game, its answer lost (the line dropped, or a gateway's 504) before or
-    // after the server acted: the page shows the game the server holds and says what happened, and
-    // the words stay until dismissed; never "try again" for a game that was opened, and one creation
-    // for one press. The first game of a page stands for a practice card, today's question and a
-    // lesson's practice, which all open the page that way.
+    // after the server acted, with or without an unfinished game of that mode already on the server:
+    // the page shows the game the server holds and says what happened, and the words stay until
+    // dismissed; never "try again" for a game that was opened, and one creation for one press. A game
+    // that was there before the press was not opened by it: the page says so, and takes it up only
+    // for today's question, whose game it is. The first game of a page stands for a practice card,
+    // today's question and a lesson's practice, which all open the page that way.
     void aPressThatOpensAGameSaysWhatTheServerHolds_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("before");  // s1 as the page opens it
@@ -354,29 +356,45 @@ private slots:
         QTest::addColumn<QString>("creation");
         QTest::addColumn<bool>("dropped");  // else a 504
         QTest::addColumn<bool>("acted");
+        QTest::addColumn<bool>("earlier");  // an unfinished game of that mode, s0, on the server before the press
         QTest::addColumn<QString>("shown");  // the game shown afterwards ("" the error card)
         QTest::addColumn<QString>("said");
         const QString played = QStringLiteral(R"({"cursor": 5, "played_bars": 4})");
         const QString finished = QStringLiteral(R"({"status": "finished"})");
         const QString sessions = QStringLiteral("/api/train/sessions");
         const QString reset = QStringLiteral("网络断了一下 —— "), gateway = QStringLiteral("服务器没有正常答复（504） —— ");
-        QTest::newRow("practice card, dropped, opened") << "/training?mode=blind_a&new=1" << "" << "" << sessions << true << true
-                                                        << "s2" << reset + "这一局已经开好";
-        QTest::newRow("today's question, 504, opened") << "/training?daily=1" << "" << "" << sessions << false << true << "s2"
+        const QString card = QStringLiteral("/training?mode=blind_a&new=1"), lesson = QStringLiteral("/training?mode=blind_a&new=1&lesson=l1");
+        const QString daily = QStringLiteral("/training?daily=1"), s1 = QStringLiteral("/training?session=s1");
+        const QString replay = sessions + "/s1/replay";
+        for (const bool earlier : {false, true}) {
+            const char* with = earlier ? ", an earlier game there" : "";
+            QTest::addRow("practice card, dropped, opened%s", with) << card << "" << "" << sessions << true << true << earlier << "s2"
+                                                                  << reset + "这一局已经开好";
+            QTest::addRow("practice card, 504, not opened%s", with)
+                << card << "" << "" << sessions << false << false << earlier << ""
+                << gateway + (earlier ? "这一局没开成，没打完的那一局是之前的，可以再试一次" : "这一局没开成，可以再试一次");
+            QTest::addRow("lesson's practice, dropped, not opened%s", with)
+                << lesson << "" << "" << sessions << true << false << earlier << ""
+                << reset + (earlier ? "这一局没开成，没打完的那一局是之前的，可以再试一次" : "这一局没开成，可以再试一次");
+            QTest::addRow("换一局 in play, 504, opened%s", with) << s1 << played << "btn-new-game" << sessions << false << true << earlier
+                                                             << "s2" << gateway + "新的一局已经开好";
+            QTest::addRow("换一局 in play, dropped, not opened%s", with) << s1 << played << "btn-new-game" << sessions << true << false
+                                                                     << earlier << "s1" << reset + "上一局已经结算，新的一局没开成";
+            QTest::addRow("换一局 at the end, dropped, opened%s", with) << s1 << finished << "btn-finished-new" << sessions << true << true
+                                                                    << earlier << "s2" << reset + "新的一局已经开好";
+            QTest::addRow("重打这一局, 504, opened%s", with) << s1 << finished << "btn-finished-replay" << replay << false << true << earlier
+                                                         << "s2" << gateway + "重打的这一局已经开好";
+            QTest::addRow("重打这一局, dropped, not opened%s", with)
+                << s1 << finished << "btn-finished-replay" << replay << true << false << earlier << "s1"
+                << reset + (earlier ? "重打的这一局没开成，没打完的那一局是之前的，可以再试一次" : "重打的这一局没开成，可以再试一次");
+        }
+        QTest::newRow("today's question, 504, opened") << daily << "" << "" << sessions << false << true << false << "s2"
                                                        << gateway + "这一局已经开好";
-        QTest::newRow("lesson's practice, dropped, not opened") << "/training?mode=blind_a&new=1&lesson=l1" << "" << "" << sessions
-                                                                << true << false << "" << reset + "这一局没开成，可以再试一次";
-        QTest::newRow("换一局 in play, 504, opened") << "/training?session=s1" << played << "btn-new-game" << sessions << false
-                                                  << true << "s2" << gateway + "新的一局已经开好";
-        QTest::newRow("换一局 in play, dropped, not opened") << "/training?session=s1" << played << "btn-new-game" << sessions
-                                                          << true << false << "s1" << reset + "上一局已经结算，新的一局没开成";
-        QTest::newRow("换一局 at the end, dropped, opened") << "/training?session=s1" << finished << "btn-finished-new" << sessions
-                                                         << true << true << "s2" << reset + "新的一局已经开好";
-        QTest::newRow("重打这一局, 504, opened") << "/training?session=s1" << finished << "btn-finished-replay"
-                                            << sessions + "/s1/replay" << false << true << "s2" << gateway + "重打的这一局已经开好";
-        QTest::newRow("重打这一局, dropped, not opened") << "/training?session=s1" << finished << "btn-finished-replay"
-                                                    << sessions + "/s1/replay" << true << false << "s1"
-                                                    << reset + "重打的这一局没开成，可以再试一次";
+        QTest::newRow("today's question, dropped, not opened") << daily << "" << "" << sessions << true << false << false << ""
+                                                               << reset + "这一局没开成，可以再试一次";
+        // The day has one question: its game, there already, is the one the press opens again.
+        QTest::newRow("today's question, 504, its game there before") << daily << "" << "" << sessions << false << false << true
+                                                                      << "s0" << gateway + "今天这一局之前就开好了，接着打";
     }
     void aPressThatOpensAGameSaysWhatTheServerHolds() {
         QFETCH(QString, location);
@@ -385,12 +403,17 @@ private slots:
         QFETCH(QString, creation);
         QFETCH(bool, dropped);
         QFETCH(bool, acted);
+        QFETCH(bool, earlier);
         QFETCH(QString, shown);
         QFETCH(QString, said);
         const bool daily = location.contains(u"daily");
+        const bool replay = creation.endsWith(u"/replay");
         Json opened = sessionJson(R"({"session_id": "s2", "cursor": 0, "played_bars": 0})", 1);
         opened["daily"] = daily;
-        if (creation.endsWith(u"/replay")) opened["replay_of"] = "s1";
+        if (replay) opened["replay_of"] = "s1";
+        Json old = sessionJson(R"({"session_id": "s0", "cursor": 9, "played_bars": 8})", 10);
+        old["daily"] = daily;
+        if (replay) old["replay_of"] = "s1";
         if (!button.isEmpty()) {
             _transport->on("GET", kSession, FakeAnswer::data(sessionJson(before.toUtf8().constData(), 6)));
             _transport->on("POST", kSession + "/finish", FakeAnswer::data(sessionJson(R"({"status": "finished"})", 6)));
@@ -398,11 +421,16 @@ private slots:
         }
         _transport->on("POST", creation,
                        dropped ? FakeAnswer::fail(TransportFailure::connectionError) : FakeAnswer::raw(504, kGatewayPage));
-        const Json pointer = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}} : Json();
-        _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", pointer}}));
+        const auto pointerTo = [](const char* id) { return Json{{"session_id", id}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}; };
+        const Json held = earlier ? pointerTo("s0") : Json();
+        _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", held}}));
+        _transport->on("GET", QStringLiteral("/api/train/active-session"),
+                       FakeAnswer::data(Json{{"session", acted ? pointerTo("s2") : held}}));
         _transport->on("GET", QStringLiteral("/api/train/sessions/s2"), FakeAnswer::data(opened));
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s0"), FakeAnswer::data(old));
         TrainingPage* page = open(location);
         if (!button.isEmpty()) {
+            _clock->advance(600);  // the game read a moment first: a finished one's buttons wait that long
             QTest::mouseClick(shownButton(page, button.toLatin1().constData()), Qt::LeftButton);
             settle();
         }

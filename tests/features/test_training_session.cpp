@@ -681,9 +681,10 @@ private slots:
         if (failure == u"dropped") _transport->replace("POST", creation, FakeAnswer::hang());
         if (failure == u"reset") _transport->replace("POST", creation, FakeAnswer::fail(TransportFailure::connectionError));
         if (failure == u"504") _transport->replace("POST", creation, FakeAnswer::raw(504, QByteArray("<html></html>")));
-        const Json pointerTo = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
-                               : press == u"freshNewGame" ? Json{{"session_id", "s1"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
-                                                         : Json();
+        const Json pointerBefore = press == u"freshNewGame" ? Json{{"session_id", "s1"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
+                                                           : Json();
+        const Json pointerTo = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}} : pointerBefore;
+        answer("GET", active, Json{{"session", pointerBefore}});
         answer("GET", active, Json{{"session", pointerTo}});
         answer("GET", kSessions + "/s2", opened);
         const int revisionBefore = revision();
@@ -783,6 +784,7 @@ private slots:
     void aGameLeftWhileItsOpeningIsAwaitedIsFollowed() {
         Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
         _transport->on("POST", kSessions, FakeAnswer::hang());
+        answer("GET", QStringLiteral("/api/train/active-session"), Json{{"session", nullptr}});
         answer("GET", QStringLiteral("/api/train/active-session"),
                Json{{"session", {{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}}});
         answer("GET", kSessions + "/s2", view("s2", 1, Json{{"played_bars", 0}, {"daily", true}}));

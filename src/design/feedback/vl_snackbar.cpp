@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_text_label.h"
 #include "design/nav/vl_icon_button.h"
+#include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_styles.h"
 
@@ -171,6 +172,17 @@ void VlSnackbarHost::place() {
     QWidget* window = parentWidget();
     if (!window || !_current) return;
     const VlSnackbarStyle& st = vlStyle<VlSnackbarStyle>();
+    QWidget* sheet = openSheet();
+    if (sheet != _sheet) {
+        if (_sheet) _sheet->removeEventFilter(this);
+        _sheet = sheet;
+        if (_sheet) _sheet->installEventFilter(this);  // it takes another size as its content comes
+    }
+    if (sheet) {
+        placeBeside(QRect(sheet->mapTo(window, QPoint(0, 0)), sheet->size()));
+        raise();  // over the sheet's scrim, where it can be read
+        return;
+    }
     QWidget* part = partUnderBar();
     const QRect over = part && part->isVisible() ? QRect(part->mapTo(window, QPoint(0, 0)), part->size()) : window->rect();
     const int width = qMin(st.maxWidth, over.width() - 2 * st.margin);
@@ -179,6 +191,32 @@ void VlSnackbarHost::place() {
     const QRect foot(over.left() + (over.width() - width) / 2, over.bottom() + 1 - st.margin - height, width,
                      height);
     setGeometry(placeClear(foot, over));
+    _current->setGeometry(0, 0, width, height);
+}
+
+QWidget* VlSnackbarHost::openSheet() const {
+    QWidget* uppermost = nullptr;  // the children run from the lowest to the uppermost
+    for (QObject* child : parentWidget()->children())
+        if (auto* route = qobject_cast<VlSheetRoute*>(child); route && route->isVisible() && route->content())
+            uppermost = route->content();
+    return uppermost;
+}
+
+// The sheet's controls stay uncovered: the bar stands in the room under the sheet, else in the room
+// above it, else at the top, where a sheet has its title.
+void VlSnackbarHost::placeBeside(const QRect& sheet) {
+    const VlSnackbarStyle& st = vlStyle<VlSnackbarStyle>();
+    const QRect window = parentWidget()->rect();
+    const int width = qMin(st.maxWidth, window.width() - 2 * st.margin);
+    const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width) : _current->sizeHint().height();
+    const int x = qBound(st.margin, sheet.center().x() - width / 2, qMax(st.margin, window.width() - st.margin - width));
+    const int below = window.bottom() - sheet.bottom();
+    const int above = sheet.top() - window.top();
+    const auto gap = [&](int room) { return qMin(st.margin, (room - height) / 2); };
+    int y = window.top() + st.margin;
+    if (below >= height) y = window.bottom() + 1 - gap(below) - height;
+    else if (above >= height) y = window.top() + gap(above);
+    setGeometry(x, y, width, height);
     _current->setGeometry(0, 0, width, height);
 }
 
@@ -209,7 +247,8 @@ bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
     const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
     const bool kept = std::any_of(_clearOf.begin(), _clearOf.end(),
                                   [watched](const QPointer<QWidget>& c) { return c == watched; });
-    const bool part = (_area && watched == _area) || (_over && watched == _over) || (_quiet && watched == _quiet);
+    const bool part = (_area && watched == _area) || (_over && watched == _over) || (_quiet && watched == _quiet) ||
+                      (_sheet && watched == _sheet);
     if ((watched == parentWidget() || part || kept) && moved) place();
     // A sheet that opens or closes over the window covers the quiet part or gives it back; it is
     // shown or gone only after this event.

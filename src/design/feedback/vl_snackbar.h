@@ -62,6 +62,9 @@ private:
     QRect placeClear(QRect bar, const QRect& over) const;
     // The part of the window the current bar stands over.
     QWidget* partUnderBar() const;
+    // The uppermost open sheet's content; none when no sheet is open.
+    QWidget* openSheet() const;
+    void placeBeside(const QRect& sheet);
 
     QList<VlSnackBar> _queue;
     QPointer<QWidget> _current;
@@ -71,6 +74,7 @@ private:
     QList<QPointer<QWidget>> _clearOf;
     QPointer<QWidget> _over;
     QPointer<QWidget> _quiet;
+    QPointer<QWidget> _sheet;  // the open sheet the bar stands beside
     TaskSlot _timer;
 };
 

@@ -93,7 +93,9 @@ QString leftGameOutcome(const SessionPress& press, const SessionView& before, co
 
 LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
                                   const SessionView& held) {
-    return {lostAnswerOutcome(cause, press, before, held), leftGameOutcome(press, before, held)};
+    const bool done = pressCarriedOut(press, before, held);
+    return {lostAnswerOutcome(cause, press, before, held), leftGameOutcome(press, before, held),
+            done ? std::nullopt : std::optional<SessionPress>(press)};
 }
 
 QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRepository> repo, QString sessionId) {
@@ -118,10 +120,13 @@ QString openedGame(OpenPress::Kind kind) {
 
 QString openOutcome(const OpenPress& press, const OpenHeld& held) {
     const QString game = openedGame(press.kind);
+    if (held.opened && held.earlier)
+        return press.daily ? QStringLiteral("今天这一局之前就开好了，接着打") : QStringLiteral("没开新的一局，接着打上一局");
     if (held.opened) return game + QStringLiteral("已经开好");
     const bool settledNow = held.left && held.left->isFinished() && press.left && !press.left->isFinished();
     if (settledNow) return QStringLiteral("上一局已经结算，") + game + QStringLiteral("没开成");
     if (held.left && !held.left->isFinished()) return game + QStringLiteral("没开成，这一局还可以接着打");
+    if (held.earlier) return game + QStringLiteral("没开成，没打完的那一局是之前的，可以再试一次");
     return game + QStringLiteral("没开成，可以再试一次");
 }
 
@@ -129,12 +134,28 @@ bool sameWhenAsked(const std::optional<QString>& asked, const std::optional<QStr
 
 }  // namespace
 
-bool openedBy(const OpenPress& press, const SessionView& candidate) {
+bool ofPressedKind(const OpenPress& press, const SessionView& candidate) {
     if (candidate.isFinished() || (press.left && candidate.sessionId == press.left->sessionId)) return false;
     if (press.kind == OpenPress::Kind::replay) return candidate.replayOf == press.replayOf;
     const std::optional<QString> strategy = candidate.strategy ? std::optional<QString>(candidate.strategy->id) : std::nullopt;
     return candidate.mode == press.mode && candidate.daily == press.daily && sameWhenAsked(press.pattern, candidate.pattern) &&
            sameWhenAsked(press.strategyId, strategy);
+}
+
+bool openedBy(const OpenPress& press, const SessionView& candidate) {
+    if (!ofPressedKind(press, candidate)) return false;
+    if (press.heldBefore) return candidate.sessionId != *press.heldBefore;
+    return candidate.playedBars <= 0 && candidate.fills.isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> readHeldPointer(std::shared_ptr<TrainRepository> repo) {
+    try {
+        auto read = repo->heldActivePointer();
+        const std::optional<ActivePointer> pointer = co_await std::move(read);
+        co_return pointer ? pointer->sessionId : QString();
+    } catch (...) {
+        co_return std::nullopt;  // not known
+    }
 }
 
 QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepository> repo, OpenPress press) {
@@ -145,7 +166,8 @@ QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepositor
         if (pointer && !(press.left && pointer->sessionId == press.left->sessionId)) {
             auto readNewest = repo->getSession(pointer->sessionId);
             SessionView newest = co_await std::move(readNewest);
-            if (openedBy(press, newest)) held.opened = std::move(newest);
+            held.earlier = ofPressedKind(press, newest) && !openedBy(press, newest);
+            if (openedBy(press, newest) || (held.earlier && press.resumes())) held.opened = std::move(newest);
         }
         if (!held.opened && press.left) {
             auto readLeft = repo->getSession(press.left->sessionId);

@@ -46,6 +46,8 @@ QString leftGameOutcome(const SessionPress& press, const SessionView& before, co
 struct LostAnswerNotice {
     QString text;  // "网络断了一下 —— 这笔买入已经成交"
     QString away;  // the same for a trainee who has left the game: "刚才离开的那一局 —— 这笔买入已经成交"
+    // The press, when the notice says it was not carried out: a later one that is makes it untrue.
+    std::optional<SessionPress> undone = std::nullopt;
 };
 
 LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
@@ -63,26 +65,44 @@ QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRep
 
 // A press that opens a session: a new game (the first of a page, "换一局", "再来一局") or a replay.
 // Its answer lost, the server's unfinished game says whether it was opened: an opened game is the
-// newest unfinished one, and it is a game of the kind asked for.
+// newest unfinished one, it is a game of the kind asked for, and it was not there before the press.
 struct OpenPress {
     enum class Kind { start, newGame, replay };
     Kind kind = Kind::start;
     QString mode = {};
     bool daily = false;
+    bool resumeActive = false;  // a start's: the unfinished game of the mode is taken up again
     std::optional<QString> pattern = std::nullopt;
     std::optional<QString> strategyId = std::nullopt;
     std::optional<QString> replayOf = std::nullopt;  // a replay's: the session replayed
     std::optional<SessionView> left = std::nullopt;     // the game on screen at the press
     std::optional<SessionView> settled = std::nullopt;  // that game as a new game settled it
+    // The unfinished game the server pointed to just before the press ("" none); absent when that
+    // could not be read.
+    std::optional<QString> heldBefore = std::nullopt;
+
+    // The day's question, or a start that takes up the unfinished game: an unfinished game of the
+    // kind asked for that was there already is the press's game, resumed.
+    bool resumes() const { return kind == Kind::start && (daily || resumeActive); }
 };
 
+// A game of the kind the press asks for, unfinished and not the one left.
+bool ofPressedKind(const OpenPress& press, const SessionView& candidate);
+// Whether the press opened `candidate`: of the kind asked for and not there before the press. When
+// what was there before is not known, a game already played into was not opened by it.
 bool openedBy(const OpenPress& press, const SessionView& candidate);
 
 // What the server holds after an open press whose answer was lost.
 struct OpenHeld {
     std::optional<SessionView> opened;  // the game the press opened, when it did
+    // An unfinished game of the kind asked for that was there before the press: the day's question
+    // or the game a start resumes is shown as `opened` too.
+    bool earlier = false;
     std::optional<SessionView> left;    // the game left, as read again (a new game settles the played one)
 };
+
+// The unfinished game the server points to now ("" none); absent when it cannot be read.
+QCoro::Task<std::optional<QString>> readHeldPointer(std::shared_ptr<TrainRepository> repo);
 
 // Nothing while the server cannot be read.
 QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepository> repo, OpenPress press);

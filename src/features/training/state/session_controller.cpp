@@ -35,6 +35,7 @@ SessionUiState SessionUiState::copyWith(const Change& change) const {
         next.errorIsNotFound = false;
         next.errorCanRetry = false;
         next.outcomeAway.reset();
+        next.outcomeUndone.reset();
     } else {
         if (change.error) next.error = change.error;
         next.errorNeedsLogin = change.errorNeedsLogin.value_or(errorNeedsLogin);
@@ -156,6 +157,7 @@ QCoro::Task<void> SessionController::perform(Action action) {
         if (life->isCancelled()) co_return;
         SessionUiState next = state().copyWith({.busy = false, .error = notice.text});
         next.outcomeAway = notice.away;
+        next.outcomeUndone = notice.undone;
         setState(std::move(next));
         co_return;
     } catch (const ApiException& failure) {
@@ -307,6 +309,7 @@ OpenPress SessionController::openPress(OpenPress::Kind kind, const SessionStart&
     return {.kind = kind,
             .mode = request.mode,
             .daily = request.daily,
+            .resumeActive = request.resumeActive,
             .pattern = request.daily ? std::nullopt : request.pattern,
             .strategyId = request.daily ? std::nullopt : request.strategyId,
             .left = state().view};
@@ -346,6 +349,10 @@ QCoro::Task<SessionView> SessionController::createFor(SessionStart request) {
 // fails too, it is confirmed like a lost in-game answer.
 QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPress press, std::optional<SessionStart> request) {
     const CancelToken life = disposeToken();
+    // What the server held before: a game found there after a lost answer was not opened by it.
+    auto readBefore = readHeldPointer(_repo);
+    press.heldBefore = co_await std::move(readBefore);
+    if (life->isCancelled()) co_return std::nullopt;
     std::optional<SessionView> answer;
     std::exception_ptr failure;
     _inFlightOpen = press;
@@ -545,7 +552,10 @@ void SessionController::showHeld(const SessionView& held, std::optional<LostAnsw
         syncChart(held);
     }
     SessionUiState next = note ? state().copyWith({.error = note->text}) : state();
-    if (note) next.outcomeAway = note->away;
+    if (note) {
+        next.outcomeAway = note->away;
+        next.outcomeUndone = note->undone;
+    }
     next.view = held;
     next.confirming = false;
     setState(std::move(next));

@@ -34,6 +34,8 @@ struct SessionUiState {
     // Set when the error says what became of a press whose answer was lost (it stays until
     // dismissed): the same words for a trainee who is no longer on the game's page.
     std::optional<QString> outcomeAway;
+    // With it, the press the error says was not carried out.
+    std::optional<SessionPress> outcomeUndone;
     std::optional<QString> ruleHint;  // the message of an action the rules refused
     // An action may have been carried out, but the session could not be read since: the view may
     // be out of date, so no action is taken until a read lands the server's figures.

@@ -140,6 +140,8 @@ TrainingPage::~TrainingPage() {
 void TrainingPage::hideEvent(QHideEvent* event) {
     // A page pushed over the game, or the window going away, stops autoplay.
     _host->stopPlay();
+    // Another page takes the screen: what was said about this game does not follow the trainee there.
+    if (!event->spontaneous()) _notices.gone(this);
     QWidget::hideEvent(event);
 }
 
@@ -346,6 +348,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         _loginRetried = true;
         _retrySlot.startAfter(0, [this] { startCurrentMode(); });
     }
+    if (shown) _notices.follow(previous, next);
     // A finished game's replay or another game that failed is told once the panel shows its
     // buttons again, so that the notice can stand clear of them.
     std::optional<QString> finishedFailure;
@@ -353,17 +356,19 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     if (shown && newError && view) {
         VlSnackbarHost* snacks = VlSnackbarHost::of(this);
         snacks->clear();
-        if (next.errorNeedsLogin)
+        if (next.errorNeedsLogin) {
             snacks->show({.message = *next.error, .durationMs = 24 * 3600 * 1000, .actionLabel = QStringLiteral("去登录"),
                           .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack"),
                           .over = snackRoom()});
-        else if (next.errorCanRetry)
+            _notices.shown(this, GameNotices::Kind::signIn, next);
+        } else if (next.errorCanRetry) {
             snacks->show({.message = *next.error, .durationMs = 0, .actionLabel = QStringLiteral("重试"),
                           .onAction = [page = QPointer<TrainingPage>(this)] {
                               if (page) page->_host->retry();
                           },
                           .key = QStringLiteral("training-snack"), .over = snackRoom()});
-        else if (next.outcomeAway) outcome = next.error;
+            _notices.shown(this, GameNotices::Kind::retry, next);
+        } else if (next.outcomeAway) outcome = next.error;
         else if (view->isFinished()) finishedFailure = next.error;
         else toast(*next.error);
     }
@@ -399,7 +404,10 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
     render();
     if (finishedFailure)
         toastFinishedFailure(this, *finishedFailure, _game ? _game->panel()->finishedButtons() : nullptr, snackRoom());
-    if (outcome) showLastingNotice(this, *outcome, QStringLiteral("training-snack"), snackRoom());
+    if (outcome) {
+        showLastingNotice(this, *outcome, QStringLiteral("training-snack"), snackRoom());
+        _notices.shown(this, GameNotices::Kind::outcome, next);
+    }
 }
 
 // The reveal's "再来一局" and "重打这一局" go through this page's session, whose state the page shows.

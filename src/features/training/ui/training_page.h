@@ -9,6 +9,7 @@
 #include "core/state/provider_container.h"
 #include "features/strategy/model/strategy_records.h"
 #include "features/training/ui/game/game_host.h"
+#include "features/training/ui/game_notices.h"
 #include "features/training/ui/training_route.h"
 
 #include <QPointer>
@@ -101,6 +102,7 @@ private:
     bool _strategyChosen = false;
     std::function<QCoro::Task<void>()> _pendingStart;
     int _intradayGen = 0;
+    GameNotices _notices;
     Subscription _bookWatch, _authWatch;
     TaskSlot _afterFrame, _urlSlot, _retrySlot;
 };

@@ -1,6 +1,8 @@
 #include "features/training/ui/game/order_panel.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/async/scheduler.h"
+#include "design/controls/vl_arrival_guard.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
@@ -362,6 +364,8 @@ void OrderPanel::setGame(const SessionView& view, bool busy, bool pinned, bool p
         _showAllFills = false;
         _finishedError.reset();
     }
+    if (view.isFinished() && !(_view && _view->sessionId == view.sessionId && _view->isFinished()))
+        _finishedSince = Scheduler::current().nowMs();
     if (!_reasonsWatch.active() || _reasonsShort != view.allowShort) {
         _reasonsShort = view.allowShort;
         _reasonsWatch = appContainer().listen(reasonsProvider(view.allowShort),
@@ -579,6 +583,8 @@ QWidget* OrderPanel::finishedActions() {
                 runFinished(_commands.desk().newGame(mode));
             });
         }, st.gapTiny + st.gapHair);
+        // They come up where the buttons that ended the game stood, under a pointer still clicking.
+        VlArrivalGuard::hold(_finishedButtons, _finishedSince);
         column->addWidget(_finishedButtons);
     }, st.gapSmall);
 }

@@ -130,6 +130,7 @@ private:
     QWidget* _content = nullptr;
     QPointer<QWidget> _orderSlider;
     QPointer<QWidget> _finishedButtons;
+    std::optional<qint64> _finishedSince;  // when the finished game first showed
     QPointer<QWidget> _footTier;
     QPointer<ReasonRow> _reasonRow;  // of the content built last, whose chips the next one fades from
     Subscription _pctWatch, _pickWatch, _reasonsWatch;

@@ -6,6 +6,7 @@
 #include "core/platform/links.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "design/controls/vl_arrival_guard.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/nav/vl_sign_in.h"
@@ -510,6 +511,9 @@ QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::op
     });
     auto* sheet = new VlSheet(new RevealBody(route, view), footer, st.sheetHeightFactor, std::nullopt, QMarginsF(st.sheetPadding));
     sheet->setObjectName(QStringLiteral("reveal-sheet"));
+    // The reveal opens where the game was being played, under a pointer and keys still at it: its
+    // buttons, its scrim and Escape wait a moment before they act.
+    VlArrivalGuard::hold(route);
     return sheet;
 }
 
