@@ -350,7 +350,11 @@ private slots:
 
     void futuresShortAndCoverByKeys() {
         openGame(QStringLiteral("futures"));
-        QVERIFY(shown(QStringLiteral("order-short")));
+        QVERIFY(settle([&] {
+            for (auto* b : window()->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text() == QStringLiteral("做空")) return true;
+            return false;
+        }));
         key(Qt::Key_D);
         QCOMPARE(lastOrder().value("side", std::string()), std::string("short"));
         QVERIFY(view().qty < 0);

@@ -277,6 +277,39 @@ private slots:
         VlThemeController::instance().setBrightness(VlBrightness::dark);
     }
 
+    // A key cap's label takes the foreground its button's label has, at 70 %: on a filled button
+    // white in the light palette and the page colour in the dark one, on a disabled filled button
+    // (which has lost its fill) the muted colour; an outlined button's cap is faint, enabled or not.
+    void aKeyCapTakesItsButtonsForeground_data() {
+        QTest::addColumn<VlBrightness>("brightness");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("light, filled") << VlBrightness::light << true << true << QRgb(0xFFFFFFFF) << 0.7;
+        QTest::newRow("dark, filled") << VlBrightness::dark << true << true << QRgb(0xFF0A0D12) << 0.7;
+        QTest::newRow("light, filled, disabled") << VlBrightness::light << true << false << QRgb(0xFF66707E) << 0.7;
+        QTest::newRow("dark, filled, disabled") << VlBrightness::dark << true << false << QRgb(0xFF7C8798) << 0.7;
+        QTest::newRow("light, outlined") << VlBrightness::light << false << true << QRgb(0xFF66707E) << 1.0;
+        QTest::newRow("dark, outlined") << VlBrightness::dark << false << true << QRgb(0xFF8A94A6) << 1.0;
+        QTest::newRow("light, outlined, disabled") << VlBrightness::light << false << false << QRgb(0xFF66707E) << 1.0;
+        QTest::newRow("dark, outlined, disabled") << VlBrightness::dark << false << false << QRgb(0xFF8A94A6) << 1.0;
+    }
+    void aKeyCapTakesItsButtonsForeground() {
+        QFETCH(VlBrightness, brightness);
+        QFETCH(bool, filled);
+        QFETCH(bool, enabled);
+        QFETCH(QRgb, color);
+        QFETCH(qreal, opacity);
+        VlThemeController::instance().setBrightness(brightness);
+        TrActionButton button(QStringLiteral("买入"), &VlPalette::up, !filled, QStringLiteral("B"), QStringLiteral("order-buy"));
+        button.setEnabled(enabled);
+        const QColor cap = button.capColor();
+        VlThemeController::instance().setBrightness(VlBrightness::dark);
+        QCOMPARE(cap.rgb(), color);
+        QVERIFY2(qAbs(cap.alphaF() - opacity) < 0.01, qPrintable(QString::number(cap.alphaF())));
+    }
+
     // The key cap stands over the button's corner and never over its label, also on a squeezed
     // button: it shows at every width.
     void theKeyCapNeverCoversTheLabel_data() {

@@ -167,37 +167,6 @@ private:
 class TrainingPageTest : public QObject, protected TrainingPageFixture {
     Q_OBJECT
 
-    // The one on screen of the widgets with `key` (a part built anew leaves its old copy behind).
-    static QWidget* shownWidget(QWidget* root, const QString& key) {
-        QWidget* shown = nullptr;
-        for (QWidget* w : root->findChildren<QWidget*>(key))
-            if (w->isVisible()) shown = w;
-        return shown;
-    }
-
-    // Settles, lets the parts built anew take the place of the old ones, and settles again.
-    void settleAfterRebuilds() {
-        settle();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
-    }
-
-    // The game on the chart and on the page.
-    void publishGame(const SessionView& view, bool busy = false) {
-        _host->chartController.reset(view.bars);
-        _host->publishView(view, busy);
-        settleAfterRebuilds();
-    }
-
-    // The page at `size` showing the game of `json`, to a trainee who has seen how to play.
-    TrainingPage* openGame(QSize size, const char* json, int bars) {
-        markHowToPlaySeen();
-        settle();
-        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
-        publishGame(sessionOf(json, bars));
-        return page;
-    }
-
     // Opens a fold of the ledger by a click on its head.
     void openFold(QWidget* page, const QString& key) {
         QWidget* head = shownWidget(page, key);
@@ -263,16 +232,20 @@ private slots:
         QCOMPARE(_host->calls.count(QStringLiteral("finish")), 0);
     }
 
-    // A stop or take profit met on the way is always announced; "已暂停" is said of autoplay only.
+    // A fill the game made by itself (a stop, a take profit, a forced close) is announced with its
+    // label and "成交，已暂停", whether autoplay ran or the trainee stepped by hand; a sale by hand
+    // is not announced.
     void anAutomaticFillPausesWithItsLabel_data() {
         QTest::addColumn<bool>("playing");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("snack");
-        QTest::newRow("stop while autoplay runs") << true << "stop" << QStringLiteral("止损成交，已暂停");
-        QTest::newRow("take profit while autoplay runs") << true << "take" << QStringLiteral("止盈成交，已暂停");
-        QTest::newRow("stop stepping by hand") << false << "stop" << QStringLiteral("止损成交");
-        QTest::newRow("take profit stepping by hand") << false << "take" << QStringLiteral("止盈成交");
-        QTest::newRow("a sale by hand") << false << "manual" << QString();
+        for (const bool playing : {true, false}) {
+            const char* how = playing ? "while autoplay runs" : "stepping by hand";
+            QTest::addRow("stop %s", how) << playing << "stop" << QStringLiteral("止损成交，已暂停");
+            QTest::addRow("take profit %s", how) << playing << "take" << QStringLiteral("止盈成交，已暂停");
+            QTest::addRow("liquidation %s", how) << playing << "liq" << QStringLiteral("强平成交，已暂停");
+            QTest::addRow("a sale by hand %s", how) << playing << "manual" << QString();
+        }
     }
     void anAutomaticFillPausesWithItsLabel() {
         QFETCH(bool, playing);
@@ -284,7 +257,7 @@ private slots:
         const QString fills = QStringLiteral(R"({"fills":[{"bar_index":1,"side":"buy","qty":100,"price":10},)"
                                              R"({"bar_index":2,"side":"sell","qty":100,"price":9.5,"kind":"%1"}]})").arg(kind);
         _host->publishView(sessionOf(fills.toUtf8().constData()));
-        QVERIFY(!_host->playingNow);
+        QCOMPARE(_host->playingNow, playing && snack.isEmpty());
         QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), snack);
     }
 
@@ -1273,9 +1246,8 @@ private slots:
     }
 
 
-    // Every label of tier 1 is drawn at its style's size: a row too narrow for its buttons puts the
-    // last of them on a line of their own, inside the tier.
-    void tierOneLabelsKeepTheirSize_data() {
+    // Every button of tier 1 stands inside its tier, the minute entry with them while the game runs.
+    void tierOneButtonsStandInsideTheirTier_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
         const QString holding = R"({"allow_short":true,"qty":2977,"avg_cost":20.71,"sellable":2977,"last_close":20.53})";
@@ -1285,7 +1257,7 @@ private slots:
         QTest::newRow("wide, short window: tier 1 in the panel") << QSize(1360, 520) << holding;
         QTest::newRow("700 wide, finished") << QSize(700, 860) << QStringLiteral(R"({"status":"finished"})");
     }
-    void tierOneLabelsKeepTheirSize() {
+    void tierOneButtonsStandInsideTheirTier() {
         QFETCH(QSize, size);
         QFETCH(QString, game);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
@@ -1300,8 +1272,6 @@ private slots:
         for (TrActionButton* button : page->findChildren<TrActionButton*>()) {
             if (!button->isVisible()) continue;
             shown << button->objectName();
-            QVERIFY2(button->labelScale() == 1, qPrintable(QStringLiteral("%1 drawn at %2 in %3 px")
-                                                                .arg(button->text()).arg(button->labelScale()).arg(button->width())));
             QWidget* tier = button->parentWidget();
             while (tier && !tier->objectName().startsWith(QLatin1String("order-tier-")) && tier->objectName() != QLatin1String("pinned-tier"))
                 tier = tier->parentWidget();
@@ -1826,17 +1796,24 @@ private slots:
 
     // The chart frame has 12 px round its box and the order panel none: 24 px from the box to the
     // panel beside or below it; stacked, the frame with its inset takes 0.45 of the game's height.
+    // The chart's box stands 12 px inside the body; beside it a 12 px gap follows its inset, under
+    // it the inset alone parts it from the panel, in every state of the game.
     void theChartFrameIsInsetAndThePanelIsNot_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<bool>("wide");
-        QTest::newRow("1360 wide") << QSize(1360, 860) << true;
-        QTest::newRow("1000 wide") << QSize(1000, 860) << false;
-        QTest::newRow("700 wide") << QSize(700, 860) << false;
+        QTest::addColumn<QString>("game");
+        const QStringList games{R"({"cursor":0,"played_bars":0})", R"({"cursor":3,"played_bars":3,"qty":300,"avg_cost":10,"sellable":300})",
+                                R"({"status":"finished","cursor":60,"played_bars":60})"};
+        const QStringList states{"fresh", "holding", "finished"};
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(520, 860)})
+            for (qsizetype i = 0; i < games.size(); ++i)
+                QTest::addRow("%s, %d wide", qPrintable(states.at(i)), size.width()) << size << (size.width() > 1100) << games.at(i);
     }
     void theChartFrameIsInsetAndThePanelIsNot() {
         QFETCH(QSize, size);
         QFETCH(bool, wide);
-        TrainingPage* page = openGame(size, R"({"cursor":3,"played_bars":3})", 10);
+        QFETCH(QString, game);
+        TrainingPage* page = openGame(size, game.toUtf8().constData(), 10);
         QWidget* body = shownWidget(page, QStringLiteral("game-body"));
         QWidget* box = shownWidget(page, QStringLiteral("chart-frame"));
         QWidget* scroll = shownWidget(page, QStringLiteral("order-scroll"));
@@ -1850,7 +1827,7 @@ private slots:
             QCOMPARE(s.left() - b.right() - 1, 24);
         } else {
             QCOMPARE(s.left(), 0);
-            QCOMPARE(s.top() - b.bottom() - 1, 24);
+            QCOMPARE(s.top() - b.bottom() - 1, 12);
             QCOMPARE(b.height() + 24, std::clamp(int(0.45 * body->height()), 240, 420));
         }
     }

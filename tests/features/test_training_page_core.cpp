@@ -39,12 +39,6 @@ bool enabled(QWidget* page, const char* key) {
     return button && button->isEnabled();
 }
 
-QWidget* shownWidget(QWidget* page, const char* key) {
-    for (QWidget* w : page->findChildren<QWidget*>(QLatin1String(key)))
-        if (w->isVisible()) return w;
-    return nullptr;
-}
-
 QString snackText(QWidget* page) { return VlSnackbarHost::of(page)->currentMessage(); }
 
 // The ledger's figures, as they read: "持仓 3800 股", "可卖 3800 股", ...

@@ -89,6 +89,37 @@ protected:
         return page;
     }
 
+    // The one on screen of the widgets with `key` (a part built anew leaves its old copy behind).
+    static QWidget* shownWidget(QWidget* root, const QString& key) {
+        QWidget* shown = nullptr;
+        for (QWidget* w : root->findChildren<QWidget*>(key))
+            if (w->isVisible()) shown = w;
+        return shown;
+    }
+
+    // Settles, lets the parts built anew take the place of the old ones, and settles again.
+    void settleAfterRebuilds() {
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+    }
+
+    // The game on the chart and on the page.
+    void publishGame(const SessionView& view, bool busy = false) {
+        _host->chartController.reset(view.bars);
+        _host->publishView(view, busy);
+        settleAfterRebuilds();
+    }
+
+    // The page at `size` showing the game of `json`, to a trainee who has seen how to play.
+    TrainingPage* openGame(QSize size, const char* json, int bars) {
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        publishGame(sessionOf(json, bars));
+        return page;
+    }
+
 private:
     static QCoro::Task<void> nothing() { co_return; }
 

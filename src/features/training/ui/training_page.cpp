@@ -331,15 +331,13 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         ++_intradayGen;
         closeIntraday();
     }
-    // "已暂停" says that autoplay stopped: a fill met while stepping by hand is announced without it.
-    const bool wasPlaying = _host->playing();
     if (next.error || (view && (view->cursor >= view->totalBars || view->isFinished()))) _host->stopPlay();
     if (view && shown) {
         const qsizetype seen = before && before->sessionId == view->sessionId ? before->fills.size() : 0;
         for (qsizetype i = seen; i < view->fills.size(); ++i)
             if (view->fills.at(i).isAuto()) {
                 _host->stopPlay();
-                toast(view->fills.at(i).sideLabel() + (wasPlaying ? QStringLiteral("成交，已暂停") : QStringLiteral("成交")));
+                toast(view->fills.at(i).sideLabel() + QStringLiteral("成交，已暂停"));
                 break;
             }
     }

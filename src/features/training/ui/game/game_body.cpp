@@ -187,6 +187,10 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setFocusPolicy(Qt::NoFocus);  // Tab goes to the controls inside, which it scrolls into view
+    // The scroll bar shows only when the panel overflows; its room is kept beside every tier
+    // either way, so that no control moves as it comes and goes.
+    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    _scroll->verticalScrollBar()->installEventFilter(this);
     // A panel laid out anew for another window shape opens at its top, its tier heads in view.
     connect(_panel, &OrderPanel::rearranged, this, [this] { _scroll->verticalScrollBar()->setValue(0); });
     // Built anew by itself too (the order size, the pick, the reasons): it takes its height then.
@@ -205,6 +209,7 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
     sideColumn->addWidget(_scroll, 1);
     _pinnedSlot = new QVBoxLayout;
     sideColumn->addLayout(_pinnedSlot);
+    keepScrollBarRoom();
 
     // The banners and the strip stand above the chart only: what comes and goes there takes its
     // room from the chart, never from the order panel beside or below it.
@@ -336,6 +341,8 @@ void GameBody::resizeEvent(QResizeEvent* event) {
 }
 
 bool GameBody::eventFilter(QObject* watched, QEvent* event) {
+    if (_scroll && watched == _scroll->verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        keepScrollBarRoom();
     const bool chartResized = watched == _chart && event->type() == QEvent::Resize;
     const bool legendGrew = _legend && watched == _legend && event->type() == QEvent::LayoutRequest;
     if (chartResized) arrangeChartChrome(false);
@@ -434,12 +441,9 @@ bool GameBody::arrange() {
     _wide = layout.wide;
     _pinnedRoom = pinned;
     _mainLayout->setDirection(_wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    // Under the chart the panel's height is often within a few pixels of the room it has: a bar
-    // that came and went with a step's numbers would resize the panel and lay it out over
-    // several turns, painting the window each time.
-    // Beside the chart too: a bar that came with a longer ledger would narrow the panel and move
-    // every control in it.
-    _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Beside the chart a gap parts the frame's inset from the panel; under it the frame's own
+    // inset is the whole gap.
+    _mainLayout->setSpacing(_wide ? st.gapMedium : 0);
     if (_wide) {
         _side->setMinimumHeight(0);
         _side->setFixedWidth(st.sideWidth);
@@ -465,6 +469,15 @@ bool GameBody::arrange() {
         _mainLayout->setStretch(1, 1);
     }
     return changed;
+}
+
+// The tiers stand clear of the scroll bar's room at the right, the pinned one too: the bar takes
+// that room when it shows, and the panel leaves it empty while it does not.
+void GameBody::keepScrollBarRoom() {
+    QScrollBar* bar = _scroll->verticalScrollBar();
+    const int room = bar->sizeHint().width();
+    _panel->setContentsMargins(0, 0, bar->isVisibleTo(_scroll) ? 0 : room, 0);
+    _pinnedSlot->setContentsMargins(0, 0, room, 0);
 }
 
 // The height of the game: the banners and the strip stand in the chart's column and take their

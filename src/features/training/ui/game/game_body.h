@@ -79,6 +79,7 @@ private:
     int aboveChart() const;
     void rebuildPanel();
     void fitPanel();
+    void keepScrollBarRoom();
     void arrangeChartChrome(bool sessionChanged);
     void buildChartChrome(bool compact);
     void flipChartChrome();
@@ -121,7 +122,7 @@ private:
     using BarRoom = std::tuple<int, int, bool>;
     BarRoom _barRoom{-1, -1, false};
     QWidget* _side;
-    QScrollArea* _scroll;
+    QScrollArea* _scroll = nullptr;
     OrderPanel* _panel;
     QVBoxLayout* _pinnedSlot;
     PinnedTier* _pinned = nullptr;

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QPainter>
 #include <QStyleOptionSlider>
+#include <QtMath>
 #include <QSlider>
 #include <cmath>
 #include <tuple>
@@ -408,21 +409,74 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
     }, st.gapTiny);
 }
 
+namespace {
+
+const QString kQuickStopHint = QStringLiteral("未设置 · 建议 −5% 止损");
+
+// The bracket row: its caption, the levels or the hint, the quick stop and the gear. Where the
+// suggestion's line beside the controls would have to be drawn below the least readable size,
+// the levels or the hint take a line of their own under them. The form follows the width alone,
+// never the text shown, so no control moves when the hint or the quick stop comes or goes.
+class BracketRow : public TrTapBox {
+public:
+    BracketRow(std::function<void()> onOpen, QWidget* caption, QWidget* line, QWidget* quick, QWidget* gear)
+        : TrTapBox(std::move(onOpen), true), _line(line) {
+        const TrainingStyle& st = trStyle();
+        setObjectName(QStringLiteral("bracket-row"));
+        _grid = new QGridLayout(this);
+        _grid->setContentsMargins(st.chipPadding);
+        _grid->setHorizontalSpacing(st.gapSmall);
+        _grid->setVerticalSpacing(st.gapTiny);
+        _grid->addWidget(caption, 0, 0, Qt::AlignVCenter);
+        _grid->setColumnStretch(1, 1);
+        if (quick) _grid->addWidget(quick, 0, 2, Qt::AlignVCenter);
+        _grid->addWidget(gear, 0, 3, Qt::AlignVCenter);
+        place(false);
+        // Measured with a quick stop whether one shows or not: its room is the same in both.
+        const VlButton measure(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
+        measure.ensurePolished();
+        QFont least = st.f12;
+        least.setPixelSize(st.fitLeastPx);
+        _besideNeeds = st.chipPadding.left() + st.chipPadding.right() + caption->sizeHint().width() +
+                       qCeil(QFontMetricsF(least).horizontalAdvance(kQuickStopHint)) + measure.sizeHint().width() +
+                       gear->sizeHint().width() + 3 * st.gapSmall;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        TrTapBox::resizeEvent(event);
+        place(width() < _besideNeeds);
+    }
+
+private:
+    void place(bool ownLine) {
+        if (_placed == ownLine && _grid->indexOf(_line) >= 0) return;
+        _placed = ownLine;
+        _grid->removeWidget(_line);
+        if (ownLine) _grid->addWidget(_line, 1, 0, 1, 4);
+        else _grid->addWidget(_line, 0, 1, Qt::AlignVCenter);
+    }
+
+    QGridLayout* _grid;
+    QWidget* _line;
+    int _besideNeeds = 0;
+    bool _placed = false;
+};
+
+}  // namespace
+
 QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> onOpen, std::function<void()> onQuickStop) {
     const TrainingStyle& st = trStyle();
-    auto* box = new TrTapBox(locked ? std::function<void()>() : std::move(onOpen), true);
-    box->setObjectName(QStringLiteral("bracket-row"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(st.chipPadding);
-    row->setSpacing(st.gapSmall);
-    row->addWidget(trText(QStringLiteral("止盈止损"), st.f12, &VlPalette::muted));
+    QWidget* caption = trText(QStringLiteral("止盈止损"), st.f12, &VlPalette::muted);
     const bool suggest = suggestsQuickStop(view);
+    QWidget* line = nullptr;
+    VlButton* quick = nullptr;
     if (!view.takeProfit && !view.stopLoss) {
-        auto* hint = new TrFitLabel(suggest ? QStringLiteral("未设置 · 建议 −5% 止损") : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
+        auto* hint = new TrFitLabel(suggest ? kQuickStopHint : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
-        row->addWidget(hint, 1);
+        line = hint;
         if (suggest) {
-            auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
+            quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
             quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
             quick->setTapTarget(true);
             QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
@@ -430,7 +484,6 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
             QSizePolicy policy = quick->sizePolicy();
             policy.setRetainSizeWhenHidden(true);
             quick->setSizePolicy(policy);
-            row->addWidget(quick);
             if (locked) quick->hide();
         }
     } else {
@@ -445,12 +498,11 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
                                       {level(view.stopLoss), st.figures12Strong, view.stopLoss ? &VlPalette::down : &VlPalette::muted}});
         levels->setObjectName(QStringLiteral("bracket-row-levels"));
         levels->setAlignment(Qt::AlignLeft);
-        row->addWidget(levels, 1);
+        line = levels;
     }
     auto* gear = new VlIconView(QStringLiteral("settings"), st.iconMedium);
     gear->setColorRole(&VlPalette::muted);
-    row->addWidget(gear);
-    return box;
+    return new BracketRow(locked ? std::function<void()>() : std::move(onOpen), caption, line, quick, gear);
 }
 
 }  // namespace vl

@@ -122,7 +122,8 @@ QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& f
     };
     fields.keepShape(m, shapeOf);
     const SessionView& view = *m.view;
-    return trShareRow([&](VlWrap* row) {
+    // One line, each button an equal share, its label drawn smaller short of room.
+    return trRow([&](QHBoxLayout* row) {
         auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
                                        QStringLiteral("order-buy"));
         QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
@@ -136,23 +137,12 @@ QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& f
             sell->setEnabled(now.canClose());
         });
         if (view.allowShort) {
-            auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true),
-                                                   QStringLiteral("order-short"));
+            auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true), {});
             QObject::connect(shortButton, &QPushButton::clicked, shortButton, [&commands] { commands.shortSell(); });
             row->addWidget(shortButton, 1);
             fields.bind(m, [shortButton](const GameMoment& now) { shortButton->setEnabled(now.canShort()); });
         }
     }, narrow ? st.gapMedium : st.gapSmall);
-}
-
-// Buttons side by side on one line, each by its share, never wrapping among themselves.
-QWidget* buttonPair(const QList<std::pair<QWidget*, int>>& buttons, int spacing) {
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    for (const auto& [button, share] : buttons) row->addWidget(button, share);
-    return box;
 }
 
 QWidget* advanceButtons(GameCommands& commands, const GameMoment& m, LiveFields& fields) {
@@ -164,10 +154,8 @@ QWidget* advanceButtons(GameCommands& commands, const GameMoment& m, LiveFields&
     const QString label = m.atEnd() ? QStringLiteral("结算 →") : view.qty != 0 ? QStringLiteral("持有 →") : QStringLiteral("观望 →");
     auto* next = new TrActionButton(label, std::nullopt, true, keyCap(QStringLiteral("H"), !m.atEnd()), QStringLiteral("btn-next-bar"));
     QObject::connect(next, &QPushButton::clicked, next, [&commands] { commands.advance(); });
-    next->keepCapRoom(QStringLiteral("H"));
     auto* five = new TrActionButton(QStringLiteral("+5"), std::nullopt, true, keyCap(QStringLiteral("N"), !m.atEnd()),
                                     QStringLiteral("btn-step5"));
-    five->keepCapRoom(QStringLiteral("N"));
     QObject::connect(five, &QPushButton::clicked, five, [&commands] { commands.step(5); });
     fields.bind(m, [next, five](const GameMoment& now) {
         next->setEnabled(!now.locked());
@@ -186,12 +174,18 @@ QWidget* advanceButtons(GameCommands& commands, const GameMoment& m, LiveFields&
     keepRoomWhenHidden(settle);
     if (m.atEnd() || view.playedBars < 1) settle->hide();
     fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-    // Short of room the row breaks into two pairs, never before "结算" alone: its kept room would
-    // be a whole empty line.
-    return trShareRow([&](VlWrap* row) {
-        row->addWidget(buttonPair({{next, 2}, {five, 1}}, spacing), 3);
-        row->addWidget(buttonPair({{another, 1}, {settle, 1}}, spacing), 2);
+    // One line by their shares, as the order buttons above it.
+    return trRow([&](QHBoxLayout* row) {
+        row->addWidget(next, 2);
+        row->addWidget(five, 1);
+        row->addWidget(another, 1);
+        row->addWidget(settle, 1);
     }, spacing);
+}
+
+// Some day of a day-bar game has its minute bars: the minute entry may show.
+bool hasMinuteDays(const SessionView& view) {
+    return !view.isMinute() && view.minuteDays && view.minuteDays->contains(true);
 }
 
 // What comes and goes under the advance row: the minute entry of the selected day, on a line of
@@ -217,10 +211,12 @@ QWidget* advanceNotes(const OrderPanelHooks& hooks, const GameMoment& m) {
     };
     if (chart) {
         auto* entry = new IntradayEntry(*chart, hooks.openIntraday);
-        // One width for every bar number; its line goes while it is away.
+        // One width for every bar number. In a game with minute bars its line stays on a day
+        // without them, so that the line under it and the tier's foot stand still from bar to bar;
+        // in a game without any, it goes.
         entry->keepRoom(view.totalBars);
         QSizePolicy policy = entry->sizePolicy();
-        policy.setRetainSizeWhenHidden(false);
+        policy.setRetainSizeWhenHidden(hasMinuteDays(view));
         entry->setSizePolicy(policy);
         shown->addWidget(entry, 0, Qt::AlignLeft);
         // A minute game's bars have no minutes of their own to wait for.
@@ -306,14 +302,26 @@ QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hook
         column->addWidget(orderActions(commands, m, fields, narrow));
         column->addWidget(trColumn([&](QVBoxLayout* advance) {
             advance->addWidget(advanceButtons(commands, m, fields));
+            fields.keepShape(m, [](const GameMoment& now) { return hasMinuteDays(*now.view); });
             advance->addWidget(advanceNotes(hooks, m));
         }, st.gapTiny));
     }, st.gapSmall);
     return content;
 }
 
-TierOne::TierOne(QWidget* content, QWidget* parent)
-    : OrderTier(1, QStringLiteral("现在能做"), content, false, reasonTierHint(appContainer().read(reasonPickProvider)), parent) {
+namespace {
+
+// Whether a reason goes with the next order, while one can be placed: at the last bar and after
+// the game nothing can be bought, and the head says nothing.
+std::optional<QString> tierOneHint(const GameMoment& m) {
+    if (m.finished() || m.atEnd()) return std::nullopt;
+    return reasonTierHint(appContainer().read(reasonPickProvider));
+}
+
+}  // namespace
+
+TierOne::TierOne(QWidget* content, const GameMoment& m, QWidget* parent)
+    : OrderTier(1, QStringLiteral("现在能做"), content, false, tierOneHint(m), parent) {
     // A line under the buttons that comes or goes moves the foot of the box.
     if (QWidget* notes = findChild<QWidget*>(QStringLiteral("advance-notes")))
         for (QWidget* part : notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) part->installEventFilter(this);
@@ -323,8 +331,11 @@ int TierOne::footRoom() const {
     const QWidget* notes = findChild<QWidget*>(QStringLiteral("advance-notes"));
     if (!notes) return 0;
     int used = -trStyle().gapTiny;  // nothing shown: the gap above the notes goes too
-    for (const QWidget* part : notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (part->isVisibleTo(notes)) used = std::max(used, part->geometry().bottom() + 1);
+    for (const QWidget* part : notes->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // The minute entry away for a day keeps its line inside the box.
+        const bool entryRoom = qobject_cast<const IntradayEntry*>(part) && part->sizePolicy().retainSizeWhenHidden();
+        if (part->isVisibleTo(notes) || entryRoom) used = std::max(used, part->geometry().bottom() + 1);
+    }
     return std::max(0, notes->height() - used);
 }
 
@@ -340,10 +351,10 @@ PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, con
 // Pinned at the bottom, the tier grows upwards: the note stands above the buttons there.
 PinnedTier::PinnedTier(GameCommands& commands, const OrderPanelHooks& hooks, const GameMoment& m, bool narrow, LiveFields fields,
                        QWidget* parent)
-    : TierOne(buildTierOneContent(commands, hooks, m, fields, true, narrow), parent), _fields(std::move(fields)) {
+    : TierOne(buildTierOneContent(commands, hooks, m, fields, true, narrow), m, parent), _fields(std::move(fields)) {
     setObjectName(QStringLiteral("pinned-tier"));
-    VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1"));
-    _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
+    if (VlTextLabel* hint = findChild<VlTextLabel*>(QStringLiteral("tier-hint-1")))
+        _pickWatch = appContainer().listen(reasonPickProvider, [hint](const ReasonPick& pick) { hint->setText(reasonTierHint(pick)); });
 }
 
 bool PinnedTier::showMoment(const GameMoment& m) { return _fields.show(m); }
@@ -363,6 +374,7 @@ void OrderPanel::setGame(const SessionView& view, bool busy, bool pinned, bool p
     if (!_view || _view->sessionId != view.sessionId) {
         _showAllFills = false;
         _finishedError.reset();
+        _openFolds.clear();  // another game's folds are new ones
     }
     if (view.isFinished() && !(_view && _view->sessionId == view.sessionId && _view->isFinished()))
         _finishedSince = Scheduler::current().nowMs();
@@ -419,34 +431,38 @@ void OrderPanel::rebuild() {
     _fields.clear();
     const auto tierOne = [&]() -> QWidget* {
         if (finished)
-            return new OrderTier(1, QStringLiteral("现在能做"), finishedActions(), false,
-                                 reasonTierHint(appContainer().read(reasonPickProvider)));
-        return new TierOne(buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow));
+            return new OrderTier(1, QStringLiteral("现在能做"), finishedActions(), false, tierOneHint({&*_view, _busy}));
+        return new TierOne(buildTierOneContent(_commands, _hooks, {&*_view, _busy}, _fields, false, VlLayout::of(this).narrow),
+                           {&*_view, _busy});
     };
     // Tier 1 of a running game stands first, in view, with nothing above it that comes or goes;
     // the note pinned in a review ends the column, where its coming moves nothing.
     const std::optional<QString> note = _pinned || finished ? std::nullopt : focusNote();
+    // Over a pinned tier 1 the last cards reach down to it: the room the ledger has left to grow
+    // into lies inside them, not as an empty band above the pinned tier.
+    const int last = _pinned ? 1 : 0;
+    const Qt::Alignment top = _pinned ? Qt::Alignment() : Qt::AlignTop;
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         if (_builtSideBySide) {
             QWidget* left = trColumn([&](QVBoxLayout* leftColumn) {
                 if (!_pinned) leftColumn->addWidget(tierOne());
-                leftColumn->addWidget(tierTwo());
+                leftColumn->addWidget(tierTwo(), last);
                 if (note) leftColumn->addWidget(focusLine(*note));
             }, st.tierGap);
             column->addWidget(trRow([&](QHBoxLayout* row) {
-                row->addWidget(left, 1, Qt::AlignTop);
-                row->addWidget(tierThree(), 1, Qt::AlignTop);
-            }, st.tierGap));
+                row->addWidget(left, 1, top);
+                row->addWidget(tierThree(), 1, top);
+            }, st.tierGap), last);
         } else {
             // The order size and the reasons stand above the ledger in every layout: under it,
             // which grows with the fills and the position, they would move under the pointer.
             if (!finished && !_pinned) column->addWidget(tierOne());
             if (!finished) column->addWidget(tierTwo());
-            column->addWidget(tierThree());
+            column->addWidget(tierThree(), last);
             if (finished && !_pinned) column->addWidget(tierOne());
             if (note) column->addWidget(focusLine(*note));
         }
-        column->addStretch(1);
+        if (!_pinned) column->addStretch(1);
     }, st.tierGap);
     // A finished game's exits stand where its buttons stood, pinned under the panel.
     if (_footTier) {
@@ -506,6 +522,11 @@ QWidget* OrderPanel::tierThree() {
     const TrainingStyle& st = trStyle();
     const SessionView& view = *_view;
     const GameMoment m{&view, _busy};
+    // A fold that leaves forgets that it was open: when it comes back (the first fill of the next
+    // game, the next game's autoplay) it comes folded, as a new one does.
+    const QString fillsKey = QStringLiteral("fold-fills"), playbackKey = QStringLiteral("fold-playback");
+    if (view.fills.isEmpty()) _openFolds.remove(fillsKey);
+    if (m.finished() || m.atEnd()) _openFolds.remove(playbackKey);
     const auto fold = [this](const QString& key, const QString& title, QWidget* child, QWidget* summary) {
         return new TrFold(key, title, child, summary, _openFolds.contains(key), [this, key](bool open) {
             if (open) _openFolds.insert(key);
@@ -536,14 +557,14 @@ QWidget* OrderPanel::tierThree() {
         if (!m.finished()) {
             VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
                                           QStringLiteral("playback-summary"));
-            QWidget* playback = fold(QStringLiteral("fold-playback"), QStringLiteral("自动播放 · 速度"),
+            QWidget* playback = fold(playbackKey, QStringLiteral("自动播放 · 速度"),
                                      playbackRow(_commands, m, _fields), summary);
             keepRoomWhenHidden(playback);
             if (m.atEnd()) playback->hide();
             column->addWidget(playback);
         }
         if (!view.fills.isEmpty())
-            column->addWidget(fold(QStringLiteral("fold-fills"), QStringLiteral("本局成交（%1）").arg(view.fills.size()),
+            column->addWidget(fold(fillsKey, QStringLiteral("本局成交（%1）").arg(view.fills.size()),
                                    fillList(view.fills, view.priceDigits(), _showAllFills, [this] {
                                        _showAllFills = !_showAllFills;
                                        QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
@@ -566,7 +587,7 @@ QWidget* OrderPanel::finishedActions() {
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
         if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, vlErrorRole, QStringLiteral("finished-error")));
-        _finishedButtons = trShareRow([&](VlWrap* row) {
+        _finishedButtons = trRow([&](QHBoxLayout* row) {
             const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
                 auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);
                 _fields.bind(m, [button, running](const GameMoment& now) { button->setEnabled(!running && !now.busy); });

@@ -44,7 +44,7 @@ QWidget* buildTierOneContent(GameCommands& commands, const OrderPanelHooks& hook
 class TierOne : public OrderTier {
     Q_OBJECT
 public:
-    explicit TierOne(QWidget* content, QWidget* parent = nullptr);
+    TierOne(QWidget* content, const GameMoment& m, QWidget* parent = nullptr);
 
 protected:
     int footRoom() const override;

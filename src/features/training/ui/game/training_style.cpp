@@ -20,6 +20,7 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.figures15 = c.numFont(15, 600);
     s.figureBig = c.numFont(26, 600);
     s.keycap = c.font(9, 600);
+    s.fitLeastPx = qRound(11 * c.textScale);
     s.mono12 = c.font(12);
     s.mono12.setStyleHint(QFont::Monospace);
     s.mono12.setFamilies({QStringLiteral("monospace")});
@@ -93,6 +94,7 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.accentTint = vlAlpha(c.palette.accent, 0.14);
     s.riseTint = vlAlpha(c.palette.up, 0.12);
     s.keycapOnFill = vlAlpha(c.palette.onTrend, 0.7);
+    s.keycapOnBare = vlAlpha(c.palette.muted, 0.7);
     s.focusRing = c.palette.focus;
     s.focusRingWidth = 2;
     return s;

@@ -24,6 +24,7 @@ struct TrainingStyle {
     QFont figureBig;    // the result of the game
     QFont keycap;       // the key label on a button
     QFont mono12;       // pattern conditions
+    int fitLeastPx = 0; // a line drawn smaller to fit stops at this size
 
     // Boxes
     qreal border = 1;
@@ -82,6 +83,7 @@ struct TrainingStyle {
     QColor accentTint;   // selected speed chip
     QColor riseTint;     // signed-out banner
     QColor keycapOnFill; // key cap on a filled button
+    QColor keycapOnBare; // key cap on a disabled filled button, which has lost its fill
     QColor focusRing;    // around the tappable part with the keyboard focus
     qreal focusRingWidth = 0;
 

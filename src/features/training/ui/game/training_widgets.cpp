@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QtMath>
 #include <QMouseEvent>
@@ -52,15 +53,24 @@ TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
+// Below the least readable size the line is not drawn smaller: the layout gives it the room.
+QFont TrFitLabel::fittedFont(int width) const {
+    QFont fitted = vlFittedFont(_font, text(), width);
+    const int least = std::min(trStyle().fitLeastPx, QFontInfo(_font).pixelSize());
+    if (QFontInfo(fitted).pixelSize() < least) fitted.setPixelSize(least);
+    return fitted;
+}
 
 QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void TrFitLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(VlTheme::of(this).palette().*colorRole());
-    p.setFont(fittedFont(width()));
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const QFont font = fittedFont(width());
+    p.setFont(font);
+    // Squeezed below its room at that size, the line is cut, not drawn over its neighbours.
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(font).elidedText(text(), Qt::ElideRight, width()));
 }
 
 TrFitRuns::TrFitRuns(QList<Run> runs, QWidget* parent) : QWidget(parent), _runs(std::move(runs)) {
@@ -98,7 +108,12 @@ int TrFitRuns::lineHeight() const {
 
 qreal TrFitRuns::scaleAt(int width) const {
     const qreal needed = naturalWidth();
-    return needed <= width || needed <= 0 ? 1.0 : qMax<qreal>(0, width) / needed;
+    if (needed <= width || needed <= 0) return 1.0;
+    // Its smallest run stops at the least readable size.
+    int smallest = 0;
+    for (const Run& run : _runs) smallest = smallest ? std::min(smallest, QFontInfo(run.font).pixelSize()) : QFontInfo(run.font).pixelSize();
+    const qreal least = smallest > trStyle().fitLeastPx ? qreal(trStyle().fitLeastPx) / smallest : 1.0;
+    return std::max(qMax<qreal>(0, width) / needed, least);
 }
 
 QSize TrFitRuns::sizeHint() const { return {qCeil(naturalWidth()), lineHeight()}; }
@@ -124,24 +139,23 @@ void TrFitRuns::paintEvent(QPaintEvent*) {
     }
 }
 
-QWidget* trShareRow(const std::function<void(VlWrap*)>& fill, int spacing) {
-    auto* box = new QWidget;
-    auto* row = new VlWrap(spacing, spacing, box);
-    row->setCrossAlignment(VlWrap::Align::center);  // a smaller item beside the buttons stands on their middle
-    fill(row);
-    return box;
-}
-
 TrFocusCarry::TrFocusCarry(const QWidget* oldPart) {
     const QWidget* focus = QApplication::focusWidget();
-    if (!oldPart || !focus || !oldPart->isAncestorOf(focus) || focus->objectName().isEmpty()) return;
+    if (!oldPart || !focus || !oldPart->isAncestorOf(focus)) return;
     _key = focus->objectName();
+    // A button without a key is known by its words.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(focus); button && _key.isEmpty()) _words = button->text();
     _keyboard = VlInteraction::hasKeyboardFocus(focus);
 }
 
 void TrFocusCarry::into(QWidget* newPart) const {
-    if (_key.isEmpty() || !newPart) return;
-    for (QWidget* w : newPart->findChildren<QWidget*>(_key))
+    if (!newPart) return;
+    QList<QWidget*> same;
+    if (!_key.isEmpty()) same = newPart->findChildren<QWidget*>(_key);
+    else if (!_words.isEmpty())
+        for (QAbstractButton* button : newPart->findChildren<QAbstractButton*>())
+            if (button->objectName().isEmpty() && button->text() == _words) same << button;
+    for (QWidget* w : same)
         if (w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
             w->setFocus(_keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
             return;
@@ -162,7 +176,7 @@ void TrBox::paintEvent(QPaintEvent*) {
     const qreal half = _st->border / 2;
     p.setBrush(_fill.value_or(_shaded ? _st->tile : _st->surface));
     p.setPen(QPen(_border.value_or(_st->border0), _st->border));
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half - footRoom()), cornerRadius(), cornerRadius());
+    p.drawRoundedRect(QRectF(boxRect()).adjusted(half, half, -half, -half), cornerRadius(), cornerRadius());
 }
 
 namespace {
@@ -244,6 +258,7 @@ OrderTier::OrderTier(int number, const QString& title, QWidget* child, bool shad
     head->setObjectName(QStringLiteral("tier-head-%1").arg(number));
     column->addWidget(head);
     column->addWidget(child);
+    column->addStretch(1);  // a box taller than its content keeps the content at its top
 }
 
 TrTapBox::TrTapBox(std::function<void()> onTap, bool boxed, QWidget* parent) : VlTapBox(std::move(onTap), parent), _boxed(boxed) {
@@ -328,22 +343,13 @@ TrActionButton::TrActionButton(const QString& label, std::optional<VlColorRole> 
 }
 
 QSize TrActionButton::sizeHint() const { return {VlButton::sizeHint().width(), _st->actionHeight}; }
-// Narrower, the label would have to be drawn smaller, or the key cap left out: the row gives it the
-// room instead.
+// Narrower, the label would have to be drawn below the least readable size: the row gives it the
+// room instead. The key cap over the corner stands above the label's line and needs none.
 QSize TrActionButton::minimumSizeHint() const {
-    const qreal withCap = widthWithCap(_keyLabel ? _keyLabel : _capRoom).value_or(0);
-    return {std::max({_st->tapTarget, labelRoom(), qCeil(withCap)}), _st->actionHeight};
-}
-
-void TrActionButton::keepCapRoom(const QString& keyLabel) {
-    _capRoom = keyLabel;
-    updateGeometry();
-}
-
-std::optional<qreal> TrActionButton::widthWithCap(const std::optional<QString>& keyLabel) const {
-    const std::optional<QSizeF> cap = capSize(keyLabel);
-    if (!cap) return std::nullopt;
-    return QFontMetricsF(buttonStyle().font).horizontalAdvance(text()) + 2 * (cap->width() + 2 * _st->gapTiny);
+    QFont least = buttonStyle().font;
+    least.setPixelSize(std::min(_st->fitLeastPx, QFontInfo(least).pixelSize()));
+    const qreal label = QFontMetricsF(least).horizontalAdvance(text()) + 2 * buttonStyle().iconGap;
+    return {std::max(_st->tapTarget, qCeil(label)), _st->actionHeight};
 }
 
 std::optional<QSizeF> TrActionButton::capSize(const std::optional<QString>& keyLabel) const {
@@ -359,17 +365,24 @@ std::optional<QRectF> TrActionButton::keyCapBox() const {
     return QRectF(QPointF(width() - size->width() + _st->gapTiny, -size->height() / 2), *size);
 }
 
+// A filled button's cap takes the foreground its label has: on the fill while enabled, the muted
+// one of a disabled button, which has lost its fill.
+QColor TrActionButton::capColor() const {
+    if (variant() == VlButtonVariant::secondary) return _st->faint;
+    return isEnabled() ? _st->keycapOnFill : _st->keycapOnBare;
+}
+
 void TrActionButton::paintCap(QPainter& p, const QRectF& box) const {
-    // A disabled filled button loses its fill: its cap is drawn as on an outlined one. On an
-    // outlined button, or over the panel beside a filled one, the cap stands on the card surface.
+    // On an outlined or disabled button, or over the panel beside a filled one, the cap stands on
+    // the card surface.
     const bool filled = variant() != VlButtonVariant::secondary && isEnabled();
-    const QColor cap = filled ? _st->keycapOnFill : _st->faint;
+    const QColor cap = capColor();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(filled ? fill() : _st->surface);
     p.setPen(QPen(vlAlpha(cap, 0.55), _st->border));
     p.drawRoundedRect(box, _st->radius / 2, _st->radius / 2);
     p.setFont(_st->keycap);
-    p.setPen(isEnabled() ? cap : vlAlpha(cap, 0.5));
+    p.setPen(cap);
     p.drawText(box, Qt::AlignCenter, *_keyLabel);
 }
 
@@ -379,7 +392,7 @@ void TrActionButton::paintCap(QPainter& p, const QRectF& box) const {
 class TrKeyCap : public QWidget {
 public:
     explicit TrKeyCap(TrActionButton* button) : _button(button) {
-        setObjectName(button->objectName() + QStringLiteral("-keycap"));
+        if (!button->objectName().isEmpty()) setObjectName(button->objectName() + QStringLiteral("-keycap"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         follow();
     }

@@ -80,14 +80,10 @@ private:
 // Runs of text, each in its own font and colour, that run on as one paragraph.
 using TrParagraph = VlRunsParagraph;
 
-// Buttons side by side, each taking its share of the line by its stretch, or its own width with
-// none, wrapping where one would be squeezed below its least width; `spacing` between them and
-// between the lines.
-QWidget* trShareRow(const std::function<void(VlWrap*)>& fill, int spacing);
-
 // Keeps the keyboard focus where it was when a part of the screen is built anew: when a control of
-// the old part holds it, the control with the same key in the new part takes it (with the ring if
-// the old one showed it), so keyboard play does not start over from the top after every answer.
+// the old part holds it, the control with the same key (a button without one: with the same words)
+// in the new part takes it (with the ring if the old one showed it), so keyboard play does not start
+// over from the top after every answer.
 class TrFocusCarry {
 public:
     explicit TrFocusCarry(const QWidget* oldPart);
@@ -95,6 +91,7 @@ public:
 
 private:
     QString _key;
+    QString _words;  // of a button without a key
     bool _keyboard = false;
 };
 
@@ -104,6 +101,8 @@ class TrBox : public QFrame {
 public:
     explicit TrBox(bool shaded = false, QWidget* parent = nullptr);
     void setColors(std::optional<QColor> fill, std::optional<QColor> border);
+    // The box as drawn: the widget but the room it leaves out at its foot.
+    QRect boxRect() const { return rect().adjusted(0, 0, 0, -footRoom()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -213,9 +212,8 @@ public:
     // The widget the cap is drawn on, above the button and not clipped by it; none before the
     // button is first shown or without a key cap.
     QWidget* keyCap() const;
-    // A button that shows no key cap now still asks for the room of this one: its row keeps its
-    // shape when the cap comes and goes.
-    void keepCapRoom(const QString& keyLabel);
+    // The colour of the cap's label; its border is the same at 55 %.
+    QColor capColor() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -224,12 +222,9 @@ private:
     friend class TrKeyCap;
     void paintCap(QPainter& p, const QRectF& box) const;
     std::optional<QSizeF> capSize(const std::optional<QString>& keyLabel) const;
-    // The width the centred label needs to clear a key cap on both sides; none without a cap.
-    std::optional<qreal> widthWithCap(const std::optional<QString>& keyLabel) const;
 
     VlStyleRef<TrainingStyle> _st{this};
     std::optional<QString> _keyLabel;
-    std::optional<QString> _capRoom;
     QPointer<TrKeyCap> _cap;
 };
 

@@ -1,0 +1,344 @@
+// The order panel through a game at every window size: folds that come back folded, tier 1's rows
+// on one line with a head that follows the game, a foot that stands still as the minute entry comes
+// and goes, the cards' common edges beside the scroll bar's room, no empty band over the pinned
+// tier, and lines drawn smaller to fit that stay readable.
+
+#include <QtTest>
+
+#include "features/training/ui/game/order_panel.h"
+#include "features/training/ui/game/training_widgets.h"
+#include "support/find_by_key.h"
+#include "training_page_fixture.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+const QList<QSize> kSizes{{1360, 860}, {1000, 860}, {700, 860}, {520, 860}};
+
+// A game's answer in the states the panel shows differently.
+const char* kFresh = R"({"cursor":0,"played_bars":0})";
+const char* kHolding = R"({"cursor":5,"played_bars":5,"qty":300,"avg_cost":10.0,"sellable":300,"last_close":10.2,
+    "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
+const char* kAtEnd = R"({"cursor":60,"played_bars":60,"qty":300,"avg_cost":10.0,"sellable":300,"last_close":10.2,
+    "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
+const char* kFinished = R"({"status":"finished","cursor":60,"played_bars":60,
+    "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0},{"bar_index":50,"side":"sell","qty":300,"price":10.5}]})";
+
+void addStateRows(bool withAtEnd = false) {
+    for (const QSize size : kSizes) {
+        QTest::addRow("fresh, %d wide", size.width()) << size << QString::fromUtf8(kFresh);
+        QTest::addRow("holding, %d wide", size.width()) << size << QString::fromUtf8(kHolding);
+        if (withAtEnd) QTest::addRow("at the last bar, %d wide", size.width()) << size << QString::fromUtf8(kAtEnd);
+        QTest::addRow("finished, %d wide", size.width()) << size << QString::fromUtf8(kFinished);
+    }
+}
+
+QRect placeIn(const QWidget* w, const QWidget* on) { return QRect(w->mapTo(on, QPoint()), w->size()); }
+
+// The tier cards on screen: those scrolled in the panel and the one pinned under it.
+QList<QWidget*> panelCards(QWidget* page) {
+    QList<QWidget*> cards;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && (w->objectName().startsWith(QLatin1String("order-tier-")) || w->objectName() == QLatin1String("pinned-tier")))
+            cards << w;
+    return cards;
+}
+
+bool isPinned(const QWidget* card, const QScrollArea* scroll) { return !scroll->isAncestorOf(card); }
+
+}  // namespace
+
+class TrainingPanelTest : public QObject, protected TrainingPageFixture {
+    Q_OBJECT
+
+    QScrollArea* orderScroll(QWidget* page) { return qobject_cast<QScrollArea*>(shownWidget(page, QStringLiteral("order-scroll"))); }
+
+    // Opens a fold of the ledger by a click on its head.
+    void clickFoldHead(QWidget* page, const QString& fold) {
+        QWidget* head = shownWidget(page, fold + QStringLiteral("-head"));
+        QVERIFY2(head, qPrintable(fold));
+        QTest::mouseClick(head, Qt::LeftButton, {}, head->rect().center());
+        settleAfterRebuilds();
+    }
+
+    SessionView answer(const char* sessionId, const QString& json, int bars = 30) {
+        QByteArray text = json.toUtf8();
+        text.chop(1);
+        text += QByteArray(text.size() > 1 ? "," : "") + "\"session_id\":\"" + sessionId + "\"}";
+        return sessionOf(text.constData(), bars);
+    }
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    // A fold the trainee opened forgets it once it leaves (no fills in the next game, the last bar,
+    // a finished game): when it comes back, with the next game's first fill or its autoplay, it
+    // comes folded, as a new one does.
+    void aFoldThatLeftComesBackFolded_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("fold");
+        QTest::addColumn<QString>("inside");  // a control of the fold's content
+        QTest::addColumn<QString>("away");    // the answer in which the fold is not shown
+        QTest::addColumn<QString>("back");    // the answer that brings it back
+        const QString oneFill = R"({"cursor":3,"played_bars":3,"qty":100,"avg_cost":10.0,"sellable":100,
+            "fills":[{"bar_index":1,"side":"buy","qty":100,"price":10.0}]})";
+        for (const QSize size : kSizes) {
+            QTest::addRow("fills, another game, %d wide", size.width())
+                << size << "fold-fills" << "fill-side-1" << QStringLiteral("s2 ") + kFresh << QStringLiteral("s2 ") + oneFill;
+            QTest::addRow("fills, finished and replayed, %d wide", size.width())
+                << size << "fold-fills" << "fill-side-1" << QStringLiteral("s1 ") + kFinished << QStringLiteral("s3 ") + oneFill;
+            QTest::addRow("autoplay, finished and replayed, %d wide", size.width())
+                << size << "fold-playback" << "btn-autoplay" << QStringLiteral("s1 ") + kFinished << QStringLiteral("s3 ") + kFresh;
+            QTest::addRow("autoplay, last bar and another game, %d wide", size.width())
+                << size << "fold-playback" << "btn-autoplay" << QStringLiteral("s1 ") + kAtEnd << QStringLiteral("s2 ") + kFresh;
+        }
+    }
+    void aFoldThatLeftComesBackFolded() {
+        QFETCH(QSize, size);
+        QFETCH(QString, fold);
+        QFETCH(QString, inside);
+        QFETCH(QString, away);
+        QFETCH(QString, back);
+        TrainingPage* page = openGame(size, kHolding, 30);
+        QVERIFY(!shownWidget(page, inside));
+        clickFoldHead(page, fold);
+        QVERIFY2(shownWidget(page, inside), "the fold opened");
+        for (const QString& step : {away, back}) {
+            const QString id = step.section(QLatin1Char(' '), 0, 0);
+            publishGame(answer(id.toUtf8().constData(), step.section(QLatin1Char(' '), 1)));
+        }
+        QVERIFY2(shownWidget(page, fold + QStringLiteral("-head")), "the fold came back");
+        QVERIFY2(!shownWidget(page, inside), "the fold came back open");
+    }
+
+    // "做空" carries no key of its own; a button of the keyboard's focus keeps it when its tier is
+    // built anew all the same.
+    void theShortButtonHasNoKeyAndKeepsTheFocus_data() {
+        QTest::addColumn<QSize>("size");
+        for (const QSize size : kSizes) QTest::addRow("%d wide", size.width()) << size;
+    }
+    void theShortButtonHasNoKeyAndKeepsTheFocus() {
+        QFETCH(QSize, size);
+        TrainingPage* page = openGame(size, R"({"allow_short":true,"cursor":3,"played_bars":3})", 30);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        const auto shortButton = [&]() -> QAbstractButton* {
+            for (auto* b : page->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text() == QStringLiteral("做空")) return b;
+            return nullptr;
+        };
+        QAbstractButton* button = shortButton();
+        QVERIFY(button);
+        QCOMPARE(button->objectName(), QString());
+        for (int i = 0; i < 100 && QApplication::focusWidget() != button; ++i) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(), Qt::Key_Tab);
+            settle();
+        }
+        QCOMPARE(QApplication::focusWidget(), button);
+        // A short position: the sell button turns into "平空", tier 1 is built anew.
+        publishGame(sessionOf(R"({"allow_short":true,"cursor":4,"played_bars":4,"qty":-300,"avg_cost":10.0,
+            "fills":[{"bar_index":3,"side":"short","qty":300,"price":10.0}]})", 30));
+        QVERIFY(shortButton() && shortButton() != button);
+        QCOMPARE(QApplication::focusWidget(), shortButton());
+    }
+
+    // Tier 1's head says whether a reason goes with the next order while one can be placed; at
+    // the last bar and once the game is finished it says nothing about buying.
+    void tierOnesHeadFollowsTheGame_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        addStateRows(true);
+    }
+    void tierOnesHeadFollowsTheGame() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
+        const SessionView view = sessionOf(game.toUtf8().constData(), 30);
+        const bool orders = !view.isFinished() && view.cursor < view.totalBars;
+        QWidget* head = shownWidget(page, QStringLiteral("tier-head-1"));
+        QVERIFY(head);
+        const auto* hint = qobject_cast<VlTextLabel*>(shownWidget(page, QStringLiteral("tier-hint-1")));
+        QCOMPARE(hint ? hint->text() : QString(), orders ? QStringLiteral("选个理由，或者直接买") : QString());
+    }
+
+    // Each row of tier 1 stands on one line, its buttons side by side by their shares ("买入",
+    // "卖出", "做空" equal; "观望 →" two shares of the advance row; a finished game's three equal),
+    // each label drawn whole, no smaller than 11 px.
+    void tierOnesRowsStandOnOneLine_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        for (const QSize size : kSizes) {
+            QTest::addRow("fresh, short selling, %d wide", size.width())
+                << size << QStringLiteral(R"({"allow_short":true,"cursor":0,"played_bars":0})");
+            QTest::addRow("holding, short selling, %d wide", size.width())
+                << size << QStringLiteral(R"({"allow_short":true,"cursor":5,"played_bars":5,"qty":2977,"avg_cost":20.71,"sellable":2977,"last_close":20.53})");
+            QTest::addRow("finished, %d wide", size.width()) << size << QString::fromUtf8(kFinished);
+        }
+    }
+    void tierOnesRowsStandOnOneLine() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
+        const QList<QList<std::pair<QString, int>>> rows{
+            {{QStringLiteral("买入"), 1}, {QStringLiteral("卖出"), 1}, {QStringLiteral("做空"), 1}},
+            {{QStringLiteral("观望 →"), 2}, {QStringLiteral("+5"), 1}, {QStringLiteral("换一局"), 1}},
+            {{QStringLiteral("看复盘"), 1}, {QStringLiteral("重打这一局"), 1}, {QStringLiteral("换一局"), 1}}};
+        QStringList wrong;
+        int rowsSeen = 0;
+        for (const auto& row : rows) {
+            QList<TrActionButton*> buttons;
+            for (const auto& [label, share] : row)
+                for (auto* b : page->findChildren<TrActionButton*>())
+                    if (b->isVisible() && b->text() == label && !buttons.contains(b) &&
+                        (buttons.isEmpty() || b->parentWidget() == buttons.first()->parentWidget()))
+                        buttons << b;
+            if (buttons.size() < 2) continue;
+            ++rowsSeen;
+            const int unit = buttons.first()->width() / row.first().second;
+            for (qsizetype i = 0; i < buttons.size(); ++i) {
+                TrActionButton* b = buttons.at(i);
+                const QRect at = placeIn(b, page);
+                if (at.top() != placeIn(buttons.first(), page).top()) wrong << b->text() + QStringLiteral(" on another line");
+                if (qAbs(b->width() - unit * row.at(i).second) > row.at(i).second + 1)
+                    wrong << QStringLiteral("%1 %2 px for %3 shares of %4").arg(b->text()).arg(b->width()).arg(row.at(i).second).arg(unit);
+                const qreal px = b->labelScale() * QFontInfo(b->buttonStyle().font).pixelSize();
+                if (px < 11 - 0.01) wrong << QStringLiteral("%1 drawn at %2 px").arg(b->text()).arg(px);
+            }
+        }
+        QVERIFY(rowsSeen >= 1);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // "看分时 #N" keeps its line on every bar of a game with minute bars, on a day without them too:
+    // the line under it and tier 1's foot stand still as the selected day changes.
+    void tierOnesFootStandsStillAsTheMinuteEntryComesAndGoes_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        for (const QSize size : kSizes) {
+            QTest::addRow("fresh, %d wide", size.width()) << size << QString::fromUtf8(kFresh);
+            QTest::addRow("holding, %d wide", size.width()) << size << QString::fromUtf8(kHolding);
+            QTest::addRow("short window, holding, %d wide", size.width()) << QSize(size.width(), 480) << QString::fromUtf8(kHolding);
+        }
+    }
+    void tierOnesFootStandsStillAsTheMinuteEntryComesAndGoes() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        SessionView view = sessionOf(game.toUtf8().constData(), 30);
+        QList<bool> days;
+        for (int i = 0; i < 30; ++i) days.append(i % 2 == 0);  // minutes on every other day
+        view.minuteDays = days;
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(days);
+        _host->publishView(view);
+        settleAfterRebuilds();
+        QString before;
+        for (const int row : {28, 27, 26, 29}) {
+            _host->chartController.selectBar(row);
+            settleAfterRebuilds();
+            QCOMPARE(shownWidget(page, QStringLiteral("btn-intraday")) != nullptr, row % 2 == 0);
+            TrBox* tier = nullptr;
+            for (QWidget* card : panelCards(page))
+                if (card->findChild<QWidget*>(QStringLiteral("btn-next-bar"))) tier = qobject_cast<TrBox*>(card);
+            QVERIFY(tier);
+            QWidget* hint = shownWidget(page, QStringLiteral("order-acthint"));
+            const QString now = QStringLiteral("foot %1, line %2")
+                                    .arg(tier->mapTo(page, tier->boxRect().bottomLeft()).y())
+                                    .arg(hint ? hint->mapTo(page, QPoint()).y() : -1);
+            if (!before.isEmpty()) QCOMPARE(now, before);
+            before = now;
+        }
+    }
+
+    // Every tier's card stands between the same left and right edges: the pinned tier 1 between
+    // those of the cards scrolled above it, clear of the scroll bar's room as they are, never at
+    // the window's edge.
+    void theCardsShareTheirEdges_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        addStateRows();
+    }
+    void theCardsShareTheirEdges() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
+        QScrollArea* scroll = orderScroll(page);
+        QVERIFY(scroll);
+        QRect scrolled, pinned;
+        for (QWidget* card : panelCards(page)) (isPinned(card, scroll) ? pinned : scrolled) |= placeIn(card, page);
+        QVERIFY(!scrolled.isEmpty() && !pinned.isEmpty());
+        QCOMPARE(pinned.left(), scrolled.left());
+        QCOMPARE(pinned.right(), scrolled.right());
+        QVERIFY(pinned.right() < page->width() - 1);
+    }
+
+    // The panel's scroll bar shows only when its content overflows, and nothing but the gap
+    // between tiers stands between the panel's last card and the pinned tier under it.
+    void thePanelKeepsNoBandAboveThePinnedTier_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        addStateRows();
+    }
+    void thePanelKeepsNoBandAboveThePinnedTier() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
+        QScrollArea* scroll = orderScroll(page);
+        QVERIFY(scroll);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QCOMPARE(bar->isVisible(), bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        settle();
+        int lowest = -1, pinnedTop = -1;
+        for (QWidget* card : panelCards(page)) {
+            const QRect at = placeIn(card, page);
+            if (isPinned(card, scroll)) pinnedTop = at.top();
+            else lowest = std::max(lowest, at.bottom());
+        }
+        QVERIFY(lowest >= 0 && pinnedTop >= 0);
+        QCOMPARE(pinnedTop - lowest - 1, 10);
+    }
+
+    // A line drawn smaller to fit its room stops at 11 px: no text of the panel is drawn smaller.
+    void aShrunkLineStaysReadable_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        const QString levels = R"({"cursor":5,"played_bars":5,"qty":300,"avg_cost":10.0,"sellable":300,"last_close":10.2,
+            "take_profit":112.345,"stop_loss":109.875,"liquidation_price":8.1,"fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
+        for (const QSize size : kSizes) {
+            QTest::addRow("suggesting a stop, %d wide", size.width()) << size << QString::fromUtf8(kHolding);
+            QTest::addRow("levels set, %d wide", size.width()) << size << levels;
+        }
+    }
+    void aShrunkLineStaysReadable() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
+        QStringList small;
+        for (QWidget* w : page->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            if (auto* label = qobject_cast<TrFitLabel*>(w)) {
+                const int px = QFontInfo(label->fittedFont(label->width())).pixelSize();
+                if (px < 11) small << QStringLiteral("%1 at %2 px").arg(label->text()).arg(px);
+            } else if (auto* line = qobject_cast<TrFitRuns*>(w)) {
+                int least = 99;
+                for (const TrFitRuns::Run& run : line->runs()) least = std::min(least, QFontInfo(run.font).pixelSize());
+                if (least * line->scaleAt(line->width()) < 11 - 0.01) small << QStringLiteral("%1 at %2").arg(line->text()).arg(line->scaleAt(line->width()));
+            }
+        }
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral("; "))));
+    }
+};
+
+QTEST_MAIN(TrainingPanelTest)
+#include "test_training_panel.moc"
