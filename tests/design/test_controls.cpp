@@ -233,7 +233,9 @@ private slots:
         }
     }
 
-    void aSelectedOptionChipIsOutlinedInTheAccent() {
+    // A selected option chip is told by its accent wash and label; its outline stays the border
+    // colour, as an unselected chip's does.
+    void aSelectedOptionChipKeepsTheBorderColour() {
         for (VlBrightness b : kBothThemes) {
             VlThemeController::instance().setBrightness(b);
             auto* chip = new VlOptionChip(QStringLiteral("1s"), false, [] {});
@@ -241,9 +243,10 @@ private slots:
             const QImage off = stage.picture();
             chip->setSelected(true);
             const QImage on = stage.picture();
-            const QColor accent = VlTheme::of(chip).palette().accent;
-            QVERIFY(near(on.pixelColor(on.width() / 2, 0), accent));
-            QVERIFY(!near(off.pixelColor(off.width() / 2, 0), accent));
+            const VlPalette& palette = VlTheme::of(chip).palette();
+            QVERIFY(near(on.pixelColor(on.width() / 2, 0), palette.border));
+            QVERIFY(!near(on.pixelColor(on.width() / 2, 0), palette.accent));
+            QVERIFY(near(off.pixelColor(off.width() / 2, 0), palette.border));
         }
     }
 

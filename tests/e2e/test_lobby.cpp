@@ -235,15 +235,14 @@ private slots:
         });
         QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 15 / 共 16 条"));
         QCOMPARE(window()->findChildren<QWidget*>(QStringLiteral("record-h-fin-8")).size(), 1);
-        // The next page brings no new row: the loaded rows stay one short of the total, and paging
-        // ends there.
+        // The next page brings no new row: the loaded rows stay one short of the total, so
+        // "加载更多" stays and asks again when pressed.
         const int pages = countOf(QStringLiteral("GET"), QStringLiteral("/api/train/history"));
         tap(QStringLiteral("history-load-more"), 3);
         turn();
         QCOMPARE(countOf(QStringLiteral("GET"), QStringLiteral("/api/train/history")), pages + 1);
         QCOMPARE(waitForText(QStringLiteral("history-loaded-note")), QStringLiteral("已加载 15 / 共 16 条"));
-        for (QWidget* more : window()->findChildren<QWidget*>(QStringLiteral("history-load-more")))
-            QVERIFY(!more->isVisible());
+        QVERIFY(waitFor(QStringLiteral("history-load-more")));
 
         QCOMPARE(waitForText(QStringLiteral("history-hidden-note-text")),
                  QStringLiteral("另有 2 条没打过的（不计分 · 0 笔成交），点开看"));

@@ -59,6 +59,33 @@ private slots:
         VlThemeController::instance().setAnimationsEnabled(true);
     }
 
+    // The list stands in the page's frame: the gutter, 12 below 600 px and 16 from 600, on both
+    // sides, the list as wide as the rest.
+    void theListKeepsTheGutter_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("gutter");
+        QTest::newRow("wide") << 1360 << 16;
+        QTest::newRow("700 wide") << 700 << 16;
+        QTest::newRow("600 wide") << 600 << 16;
+        QTest::newRow("narrow") << 420 << 12;
+    }
+    void theListKeepsTheGutter() {
+        QFETCH(int, width);
+        QFETCH(int, gutter);
+        HistoryPage page;
+        page.resize(width, 860);
+        page.QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        for (const QString& key : {QStringLiteral("history-filters"), QStringLiteral("record-h-kept")}) {
+            QWidget* shown = visibleChild(&page, key);
+            QVERIFY2(shown, qPrintable(key));
+            QCOMPARE(shown->mapTo(&page, QPoint()).x(), gutter);
+        }
+        QWidget* tile = visibleChild(&page, QStringLiteral("record-h-kept"));
+        QCOMPARE(tile->width(), width - 2 * gutter);
+    }
+
     void manageActionsStandUnderTheirRow_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide") << 1360;

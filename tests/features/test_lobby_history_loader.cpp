@@ -118,24 +118,36 @@ private slots:
     }
 
     // A server that lists a row twice counts it twice in its total, so the loaded rows never reach
-    // it: paging ends at the page that brings no new session, and a fresh load pages again.
-    void pagingEndsAtAPageWithNothingNew() {
+    // it: "加载更多" stays while fewer rows are loaded than the total, also after pages that
+    // brought nothing new, and each press asks from the loaded count on.
+    void moreStaysWhileRowsAreFewerThanTheTotal() {
         _server.script = {answer({row("a"), row("a"), row("b")}, 4), answer({row("b"), row("c")}, 4),
-                          answer({row("c")}, 4), answer({row("a")}, 4)};  // the last for the fresh load
+                          answer({row("c")}, 4), answer({row("c")}, 4)};
         auto first = test::probe(_loader->reload());
         _clock->advance(10);
         QVERIFY(_loader->hasMore());
-        for (int page = 0; page < 4; ++page) {
+        for (int page = 0; page < 3; ++page) {
             auto more = test::probe(_loader->loadMore());
             _clock->advance(10);
             QVERIFY(more->done);
+            QVERIFY2(_loader->hasMore(), qPrintable(QString::number(page)));
         }
         QCOMPARE(ids(_loader->rows()), (QStringList{"a", "b", "c"}));
-        QVERIFY(!_loader->hasMore());
-        QCOMPARE(_server.requests, (QStringList{"all 0 - 0", "all 0 - 2", "all 0 - 3"}));
-        auto fresh = test::probe(_loader->reload());
+        QCOMPARE(_server.requests, (QStringList{"all 0 - 0", "all 0 - 2", "all 0 - 3", "all 0 - 3"}));
+    }
+
+    // Paging ends once the loaded rows reach the total.
+    void moreEndsAtTheTotal() {
+        _server.script = {answer({row("a"), row("b")}, 3), answer({row("c")}, 3)};
+        auto first = test::probe(_loader->reload());
         _clock->advance(10);
         QVERIFY(_loader->hasMore());
+        auto more = test::probe(_loader->loadMore());
+        _clock->advance(10);
+        QVERIFY(!_loader->hasMore());
+        auto none = test::probe(_loader->loadMore());
+        _clock->advance(10);
+        QCOMPARE(_server.requests, (QStringList{"all 0 - 0", "all 0 - 2"}));
     }
 
     // A fresh load that starts while an older one runs wins, even when the older answer comes last.

@@ -21,6 +21,7 @@
 #include "features/lobby/ui/views/custom_train_sheet.h"
 #include "features/lobby/ui/views/mode_grid.h"
 #include "features/lobby/ui/views/pattern_goal_rows.h"
+#include "features/learn/ui/learn_link_views.h"
 #include "support/find_by_key.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
@@ -28,6 +29,7 @@
 #include "support/task_probe.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QMap>
@@ -226,19 +228,23 @@ private slots:
         QCOMPARE(blurb->heightForWidth(40), qCeil(blurb->layoutLines(40).size() * 1.4 * 12));
     }
 
-    // The old actions stayed in the header beside the new ones until deleted, so for a moment the
-    // header needed twice their width and a 700 px window grew to 917 px and stayed so.
-    // "开始" stays where the pointer found it whatever the trainee picks in "指定训练": the line that
-    // says the game will not count, a setup's description and the longer "开始（不计分）" come and
-    // go in room kept for them.
-    void theCustomSheetsStartButtonKeepsItsPlace_data() {
+    // "指定训练" lays out only what is there: the setup's description with 4 px above it and the
+    // unscored line with 8 px above it only once picked, no room kept for them before; the two
+    // checkbox rows meet with no gap.
+    void theCustomSheetHasGapsOnlyForWhatItShows_data() {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("wide") << QSize(1360, 860);
-        QTest::newRow("700 wide") << QSize(700, 860);
-        QTest::newRow("the smallest window") << QSize(960, 640);
+        QTest::addColumn<QStringList>("picks");
+        for (const auto& [name, size] : {std::pair{"1360", QSize(1360, 860)}, std::pair{"700", QSize(700, 860)}}) {
+            QTest::addRow("%s, nothing picked", name) << size << QStringList();
+            QTest::addRow("%s, a setup", name) << size << QStringList{QStringLiteral("setup-up")};
+            QTest::addRow("%s, a year", name) << size << QStringList{QStringLiteral("preset-2015-2015")};
+            QTest::addRow("%s, a year and a setup", name) << size
+                                                           << QStringList{QStringLiteral("preset-2015-2015"), QStringLiteral("setup-range")};
+        }
     }
-    void theCustomSheetsStartButtonKeepsItsPlace() {
+    void theCustomSheetHasGapsOnlyForWhatItShows() {
         QFETCH(QSize, size);
+        QFETCH(QStringList, picks);
         QWidget window;
         window.resize(size);
         window.show();
@@ -250,24 +256,78 @@ private slots:
                 if (w->isVisible()) return w;
             return nullptr;
         };
-        const auto startAt = [&] {
-            QWidget* start = shownWidget(QStringLiteral("custom-start"));
-            return start ? QRect(start->mapTo(&window, QPoint()), start->size()) : QRect();
-        };
-        const QRect first = startAt();
-        QVERIFY(first.isValid());
-        const QString years = QStringLiteral("preset-2015-2015");
-        for (const QString& key : {years, QStringLiteral("setup-up"), years, QStringLiteral("setup-range"),
-                                   QStringLiteral("setup-range")}) {
+        for (const QString& key : picks) {
             QWidget* chip = shownWidget(key);
             QVERIFY2(chip, qPrintable(key));
             QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
             settle();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             settle();
-            QCOMPARE(startAt(), first);
         }
-        QVERIFY(shownWidget(QStringLiteral("custom-nonscoring")) == nullptr);
+        QWidget* sheet = shownWidget(QStringLiteral("custom-train-sheet"));
+        QVERIFY(sheet);
+        const auto top = [&](QWidget* w) { return w->mapTo(sheet, QPoint()).y(); };
+        const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+        QWidget* setupChip = shownWidget(QStringLiteral("setup-up"));
+        QWidget* noSt = shownWidget(QStringLiteral("custom-nost"));
+        QWidget* hold = shownWidget(QStringLiteral("custom-hold"));
+        QVERIFY(setupChip && noSt && hold);
+        const bool setup = picks.contains(QStringLiteral("setup-up")) || picks.contains(QStringLiteral("setup-range"));
+        QWidget* description = shownWidget(QStringLiteral("setup-description"));
+        QCOMPARE(description != nullptr, setup);
+        if (description) {
+            QCOMPARE(top(description) - bottom(setupChip), 4);
+            QCOMPARE(top(noSt) - bottom(description), 8);
+        } else {
+            QCOMPARE(top(noSt) - bottom(setupChip), 8);
+        }
+        QCOMPARE(top(hold), bottom(noSt));
+        QWidget* unscored = shownWidget(QStringLiteral("custom-nonscoring"));
+        QCOMPARE(unscored != nullptr, !picks.isEmpty());
+        QWidget* last = hold;
+        if (unscored) {
+            QCOMPARE(top(unscored) - bottom(hold), 8);
+            last = unscored;
+        }
+        QCOMPARE(sheet->heightForWidth(sheet->width()), bottom(last));
+    }
+
+    // Each checkbox row of "指定训练" is one tap target, keyed on the row: a tap on its box, its
+    // title or its subtitle switches it, and a second tap switches it back.
+    void theCustomSheetsCheckboxRowsSwitchWhereverTapped_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("part");
+        for (const char* key : {"custom-nost", "custom-hold"})
+            for (const char* part : {"box", "title", "subtitle"}) QTest::addRow("%s by its %s", key, part) << QString::fromLatin1(key) << QString::fromLatin1(part);
+    }
+    void theCustomSheetsCheckboxRowsSwitchWhereverTapped() {
+        QFETCH(QString, key);
+        QFETCH(QString, part);
+        QWidget window;
+        window.resize(1360, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::probe(showCustomTrainSheet(&window, fixtureModes()));
+        settle();
+        auto* sheet = window.findChild<CustomTrainSheet*>(QStringLiteral("custom-train-sheet"));
+        QVERIFY(sheet);
+        const auto on = [&] { return key == u"custom-hold" ? sheet->state().hold() : sheet->state().excludeSt(); };
+        const bool before = on();
+        QWidget* row = window.findChild<QWidget*>(key);
+        QVERIFY(row);
+        QWidget* target = nullptr;
+        if (part == u"box") target = row->findChild<QCheckBox*>();
+        else {
+            const QList<VlTextLabel*> texts = row->findChildren<VlTextLabel*>();
+            if (texts.size() == 2) target = part == u"title" ? texts[0] : texts[1];
+        }
+        QVERIFY2(target, "the row holds its box, its title and its subtitle");
+        for (const bool expected : {!before, before}) {
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+            settle();
+            QCOMPARE(on(), expected);
+            QCOMPARE(row->findChild<QCheckBox*>()->isChecked(), expected);
+        }
     }
 
     // A card or row shows only what the server holds now: while its read runs again (a pull to
@@ -382,6 +442,56 @@ private slots:
         QCOMPARE(goal->width(), 262);
     }
 
+    // A chip's lesson icon is laid over it, its right edge 11 px in from the chip's, centred in the
+    // chip's height: it never makes the chip taller, also where the icon's tap target is 44 high.
+    void aChipsLessonIconLiesOverIt_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("width");
+        for (const char* key : {"pattern-vol_break", "goal-hold_winner", "goal-cut_loser"}) {
+            QTest::addRow("%s at 1360", key) << QString::fromLatin1(key) << 1360;
+            QTest::addRow("%s at 700", key) << QString::fromLatin1(key) << 700;
+        }
+    }
+    void aChipsLessonIconLiesOverIt() {
+        QFETCH(QString, key);
+        QFETCH(int, width);
+        const QList<TrainPattern> patterns = fixtureItems<TrainPattern>("patterns.json");
+        const QList<TrainGoal> goals = fixtureItems<TrainGoal>("goals.json");
+        const LearnLessonRef lesson{QStringLiteral("k-line-basics"), 3, QStringLiteral("K 线")};
+        LearnLinkTable lessons;
+        for (const char* id : {"vol_break", "hold_winner", "cut_loser"}) lessons.entries << qMakePair(QString::fromLatin1(id), lesson);
+        const LessonIconMaker icon = [](const QString& phrase, const LearnLessonRef& ref) -> QWidget* { return new LearnRefIcon(phrase, ref); };
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* linked = new QWidget;
+        auto* plain = new QWidget;
+        for (QWidget* holder : {linked, plain}) {
+            const bool withLessons = holder == linked;
+            auto* rows = new QVBoxLayout(holder);
+            rows->addWidget(new PatternRow(patterns, [](const QString&) {}, [](const QString&) {}, withLessons ? lessons : LearnLinkTable{}, icon));
+            rows->addWidget(new GoalRow(goals, QStringLiteral("hold_winner"), [](const QString&) {}, withLessons ? lessons : LearnLinkTable{}, icon));
+            column->addWidget(holder);
+        }
+        column->addStretch(1);
+        window.resize(width, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* chip = linked->findChild<QWidget*>(key);
+        auto* bare = plain->findChild<QWidget*>(key);
+        const QString iconKey = key.section(u'-', 0, 0) + QStringLiteral("-learn-") + key.section(u'-', 1);
+        auto* shown = linked->findChild<QWidget*>(iconKey);
+        QVERIFY(chip && bare && shown);
+        QVERIFY(shown->isVisible());
+        const QRect at(shown->mapTo(chip, QPoint()), shown->size());
+        QCOMPARE(chip->width() - (at.x() + at.width()), 11);
+        QVERIFY2(qAbs((at.top() + at.bottom()) - (chip->height() - 1)) <= 1, qPrintable(QStringLiteral("%1..%2 in %3").arg(at.top()).arg(at.bottom()).arg(chip->height())));
+        QCOMPARE(chip->height(), bare->height());
+        QVERIFY(!plain->findChild<QWidget*>(iconKey));
+    }
+
+    // The old actions stayed in the header beside the new ones until deleted, so for a moment the
+    // header needed twice their width and a 700 px window grew to 917 px and stayed so.
     void rebuiltHeaderKeepsTheWindowWidth_data() {
         QTest::addColumn<int>("from");
         QTest::addColumn<bool>("themeSwitch");

@@ -1,9 +1,9 @@
-// One row of the history list at a narrow width: the date on one line and a headline that can be
-// read, where the row has the room; the headlines of a list at one size; a row without a date keeps
-// its empty date cell, at either width.
+// One row of the history list: the date on one line at a narrow width; the headline one line fitted
+// into its result cell; a row without a date keeps its empty date cell, at either width.
 
 #include <QtTest>
 
+#include "design/controls/vl_fit_label.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_fonts.h"
 #include "features/lobby/ui/lobby_style.h"
@@ -50,12 +50,12 @@ class LobbyRecordTileTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void aNarrowRowKeepsItsDateOnOneLineAndItsHeadlineReadable_data() {
+    void aNarrowRowKeepsItsDateOnOneLine_data() {
         QTest::addColumn<QString>("createdAt");
         QTest::newRow("yesterday with its hour") << QStringLiteral("2026-12-14T23:59:00");
         QTest::newRow("another year") << QStringLiteral("2025-12-31T10:00:00");
     }
-    void aNarrowRowKeepsItsDateOnOneLineAndItsHeadlineReadable() {
+    void aNarrowRowKeepsItsDateOnOneLine() {
         QFETCH(QString, createdAt);
         test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
         QWidget window;
@@ -73,25 +73,22 @@ private slots:
         auto* date = dateCell->findChild<VlTextLabel*>();
         QVERIFY(date && !date->text().isEmpty());
         QCOMPARE(date->layoutLines(date->width()).size(), 1);
-        auto* headline = tile->findChild<VlTextLabel*>(QStringLiteral("record-headline-h1"));
-        QVERIFY(headline);
-        QCOMPARE(headline->text(), QStringLiteral("跑赢 12.34pp"));
-        // Its cell holds it at its own size: the row had the room, so nothing was shrunk.
-        const int needed = QFontMetrics(vlStyle<LobbyStyle>().headline).horizontalAdvance(headline->text());
-        QVERIFY2(headline->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(headline->width()).arg(needed)));
     }
 
-    // The headlines of a list share one size, the headline's 15 px, at any width: one that is too
-    // wide for its cell ("跑赢 19.70pp") wraps at its blank and shows every character.
-    void headlinesShareOneSize_data() {
+    // The headline is one line in its result cell (key "hrow-pp"), 92 wide in the desktop
+    // arrangement and 78 in the mobile one at any width: drawn at 15 px where it fits, smaller
+    // where it does not, never wrapped, never cut, never widening its cell.
+    void headlinesFitOneLineInTheirCell_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("wide") << 1360;
-        QTest::newRow("medium") << 1000;
-        QTest::newRow("narrow") << 700;
-        QTest::newRow("narrowest") << 360;
+        QTest::addColumn<int>("cell");
+        QTest::newRow("wide") << 1360 << 92;
+        QTest::newRow("medium") << 1000 << 92;
+        QTest::newRow("narrow") << 700 << 78;
+        QTest::newRow("narrowest") << 360 << 78;
     }
-    void headlinesShareOneSize() {
+    void headlinesFitOneLineInTheirCell() {
         QFETCH(int, width);
+        QFETCH(int, cell);
         test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
         QWidget window;
         window.resize(width, 600);
@@ -106,21 +103,22 @@ private slots:
         const QStringList expected{QStringLiteral("跑赢 2.25pp"), QStringLiteral("跑赢 19.70pp"), QStringLiteral("跑赢 18.09pp"),
                                    QStringLiteral("跑输 11.89pp")};
         for (int i = 0; i < rows.size(); ++i) {
-            auto* headline = window.findChild<VlTextLabel*>(QStringLiteral("record-headline-") + rows[i].sessionId);
-            QVERIFY(headline);
+            const QString id = rows[i].sessionId;
+            auto* headline = window.findChild<VlFitLabel*>(QStringLiteral("record-headline-") + id);
+            QVERIFY2(headline, qPrintable(id));
             QCOMPARE(headline->text(), expected[i]);
-            QCOMPARE(headline->textFont().pixelSize(), 15);
-            const QStringList lines = headline->layoutLines(headline->width());
-            QStringList words;
-            for (const QString& line : lines) words << line.trimmed();
-            QCOMPARE(words.join(QLatin1Char(' ')), expected[i]);  // broken at the blank only
-            QVERIFY2(headline->height() >= headline->heightForWidth(headline->width()), qPrintable(expected[i]));
-            // The row grows with a wrapped headline: it is painted inside the row's box.
-            auto* box = window.findChild<QWidget*>(QStringLiteral("record-box-") + rows[i].sessionId);
-            QVERIFY(box && box->rect().contains(QRect(headline->mapTo(box, QPoint()), headline->size())));
-            const QFontMetrics metrics(headline->textFont());
-            for (const QString& line : lines)
-                QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= headline->width(), qPrintable(line));
+            QWidget* pp = headline->parentWidget();
+            while (pp && pp->objectName() != u"hrow-pp") pp = pp->parentWidget();
+            QVERIFY(pp);
+            QCOMPARE(pp->width(), cell);
+            QVERIFY(pp->rect().contains(QRect(headline->mapTo(pp, QPoint()), headline->size())));
+            const QFont drawn = headline->fittedFont(headline->width());
+            const QFontMetricsF metrics(drawn);
+            QVERIFY2(drawn.pixelSize() <= 15 && drawn.pixelSize() > 0, qPrintable(expected[i]));
+            QVERIFY2(metrics.horizontalAdvance(expected[i]) <= headline->width(), qPrintable(expected[i]));
+            QVERIFY2(headline->height() < 2 * QFontMetricsF(headline->textFont()).lineSpacing(), qPrintable(expected[i]));
+            if (QFontMetricsF(headline->textFont()).horizontalAdvance(expected[i]) <= headline->width())
+                QCOMPARE(drawn.pixelSize(), 15);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_theme.h"
 #include "features/training/model/session_review.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/views/result_parts.h"
@@ -226,6 +227,33 @@ private slots:
         QCOMPARE(pressed.pixelColor(0, 0), before.pixelColor(0, 0));  // the corner, outside the radius
         QTest::mouseRelease(&box, Qt::LeftButton, {}, QPoint(60, 20));
         if (!box.underMouse()) QCOMPARE(box.grab().toImage().pixelColor(60, 20), before.pixelColor(60, 20));
+    }
+
+    // A trip's side badge is a box filled with the border colour, its label inside it, in either
+    // theme: no outline round an empty middle.
+    void theSideBadgeIsFilledWithTheBorderColour_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void theSideBadgeIsFilledWithTheBorderColour() {
+        QFETCH(bool, dark);
+        VlThemeController::instance().setBrightness(dark ? VlBrightness::dark : VlBrightness::light);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(part(QStringLiteral("trades")));
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        QWidget* badge = window.findChild<QWidget*>(QStringLiteral("trip-side"));
+        QVERIFY(badge);
+        const QImage shot = badge->grab().toImage();
+        const QColor border = VlTheme::of(badge).palette().border;
+        // Inside the 4 px padding, clear of the label and of the 3 px corners.
+        for (const QPoint at : {QPoint(2, shot.height() / 2), QPoint(shot.width() - 3, shot.height() / 2)})
+            QCOMPARE(shot.pixelColor(at).rgb(), border.rgb());
+        VlThemeController::instance().setBrightness(VlBrightness::dark);
     }
 };
 

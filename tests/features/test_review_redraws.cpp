@@ -158,6 +158,31 @@ private slots:
             QVERIFY2(marker->kind != VlMarkerKind::band, qPrintable(marker->id));
     }
 
+    // Cut back to a trip's opening the chart draws no wave, also with a gap in focus.
+    void aFocusedGapIsAWaveOnlyOnTheWholeChart_data() {
+        QTest::addColumn<std::optional<int>>("hindsight");
+        QTest::addColumn<bool>("wave");
+        QTest::newRow("the whole chart") << std::optional<int>() << true;
+        QTest::newRow("cut back to bar 30") << std::optional<int>(30) << false;
+        QTest::newRow("cut back to the first bar") << std::optional<int>(0) << false;
+    }
+    void aFocusedGapIsAWaveOnlyOnTheWholeChart() {
+        QFETCH(std::optional<int>, hindsight);
+        QFETCH(bool, wave);
+        SessionView view;
+        for (int i = 0; i < 60; ++i) view.bars << KlineBar(i, 10, 11, 9, 10.5, 1000);
+        ReviewGap gap;
+        gap.fromI = 10;
+        gap.toI = 20;
+        gap.impactPct = -3;
+        VlChartController controller;
+        VlChart& chart = controller.buildChart(VlTheme::dark());
+        chart.setSize({800, 400});
+        loadReviewChart(controller, view, gap, std::nullopt, {}, hindsight);
+        const VlGraph& candle = *chart.panel(u"p-price")->graph(u"candle");
+        QCOMPARE(candle.marker("pos-wave-0-0") != nullptr, wave);
+    }
+
     // The notes under the chart are made again as the review arrives and as a trip is looked at:
     // the earlier ones leave at once, never standing beside the new ones.
     void chartNotesShowOnce() {

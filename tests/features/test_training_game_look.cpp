@@ -367,7 +367,7 @@ private slots:
     }
 
     // A speed chip is its widest label at 12 px 600 and 18 wide; selected it is filled with the
-    // accent at 14 %, otherwise labelled in the muted colour.
+    // accent at 14 % and outlined in the accent, otherwise labelled in the muted colour.
     void theSpeedChipsLook() {
         const VlChipStyle& st = trSpeedChipStyle();
         VlOptionChip chip(QStringLiteral("0.25s"), false, {}, &trSpeedChipStyle);
@@ -375,6 +375,7 @@ private slots:
         const VlPalette& palette = VlTheme::of(&chip).palette();
         QCOMPARE(st.bgSelected.rgb(), palette.accent.rgb());
         QVERIFY(qAbs(st.bgSelected.alphaF() - 0.14) < 0.005);
+        QCOMPARE(st.borderSelected, palette.accent);
         QCOMPARE(st.text, palette.muted);
         QCOMPARE(st.textSelected, palette.accent);
     }

@@ -146,7 +146,7 @@ VlChipStyle VlChipStyle::build(const VlStyleContext& c) {
     s.minHeight = 32;
     s.font = c.font(12);
     s.fontDisabled = s.font;
-    s.borderSelected = p.accent;
+    s.borderSelected = p.border;
     s.textSelected = p.accent;
     s.fontSelected = c.font(12, 600);
     s.focusRing = p.focus;

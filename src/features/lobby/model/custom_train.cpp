@@ -71,15 +71,6 @@ std::optional<QString> CustomTrainState::unscoredLead() const {
     return unscoredLeadFor(_from.has_value(), _setup.has_value());
 }
 
-QStringList CustomTrainState::possibleUnscoredLeads() const {
-    QStringList leads;
-    for (const bool years : {false, true})
-        for (const bool setup : {false, true})
-            if ((!years || allowYears()) && (!setup || allowSetup()))
-                if (const std::optional<QString> lead = unscoredLeadFor(years, setup)) leads << *lead;
-    return leads;
-}
-
 QString CustomTrainState::startLabel() const {
     return startLabelFor(unscored());
 }

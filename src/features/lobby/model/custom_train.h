@@ -55,8 +55,6 @@ public:
     bool unscored() const { return _from || _setup; }
     // The lead-in of the unscored line; none while the game is scored.
     std::optional<QString> unscoredLead() const;
-    // Every lead-in the current mode's picks can bring, so the sheet can keep room for the longest.
-    QStringList possibleUnscoredLeads() const;
     QString startLabel() const;
     static QString startLabelFor(bool unscored);
 

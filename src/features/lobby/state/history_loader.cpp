@@ -49,9 +49,7 @@ QCoro::Task<void> HistoryLoader::load(bool more) {
         co_return;
     }
     if (!more) _rows.clear();
-    const qsizetype before = _rows.size();
     appendDistinct(_rows, feed->items);
-    _exhausted = _rows.size() == before;
     _total = feed->total;
     _modes = feed->modes.isEmpty() ? modesOfRows(_rows) : feed->modes;
     emit changed();

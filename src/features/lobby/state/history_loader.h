@@ -1,8 +1,7 @@
 #pragma once
 // The history page's paging state: loads the trainee's sessions twelve at a time with the page's
-// filters, keeps each session once (paging ends at a page that brings none new), and archives, puts
-// back or deletes sessions. A fresh load supersedes any load still running, so an older answer is
-// never applied over a newer one.
+// filters, keeps each session once, and archives, puts back or deletes sessions. A fresh load
+// supersedes any load still running, so an older answer is never applied over a newer one.
 
 #include "core/async/task_slot.h"
 #include "features/lobby/model/history_rows.h"
@@ -27,9 +26,9 @@ public:
     const HistoryModes& modes() const { return _modes; }
     bool loading() const { return _loading; }
     bool loadingMore() const { return _loadingMore; }
-    // More rows to ask for: fewer loaded than the total, and the last page brought a new one (a
-    // server that repeats rows never lets the loaded count reach its total).
-    bool hasMore() const { return !_exhausted && _rows.size() < _total; }
+    // More rows to ask for: fewer loaded than the total. The trainee asks for each page, so a server
+    // that repeats rows and never lets the count reach its total costs a press, not a loop.
+    bool hasMore() const { return _rows.size() < _total; }
     std::exception_ptr failure() const { return _failure; }
 
     // A fresh load from the first row; completes when it has ended or was superseded.
@@ -64,7 +63,6 @@ private:
     HistoryModes _modes;
     bool _loading = true;
     bool _loadingMore = false;
-    bool _exhausted = false;
     std::exception_ptr _failure;
 };
 

@@ -14,6 +14,8 @@
 #include "design/feedback/vl_skeleton.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_layout.h"
+#include "design/layout/vl_page_frame.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_wrap.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
@@ -140,20 +142,12 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("训练记录"));
-    _view->setLoadingBuilder([this] { return new HistorySkeleton(width() - 2 * vlStyle<LobbyStyle>().s16); });
     _view->setOnRetry([this] { fireAndForget(_loader->reload(), QStringLiteral("history retry")); });
     _view->setScrollable(true);
-    auto* content = new QWidget;
-    auto* contentLayout = vlColumn(content);
-    contentLayout->setContentsMargins(st.s16, 0, st.s16, 0);
-    contentLayout->addWidget(_view);
-    contentLayout->addStretch(1);
-    _scroll = new QScrollArea;
+    auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
+    _view->setLoadingBuilder([this, frame] { return new HistorySkeleton(frame->childRect(size()).width()); });
+    _scroll = vlFittedScrollArea(frame);
     _scroll->setObjectName(QStringLiteral("history-content"));
-    _scroll->setWidgetResizable(true);
-    _scroll->setFrameShape(QFrame::NoFrame);
-    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _scroll->setWidget(content);
     const QPointer<HistoryLoader> loader(_loader);
     column->addWidget(new VlPullToRefresh(_scroll, [loader] { return reloadHistory(loader); }), 1);
 

@@ -52,9 +52,11 @@ public:
                                 QStringLiteral("review-time"), 1);
         _wide = VlLayout::of(this).width >= st.topBarWide;
         if (_wide) {
-            QList<QWidget*> row{back, title};
-            row += chips;
-            _current = reviewRow(row, st.gapRow, 1);
+            // The chips follow the title with no gap; 4 px stand between the back button and the
+            // title and between the two chips.
+            QList<QWidget*> row{reviewRow({back, title}, st.gapRow, 1)};
+            if (!chips.isEmpty()) row << reviewRow(chips, st.gapRow, int(chips.size()) - 1);
+            _current = reviewRow(row, 0, 0);
         } else {
             _current = reviewColumn([&](QVBoxLayout* column) {
                 column->addWidget(reviewRow({back, title}, st.gapRow, 1));

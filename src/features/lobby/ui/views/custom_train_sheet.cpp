@@ -23,15 +23,27 @@ QWidget* chipWrap(const QList<QWidget*>& chips) {
     return box;
 }
 
+// A dense checkbox row: the box in front, flush with the content edge, then the title over the
+// subtitle. The whole row is the one tap target and carries the key; the box only shows the state.
 QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, const QString& key, std::function<void(bool)> onToggle) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    auto* row = new QWidget;
-    auto* layout = vlRow(row, st.s8);
     auto* box = new QCheckBox;
-    box->setObjectName(key);
     box->setChecked(checked);
-    box->setAccessibleName(title);
-    QObject::connect(box, &QCheckBox::toggled, box, [onToggle](bool on) { onToggle(on); });
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* row = new LobbyBox([box] { box->toggle(); });
+    // The row reports the box's state too, for whoever reads it out.
+    row->setCheckable(true);
+    row->setChecked(checked);
+    QObject::connect(box, &QCheckBox::toggled, row, [row, onToggle](bool on) {
+        row->setChecked(on);
+        onToggle(on);
+    });
+    row->setObjectName(key);
+    row->setFill(Qt::transparent);
+    row->setBorderColor(Qt::transparent);
+    row->setAccessibleName(title);
+    auto* layout = vlRow(row, st.s8);
     layout->addWidget(box, 0, Qt::AlignTop);
     auto* texts = new QWidget;
     auto* column = vlColumn(texts, st.s2);
@@ -40,45 +52,6 @@ QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, c
     layout->addWidget(texts, 1);
     return row;
 }
-
-// Texts that come and go with the trainee's picks, in room kept for the tallest of them, so that
-// what follows ("开始" above all) stays where the pointer found it. `shown`: the index of the text
-// shown, or none.
-class KeptRoom : public QWidget {
-public:
-    KeptRoom(const QList<QWidget*>& texts, std::optional<qsizetype> shown) : _texts(texts) {
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            texts[i]->setParent(this);
-            texts[i]->setVisible(shown == i);
-        }
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        int tallest = 0;
-        for (const QWidget* text : _texts) tallest = std::max(tallest, heightOf(text, width));
-        return tallest;
-    }
-    QSize sizeHint() const override {
-        int widest = 0;
-        for (const QWidget* text : _texts) widest = std::max(widest, text->sizeHint().width());
-        return {widest, heightForWidth(widest)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        for (QWidget* text : _texts) text->setGeometry(0, 0, width(), heightOf(text, width()));
-    }
-
-private:
-    static int heightOf(const QWidget* text, int width) {
-        return text->hasHeightForWidth() ? text->heightForWidth(width) : text->sizeHint().height();
-    }
-
-    QList<QWidget*> _texts;
-};
 
 // The width the button needs for the widest of its labels, whichever it shows.
 int widestLabelWidth(VlButton* button, const QStringList& labels) {
@@ -208,37 +181,27 @@ void CustomTrainSheet::rebuild() {
             setups << chip;
         }
         column->addWidget(chipWrap(setups));
-        column->addSpacing(st.s4);
-        QList<QWidget*> descriptions;
-        std::optional<qsizetype> chosen;
         for (const CustomTrainSetup& setup : customTrainSetups()) {
-            const bool current = _state.setup() == setup.key;
-            if (current) chosen = descriptions.size();
-            descriptions << vlText(setup.description, st.small, &VlPalette::muted,
-                                   current ? QStringLiteral("setup-description") : QString());
+            if (_state.setup() != setup.key) continue;
+            column->addSpacing(st.s4);
+            column->addWidget(vlText(setup.description, st.small, &VlPalette::muted, QStringLiteral("setup-description")));
         }
-        column->addWidget(new KeptRoom(descriptions, chosen));
     }
     column->addSpacing(st.s8);
     column->addWidget(checkRow(QStringLiteral("排除 ST / 退市"), QStringLiteral("涨跌停只有 ±5%、一字板扎堆，不泄露年代所以照常计分"),
                                _state.excludeSt(), QStringLiteral("custom-nost"), [self](bool on) {
                                    if (self) self->_state.setExcludeSt(on);
                                }));
-    column->addSpacing(st.s4);
     column->addWidget(checkRow(QStringLiteral("开局就持有"),
                                QStringLiteral("接手一手已有的仓（成本落在开局看得见的那几十根里），这一局要决定的是走不走。不泄露未来，照常计分"),
                                _state.hold(), QStringLiteral("custom-hold"), [self](bool on) {
                                    if (self) self->_state.setHold(on);
                                }));
-    if (const QStringList leads = _state.possibleUnscoredLeads(); !leads.isEmpty()) {
+    if (const std::optional<QString> lead = _state.unscoredLead()) {
         column->addSpacing(st.s8);
-        const std::optional<QString> lead = _state.unscoredLead();
-        QList<QWidget*> lines;
-        for (const QString& text : leads) {
-            lines << unscoredLine(text);
-            if (text == lead) lines.last()->setObjectName(QStringLiteral("custom-nonscoring"));
-        }
-        column->addWidget(new KeptRoom(lines, lead ? std::optional(leads.indexOf(*lead)) : std::nullopt));
+        QLabel* line = unscoredLine(*lead);
+        line->setObjectName(QStringLiteral("custom-nonscoring"));
+        column->addWidget(line);
     }
     _start->setText(_state.startLabel());
     _start->setEnabled(_state.choice().has_value());

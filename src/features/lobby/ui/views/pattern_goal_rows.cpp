@@ -6,6 +6,8 @@
 #include "features/lobby/model/mode_pool.h"
 #include "features/lobby/ui/views/lobby_widgets.h"
 
+#include <QEvent>
+
 namespace vl {
 namespace {
 
@@ -15,14 +17,41 @@ void describeChip(QWidget* chip, const QString& hint) {
     chip->setAccessibleDescription(hint);
 }
 
-// The chip's lesson icon at its right end, centred in its height, keyed `key`; nothing without a lesson.
-void addLessonIcon(QHBoxLayout* row, const QString& id, const LearnLinkTable& lessons, const LessonIconMaker& make,
-                   const QString& phrase, const QString& key) {
+// Keeps an icon laid over its chip `inset` from the chip's right edge, centred in its height,
+// whatever size the chip takes; the icon takes no room in the chip's layout.
+class RightOverlay : public QObject {
+public:
+    RightOverlay(QWidget* chip, QWidget* icon, int inset) : QObject(chip), _icon(icon), _inset(inset) {
+        icon->setParent(chip);
+        chip->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) place(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void place(const QWidget* chip) {
+        const QSize size = _icon->sizeHint();
+        _icon->setGeometry(chip->width() - _inset - size.width(), (chip->height() - size.height()) / 2, size.width(), size.height());
+        _icon->raise();
+    }
+
+    QWidget* _icon;
+    int _inset;
+};
+
+// The chip's lesson icon laid over it, keyed `key`; false, and nothing, without a lesson.
+bool overlayLessonIcon(QWidget* chip, const QString& id, const LearnLinkTable& lessons, const LessonIconMaker& make,
+                       const QString& phrase, const QString& key) {
     const std::optional<LearnLessonRef> lesson = lessons.find(id);
     QWidget* icon = lesson && make ? make(phrase, *lesson) : nullptr;
-    if (!icon) return;
+    if (!icon) return false;
     icon->setObjectName(key);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
+    new RightOverlay(chip, icon, vlStyle<LobbyStyle>().lessonInset);
+    return true;
 }
 
 QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const QString&)>& onTap,
@@ -41,10 +70,10 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
     describeChip(chip, pattern.hint);
     QStringList spoken;
     auto* content = new QWidget;
-    auto* outer = vlRow(chip, st.s4);
+    auto* outer = vlRow(chip);
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
     outer->addWidget(content, 1);
-    addLessonIcon(outer, id, lessons, lessonIcon, QStringLiteral("这个形态"), QStringLiteral("pattern-learn-") + id);
+    const bool lesson = overlayLessonIcon(chip, id, lessons, lessonIcon, QStringLiteral("这个形态"), QStringLiteral("pattern-learn-") + id);
     auto* column = vlColumn(content, st.s2);
     auto* first = new QWidget;
     auto* firstRow = vlRow(first, st.s4);
@@ -76,6 +105,7 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
         spoken << verdict;
     }
     secondRow->addStretch(1);
+    if (lesson) secondRow->addSpacing(st.lessonRoom);
     column->addWidget(second);
     chip->setAccessibleName(spoken.join(QStringLiteral("，")));
     // A chip without a pool is dimmed whole: border and lesson icon with its text.
@@ -94,11 +124,11 @@ QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void
     chip->setObjectName(QStringLiteral("goal-") + id);
     chip->setMaximumWidth(st.goalChipWidth);
     describeChip(chip, goal.why);
-    auto* outer = vlRow(chip, st.s4);
+    auto* outer = vlRow(chip);
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
     auto* content = new QWidget;
     outer->addWidget(content, 1);
-    addLessonIcon(outer, id, lessons, lessonIcon, QStringLiteral("这个任务"), QStringLiteral("goal-learn-") + id);
+    const bool lesson = overlayLessonIcon(chip, id, lessons, lessonIcon, QStringLiteral("这个任务"), QStringLiteral("goal-learn-") + id);
     auto* column = vlColumn(content, st.s2);
     auto* first = new QWidget;
     auto* firstRow = vlRow(first, st.s4);
@@ -106,6 +136,7 @@ QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void
     flag->setColorRole(&VlPalette::accent);
     firstRow->addWidget(flag, 0, Qt::AlignVCenter);
     firstRow->addWidget(vlText(goal.title, st.smallBold, &VlPalette::text, {}, 1));
+    if (lesson) firstRow->addSpacing(st.lessonRoom);
     column->addWidget(first);
     QStringList spoken{goal.title};
     if (standing) {

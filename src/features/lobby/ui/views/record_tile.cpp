@@ -1,6 +1,7 @@
 #include "features/lobby/ui/views/record_tile.h"
 
 #include "core/async/scheduler.h"
+#include "design/controls/vl_fit_label.h"
 #include "design/layout/vl_wrap.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_icons.h"
@@ -99,7 +100,7 @@ RecordTile::RecordTile(const SessionRecord& record, std::function<void()> onTap,
 
 void RecordTile::resizeEvent(QResizeEvent*) {
     const bool desktop = width() >= vlStyle<LobbyStyle>().rowDesktopFrom;
-    if (desktop == _desktop && (desktop || narrowResultWidth() == _resultWidth)) return;
+    if (desktop == _desktop) return;
     _desktop = desktop;
     const QPointer<RecordTile> self(this);
     Scheduler::current().singleShot(0, [self] {
@@ -107,19 +108,9 @@ void RecordTile::resizeEvent(QResizeEvent*) {
     });
 }
 
-int RecordTile::narrowResultWidth() const {
-    const LobbyStyle& st = vlStyle<LobbyStyle>();
-    const std::optional<QString> headline = recordHeadline(_record);
-    if (!headline) return st.resultNarrow;
-    const int needed = QFontMetrics(st.headline).horizontalAdvance(*headline) + (_onTap ? st.iconMedium : 0) + st.s2;
-    const int room = (width() - 2 * st.rowPadX - st.leadWidth - st.s8) / 2;  // half of the row beside the tag
-    return std::clamp(needed, st.resultNarrow, std::max(st.resultNarrow, room));
-}
-
 void RecordTile::rebuild() {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     const SessionRecord& r = _record;
-    _resultWidth = narrowResultWidth();
     if (_box) _box->deleteLater();
     auto* box = new LobbyBox(_onTap);
     _box = box;
@@ -184,9 +175,8 @@ void RecordTile::rebuild() {
         VlColorRole role = &VlPalette::muted;
         if (call) role = *call == PpCall::ahead ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
-        // Every headline of the list keeps one size: one too wide for its cell wraps at its blank.
-        VlTextLabel* label = vlText(*headline, st.headline, role, QStringLiteral("record-headline-") + r.sessionId);
-        label->setAlignment(Qt::AlignRight);
+        auto* label = new VlFitLabel(*headline, st.headline, role, Qt::AlignRight);
+        label->setObjectName(QStringLiteral("record-headline-") + r.sessionId);
         resultRow->addWidget(label, 1);
     } else {
         resultRow->addStretch(1);
@@ -228,7 +218,7 @@ void RecordTile::rebuild() {
         lead->setFixedWidth(st.leadWidth);
         vlColumn(lead)->addWidget(badge(recordEditionTag(r)), 0, Qt::AlignLeft);
         secondRow->addWidget(lead);
-        secondRow->addWidget(cell(result, _resultWidth, QStringLiteral("hrow-pp")));
+        secondRow->addWidget(cell(result, st.resultNarrow, QStringLiteral("hrow-pp")));
         secondRow->addSpacing(st.s8);
         if (comparison) secondRow->addWidget(vlText(*comparison, st.smallTabular, &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId), 1);
         else secondRow->addStretch(1);

@@ -23,9 +23,6 @@ protected:
 
 private:
     void rebuild();
-    // The result cell of the mobile arrangement: its least width, or the headline's own width when
-    // the row has room for it, so a headline is not shrunk out of reading.
-    int narrowResultWidth() const;
 
     SessionRecord _record;
     std::function<void()> _onTap;
@@ -33,7 +30,6 @@ private:
     bool _expanded;
     bool _desktop = false;
     bool _built = false;
-    int _resultWidth = 0;
     QWidget* _box = nullptr;
 };
 

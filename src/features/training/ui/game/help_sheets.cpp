@@ -70,11 +70,12 @@ QWidget* closeFooter(VlSheetRoute* route, const std::function<void(QHBoxLayout*)
     }, trStyle().gapSmall);
 }
 
-// Two columns: a fixed-width head, `columnGap`, and a text taking the rest.
+// Two columns: a fixed-width head, `columnGap`, and a text taking the rest. Each row has half of
+// `rowGap` above and below it, the first and the last too.
 QWidget* twoColumns(const QList<std::pair<QWidget*, QWidget*>>& rows, int headWidth, int columnGap, int rowGap) {
     auto* box = new QWidget;
     auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setContentsMargins(0, rowGap / 2, 0, rowGap - rowGap / 2);
     grid->setHorizontalSpacing(columnGap);
     grid->setVerticalSpacing(rowGap);
     grid->setColumnMinimumWidth(0, headWidth);

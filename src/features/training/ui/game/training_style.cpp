@@ -104,6 +104,7 @@ TrSpeedChipStyle TrSpeedChipStyle::build(const VlStyleContext& c) {
     TrSpeedChipStyle s;
     static_cast<VlChipStyle&>(s) = VlChipStyle::build(c);
     s.bgSelected = vlAlpha(c.palette.accent, 0.14);
+    s.borderSelected = c.palette.accent;
     s.text = c.palette.muted;
     s.font = c.numFont(12);
     s.fontSelected = c.numFont(12, 600);

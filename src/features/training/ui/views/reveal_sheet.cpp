@@ -204,9 +204,11 @@ private:
         const StandingGoalSettings* loaded = settings.valueOrNull();
         const bool standing = in && loaded && loaded->id == _goal;
         const VlColorRole colour = standing ? &VlPalette::accent : &VlPalette::faint;
-        QList<QWidget*> parts{reviewIcon(standing ? QStringLiteral("flag") : QStringLiteral("outlined_flag"), st.iconPin, colour),
-                              reviewText(standing ? standingGoalLine(loaded->record) : QStringLiteral("以后每一局都练这个"), st.note, colour,
-                                         QStringLiteral("reveal-standing-text"), 2)};
+        // 2 px after the flag only: the error and the button follow the text directly.
+        QList<QWidget*> parts{reviewRow({reviewIcon(standing ? QStringLiteral("flag") : QStringLiteral("outlined_flag"), st.iconPin, colour),
+                                         reviewText(standing ? standingGoalLine(loaded->record) : QStringLiteral("以后每一局都练这个"), st.note,
+                                                    colour, QStringLiteral("reveal-standing-text"), 2)},
+                                        st.gapTiny, 1)};
         if (_error) parts << reviewText(*_error, st.note, vlErrorRole, QStringLiteral("reveal-standing-error"), 2);
         VlButton* button;
         if (in) {
@@ -223,7 +225,7 @@ private:
             connect(button, &QPushButton::clicked, this, [this] { fireAndForget(vlShowSignIn(this), QStringLiteral("sign-in from the reveal")); });
         }
         parts << button;
-        set(reviewRow(parts, st.gapTiny, 1));
+        set(reviewRow(parts, 0, 0));
     }
     QCoro::Task<void> run(std::optional<QString> goal) {
         if (_busy) co_return;

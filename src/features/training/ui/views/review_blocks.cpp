@@ -53,7 +53,8 @@ ReviewBox* tradeRow(const TradeRow& r) {
     const ReviewStyle& st = rs();
     auto* box = new ReviewBox({&VlPalette::surface, std::nullopt, st.border, &ReviewStyle::radiusSmall, st.rowPadding});
     box->setObjectName(r.key);
-    auto* badge = new ReviewBox({std::nullopt, &VlPalette::border, st.border, &ReviewStyle::radiusBadge, st.badgePadding});
+    auto* badge = new ReviewBox({&VlPalette::border, std::nullopt, st.border, &ReviewStyle::radiusBadge, st.badgePadding});
+    badge->setObjectName(QStringLiteral("trip-side"));
     badge->column()->addWidget(reviewText(sideLabel(r.side), st.note, &VlPalette::muted, {}, 1));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QWidget* middle = reviewColumn([&](QVBoxLayout* column) {

@@ -98,7 +98,8 @@ void loadReviewChart(VlChartController& controller, const SessionView& view, con
         for (const std::optional<ReviewWave>* wave : {&review->bestWave, &review->worstWave})
             if (const std::optional<VlWaveMark> mark = waveMark(*wave, view.bars)) position.waves << *mark;
     }
-    if (gap && gap->fromI < gap->toI) position.waves << VlWaveMark{gap->fromI, gap->toI, gap->impactPct, 0};
+    // Cut back to a trip's opening, the chart shows no wave at all, the gap in focus included.
+    if (!hindsight && gap && gap->fromI < gap->toI) position.waves << VlWaveMark{gap->fromI, gap->toI, gap->impactPct, 0};
     if (!tail.isEmpty() && !played.isEmpty() && played.last().close > 0 && tail.last().close > 0) {
         const double from = played.last().close;
         position.waves << VlWaveMark{played.last().index, tail.last().index, (tail.last().close / from - 1) * 100, from};

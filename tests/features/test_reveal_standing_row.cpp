@@ -1,0 +1,103 @@
+// The reveal's standing-goal row: the flag, 2 px, the text taking the free width, then the error
+// (after a failed write) and the button, each straight after the one before.
+
+#include <QtTest>
+
+#include "core/auth/auth_controller.h"
+#include "design/theme/vl_icons.h"
+#include "features/training/data/train_repository.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/views/reveal_sheet.h"
+#include "support/fake_transport.h"
+#include "support/provider_fixture.h"
+#include "support/scripted_client.h"
+#include "support/stub_server.h"
+#include "support/task_probe.h"
+
+#include <QAbstractButton>
+
+using namespace vl;
+
+namespace {
+
+SessionView finishedWith(const QString& goal) {
+    return SessionView::fromJson(Json::parse(QStringLiteral(
+        R"({"session_id": "s1", "mode": "blind_a", "status": "finished", "cursor": 60, "total_bars": 60, "goal": "%1",
+              "initial_cash": 100000, "cash": 100000, "equity": 100000})").arg(goal).toStdString()));
+}
+
+QRect placed(QWidget* widget, QWidget* root) { return QRect(widget->mapTo(root, QPoint()), widget->size()); }
+
+}  // namespace
+
+class RevealStandingRow : public QObject, protected test::ProviderFixture {
+    Q_OBJECT
+
+    QWidget* shown(QWidget* root, const QString& key) {
+        for (QWidget* w : root->findChildren<QWidget*>(key))
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+private slots:
+    void init() {
+        setUpProviders();
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
+        // The standing goal is "hold_winner"; writing it is not scripted, so a write fails.
+        auto transport = std::make_shared<test::FakeTransport>();
+        transport->on("GET", "/api/train/settings", test::FakeAnswer::data(test::stubFixture(QStringLiteral("train/settings.json"))));
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(transport)));
+    }
+    void cleanup() {
+        settle();
+        tearDownProviders();
+    }
+
+    void onlyTheFlagHasAGapAfterIt_data() {
+        QTest::addColumn<QString>("goal");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("failedWrite");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("standing") << QStringLiteral("hold_winner") << true << false << QStringLiteral("goal-stand");
+        QTest::newRow("not standing") << QStringLiteral("cut_losers") << true << false << QStringLiteral("goal-stand");
+        QTest::newRow("after a failed write") << QStringLiteral("cut_losers") << true << true << QStringLiteral("goal-stand");
+        QTest::newRow("signed out") << QStringLiteral("cut_losers") << false << false << QStringLiteral("goal-stand-login");
+    }
+    void onlyTheFlagHasAGapAfterIt() {
+        QFETCH(QString, goal);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, failedWrite);
+        QFETCH(QString, button);
+        QWidget window;
+        window.resize(1000, 900);
+        if (!signedIn)
+            static_cast<test::SignedInAuth&>(_container->notifier(authControllerProvider)).set({AuthStatus::unauthenticated, std::nullopt, 2});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::probe(showRevealSheet(&window, finishedWith(goal), std::nullopt));
+        settle();
+        if (failedWrite) {
+            auto* stand = qobject_cast<QAbstractButton*>(shown(&window, button));
+            QVERIFY(stand);
+            stand->click();
+            settle();
+        }
+        QWidget* row = shown(&window, QStringLiteral("reveal-standing-goal"));
+        QWidget* text = shown(&window, QStringLiteral("reveal-standing-text"));
+        QWidget* error = shown(&window, QStringLiteral("reveal-standing-error"));
+        QWidget* press = shown(&window, button);
+        QVERIFY(row && text && press);
+        QCOMPARE(error != nullptr, failedWrite);
+        QWidget* flag = nullptr;
+        for (VlIconView* icon : row->findChildren<VlIconView*>())
+            if (icon->isVisible() && !flag) flag = icon;
+        QVERIFY(flag);
+        QCOMPARE(placed(text, row).left() - placed(flag, row).right() - 1, 2);
+        QWidget* next = error ? error : press;
+        QCOMPARE(placed(next, row).left(), placed(text, row).right() + 1);
+        if (error) QCOMPARE(placed(press, row).left(), placed(error, row).right() + 1);
+    }
+};
+
+QTEST_MAIN(RevealStandingRow)
+#include "test_reveal_standing_row.moc"
