@@ -32,15 +32,16 @@ QString ownWords(const QWidget* w) {
     return w->property("text").toString().remove(QLatin1Char('&')).trimmed();
 }
 
-// The words shown inside `w`, in the order of its children.
-QString shownWords(const QWidget* w) {
+// The words shown inside `w`, in the order of its children, leaving out `skip` and editors; `deep`
+// reads into children that show no words of their own.
+QString childWords(const QWidget* w, const QWidget* skip = nullptr, bool deep = true) {
     QStringList words;
     for (const QObject* child : w->children()) {
         const auto* part = qobject_cast<const QWidget*>(child);
-        if (!part || part->isHidden()) continue;
+        if (!part || part == skip || part->isHidden() || isEditor(part)) continue;
         QString text = part->accessibleName().trimmed();
         if (text.isEmpty()) text = ownWords(part);
-        if (text.isEmpty()) text = shownWords(part);
+        if (text.isEmpty() && deep) text = childWords(part);
         if (!text.isEmpty()) words << text;
     }
     return words.join(QLatin1Char(' '));
@@ -48,23 +49,13 @@ QString shownWords(const QWidget* w) {
 
 // The words of the row an editor stands in, its own aside: "仓位" and "50%" beside a slider.
 QString rowWords(const QWidget* editor) {
-    const QWidget* row = editor->parentWidget();
-    if (!row) return {};
-    QStringList words;
-    for (const QObject* child : row->children()) {
-        const auto* part = qobject_cast<const QWidget*>(child);
-        if (!part || part == editor || part->isHidden() || isEditor(part)) continue;
-        QString text = part->accessibleName().trimmed();
-        if (text.isEmpty()) text = ownWords(part);
-        if (!text.isEmpty()) words << text;
-    }
-    return words.join(QLatin1Char(' '));
+    return editor->parentWidget() ? childWords(editor->parentWidget(), editor, false) : QString();
 }
 
 QString nameOf(const QWidget* w) {
     if (!w->accessibleName().isEmpty()) return w->accessibleName();
     QString words = ownWords(w);
-    if (words.isEmpty()) words = shownWords(w);
+    if (words.isEmpty()) words = childWords(w);
     return words.isEmpty() ? w->toolTip() : words;
 }
 
