@@ -18,12 +18,16 @@ bool isEditor(const QWidget* w) {
            qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w);
 }
 
+// What a pointer presses: a button, or a widget that shows the pointing hand.
+bool isPressable(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) ||
+           (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
+}
+
 // What a pointer can press or Tab can reach, editors and scrolling areas aside.
 bool isControl(const QWidget* w) {
     if (qobject_cast<const QAbstractScrollArea*>(w) || isEditor(w)) return false;
-    if (qobject_cast<const QAbstractButton*>(w)) return true;
-    if (w->focusPolicy() & Qt::TabFocus) return true;
-    return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+    return isPressable(w) || (w->focusPolicy() & Qt::TabFocus);
 }
 
 // The words a widget draws itself: a button's or a label's text, or the `text` property of a
@@ -60,10 +64,11 @@ QString nameOf(const QWidget* w) {
 }
 
 // A control read as one node: its name, a press that clicks a button, and the checked state of a
-// button that can be checked.
+// button that can be checked. What is pressed reads as a button, what Tab only reaches as a part of
+// the window.
 class NamedControl : public QAccessibleWidget {
 public:
-    explicit NamedControl(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    explicit NamedControl(QWidget* w) : QAccessibleWidget(w, isPressable(w) ? QAccessible::Button : QAccessible::Client) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return nameOf(widget());
