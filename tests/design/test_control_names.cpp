@@ -1,7 +1,6 @@
 // What assistive technology reads of a control that has no name of its own: a button its text, an
-// icon its tooltip, a card or a chip the words it shows, a field its placeholder, a slider the words
-// beside it; a name given apart wins, and a button read this way is still pressed and checked
-// through it.
+// icon its tooltip, a card or a chip the words it shows; a name given apart wins, and a button read
+// this way is still pressed and checked through it.
 
 #include <QtTest>
 
@@ -11,9 +10,7 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
 
 using namespace vl;
 
@@ -53,8 +50,6 @@ private slots:
         QTest::newRow("a tap box with a painted chip in it") << "tap box" << "今天的一题 →";
         QTest::newRow("a card that Tab reaches, words before its tooltip") << "focus card" << "双盲 A";
         QTest::newRow("a name given apart") << "given" << "打开设置";
-        QTest::newRow("a field, by its placeholder") << "field" << "搜索课名或关键词";
-        QTest::newRow("a slider, by the words beside it") << "slider" << "仓位 50%";
     }
     void aControlIsReadByWhatItShows() {
         QFETCH(QString, kind);
@@ -67,15 +62,6 @@ private slots:
             gear->setToolTip(QStringLiteral("K线设置"));
             if (kind == u"given") gear->setAccessibleName(QStringLiteral("打开设置"));
             control = gear;
-        } else if (kind == u"field") {
-            auto* field = new QLineEdit;
-            field->setPlaceholderText(QStringLiteral("搜索课名或关键词"));
-            control = field;
-        } else if (kind == u"slider") {
-            row->addWidget(new VlTextLabel(QStringLiteral("仓位"), QFont(), &VlPalette::muted));
-            control = new QSlider(Qt::Horizontal);
-            row->addWidget(control);
-            row->addWidget(new VlTextLabel(QStringLiteral("50%"), QFont(), &VlPalette::text));
         } else if (kind == u"words") {
             control = new QPushButton(QStringLiteral("重试"));
         } else if (kind == u"card") {
@@ -93,7 +79,7 @@ private slots:
             control->setToolTip(QStringLiteral("名词解释"));
             (new QHBoxLayout(control))->addWidget(new VlTextLabel(QStringLiteral("双盲 A"), QFont(), &VlPalette::text));
         }
-        if (kind != u"slider") row->addWidget(control);
+        row->addWidget(control);
         window.show();
         QCOMPARE(readName(control), name);
     }

@@ -36,24 +36,18 @@ QString ownWords(const QWidget* w) {
     return w->property("text").toString().remove(QLatin1Char('&')).trimmed();
 }
 
-// The words shown inside `w`, in the order of its children, leaving out `skip` and editors; `deep`
-// reads into children that show no words of their own.
-QString childWords(const QWidget* w, const QWidget* skip = nullptr, bool deep = true) {
+// The words shown inside `w`, in the order of its children, editors aside.
+QString childWords(const QWidget* w) {
     QStringList words;
     for (const QObject* child : w->children()) {
         const auto* part = qobject_cast<const QWidget*>(child);
-        if (!part || part == skip || part->isHidden() || isEditor(part)) continue;
+        if (!part || part->isHidden() || isEditor(part)) continue;
         QString text = part->accessibleName().trimmed();
         if (text.isEmpty()) text = ownWords(part);
-        if (text.isEmpty() && deep) text = childWords(part);
+        if (text.isEmpty()) text = childWords(part);
         if (!text.isEmpty()) words << text;
     }
     return words.join(QLatin1Char(' '));
-}
-
-// The words of the row an editor stands in, its own aside: "仓位" and "50%" beside a slider.
-QString rowWords(const QWidget* editor) {
-    return editor->parentWidget() ? childWords(editor->parentWidget(), editor, false) : QString();
 }
 
 QString nameOf(const QWidget* w) {
@@ -99,19 +93,11 @@ private:
     QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget()); }
 };
 
-// Steps in only where Qt would give a control no name; every other widget keeps Qt's interface.
-// An editor keeps Qt's interface, which carries its text or value: it is given its name here,
-// its placeholder or the words beside it, before Qt builds that interface.
+// Steps in only where Qt would give a control no name; every other widget, editors included (their
+// own interfaces carry their text or value), keeps Qt's interface.
 QAccessibleInterface* namedControl(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (!w || w->isWindow() || !w->accessibleName().isEmpty()) return nullptr;
-    if (isEditor(w)) {
-        const auto* edit = qobject_cast<const QLineEdit*>(w);
-        const QString name = edit && !edit->placeholderText().isEmpty() ? edit->placeholderText() : rowWords(w);
-        w->setAccessibleName(name.isEmpty() ? w->toolTip() : name);
-        return nullptr;
-    }
-    if (!isControl(w)) return nullptr;
+    if (!w || w->isWindow() || !w->accessibleName().isEmpty() || !isControl(w)) return nullptr;
     if (qobject_cast<const QAbstractButton*>(w) && !ownWords(w).isEmpty()) return nullptr;
     return new NamedControl(w);
 }
