@@ -34,20 +34,34 @@ private slots:
         QCOMPARE(formatFixed(value, decimals), text);
     }
 
+    // The sign a printed figure shows, which its colour and its word follow.
     void signedText_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << "+0.00";
-        QTest::newRow("negative zero") << -0.0 << "+0.00";
-        QTest::newRow("rounds to zero") << -0.001 << "+0.00";
-        QTest::newRow("positive") << 1.5 << "+1.50";
-        QTest::newRow("negative") << -2.0 << "-2.00";
+        QTest::addColumn<int>("sign");
+        QTest::newRow("zero") << 0.0 << "+0.00" << 0;
+        QTest::newRow("negative zero") << -0.0 << "+0.00" << 0;
+        QTest::newRow("rounds to zero") << -0.001 << "+0.00" << 0;
+        QTest::newRow("rounds to zero from above") << 0.004 << "+0.00" << 0;
+        QTest::newRow("rounds up to a cent") << 0.005 << "+0.01" << 1;
+        QTest::newRow("rounds down to minus a cent") << -0.005 << "-0.01" << -1;
+        QTest::newRow("positive") << 1.5 << "+1.50" << 1;
+        QTest::newRow("negative") << -2.0 << "-2.00" << -1;
     }
     void signedText() {
         QFETCH(double, value);
         QFETCH(QString, text);
+        QFETCH(int, sign);
         QCOMPARE(formatSigned(value, 2), text);
         QCOMPARE(formatSignedPercent(value), text + "%");
+        QCOMPARE(printedSign(value, 2), sign);
+    }
+
+    void printedSignOfWholeFigures() {
+        QCOMPARE(printedSign(-0.4, 0), 0);
+        QCOMPARE(printedSign(-0.5, 0), -1);
+        QCOMPARE(printedSign(std::numeric_limits<double>::quiet_NaN(), 2), 0);
+        QCOMPARE(printedSign(-std::numeric_limits<double>::infinity(), 2), 0);
     }
 };
 

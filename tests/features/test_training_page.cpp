@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "core/router/router_provider.h"
+#include "core/text/number_format.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
@@ -284,6 +285,96 @@ private slots:
         QCOMPARE(shownLabel(page, QStringLiteral("prev-detail"))->text(), QStringLiteral("别追高"));
     }
 
+    // A chip of the indicator bar takes its new look in the frame of the click that chose it, the
+    // frame in which the chart shows the choice: the chosen chip outlined in the accent colour, the
+    // one it replaces in the border colour. Only the events a click posts run before the look is
+    // taken (layouts, no timer).
+    void aChosenChipChangesInTheFrameOfItsClick_data() {
+        QTest::addColumn<QString>("before");  // a chip clicked first, and let settle
+        QTest::addColumn<QString>("group");   // the group opened first, or none
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("replaced");  // the chip that was chosen before, or none
+        QTest::newRow("周 after 日") << "" << "" << "period-week" << "period-day";
+        QTest::newRow("月 after 日") << "" << "" << "period-month" << "period-day";
+        QTest::newRow("日 after 周") << "period-week" << "" << "period-day" << "period-week";
+        QTest::newRow("月 after 周") << "period-week" << "" << "period-month" << "period-week";
+        QTest::newRow("an overlay") << "" << "bar-group-overlay" << "bar-chip-boll" << "";
+        QTest::newRow("an oscillator") << "" << "bar-group-sub" << "bar-chip-kdj" << "";
+    }
+    void aChosenChipChangesInTheFrameOfItsClick() {
+        QFETCH(QString, before);
+        QFETCH(QString, group);
+        QFETCH(QString, clicked);
+        QFETCH(QString, replaced);
+        TrainingPage* page = openGame(QSize(1360, 860), "{}", 40);
+        for (const QString& key : {before, group}) {
+            if (key.isEmpty()) continue;
+            QWidget* w = shownWidget(page, key);
+            QVERIFY2(w, qPrintable(key));
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            settleAfterRebuilds();
+        }
+        QWidget* chip = shownWidget(page, clicked);
+        QVERIFY2(chip, qPrintable(clicked));
+        const bool chosen = !chip->property("vlOn").toBool();
+        QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+        QCoreApplication::sendPostedEvents();
+        const QColor accent = VlTheme::of(page).palette().accent, border = VlTheme::of(page).palette().border;
+        const auto edge = [&](const QString& key) {
+            QWidget* now = shownWidget(page, key);
+            if (!now) return QColor();
+            const QImage drawn = now->grab().toImage();
+            return QColor(drawn.pixel(0, drawn.height() / 2));
+        };
+        QCOMPARE(edge(clicked), chosen ? accent : border);
+        if (!replaced.isEmpty()) QCOMPARE(edge(replaced), border);
+        if (clicked.startsWith(QStringLiteral("period-")))
+            QCOMPARE(vlName(_host->chartController.period()), clicked.mid(7));
+    }
+
+    // A figure's colour goes with its printed sign: a return that prints as 0.00 (or a result that
+    // prints as 0) is neither a gain nor a loss, whatever sign the unrounded value had; in the
+    // header's previous-game line and in the ledger's result, in both header forms.
+    void figuresTakeTheColourOfTheirPrintedSign_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("colour");  // up, down or muted
+        const QList<std::tuple<const char*, double, const char*, const char*>> values{
+            {"a loss", -1.234, "-1.23", "down"},   {"just below 0", -0.004, "+0.00", "muted"},
+            {"zero", 0.0, "+0.00", "muted"},       {"just above 0", 0.004, "+0.00", "muted"},
+            {"rounds to a gain", 0.005, "+0.01", "up"}, {"rounds to a loss", -0.005, "-0.01", "down"},
+        };
+        for (const QSize size : {QSize(1360, 860), QSize(900, 860)})
+            for (const auto& [name, value, printed, colour] : values)
+                QTest::addRow("%s at %d", name, size.width()) << size << value << QString::fromLatin1(printed)
+                                                               << QString::fromLatin1(colour);
+    }
+    void figuresTakeTheColourOfTheirPrintedSign() {
+        QFETCH(QSize, size);
+        QFETCH(double, value);
+        QFETCH(QString, printed);
+        QFETCH(QString, colour);
+        const QHash<QString, VlColorRole> roles{{QStringLiteral("up"), &VlPalette::up},
+                                                {QStringLiteral("down"), &VlPalette::down},
+                                                {QStringLiteral("muted"), &VlPalette::muted}};
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        // The same value as the previous game's return, and as this game's result in money and in percent.
+        Json view = sessionJson();
+        view["prev"] = Json{{"return_pct", value}, {"note", "别追高"}};
+        view["equity"] = 1e5 + value;
+        view["initial_cash"] = 1e5;
+        _host->publishView(SessionView::fromJson(view));
+        settle();
+        VlTextLabel* result = shownLabel(page, QStringLiteral("prev-result"));
+        QVERIFY(result);
+        QCOMPARE(result->text(), QStringLiteral("上次 ") + printed + QLatin1Char('%'));
+        QCOMPARE(result->colorRole(), roles.value(colour));
+        VlTextLabel* money = shownLabel(page, QStringLiteral("pnl-value"));
+        QVERIFY(money);
+        QCOMPARE(money->colorRole(), roles.value(formatFixed(value, 0) == u"0" ? QStringLiteral("muted") : colour));
+    }
+
     // The goal's flag stands on the middle of its title's first line, in the wide row and in
     // the narrow strip, with or without the progress beside it.
     void theGoalFlagSitsOnItsTitlesLine_data() {
@@ -376,7 +467,8 @@ private slots:
     }
 
     // The app bar of a smaller window: a long name is drawn smaller until it fits, never cut with
-    // "…"; the title stands 4 px after the back button; the previous game's strip is 30 px high.
+    // "…"; the title stands 4 px after the back button; the previous game's strip is 30 px high; the
+    // last action, the progress chip, ends 8 px before the bar's right edge.
     void theAppBarKeepsItsMeasures_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("700 wide") << QSize(700, 860);
@@ -404,6 +496,10 @@ private slots:
         QWidget* prev = shownWidget(page, QStringLiteral("prev-line"));
         QVERIFY(prev);
         QCOMPARE(prev->height(), 30);
+        QWidget* progress = shownWidget(page, QStringLiteral("progress-chip"));
+        QWidget* bar = shownWidget(page, QStringLiteral("training-header"));
+        QVERIFY(progress && bar);
+        QCOMPARE(bar->mapTo(page, QPoint(bar->width(), 0)).x() - progress->mapTo(page, QPoint(progress->width(), 0)).x(), 8);
     }
 
     // The wide header leaves 16 px on each side of its middle line: after the title and before the
@@ -834,8 +930,8 @@ private slots:
 
     // The pattern chip shows that a tap opens the pattern's facts (an info icon 12 px, in the accent
     // colour, 3 px after the name) only when there are facts to open, and reacts to a tap only then.
-    // A long name takes two lines at most, cut with "…", within 240 px in the wide row and 104 px in
-    // the app bar.
+    // A long name takes two lines at most, cut with "…", 240 px wide in the wide row and 104 px in
+    // the app bar: the bound is the name's, the chip's padding and icon stand round it.
     void thePatternChipShowsWhatATapOpens_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("answer");
@@ -881,9 +977,10 @@ private slots:
         for (const char* key : {"pattern-chip", "hint-signal-chip"})
             if (!chip) chip = page->findChild<QWidget*>(QLatin1String(key));
         QVERIFY(chip && chip->isVisible());
-        QVERIFY2(chip->width() <= maxWidth, qPrintable(QString::number(chip->width())));
         auto* name = chip->findChild<VlTextLabel*>(QStringLiteral("pattern-chip-name"));
         QVERIFY(name && name->isVisible());
+        if (lines == 2) QCOMPARE(name->width(), maxWidth);
+        else QVERIFY2(name->width() < maxWidth, qPrintable(QString::number(name->width())));
         QCOMPARE(name->colorRole(), &VlPalette::accent);
         QCOMPARE(name->textFont().pixelSize(), 12);
         const QStringList shownLines = name->layoutLines(name->width());

@@ -598,15 +598,17 @@ private slots:
         QVERIFY(!c->drillHint());
     }
 
-    // The row the keyboard and the minute entry act on: the selected one, else the last; a game's
-    // first bar, alone on the chart, is a row like any other.
+    // The row the minute entry and its key act on: the selected one, else the last; none while the
+    // chart has fewer than two rows.
     void drillRowIsTheSelectedElseTheLast_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("selected");  // -1: none
         QTest::addColumn<int>("expected");  // -1: none
         QTest::newRow("no rows") << 0 << -1 << -1;
-        QTest::newRow("the first bar alone") << 1 << -1 << 0;
-        QTest::newRow("the first bar alone, selected") << 1 << 0 << 0;
+        QTest::newRow("one row") << 1 << -1 << -1;
+        QTest::newRow("one row, selected") << 1 << 0 << -1;
+        QTest::newRow("two rows") << 2 << -1 << 1;
+        QTest::newRow("two rows, the first selected") << 2 << 0 << 0;
         QTest::newRow("the last of many") << 40 << -1 << 39;
         QTest::newRow("the selected of many") << 40 << 12 << 12;
     }

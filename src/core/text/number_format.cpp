@@ -1,5 +1,6 @@
 #include "core/text/number_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -43,6 +44,11 @@ QString formatFixed(double value, int decimals) {
     const std::string magnitude = roundedMagnitude(std::fabs(value), decimals);
     const bool negative = std::signbit(value) && !isAllZero(magnitude);
     return QString::fromStdString((negative ? "-" : "") + magnitude);
+}
+
+int printedSign(double value, int decimals) {
+    if (!std::isfinite(value) || isAllZero(roundedMagnitude(std::fabs(value), std::max(decimals, 0)))) return 0;
+    return std::signbit(value) ? -1 : 1;
 }
 
 QString formatSigned(double value, int decimals) {

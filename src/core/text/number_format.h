@@ -16,4 +16,8 @@ QString formatSigned(double value, int decimals);
 // Signed percentage with "%": formatSignedPercent(1.5, 2) == "+1.50%".
 QString formatSignedPercent(double value, int decimals = 2);
 
+// The sign of the value as printed with `decimals`: -1, 0 or 1. A colour or a word that goes with a
+// printed figure follows this, so "+0.00" never shows in a colour of loss. NaN and inf give 0.
+int printedSign(double value, int decimals);
+
 }  // namespace vl

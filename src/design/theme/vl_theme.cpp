@@ -1,5 +1,6 @@
 #include "design/theme/vl_theme.h"
 
+#include "design/controls/vl_control_names.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme_builder.h"
@@ -74,6 +75,7 @@ void VlThemeController::apply() {
         QApplication::setStyle(new VlToolkitStyle());
         styleInstalled = true;
     }
+    vlInstallControlNames();
     const QPalette palette = VlThemeBuilder::qtPalette(theme().palette());
     QApplication::setPalette(palette);
     QToolTip::setPalette(palette);  // a tooltip takes its own palette, not the application's

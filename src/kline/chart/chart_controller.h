@@ -146,7 +146,7 @@ public:
     void clearDrill();
     const std::optional<BarSpan>& drillSpan() const { return _drill; }
     const std::optional<QString>& drillHint() const { return _drillHint; }
-    // The selected row when inside the rows, else the last row; none without rows.
+    // The selected row when inside the rows, else the last row; none with fewer than two rows.
     std::optional<int> drillRow() const;
 
     // --- Drawings ---

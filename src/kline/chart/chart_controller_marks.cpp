@@ -367,7 +367,7 @@ void VlChartController::clearDrill() {
 
 std::optional<int> VlChartController::drillRow() const {
     const int rows = _source.rowCount();
-    if (rows < 1) return std::nullopt;
+    if (rows < 2) return std::nullopt;
     if (_selectedRow && *_selectedRow >= 0 && *_selectedRow < rows) return _selectedRow;
     return rows - 1;
 }

@@ -1,5 +1,6 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
+#include "core/text/number_format.h"
 #include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/theme/vl_theme.h"
@@ -72,8 +73,9 @@ void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next) {
 }
 
 VlColorRole btTrendRole(double value) {
-    if (value > 0) return &VlPalette::up;
-    if (value < 0) return &VlPalette::down;
+    const int sign = printedSign(value, 2);
+    if (sign > 0) return &VlPalette::up;
+    if (sign < 0) return &VlPalette::down;
     return &VlPalette::muted;
 }
 

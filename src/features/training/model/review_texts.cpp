@@ -25,8 +25,9 @@ QString whole(double x) { return formatFixed(x, 0); }
 }  // namespace
 
 PpCall callOfDifference(double pp) {
-    if (!std::isfinite(pp) || formatFixed(std::fabs(pp), 2) == QLatin1String("0.00")) return PpCall::tie;
-    return pp > 0 ? PpCall::ahead : PpCall::behind;
+    const int sign = printedSign(pp, 2);
+    if (sign == 0) return PpCall::tie;
+    return sign > 0 ? PpCall::ahead : PpCall::behind;
 }
 
 std::optional<PpCall> holdingCall(std::optional<bool> beat, std::optional<double> returnPct,

@@ -99,11 +99,13 @@ private:
     QVariantAnimation _fade;
 };
 
+// A chip's choice is drawn by the chart at once, so the chip takes its new look in the same frame:
+// a fade would leave the old chip looking chosen while the chart already shows the new choice.
 class BarChip final : public FadingBox {
 public:
-    BarChip(const QString& label, bool selected, std::optional<bool> wasSelected, std::optional<qreal> width,
-            std::function<void()> onTap, QWidget* parent)
-        : FadingBox(selected, wasSelected, std::move(onTap), parent), _width(width) {
+    BarChip(const QString& label, bool selected, std::optional<qreal> width, std::function<void()> onTap,
+            QWidget* parent)
+        : FadingBox(selected, std::nullopt, std::move(onTap), parent), _width(width) {
         setText(label);
     }
     QSize sizeHint() const override {
@@ -194,7 +196,7 @@ protected:
     }
 };
 
-// Whether the chip with this key was shown selected before a rebuild.
+// Whether the group button with this key was shown open before a rebuild.
 std::optional<bool> previousState(const QWidget* root, const QString& key) {
     if (!root) return std::nullopt;
     const auto* box = root->findChild<QWidget*>(key);
@@ -302,14 +304,12 @@ void IndicatorBar::resizeEvent(QResizeEvent* event) {
 }
 
 QWidget* IndicatorBar::periodChip(VlPeriod period, qreal width) {
-    QWidget* old = _scroll ? _scroll->widget() : nullptr;
-    const QString key = QStringLiteral("period-") + vlName(period);
-    auto* chip = new BarChip(vlLabel(period), period == _in.period, previousState(old, key), width,
+    auto* chip = new BarChip(vlLabel(period), period == _in.period, width,
                              [this, period] {
                                  if (_in.onPeriod) _in.onPeriod(period);
                              },
                              nullptr);
-    chip->setObjectName(key);
+    chip->setObjectName(QStringLiteral("period-") + vlName(period));
     return chip;
 }
 
@@ -346,13 +346,11 @@ QWidget* IndicatorBar::buildRow() {
 
 QWidget* IndicatorBar::buildChips() {
     const IndicatorBarStyle& st = *_st;
-    QWidget* old = _scroll ? _scroll->widget() : nullptr;
     auto* holder = new QWidget();
     auto* wrap = new VlWrap(qRound(st.gap), qRound(st.gap), holder);
     const auto chip = [&](const QString& label, const QString& name, bool selected, std::function<void()> onTap) {
-        const QString key = QStringLiteral("bar-chip-") + name;
-        auto* box = new BarChip(label, selected, previousState(old, key), std::nullopt, std::move(onTap), holder);
-        box->setObjectName(key);
+        auto* box = new BarChip(label, selected, std::nullopt, std::move(onTap), holder);
+        box->setObjectName(QStringLiteral("bar-chip-") + name);
         wrap->addWidget(box);
     };
     if (_open == Group::overlay) {

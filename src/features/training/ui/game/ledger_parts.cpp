@@ -184,9 +184,9 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         fields.bind(m, [value, pct](const GameMoment& now) {
             const SessionView& v = *now.view;
             value->setText(formatSigned(v.pnl(), 0));
-            value->setColorRole(trTrendRole(v.pnl()));
+            value->setColorRole(trTrendRole(printedSign(v.pnl(), 0)));
             pct->setText(formatSignedPercent(v.pnlPct(), 2));
-            pct->setColorRole(trTrendRole(v.pnlPct()));
+            pct->setColorRole(trTrendRole(printedSign(v.pnlPct(), 2)));
         });
         if (holding) {
             VlTextLabel* unrealized = ledgerLine(st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized"));

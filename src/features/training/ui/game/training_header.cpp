@@ -26,7 +26,7 @@ std::optional<PrevText> prevText(const TrainPrev& prev) {
     PrevText t;
     if (prev.returnPct) {
         t.result = QStringLiteral("上次 ") + formatSignedPercent(*prev.returnPct, 2);
-        t.value = *prev.returnPct;
+        t.sign = printedSign(*prev.returnPct, 2);
     }
     const QString note = prev.note.value_or(QString()).trimmed();
     if (!note.isEmpty()) t.detail = note;
@@ -57,8 +57,8 @@ private:
     std::function<void()> _onTap;
 };
 
-// The pattern or signal of the game: its name in at most two lines within `maxWidth`; with facts
-// to show, an info icon after the name says that a tap opens them.
+// The pattern or signal of the game: its name in at most two lines of at most `maxWidth`, the
+// chip's padding and info icon around it; with facts to show, the icon says that a tap opens them.
 class PatternChip : public QWidget {
 public:
     PatternChip(const QString& name, std::optional<PatternFacts> facts, std::optional<QString> pattern,
@@ -114,11 +114,9 @@ protected:
 private:
     bool hasFacts() const { return _facts && !_facts->facts.isEmpty(); }
     int infoRoom() const { return _info ? trStyle().patternInfoGap + trStyle().patternInfoIcon : 0; }
-    // The name's own width, or what the chip's room leaves it.
+    // The name's own width, bounded by `maxWidth`.
     int textWidth() const {
-        const QMargins pad = trStyle().pillPadding;
-        const int room = _maxWidth - pad.left() - pad.right() - infoRoom();
-        return std::max(1, std::min(qCeil(QFontMetricsF(_label->textFont()).horizontalAdvance(_name)), room));
+        return std::max(1, std::min(qCeil(QFontMetricsF(_label->textFont()).horizontalAdvance(_name)), _maxWidth));
     }
 
     QString _name;
@@ -159,7 +157,7 @@ QWidget* prevLine(const PrevText& prev) {
         row->addWidget(replay);
         row->addSpacing(st.gapHair);
         if (prev.result) {
-            row->addWidget(trText(*prev.result, st.figures12Strong, trTrendRole(prev.value), QStringLiteral("prev-result")));
+            row->addWidget(trText(*prev.result, st.figures12Strong, trTrendRole(prev.sign), QStringLiteral("prev-result")));
             if (!prev.detail.isEmpty()) row->addWidget(trText(QStringLiteral(" · "), st.f12, &VlPalette::faint));
         }
         row->addWidget(trText(prev.detail, st.f12, &VlPalette::muted, QStringLiteral("prev-detail"), 1), 1);
@@ -337,7 +335,8 @@ void TrainingHeader::rebuild() {
             }
         }, 0);
         row->setObjectName(QStringLiteral("training-header-row"));
-        row->setContentsMargins(st.gapMedium, st.gapSmall, st.gapMedium, st.gapSmall);
+        // The app bar's actions end with their own 8 px: no margin follows them.
+        row->setContentsMargins(st.gapMedium, st.gapSmall, _expanded ? st.gapMedium : 0, st.gapSmall);
         column->addWidget(row);
         if (!_expanded && v) {
             QWidget* strip = nullptr;

@@ -22,7 +22,7 @@ class TrPill;
 // "上次 +1.23%" and the detail after it; none when the previous game has nothing to show.
 struct PrevText {
     std::optional<QString> result;  // "上次 -1.23%"
-    double value = 0;                // the return, for its colour
+    int sign = 0;  // of the return as printed, for its colour
     QString detail;
 };
 std::optional<PrevText> prevText(const TrainPrev& prev);

@@ -231,6 +231,7 @@ private:
 // A rounded pill with a 1 px border and one line of text.
 class TrPill : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text)  // the words it paints, read by assistive technology
 public:
     TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent = nullptr);
     const QString& text() const { return _text; }

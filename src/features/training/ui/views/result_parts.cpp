@@ -1,5 +1,6 @@
 #include "features/training/ui/views/result_parts.h"
 
+#include "core/text/number_format.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/views/review_widgets.h"
 
@@ -45,7 +46,7 @@ QWidget* sessionVerdict(const Scorecard& score) {
     auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("session-verdict"));
     if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, &ReviewStyle::radiusMedium, st.cardPadding});
-    card->column()->addWidget(reviewWrap({reviewText(signedPct(score.returnPct), st.display, trendRole(score.returnPct), QStringLiteral("verdict-return"), 1),
+    card->column()->addWidget(reviewWrap({reviewText(signedPct(score.returnPct), st.display, trendRole(printedSign(score.returnPct, 2)), QStringLiteral("verdict-return"), 1),
                                           reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
                                          st.gapBox, 0, true));
     card->column()->addSpacing(st.gapRow);

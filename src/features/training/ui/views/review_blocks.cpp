@@ -69,7 +69,7 @@ ReviewBox* tradeRow(const TradeRow& r) {
             column->addWidget(reviewText(*r.exitLine, st.figures, r.exitColour, QStringLiteral("exit-note")));
         }
     });
-    const VlColorRole colour = resultRole(r.pnl);
+    const VlColorRole colour = resultRole(printedSign(r.pnl, 0));
     QWidget* result = reviewColumn([&](QVBoxLayout* column) {
         auto* pnl = reviewText(formatSigned(r.pnl, 0), st.bodyFiguresSemi, colour, QStringLiteral("trip-pnl"), 1);
         pnl->setAlignment(Qt::AlignRight);
