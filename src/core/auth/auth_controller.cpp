@@ -39,11 +39,12 @@ QCoro::Task<void> AuthController::settled() {
     }
 }
 
-bool watchSignedIn(Ref& ref) {
-    return ref.watch(authControllerProvider.select([](const AuthState& s) {
-                      return std::pair(s.status == AuthStatus::authenticated, s.revision);
-                  })).first;
+Selection<NotifierProvider<AuthController>, std::pair<bool, int>> signedInIdentity() {
+    return authControllerProvider.select(
+        [](const AuthState& s) { return std::pair(s.status == AuthStatus::authenticated, s.revision); });
 }
+
+bool watchSignedIn(Ref& ref) { return ref.watch(signedInIdentity()).first; }
 
 AuthState AuthController::build(Ref& ref) {
     _store = ref.watch(tokenStoreProvider);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 
 namespace vl {
@@ -58,6 +59,10 @@ private:
 
 inline const auto authControllerProvider =
     NotifierProvider<AuthController>(QStringLiteral("authControllerProvider")).identity();
+
+// Whether signed in, and as which identity: changes on a sign-in, a sign-out and a change of
+// account, not when only the message changes.
+Selection<NotifierProvider<AuthController>, std::pair<bool, int>> signedInIdentity();
 
 // Makes the calling provider's build watch who is signed in: it rebuilds, from nothing, on a
 // sign-in, a sign-out and a change of account, not when only the message changes. True while

@@ -160,11 +160,9 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     });
     // Another account's rows go at once: the reload shows the skeleton until the new ones come. A
     // guest has no history; the page gives way to the login page then.
-    _identitySub = appContainer().listen(
-        authControllerProvider.select([](const AuthState& s) { return std::pair(s.status == AuthStatus::authenticated, s.revision); }),
-        [this](const std::pair<bool, int>& identity) {
-            if (identity.first) fireAndForget(_loader->reload(), QStringLiteral("history of another account"));
-        });
+    _identitySub = appContainer().listen(signedInIdentity(), [this](const std::pair<bool, int>& identity) {
+        if (identity.first) fireAndForget(_loader->reload(), QStringLiteral("history of another account"));
+    });
     vlWatchStyles(this, [this] { show(); });
     show();
     const QPointer<HistoryPage> self(this);

@@ -18,9 +18,7 @@ QCoro::Task<TrainProfile> familyProfile(Ref& ref, const QString& family) {
     // afresh too, else it would hand back the previous identity's profile.
     watchSignedIn(ref);
     ProviderContainer* container = &ref.container();
-    ref.listen(authControllerProvider.select([](const AuthState& s) {
-                   return std::pair(s.status == AuthStatus::authenticated, s.revision);
-               }),
+    ref.listen(signedInIdentity(),
                [container, family](const std::pair<bool, int>&) {
                    container->read(profileReloadProvider).family(*container, family);
                });

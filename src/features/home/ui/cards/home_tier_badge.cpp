@@ -78,7 +78,11 @@ TierBadge::TierBadge(QWidget* parent) : QAbstractButton(parent) {
         if (_status) fireAndForget(showTierSheet(this, *_status), QStringLiteral("tier sheet"));
     });
     _tier = appContainer().listen(
-        tierProvider, [this](const AsyncValue<TierStatus>& value) { show(value.valueUnlessFailed() ? std::optional(value.value()) : std::nullopt); },
+        tierProvider,
+        [this](const AsyncValue<TierStatus>& value) {
+            const TierStatus* status = value.valueUnlessFailed();
+            show(status ? std::optional(*status) : std::nullopt);
+        },
         true);
 }
 
