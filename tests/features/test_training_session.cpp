@@ -627,7 +627,7 @@ private slots:
     // holds is read (its newest unfinished game, and the game left) and shown, and the words say
     // whether the game was opened. One creation for one press, whatever happened.
     void aLostOpeningSaysWhatTheServerHolds_data() {
-        QTest::addColumn<QString>("press");    // start, daily, newGame (4 bars played), fresh newGame, replay
+        QTest::addColumn<QString>("press");    // start, a start resuming, daily, newGame (4 bars played), fresh newGame, replay
         QTest::addColumn<QString>("failure");  // dropped, reset, 504
         QTest::addColumn<bool>("acted");       // the server opened the game before the answer was lost
         QTest::addColumn<QString>("shown");    // the game shown afterwards ("" none)
@@ -652,6 +652,10 @@ private slots:
         QTest::newRow("replay, reset, opened") << "replay" << "reset" << true << "s2" << false << reset + "重打的这一局已经开好";
         QTest::newRow("replay, 504, opened") << "replay" << "504" << true << "s2" << false << gateway + "重打的这一局已经开好";
         QTest::newRow("replay, 504, not opened") << "replay" << "504" << false << "s1" << true << gateway + "重打的这一局没开成，可以再试一次";
+        // A start that takes up the unfinished game: that game, there before the press, is taken up,
+        // and the words say it is the earlier one.
+        QTest::newRow("start resuming, 504, the unfinished game there before")
+            << "resuming" << "504" << false << "s0" << false << gateway + "没开新的一局，接着打上一局";
     }
     void aLostOpeningSaysWhatTheServerHolds() {
         QFETCH(QString, press);
@@ -682,7 +686,9 @@ private slots:
         if (failure == u"reset") _transport->replace("POST", creation, FakeAnswer::fail(TransportFailure::connectionError));
         if (failure == u"504") _transport->replace("POST", creation, FakeAnswer::raw(504, QByteArray("<html></html>")));
         const Json pointerBefore = press == u"freshNewGame" ? Json{{"session_id", "s1"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
+                                   : press == u"resuming"   ? Json{{"session_id", "s0"}, {"mode", "blind_a"}, {"cursor", 4}, {"total_bars", 60}}
                                                            : Json();
+        answer("GET", kSessions + "/s0", view("s0", 5));
         const Json pointerTo = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}} : pointerBefore;
         answer("GET", active, Json{{"session", pointerBefore}});
         answer("GET", active, Json{{"session", pointerTo}});
@@ -690,6 +696,7 @@ private slots:
         const int revisionBefore = revision();
 
         if (press == u"start") probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .parkActive = true}));
+        if (press == u"resuming") probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .resumeActive = true}));
         if (daily) probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
         if (press == u"newGame" || press == u"freshNewGame") probe(controller().newGame(QStringLiteral("blind_a")));
         if (press == u"replay") probe(controller().replay(QStringLiteral("s1")));
