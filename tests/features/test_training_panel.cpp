@@ -11,6 +11,7 @@
 #include "training_page_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -187,28 +188,31 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(QString, game);
         TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
+        // Each row's buttons by key ("做空" by its words, having none) with their shares.
         const QList<QList<std::pair<QString, int>>> rows{
-            {{QStringLiteral("买入"), 1}, {QStringLiteral("卖出"), 1}, {QStringLiteral("做空"), 1}},
-            {{QStringLiteral("观望 →"), 2}, {QStringLiteral("+5"), 1}, {QStringLiteral("换一局"), 1}},
-            {{QStringLiteral("看复盘"), 1}, {QStringLiteral("重打这一局"), 1}, {QStringLiteral("换一局"), 1}}};
+            {{QStringLiteral("order-buy"), 1}, {QStringLiteral("order-sell"), 1}, {QStringLiteral("做空"), 1}},
+            {{QStringLiteral("btn-next-bar"), 2}, {QStringLiteral("btn-step5"), 1}, {QStringLiteral("btn-new-game"), 1},
+             {QStringLiteral("btn-settle-early"), 1}},
+            {{QStringLiteral("btn-finished-review"), 1}, {QStringLiteral("btn-finished-replay"), 1}, {QStringLiteral("btn-finished-new"), 1}}};
+        const auto button = [&](const QString& name) -> TrActionButton* {
+            for (auto* b : page->findChildren<TrActionButton*>())
+                if (b->isVisible() && (b->objectName() == name || (b->objectName().isEmpty() && b->text() == name))) return b;
+            return nullptr;
+        };
         QStringList wrong;
         int rowsSeen = 0;
         for (const auto& row : rows) {
-            QList<TrActionButton*> buttons;
-            for (const auto& [label, share] : row)
-                for (auto* b : page->findChildren<TrActionButton*>())
-                    if (b->isVisible() && b->text() == label && !buttons.contains(b) &&
-                        (buttons.isEmpty() || b->parentWidget() == buttons.first()->parentWidget()))
-                        buttons << b;
-            if (buttons.size() < 2) continue;
+            QList<std::pair<TrActionButton*, int>> shown;
+            for (const auto& [name, share] : row)
+                if (TrActionButton* b = button(name)) shown.append({b, share});
+            if (shown.size() < 2) continue;
             ++rowsSeen;
-            const int unit = buttons.first()->width() / row.first().second;
-            for (qsizetype i = 0; i < buttons.size(); ++i) {
-                TrActionButton* b = buttons.at(i);
-                const QRect at = placeIn(b, page);
-                if (at.top() != placeIn(buttons.first(), page).top()) wrong << b->text() + QStringLiteral(" on another line");
-                if (qAbs(b->width() - unit * row.at(i).second) > row.at(i).second + 1)
-                    wrong << QStringLiteral("%1 %2 px for %3 shares of %4").arg(b->text()).arg(b->width()).arg(row.at(i).second).arg(unit);
+            const auto [first, firstShare] = shown.first();
+            for (const auto& [b, share] : shown) {
+                if (placeIn(b, page).top() != placeIn(first, page).top()) wrong << b->text() + QStringLiteral(" on another line");
+                if (qAbs(b->width() * firstShare - first->width() * share) > 2 * share * firstShare)
+                    wrong << QStringLiteral("%1 %2 px for %3 shares beside %4 %5 px").arg(b->text()).arg(b->width()).arg(share)
+                                 .arg(first->text()).arg(first->width());
                 const qreal px = b->labelScale() * QFontInfo(b->buttonStyle().font).pixelSize();
                 if (px < 11 - 0.01) wrong << QStringLiteral("%1 drawn at %2 px").arg(b->text()).arg(px);
             }
