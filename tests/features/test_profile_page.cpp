@@ -469,9 +469,10 @@ private slots:
         if (key == u"profile-family-empty-body") click(QStringLiteral("profile-family-fund"));
         auto* label = _page->findChild<VlTextLabel*>(key);
         QVERIFY2(label, qPrintable(key));
-        // Several lines at a narrow width (a figure keeps to one), each `factor` times the size tall.
+        // Several lines at a narrow width (an axis's short name and its figure keep to one), each
+        // `factor` times the size tall.
         const int lines = int(label->layoutLines(40).size());
-        QVERIFY(lines >= (key.endsWith(u"-value") ? 1 : 2));
+        QVERIFY(lines >= (key.startsWith(u"ability-axis-") ? 1 : 2));
         QCOMPARE(label->heightForWidth(40), qCeil(lines * label->textFont().pixelSize() * factor));
     }
 
