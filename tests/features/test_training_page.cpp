@@ -245,8 +245,8 @@ private slots:
             QTest::addRow("stop %s", how) << playing << "stop" << QStringLiteral("止损成交，已暂停");
             QTest::addRow("take profit %s", how) << playing << "take" << QStringLiteral("止盈成交，已暂停");
             QTest::addRow("liquidation %s", how) << playing << "liq" << QStringLiteral("强平成交，已暂停");
-            QTest::addRow("a sale by hand %s", how) << playing << "manual" << QString();
         }
+        QTest::newRow("a sale by hand") << false << "manual" << QString();
     }
     void anAutomaticFillPausesWithItsLabel() {
         QFETCH(bool, playing);

@@ -435,6 +435,7 @@ public:
         // Measured with a quick stop whether one shows or not: its room is the same in both.
         const VlButton measure(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
         measure.ensurePolished();
+        _grid->setRowMinimumHeight(0, measure.sizeHint().height());  // the same with the quick stop or without
         QFont least = st.f12;
         least.setPixelSize(st.fitLeastPx);
         _besideNeeds = st.chipPadding.left() + st.chipPadding.right() + caption->sizeHint().width() +

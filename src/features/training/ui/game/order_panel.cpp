@@ -446,8 +446,9 @@ void OrderPanel::rebuild() {
         if (_builtSideBySide) {
             QWidget* left = trColumn([&](QVBoxLayout* leftColumn) {
                 if (!_pinned) leftColumn->addWidget(tierOne());
-                leftColumn->addWidget(tierTwo(), last);
+                leftColumn->addWidget(tierTwo());
                 if (note) leftColumn->addWidget(focusLine(*note));
+                leftColumn->addStretch(1);  // tier 2 keeps to its chips beside the taller ledger
             }, st.tierGap);
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 row->addWidget(left, 1, top);
