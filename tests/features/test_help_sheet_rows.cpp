@@ -8,6 +8,7 @@
 #include "features/training/ui/game/help_sheets.h"
 #include "features/training/ui/game/training_keys.h"
 #include "support/provider_fixture.h"
+#include "support/scripted_client.h"
 #include "support/task_probe.h"
 
 using namespace vl;

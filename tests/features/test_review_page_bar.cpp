@@ -67,13 +67,15 @@ private slots:
         _transport->on("GET", QStringLiteral("/api/train/sessions/s1"), FakeAnswer::data(sessionJson(strategy)));
         ReviewPage page(QStringLiteral("s1"), std::nullopt);
         page.resize(width, 800);
-        page.show();
+        page.QWidget::show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         settle();
+        // The bar is built again once the session is there: the newest of a key is the one shown.
         const auto shown = [&](const QString& key) -> QWidget* {
+            QWidget* newest = nullptr;
             for (QWidget* w : page.findChildren<QWidget*>(key))
-                if (w->isVisible()) return w;
-            return nullptr;
+                if (w->isVisible()) newest = w;
+            return newest;
         };
         QWidget* back = shown(QStringLiteral("review-back-arrow"));
         QWidget* title = shown(QStringLiteral("review-topbar-title"));

@@ -64,7 +64,7 @@ struct VlButtonStyles {
 // The selectable option chip: 12 px label in a bordered box, taller on narrow windows.
 struct VlChipStyle {
     QColor bg, bgSelected, border, text, textDisabled;
-    QColor borderSelected, textSelected;  // a selected chip is outlined and labelled in the accent
+    QColor borderSelected, textSelected;  // a selected chip keeps its outline; its label takes the accent
     QFont fontSelected;
     QColor focusRing;  // around the chip with the keyboard focus
     qreal focusRingWidth = 0;
