@@ -30,10 +30,11 @@ void GameNotices::follow(const std::optional<SessionUiState>& previous, const Se
 bool GameNotices::untrue(const std::optional<SessionUiState>& previous, const SessionUiState& next) const {
     const std::optional<SessionView>& view = next.view;
     if (!view || !_about || view->sessionId != _about->sessionId) return true;
-    const bool wentThrough = previous && previous->busy && !next.busy && !next.error && !next.ruleHint;
+    const bool ended = previous && previous->busy && !next.busy;
+    const bool wentThrough = ended && !next.error && !next.ruleHint;
     switch (_kind) {
     case Kind::outcome: return _undone && !next.busy && pressCarriedOut(*_undone, *_about, *view);
-    case Kind::retry: return next.busy;  // another press: the one offered is not sent again
+    case Kind::retry: return ended;  // another press came in between: the one offered is not sent again
     case Kind::signIn: return wentThrough;
     }
     return false;
