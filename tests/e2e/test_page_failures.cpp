@@ -223,7 +223,7 @@ private slots:
         const auto again = [](const auto& provider) { return Reread([provider] { appContainer().invalidate(provider); }); };
         const QList<Card> cards{
             {"home, recent games", "/", "home-recent", "/api/train/history", again(historyProvider)},
-            {"home, daily question", "/", "daily-cta", "/api/train/daily", again(dailyQuestionProvider), true},
+            {"home, daily question", "/", "daily-cta", "/api/train/daily", again(dailyQuestionProvider)},
             {"home, course", "/", "home-learn-card", "/api/train/learn/course", again(learnCourseProvider)},
             {"home, leaderboard", "/", "home-leaderboard", "/api/train/leaderboard", again(leaderboardProvider)},
             {"home, tier badge", "/", "home-tier", "/api/train/tier", again(tierProvider)},

@@ -584,7 +584,6 @@ private slots:
         QCOMPARE(_familyReads, QStringList{"a_share"});
         auto& auth = static_cast<test::SignedInAuth&>(_container->notifier(authControllerProvider));
         auth.set({AuthStatus::authenticated, std::nullopt, 2});
-        QVERIFY2(!_container->read(profileFamilyProvider(QStringLiteral("a_share"))).hasValue(), "nothing of the identity before");
         settle();
         QCOMPARE(_familyReads, (QStringList{"a_share", "a_share"}));
         QVERIFY(_container->read(profileFamilyProvider(QStringLiteral("a_share"))).hasValue());

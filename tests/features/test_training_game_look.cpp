@@ -200,58 +200,6 @@ private slots:
         QCOMPARE(shown, lines);
     }
 
-    // Short of room the bracket hint is drawn smaller at the left, on one line, never below 11 px:
-    // where it would have to be, the levels or the hint take a line of their own under the caption
-    // and the buttons. That form follows the width alone: the gear stands in one place whether the
-    // row suggests a stop, says "未设置" or shows levels.
-    void theBracketHintStaysReadable_data() {
-        QTest::addColumn<int>("columnWidth");
-        QTest::addColumn<bool>("ownLine");
-        QTest::addColumn<bool>("smaller");
-        QTest::newRow("a wide column") << 420 << false << false;
-        QTest::newRow("the wide window's panel") << 290 << true << false;
-        QTest::newRow("a narrow window's column") << 250 << true << false;
-        QTest::newRow("narrower still") << 140 << true << true;
-    }
-    void theBracketHintStaysReadable() {
-        QFETCH(int, columnWidth);
-        QFETCH(bool, ownLine);
-        QFETCH(bool, smaller);
-        const auto rowOf = [&](QWidget& holder, const char* view) {
-            auto* column = new QVBoxLayout(&holder);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->addWidget(bracketRow(sessionOf(view), false, [] {}, [] {}));
-            column->addStretch(1);
-            holder.resize(columnWidth, 300);
-            holder.show();
-            column->activate();
-            QCoreApplication::processEvents();
-            column->activate();
-            QCoreApplication::processEvents();
-        };
-        QWidget suggesting, plain, levels;
-        rowOf(suggesting, R"({"qty":100,"avg_cost":10,"last_close":10.2})");
-        rowOf(plain, R"({"qty":100,"avg_cost":10,"last_close":9.4})");
-        rowOf(levels, R"({"qty":100,"avg_cost":10,"last_close":10.2,"take_profit":12.5})");
-        auto* hint = suggesting.findChild<TrFitLabel*>(QStringLiteral("bracket-row-hint"));
-        QVERIFY(hint && hint->text() == QStringLiteral("未设置 · 建议 −5% 止损"));
-        const QFont fitted = hint->fittedFont(hint->width());
-        QVERIFY2(QFontInfo(fitted).pixelSize() >= 11, qPrintable(QString::number(QFontInfo(fitted).pixelSize())));
-        QCOMPARE(QFontInfo(fitted).pixelSize() < 12, smaller);
-        QCOMPARE(hint->height(), hint->sizeHint().height());
-        QWidget* quick = suggesting.findChild<QWidget*>(QStringLiteral("bracket-adopt-quick"));
-        QVERIFY(quick);
-        QCOMPARE(hint->mapTo(&suggesting, QPoint()).y() >= quick->mapTo(&suggesting, QPoint()).y() + quick->height() / 2, ownLine);
-        const auto gearAt = [](QWidget& holder) {
-            QWidget* row = holder.findChild<QWidget*>(QStringLiteral("bracket-row"));
-            for (QWidget* w : row->findChildren<QWidget*>())
-                if (qobject_cast<VlIconView*>(w)) return QRect(w->mapTo(&holder, QPoint()), w->size());
-            return QRect();
-        };
-        QCOMPARE(gearAt(plain), gearAt(suggesting));
-        QCOMPARE(gearAt(levels), gearAt(suggesting));
-    }
-
     // The slider's handle is drawn in the accent, like its filled part, in both themes.
     void theSliderHandleIsInTheAccent_data() {
         QTest::addColumn<VlBrightness>("brightness");

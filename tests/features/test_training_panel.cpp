@@ -313,35 +313,6 @@ private slots:
         QCOMPARE(pinnedTop - lowest - 1, 10);
     }
 
-    // A line drawn smaller to fit its room stops at 11 px: no text of the panel is drawn smaller.
-    void aShrunkLineStaysReadable_data() {
-        QTest::addColumn<QSize>("size");
-        QTest::addColumn<QString>("game");
-        const QString levels = R"({"cursor":5,"played_bars":5,"qty":300,"avg_cost":10.0,"sellable":300,"last_close":10.2,
-            "take_profit":112.345,"stop_loss":109.875,"liquidation_price":8.1,"fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}]})";
-        for (const QSize size : kSizes) {
-            QTest::addRow("suggesting a stop, %d wide", size.width()) << size << QString::fromUtf8(kHolding);
-            QTest::addRow("levels set, %d wide", size.width()) << size << levels;
-        }
-    }
-    void aShrunkLineStaysReadable() {
-        QFETCH(QSize, size);
-        QFETCH(QString, game);
-        TrainingPage* page = openGame(size, game.toUtf8().constData(), 30);
-        QStringList small;
-        for (QWidget* w : page->findChildren<QWidget*>()) {
-            if (!w->isVisible()) continue;
-            if (auto* label = qobject_cast<TrFitLabel*>(w)) {
-                const int px = QFontInfo(label->fittedFont(label->width())).pixelSize();
-                if (px < 11) small << QStringLiteral("%1 at %2 px").arg(label->text()).arg(px);
-            } else if (auto* line = qobject_cast<TrFitRuns*>(w)) {
-                int least = 99;
-                for (const TrFitRuns::Run& run : line->runs()) least = std::min(least, QFontInfo(run.font).pixelSize());
-                if (least * line->scaleAt(line->width()) < 11 - 0.01) small << QStringLiteral("%1 at %2").arg(line->text()).arg(line->scaleAt(line->width()));
-            }
-        }
-        QVERIFY2(small.isEmpty(), qPrintable(small.join(QStringLiteral("; "))));
-    }
 };
 
 QTEST_MAIN(TrainingPanelTest)

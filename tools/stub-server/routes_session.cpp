@@ -76,9 +76,12 @@ VL_STUB_ROUTES(session) {
     });
     server.onIntercept(unauthorized);
     // Whatever a trainee asks for after settling a game, other than a new game, means the game was
-    // settled in its hands (its reveal was read), not on the way to the next one.
+    // settled in its hands (its reveal was read), not on the way to the next one. The app reads the
+    // unfinished game's pointer just before it asks for a new game; that read is on the way too.
     server.onIntercept([](const Request& request) -> std::optional<Reply> {
-        if (request.method != "POST" || request.path != u"/api/train/sessions") sim.noteAsked(askerOf(request));
+        const bool onTheWay = (request.method == "POST" && request.path == u"/api/train/sessions") ||
+                              (request.method == "GET" && request.path == u"/api/train/active-session");
+        if (!onTheWay) sim.noteAsked(askerOf(request));
         return std::nullopt;
     });
     server.onControl(QStringLiteral("session/unauthorized"), [](const Json& body) {

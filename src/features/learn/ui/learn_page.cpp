@@ -188,6 +188,7 @@ LearnSearchField::LearnSearchField(QWidget* parent) : QWidget(parent) {
     _edit = new QLineEdit;
     _edit->setObjectName(QStringLiteral("learn-search"));
     _edit->setPlaceholderText(QStringLiteral("搜索课名或关键词"));
+    _edit->setAccessibleName(_edit->placeholderText());
     _edit->setFrame(false);
     _edit->setFont(s.label);
     _edit->setAttribute(Qt::WA_MacShowFocusRect, false);

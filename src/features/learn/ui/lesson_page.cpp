@@ -60,7 +60,7 @@ QWidget* railRow(const LearnLessonItem& lesson, bool current, const LearnProgres
     const bool tappable = lesson.ready && !current;
     auto* row = new RailRowBox(tappable ? replaceWithLesson(lesson.key) : nullptr, current);
     row->setObjectName(QStringLiteral("learn-rail-") + lesson.key);
-    if (tappable) row->setAccessibleName(lesson.title + (progress.read ? QStringLiteral("，已读完") : QStringLiteral("，还没读")));
+    row->setAccessibleName(lesson.title + (progress.read ? QStringLiteral("，已读完") : QStringLiteral("，还没读")));
     auto* layout = learnRow(row, s.s8);
     layout->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
     layout->addWidget(learnText(lesson.title, current ? s.railTextBold : s.railText,

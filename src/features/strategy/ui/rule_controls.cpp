@@ -150,6 +150,7 @@ SpecHoldRow::SpecHoldRow(int bars, std::function<void(int)> onChange, QWidget* p
     label->setFixedWidth(qRound(st.formLabelWidth));
     _slider = new QSlider(Qt::Horizontal);
     _slider->setObjectName(QStringLiteral("bt-hold"));
+    _slider->setAccessibleName(label->text());
     _slider->setRange(st.holdMin, st.holdMax);
     _slider->setSingleStep(1);
     _slider->setPageStep(1);
@@ -196,6 +197,7 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     name->setFixedWidth(qRound(st.formLabelWidth));
     _field = new QLineEdit(specPctText(initial));
     _field->setObjectName(key + QStringLiteral("-field"));
+    _field->setAccessibleName(label);
     _field->setFont(st.body);
     _field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     row->addWidget(name);

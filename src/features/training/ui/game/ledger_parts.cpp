@@ -396,6 +396,7 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
         }
         auto* slider = new TrAccentSlider;
         slider->setObjectName(QStringLiteral("order-pct-slider"));
+        slider->setAccessibleName(QStringLiteral("下单比例"));
         slider->setRange(1, 10);
         slider->setPageStep(1);
         slider->setValue(std::clamp(int(std::lround(fraction * 10)), 1, 10));

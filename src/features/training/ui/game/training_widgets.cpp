@@ -53,13 +53,7 @@ TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role,
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-// Below the least readable size the line is not drawn smaller: the layout gives it the room.
-QFont TrFitLabel::fittedFont(int width) const {
-    QFont fitted = vlFittedFont(_font, text(), width);
-    const int least = std::min(trStyle().fitLeastPx, QFontInfo(_font).pixelSize());
-    if (QFontInfo(fitted).pixelSize() < least) fitted.setPixelSize(least);
-    return fitted;
-}
+QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
 
 QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
@@ -108,12 +102,7 @@ int TrFitRuns::lineHeight() const {
 
 qreal TrFitRuns::scaleAt(int width) const {
     const qreal needed = naturalWidth();
-    if (needed <= width || needed <= 0) return 1.0;
-    // Its smallest run stops at the least readable size.
-    int smallest = 0;
-    for (const Run& run : _runs) smallest = smallest ? std::min(smallest, QFontInfo(run.font).pixelSize()) : QFontInfo(run.font).pixelSize();
-    const qreal least = smallest > trStyle().fitLeastPx ? qreal(trStyle().fitLeastPx) / smallest : 1.0;
-    return std::max(qMax<qreal>(0, width) / needed, least);
+    return needed <= width || needed <= 0 ? 1.0 : qMax<qreal>(0, width) / needed;
 }
 
 QSize TrFitRuns::sizeHint() const { return {qCeil(naturalWidth()), lineHeight()}; }

@@ -42,6 +42,7 @@ public:
     NoteEdit() : ReviewBox({&VlPalette::surface2, &VlPalette::border, rs().border, &ReviewStyle::radiusSmall, rs().rowPadding}) {
         edit = new QLineEdit;
         edit->setObjectName(QStringLiteral("note-input"));
+        edit->setAccessibleName(QStringLiteral("这一局最该记住的一件事"));
         edit->setFrame(false);
         edit->setFont(rs().body);
         edit->setAttribute(Qt::WA_MacShowFocusRect, false);
