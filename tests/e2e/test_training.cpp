@@ -968,7 +968,8 @@ private slots:
         while (view().cursor < view().totalBars && !view().isFinished()) typeKey(Qt::Key_N);
         if (!view().isFinished()) typeKey(Qt::Key_H);
         QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
-        // The reveal is a sheet: Escape closes it.
+        // The reveal is a sheet: Escape closes it, once it has stood a moment.
+        waitTillItTakesInput(find(QStringLiteral("reveal-new-game")));
         QTest::keyClick(keyTarget(), Qt::Key_Escape);
         QVERIFY(settle([&] { return sheets().isEmpty(); }));
     }

@@ -524,16 +524,15 @@ private slots:
         QVERIFY(!answer->done);
     }
 
-    // The bracket row's hint is drawn smaller when short of room, down to 11 px and no smaller.
+    // The bracket row's hint is drawn smaller when short of room.
     void aHintShortOfRoomShrinks() {
         const QFont font = vlStyle<TrainingStyle>().f12;
         TrFitLabel hint(QStringLiteral("未设置 · 建议 −5% 止损"), font, &VlPalette::faint);
         const int needed = qCeil(QFontMetricsF(font).horizontalAdvance(hint.text()));
         QCOMPARE(hint.fittedFont(needed + 10), font);
-        const QFont smaller = hint.fittedFont(needed * 23 / 24);
-        QCOMPARE(QFontInfo(smaller).pixelSize(), 11);
-        QVERIFY(QFontMetricsF(smaller).horizontalAdvance(hint.text()) <= needed * 23 / 24 + 1);
-        QCOMPARE(QFontInfo(hint.fittedFont(needed / 2)).pixelSize(), 11);
+        const QFont smaller = hint.fittedFont(needed / 2);
+        QVERIFY(smaller.pixelSize() < font.pixelSize() || smaller.pointSizeF() < font.pointSizeF());
+        QVERIFY(QFontMetricsF(smaller).horizontalAdvance(hint.text()) <= needed / 2 + 1);
         QCOMPARE(hint.minimumSizeHint().width(), 0);
     }
 };

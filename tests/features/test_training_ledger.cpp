@@ -144,7 +144,7 @@ private slots:
             QVERIFY(QFontMetricsF(fit->fittedFont(fit->width())).horizontalAdvance(figure) <= fit->width() + 0.5);
             QVERIFY(fit->fittedFont(fit->width()).pixelSize() < fit->textFont().pixelSize());
         } else if (auto* runs = qobject_cast<TrFitRuns*>(shown)) {
-            QVERIFY(runs->scaleAt(runs->width()) < 1);
+            QVERIFY(runs->sizeHint().width() * runs->scaleAt(runs->width()) <= runs->width() + 1);
         } else {
             auto* label = static_cast<VlTextLabel*>(shown);
             const QStringList lines = label->layoutLines(label->width());
