@@ -999,6 +999,7 @@ private slots:
         seek(view().totalBars - 1);
         typeKey(Qt::Key_Space);
         QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
+        waitTillItTakesInput(find(QStringLiteral("reveal-new-game")));
         typeKey(Qt::Key_Escape);
         QVERIFY(settle([&] { return sheets().isEmpty(); }));
         QVERIFY2(focusInPage(), qPrintable(focusName()));
