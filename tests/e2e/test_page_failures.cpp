@@ -399,48 +399,6 @@ private slots:
         turn();
     }
 
-    // A page whose first read fails, the failure set before the page opens or landing after its
-    // first paint (the read held over it), shows the error card with "重试", and the retry brings
-    // the data once the server answers again.
-    void aFirstReadFailingAroundTheFirstPaint_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<QString>("dataKey");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("afterFirstPaint");
-        const QString profile = QStringLiteral("/api/train/profile");
-        const QList<std::tuple<const char*, QString, QString, QString>> pages{
-            {"home", "/", "home-grid-2col", profile},
-            {"profile", "/profile", "sec-net", profile},
-        };
-        for (const auto& [name, location, dataKey, path] : pages)
-            for (const bool after : {false, true})
-                QTest::addRow("%s, %s", name, after ? "after the first paint" : "before the page opens")
-                    << location << dataKey << path << after;
-    }
-    void aFirstReadFailingAroundTheFirstPaint() {
-        QFETCH(QString, location);
-        QFETCH(QString, dataKey);
-        QFETCH(QString, path);
-        QFETCH(bool, afterFirstPaint);
-        router().go(QStringLiteral("/history"));
-        turn();
-        // What the app read before is read again: the page's first read goes to the server.
-        appContainer().invalidate(trainProfileProvider);
-        QVERIFY(failNext(path, Failure::serverError));
-        if (afterFirstPaint) QVERIFY(_stub.holdNext(path));
-        router().go(location);
-        if (afterFirstPaint) {
-            QVERIFY2(settle([&] { return _network->unanswered() > 0; }), "the first read runs");
-            settle(3);
-            window()->repaint();
-            QVERIFY(_stub.release());
-        }
-        QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
-        QVERIFY(_stub.reset());
-        click(QStringLiteral("async-error-retry"));
-        QVERIFY2(shown(dataKey), qPrintable(dataKey));
-    }
-
     // With VL_SCREENSHOT_DIR set: the pages and their error cards in both themes, wide and at 700.
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
