@@ -48,25 +48,6 @@ QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
     return box;
 }
 
-TrFitLabel::TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent)
-    : VlTextLabel(text, font, role, 1, parent), _font(font) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
-
-QFont TrFitLabel::fittedFont(int width) const { return vlFittedFont(_font, text(), width); }
-
-QSize TrFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
-
-void TrFitLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(VlTheme::of(this).palette().*colorRole());
-    const QFont font = fittedFont(width());
-    p.setFont(font);
-    // Squeezed below its room at that size, the line is cut, not drawn over its neighbours.
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(font).elidedText(text(), Qt::ElideRight, width()));
-}
-
 TrFitRuns::TrFitRuns(QList<Run> runs, QWidget* parent) : QWidget(parent), _runs(std::move(runs)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -2,6 +2,7 @@
 // Small building blocks of the training screen: text, rows and columns, the tier box of the order
 // panel, the foldable ledger section, the large action button with its key cap, and a pill.
 
+#include "design/controls/vl_fit_label.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_interaction.h"
 #include "design/controls/vl_runs_paragraph.h"
@@ -32,21 +33,12 @@ VlColorRole trTrendRole(double value);
 QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
 QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
 
-// One line of text that, short of room, is drawn smaller (anchored at the left) instead of cut.
-class TrFitLabel : public VlTextLabel {
+// The design system's fitted line, anchored at the left: the game's panels name it by their own prefix.
+class TrFitLabel : public VlFitLabel {
     Q_OBJECT
 public:
-    TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent = nullptr);
-    // The font the line is drawn in at `width`: the given one, or smaller so the whole line fits.
-    QFont fittedFont(int width) const;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return false; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QFont _font;
+    TrFitLabel(const QString& text, const QFont& font, VlColorRole role, QWidget* parent = nullptr)
+        : VlFitLabel(text, font, role, Qt::AlignLeft, parent) {}
 };
 
 // One line of runs of text, each in its own font and colour, that short of room is drawn smaller as
