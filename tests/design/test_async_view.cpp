@@ -165,6 +165,27 @@ private slots:
         QCOMPARE(builds, 5);
     }
 
+    // A builder may read a value that changes while it builds, and the page then shows the newer
+    // value from inside the build: the build that runs still has its own value, and the newer
+    // value is what stays on screen.
+    void aBuilderThatShowsANewerValueWhileItBuilds() {
+        VlAsyncView view;
+        QStringList built;
+        bool nested = false;
+        std::function<QWidget*(const QString&, QWidget*)> builder = [&](const QString& text, QWidget*) -> QWidget* {
+            if (!nested) {
+                nested = true;
+                vlShowAsync<QString>(&view, AsyncValue<QString>::data(QString(64, u'新')), builder);
+            }
+            built << text;  // read after the newer value was shown
+            return new QLabel(text);
+        };
+        vlShowAsync<QString>(&view, AsyncValue<QString>::data(QString(64, u'旧')), builder);
+        QCOMPARE(built, (QStringList{QString(64, u'新'), QString(64, u'旧')}));
+        QCOMPARE(view.shown(), VlAsyncView::Shown::data);
+        QCOMPARE(qobject_cast<QLabel*>(view.current())->text(), QString(64, u'新'));
+    }
+
     // Kept data whose refresh needs a sign-in offers "去登录" beside it, as the error card does.
     void staleNoteAfterASignInFailure() {
         VlAsyncView view;

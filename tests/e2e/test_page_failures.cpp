@@ -223,7 +223,7 @@ private slots:
         const auto again = [](const auto& provider) { return Reread([provider] { appContainer().invalidate(provider); }); };
         const QList<Card> cards{
             {"home, recent games", "/", "home-recent", "/api/train/history", again(historyProvider)},
-            {"home, daily question", "/", "daily-cta", "/api/train/daily", again(dailyQuestionProvider)},
+            {"home, daily question", "/", "daily-cta", "/api/train/daily", again(dailyQuestionProvider), true},
             {"home, course", "/", "home-learn-card", "/api/train/learn/course", again(learnCourseProvider)},
             {"home, leaderboard", "/", "home-leaderboard", "/api/train/leaderboard", again(leaderboardProvider)},
             {"home, tier badge", "/", "home-tier", "/api/train/tier", again(tierProvider)},
@@ -335,11 +335,6 @@ private slots:
         QFETCH(bool, failureCard);
         QFETCH(Change, change);
         QFETCH(Moment, moment);
-        // A read held over a change of identity does not always let the fixture go quiet once it is
-        // let go, and a row then waits out the test's time: the table runs on demand until the
-        // fixture can tell a held read from new work.
-        if (qEnvironmentVariableIsEmpty("VL_IDENTITY_TABLE")) QSKIP("VL_IDENTITY_TABLE not set");
-        if (change != Change::guestSignsIn && moment == Moment::refreshing) QSKIP("the fixture cannot hold this read over the change");
         if (location == u"/backtest/runs/") {  // a saved report of its own
             const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
             QVERIFY(seeded);

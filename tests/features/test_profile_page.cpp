@@ -61,7 +61,9 @@ class ProfilePageTest : public QObject, protected test::ProviderFixture {
             ++_wholeReads;
             return answerOrFail(_serverDown, _whole, _slow);
         });
-        _container->overrideFamily(profileFamilySourceProvider, [this](Ref&, const QString& family) {
+        // Tied to the sign-in, as the program's source is.
+        _container->overrideFamily(profileFamilySourceProvider, [this](Ref& ref, const QString& family) {
+            watchSignedIn(ref);
             _familyReads << family;
             return answerOrFail(_serverDown, fixture(family == u"fund" ? QStringLiteral("fund.json") : QStringLiteral("a_share.json")),
                                 _slow);
@@ -583,7 +585,11 @@ private slots:
         settle();
         QCOMPARE(_familyReads, QStringList{"a_share"});
         auto& auth = static_cast<test::SignedInAuth&>(_container->notifier(authControllerProvider));
+        _slow = true;  // the new identity's answer is on its way
         auth.set({AuthStatus::authenticated, std::nullopt, 2});
+        settle();
+        QVERIFY2(!_container->read(profileFamilyProvider(QStringLiteral("a_share"))).hasValue(), "nothing of the identity before");
+        _clock->advance(kAnswerMs);
         settle();
         QCOMPARE(_familyReads, (QStringList{"a_share", "a_share"}));
         QVERIFY(_container->read(profileFamilyProvider(QStringLiteral("a_share"))).hasValue());

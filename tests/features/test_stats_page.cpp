@@ -2,6 +2,7 @@
 // shows the empty card, laid out at its content's height at every width (nothing of it cut).
 
 #include <QtTest>
+#include <algorithm>
 
 #include "core/async/scheduler.h"
 #include "core/state/providers.h"
@@ -199,6 +200,7 @@ private slots:
     void nextStepAfterTheWeekIsReadAgain_data() {
         QTest::addColumn<ReadAgain>("readAgain");
         QTest::addColumn<bool>("shown");
+        QTest::newRow("read again, pending: the theme stays") << ReadAgain::pending << true;
         QTest::newRow("read again, failed: an empty box") << ReadAgain::failed << false;
     }
     // The next step keeps its theme while the week is read again, and shows nothing once that
@@ -219,8 +221,9 @@ private slots:
         _container->invalidate(statsWeekProvider);
         settle();
         QVERIFY(g_weekReads >= 2);
-        next = page.findChild<QWidget*>(QStringLiteral("stats-next-step"));
-        QCOMPARE(next && next->isVisible(), shown);
+        // A rebuilt card leaves its old copy hidden until it is deleted.
+        const QList<QWidget*> cards = page.findChildren<QWidget*>(QStringLiteral("stats-next-step"));
+        QCOMPARE(std::any_of(cards.begin(), cards.end(), [](const QWidget* card) { return card->isVisible(); }), shown);
     }
 
     // A sentence is at most 720 px wide in a wider card: its height is taken at that width, so a

@@ -67,7 +67,8 @@ public:
     bool holdNext(const QString& path);
     // Writes every held answer whose client still waits.
     bool release();
-    // Forgets scripted answers, delays, the request log and the state of every area.
+    // Forgets scripted answers, delays, the request log and the state of every area; writes the
+    // answers still held.
     bool reset();
     // An area's domain verb ("backtest/seed-runs", …) with its body; its answer's data, or none.
     std::optional<Json> command(const QString& action, const Json& body = Json::object());

@@ -188,7 +188,9 @@ Reply StubServer::readLog() const { return Reply::ok(Json{{"requests", _log}}); 
 void StubServer::resetAll() {
     _failures.clear();
     _delays.clear();
-    _held.clear();
+    // A held answer whose request came after the last release would otherwise never be written,
+    // and its client would wait for it forever.
+    releaseHeld();
     _log = Json::array();
     _routes.reset();
 }

@@ -128,19 +128,34 @@ VlAsyncView::VlAsyncView(QWidget* parent) : QWidget(parent), _layout(new QVBoxLa
 
 void VlAsyncView::rebuildData() {
     if (_shown != Shown::data || !_data) return;
-    QWidget* built = _data(nullptr);
-    if (!built) built = new QWidget();
+    QWidget* built = build(nullptr);
+    if (!built) return;
     _dataView = built;
     replace(built, Shown::data);
+}
+
+// A builder may read a value that changes while it builds, and the page then shows the newer
+// state from inside the build. The build runs on its own copy of the builder, which the newer
+// state replaces, and what it built gives way to the newer state: none is returned then.
+QWidget* VlAsyncView::build(QWidget* existing) {
+    const DataBuilder data = _data;
+    const int generation = ++_generation;
+    QWidget* built = data ? data(existing) : nullptr;
+    if (generation != _generation) {
+        if (built && built != _current && !built->parent()) built->deleteLater();
+        return nullptr;
+    }
+    return built ? built : new QWidget();
 }
 
 void VlAsyncView::setLoginHandler(std::function<void(QWidget*)> handler) { loginHandler() = std::move(handler); }
 
 void VlAsyncView::setState(const VlAsyncState& state) {
+    ++_generation;
     showStaleNote(state);
     if (state.hasData) {
-        QWidget* built = _data ? _data(_dataView) : nullptr;
-        if (!built) built = new QWidget();
+        QWidget* built = build(_dataView);
+        if (!built) return;  // a newer state was shown while this one was built
         if (built == _dataView && _shown == Shown::data) return;  // updated in place
         _dataView = built;
         replace(built, Shown::data);

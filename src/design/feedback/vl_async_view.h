@@ -104,6 +104,7 @@ private:
     // A theme change builds the data view anew, so every widget in it takes the new theme's
     // colours, also those it read once when it was built.
     void rebuildData();
+    QWidget* build(QWidget* existing);
     void replace(QWidget* view, Shown shown);
     void showStaleNote(const VlAsyncState& state);
     void requestLogin();
@@ -119,6 +120,7 @@ private:
     std::function<void()> _onRetry;
     std::function<QWidget*()> _loading;
     DataBuilder _data;
+    int _generation = 0;  // counts the states shown, so a build can tell a newer one came
     bool _scrollable = false;
     std::function<QCoro::Task<void>()> _onPull;
 };
