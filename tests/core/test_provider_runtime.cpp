@@ -806,6 +806,57 @@ private slots:
         }
     }
 
+    void aPageAwayOverANewIdentityFindsNothingOfTheOneBefore_data() {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<bool>("sameTurn");
+        QTest::addColumn<bool>("newReadFails");
+        const QList<QPair<const char*, Route>> routes{{"watching the identity", Route::watchingTheIdentity},
+                                                     {"through a plain provider", Route::throughAPlainProvider},
+                                                     {"through a wrapper", Route::throughAWrapper}};
+        for (const auto& [routeName, route] : routes)
+            for (const bool sameTurn : {false, true})
+                for (const bool fails : {false, true})
+                    QTest::addRow("%s, back %s, %s", routeName, sameTurn ? "in the change's turn" : "later", fails ? "read fails" : "read lands")
+                        << route << sameTurn << fails;
+    }
+    // Nobody listens while who is signed in changes (the page is away, behind the sign-in, and its
+    // records were read again meanwhile): the page that comes back, later or in the very turn of
+    // the change, hears nothing of the previous identity, however the records reach it.
+    void aPageAwayOverANewIdentityFindsNothingOfTheOneBefore() {
+        QFETCH(Route, route);
+        QFETCH(bool, sameTurn);
+        QFETCH(bool, newReadFails);
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        const FutureProvider<QString>& records = route == Route::watchingTheIdentity   ? recordsProvider
+                                                 : route == Route::throughAPlainProvider ? recordsByNameProvider
+                                                                                         : recordsViewProvider;
+        auto page = std::make_unique<Subscription>(container.listen(records, [](const AsyncValue<QString>&) {}));
+        clock.advance(100);
+        QCOMPARE(container.read(records).value(), QStringLiteral("records of u1"));
+        page.reset();
+        container.invalidate(recordsProvider);
+        clock.advance(100);
+
+        g_failure.status = newReadFails ? std::optional<int>(503) : std::nullopt;
+        QList<AsyncValue<QString>> heard;
+        const auto comeBack = [&] {
+            page = std::make_unique<Subscription>(container.listen(records, [&](const AsyncValue<QString>& v) { heard << v; }, true));
+        };
+        {
+            ProviderBatch turn(container);
+            container.notifier(whoProvider).become(2);
+            if (sameTurn) comeBack();
+        }
+        clock.advance(100);
+        if (!sameTurn) comeBack();
+        clock.advance(100);
+        heard << container.read(records);
+        for (const AsyncValue<QString>& v : heard) QVERIFY(!v.valueOrNull() || *v.valueOrNull() != QStringLiteral("records of u1"));
+        QCOMPARE(heard.last().hasError(), newReadFails);
+        if (!newReadFails) QCOMPARE(heard.last().value(), QStringLiteral("records of u2"));
+    }
+
     void aViewOpenedAfterAFailureAsksAgain_data() {
         QTest::addColumn<Opening>("opening");
         QTest::addColumn<bool>("asks");

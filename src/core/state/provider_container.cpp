@@ -110,9 +110,11 @@ std::vector<std::shared_ptr<ElementBase>> ElementBase::dependencies() const {
 
 void ElementBase::ensureFresh() {
     if (_disposed || _building) return;
-    if (_built && !_dirty) {
+    if (_built) {
         // Something upstream may have changed without having been rebuilt yet; pulling it marks
-        // this element dirty when its answer differs.
+        // this element dirty when its answer differs. Pulled also when this element is dirty
+        // already: a change of identity upstream must be known before this build starts, else it
+        // would keep the previous identity's value.
         for (const auto& dependency : dependencies()) dependency->ensureFresh();
     }
     if (!_built || _dirty) rebuild();
