@@ -230,6 +230,8 @@ private slots:
             {"home, achievements", "/", "home-achievements", "/api/train/achievements", again(achievementsProvider)},
             {"profile, notes", "/profile", "profile-notes", "/api/train/notes", again(trainNotesProvider)},
             {"lobby, games per mode", "/practice", "text:打过", "/api/train/profile", again(homeProfileProvider)},
+            {"lobby, lesson icons", "/practice", "pattern-learn-vol_break", "/api/train/learn/links", again(learnLinksProvider)},
+            {"strategy, its lesson", "/strategy/builtin-turtle", "strategy-learn", "/api/train/learn/links", again(learnLinksProvider)},
             {"training, the strategy it was opened with", "/training?mode=blind_a&strategy=builtin-turtle", "prep-strategy-name",
              "/api/train/strategies", again(strategyBookProvider)},
         };

@@ -896,6 +896,16 @@ private slots:
         settle();
         QVERIFY(chart().strategyMarks().isEmpty());
         QCOMPARE(_transport->requests().size(), requests);
+
+        // A book whose read failed gives no levels, rather than those of the book before.
+        probe(_container->notifier(indicatorPrefsProvider).setShowStrategyLevels(true));
+        settle();
+        QCOMPARE(chart().strategyMarks().size(), withLines);
+        _transport->replace("GET", QStringLiteral("/api/train/strategies"), FakeAnswer::json(503, Json{{"detail", "down"}}));
+        _container->invalidate(strategyBookProvider);
+        for (int wait = 0; wait < 20; ++wait) settle(10'000);
+        QVERIFY(_container->read(strategyBookProvider).hasError());
+        QVERIFY(chart().strategyMarks().isEmpty());
     }
 
     // A page that goes while an answer is on its way leaves the answer unused.

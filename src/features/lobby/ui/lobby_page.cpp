@@ -281,7 +281,7 @@ QWidget* LobbyPage::buildContent() {
     column->addSpacing(st.s32);
 
     const AsyncValue<LearnLinks> linksValue = c.read(lobbyLearnLinksProvider);
-    const LearnLinks links = linksValue.valueOrNull() ? *linksValue.valueOrNull() : LearnLinks{};
+    const LearnLinks links = linksValue.valueUnlessFailed() ? *linksValue.valueUnlessFailed() : LearnLinks{};
     const LessonIconMaker lessonIcon = c.read(lobbySheetsProvider)->lessonIcon;
     column->addWidget(sectionHeader(QStringLiteral("练一个形态"), QStringLiteral("股票双盲 · 形态出现那一根就是开局最后一根")));
     column->addSpacing(st.s8);

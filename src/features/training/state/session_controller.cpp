@@ -118,8 +118,8 @@ SessionUiState SessionController::build(Ref& ref) {
         else if (_inFlightOpen)
             leftGames->followOpen(*_inFlightOpen);
     });
-    ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>& book) {
-        if (!book.hasValue() || !state().view) return;
+    ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>&) {
+        if (!state().view) return;
         recomputeStrategyLevels();
         applyStrategyMarks();
     });
@@ -663,7 +663,7 @@ void SessionController::recomputeStrategyLevels() {
     _levelMarks.clear();
     if (!_levelSource) return;
     const AsyncValue<StrategyBook> book = ref().read(strategyBookProvider);
-    for (const StrategyLevel& level : sessionStrategyLevels(*_levelSource, book.valueOrNull())) {
+    for (const StrategyLevel& level : sessionStrategyLevels(*_levelSource, book.valueUnlessFailed())) {
         _levelMarks.append(VlStrategyMark{level.price, level.label});
     }
 }
