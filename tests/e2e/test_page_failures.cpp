@@ -349,7 +349,10 @@ private slots:
         if (change == Change::guestSignsIn) signOut();
         // Whether the page shows data of the identity before.
         const bool before = change != Change::guestSignsIn || (!guarded && guestReads);
-        router().go(QStringLiteral("/download"));  // a fresh page each time
+        // A fresh page each time, once the one before has gone with what it held on screen (a
+        // report read again under the same id would otherwise show the failure of the row before).
+        router().go(QStringLiteral("/download"));
+        turn();
         router().go(location);
         if (before) QVERIFY2(shown(dataKey), qPrintable(dataKey));
         if (change == Change::guestSignsIn && guarded) QVERIFY(shown(QStringLiteral("login-page")));

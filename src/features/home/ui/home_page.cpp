@@ -212,7 +212,9 @@ QWidget* HomePage::dailySlot() const {
     view->setObjectName(QStringLiteral("home-daily-card"));
     view->setLabel(QStringLiteral("今日一题"));
     view->setOnRetry([] { appContainer().read(homeRefreshProvider).daily(); });
-    view->setState(vlAsyncStateOf(daily));
+    // The failure, also when the question from before is still held: the card shows no question
+    // once its read failed.
+    view->setState(VlAsyncState::failed(daily.error(), daily.isRefreshing()));
     return view;
 }
 
