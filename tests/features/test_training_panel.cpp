@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "design/theme/vl_icons.h"
 #include "features/training/ui/game/order_panel.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "support/find_by_key.h"
@@ -313,6 +314,67 @@ private slots:
         QCOMPARE(pinnedTop - lowest - 1, 10);
     }
 
+    // The bracket row's hint "未设置 · 建议 −5% 止损" is drawn at 11 px or more at every width the
+    // panel takes (the game's window widths, and the panel's widths around its switch to two
+    // columns); where it would be smaller beside the controls it stands on a line of its own. The
+    // row's controls stand where they stand whatever the hint: the gear keeps its place from the
+    // row's top right corner in every form and state, and the caption and the quick stop theirs.
+    void theBracketHintStaysReadable_data() {
+        QTest::addColumn<QSize>("size");
+        for (const int width : {1360, 1000, 700})
+            QTest::addRow("%d wide", width) << QSize(width, 860);
+        // The panel 526 to 534 wide: one column, then two.
+        for (const int width : {540, 542, 544, 546, 548})
+            QTest::addRow("%d wide, the panel %d wide", width, width - 14) << QSize(width, 860);
+    }
+    void theBracketHintStaysReadable() {
+        QFETCH(QSize, size);
+        const QString position = R"("cursor":5,"played_bars":5,"qty":300,"avg_cost":10.0,"sellable":300,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}])";
+        // The hint with its quick stop, the hint while an action is out (the quick stop away), the
+        // hint without a suggestion, and the levels.
+        const QList<std::tuple<QString, QString, bool>> states{
+            {QStringLiteral("未设置 · 建议 −5% 止损"), R"("last_close":10.2)", false},
+            {QStringLiteral("未设置 · 建议 −5% 止损"), R"("last_close":10.2)", true},
+            {QStringLiteral("未设置"), R"("last_close":9.4)", false},
+            {QString(), R"("last_close":10.2,"take_profit":12345.67,"stop_loss":9876.54)", false}};
+        TrainingPage* page = openGame(size, kHolding, 30);
+        QStringList wrong;
+        std::optional<QRect> gearBefore;
+        std::optional<int> captionBefore;
+        for (const auto& [hintText, close, busy] : states) {
+            publishGame(sessionOf(("{" + position + "," + close + "}").toUtf8().constData(), 30), busy);
+            QWidget* row = shownWidget(page, QStringLiteral("bracket-row"));
+            QVERIFY2(row, qPrintable(close));
+            const QList<VlIconView*> icons = row->findChildren<VlIconView*>();
+            QCOMPARE(icons.size(), 1);
+            // The gear from the row's top right corner.
+            const QRect gear = icons.first()->geometry().translated(-row->width(), 0);
+            if (gearBefore && gear != *gearBefore)
+                wrong << QStringLiteral("the gear at %1,%2 %3x%4, was at %5,%6").arg(gear.x()).arg(gear.y()).arg(gear.width())
+                             .arg(gear.height()).arg(gearBefore->x()).arg(gearBefore->y());
+            gearBefore = gear;
+            QWidget* caption = nullptr;
+            for (VlTextLabel* label : row->findChildren<VlTextLabel*>())
+                if (label->text() == QStringLiteral("止盈止损")) caption = label;
+            QVERIFY(caption);
+            if (captionBefore && caption->y() != *captionBefore) wrong << QStringLiteral("the caption moved");
+            captionBefore = caption->y();
+            if (hintText.isEmpty()) continue;
+            auto* hint = qobject_cast<TrFitLabel*>(shownWidget(page, QStringLiteral("bracket-row-hint")));
+            QVERIFY(hint);
+            QCOMPARE(hint->text(), hintText);
+            const QFont font = hint->fittedFont(hint->width());
+            const int px = QFontInfo(font).pixelSize();
+            if (px < 11) wrong << QStringLiteral("\"%1\" drawn at %2 px in %3 px").arg(hintText).arg(px).arg(hint->width());
+            if (QFontMetricsF(font).horizontalAdvance(hintText) > hint->width() + 0.5) wrong << hintText + QStringLiteral(" cut");
+            if (!row->rect().contains(QRect(hint->mapTo(row, QPoint()), hint->size()))) wrong << hintText + QStringLiteral(" out of its row");
+            if (QWidget* quick = shownWidget(row, QStringLiteral("bracket-adopt-quick"));
+                quick && quick->geometry().intersects(hint->geometry()))
+                wrong << QStringLiteral("the quick stop over the hint");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
 };
 
 QTEST_MAIN(TrainingPanelTest)
