@@ -1280,18 +1280,24 @@ private slots:
         // Every third day without minute bars, as a server may answer: the intraday entry of the
         // advance row hides on such a newest bar and comes back on the next.
         QTest::addColumn<bool>("someDaysWithoutMinutes");
+        // The legend box over the chart takes a line more or less as the step brings or takes its
+        // minute hint ("双击看分时") and prices of another length.
+        QTest::addColumn<bool>("legendChangesLines");
         const QString holding = R"({"qty":300,"avg_cost":10.5,"sellable":300,"cash":50000,"equity":104000})";
-        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}") << false;
-        QTest::newRow("wide, holding") << QSize(1360, 860) << holding << false;
-        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}") << false;
-        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding << false;
-        QTest::newRow("wide, holding, some days without minutes") << QSize(1360, 860) << holding << true;
-        QTest::newRow("700 wide, holding, some days without minutes") << QSize(700, 860) << holding << true;
+        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}") << false << false;
+        QTest::newRow("wide, holding") << QSize(1360, 860) << holding << false << false;
+        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}") << false << false;
+        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding << false << false;
+        QTest::newRow("wide, holding, some days without minutes") << QSize(1360, 860) << holding << true << false;
+        QTest::newRow("700 wide, holding, some days without minutes") << QSize(700, 860) << holding << true << false;
+        QTest::newRow("1180 wide, the legend's lines change") << QSize(1180, 860) << holding << true << true;
+        QTest::newRow("1190 wide, the legend's lines change") << QSize(1190, 860) << holding << true << true;
     }
     void aStepIsPaintedOnce() {
         QFETCH(QSize, size);
         QFETCH(QString, game);
         QFETCH(bool, someDaysWithoutMinutes);
+        QFETCH(bool, legendChangesLines);
         const QByteArray json = game.toUtf8();
         const auto setMinuteDays = [&](int bars) {
             if (!someDaysWithoutMinutes) return;
@@ -1313,6 +1319,7 @@ private slots:
         };
         settleFully();
         auto* counter = new PaintCounter(_window.get());
+        QSet<int> legendHeights;
         for (const double close : {1234.5, 9.25, 88.0}) {
             const SessionView after = sessionEndingAt(_host->chartController.revealedCount() + 1, close, json.constData());
             counter->paints = 0;
@@ -1322,7 +1329,9 @@ private slots:
             _host->publishView(after);
             settleFully();
             QCOMPARE(counter->paints, 1);
+            if (QWidget* legend = shownWidget(_window.get(), QStringLiteral("chart-legend"))) legendHeights.insert(legend->height());
         }
+        QCOMPARE(legendHeights.size() > 1, legendChangesLines);
     }
 
     // A step moves the progress in the header it has; another game or signal builds the row anew.
