@@ -113,8 +113,17 @@ QStringList movedPlaces(const QMap<QString, QRect>& before, const QMap<QString, 
 }
 
 
+// Where a control of the panel stands on the page. "换一局" is known by its start: while "结算" is
+// away it reaches over that room to the row's end.
+QRect controlPlace(const QWidget* w, QWidget* page) {
+    QRect at(w->mapTo(page, QPoint()), w->size());
+    if (w->objectName() == QLatin1String("btn-new-game")) at.setWidth(1);
+    return at;
+}
+
 // The order panel's controls on screen (those of the panel and of the pinned tier), by key, with
 // their places on the page.
+
 QMap<QString, QRect> panelControls(QWidget* page) {
     QMap<QString, QRect> at;
     for (const char* key : {"order-panel", "pinned-tier"})
@@ -122,7 +131,7 @@ QMap<QString, QRect> panelControls(QWidget* page) {
             if (!root->isVisible()) continue;
             for (QWidget* w : root->findChildren<QWidget*>())
                 if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)) && w->isVisible() && !w->objectName().isEmpty())
-                    at.insert(w->objectName(), QRect(w->mapTo(page, QPoint()), w->size()));
+                    at.insert(w->objectName(), controlPlace(w, page));
         }
     return at;
 }
@@ -1486,8 +1495,7 @@ private slots:
             QMap<QString, QRect> at;
             for (const char* key :
                  {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-intraday", "btn-new-game"})
-                if (QWidget* button = shownWidget(page, QLatin1String(key)))
-                    at.insert(QLatin1String(key), QRect(button->mapTo(page, QPoint()), button->size()));
+                if (QWidget* button = shownWidget(page, QLatin1String(key))) at.insert(QLatin1String(key), controlPlace(button, page));
             return at;
         };
         publish(answer(0));

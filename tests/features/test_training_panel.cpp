@@ -172,8 +172,8 @@ private slots:
     }
 
     // Each row of tier 1 stands on one line, its buttons side by side by their shares ("买入",
-    // "卖出", "做空" equal; "观望 →" two shares of the advance row; a finished game's three equal),
-    // each label drawn whole, no smaller than 11 px.
+    // "卖出", "做空" equal; "观望 →" two shares of the advance row, "换一局" two and the gap between
+    // them while "结算" is away; a finished game's three equal), each label drawn whole, no smaller than 11 px.
     void tierOnesRowsStandOnOneLine_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
@@ -208,6 +208,14 @@ private slots:
                 if (TrActionButton* b = button(name)) shown.append({b, share});
             if (shown.size() < 2) continue;
             ++rowsSeen;
+            // While "结算" is away "换一局" reaches over its room, the gap before it included.
+            if (row.first().first == QStringLiteral("btn-next-bar") && !button(QStringLiteral("btn-settle-early"))) {
+                const int gap = placeIn(shown.last().first, page).left() - placeIn(shown[1].first, page).right() - 1;
+                const TrActionButton* another = shown.last().first;
+                if (qAbs(another->width() - gap - shown.first().first->width()) > 2)
+                    wrong << QStringLiteral("换一局 %1 px beside 观望 → %2 px").arg(another->width()).arg(shown.first().first->width());
+                shown.removeLast();
+            }
             const auto [first, firstShare] = shown.first();
             for (const auto& [b, share] : shown) {
                 if (placeIn(b, page).top() != placeIn(first, page).top()) wrong << b->text() + QStringLiteral(" on another line");
@@ -374,6 +382,97 @@ private slots:
                 wrong << QStringLiteral("the quick stop over the hint");
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // Each row of tier 1's buttons runs across the tier's whole width, from the left edge of its
+    // content to the right one: the order buttons with "做空" or without, the advance row before the
+    // first step (no "结算"), in play, at the last bar, with "看分时" or without, and a finished game's
+    // three exits. The gaps between the buttons are the only room left between them.
+    void tierOnesRowsFillTheirWidth_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<bool>("minutes");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(544, 860), QSize(520, 860)}) {
+            for (const bool minutes : {false, true}) {
+                const char* with = minutes ? "with minutes" : "no minutes";
+                QTest::addRow("before the first step, %s, %d wide", with, size.width()) << size << QString::fromUtf8(kFresh) << minutes;
+                QTest::addRow("in play, short selling, %s, %d wide", with, size.width())
+                    << size << QStringLiteral(R"({"allow_short":true,"cursor":5,"played_bars":5})") << minutes;
+                QTest::addRow("holding, %s, %d wide", with, size.width()) << size << QString::fromUtf8(kHolding) << minutes;
+                QTest::addRow("at the last bar, %s, %d wide", with, size.width()) << size << QString::fromUtf8(kAtEnd) << minutes;
+            }
+            QTest::addRow("finished, %d wide", size.width()) << size << QString::fromUtf8(kFinished) << false;
+        }
+    }
+    void tierOnesRowsFillTheirWidth() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        QFETCH(bool, minutes);
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf(game.toUtf8().constData(), 60);
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), minutes));
+        publishGame(view);
+        QCOMPARE(shownWidget(page, QStringLiteral("btn-intraday")) != nullptr, minutes && !view.isFinished());
+        QWidget* head = shownWidget(page, QStringLiteral("tier-head-1"));
+        QVERIFY(head);
+        const QRect width = placeIn(head, page);
+        const QList<QStringList> rows{{QStringLiteral("order-buy"), QStringLiteral("order-sell"), QStringLiteral("做空")},
+                                      {QStringLiteral("btn-next-bar"), QStringLiteral("btn-step5"), QStringLiteral("btn-new-game"),
+                                       QStringLiteral("btn-settle-early")},
+                                      {QStringLiteral("btn-finished-review"), QStringLiteral("btn-finished-replay"),
+                                       QStringLiteral("btn-finished-new")}};
+        QStringList wrong;
+        int rowsSeen = 0;
+        for (const QStringList& row : rows) {
+            QList<QRect> shown;
+            for (const QString& name : row)
+                for (auto* b : page->findChildren<TrActionButton*>())
+                    if (b->isVisible() && (b->objectName() == name || (b->objectName().isEmpty() && b->text() == name)))
+                        shown << placeIn(b, page);
+            if (shown.isEmpty()) continue;
+            ++rowsSeen;
+            if (shown.first().left() != width.left() || shown.last().right() != width.right())
+                wrong << QStringLiteral("%1: %2 to %3, the tier's content %4 to %5")
+                             .arg(row.first()).arg(shown.first().left()).arg(shown.last().right()).arg(width.left()).arg(width.right());
+            for (qsizetype i = 1; i < shown.size(); ++i)
+                if (shown[i].left() - shown[i - 1].right() - 1 > 12)
+                    wrong << QStringLiteral("%1: a hole of %2 px").arg(row.first()).arg(shown[i].left() - shown[i - 1].right() - 1);
+        }
+        QCOMPARE(rowsSeen, view.isFinished() ? 1 : 2);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // At the last bar "换一局" reaches over where "结算" stood, under a pointer that may be on its
+    // way to settle: a click there takes a moment before it starts another game.
+    void theLastBarsAnotherGameWaitsBeforeItTakesAClick_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("acts");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
+            QTest::addRow("100 ms after, %d wide", size.width()) << size << 100 << false;
+            QTest::addRow("600 ms after, %d wide", size.width()) << size << 600 << true;
+        }
+    }
+    void theLastBarsAnotherGameWaitsBeforeItTakesAClick() {
+        QFETCH(QSize, size);
+        QFETCH(int, afterMs);
+        QFETCH(bool, acts);
+        TrainingPage* page = openGame(size, R"({"cursor":59,"played_bars":59})", 30);
+        QWidget* settleButton = shownWidget(page, QStringLiteral("btn-settle-early"));
+        QVERIFY(settleButton);
+        const QPoint spot = settleButton->mapTo(_window.get(), settleButton->rect().center());
+        publishGame(sessionOf(R"({"cursor":60,"played_bars":60})", 30));
+        QVERIFY(!shownWidget(page, QStringLiteral("btn-settle-early")));
+        _clock->advance(afterMs);
+        QWidget* target = _window->childAt(spot);
+        QVERIFY(target);
+        QCOMPARE(target->objectName(), QStringLiteral("btn-new-game"));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(_window.get(), spot));
+        settle();
+        QCOMPARE(_host->calls.filter(QStringLiteral("newGame")).size(), acts ? 1 : 0);
     }
 };
 
