@@ -113,8 +113,17 @@ QStringList movedPlaces(const QMap<QString, QRect>& before, const QMap<QString, 
 }
 
 
+// Where a control of the panel stands on the page. "换一局" is known by its start: while "结算" is
+// away it reaches over that room to the row's end.
+QRect controlPlace(const QWidget* w, QWidget* page) {
+    QRect at(w->mapTo(page, QPoint()), w->size());
+    if (w->objectName() == QLatin1String("btn-new-game")) at.setWidth(1);
+    return at;
+}
+
 // The order panel's controls on screen (those of the panel and of the pinned tier), by key, with
 // their places on the page.
+
 QMap<QString, QRect> panelControls(QWidget* page) {
     QMap<QString, QRect> at;
     for (const char* key : {"order-panel", "pinned-tier"})
@@ -122,7 +131,7 @@ QMap<QString, QRect> panelControls(QWidget* page) {
             if (!root->isVisible()) continue;
             for (QWidget* w : root->findChildren<QWidget*>())
                 if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QSlider*>(w)) && w->isVisible() && !w->objectName().isEmpty())
-                    at.insert(w->objectName(), QRect(w->mapTo(page, QPoint()), w->size()));
+                    at.insert(w->objectName(), controlPlace(w, page));
         }
     return at;
 }
@@ -1280,18 +1289,24 @@ private slots:
         // Every third day without minute bars, as a server may answer: the intraday entry of the
         // advance row hides on such a newest bar and comes back on the next.
         QTest::addColumn<bool>("someDaysWithoutMinutes");
+        // The legend box over the chart takes a line more or less as the step brings or takes its
+        // minute hint ("双击看分时") and prices of another length.
+        QTest::addColumn<bool>("legendChangesLines");
         const QString holding = R"({"qty":300,"avg_cost":10.5,"sellable":300,"cash":50000,"equity":104000})";
-        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}") << false;
-        QTest::newRow("wide, holding") << QSize(1360, 860) << holding << false;
-        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}") << false;
-        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding << false;
-        QTest::newRow("wide, holding, some days without minutes") << QSize(1360, 860) << holding << true;
-        QTest::newRow("700 wide, holding, some days without minutes") << QSize(700, 860) << holding << true;
+        QTest::newRow("wide, flat") << QSize(1360, 860) << QStringLiteral("{}") << false << false;
+        QTest::newRow("wide, holding") << QSize(1360, 860) << holding << false << false;
+        QTest::newRow("700 wide, flat") << QSize(700, 860) << QStringLiteral("{}") << false << false;
+        QTest::newRow("700 wide, holding") << QSize(700, 860) << holding << false << false;
+        QTest::newRow("wide, holding, some days without minutes") << QSize(1360, 860) << holding << true << false;
+        QTest::newRow("700 wide, holding, some days without minutes") << QSize(700, 860) << holding << true << false;
+        QTest::newRow("1180 wide, the legend's lines change") << QSize(1180, 860) << holding << true << true;
+        QTest::newRow("1190 wide, the legend's lines change") << QSize(1190, 860) << holding << true << true;
     }
     void aStepIsPaintedOnce() {
         QFETCH(QSize, size);
         QFETCH(QString, game);
         QFETCH(bool, someDaysWithoutMinutes);
+        QFETCH(bool, legendChangesLines);
         const QByteArray json = game.toUtf8();
         const auto setMinuteDays = [&](int bars) {
             if (!someDaysWithoutMinutes) return;
@@ -1313,6 +1328,7 @@ private slots:
         };
         settleFully();
         auto* counter = new PaintCounter(_window.get());
+        QSet<int> legendHeights;
         for (const double close : {1234.5, 9.25, 88.0}) {
             const SessionView after = sessionEndingAt(_host->chartController.revealedCount() + 1, close, json.constData());
             counter->paints = 0;
@@ -1322,7 +1338,9 @@ private slots:
             _host->publishView(after);
             settleFully();
             QCOMPARE(counter->paints, 1);
+            if (QWidget* legend = shownWidget(_window.get(), QStringLiteral("chart-legend"))) legendHeights.insert(legend->height());
         }
+        QCOMPARE(legendHeights.size() > 1, legendChangesLines);
     }
 
     // A step moves the progress in the header it has; another game or signal builds the row anew.
@@ -1477,8 +1495,7 @@ private slots:
             QMap<QString, QRect> at;
             for (const char* key :
                  {"btn-next-bar", "btn-step5", "btn-settle-early", "btn-intraday", "btn-new-game"})
-                if (QWidget* button = shownWidget(page, QLatin1String(key)))
-                    at.insert(QLatin1String(key), QRect(button->mapTo(page, QPoint()), button->size()));
+                if (QWidget* button = shownWidget(page, QLatin1String(key))) at.insert(QLatin1String(key), controlPlace(button, page));
             return at;
         };
         publish(answer(0));

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "design/theme/vl_icons.h"
 #include "features/training/ui/game/order_panel.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "support/find_by_key.h"
@@ -171,8 +172,8 @@ private slots:
     }
 
     // Each row of tier 1 stands on one line, its buttons side by side by their shares ("买入",
-    // "卖出", "做空" equal; "观望 →" two shares of the advance row; a finished game's three equal),
-    // each label drawn whole, no smaller than 11 px.
+    // "卖出", "做空" equal; "观望 →" two shares of the advance row, "换一局" two and the gap between
+    // them while "结算" is away; a finished game's three equal), each label drawn whole, no smaller than 11 px.
     void tierOnesRowsStandOnOneLine_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
@@ -207,6 +208,14 @@ private slots:
                 if (TrActionButton* b = button(name)) shown.append({b, share});
             if (shown.size() < 2) continue;
             ++rowsSeen;
+            // While "结算" is away "换一局" reaches over its room, the gap before it included.
+            if (row.first().first == QStringLiteral("btn-next-bar") && !button(QStringLiteral("btn-settle-early"))) {
+                const int gap = placeIn(shown.last().first, page).left() - placeIn(shown[1].first, page).right() - 1;
+                const TrActionButton* another = shown.last().first;
+                if (qAbs(another->width() - gap - shown.first().first->width()) > 2)
+                    wrong << QStringLiteral("换一局 %1 px beside 观望 → %2 px").arg(another->width()).arg(shown.first().first->width());
+                shown.removeLast();
+            }
             const auto [first, firstShare] = shown.first();
             for (const auto& [b, share] : shown) {
                 if (placeIn(b, page).top() != placeIn(first, page).top()) wrong << b->text() + QStringLiteral(" on another line");
@@ -313,6 +322,158 @@ private slots:
         QCOMPARE(pinnedTop - lowest - 1, 10);
     }
 
+    // The bracket row's hint "未设置 · 建议 −5% 止损" is drawn at 11 px or more at every width the
+    // panel takes (the game's window widths, and the panel's widths around its switch to two
+    // columns); where it would be smaller beside the controls it stands on a line of its own. The
+    // row's controls stand where they stand whatever the hint: the gear keeps its place from the
+    // row's top right corner in every form and state, and the caption and the quick stop theirs.
+    void theBracketHintStaysReadable_data() {
+        QTest::addColumn<QSize>("size");
+        for (const int width : {1360, 1000, 700})
+            QTest::addRow("%d wide", width) << QSize(width, 860);
+        // The panel 526 to 534 wide: one column, then two.
+        for (const int width : {540, 542, 544, 546, 548})
+            QTest::addRow("%d wide, the panel %d wide", width, width - 14) << QSize(width, 860);
+    }
+    void theBracketHintStaysReadable() {
+        QFETCH(QSize, size);
+        const QString position = R"("cursor":5,"played_bars":5,"qty":300,"avg_cost":10.0,"sellable":300,
+            "fills":[{"bar_index":1,"side":"buy","qty":300,"price":10.0}])";
+        // The hint with its quick stop, the hint while an action is out (the quick stop away), the
+        // hint without a suggestion, and the levels.
+        const QList<std::tuple<QString, QString, bool>> states{
+            {QStringLiteral("未设置 · 建议 −5% 止损"), R"("last_close":10.2)", false},
+            {QStringLiteral("未设置 · 建议 −5% 止损"), R"("last_close":10.2)", true},
+            {QStringLiteral("未设置"), R"("last_close":9.4)", false},
+            {QString(), R"("last_close":10.2,"take_profit":12345.67,"stop_loss":9876.54)", false}};
+        TrainingPage* page = openGame(size, kHolding, 30);
+        QStringList wrong;
+        std::optional<QRect> gearBefore;
+        std::optional<int> captionBefore;
+        for (const auto& [hintText, close, busy] : states) {
+            publishGame(sessionOf(("{" + position + "," + close + "}").toUtf8().constData(), 30), busy);
+            QWidget* row = shownWidget(page, QStringLiteral("bracket-row"));
+            QVERIFY2(row, qPrintable(close));
+            const QList<VlIconView*> icons = row->findChildren<VlIconView*>();
+            QCOMPARE(icons.size(), 1);
+            // The gear from the row's top right corner.
+            const QRect gear = icons.first()->geometry().translated(-row->width(), 0);
+            if (gearBefore && gear != *gearBefore)
+                wrong << QStringLiteral("the gear at %1,%2 %3x%4, was at %5,%6").arg(gear.x()).arg(gear.y()).arg(gear.width())
+                             .arg(gear.height()).arg(gearBefore->x()).arg(gearBefore->y());
+            gearBefore = gear;
+            QWidget* caption = nullptr;
+            for (VlTextLabel* label : row->findChildren<VlTextLabel*>())
+                if (label->text() == QStringLiteral("止盈止损")) caption = label;
+            QVERIFY(caption);
+            if (captionBefore && caption->y() != *captionBefore) wrong << QStringLiteral("the caption moved");
+            captionBefore = caption->y();
+            if (hintText.isEmpty()) continue;
+            auto* hint = qobject_cast<TrFitLabel*>(shownWidget(page, QStringLiteral("bracket-row-hint")));
+            QVERIFY(hint);
+            QCOMPARE(hint->text(), hintText);
+            const QFont font = hint->fittedFont(hint->width());
+            const int px = QFontInfo(font).pixelSize();
+            if (px < 11) wrong << QStringLiteral("\"%1\" drawn at %2 px in %3 px").arg(hintText).arg(px).arg(hint->width());
+            if (QFontMetricsF(font).horizontalAdvance(hintText) > hint->width() + 0.5) wrong << hintText + QStringLiteral(" cut");
+            if (!row->rect().contains(QRect(hint->mapTo(row, QPoint()), hint->size()))) wrong << hintText + QStringLiteral(" out of its row");
+            if (QWidget* quick = shownWidget(row, QStringLiteral("bracket-adopt-quick"));
+                quick && quick->geometry().intersects(hint->geometry()))
+                wrong << QStringLiteral("the quick stop over the hint");
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // Each row of tier 1's buttons runs across the tier's whole width, from the left edge of its
+    // content to the right one: the order buttons with "做空" or without, the advance row before the
+    // first step (no "结算"), in play, at the last bar, with "看分时" or without, and a finished game's
+    // three exits. The gaps between the buttons are the only room left between them.
+    void tierOnesRowsFillTheirWidth_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("game");
+        QTest::addColumn<bool>("minutes");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860), QSize(544, 860), QSize(520, 860)}) {
+            for (const bool minutes : {false, true}) {
+                const char* with = minutes ? "with minutes" : "no minutes";
+                QTest::addRow("before the first step, %s, %d wide", with, size.width()) << size << QString::fromUtf8(kFresh) << minutes;
+                QTest::addRow("in play, short selling, %s, %d wide", with, size.width())
+                    << size << QStringLiteral(R"({"allow_short":true,"cursor":5,"played_bars":5})") << minutes;
+                QTest::addRow("holding, %s, %d wide", with, size.width()) << size << QString::fromUtf8(kHolding) << minutes;
+                QTest::addRow("at the last bar, %s, %d wide", with, size.width()) << size << QString::fromUtf8(kAtEnd) << minutes;
+            }
+            QTest::addRow("finished, %d wide", size.width()) << size << QString::fromUtf8(kFinished) << false;
+        }
+    }
+    void tierOnesRowsFillTheirWidth() {
+        QFETCH(QSize, size);
+        QFETCH(QString, game);
+        QFETCH(bool, minutes);
+        markHowToPlaySeen();
+        settle();
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), size);
+        const SessionView view = sessionOf(game.toUtf8().constData(), 60);
+        _host->chartController.reset(view.bars);
+        _host->chartController.setMinuteDays(QList<bool>(view.bars.size(), minutes));
+        publishGame(view);
+        QCOMPARE(shownWidget(page, QStringLiteral("btn-intraday")) != nullptr, minutes && !view.isFinished());
+        QWidget* head = shownWidget(page, QStringLiteral("tier-head-1"));
+        QVERIFY(head);
+        const QRect width = placeIn(head, page);
+        const QList<QStringList> rows{{QStringLiteral("order-buy"), QStringLiteral("order-sell"), QStringLiteral("做空")},
+                                      {QStringLiteral("btn-next-bar"), QStringLiteral("btn-step5"), QStringLiteral("btn-new-game"),
+                                       QStringLiteral("btn-settle-early")},
+                                      {QStringLiteral("btn-finished-review"), QStringLiteral("btn-finished-replay"),
+                                       QStringLiteral("btn-finished-new")}};
+        QStringList wrong;
+        int rowsSeen = 0;
+        for (const QStringList& row : rows) {
+            QList<QRect> shown;
+            for (const QString& name : row)
+                for (auto* b : page->findChildren<TrActionButton*>())
+                    if (b->isVisible() && (b->objectName() == name || (b->objectName().isEmpty() && b->text() == name)))
+                        shown << placeIn(b, page);
+            if (shown.isEmpty()) continue;
+            ++rowsSeen;
+            if (shown.first().left() != width.left() || shown.last().right() != width.right())
+                wrong << QStringLiteral("%1: %2 to %3, the tier's content %4 to %5")
+                             .arg(row.first()).arg(shown.first().left()).arg(shown.last().right()).arg(width.left()).arg(width.right());
+            for (qsizetype i = 1; i < shown.size(); ++i)
+                if (shown[i].left() - shown[i - 1].right() - 1 > 12)
+                    wrong << QStringLiteral("%1: a hole of %2 px").arg(row.first()).arg(shown[i].left() - shown[i - 1].right() - 1);
+        }
+        QCOMPARE(rowsSeen, view.isFinished() ? 1 : 2);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // At the last bar "换一局" reaches over where "结算" stood, under a pointer that may be on its
+    // way to settle: a click there takes a moment before it starts another game.
+    void theLastBarsAnotherGameWaitsBeforeItTakesAClick_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("afterMs");
+        QTest::addColumn<bool>("acts");
+        for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}) {
+            QTest::addRow("100 ms after, %d wide", size.width()) << size << 100 << false;
+            QTest::addRow("600 ms after, %d wide", size.width()) << size << 600 << true;
+        }
+    }
+    void theLastBarsAnotherGameWaitsBeforeItTakesAClick() {
+        QFETCH(QSize, size);
+        QFETCH(int, afterMs);
+        QFETCH(bool, acts);
+        TrainingPage* page = openGame(size, R"({"cursor":59,"played_bars":59})", 30);
+        QWidget* settleButton = shownWidget(page, QStringLiteral("btn-settle-early"));
+        QVERIFY(settleButton);
+        const QPoint spot = settleButton->mapTo(_window.get(), settleButton->rect().center());
+        publishGame(sessionOf(R"({"cursor":60,"played_bars":60})", 30));
+        QVERIFY(!shownWidget(page, QStringLiteral("btn-settle-early")));
+        _clock->advance(afterMs);
+        QWidget* target = _window->childAt(spot);
+        QVERIFY(target);
+        QCOMPARE(target->objectName(), QStringLiteral("btn-new-game"));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(_window.get(), spot));
+        settle();
+        QCOMPARE(_host->calls.filter(QStringLiteral("newGame")).size(), acts ? 1 : 0);
+    }
 };
 
 QTEST_MAIN(TrainingPanelTest)

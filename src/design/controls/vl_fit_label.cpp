@@ -3,7 +3,9 @@
 #include "design/layout/vl_fitted_font.h"
 #include "design/theme/vl_theme.h"
 
+#include <QFontInfo>
 #include <QPainter>
+#include <algorithm>
 
 namespace vl {
 
@@ -12,7 +14,17 @@ VlFitLabel::VlFitLabel(const QString& text, const QFont& font, VlColorRole color
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QFont VlFitLabel::fittedFont(int width) const { return vlFittedFont(textFont(), text(), width); }
+QFont VlFitLabel::fittedFont(int width) const {
+    QFont fitted = vlFittedFont(textFont(), text(), width);
+    const int least = std::min(_leastPx, QFontInfo(textFont()).pixelSize());
+    if (QFontInfo(fitted).pixelSize() < least) fitted.setPixelSize(least);
+    return fitted;
+}
+
+void VlFitLabel::setLeastPixelSize(int px) {
+    _leastPx = px;
+    update();
+}
 
 // It takes any width it is given: the line shrinks into it.
 QSize VlFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
@@ -20,8 +32,10 @@ QSize VlFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 void VlFitLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(VlTheme::of(this).palette().*colorRole());
-    painter.setFont(fittedFont(width()));
-    painter.drawText(rect(), (_lineAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    const QFont font = fittedFont(width());
+    painter.setFont(font);
+    const QString shown = _leastPx > 0 ? QFontMetrics(font).elidedText(text(), Qt::ElideRight, width()) : text();
+    painter.drawText(rect(), (_lineAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 }  // namespace vl

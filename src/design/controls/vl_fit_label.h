@@ -12,6 +12,9 @@ public:
                QWidget* parent = nullptr);
     // The font the line is drawn in at `width`: its own, or smaller so that the whole line fits.
     QFont fittedFont(int width) const;
+    // A line that must stay readable is never drawn below `px` pixels; squeezed further, it is cut.
+    // The one who sets it gives the line the room it needs at that size.
+    void setLeastPixelSize(int px);
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return false; }
 
@@ -20,6 +23,7 @@ protected:
 
 private:
     Qt::Alignment _lineAlignment;
+    int _leastPx = 0;
 };
 
 }  // namespace vl

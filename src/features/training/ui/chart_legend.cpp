@@ -120,6 +120,13 @@ void ChartLegend::rebuild() {
     }
     fitWholeItems();
     sizeRowsNow();
+    // The box may have taken a line more or less with its items: whoever places it hears it now,
+    // before the paint already asked for, rather than from a request posted for a later turn that
+    // would paint the window a second time.
+    if (!isInline()) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
+    }
     update();
 }
 

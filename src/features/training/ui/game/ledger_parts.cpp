@@ -417,7 +417,8 @@ const QString kQuickStopHint = QStringLiteral("未设置 · 建议 −5% 止损"
 // The bracket row: its caption, the levels or the hint, the quick stop and the gear. Where the
 // suggestion's line beside the controls would have to be drawn below the least readable size,
 // the levels or the hint take a line of their own under them. The form follows the width alone,
-// never the text shown, so no control moves when the hint or the quick stop comes or goes.
+// and the quick stop keeps its room while away, so no control moves when the hint, the levels or
+// the quick stop come or go.
 class BracketRow : public TrTapBox {
 public:
     BracketRow(std::function<void()> onOpen, QWidget* caption, QWidget* line, QWidget* quick, QWidget* gear)
@@ -430,17 +431,13 @@ public:
         _grid->setVerticalSpacing(st.gapTiny);
         _grid->addWidget(caption, 0, 0, Qt::AlignVCenter);
         _grid->setColumnStretch(1, 1);
-        if (quick) _grid->addWidget(quick, 0, 2, Qt::AlignVCenter);
+        _grid->addWidget(quick, 0, 2, Qt::AlignVCenter);
         _grid->addWidget(gear, 0, 3, Qt::AlignVCenter);
         place(false);
-        // Measured with a quick stop whether one shows or not: its room is the same in both.
-        const VlButton measure(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
-        measure.ensurePolished();
-        _grid->setRowMinimumHeight(0, measure.sizeHint().height());  // the same with the quick stop or without
         QFont least = st.f12;
         least.setPixelSize(st.fitLeastPx);
         _besideNeeds = st.chipPadding.left() + st.chipPadding.right() + caption->sizeHint().width() +
-                       qCeil(QFontMetricsF(least).horizontalAdvance(kQuickStopHint)) + measure.sizeHint().width() +
+                       qCeil(QFontMetricsF(least).horizontalAdvance(kQuickStopHint)) + quick->sizeHint().width() +
                        gear->sizeHint().width() + 3 * st.gapSmall;
     }
 
@@ -471,23 +468,13 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
     const TrainingStyle& st = trStyle();
     QWidget* caption = trText(QStringLiteral("止盈止损"), st.f12, &VlPalette::muted);
     const bool suggest = suggestsQuickStop(view);
+    const bool unset = !view.takeProfit && !view.stopLoss;
     QWidget* line = nullptr;
-    VlButton* quick = nullptr;
-    if (!view.takeProfit && !view.stopLoss) {
+    if (unset) {
         auto* hint = new TrFitLabel(suggest ? kQuickStopHint : QStringLiteral("未设置"), st.f12, &VlPalette::faint);
         hint->setObjectName(QStringLiteral("bracket-row-hint"));
+        hint->setLeastPixelSize(st.fitLeastPx);
         line = hint;
-        if (suggest) {
-            quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
-            quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
-            quick->setTapTarget(true);
-            QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
-            // Away while an action is out, its room kept: the row keeps its height.
-            QSizePolicy policy = quick->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            quick->setSizePolicy(policy);
-            if (locked) quick->hide();
-        }
     } else {
         // Both levels on one line that fills the room left and, short of it, is drawn smaller from
         // the left rather than cut. A level is written as the session's prices are (the sheet's
@@ -502,6 +489,15 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
         levels->setAlignment(Qt::AlignLeft);
         line = levels;
     }
+    auto* quick = new VlButton(VlButtonVariant::tertiary, QStringLiteral("一键采纳"));
+    quick->setObjectName(QStringLiteral("bracket-adopt-quick"));
+    quick->setTapTarget(true);
+    QObject::connect(quick, &QPushButton::clicked, quick, [onQuickStop] { onQuickStop(); });
+    // Offered only with the suggestion and while no action is out; away, its room stays.
+    QSizePolicy policy = quick->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    quick->setSizePolicy(policy);
+    if (!unset || !suggest || locked) quick->hide();
     auto* gear = new VlIconView(QStringLiteral("settings"), st.iconMedium);
     gear->setColorRole(&VlPalette::muted);
     return new BracketRow(locked ? std::function<void()>() : std::move(onOpen), caption, line, quick, gear);

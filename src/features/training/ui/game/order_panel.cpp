@@ -123,15 +123,15 @@ QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& f
     fields.keepShape(m, shapeOf);
     const SessionView& view = *m.view;
     // One line, each button an equal share, its label drawn smaller short of room.
-    return trRow([&](QHBoxLayout* row) {
+    return trShareRow([&](TrShareLayout* row) {
         auto* buy = new TrActionButton(QStringLiteral("买入"), &VlPalette::up, false, keyCap(QStringLiteral("B"), true),
                                        QStringLiteral("order-buy"));
         QObject::connect(buy, &QPushButton::clicked, buy, [&commands] { commands.buy(); });
-        row->addWidget(buy, 1);
+        row->addShare(buy, 1);
         auto* sell = new TrActionButton(view.qty < 0 ? QStringLiteral("平空") : QStringLiteral("卖出"), &VlPalette::down,
                                         false, keyCap(QStringLiteral("S"), true), QStringLiteral("order-sell"));
         QObject::connect(sell, &QPushButton::clicked, sell, [&commands] { commands.close(); });
-        row->addWidget(sell, 1);
+        row->addShare(sell, 1);
         fields.bind(m, [buy, sell](const GameMoment& now) {
             buy->setEnabled(now.canBuy());
             sell->setEnabled(now.canClose());
@@ -139,7 +139,7 @@ QWidget* orderActions(GameCommands& commands, const GameMoment& m, LiveFields& f
         if (view.allowShort) {
             auto* shortButton = new TrActionButton(QStringLiteral("做空"), std::nullopt, true, keyCap(QStringLiteral("D"), true), {});
             QObject::connect(shortButton, &QPushButton::clicked, shortButton, [&commands] { commands.shortSell(); });
-            row->addWidget(shortButton, 1);
+            row->addShare(shortButton, 1);
             fields.bind(m, [shortButton](const GameMoment& now) { shortButton->setEnabled(now.canShort()); });
         }
     }, narrow ? st.gapMedium : st.gapSmall);
@@ -164,22 +164,23 @@ QWidget* advanceButtons(GameCommands& commands, const GameMoment& m, LiveFields&
     auto* another = new TrActionButton(QStringLiteral("换一局"), std::nullopt, true, std::nullopt, QStringLiteral("btn-new-game"));
     QObject::connect(another, &QPushButton::clicked, another, [&commands] { commands.newGame(); });
     fields.bind(m, [another](const GameMoment& now) { another->setEnabled(!now.busy); });
-    // "结算" is offered from the first step until the last bar. Its room is kept, so that nothing
-    // before it moves under the pointer, and it ends its line, so that while it is away the line
-    // just ends sooner instead of showing a hole.
+    // "结算" is offered from the first step until the last bar. It ends the line, and while it is
+    // away "换一局" reaches over its room: the line is always full, and the buttons before it stand
+    // in the same places whether it shows or not.
     auto* settle = new TrActionButton(QStringLiteral("结算"), std::nullopt, true, std::nullopt, QStringLiteral("btn-settle-early"));
     QObject::connect(settle, &QPushButton::clicked, settle, [&commands, settle] {
         fireAndForget(settleEarly(QPointer<QWidget>(settle->window()), &commands), QStringLiteral("提前结算"));
     });
-    keepRoomWhenHidden(settle);
     if (m.atEnd() || view.playedBars < 1) settle->hide();
     fields.bind(m, [settle](const GameMoment& now) { settle->setEnabled(!now.locked()); });
-    // One line by their shares, as the order buttons above it.
-    return trRow([&](QHBoxLayout* row) {
-        row->addWidget(next, 2);
-        row->addWidget(five, 1);
-        row->addWidget(another, 1);
-        row->addWidget(settle, 1);
+    // At the last bar "换一局" comes over where "结算" stood, under a pointer that may be on its way
+    // to settle: a click meant for that must not start another game.
+    if (m.atEnd()) VlArrivalGuard::hold(another);
+    return trShareRow([&](TrShareLayout* row) {
+        row->addShare(next, 2);
+        row->addShare(five, 1);
+        row->addShare(another, 1);
+        row->addShare(settle, 1);
     }, spacing);
 }
 
@@ -588,12 +589,12 @@ QWidget* OrderPanel::finishedActions() {
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("这一局打完了"), st.f14Strong, &VlPalette::text));
         if (_finishedError) column->addWidget(trText(*_finishedError, st.f12, vlErrorRole, QStringLiteral("finished-error")));
-        _finishedButtons = trRow([&](QHBoxLayout* row) {
+        _finishedButtons = trShareRow([&](TrShareLayout* row) {
             const auto add = [&](const QString& label, const QString& key, std::function<void()> act) {
                 auto* button = new TrActionButton(label, std::nullopt, true, std::nullopt, key);
                 _fields.bind(m, [button, running](const GameMoment& now) { button->setEnabled(!running && !now.busy); });
                 QObject::connect(button, &QPushButton::clicked, button, std::move(act));
-                row->addWidget(button, 1);
+                row->addShare(button, 1);
             };
             add(QStringLiteral("看复盘"), QStringLiteral("btn-finished-review"), [this, id = view.sessionId] {
                 if (_hooks.openReview) _hooks.openReview(id);

@@ -48,6 +48,82 @@ QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing) {
     return box;
 }
 
+TrShareLayout::TrShareLayout(int spacing, QWidget* parent) : QLayout(parent), _gap(spacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+TrShareLayout::~TrShareLayout() {
+    while (QLayoutItem* item = takeAt(0)) delete item;
+}
+
+void TrShareLayout::addShare(QWidget* widget, int share) {
+    addWidget(widget);
+    _items.last().second = share;
+}
+
+void TrShareLayout::addItem(QLayoutItem* item) {
+    _items.append({item, 1});
+    invalidate();
+}
+
+QLayoutItem* TrShareLayout::itemAt(int index) const { return index >= 0 && index < _items.size() ? _items[index].first : nullptr; }
+
+QLayoutItem* TrShareLayout::takeAt(int index) {
+    if (index < 0 || index >= _items.size()) return nullptr;
+    QLayoutItem* item = _items.takeAt(index).first;
+    invalidate();
+    return item;
+}
+
+int TrShareLayout::count() const { return int(_items.size()); }
+
+// Wide enough that every item shown gets its own size from its share; the gaps of those away count.
+QSize TrShareLayout::measure(QSize (QLayoutItem::*size)() const) const {
+    qreal unit = 0;
+    int shares = 0, height = 0;
+    for (const auto& [item, share] : _items) {
+        shares += share;
+        if (item->isEmpty()) continue;
+        const QSize s = (item->*size)();
+        unit = std::max(unit, qreal(s.width()) / share);
+        height = std::max(height, s.height());
+    }
+    const QMargins m = contentsMargins();
+    return {qCeil(unit * shares) + std::max(0, count() - 1) * _gap + m.left() + m.right(), height + m.top() + m.bottom()};
+}
+
+QSize TrShareLayout::sizeHint() const { return measure(&QLayoutItem::sizeHint); }
+
+QSize TrShareLayout::minimumSize() const { return measure(&QLayoutItem::minimumSize); }
+
+void TrShareLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const QRect room = contentsRect();
+    int shares = 0;
+    for (const auto& entry : std::as_const(_items)) shares += entry.second;
+    const qreal unit = shares ? std::max<qreal>(0, room.width() - (count() - 1) * _gap) / shares : 0;
+    // Each item's place counted over all of them, shown or not.
+    QList<std::pair<int, int>> places;
+    int before = 0;
+    for (qsizetype i = 0; i < _items.size(); ++i) {
+        const int left = room.left() + qRound(before * unit) + int(i) * _gap;
+        before += _items[i].second;
+        places.append({left, room.left() + qRound(before * unit) + int(i) * _gap});
+    }
+    for (qsizetype i = 0; i < _items.size(); ++i) {
+        if (_items[i].first->isEmpty()) continue;
+        qsizetype last = i;
+        while (last + 1 < _items.size() && _items[last + 1].first->isEmpty()) ++last;
+        _items[i].first->setGeometry(QRect(places[i].first, room.top(), places[last].second - places[i].first, room.height()));
+    }
+}
+
+QWidget* trShareRow(const std::function<void(TrShareLayout*)>& fill, int spacing) {
+    auto* box = new QWidget;
+    fill(new TrShareLayout(spacing, box));
+    return box;
+}
+
 TrFitRuns::TrFitRuns(QList<Run> runs, QWidget* parent) : QWidget(parent), _runs(std::move(runs)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

@@ -33,6 +33,31 @@ VlColorRole trTrendRole(double value);
 QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
 QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
 
+// Buttons side by side across the whole width, each by its share of it. The room of one that is
+// away goes to the one shown before it: the others stand in the same places whether it shows or not.
+class TrShareLayout : public QLayout {
+public:
+    explicit TrShareLayout(int spacing, QWidget* parent = nullptr);
+    ~TrShareLayout() override;
+    void addShare(QWidget* widget, int share);
+    void addItem(QLayoutItem* item) override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+private:
+    QSize measure(QSize (QLayoutItem::*size)() const) const;
+
+    QList<std::pair<QLayoutItem*, int>> _items;
+    int _gap;
+};
+
+QWidget* trShareRow(const std::function<void(TrShareLayout*)>& fill, int spacing);
+
 // The design system's fitted line, anchored at the left: the game's panels name it by their own prefix.
 class TrFitLabel : public VlFitLabel {
     Q_OBJECT
