@@ -163,6 +163,32 @@ private slots:
         QVERIFY(!shown(&page, QStringLiteral("lobby-modes-error")));
     }
 
+    // A first list that failed leaves no placeholders above the failure: nothing more comes to
+    // them, and the failure stands under the mode header at the top of the page.
+    void aFirstFailureLeavesNoPlaceholders_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1360;
+        QTest::newRow("narrow") << 700;
+    }
+    void aFirstFailureLeavesNoPlaceholders() {
+        QFETCH(int, width);
+        _server->failing = true;
+        LobbyPage page;
+        page.resize(width, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (int wait = 0; wait < 10; ++wait) {
+            _clock->advance(10'000);  // past the retries
+            settle();
+        }
+        QVERIFY2(shown(&page, QStringLiteral("lobby-modes-error")), qPrintable(debugKeys(&page)));
+        for (const char* slot : {"sk-lobby-suggest", "sk-lobby-week", "sk-lobby-strategy"}) QVERIFY2(!shown(&page, QString::fromLatin1(slot)), slot);
+        QWidget* card = nullptr;
+        for (auto* w : page.findChildren<QWidget*>(QStringLiteral("lobby-modes-error")))
+            if (w->isVisible()) card = w;
+        QVERIFY(card->mapTo(&page, QPoint()).y() < 200);
+    }
+
     // The stub's pools are counted in their units, as a real server words them, so that every
     // pool line of the lobby reads alike.
     void stubPoolsNameTheirUnits() {

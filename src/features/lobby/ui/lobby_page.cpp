@@ -238,7 +238,9 @@ QWidget* LobbyPage::buildContent() {
         std::optional<int> builtin;
         if (const StrategyBook* b = book.currentOrNull()) builtin = static_cast<int>(b->builtin().size());
         column->addWidget(new StrategyEntryCard(signedIn, builtin, &_pickerHandled));
-    } else {
+    } else if (!modes.hasError()) {
+        // Only while the first list loads: after it failed nothing more comes to these slots, and
+        // the failure under the mode header is what the page has to say.
         column->addWidget(skeletonSlot(QStringLiteral("sk-lobby-suggest"), narrow ? st.skSuggestNarrow : st.skSuggestWide, 0, 0));
         column->addWidget(skeletonSlot(QStringLiteral("sk-lobby-week"), narrow ? st.skWeekNarrow : st.skWeekWide, std::nullopt, st.s16));
         column->addSpacing(st.s16);
