@@ -299,8 +299,8 @@ private slots:
     }
 
     // What the pages above leave below the fold or unopened: the lobby's mode tiles and chip rows,
-    // the lesson's candle pictures, the strategy picker from its top, and saved reports (the list
-    // and one report).
+    // the lesson's candle pictures, the strategy picker from its top, the review's exits, and saved
+    // reports (the list and one report down to its last card).
     void lowerPartsInBothThemesAndWidths() {
         const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 3}});
         QVERIFY(seeded);
@@ -322,10 +322,15 @@ private slots:
                 scrollTo(QStringLiteral("learn-block-figure"));
                 shoot(QStringLiteral("lesson-") + lesson + QStringLiteral("-chart"));
             }
+            page(QStringLiteral("review"), QStringLiteral("/review?session=") + _played, QStringLiteral("review-exits"));
+            scrollTo(QStringLiteral("review-exits"));
+            shoot(QStringLiteral("review-exits"));
             page(QStringLiteral("saved-reports-list"), QStringLiteral("/backtest/runs"), QStringLiteral("saved-run-") + run);
             page(QStringLiteral("saved-report"), QStringLiteral("/backtest/runs/") + run, QStringLiteral("saved-run-title"));
-            scrollTo(QStringLiteral("run-manifest-card"));
-            shoot(QStringLiteral("saved-report-manifest"));
+            for (const QString& part : {QStringLiteral("run-manifest-card"), QStringLiteral("bt-curve"), QStringLiteral("bt-exit-mix")}) {
+                scrollTo(part);
+                shoot(QStringLiteral("saved-report-") + part);
+            }
         });
         window()->resize(1360, 860);
     }
