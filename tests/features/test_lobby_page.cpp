@@ -231,6 +231,29 @@ private slots:
         QCOMPARE(blurb->heightForWidth(40), qCeil(blurb->layoutLines(40).size() * 1.4 * 12));
     }
 
+    // A tile's coverage breaks only between its items, at every width it can wrap at: "更新" stood
+    // at a line's end with its date on the next line.
+    void coverageItemsMoveToTheNextLineWhole() {
+        ModeGrid grid(fixtureModes(), {}, readModePools(fixture("pool_facts.json")), [](const TrainMode&) {});
+        grid.resize(1232, grid.heightForWidth(1232));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        VlTextLabel* label = nullptr;
+        for (VlTextLabel* shown : grid.findChildren<VlTextLabel*>(QStringLiteral("mode-pool-cov-blind_a")))
+            if (shown->isVisible()) label = shown;
+        QVERIFY(label);
+        const auto plain = [](QString text) { return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' '); };
+        const QStringList items = plain(label->text()).split(QStringLiteral(" · "));
+        QCOMPARE(items.size(), 2);
+        const QFontMetricsF metrics(label->textFont());
+        qreal widest = 0;
+        for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
+        for (int width = qCeil(widest) + 1; width < metrics.horizontalAdvance(label->text()); ++width) {
+            const QString lines = plain(label->layoutLines(width).join(u'|'));
+            for (const QString& item : items) QVERIFY2(lines.contains(item), qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines)));
+        }
+    }
+
     // "指定训练" lays out only what is there: the setup's description with 4 px above it and the
     // unscored line with 8 px above it only once picked, no room kept for them before; the two
     // checkbox rows meet with no gap.
