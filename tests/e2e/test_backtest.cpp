@@ -206,6 +206,30 @@ private slots:
                  qPrintable(QStringLiteral("line %1, button %2").arg(test::labelMiddle(line, window())).arg(test::middleOf(remove, window()))));
     }
 
+    // A saved report's line breaks only between its items: a narrow row split "成交 1860 笔" or the
+    // date range over two lines.
+    void savedRowLineBreaksOnlyBetweenItems() {
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
+        QVERIFY(seeded);
+        const QString id = toQString(seeded->at("ids").at(0));
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-run-meta-") + id));
+        auto* line = qobject_cast<VlTextLabel*>(find(QStringLiteral("saved-run-meta-") + id));
+        QVERIFY(line);
+        const auto plain = [](QString text) { return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' '); };
+        const QStringList items = plain(line->text()).split(QStringLiteral(" · "));
+        QCOMPARE(items.size(), 4);
+        const QFontMetricsF metrics(line->textFont());
+        int checked = 0;
+        for (int width = 1; width < metrics.horizontalAdvance(line->text()); ++width) {
+            if (line->isElided(width)) continue;  // past its two lines: the cut is another matter
+            ++checked;
+            const QString lines = plain(line->layoutLines(width).join(u'|'));
+            for (const QString& item : items) QVERIFY2(lines.contains(item), qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines)));
+        }
+        QVERIFY(checked > 0);
+    }
+
     void emptyList() {
         router().go(QStringLiteral("/backtest/runs"));
         QVERIFY(shown(QStringLiteral("saved-runs-empty")));

@@ -33,14 +33,6 @@ bool fitsTwoLines(const QString& text, qreal width) {
     return lines <= 2;
 }
 
-// The coverage wraps only between its items: "更新" no longer ends a line with its date on the next.
-QString coverageLine(const QString& coverage) {
-    const QString separator = QStringLiteral(" · ");
-    QStringList items = coverage.split(separator);
-    for (QString& item : items) item = unbrokenText(item);
-    return items.join(separator);
-}
-
 }  // namespace
 
 QString ModeCard::poolLine(const TrainMode& mode, const std::optional<ModePool>& pool) {
@@ -111,7 +103,8 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
         column->addSpacing(st.s2);
-        place(vlText(coverageLine(*coverage), st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3),
+        // It wraps only between its items: "更新" no longer ends a line with its date on the next.
+        place(vlText(unbrokenItems(*coverage), st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3),
               band.coverage);
     } else if (!inList) {
         column->addSpacing(st.s2 + band.coverage);
