@@ -299,8 +299,8 @@ private slots:
     }
 
     // What the pages above leave below the fold or unopened: the lobby's mode tiles and chip rows,
-    // the lesson's candle pictures, the strategy picker from its top, the review's exits, and saved
-    // reports (the list and one report down to its last card).
+    // the lesson's candle pictures, the strategy picker from its top, the backtest form's lower
+    // cards, the review's exits, and saved reports (the list and one report down to its last card).
     void lowerPartsInBothThemesAndWidths() {
         const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 3}});
         QVERIFY(seeded);
@@ -322,6 +322,9 @@ private slots:
                 scrollTo(QStringLiteral("learn-block-figure"));
                 shoot(QStringLiteral("lesson-") + lesson + QStringLiteral("-chart"));
             }
+            page(QStringLiteral("backtest-form"), QStringLiteral("/backtest"), QStringLiteral("bt-run"));
+            scrollTo(QStringLiteral("bt-stop"));
+            shoot(QStringLiteral("backtest-form-exits"));
             page(QStringLiteral("review"), QStringLiteral("/review?session=") + _played, QStringLiteral("review-exits"));
             scrollTo(QStringLiteral("review-exits"));
             shoot(QStringLiteral("review-exits"));
