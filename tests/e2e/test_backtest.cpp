@@ -16,6 +16,7 @@
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/theme_mode.h"
 #include "features/backtest/ui/run_manifest_card.h"
+#include "support/text_geometry.h"
 
 #include <QScrollArea>
 
@@ -178,6 +179,55 @@ private slots:
         clickInView(QStringLiteral("saved-run-delete-ok"));
         QVERIFY(settle([&] { return snack() == QStringLiteral("删掉了"); }));
         QVERIFY(settle([&] { return rows() == 20 && !find(QStringLiteral("saved-run-") + id); }));
+    }
+
+    // A saved report's line under its title stands on its row's middle line, beside "删除", the
+    // taller one: it was drawn at the row's top.
+    void savedRowLineStandsBesideItsDeleteButton_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1360") << 1360;
+        QTest::newRow("700") << 700;
+    }
+    void savedRowLineStandsBesideItsDeleteButton() {
+        QFETCH(int, width);
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
+        QVERIFY(seeded);
+        const QString id = toQString(seeded->at("ids").at(0));
+        window()->resize(width, 860);
+        const auto wide = qScopeGuard([&] { window()->resize(1360, 860); });
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-run-delete-") + id));
+        turn();
+        auto* line = qobject_cast<VlTextLabel*>(find(QStringLiteral("saved-run-meta-") + id));
+        QWidget* remove = find(QStringLiteral("saved-run-delete-") + id);
+        QVERIFY(line && remove);
+        QCOMPARE(line->layoutLines(line->width()).size(), 1);
+        QVERIFY2(qAbs(test::labelMiddle(line, window()) - test::middleOf(remove, window())) <= 1,
+                 qPrintable(QStringLiteral("line %1, button %2").arg(test::labelMiddle(line, window())).arg(test::middleOf(remove, window()))));
+    }
+
+    // A saved report's line breaks only between its items: a narrow row split "成交 1860 笔" or the
+    // date range over two lines.
+    void savedRowLineBreaksOnlyBetweenItems() {
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
+        QVERIFY(seeded);
+        const QString id = toQString(seeded->at("ids").at(0));
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-run-meta-") + id));
+        auto* line = qobject_cast<VlTextLabel*>(find(QStringLiteral("saved-run-meta-") + id));
+        QVERIFY(line);
+        const auto plain = [](QString text) { return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' '); };
+        const QStringList items = plain(line->text()).split(QStringLiteral(" · "));
+        QCOMPARE(items.size(), 4);
+        const QFontMetricsF metrics(line->textFont());
+        int checked = 0;
+        for (int width = 1; width < metrics.horizontalAdvance(line->text()); ++width) {
+            if (line->isElided(width)) continue;  // past its two lines: the cut is another matter
+            ++checked;
+            const QString lines = plain(line->layoutLines(width).join(u'|'));
+            for (const QString& item : items) QVERIFY2(lines.contains(item), qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines)));
+        }
+        QVERIFY(checked > 0);
     }
 
     void emptyList() {

@@ -298,6 +298,46 @@ private slots:
         window()->resize(1360, 860);
     }
 
+    // What the pages above leave below the fold or unopened: the lobby's mode tiles and chip rows,
+    // the lesson's candle pictures, the strategy picker from its top, the backtest form's lower
+    // cards, the review's exits, and saved reports (the list and one report down to its last card).
+    void lowerPartsInBothThemesAndWidths() {
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 3}});
+        QVERIFY(seeded);
+        const QString run = toQString(seeded->at("ids").at(0));
+        inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
+            _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());
+            page(QStringLiteral("lobby"), QStringLiteral("/practice"), QStringLiteral("lobby-mode-grid"));
+            scrollTo(QStringLiteral("lobby-mode-grid"));
+            shoot(QStringLiteral("lobby-modes"));
+            scrollTo(QStringLiteral("lobby-patterns"));
+            shoot(QStringLiteral("lobby-chips"));
+            auto picker = test::probe(showStrategyPickerSheet(window()));
+            QVERIFY(shown(QStringLiteral("pick-strategy-sheet")));
+            turn();
+            shoot(QStringLiteral("strategy-picker"));
+            closeSheets();
+            for (const QString& lesson : {QStringLiteral("shadows"), QStringLiteral("volume")}) {
+                page(QStringLiteral("lesson-") + lesson, QStringLiteral("/learn/") + lesson, QStringLiteral("learn-chart-canvas"));
+                scrollTo(QStringLiteral("learn-block-figure"));
+                shoot(QStringLiteral("lesson-") + lesson + QStringLiteral("-chart"));
+            }
+            page(QStringLiteral("backtest-form"), QStringLiteral("/backtest"), QStringLiteral("bt-run"));
+            scrollTo(QStringLiteral("bt-stop"));
+            shoot(QStringLiteral("backtest-form-exits"));
+            page(QStringLiteral("review"), QStringLiteral("/review?session=") + _played, QStringLiteral("review-exits"));
+            scrollTo(QStringLiteral("review-exits"));
+            shoot(QStringLiteral("review-exits"));
+            page(QStringLiteral("saved-reports-list"), QStringLiteral("/backtest/runs"), QStringLiteral("saved-run-") + run);
+            page(QStringLiteral("saved-report"), QStringLiteral("/backtest/runs/") + run, QStringLiteral("saved-run-title"));
+            for (const QString& part : {QStringLiteral("run-manifest-card"), QStringLiteral("bt-curve"), QStringLiteral("bt-exit-mix")}) {
+                scrollTo(part);
+                shoot(QStringLiteral("saved-report-") + part);
+            }
+        });
+        window()->resize(1360, 860);
+    }
+
     void theGameInBothThemesAndThreeWidths() {
         inEachThemeAndSize({QSize(1360, 860), QSize(1000, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
             _stem = QStringLiteral("%1/%2-%3-").arg(_dir, theme).arg(size.width());

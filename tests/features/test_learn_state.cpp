@@ -318,9 +318,29 @@ private slots:
         video.duration = 75;
         video.start = 0;
         QCOMPARE(learnVideoHead(video), QStringLiteral("入门 · 第 2 集 均线"));
-        QCOMPARE(learnVideoMeta(video), QStringLiteral("B 站 ·  · 1:15 · 版权归原作者"));
-        video.start = 3600;
-        QVERIFY(learnVideoMeta(video).contains(QStringLiteral("从 60:00 看起")));
+    }
+
+    // The line under a video: without an uploader it read "B 站 ·  · 1:15 …", an empty item
+    // between two dots; now it goes on to the length.
+    void videoMetaLine_data() {
+        QTest::addColumn<QString>("up");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no uploader") << QString() << 0 << QStringLiteral("B 站 · 1:15 · 版权归原作者");
+        QTest::newRow("blank uploader") << QStringLiteral("  ") << 0 << QStringLiteral("B 站 · 1:15 · 版权归原作者");
+        QTest::newRow("uploader") << QStringLiteral("小林") << 0 << QStringLiteral("B 站 · 小林 · 1:15 · 版权归原作者");
+        QTest::newRow("no uploader, a start")
+            << QString() << 3600 << QStringLiteral("B 站 · 1:15 · 从 60:00 看起 · 版权归原作者");
+    }
+    void videoMetaLine() {
+        QFETCH(QString, up);
+        QFETCH(int, start);
+        QFETCH(QString, expected);
+        LearnVideo video;
+        video.up = up;
+        video.duration = 75;
+        video.start = start;
+        QCOMPARE(learnVideoMeta(video), expected);
     }
 };
 

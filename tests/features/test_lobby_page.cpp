@@ -14,6 +14,7 @@
 #include "design/nav/vl_heading.h"
 #include "design/nav/vl_page_header.h"
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/state/lobby_providers.h"
@@ -27,12 +28,14 @@
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
 #include "support/task_probe.h"
+#include "support/text_geometry.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QMap>
+#include <QPainter>
 
 using namespace vl;
 
@@ -254,6 +257,29 @@ private slots:
         QCOMPARE(blurb->heightForWidth(40), qCeil(blurb->layoutLines(40).size() * 1.4 * 12));
     }
 
+    // A tile's coverage breaks only between its items, at every width it can wrap at: "更新" stood
+    // at a line's end with its date on the next line.
+    void coverageItemsMoveToTheNextLineWhole() {
+        ModeGrid grid(fixtureModes(), {}, readModePools(fixture("pool_facts.json")), [](const TrainMode&) {});
+        grid.resize(1232, grid.heightForWidth(1232));
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        VlTextLabel* label = nullptr;
+        for (VlTextLabel* shown : grid.findChildren<VlTextLabel*>(QStringLiteral("mode-pool-cov-blind_a")))
+            if (shown->isVisible()) label = shown;
+        QVERIFY(label);
+        const auto plain = [](QString text) { return text.remove(QChar(0x2060)).replace(QChar(0x00A0), u' '); };
+        const QStringList items = plain(label->text()).split(QStringLiteral(" · "));
+        QCOMPARE(items.size(), 2);
+        const QFontMetricsF metrics(label->textFont());
+        qreal widest = 0;
+        for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
+        for (int width = qCeil(widest) + 1; width < metrics.horizontalAdvance(label->text()); ++width) {
+            const QString lines = plain(label->layoutLines(width).join(u'|'));
+            for (const QString& item : items) QVERIFY2(lines.contains(item), qPrintable(QStringLiteral("width %1: %2").arg(width).arg(lines)));
+        }
+    }
+
     // "指定训练" lays out only what is there: the setup's description with 4 px above it and the
     // unscored line with 8 px above it only once picked, no room kept for them before; the two
     // checkbox rows meet with no gap.
@@ -470,10 +496,13 @@ private slots:
 
     // A chip's lesson icon is laid over it, its right edge 11 px in from the chip's, centred in the
     // chip's height: it never makes the chip taller, also where the icon's tap target is 44 high.
+    // Its 22 px of room stand beside every line of the chip: the standing goal's second line and a
+    // pattern name longer than its pool line ran under the icon. The whole 14 px cap shows, also in
+    // the 14 px target of a wide window, where its top was cut off.
     void aChipsLessonIconLiesOverIt_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("width");
-        for (const char* key : {"pattern-vol_break", "goal-hold_winner", "goal-cut_loser"}) {
+        for (const char* key : {"pattern-vol_break", "pattern-long_name", "goal-hold_winner", "goal-cut_loser"}) {
             QTest::addRow("%s at 1360", key) << QString::fromLatin1(key) << 1360;
             QTest::addRow("%s at 700", key) << QString::fromLatin1(key) << 700;
         }
@@ -481,11 +510,16 @@ private slots:
     void aChipsLessonIconLiesOverIt() {
         QFETCH(QString, key);
         QFETCH(int, width);
-        const QList<TrainPattern> patterns = fixtureItems<TrainPattern>("patterns.json");
+        QList<TrainPattern> patterns = fixtureItems<TrainPattern>("patterns.json");
+        TrainPattern longName = patterns.first();
+        longName.id = QStringLiteral("long_name");
+        longName.name = QStringLiteral("放量突破之后第一次缩量回踩确认");
+        longName.verdict.reset();
+        patterns << longName;
         const QList<TrainGoal> goals = fixtureItems<TrainGoal>("goals.json");
         const LearnLessonRef lesson{QStringLiteral("k-line-basics"), 3, QStringLiteral("K 线")};
         LearnLinkTable lessons;
-        for (const char* id : {"vol_break", "hold_winner", "cut_loser"}) lessons.entries << qMakePair(QString::fromLatin1(id), lesson);
+        for (const char* id : {"vol_break", "long_name", "hold_winner", "cut_loser"}) lessons.entries << qMakePair(QString::fromLatin1(id), lesson);
         const LessonIconMaker icon = [](const QString& phrase, const LearnLessonRef& ref) -> QWidget* { return new LearnRefIcon(phrase, ref); };
         QWidget window;
         auto* column = new QVBoxLayout(&window);
@@ -514,6 +548,55 @@ private slots:
         QVERIFY2(qAbs((at.top() + at.bottom()) - (chip->height() - 1)) <= 1, qPrintable(QStringLiteral("%1..%2 in %3").arg(at.top()).arg(at.bottom()).arg(chip->height())));
         QCOMPARE(chip->height(), bare->height());
         QVERIFY(!plain->findChild<QWidget*>(iconKey));
+
+        const int cap = 14;  // the icon, drawn at the target's right edge
+        for (VlTextLabel* label : chip->findChildren<VlTextLabel*>()) {
+            const QStringList lines = label->layoutLines(label->width());
+            qreal drawn = 0;
+            for (const QString& line : lines) drawn = qMax(drawn, QFontMetricsF(label->textFont()).horizontalAdvance(line));
+            const int right = label->mapTo(chip, QPoint()).x() + qCeil(qMin<qreal>(drawn, label->width()));
+            QVERIFY2(right <= at.right() + 1 - cap,
+                     qPrintable(QStringLiteral("「%1」 ends at %2, the icon starts at %3").arg(label->text()).arg(right).arg(at.right() + 1 - cap)));
+        }
+        QImage alone(cap, cap, QImage::Format_ARGB32_Premultiplied);
+        alone.fill(Qt::transparent);
+        {
+            QPainter painter(&alone);
+            vlPaintIcon(painter, QRectF(0, 0, cap, cap), QStringLiteral("school"), Qt::black);
+        }
+        int inkRows = 0;
+        for (int y = 0; y < cap; ++y) {
+            bool inked = false;
+            for (int x = 0; x < cap && !inked; ++x) inked = qAlpha(alone.pixel(x, y)) > 0;
+            inkRows += inked;
+        }
+        const QList<QPair<int, int>> bands = test::inkBands(shown);
+        QVERIFY(!bands.isEmpty());
+        QCOMPARE(bands.last().second - bands.first().first + 1, inkRows);
+    }
+
+    // A section's title stands on its row's middle line: beside "指定", a taller button, it was
+    // drawn at the row's top.
+    void sectionTitlesStandOnTheirRowsMiddle_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1360") << 1360;
+        QTest::newRow("700") << 700;
+    }
+    void sectionTitlesStandOnTheirRowsMiddle() {
+        QFETCH(int, width);
+        LobbyPage page;
+        page.resize(width, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* custom = test::findByKey<QWidget>(&page, QStringLiteral("lobby-custom"));
+        VlTextLabel* title = nullptr;
+        for (VlTextLabel* label : page.findChildren<VlTextLabel*>())
+            if (label->text() == QStringLiteral("选一个品类")) title = label;
+        QVERIFY(custom && title);
+        QVERIFY2(custom->height() > title->heightForWidth(title->width()), "the button is the taller one");
+        QVERIFY2(qAbs(test::labelMiddle(title, &page) - test::middleOf(custom, &page)) <= 1,
+                 qPrintable(QStringLiteral("title %1, button %2").arg(test::labelMiddle(title, &page)).arg(test::middleOf(custom, &page))));
     }
 
     // The old actions stayed in the header beside the new ones until deleted, so for a moment the

@@ -6,6 +6,8 @@
 #include "core/text/number_text.h"
 #include "features/strategy/state/strategy_rules_form.h"
 #include "features/strategy/ui/rule_controls.h"
+#include "features/strategy/ui/strategy_widgets.h"
+#include "support/text_geometry.h"
 
 #include <QLineEdit>
 
@@ -139,6 +141,41 @@ private slots:
         QVERIFY(!refused);
         QCOMPARE(given.value_or(-1.0), 8.0);
         QVERIFY(!error->isVisible());
+    }
+
+    // The percent row: its label stands on the field's middle line, and the field, its hint and a
+    // refusal start 88 px in from the row's left, the label's column. The hint and the refusal stood
+    // at the row's left edge under the label, and the label at the top of the taller field.
+    void percentRowLinesUpWithItsLabelColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("700") << 700;
+        QTest::newRow("1360") << 1360;
+    }
+    void percentRowLinesUpWithItsLabelColumn() {
+        QFETCH(int, width);
+        SpecPctRow row(QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), std::nullopt,
+                       kStopPctBelow, [](std::optional<double>) {}, [](bool) {});
+        row.resize(width, 200);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTest::keyClicks(row.field(), QStringLiteral("1.2.3"));
+        row.layout()->activate();
+        VlTextLabel* name = nullptr;
+        VlTextLabel* hint = nullptr;
+        for (VlTextLabel* label : row.findChildren<VlTextLabel*>()) {
+            if (label->text() == QStringLiteral("止损")) name = label;
+            if (label->text() == QStringLiteral("跌多少就走，留空不设")) hint = label;
+        }
+        auto* error = row.findChild<VlTextLabel*>(QStringLiteral("st-stop-error"));
+        auto* field = row.findChild<StrategyField*>();
+        QVERIFY(name && hint && error && field);
+        QVERIFY(error->isVisible());
+        for (QWidget* under : {static_cast<QWidget*>(field), static_cast<QWidget*>(hint), static_cast<QWidget*>(error)})
+            QCOMPARE(under->mapTo(&row, QPoint()).x(), 88);
+        QVERIFY2(field->height() > name->heightForWidth(name->width()), "the field is the taller one");
+        QVERIFY2(qAbs(test::labelMiddle(name, &row) - test::middleOf(field, &row)) <= 1,
+                 qPrintable(QStringLiteral("label %1, field %2").arg(test::labelMiddle(name, &row)).arg(test::middleOf(field, &row))));
     }
 
     // A template whose stored rules match block presets shows them chosen, and saving untouched

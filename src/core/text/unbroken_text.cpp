@@ -17,4 +17,10 @@ QString unbrokenText(const QString& phrase) {
     return text;
 }
 
+QString unbrokenItems(const QString& text, const QString& separator) {
+    QStringList items = text.split(separator);
+    for (QString& item : items) item = unbrokenText(item);
+    return items.join(separator);
+}
+
 }  // namespace vl

@@ -9,4 +9,8 @@ namespace vl {
 // other characters, both unseen, so a wrapping line moves the phrase to the next line whole.
 QString unbrokenText(const QString& phrase);
 
+// `text`, items joined by `separator`, with each item one unit: a wrapping line breaks only at the
+// separators.
+QString unbrokenItems(const QString& text, const QString& separator = QStringLiteral(" · "));
+
 }  // namespace vl

@@ -2,6 +2,7 @@
 
 #include "core/text/number_format.h"
 #include "core/text/unbroken_text.h"
+#include "design/controls/vl_fit_label.h"
 #include "features/backtest/ui/backtest_widgets.h"
 #include "features/backtest/ui/nav_chart.h"
 #include "features/backtest/ui/run_manifest_card.h"
@@ -36,7 +37,7 @@ QWidget* figure(const QString& label, const QString& value, VlColorRole color, b
     return btColumn([&](QVBoxLayout* column) {
         column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
-        auto* shown = new BacktestFitLabel(value, big ? st.figureBig : st.figure, color);
+        auto* shown = new VlFitLabel(value, big ? st.figureBig : st.figure, color);
         shown->setObjectName(key);
         column->addWidget(shown);
     });

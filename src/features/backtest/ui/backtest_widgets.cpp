@@ -1,9 +1,7 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
 #include "core/text/number_format.h"
-#include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_scroll_fade.h"
-#include "design/theme/vl_theme.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -17,16 +15,6 @@ BacktestBox::BacktestBox(Fill fill, bool bordered, const QMargins& padding, QWid
     : QWidget(parent), _column(new QVBoxLayout(this)), _fill(fill), _bordered(bordered) {
     _column->setContentsMargins(padding);
     _column->setSpacing(0);
-}
-
-BacktestFitLabel::BacktestFitLabel(const QString& text, const QFont& font, VlColorRole color, QWidget* parent)
-    : VlTextLabel(text, font, color, 1, parent) {}
-
-void BacktestFitLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setPen(VlTheme::of(this).palette().*colorRole());
-    painter.setFont(vlFittedFont(textFont(), text(), width()));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
 void BacktestBox::paintEvent(QPaintEvent*) {

@@ -36,16 +36,6 @@ private:
     bool _bordered;
 };
 
-// One line of figures that, short of room, is drawn smaller (kept to the left) rather than cut.
-class BacktestFitLabel : public VlTextLabel {
-    Q_OBJECT
-public:
-    BacktestFitLabel(const QString& text, const QFont& font, VlColorRole color, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 inline const BacktestStyle& btStyle() { return vlStyle<BacktestStyle>(); }
 
 // A widget holding a column (or a row) without margins, filled by `fill`.

@@ -4,6 +4,7 @@
 #include "core/network/api_exception.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
+#include "core/text/unbroken_text.h"
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_view.h"
@@ -171,7 +172,8 @@ QWidget* SavedRunsPage::row(const SavedBacktestRunSummary& run) {
     card->column()->addWidget(vlText(run.title(), st.f14Medium, &VlPalette::text, QStringLiteral("saved-run-title-") + run.id, 1));
     card->column()->addSpacing(st.gapTiny);
     card->column()->addWidget(btRow([&](QHBoxLayout* line) {
-        line->addWidget(vlText(savedRunMeta(run), st.f12, &VlPalette::muted, QStringLiteral("saved-run-meta-") + run.id, 2), 1);
+        line->addWidget(vlText(unbrokenItems(savedRunMeta(run)), st.f12, &VlPalette::muted, QStringLiteral("saved-run-meta-") + run.id, 2), 1,
+                        Qt::AlignVCenter);
         auto* remove = new VlButton(VlButtonVariant::chip, QStringLiteral("删除"));
         remove->setObjectName(QStringLiteral("saved-run-delete-") + run.id);
         connect(remove, &QPushButton::clicked, this,

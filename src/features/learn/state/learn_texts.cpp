@@ -73,7 +73,10 @@ QString learnVideoHead(const LearnVideo& video) {
 }
 
 QString learnVideoMeta(const LearnVideo& video) {
-    QStringList parts{QStringLiteral("B 站"), video.up, learnVideoMmss(video.duration)};
+    QStringList parts{QStringLiteral("B 站")};
+    // Without an uploader the line goes on to the length, with no empty item between two dots.
+    if (!video.up.trimmed().isEmpty()) parts << video.up;
+    parts << learnVideoMmss(video.duration);
     if (video.start >= 1) parts << QStringLiteral("从 %1 看起").arg(learnVideoMmss(video.start));
     parts << QStringLiteral("版权归原作者");
     return parts.join(QStringLiteral(" · "));

@@ -84,7 +84,8 @@ void LearnRefIcon::paintEvent(QPaintEvent*) {
     const LearnStyle& s = LearnStyle::of(this);
     QPainter p(this);
     const qreal size = s.iconSmall;
-    const QRectF icon(width() - size, height() - s.refIconBottom - size, size, size);
+    // The wide target is only the cap's height: no room for the inset under it, and the whole cap still shows.
+    const QRectF icon(width() - size, qMax<qreal>(0, height() - s.refIconBottom - size), size, size);
     vlPaintIcon(p, icon, QStringLiteral("school"), s.muted);
 }
 

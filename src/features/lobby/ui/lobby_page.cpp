@@ -53,7 +53,8 @@ QWidget* sectionHeader(const QString& title, const QString& note, QWidget* trail
     auto* header = new QWidget;
     auto* row = vlRow(header, st.s8);
     row->setContentsMargins(st.s16, 0, st.s16, 0);
-    row->addWidget(vlText(title, st.titleMedium, &VlPalette::text), note.isEmpty() ? 1 : 0);
+    // On the row's middle line, also beside a trailing button taller than the title.
+    row->addWidget(vlText(title, st.titleMedium, &VlPalette::text), note.isEmpty() ? 1 : 0, Qt::AlignVCenter);
     if (!note.isEmpty()) row->addWidget(vlText(note, st.small, &VlPalette::faint), 1, Qt::AlignVCenter);
     if (trailing) row->addWidget(trailing);
     return header;

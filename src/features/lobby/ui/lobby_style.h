@@ -25,7 +25,7 @@ struct LobbyStyle {
     qreal dimmed = 0.45, abandoned = 0.5, tagAlpha = 0.16, badgeAlpha = 0.14, hoverAlpha = 0.05, pressAlpha = 0.10;
     int badgePadX = 6, badgePadY = 1, tagPadX = 4, badgeRadius = 3;
     int patternChipWidth = 240, goalChipWidth = 262;
-    int lessonRoom = 22, lessonInset = 11;  // a chip's lesson icon: the room kept on its line, its right inset
+    int lessonRoom = 22, lessonInset = 11;  // a chip's lesson icon: the room kept beside its lines, its right inset
     int menuTextInset = 44;  // where a menu item's text starts, after the check column
 
     // History rows.

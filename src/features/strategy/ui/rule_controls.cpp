@@ -5,6 +5,7 @@
 #include "features/strategy/model/strategy_hooks.h"
 #include "design/layout/vl_tile_grid.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,7 +162,7 @@ SpecHoldRow::SpecHoldRow(int bars, std::function<void(int)> onChange, QWidget* p
     _value->setFont(st.value);
     _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _value->setFixedWidth(qRound(st.formValueWidth));
-    row->addWidget(label);
+    row->addWidget(label, 0, Qt::AlignVCenter);
     row->addWidget(_slider, 1);
     row->addWidget(_value);
     connect(_slider, &QSlider::valueChanged, this, [this, onChange](int value) {
@@ -189,10 +190,12 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     : QWidget(parent) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     setObjectName(key);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, st.gapTiny, 0, st.gapTiny);
-    column->setSpacing(st.gapHair);
-    auto* row = new QHBoxLayout;
+    // The label's column, then the field with the hint and the refusal under it, in from the
+    // row's left by that column; a row whose refusal is hidden takes no room for it.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, st.gapTiny, 0, st.gapTiny);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(st.gapHair);
     auto* name = strategyText(label, st.body, &VlPalette::text);
     name->setFixedWidth(qRound(st.formLabelWidth));
     _field = new QLineEdit(specPctText(initial));
@@ -200,16 +203,13 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     _field->setAccessibleName(label);
     _field->setFont(st.body);
     _field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    row->addWidget(name);
-    row->addWidget(new StrategyField(_field, QStringLiteral("%")), 1);
-    column->addLayout(row);
-    auto* hintLine = strategyText(hint, st.note, &VlPalette::faint);
-    hintLine->setContentsMargins(qRound(st.formLabelWidth), 0, 0, 0);
-    column->addWidget(hintLine);
+    grid->addWidget(name, 0, 0, Qt::AlignVCenter);
+    grid->addWidget(new StrategyField(_field, QStringLiteral("%")), 0, 1);
+    grid->addWidget(strategyText(hint, st.note, &VlPalette::faint), 1, 1);
     _error = strategyText({}, st.note, vlErrorRole, key + QStringLiteral("-error"));
-    _error->setContentsMargins(qRound(st.formLabelWidth), 0, 0, 0);
     _error->setVisible(false);
-    column->addWidget(_error);
+    grid->addWidget(_error, 2, 1);
+    grid->setColumnStretch(1, 1);
     connect(_field, &QLineEdit::textEdited, this, [this, below, onChange, onRefused](const QString& text) {
         const BoundedNumberRead read = readNumberBelow(text, below);
         _error->setText(read.error);

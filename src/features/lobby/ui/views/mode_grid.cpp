@@ -1,5 +1,6 @@
 #include "features/lobby/ui/views/mode_grid.h"
 
+#include "core/text/unbroken_text.h"
 #include "design/layout/vl_text_measure.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_styles.h"
@@ -102,7 +103,9 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
         column->addSpacing(st.s2);
-        place(vlText(*coverage, st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3), band.coverage);
+        // It wraps only between its items: "更新" no longer ends a line with its date on the next.
+        place(vlText(unbrokenItems(*coverage), st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3),
+              band.coverage);
     } else if (!inList) {
         column->addSpacing(st.s2 + band.coverage);
     }

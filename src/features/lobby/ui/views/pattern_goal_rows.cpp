@@ -73,7 +73,9 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
     auto* outer = vlRow(chip);
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
     outer->addWidget(content, 1);
-    const bool lesson = overlayLessonIcon(chip, id, lessons, lessonIcon, QStringLiteral("这个形态"), QStringLiteral("pattern-learn-") + id);
+    // The icon's room is kept beside every line, so that no line, however long, runs under it.
+    if (overlayLessonIcon(chip, id, lessons, lessonIcon, QStringLiteral("这个形态"), QStringLiteral("pattern-learn-") + id))
+        outer->addSpacing(st.lessonRoom);
     auto* column = vlColumn(content, st.s2);
     auto* first = new QWidget;
     auto* firstRow = vlRow(first, st.s4);
@@ -105,7 +107,6 @@ QWidget* patternChip(const TrainPattern& pattern, const std::function<void(const
         spoken << verdict;
     }
     secondRow->addStretch(1);
-    if (lesson) secondRow->addSpacing(st.lessonRoom);
     column->addWidget(second);
     chip->setAccessibleName(spoken.join(QStringLiteral("，")));
     // A chip without a pool is dimmed whole: border and lesson icon with its text.
@@ -128,7 +129,8 @@ QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void
     outer->setContentsMargins(st.chipPadX, st.chipPadY, st.chipPadX, st.chipPadY);
     auto* content = new QWidget;
     outer->addWidget(content, 1);
-    const bool lesson = overlayLessonIcon(chip, id, lessons, lessonIcon, QStringLiteral("这个任务"), QStringLiteral("goal-learn-") + id);
+    if (overlayLessonIcon(chip, id, lessons, lessonIcon, QStringLiteral("这个任务"), QStringLiteral("goal-learn-") + id))
+        outer->addSpacing(st.lessonRoom);
     auto* column = vlColumn(content, st.s2);
     auto* first = new QWidget;
     auto* firstRow = vlRow(first, st.s4);
@@ -136,7 +138,6 @@ QWidget* goalChip(const TrainGoal& goal, bool standing, const std::function<void
     flag->setColorRole(&VlPalette::accent);
     firstRow->addWidget(flag, 0, Qt::AlignVCenter);
     firstRow->addWidget(vlText(goal.title, st.smallBold, &VlPalette::text, {}, 1));
-    if (lesson) firstRow->addSpacing(st.lessonRoom);
     column->addWidget(first);
     QStringList spoken{goal.title};
     if (standing) {
