@@ -246,6 +246,13 @@ inline const auto recordsViewProvider = FutureProvider<QString>(
                                            .noRetry();
 
 enum class Route { watchingTheIdentity, throughAPlainProvider, throughAWrapper };
+const QList<QPair<const char*, Route>> kRoutes{{"watching the identity", Route::watchingTheIdentity},
+                                              {"through a plain provider", Route::throughAPlainProvider},
+                                              {"through a wrapper", Route::throughAWrapper}};
+// The records provider that `route` reaches them by.
+const FutureProvider<QString>& recordsBy(Route route) {
+    return route == Route::watchingTheIdentity ? recordsProvider : route == Route::throughAPlainProvider ? recordsByNameProvider : recordsViewProvider;
+}
 enum class Change { refresh, anotherInput, identity };
 
 }  // namespace
@@ -741,12 +748,9 @@ private slots:
         QTest::addColumn<Route>("route");
         QTest::addColumn<Change>("change");
         QTest::addColumn<bool>("newReadFails");
-        const QList<QPair<const char*, Route>> routes{{"watching the identity", Route::watchingTheIdentity},
-                                                     {"through a plain provider", Route::throughAPlainProvider},
-                                                     {"through a wrapper", Route::throughAWrapper}};
         const QList<QPair<const char*, Change>> changes{
             {"refresh", Change::refresh}, {"another input", Change::anotherInput}, {"new identity", Change::identity}};
-        for (const auto& [routeName, route] : routes)
+        for (const auto& [routeName, route] : kRoutes)
             for (const auto& [changeName, change] : changes)
                 for (const bool fails : {false, true})
                     QTest::addRow("%s, %s, %s", routeName, changeName, fails ? "read fails" : "read lands")
@@ -762,9 +766,7 @@ private slots:
         QFETCH(bool, newReadFails);
         test::ScopedFakeScheduler clock;
         ProviderContainer container;
-        const FutureProvider<QString>& records = route == Route::watchingTheIdentity   ? recordsProvider
-                                                 : route == Route::throughAPlainProvider ? recordsByNameProvider
-                                                                                         : recordsViewProvider;
+        const FutureProvider<QString>& records = recordsBy(route);
         QList<AsyncValue<QString>> heard;
         Subscription page = container.listen(records, [&](const AsyncValue<QString>& v) { heard << v; });
         clock.advance(100);
@@ -810,10 +812,7 @@ private slots:
         QTest::addColumn<Route>("route");
         QTest::addColumn<bool>("sameTurn");
         QTest::addColumn<bool>("newReadFails");
-        const QList<QPair<const char*, Route>> routes{{"watching the identity", Route::watchingTheIdentity},
-                                                     {"through a plain provider", Route::throughAPlainProvider},
-                                                     {"through a wrapper", Route::throughAWrapper}};
-        for (const auto& [routeName, route] : routes)
+        for (const auto& [routeName, route] : kRoutes)
             for (const bool sameTurn : {false, true})
                 for (const bool fails : {false, true})
                     QTest::addRow("%s, back %s, %s", routeName, sameTurn ? "in the change's turn" : "later", fails ? "read fails" : "read lands")
@@ -828,9 +827,7 @@ private slots:
         QFETCH(bool, newReadFails);
         test::ScopedFakeScheduler clock;
         ProviderContainer container;
-        const FutureProvider<QString>& records = route == Route::watchingTheIdentity   ? recordsProvider
-                                                 : route == Route::throughAPlainProvider ? recordsByNameProvider
-                                                                                         : recordsViewProvider;
+        const FutureProvider<QString>& records = recordsBy(route);
         auto page = std::make_unique<Subscription>(container.listen(records, [](const AsyncValue<QString>&) {}));
         clock.advance(100);
         QCOMPARE(container.read(records).value(), QStringLiteral("records of u1"));

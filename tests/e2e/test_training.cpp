@@ -223,8 +223,7 @@ private:
         QVERIFY(idle());
     }
 
-private slots:
-    void initTestCase() {
+    void start() {
         startApp();
         if (QTest::currentTestFailed()) return;
         signIn();
@@ -233,6 +232,20 @@ private slots:
         // The how-to-play strip is its own matter; these games start without it.
         QVERIFY(_app->app);
         markHowToPlaySeen();
+    }
+
+private slots:
+    void initTestCase() { start(); }
+
+    // The window goes away while autoplay runs: stopping the play as the page hides must not
+    // reach parts of the window already gone.
+    void theWindowClosesWhileAutoplayRuns() {
+        openGame();
+        key(Qt::Key_A);
+        QVERIFY(page()->host().playing());
+        _clock->advance(1000);
+        stopApp();
+        start();
     }
 
     void cleanupTestCase() { stopApp(); }
