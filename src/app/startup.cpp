@@ -19,6 +19,9 @@
 namespace vl {
 
 VlRunningApp::~VlRunningApp() {
+    // Hidden while it is whole: a page that hides stops what it runs (autoplay) and rebuilds its
+    // controls, which it cannot do once the window is being taken apart.
+    if (window) window->hide();
     // Pages hold subscriptions into the container: the window goes first.
     window.reset();
     scope.reset();

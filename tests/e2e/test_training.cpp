@@ -237,16 +237,6 @@ private:
 private slots:
     void initTestCase() { start(); }
 
-    // The window goes away while autoplay runs: stopping the play as the page hides must not
-    // reach parts of the window already gone.
-    void theWindowClosesWhileAutoplayRuns() {
-        openGame();
-        key(Qt::Key_A);
-        QVERIFY(page()->host().playing());
-        _clock->advance(1000);
-        stopApp();
-        start();
-    }
 
     void cleanupTestCase() { stopApp(); }
 
@@ -258,6 +248,7 @@ private slots:
     }
 
     void cleanup() {
+        if (!_app) return;  // the test ended the program
         if (TrainingPage* p = page()) p->host().stopPlay();
         closeSheets();
         VlSnackbarHost::of(window())->clear();
@@ -1286,6 +1277,17 @@ private slots:
         }
         awaitVoid(mode.set(ThemeMode::light));
         window()->resize(1360, 860);
+    }
+
+    // The program ends with its window on screen while autoplay runs (an update that restarts it,
+    // a quit from the system): stopping the play as the page hides must not reach parts of the
+    // window already taken apart. The last test: the program is gone after it.
+    void theWindowClosesWhileAutoplayRuns() {
+        openGame();
+        key(Qt::Key_A);
+        QVERIFY(page()->host().playing());
+        _clock->advance(1000);
+        stopApp();
     }
 };
 
