@@ -185,6 +185,36 @@ private slots:
 
     // The notes under the chart are made again as the review arrives and as a trip is looked at:
     // the earlier ones leave at once, never standing beside the new ones.
+    // The levels of the game's strategy go once the strategy book's read failed, rather than stay
+    // from the book read before.
+    void strategyLevelsGoWithAFailedBook() {
+        Json session = sessionJson();
+        session["strategy"] = Json{{"id", "st"}, {"name", "突破"}};
+        _transport->replace("GET", QStringLiteral("/api/train/sessions/s1"), FakeAnswer::data(session));
+        _transport->replace("GET", QStringLiteral("/api/train/strategies"), FakeAnswer::data(Json::parse(R"({"items": [{"id": "st", "name": "突破",
+            "spec": {"mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 5}},
+                     "exit": {"kind": "rule", "rule": "hold", "params": {"hold_bars": 5}}, "risk": {"stop_pct": 8}}}]})")));
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* chart = new ReviewChart(kId);
+        column->addWidget(chart);
+        window.resize(900, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        QVERIFY(!chart->controller().strategyMarks().isEmpty());
+
+        _transport->replace("GET", QStringLiteral("/api/train/strategies"), FakeAnswer::json(503, Json{{"detail", "down"}}));
+        _container->invalidate(strategyBookProvider);
+        for (int wait = 0; wait < 20; ++wait) {
+            _clock->advance(10'000);  // past the retries
+            settle();
+        }
+        QVERIFY(_container->read(strategyBookProvider).hasError());
+        QVERIFY(chart->controller().strategyMarks().isEmpty());
+    }
+
     void chartNotesShowOnce() {
         _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
         QWidget window;

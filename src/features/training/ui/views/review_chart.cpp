@@ -182,7 +182,8 @@ ReviewChart::ReviewChart(const QString& sessionId, QWidget* parent)
         refresh();
     }));
     _watches.push_back(appContainer().listen(strategyBookProvider, [this, refresh](const AsyncValue<StrategyBook>& b) {
-        _book = b.hasValue() ? std::optional(b.value()) : std::nullopt;
+        const StrategyBook* book = b.valueUnlessFailed();
+        _book = book ? std::optional(*book) : std::nullopt;
         refresh();
     }));
     _watches.push_back(appContainer().listen(indicatorPrefsProvider, [this](const IndicatorPrefs& prefs) { applyPrefs(prefs); }));
@@ -195,7 +196,7 @@ ReviewChart::ReviewChart(const QString& sessionId, QWidget* parent)
     _gap = appContainer().read(focusedGapProvider(sessionId));
     _hindsight = appContainer().read(hindsightProvider(sessionId));
     const AsyncValue<StrategyBook> book = appContainer().read(strategyBookProvider);
-    if (book.hasValue()) _book = book.value();
+    if (const StrategyBook* loaded = book.valueUnlessFailed()) _book = *loaded;
     show();
 }
 
