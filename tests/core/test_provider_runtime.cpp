@@ -805,6 +805,7 @@ private slots:
             container.invalidate(recordsByNameProvider);
             const AsyncValue<QString> retrying = container.read(records);
             QVERIFY(retrying.isRefreshing() && retrying.hasError() && !retrying.hasValue());
+            clock.advance(100);  // the retry ends, rather than wait past the test
         }
     }
 

@@ -224,6 +224,8 @@ private slots:
         // A rebuilt card leaves its old copy hidden until it is deleted.
         const QList<QWidget*> cards = page.findChildren<QWidget*>(QStringLiteral("stats-next-step"));
         QCOMPARE(std::any_of(cards.begin(), cards.end(), [](const QWidget* card) { return card->isVisible(); }), shown);
+        _clock->advance(60'000);  // the read still on its way ends, rather than wait past the test
+        settle();
     }
 
     // A sentence is at most 720 px wide in a wider card: its height is taken at that width, so a
