@@ -23,7 +23,7 @@ public:
 private:
     QWidget* build() override {
         const AsyncValue<LearnLinks> links = appContainer().read(learnLinksProvider);
-        const LearnLinks* value = links.valueUnlessFailed();
+        const LearnLinks* value = links.valueOrNull();
         const std::optional<LearnLessonRef> lesson = value ? value->forStrategy(_ask.strategyId, _ask.sameAsId) : std::nullopt;
         if (!lesson) return nullptr;
         auto* link = new LearnRefLink(_ask.phrase, *lesson);

@@ -797,7 +797,7 @@ private slots:
         }
         QVERIFY(!heard.isEmpty());
         for (const AsyncValue<QString>& v : heard)
-            QCOMPARE(v.valueOrNull() && *v.valueOrNull() == QStringLiteral("records of u1"), kept);
+            QCOMPARE(v.valueKeptAfterFailure() && *v.valueKeptAfterFailure() == QStringLiteral("records of u1"), kept);
 
         // A retry after the new identity's read failed shows that failure with the retry running.
         if (!kept && newReadFails) {
@@ -850,7 +850,7 @@ private slots:
         if (!sameTurn) comeBack();
         clock.advance(100);
         heard << container.read(records);
-        for (const AsyncValue<QString>& v : heard) QVERIFY(!v.valueOrNull() || *v.valueOrNull() != QStringLiteral("records of u1"));
+        for (const AsyncValue<QString>& v : heard) QVERIFY(!v.valueKeptAfterFailure() || *v.valueKeptAfterFailure() != QStringLiteral("records of u1"));
         QCOMPARE(heard.last().hasError(), newReadFails);
         if (!newReadFails) QCOMPARE(heard.last().value(), QStringLiteral("records of u2"));
     }

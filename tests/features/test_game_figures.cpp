@@ -86,15 +86,15 @@ struct Harness {
         switch (figure) {
             case Figure::home: {
                 const AsyncValue<std::optional<TrainProfile>> home = container->read(homeProfileProvider);
-                return home.valueOrNull() && *home.valueOrNull() ? std::optional((*home.valueOrNull())->games) : std::nullopt;
+                return home.valueKeptAfterFailure() && *home.valueKeptAfterFailure() ? std::optional((*home.valueKeptAfterFailure())->games) : std::nullopt;
             }
             case Figure::profile: {
                 const AsyncValue<TrainProfile> profile = container->read(trainProfileProvider);
-                return profile.valueOrNull() ? std::optional(profile.valueOrNull()->games) : std::nullopt;
+                return profile.valueKeptAfterFailure() ? std::optional(profile.valueKeptAfterFailure()->games) : std::nullopt;
             }
             case Figure::report: {
                 const AsyncValue<TrainReport> report = container->read(trainReportProvider);
-                return report.valueOrNull() ? std::optional(report.valueOrNull()->games) : std::nullopt;
+                return report.valueKeptAfterFailure() ? std::optional(report.valueKeptAfterFailure()->games) : std::nullopt;
             }
         }
         return std::nullopt;

@@ -2,7 +2,8 @@
 // The state of an asynchronous provider: loading, data or error. A reload keeps what was there
 // before (the earlier data or the earlier error) and only raises the loading flag, so a page can
 // keep showing its content, or its error card with "重试中…", while the new answer is on its way.
-// A failed reload keeps the earlier data beside the new error.
+// A failed reload keeps the earlier data beside the new error, but only the plainly named
+// `valueKeptAfterFailure()` hands it out.
 
 #include <concepts>
 #include <exception>
@@ -60,14 +61,18 @@ public:
         if (!_value) throw std::logic_error("AsyncValue has no data");
         return *_value;
     }
-    const T* valueOrNull() const { return _value ? &*_value : nullptr; }
+    // The data a view shows: kept while a new read runs (a refresh shows what it had), none once
+    // the last read failed, so a card shows its failed form instead of figures the server may no
+    // longer hold.
+    const T* valueOrNull() const { return _error ? nullptr : valueKeptAfterFailure(); }
     // The data only while it is the current answer: none while a load runs or after a failed one,
     // for a line that must not show figures the server may no longer hold.
-    const T* currentOrNull() const { return _loading || _error ? nullptr : valueOrNull(); }
-    // The data unless the last read failed: kept while a new read runs (a refresh shows what it
-    // had), none once one failed, for a card that shows its own failed form instead.
-    const T* valueUnlessFailed() const { return _error ? nullptr : valueOrNull(); }
-    T valueOr(T fallback) const { return _value ? *_value : std::move(fallback); }
+    const T* currentOrNull() const { return _loading || _error ? nullptr : valueKeptAfterFailure(); }
+    // The data even after a failed read. Only for a page that shows the stale note above what it
+    // keeps (the asynchronous value view); anywhere else a failed read must let its data go.
+    const T* valueKeptAfterFailure() const { return _value ? &*_value : nullptr; }
+    // The view's data, or `fallback` while there is none or the last read failed.
+    T valueOr(T fallback) const { return valueOrNull() ? *valueOrNull() : std::move(fallback); }
     std::exception_ptr error() const { return _error; }
 
     // Calls `onData(value)`, else `onError(exception_ptr)`, else `onLoading()`, in that order, as the

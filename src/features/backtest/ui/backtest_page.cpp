@@ -142,7 +142,7 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
     _patternsWatch = appContainer().listen(
         backtestPatternsProvider,
         [this](const AsyncValue<QList<TrainPattern>>& value) {
-            if (const QList<TrainPattern>* patterns = value.valueOrNull()) _patterns = *patterns;
+            if (const QList<TrainPattern>* patterns = value.valueKeptAfterFailure()) _patterns = *patterns;
             else _patterns.reset();
             _patternsError = value.error();
             _patternsLoading = value.isLoading();

@@ -36,7 +36,7 @@ constexpr int kGuestNeeded = 5;
 // A card's input whose last read failed counts as not there.
 template <class T>
 T loadedOr(const AsyncValue<T>& value, T fallback) {
-    const T* loaded = value.valueUnlessFailed();
+    const T* loaded = value.valueOrNull();
     return loaded ? *loaded : std::move(fallback);
 }
 
@@ -79,7 +79,7 @@ QWidget* appBar(QWidget* context) {
 QWidget* suggestionSlot() {
     const auto chrome = appContainer().read(homeChromeProvider);
     const AsyncValue<std::optional<TrainSuggestion>> value = appContainer().read(homeSuggestionProvider);
-    const std::optional<TrainSuggestion>* suggestion = value.valueOrNull();
+    const std::optional<TrainSuggestion>* suggestion = value.valueKeptAfterFailure();
     if (!chrome->suggestionCard || !suggestion || !TrainSuggestion::shows(*suggestion, true)) return nullptr;
     return chrome->suggestionCard(*suggestion);
 }
@@ -206,7 +206,7 @@ void HomePage::rebuild() {
 
 QWidget* HomePage::dailySlot() const {
     const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(homeDailyQuestionProvider);
-    if (const auto* question = daily.valueUnlessFailed()) return *question ? homeDailyCard(**question, signedIn()) : nullptr;
+    if (const auto* question = daily.valueOrNull()) return *question ? homeDailyCard(**question, signedIn()) : nullptr;
     if (!daily.error()) return nullptr;
     auto* view = new VlAsyncView;
     view->setObjectName(QStringLiteral("home-daily-card"));

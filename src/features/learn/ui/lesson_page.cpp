@@ -189,7 +189,7 @@ LearnStageRail::LearnStageRail(const LearnLesson& lesson, QWidget* parent) : QWi
     _course = appContainer().listen(
         learnCourseProvider,
         [this](const AsyncValue<LearnCourse>& value) {
-            if (const LearnCourse* course = value.valueOrNull()) showCourse(*course);
+            if (const LearnCourse* course = value.valueKeptAfterFailure()) showCourse(*course);
         },
         true);
 }
@@ -424,7 +424,7 @@ LessonPage::LessonPage(const QString& lessonKey, QWidget* parent) : QWidget(pare
     _lesson = appContainer().listen(
         learnLessonProvider(lessonKey),
         [this](const AsyncValue<LearnLesson>& value) {
-            _appBar->setTitle(appBarTitle(value.valueOrNull()));
+            _appBar->setTitle(appBarTitle(value.valueKeptAfterFailure()));
             learnShowAsync<LearnLesson>(
                 _view, value,
                 [](const LearnLesson& lesson, QWidget* existing) -> QWidget* {

@@ -300,7 +300,7 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
 }
 
 // The whole profile's data for the content: kept while it is read again and after a read failed.
-const TrainProfile* ProfilePage::wholeData() const { return _whole->valueOrNull(); }
+const TrainProfile* ProfilePage::wholeData() const { return _whole->valueKeptAfterFailure(); }
 
 void ProfilePage::selectFamily(const QString& id) {
     _family = id;
@@ -320,7 +320,7 @@ void ProfilePage::selectFamily(const QString& id) {
 void ProfilePage::showFamilyBar() {
     delete _bar.data();
     const AsyncValue<TrainProfile>& whole = *_whole;
-    if (const TrainProfile* p = whole.valueOrNull()) {
+    if (const TrainProfile* p = whole.valueKeptAfterFailure()) {
         if (p->families.isEmpty()) return;
         _bar = profileFamilyBar(p->families, _family, [this](const QString& id) { selectFamily(id); });
     } else if (whole.isLoading()) {

@@ -240,7 +240,7 @@ private:
     void show(const AsyncValue<QList<TrainNote>>& value) {
         if (_content) _content->deleteLater();
         _content = nullptr;
-        const QList<TrainNote>* notes = value.valueUnlessFailed();
+        const QList<TrainNote>* notes = value.valueOrNull();
         setVisible(notes && !notes->isEmpty());
         if (!notes || notes->isEmpty()) return;
         const ProfileStyle& s = ProfileStyle::of();

@@ -309,7 +309,7 @@ StatsNextStep::StatsNextStep(QWidget* parent) : QWidget(parent) {
                 child->hide();
                 child->deleteLater();
             }
-            const TrainWeek* week = value.valueUnlessFailed();
+            const TrainWeek* week = value.valueOrNull();
             const bool shown = week && week->theme;
             layout->setContentsMargins(0, shown ? StatsStyle::of().s16 : 0, 0, 0);
             setVisible(shown);

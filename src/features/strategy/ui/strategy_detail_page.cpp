@@ -171,13 +171,13 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
 }
 
 std::optional<TrainStrategy> StrategyDetailPage::strategyOf(const QString& id) const {
-    const StrategyBook book = bookWithLocalStrategies(_book.valueOrNull(), appContainer().read(localStrategiesProvider));
+    const StrategyBook book = bookWithLocalStrategies(_book.valueKeptAfterFailure(), appContainer().read(localStrategiesProvider));
     if (const TrainStrategy* found = book.findById(id)) return *found;
     return std::nullopt;
 }
 
 void StrategyDetailPage::show() {
-    const StrategyExamples* examples = _examples.valueOrNull();
+    const StrategyExamples* examples = _examples.valueKeptAfterFailure();
     _header->setTitle(examples && !examples->name.isEmpty() ? examples->name : QStringLiteral("战法"));
     showActions();
     vlShowAsync<StrategyExamples>(_view, _examples,
@@ -198,7 +198,7 @@ void StrategyDetailPage::pressEdit() {
 }
 
 void StrategyDetailPage::pressTrain() {
-    const StrategyExamples* examples = _examples.valueOrNull();
+    const StrategyExamples* examples = _examples.valueKeptAfterFailure();
     if (!examples) return;
     const QString id = examples->id;
     const std::optional<TrainStrategy> strategy = strategyOf(id);
@@ -208,7 +208,7 @@ void StrategyDetailPage::pressTrain() {
 QWidget* StrategyDetailPage::buildBody(const StrategyExamples& examples) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     const std::optional<TrainStrategy> strategy = strategyOf(examples.id);
-    const std::optional<int> minimum = bookWithLocalStrategies(_book.valueOrNull(), {}).strategyMinN;
+    const std::optional<int> minimum = bookWithLocalStrategies(_book.valueKeptAfterFailure(), {}).strategyMinN;
     return columnOf([&](QVBoxLayout* column) {
         column->setContentsMargins(st.pagePadding);
         auto add = [&](const QString& title, const QString& key, QWidget* child) {

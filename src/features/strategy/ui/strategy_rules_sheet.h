@@ -64,9 +64,9 @@ private:
     void change(const std::function<void()>& edit);
     void save();
 
-    const QList<TrainMode>* modes() const { return _modes.valueOrNull(); }
-    const QList<TrainPattern>* patterns() const { return _patterns.valueOrNull(); }
-    const StrategyBlocks* blocks() const { return _blocks.valueOrNull(); }
+    const QList<TrainMode>* modes() const { return _modes.valueKeptAfterFailure(); }
+    const QList<TrainPattern>* patterns() const { return _patterns.valueKeptAfterFailure(); }
+    const StrategyBlocks* blocks() const { return _blocks.valueKeptAfterFailure(); }
 
     VlSheetRoute* _route;
     StrategySpecForm _form;

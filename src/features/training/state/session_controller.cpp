@@ -663,7 +663,7 @@ void SessionController::recomputeStrategyLevels() {
     _levelMarks.clear();
     if (!_levelSource) return;
     const AsyncValue<StrategyBook> book = ref().read(strategyBookProvider);
-    for (const StrategyLevel& level : sessionStrategyLevels(*_levelSource, book.valueUnlessFailed())) {
+    for (const StrategyLevel& level : sessionStrategyLevels(*_levelSource, book.valueOrNull())) {
         _levelMarks.append(VlStrategyMark{level.price, level.label});
     }
 }

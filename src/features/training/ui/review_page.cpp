@@ -129,7 +129,7 @@ public:
         _watch = appContainer().listen(
             reviewSessionProvider(sessionId),
             [this](const AsyncValue<SessionView>& value) {
-                const SessionView* view = value.valueOrNull();
+                const SessionView* view = value.valueKeptAfterFailure();
                 const std::optional<QString> key = view && view->isFinished()
                                                        ? std::optional(QStringLiteral("note-%1-%2").arg(view->sessionId, view->note.value_or(QString())))
                                                        : std::nullopt;

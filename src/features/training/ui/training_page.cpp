@@ -245,7 +245,7 @@ std::optional<QString> TrainingPage::strategyId() const {
 std::optional<TrainStrategy> TrainingPage::entryStrategy() const {
     if (_strategyChosen || !_args.strategy || _args.strategy->isEmpty()) return std::nullopt;
     const AsyncValue<StrategyBook> book = appContainer().read(strategyBookProvider);
-    if (const StrategyBook* b = book.valueUnlessFailed())
+    if (const StrategyBook* b = book.valueOrNull())
         for (const TrainStrategy& s : b->items)
             if (s.id == *_args.strategy) return s;
     return std::nullopt;

@@ -391,7 +391,7 @@ void AchievementStrip::rebuild() {
         child->deleteLater();
     }
     const AsyncValue<AchievementBook> value = appContainer().read(achievementsProvider);
-    const AchievementBook* loaded = value.valueUnlessFailed();
+    const AchievementBook* loaded = value.valueOrNull();
     setVisible(loaded && loaded->total != 0);
     if (!loaded || loaded->total == 0) return;
     const HomeStyle& s = HomeStyle::of();
@@ -400,9 +400,9 @@ void AchievementStrip::rebuild() {
 
     std::optional<DailyStreak> streak;
     const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(homeDailyQuestionProvider);
-    if (const auto* question = daily.valueUnlessFailed(); question && *question) streak = (*question)->streak;
+    if (const auto* question = daily.valueOrNull(); question && *question) streak = (*question)->streak;
     const AsyncValue<QList<SessionRecord>> history = appContainer().read(homeHistoryProvider);
-    const QList<SessionRecord> records = history.valueUnlessFailed() ? *history.valueUnlessFailed() : QList<SessionRecord>{};
+    const QList<SessionRecord> records = history.valueOrNull() ? *history.valueOrNull() : QList<SessionRecord>{};
     const std::optional<int> daysAgo = lastGamesDaysAgo(records, QDateTime::currentDateTime());
     const std::optional<QString> line = streakLine(daysAgo, streak);
     const bool active = (streak && streak->playedToday) || daysAgo == 0;

@@ -155,7 +155,7 @@ LeaderboardCard::LeaderboardCard(QWidget* parent) : QWidget(parent) {
     _board = appContainer().listen(
         leaderboardProvider,
         [this](const AsyncValue<Leaderboard>& value) {
-            const Leaderboard* board = value.valueUnlessFailed();
+            const Leaderboard* board = value.valueOrNull();
             _shown = board ? std::optional<Leaderboard>(*board) : std::nullopt;
             show(rowCount());
         },

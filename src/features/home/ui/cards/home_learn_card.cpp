@@ -42,7 +42,7 @@ HomeLearnCopy homeLearnCopy(const LearnCourse& course) {
 
 QWidget* homeLearnCard(const AsyncValue<LearnCourse>& value) {
     const HomeStyle& s = HomeStyle::of();
-    const LearnCourse* course = value.valueUnlessFailed();
+    const LearnCourse* course = value.valueOrNull();
     if (!course) {
         if (value.error()) return nullptr;
         auto* scope = new VlSkeletonScope;

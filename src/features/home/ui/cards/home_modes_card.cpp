@@ -158,7 +158,7 @@ QString homePoolText(const std::optional<int>& size) { return size ? poolCountTe
 
 QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, const ModePools& pools, bool narrow, std::function<void()> retry) {
     const HomeStyle& s = HomeStyle::of();
-    if (const QList<TrainMode>* loaded = modes.valueOrNull()) {
+    if (const QList<TrainMode>* loaded = modes.valueKeptAfterFailure()) {
         QList<TrainMode> ready;
         for (const TrainMode& mode : *loaded)
             if (mode.ready) ready << mode;

@@ -80,7 +80,7 @@ TierBadge::TierBadge(QWidget* parent) : QAbstractButton(parent) {
     _tier = appContainer().listen(
         tierProvider,
         [this](const AsyncValue<TierStatus>& value) {
-            const TierStatus* status = value.valueUnlessFailed();
+            const TierStatus* status = value.valueOrNull();
             show(status ? std::optional(*status) : std::nullopt);
         },
         true);

@@ -232,7 +232,7 @@ NotePinRow::NotePinRow(const QString& sessionId, QWidget* parent)
     _focusWatch = appContainer().listen(
         focusProvider,
         [this](const AsyncValue<std::optional<TrainFocus>>& focus) {
-            const std::optional<TrainFocus>* value = focus.valueOrNull();
+            const std::optional<TrainFocus>* value = focus.valueKeptAfterFailure();
             _pinned = value && *value && (*value)->sessionId == _sessionId;
             show();
         },

@@ -83,7 +83,7 @@ void ReviewBody::show() {
         kept->hide();
     }
     QWidget* next;
-    if (const SessionReview* review = _review.valueOrNull()) {
+    if (const SessionReview* review = _review.valueKeptAfterFailure()) {
         next = blocks(*review, _session.hasValue() ? std::optional(_session.value()) : std::nullopt);
     } else if (_review.hasError()) {
         auto* view = new VlAsyncView;

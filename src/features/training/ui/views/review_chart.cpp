@@ -182,7 +182,7 @@ ReviewChart::ReviewChart(const QString& sessionId, QWidget* parent)
         refresh();
     }));
     _watches.push_back(appContainer().listen(strategyBookProvider, [this, refresh](const AsyncValue<StrategyBook>& b) {
-        const StrategyBook* book = b.valueUnlessFailed();
+        const StrategyBook* book = b.valueOrNull();
         _book = book ? std::optional(*book) : std::nullopt;
         refresh();
     }));
@@ -196,7 +196,7 @@ ReviewChart::ReviewChart(const QString& sessionId, QWidget* parent)
     _gap = appContainer().read(focusedGapProvider(sessionId));
     _hindsight = appContainer().read(hindsightProvider(sessionId));
     const AsyncValue<StrategyBook> book = appContainer().read(strategyBookProvider);
-    if (const StrategyBook* loaded = book.valueUnlessFailed()) _book = *loaded;
+    if (const StrategyBook* loaded = book.valueOrNull()) _book = *loaded;
     show();
 }
 
@@ -214,7 +214,7 @@ int ReviewChart::boxHeight() const {
 }
 
 void ReviewChart::show() {
-    const SessionView* view = _session.valueOrNull();
+    const SessionView* view = _session.valueKeptAfterFailure();
     if (!view) {
         if (_box) _box->deleteLater();
         if (_notes) retire(_notes);
