@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "design/controls/vl_figure.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_style.h"
 #include "features/backtest/ui/backtest_style.h"
@@ -54,7 +55,7 @@ private slots:
         QTest::newRow("learn counts 12") << learn.figures;
         QTest::newRow("learn review due 14") << learn.figures14;
         const ProfileStyle& profile = vlStyle<ProfileStyle>();
-        QTest::newRow("profile progress headline 21 bold") << profile.delta;
+        QTest::newRow("profile progress headline 21 bold") << vlFigureFont({21, 700});
         QTest::newRow("profile ability value 24 semi") << profile.score;
     }
     void pageFiguresTakeTheNumberFace() {

@@ -297,7 +297,7 @@ private slots:
         gap.fromI = 10, gap.toI = 14, gap.bars = 4, gap.youIn = false, gap.impactPct = -1.234;
         QCOMPARE(gapRange(gap), QStringLiteral("#11→#15"));
         QCOMPARE(gapSide(gap), QStringLiteral("它在场、你空仓 · 4 根"));
-        QCOMPARE(gapImpact(gap), QStringLiteral("比照规则 -1.23pp"));
+        QCOMPARE(gapImpact(gap).text(), QStringLiteral("比照规则 -1.23pp"));
         ReviewGap a = gap, b = gap, c = gap;
         a.repeat = ReviewRepeat{QStringLiteral("k"), QStringLiteral("先"), 3, 8, {}};
         b.repeat = ReviewRepeat{QStringLiteral("k"), QStringLiteral("后"), 3, 8, {}};

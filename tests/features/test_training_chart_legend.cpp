@@ -20,6 +20,7 @@ using namespace vl;
 namespace {
 
 const ChartLegendStyle& style() { return vlStyle<ChartLegendStyle>(); }
+const VlPalette& palette() { return VlThemeController::instance().theme().palette(); }
 
 VlBarReadout readoutOf(double volume, std::optional<double> change, std::optional<double> ratio) {
     VlBarReadout r;
@@ -92,6 +93,10 @@ private slots:
         QTest::newRow("small") << 9999.0 << 2.0 << 1.5 << "量 9999" << "涨跌 +2.00%" << true << true;
         QTest::newRow("no volume") << std::numeric_limits<double>::quiet_NaN() << 0.0 << 0.5 << "量 —" << "涨跌 +0.00%"
                                    << true << false;
+        // What is printed decides: a fall too small to show reads +0.00% and rises, a ratio that
+        // prints as 1.00 rises as 1 does.
+        QTest::newRow("a fall that prints +0.00%") << 9999.0 << -0.004 << 0.996 << "量 9999" << "涨跌 +0.00%" << true << true;
+        QTest::newRow("a rise that prints +0.00%") << 9999.0 << 0.004 << 0.994 << "量 9999" << "涨跌 +0.00%" << true << false;
     }
     void valuesAndColours() {
         QFETCH(double, volume);
@@ -105,8 +110,8 @@ private slots:
         QVERIFY(texts(items).contains(volumeText));
         const LegendItem changeItem = itemStarting(items, "涨跌");
         QCOMPARE(plainText(changeItem.spans), changeText);
-        QCOMPARE(changeItem.spans.last().color, changeUp ? style().up : style().down);
-        QCOMPARE(itemStarting(items, "量比").spans.last().color, ratioUp ? style().up : style().text);
+        QCOMPARE(changeItem.spans.last().color, changeUp ? palette().up : palette().down);
+        QCOMPARE(itemStarting(items, "量比").spans.last().color, ratioUp ? palette().up : palette().text);
     }
 
     void extraNeedsAMetric() {

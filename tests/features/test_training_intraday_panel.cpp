@@ -77,18 +77,29 @@ private slots:
         QCOMPARE(plainText(intradayReadout(view, index, style(), digits)), expected);
     }
 
+    // The change rises from what prints as 0 or more: a fall too small to show reads +0.00% and rises.
+    void changeColours_data() {
+        QTest::addColumn<double>("prevClose");
+        QTest::addColumn<int>("hovered");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rises");
+        QTest::newRow("the day rose") << 10.0 << -1 << "全天 +5.00%" << true;
+        QTest::newRow("the minute fell") << 11.0 << 1 << "-3.64%" << false;
+        QTest::newRow("the day fell by 0.004%") << 10.50042 << -1 << "全天 +0.00%" << true;
+    }
     void changeColours() {
+        QFETCH(double, prevClose);
+        QFETCH(int, hovered);
+        QFETCH(bool, rises);
         const auto change = [](const SpanRun& run) {
             for (const TextSpan& span : run)
                 if (span.text.endsWith(QLatin1Char('%'))) return span;
             return TextSpan{};
         };
-        const TextSpan up = change(intradayReadout(day(10.0), std::nullopt, style()));
-        QCOMPARE(up.text, QStringLiteral("全天 +5.00%"));
-        QCOMPARE(up.color, style().up);
-        const TextSpan down = change(intradayReadout(day(11.0), 1, style()));
-        QCOMPARE(down.text, QStringLiteral("-3.64%"));
-        QCOMPARE(down.color, style().down);
+        const TextSpan span = change(intradayReadout(day(prevClose), hovered < 0 ? std::nullopt : std::optional<int>(hovered), style()));
+        QTEST(span.text, "text");
+        const VlPalette& palette = VlThemeController::instance().theme().palette();
+        QCOMPARE(span.color, rises ? palette.up : palette.down);
     }
 
     void indexAt_data() {

@@ -630,6 +630,21 @@ private slots:
         QCOMPARE(chip->borderRole(), &VlPalette::muted);
     }
 
+    // The custom chip's words are text, in the text face; the progress chip's count is a figure.
+    void theHeaderChipsTakeTheirFaces() {
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"custom":true})"));
+        settle();
+        auto* custom = findByKey<TrPill>(page, QStringLiteral("custom-chip"));
+        auto* progress = findByKey<TrPill>(page, QStringLiteral("progress-chip"));
+        QVERIFY(custom && progress);
+        QCOMPARE(custom->text(), QStringLiteral("指定 · 不计分"));
+        QCOMPARE(custom->textFont().pixelSize(), 12);
+        QVERIFY(custom->textFont().families().value(0) != vlLoadNumberFont());
+        QCOMPARE(progress->textFont().families().value(0), vlLoadNumberFont());
+        QCOMPARE(progress->textFont().pixelSize(), 12);
+    }
+
     // More context bars than bars in all (as a server once answered) never counts below zero.
     void theStripNeverCountsBelowZero() {
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));

@@ -2,6 +2,7 @@
 
 #include "core/text/number_format.h"
 #include "core/text/unbroken_text.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_fit_label.h"
 #include "features/backtest/ui/backtest_widgets.h"
 #include "features/backtest/ui/nav_chart.h"
@@ -17,7 +18,10 @@ namespace vl {
 namespace {
 
 
-QString pp(double x) { return formatSignedPercent(x, 2); }
+VlFigure pct(double x) { return VlFigure(x, VlFigureFormat::signedPercent()); }
+QString pp(double x) { return pct(x).text(); }
+// Rise above 0, fall below, muted when it prints as 0.00.
+VlColorRole trend(double x) { return pct(x).colour(VlSignColours::riseFallMutedZero()); }
 QString fixed(double x, int decimals) { return formatFixed(x, decimals); }
 QString payoffText(const std::optional<double>& payoff) { return payoff ? fixed(*payoff, 2) : QStringLiteral("无亏损"); }
 
@@ -55,7 +59,7 @@ QWidget* half(const QString& label, const BacktestSummary& s, bool runUp) {
         column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
         if (s.n < 1) column->addWidget(vlText(QStringLiteral("没有样本"), st.figureHalf, &VlPalette::muted));
-        else column->addWidget(vlText(pp(s.expectancy), st.figureHalf, btTrendRole(s.expectancy)));
+        else column->addWidget(vlText(pp(s.expectancy), st.figureHalf, trend(s.expectancy)));
         if (runUp && s.n >= 1)
             column->addWidget(vlText(QStringLiteral("买在涨了 ") + fixed(s.runUp, 1) + QStringLiteral("% 之后"), st.f11,
                                      &VlPalette::faint, QStringLiteral("runup-") + label));
@@ -121,11 +125,11 @@ QWidget* headlineCard(const BacktestReport& r) {
     if (r.scope.edgeLocalPp && r.scope.edgeLocalT) {
         const double edge = *r.scope.edgeLocalPp, t = *r.scope.edgeLocalT;
         const bool significant = std::abs(t) >= 2;
-        const QString value = significant ? (edge >= 0 ? QStringLiteral("+") : QString()) + fixed(edge, 2) +
-                                                QStringLiteral("pp  t=") + fixed(t, 1)
+        const VlFigure edgeFigure(edge, VlFigureFormat::signedPoints());
+        const QString value = significant ? edgeFigure.text() + QStringLiteral("  t=") + fixed(t, 1)
                                           : QStringLiteral("分不出  t=") + fixed(t, 1);
         box->column()->addWidget(figure(QStringLiteral("剥掉择时后，比同期随机入场"), value,
-                                        significant ? btTrendRole(edge) : &VlPalette::faint, true,
+                                        significant ? edgeFigure.colour(VlSignColours::riseFallMutedZero()) : &VlPalette::faint, true,
                                         QStringLiteral("bt-edge-headline")));
         box->column()->addSpacing(st.gapTiny);
         VlTextLabel* note = vlText(
@@ -136,7 +140,7 @@ QWidget* headlineCard(const BacktestReport& r) {
         box->column()->addWidget(note);
         box->column()->addSpacing(st.gapMedium);
     }
-    box->column()->addWidget(figuresRow({figure(QStringLiteral("每笔期望（含行情涨跌）"), pp(o.expectancy), btTrendRole(o.expectancy), false),
+    box->column()->addWidget(figuresRow({figure(QStringLiteral("每笔期望（含行情涨跌）"), pp(o.expectancy), trend(o.expectancy), false),
                                          figure(QStringLiteral("胜率"), fixed(o.winRate, 0) + u'%', &VlPalette::text, false),
                                          figure(QStringLiteral("盈亏比"), payoffText(o.payoff), &VlPalette::text, false)}));
     box->column()->addSpacing(st.gapSmall);
@@ -213,7 +217,7 @@ QWidget* curveCard(const BacktestCurve& c) {
     box->column()->addSpacing(st.gapHair);
     box->column()->addWidget(vlText(QStringLiteral("红底是最大回撤那一段"), st.f11, &VlPalette::faint));
     box->column()->addSpacing(st.gapSmall);
-    box->column()->addWidget(figuresRow({figure(QStringLiteral("年化"), pp(c.annualReturn), btTrendRole(c.annualReturn), false),
+    box->column()->addWidget(figuresRow({figure(QStringLiteral("年化"), pp(c.annualReturn), trend(c.annualReturn), false),
                                          figure(QStringLiteral("最大回撤"), pp(c.maxDrawdown), &VlPalette::down, false),
                                          figure(QStringLiteral("夏普"), c.sharpe ? fixed(*c.sharpe, 2) : QStringLiteral("样本太少"),
                                                 &VlPalette::text, false)}));

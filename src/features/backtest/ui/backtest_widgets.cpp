@@ -60,11 +60,4 @@ void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next) {
     current = next;
 }
 
-VlColorRole btTrendRole(double value) {
-    const int sign = printedSign(value, 2);
-    if (sign > 0) return &VlPalette::up;
-    if (sign < 0) return &VlPalette::down;
-    return &VlPalette::muted;
-}
-
 }  // namespace vl

@@ -49,8 +49,5 @@ QScrollArea* btScrolling(QWidget* column, const QString& key);
 // widget leaves the widget tree at once and is deleted later, as it may be handling an event.
 void btSwap(QBoxLayout* layout, QWidget*& current, QWidget* next);
 
-// The palette role of a figure printed with 2 decimals: up above 0, down below 0, muted when it
-// prints as 0.00.
-VlColorRole btTrendRole(double value);
 
 }  // namespace vl

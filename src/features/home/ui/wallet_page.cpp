@@ -2,6 +2,7 @@
 
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
+#include "design/controls/vl_figure.h"
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
@@ -51,11 +52,16 @@ QWidget* balanceCard(const WalletSummary& wallet) {
     auto* figure = new QWidget;
     auto* row = vlRow(figure, s.s4);
     // A box layout has no baseline alignment: the unit is lowered onto the figure's baseline.
-    row->addWidget(vlText(QString::number(wallet.balance), s.balance, &VlPalette::accent, QStringLiteral("wallet-balance")), 0, Qt::AlignTop);
-    row->addWidget(vlOnBaselineOf(vlText(QStringLiteral("爆竹"), s.balanceUnit, &VlPalette::accent), s.balanceUnit, s.balance), 0, Qt::AlignTop);
+    const VlFigureFace balanceFace{40, 700};
+    row->addWidget(vlFigureLabel(VlFigure(double(wallet.balance), VlFigureFormat::count()), balanceFace,
+                                 VlSignColours::plain(&VlPalette::accent), QStringLiteral("wallet-balance")),
+                   0, Qt::AlignTop);
+    row->addWidget(vlOnBaselineOf(vlText(QStringLiteral("爆竹"), s.balanceUnit, &VlPalette::accent), s.balanceUnit,
+                                  vlFigureFont(balanceFace)),
+                   0, Qt::AlignTop);
     row->addStretch();
     column->addWidget(figure);
-    column->addWidget(vlText(wallet.awards != 0 ? QStringLiteral("一共挣了 ") + QString::number(wallet.awards) + QStringLiteral(" 笔")
+    column->addWidget(vlText(wallet.awards != 0 ? QStringLiteral("一共挣了 ") + VlFigure(double(wallet.awards), VlFigureFormat::count()).text() + QStringLiteral(" 笔")
                                                   : QStringLiteral("还没有挣到过"),
                                s.small, &VlPalette::muted, QStringLiteral("wallet-awards")));
     if (wallet.rules.isEmpty()) return card;
@@ -76,8 +82,10 @@ QWidget* balanceCard(const WalletSummary& wallet) {
 // A row's delta: one line, its font made smaller when the row is too narrow for it.
 class FittedDelta : public VlTextLabel {
 public:
-    FittedDelta(const QString& text, const QFont& font, VlColorRole color)
-        : VlTextLabel(text, font, color, 1), _full(font), _fullHint(VlTextLabel::sizeHint()) {
+    // Bold figures: "+" from 0 up, the accent colour for 0 or more and the text colour below.
+    explicit FittedDelta(const VlFigure& delta)
+        : VlTextLabel(delta.text(), vlFigureFont({18, 700}), delta.colour({&VlPalette::accent, &VlPalette::accent, &VlPalette::text}), 1),
+          _full(textFont()), _fullHint(VlTextLabel::sizeHint()) {
         setObjectName(QStringLiteral("wallet-row-delta"));
     }
     QSize sizeHint() const override { return _fullHint; }
@@ -107,9 +115,7 @@ QWidget* logTile(const WalletLogRow& row) {
     column->addWidget(vlText(row.label(), s.label, &VlPalette::text, QStringLiteral("wallet-row-label")));
     column->addWidget(vlText(savedAtLabel(row.at), s.small, &VlPalette::faint, QStringLiteral("wallet-row-at")));
     layout->addWidget(texts, 1);
-    const QString delta = row.delta >= 0 ? QStringLiteral("+") + QString::number(row.delta) : QString::number(row.delta);
-    layout->addWidget(new FittedDelta(delta, s.delta, row.delta >= 0 ? &VlPalette::accent : &VlPalette::text), 0,
-                      Qt::AlignVCenter);
+    layout->addWidget(new FittedDelta(VlFigure(double(row.delta), VlFigureFormat::signedFixed(0))), 0, Qt::AlignVCenter);
     tile->column()->addWidget(line);
     return tile;
 }

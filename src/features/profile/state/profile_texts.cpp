@@ -50,7 +50,9 @@ QString profileRateWithRange(double rate, double lo, double hi) {
 
 std::optional<QString> profileExcessNote(std::optional<double> excess, std::optional<double> ret) {
     if (excess)
-        return QStringLiteral("比一直拿着") + (*excess >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) +
+        // The word follows the sign the figure prints: -0.004 reads "多赚 0.00", not "少赚 0.00".
+        return QStringLiteral("比一直拿着") +
+               VlFigure(*excess, VlFigureFormat::fixed(2)).word({QStringLiteral("多赚"), QStringLiteral("多赚"), QStringLiteral("少赚")}) +
                QLatin1Char(' ') + num(std::abs(*excess), 2) + QStringLiteral(" 个百分点");
     if (ret) return QStringLiteral("没有可比的对照");
     return std::nullopt;
@@ -121,9 +123,9 @@ std::optional<QString> profileNoteResult(const TrainNote& note) {
     return text;
 }
 
-QString profileExcessLine(std::optional<double> excess) {
-    if (!excess) return QStringLiteral("没有可比的对照");
-    return QStringLiteral("对一直拿着 ") + formatSigned(*excess, 2) + QStringLiteral("pp");
+VlFigure profileExcessLine(std::optional<double> excess) {
+    return VlFigure::optional(excess, VlFigureFormat::signedPoints().withPrefix(QStringLiteral("对一直拿着 ")),
+                              QStringLiteral("没有可比的对照"));
 }
 
 QList<QList<int>> profileThinGroups(const QList<Habit>& habits) {
@@ -167,9 +169,10 @@ std::optional<QString> profileSkillWinRate(const SkillRow& row, const PatternSta
     return profileRateWithRange(*row.winRate, stat->winRateLo, stat->winRateHi);
 }
 
+VlFigure profileDelta(double delta) { return VlFigure(delta, VlFigureFormat::signedPoints()); }
+
 QString profileDeltaHeadline(double delta) {
-    const QString word = delta > 0 ? QStringLiteral("比早期多赚") : delta < 0 ? QStringLiteral("比早期少赚") : QStringLiteral("和早期打平");
-    return word + QLatin1Char(' ') + (delta >= 0 ? QStringLiteral("+") : QString()) + num(delta, 2) + QStringLiteral("pp");
+    return profileDelta(delta).withWord({QStringLiteral("比早期多赚"), QStringLiteral("和早期打平"), QStringLiteral("比早期少赚")});
 }
 
 QString profileProgressShort(const Improvement& i) {

@@ -4,6 +4,7 @@
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_accessible_leaf.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
@@ -28,7 +29,7 @@ namespace vl {
 namespace {
 
 QString num(double n) { return formatFixed(n, 0); }
-QString pp(double x) { return formatSigned(x, 2) + QStringLiteral("pp"); }
+VlFigure pp(double x) { return VlFigure(x, VlFigureFormat::signedPoints()); }
 
 ProfileBox* card2(const QString& key) {
     auto* box = new ProfileBox(&VlPalette::surface2, std::nullopt, ProfileBox::Radius::medium, ProfileStyle::of().s12);
@@ -54,11 +55,11 @@ QWidget* progressDelta(const Improvement& improvement) {
     const double delta = *improvement.delta;
     auto* view = new QWidget;
     auto* column = vlColumn(view);
-    column->addWidget(profileFlow({vlText(profileDeltaHeadline(delta), s.delta, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
-                                               QStringLiteral("progress-delta")),
-                                   vlText(QStringLiteral("最近 ") + num(improvement.lastN) + QStringLiteral(" 局 vs 最早 ") +
-                                                   num(improvement.firstN) + QStringLiteral(" 局"),
-                                               s.numSmall, &VlPalette::faint, QStringLiteral("progress-window"))},
+    column->addWidget(profileFlow({vlFigureLabel(profileDeltaHeadline(delta), {21, 700},
+                                                 profileDelta(delta).colour(VlSignColours::accentAboveZero()), QStringLiteral("progress-delta")),
+                                   vlFigureLabel(QStringLiteral("最近 ") + num(improvement.lastN) + QStringLiteral(" 局 vs 最早 ") +
+                                                     num(improvement.firstN) + QStringLiteral(" 局"),
+                                                 {12}, &VlPalette::faint, QStringLiteral("progress-window"))},
                                   s.s8, 0, true));
     column->addSpacing(s.s4);
     column->addWidget(profileSpaced(vlText(QStringLiteral("比的是这两段自己的平均超额（自己 − 同一只标的买入持有），不是日历上的上个月。"),
@@ -88,8 +89,8 @@ QWidget* profileNext(const NextStep& next, ProfileFit fit) {
     ProfileBox* card = card2(QStringLiteral("profile-next-card"));
     QList<QWidget*> head{vlText(next.name, s.bodyBold, &VlPalette::text)};
     if (next.excess)
-        head << vlText(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess), s.numSmall, &VlPalette::muted,
-                            QStringLiteral("next-excess"));
+        head << vlFigureLabel(num(next.n) + QStringLiteral(" 局 · 平均超额 ") + pp(*next.excess).text(), {12}, &VlPalette::muted,
+                              QStringLiteral("next-excess"));
     QVBoxLayout* column = card->column();
     column->addWidget(profileFlow(head, s.s8, 0, true));
     column->addSpacing(s.s4);
@@ -115,11 +116,11 @@ QWidget* profileProgress(const ProfileImprovement& improvement, const QHash<QStr
     for (const auto& [key, i] : rows) {
         const double delta = i.delta.value_or(0);
         QWidget* line = profileFlow({vlText(names.value(key, key), s.small, &VlPalette::text, QStringLiteral("progress-pattern-") + key),
-                                     vlText(QStringLiteral("最近 ") + num(i.lastN) + QStringLiteral(" / 最早 ") + num(i.firstN) +
-                                                     QStringLiteral(" 局"),
-                                                 s.numSmall, &VlPalette::faint),
-                                     vlText(pp(delta), s.numSmallBold, delta > 0 ? &VlPalette::accent : &VlPalette::muted,
-                                                 QStringLiteral("progress-pattern-delta-") + key)},
+                                     vlFigureLabel(QStringLiteral("最近 ") + num(i.lastN) + QStringLiteral(" / 最早 ") + num(i.firstN) +
+                                                       QStringLiteral(" 局"),
+                                                   {12}, &VlPalette::faint),
+                                     vlFigureLabel(pp(delta), {12, 600}, VlSignColours::accentAboveZero(),
+                                                   QStringLiteral("progress-pattern-delta-") + key)},
                                     s.s8, 0, true);
         line->setContentsMargins(0, 0, 0, s.s2);
         column->addWidget(line);
@@ -146,7 +147,7 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
         auto* rowColumn = vlColumn(line);
         rowColumn->setContentsMargins(0, 0, 0, s.s2);
         rowColumn->addWidget(profileFlow({vlText(row.name, s.body, &VlPalette::text),
-                                          vlText(num(row.n) + QStringLiteral(" 局"), s.numSmall, &VlPalette::faint)},
+                                          vlFigureLabel(num(row.n) + QStringLiteral(" 局"), {12}, &VlPalette::faint)},
                                          s.s8, 0, true));
         rowColumn->addSpacing(s.s2);
         if (!row.reliable) {
@@ -155,11 +156,11 @@ QWidget* profileSkill(const QList<SkillRow>& rows, std::optional<int> minimum, c
             const auto found = stats.constFind(row.key);
             QList<QWidget*> cells;
             const auto cell = [&](const QString& label, const QString& value, VlColorRole color) {
-                cells << vlText(label + QLatin1Char(' ') + value, s.numSmall, color);
+                cells << vlFigureLabel(label + QLatin1Char(' ') + value, {12}, color);
             };
             if (const auto rate = profileSkillWinRate(row, found == stats.cend() ? nullptr : &*found))
                 cell(QStringLiteral("胜率"), *rate, &VlPalette::muted);
-            if (row.excess) cell(QStringLiteral("超额"), pp(*row.excess), *row.excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
+            if (row.excess) cell(QStringLiteral("超额"), pp(*row.excess).text(), pp(*row.excess).colour(VlSignColours::accentFromZero()));
             if (row.holdDays) cell(QStringLiteral("平均持有"), formatFixed(*row.holdDays, 1) + QStringLiteral(" 根"), &VlPalette::muted);
             if (row.maxDrawdown) cell(QStringLiteral("最深回撤"), formatFixed(*row.maxDrawdown, 1) + QLatin1Char('%'), &VlPalette::muted);
             if (cells.isEmpty()) rowColumn->addWidget(vlText(QStringLiteral("这一组取不到收益数据"), s.small, &VlPalette::faint));
@@ -177,7 +178,9 @@ QWidget* profileOpsCard(const OpsCard& c) {
     auto* head = new QWidget;
     auto* row = vlRow(head, s.s8);
     row->addWidget(vlText(c.title, s.bodyBold, &VlPalette::text), 1);
-    row->addWidget(vlText(num(c.n) + QLatin1Char(' ') + c.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
+    row->addWidget(vlFigureLabel(VlFigure(c.n, VlFigureFormat::count(QLatin1Char(' ') + c.unit)), {12},
+                                 VlSignColours::plain(&VlPalette::faint)),
+                   0, Qt::AlignTop);
     column->addWidget(head);
     if (c.headline) {
         column->addSpacing(s.s2);

@@ -1,5 +1,6 @@
 // The habit verdict sections and the statistics tables of the habits section.
 
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_accessible_leaf.h"
 #include "design/layout/vl_tile_grid.h"
 #include "design/layout/vl_layout.h"
@@ -73,7 +74,9 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
     auto* head = new QWidget;
     auto* headRow = vlRow(head, s.s8);
     headRow->addWidget(vlText(habit.title, s.bodyBold, verdict == u"thin" ? &VlPalette::muted : &VlPalette::text), 1);
-    headRow->addWidget(vlText(num(habit.sample) + QLatin1Char(' ') + habit.unit, s.small, &VlPalette::faint), 0, Qt::AlignTop);
+    headRow->addWidget(vlFigureLabel(VlFigure(habit.sample, VlFigureFormat::count(QLatin1Char(' ') + habit.unit)), {12},
+                                     VlSignColours::plain(&VlPalette::faint)),
+                       0, Qt::AlignTop);
     column->addWidget(head);
     if (habit.headline) {
         column->addSpacing(s.s2);
@@ -171,7 +174,7 @@ QWidget* reasonBody(const QString& reason, const std::optional<QString>& figure,
     auto* body = new QWidget;
     auto* column = vlColumn(body);
     QList<QWidget*> head{vlText(reason, s.body, &VlPalette::text)};
-    if (figure) head << vlText(*figure, s.numSmall, &VlPalette::muted, figureKey);
+    if (figure) head << vlFigureLabel(*figure, {12}, &VlPalette::muted, figureKey);
     column->addWidget(profileFlow(head, s.s8, 0, true));
     column->addWidget(profileSpaced(vlText(detail, s.small, &VlPalette::faint, detailKey), s.reasonLineHeight));
     if (drillAction && drillTitle) column->addWidget(profileDrillChip(id, *drillTitle, *drillAction, false, fit.narrow));
@@ -271,10 +274,9 @@ QWidget* profileGoalGrid(const QList<GoalStat>& rows) {
         flag->setColorRole(&VlPalette::accent);
         titleRow->addWidget(flag, 0, Qt::AlignVCenter);
         titleRow->addWidget(vlText(g.title, s.body, &VlPalette::text, {}, 2));
-        QWidget* tally = g.judged < 1 ? vlText(QStringLiteral("还没判得出的局"), s.numSmallBold, &VlPalette::faint)
-                                      : vlText(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
-                                                        QStringLiteral(" 局"),
-                                                    s.numSmallBold, &VlPalette::text);
+        QWidget* tally = g.judged < 1 ? vlFigureLabel(QStringLiteral("还没判得出的局"), {12, 600}, &VlPalette::faint)
+                                      : vlFigureLabel(QStringLiteral("做到 ") + num(g.done) + QStringLiteral(" / ") + num(g.judged) +
+                                                        QStringLiteral(" 局"), {12, 600}, &VlPalette::text);
         column->addWidget(profileFlow({title, tally}, s.s8, s.s2, true));
         column->addSpacing(s.s4);
         auto* dotsLine = new QWidget;
@@ -309,7 +311,8 @@ QWidget* excessCell(std::optional<double> excess, const QString& note, const QSt
     const ProfileStyle& s = ProfileStyle::of();
     auto* cell = new QWidget;
     auto* column = vlColumn(cell);
-    auto* line = vlText(profileExcessLine(excess), s.numSmall, excess && *excess >= 0 ? &VlPalette::accent : &VlPalette::muted);
+    const VlFigure figure = profileExcessLine(excess);
+    auto* line = vlFigureLabel(figure, {12}, excess ? VlSignColours::accentFromZero() : VlSignColours::plain(&VlPalette::muted));
     line->setAlignment(Qt::AlignRight);
     column->addWidget(line);
     if (!note.isEmpty()) {
@@ -335,13 +338,11 @@ QWidget* profileModeTable(const QList<ModeStat>& rows) {
     const ProfileStyle& s = ProfileStyle::of();
     QList<QWidget*> lines;
     for (const ModeStat& m : rows) {
-        const QString ret = m.avgReturnPct ? profilePct(m.avgReturnPct) : QStringLiteral("—");
-        const VlColorRole retColor = m.avgReturnPct && *m.avgReturnPct > 0 ? &VlPalette::up
-                                     : m.avgReturnPct && *m.avgReturnPct < 0 ? &VlPalette::down
-                                                                              : &VlPalette::muted;
+        const VlFigure ret = VlFigure::optional(m.avgReturnPct, VlFigureFormat::signedPercent());
         lines << new ProfileTableRow(vlText(m.label, s.small, &VlPalette::text),
-                                     {{52, vlText(num(m.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                      {84, vlText(ret, s.small, retColor)}},
+                                     {{52, vlFigureLabel(VlFigure(m.games, VlFigureFormat::count(QStringLiteral(" 局"))), {12},
+                                                         VlSignColours::plain(&VlPalette::faint))},
+                                      {84, vlFigureLabel(ret, {12}, VlSignColours::riseFallMutedZero())}},
                                      excessCell(m.avgExcessPct, excessNote(m.games, m.excessT, m.avgExcessPct.has_value()),
                                                 QStringLiteral("excess-note-") + m.mode));
     }
@@ -354,8 +355,9 @@ QWidget* profilePatternTable(const QList<PatternStat>& rows) {
     for (const PatternStat& p : rows) {
         const QString rate = p.winRate ? profileRateWithRange(*p.winRate, p.winRateLo, p.winRateHi) : QStringLiteral("—");
         lines << new ProfileTableRow(vlText(p.name, s.small, &VlPalette::text),
-                                     {{48, vlText(num(p.games) + QStringLiteral(" 局"), s.small, &VlPalette::faint)},
-                                      {104, vlText(rate, s.numSmall, &VlPalette::muted)}},
+                                     {{48, vlFigureLabel(VlFigure(p.games, VlFigureFormat::count(QStringLiteral(" 局"))), {12},
+                                                         VlSignColours::plain(&VlPalette::faint))},
+                                      {104, vlFigureLabel(rate, {12}, &VlPalette::muted)}},
                                      excessCell(p.avgExcessPct, excessNote(p.games, p.excessT, p.avgExcessPct.has_value()),
                                                 QStringLiteral("excess-note-") + p.pattern));
     }

@@ -3,6 +3,7 @@
 #include "core/router/locations.h"
 #include "core/state/providers.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/feedback/vl_skeleton.h"
 #include "design/layout/vl_tile_grid.h"
@@ -20,18 +21,15 @@ namespace {
 
 QString num(double n) { return formatFixed(n, 0); }
 
-VlColorRole signColor(std::optional<double> x) {
-    if (!x || *x == 0) return &VlPalette::muted;
-    return *x > 0 ? &VlPalette::up : &VlPalette::down;
-}
-
-QWidget* stat(const QString& label, const QString& value, std::optional<QString> note, std::optional<double> tone, bool toned) {
+// A stat's value: a toned one takes the rise, fall or muted colour of the sign it prints; one
+// without a tone (or without a value) the text colour.
+QWidget* stat(const QString& label, const VlFigure& value, std::optional<QString> note, bool toned) {
     const ProfileStyle& s = ProfileStyle::of();
     auto* cell = new QWidget;
     auto* column = vlColumn(cell);
     column->addWidget(vlText(label, s.small, &VlPalette::muted));
     column->addSpacing(s.s2);
-    column->addWidget(vlText(value, s.bodyBold, toned && tone ? signColor(tone) : &VlPalette::text));
+    column->addWidget(vlFigureLabel(value, {14, 600}, toned ? VlSignColours::riseFallMutedZero() : VlSignColours::plain(&VlPalette::text)));
     if (note) {
         column->addSpacing(s.s1);
         column->addWidget(vlText(*note, s.small, &VlPalette::faint));
@@ -83,8 +81,8 @@ QWidget* profileTrend(const QList<double>& trend) {
     auto* column = vlColumn(view);
     const double last = trend.isEmpty() ? 0 : trend.last();
     column->addWidget(profileFlow({profileSectionTitle(QStringLiteral("跑赢「一直拿着」的净胜局")),
-                                   vlText(formatSigned(last, 0) + QStringLiteral(" 局"), s.numSmallHeavy,
-                                               last > 0 ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("trend-end"))},
+                                   vlFigureLabel(VlFigure(last, VlFigureFormat::signedFixed(0, QStringLiteral(" 局"))), {12, 700},
+                                                 VlSignColours::accentAboveZero(), QStringLiteral("trend-end"))},
                                   s.s8, s.s2, true));
     column->addSpacing(s.s4);
     column->addWidget(vlText(num(double(trend.size())) +
@@ -112,7 +110,8 @@ QWidget* profileOverall(const TrainProfile& p, const QString& verdict) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-overall"));
     auto* column = vlColumn(view);
-    column->addWidget(vlText(num(p.games) + QStringLiteral(" 局"), s.games, &VlPalette::text, QStringLiteral("profile-games")));
+    column->addWidget(vlFigureLabel(VlFigure(p.games, VlFigureFormat::count(QStringLiteral(" 局"))), {28, 700},
+                                    VlSignColours::plain(&VlPalette::text), QStringLiteral("profile-games")));
     if (p.enough) {
         column->addSpacing(s.s4);
         column->addWidget(profileReading(profileSpaced(vlText(verdict, s.body, &VlPalette::muted, QStringLiteral("profile-verdict-line")), s.verdictLineHeight)));
@@ -128,18 +127,20 @@ QWidget* profileOverall(const TrainProfile& p, const QString& verdict) {
     std::optional<QString> rateNote;
     if (p.winRate)
         rateNote = QStringLiteral("95% 区间 ") + num(p.winRateLo * 100) + QStringLiteral("%~") + num(p.winRateHi * 100) + QLatin1Char('%');
-    cells << stat(QStringLiteral("胜率"), p.winRate ? num(*p.winRate * 100) + QLatin1Char('%') : QStringLiteral("—"), rateNote, std::nullopt, false);
-    cells << stat(QStringLiteral("平均收益"), profilePct(p.avgReturnPct), profileExcessNote(p.avgExcessPct, p.avgReturnPct), p.avgReturnPct, true);
-    cells << stat(QStringLiteral("中位收益"), profilePct(p.medianReturnPct), profileExcessNote(p.medianExcessPct, p.medianReturnPct),
-                  p.medianReturnPct, true);
+    const std::optional<double> winRate = p.winRate ? std::optional<double>(*p.winRate * 100) : std::nullopt;
+    cells << stat(QStringLiteral("胜率"), VlFigure::optional(winRate, VlFigureFormat::fixed(0, QStringLiteral("%"))), rateNote, false);
+    cells << stat(QStringLiteral("平均收益"), VlFigure::optional(p.avgReturnPct, VlFigureFormat::signedPercent()),
+                  profileExcessNote(p.avgExcessPct, p.avgReturnPct), p.avgReturnPct.has_value());
+    cells << stat(QStringLiteral("中位收益"), VlFigure::optional(p.medianReturnPct, VlFigureFormat::signedPercent()),
+                  profileExcessNote(p.medianExcessPct, p.medianReturnPct), p.medianReturnPct.has_value());
     if (p.liquidations > 0)
-        cells << stat(QStringLiteral("被强平"), num(p.liquidations) + QStringLiteral(" 次"),
+        cells << stat(QStringLiteral("被强平"), VlFigure(p.liquidations, VlFigureFormat::count(QStringLiteral(" 次"))),
                       p.liquidationGames < 1 ? QStringLiteral("共 ") + num(p.games) + QStringLiteral(" 局")
                                              : num(p.games) + QStringLiteral(" 局里的 ") + num(p.liquidationGames) + QStringLiteral(" 局"),
-                      std::nullopt, false);
+                      false);
     if (p.busted > 0)
-        cells << stat(QStringLiteral("爆仓"), num(p.busted) + QStringLiteral(" 局"), QStringLiteral("共 ") + num(p.games) + QStringLiteral(" 局"),
-                      std::nullopt, false);
+        cells << stat(QStringLiteral("爆仓"), VlFigure(p.busted, VlFigureFormat::count(QStringLiteral(" 局"))),
+                      QStringLiteral("共 ") + num(p.games) + QStringLiteral(" 局"), false);
     auto* grid = new VlTileGrid(cells, s.statMin, s.statMax, s.statColumns, s.s16);
     grid->setObjectName(QStringLiteral("profile-stats"));
     column->addWidget(grid);
@@ -157,10 +158,10 @@ QWidget* profileRedraws(const TrainRedraws& r) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-redraws"));
     auto* column = vlColumn(view);
-    column->addWidget(vlText(profileRedrawFact(r), s.numBody, &VlPalette::muted, QStringLiteral("redraw-fact")));
+    column->addWidget(vlFigureLabel(profileRedrawFact(r), {14}, &VlPalette::muted, QStringLiteral("redraw-fact")));
     if (const auto fast = profileRedrawFast(r)) {
         column->addSpacing(s.s2);
-        column->addWidget(vlText(*fast, s.numSmall, &VlPalette::muted, QStringLiteral("redraw-fast")));
+        column->addWidget(vlFigureLabel(*fast, {12}, &VlPalette::muted, QStringLiteral("redraw-fast")));
     }
     column->addSpacing(s.s2);
     column->addWidget(profileSpaced(vlText(QStringLiteral("一局开局会先给看盘段，所以题是可以自己挑的 —— 自己挑的题，和「今日一题」（全网同一道）不是一回事。"),
@@ -173,9 +174,9 @@ QWidget* profileQuestionSplit(const QuestionSplit& split) {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("profile-question-split"));
     auto* column = vlColumn(view);
-    column->addWidget(profileFlow({vlText(profileSplitLine(QStringLiteral("同题局（今日一题）"), split.same.games, split.same.net), s.numBody,
+    column->addWidget(profileFlow({vlFigureLabel(profileSplitLine(QStringLiteral("同题局（今日一题）"), split.same.games, split.same.net), {14},
                                                &VlPalette::muted, QStringLiteral("split-same")),
-                                   vlText(profileSplitLine(QStringLiteral("自选题"), split.self.games, split.self.net), s.numBody,
+                                   vlFigureLabel(profileSplitLine(QStringLiteral("自选题"), split.self.games, split.self.net), {14},
                                                &VlPalette::muted, QStringLiteral("split-self"))},
                                   s.s16, s.s2));
     if (split.same.games == 0) {
@@ -207,9 +208,12 @@ QWidget* profileNoteTile(const TrainNote& note) {
     column->addSpacing(s.s4);
     auto* facts = new QWidget;
     auto* row = vlRow(facts, s.s8);
-    row->addWidget(vlText(profileNoteFacts(note), s.numSmall, &VlPalette::faint), 1);
+    row->addWidget(vlFigureLabel(profileNoteFacts(note), {12}, &VlPalette::faint), 1);
     if (const auto result = profileNoteResult(note))
-        row->addWidget(vlText(*result, s.numSmallBold, signColor(note.returnPct), QStringLiteral("note-result")), 0, Qt::AlignTop);
+        row->addWidget(vlFigureLabel(*result, {12, 600},
+                                     VlFigure(*note.returnPct, VlFigureFormat::signedPercent()).colour(VlSignColours::riseFallMutedZero()),
+                                     QStringLiteral("note-result")),
+                       0, Qt::AlignTop);
     column->addWidget(facts);
     const QString location = locationOf(QStringLiteral("/review"), reviewQuery(note.sessionId));
     auto* card = new ProfileBox(&VlPalette::surface, &VlPalette::border, ProfileBox::Radius::small, 0);

@@ -1,6 +1,6 @@
 #include "features/training/ui/chart_legend.h"
 
-#include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_theme.h"
@@ -33,7 +33,7 @@ ChartLegendStyle ChartLegendStyle::build(const VlStyleContext& c) {
     s.muted = p.muted;
     s.faint = p.faint;
     s.up = p.up;
-    s.down = p.down;
+    s.palette = &p;
     s.boxBackground = vlAlpha(p.bg, 0.72);
     s.labelFont = c.font(12);
     s.valueFont = c.numFont(12, 600);
@@ -66,13 +66,18 @@ QList<LegendItem> legendReadoutItems(const std::optional<VlBarReadout>& readout,
     items.append(pair(QStringLiteral("高"), vlPrice(r.high, r.prices), st.text, st));
     items.append(pair(QStringLiteral("低"), vlPrice(r.low, r.prices), st.text, st));
     items.append(pair(QStringLiteral("收"), vlPrice(r.close, r.prices), st.text, st));
-    if (r.changePct)
-        items.append(pair(QStringLiteral("涨跌"), formatSignedPercent(*r.changePct, 2), *r.changePct >= 0 ? st.up : st.down, st));
+    if (r.changePct) {
+        const VlFigure change(*r.changePct, VlFigureFormat::signedPercent());
+        items.append(pair(QStringLiteral("涨跌"), change.text(), change.colourIn(*st.palette, VlSignColours::riseFromZero()), st));
+    }
     items.append(pair(QStringLiteral("量"), vlVolumeText(r.volume), st.text, st));
-    if (r.volumeRatio)
-        items.append(pair(QStringLiteral("量比"), formatFixed(*r.volumeRatio, 2), *r.volumeRatio >= 1 ? st.up : st.text, st));
+    if (r.volumeRatio) {
+        // Rises from a ratio that prints as 1.00, so 0.996 does not read "1.00" in the primary colour.
+        const VlFigure ratio(*r.volumeRatio, VlFigureFormat::fixed(2));
+        items.append(pair(QStringLiteral("量比"), ratio.text(), ratio.printed() >= 1 ? st.up : st.text, st));
+    }
     if (metric && r.extra)
-        items.append(pair(metric->label, formatFixed(*r.extra, metric->precision) + metric->unit, st.text, st));
+        items.append(pair(metric->label, VlFigure(*r.extra, VlFigureFormat::fixed(metric->precision, metric->unit)).text(), st.text, st));
     return items;
 }
 

@@ -22,7 +22,8 @@ class VlScrollFade;
 class VlChartController;
 
 struct ChartLegendStyle {
-    QColor text, muted, faint, up, down, boxBackground;
+    QColor text, muted, faint, up, boxBackground;
+    const VlPalette* palette = nullptr;  // the figures' sign colours are read from it
     QFont labelFont, valueFont, entryNameFont, entryValueFont;
     qreal rowHeight = 0;  // of the inline row
     qreal rowInset = 0;   // before the inline row's first item, off the chart's edge

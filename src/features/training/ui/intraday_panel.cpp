@@ -1,6 +1,7 @@
 #include "features/training/ui/intraday_panel.h"
 
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_button.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
@@ -144,8 +145,7 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     s.text = p.text;
     s.faint = p.faint;
     s.muted = p.muted;
-    s.up = p.up;
-    s.down = p.down;
+    s.palette = &p;
     s.average = QColor(0x5B, 0xB8, 0xD4);
     s.padding = QMarginsF(12, 8, 12, 12);
     s.headerGap = 4;
@@ -171,8 +171,10 @@ SpanRun intradayReadout(const IntradayView& view, std::optional<int> hovered, co
                         VlPriceDigits digits) {
     ReadoutBuilder out(st);
     const auto change = [&](double price, const QString& prefix) {
-        if (auto pct = changeOf(price, view.prevClose))
-            out.value(prefix + formatSignedPercent(*pct, 2), *pct >= 0 ? st.up : st.down);
+        if (auto pct = changeOf(price, view.prevClose)) {
+            const VlFigure figure(*pct, VlFigureFormat::signedPercent().withPrefix(prefix));
+            out.value(figure.text(), figure.colourIn(*st.palette, VlSignColours::riseFromZero()));
+        }
     };
     if (!hovered || *hovered < 0 || *hovered >= view.bars.size()) {
         const DayEnd day = dayEnd(view.bars);

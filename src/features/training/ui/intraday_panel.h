@@ -22,7 +22,8 @@ namespace vl {
 class VlChartController;
 
 struct IntradayPanelStyle {
-    QColor background, text, faint, muted, up, down;
+    QColor background, text, faint, muted;
+    const VlPalette* palette = nullptr;  // the figures' sign colours are read from it
     QColor average;  // the average price line, the same in both themes
     QMarginsF padding;
     qreal headerGap = 0, readoutGap = 0, axisGap = 0;

@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_selectable_text.h"
 #include "design/controls/vl_text_label.h"
@@ -160,8 +161,7 @@ void DesktopUpdateView::addProgress(const UpdaterState& state, const QString& te
     if (known) bar->setValue(int(std::clamp(double(state.received) / double(state.total), 0.0, 1.0) * steps));
     _layout->addWidget(bar);
     _layout->addSpacing(st.progressGap);
-    auto* line = new VlTextLabel(text, st.small, st.mutedColor);
-    line->setObjectName(QStringLiteral("desktop-update-received"));
+    VlTextLabel* line = vlFigureLabel(text, {12}, st.mutedColor, QStringLiteral("desktop-update-received"));
     _layout->addWidget(line);
 }
 

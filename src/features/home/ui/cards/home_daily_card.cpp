@@ -2,6 +2,7 @@
 
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_button.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_icons.h"
@@ -50,8 +51,7 @@ QWidget* boardRow(const DailyBoardRow& entry) {
     const QString name = entry.isMe ? entry.nickname + QStringLiteral(" · 你") : entry.nickname;
     row->addWidget(vlText(name, s.label, entry.isMe ? &VlPalette::accent : &VlPalette::text, {}, 1), 1, Qt::AlignVCenter);
     row->addSpacing(s.s8);
-    row->addWidget(vlText(formatSigned(entry.excessPct, 2) + QStringLiteral("pp"), s.figures14,
-                            entry.excessPct > 0 ? &VlPalette::accent : &VlPalette::muted),
+    row->addWidget(vlFigureLabel(VlFigure(entry.excessPct, VlFigureFormat::signedPoints()), {14}, VlSignColours::accentAboveZero()),
                    0, Qt::AlignVCenter);
     return line;
 }

@@ -1,6 +1,7 @@
 #include "features/home/ui/cards/home_report_views.h"
 
 #include "core/router/router_provider.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_layout.h"
@@ -20,6 +21,10 @@
 
 namespace vl {
 namespace {
+
+// A bar's value prints with 2 decimals ("跑赢 1.00pp", "对一直拿着 +0.00pp"): its text and its bar take
+// the accent from what prints as 0 or more, so a tie never shows in the colour of a loss.
+VlColorRole barRole(double value) { return VlFigure(value, VlFigureFormat::fixed(2)).colour(VlSignColours::accentFromZero()); }
 
 constexpr int kLabelLines = 2;
 
@@ -192,8 +197,8 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* p
     _fraction = max == 0 || !std::isfinite(bar.value) ? 0 : std::clamp(std::abs(bar.value) / max, 0.0, 1.0);
     const QColor barColour = colour();
     // The page passes the accent as the one fixed bar colour.
-    const VlColorRole valueRole = bar.colour || bar.value >= 0 ? &VlPalette::accent : &VlPalette::muted;
-    const auto valueText = [&] { return vlText(bar.valueText, s.figures12Semi, valueRole, QStringLiteral("home-bar-value")); };
+    const VlColorRole valueRole = bar.colour ? &VlPalette::accent : barRole(bar.value);
+    const auto valueText = [&] { return vlFigureLabel(bar.valueText, {12, 600}, valueRole, QStringLiteral("home-bar-value")); };
 
     _oneLine = new QWidget(this);
     auto* line = vlRow(_oneLine, s.s8);
@@ -224,8 +229,7 @@ HomeBarRow::HomeBarRow(const HomeBar& bar, double max, bool isSigned, QWidget* p
 
 QColor HomeBarRow::colour() const {
     if (_bar.colour) return *_bar.colour;
-    const HomeStyle& s = HomeStyle::of();
-    return _bar.value >= 0 ? s.accent : s.muted;
+    return VlTheme::of(this).palette().*barRole(_bar.value);
 }
 
 bool HomeBarRow::fitsOneLine(int width) const {

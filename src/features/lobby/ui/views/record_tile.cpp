@@ -1,6 +1,7 @@
 #include "features/lobby/ui/views/record_tile.h"
 
 #include "core/async/scheduler.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_fit_label.h"
 #include "design/layout/vl_wrap.h"
 #include "design/nav/vl_icon_button.h"
@@ -174,7 +175,7 @@ void RecordTile::rebuild() {
         const std::optional<PpCall> call = recordHoldingCall(r);
         VlColorRole role = &VlPalette::muted;
         if (call) role = *call == PpCall::ahead ? &VlPalette::accent : &VlPalette::muted;
-        else if (const auto ret = r.returnPct()) role = *ret > 0 ? &VlPalette::up : *ret < 0 ? &VlPalette::down : &VlPalette::muted;
+        else if (const auto ret = r.returnPct()) role = VlFigure(*ret, VlFigureFormat::signedPercent()).colour(VlSignColours::riseFallMutedZero());
         auto* label = new VlFitLabel(*headline, st.headline, role, Qt::AlignRight);
         label->setObjectName(QStringLiteral("record-headline-") + r.sessionId);
         resultRow->addWidget(label, 1);

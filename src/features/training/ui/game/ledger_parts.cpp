@@ -1,6 +1,7 @@
 #include "features/training/ui/game/ledger_parts.h"
 
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
@@ -183,10 +184,12 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         column->addWidget(pct);
         fields.bind(m, [value, pct](const GameMoment& now) {
             const SessionView& v = *now.view;
-            value->setText(formatSigned(v.pnl(), 0));
-            value->setColorRole(trTrendRole(printedSign(v.pnl(), 0)));
-            pct->setText(formatSignedPercent(v.pnlPct(), 2));
-            pct->setColorRole(trTrendRole(printedSign(v.pnlPct(), 2)));
+            const VlFigure pnl(v.pnl(), VlFigureFormat::signedFixed(0));
+            const VlFigure pnlPct(v.pnlPct(), VlFigureFormat::signedPercent());
+            value->setText(pnl.text());
+            value->setColorRole(pnl.colour(VlSignColours::riseFallMutedZero()));
+            pct->setText(pnlPct.text());
+            pct->setColorRole(pnlPct.colour(VlSignColours::riseFallMutedZero()));
         });
         if (holding) {
             VlTextLabel* unrealized = ledgerLine(st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized"));

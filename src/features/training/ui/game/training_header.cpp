@@ -25,8 +25,7 @@ std::optional<PrevText> prevText(const TrainPrev& prev) {
     if (!prev.hasAnything()) return std::nullopt;
     PrevText t;
     if (prev.returnPct) {
-        t.result = QStringLiteral("上次 ") + formatSignedPercent(*prev.returnPct, 2);
-        t.sign = printedSign(*prev.returnPct, 2);
+        t.result = VlFigure(*prev.returnPct, VlFigureFormat::signedPercent().withPrefix(QStringLiteral("上次 ")));
     }
     const QString note = prev.note.value_or(QString()).trimmed();
     if (!note.isEmpty()) t.detail = note;
@@ -157,7 +156,7 @@ QWidget* prevLine(const PrevText& prev) {
         row->addWidget(replay);
         row->addSpacing(st.gapHair);
         if (prev.result) {
-            row->addWidget(trText(*prev.result, st.figures12Strong, trTrendRole(prev.sign), QStringLiteral("prev-result")));
+            row->addWidget(trText(prev.result->text(), st.figures12Strong, prev.result->colour(VlSignColours::riseFallMutedZero()), QStringLiteral("prev-result")));
             if (!prev.detail.isEmpty()) row->addWidget(trText(QStringLiteral(" · "), st.f12, &VlPalette::faint));
         }
         row->addWidget(trText(prev.detail, st.f12, &VlPalette::muted, QStringLiteral("prev-detail"), 1), 1);
@@ -313,7 +312,7 @@ void TrainingHeader::rebuild() {
                 chip(signal);
             }
             if (v) {
-                auto* progress = new TrPill(progressText(*v), &VlPalette::muted, &VlPalette::border, true);
+                auto* progress = new TrPill(progressText(*v), &VlPalette::muted, &VlPalette::border, true, TrPill::Face::figure);
                 progress->setObjectName(QStringLiteral("progress-chip"));
                 _progress = progress;
                 r->addWidget(progress);

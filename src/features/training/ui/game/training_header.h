@@ -6,6 +6,7 @@
 // under the row.
 
 #include "core/state/provider_container.h"
+#include "design/controls/vl_figure.h"
 #include "features/training/model/session_view.h"
 
 #include <QPointer>
@@ -21,8 +22,7 @@ class TrPill;
 
 // "上次 +1.23%" and the detail after it; none when the previous game has nothing to show.
 struct PrevText {
-    std::optional<QString> result;  // "上次 -1.23%"
-    int sign = 0;  // of the return as printed, for its colour
+    std::optional<VlFigure> result;  // "上次 -1.23%"
     QString detail;
 };
 std::optional<PrevText> prevText(const TrainPrev& prev);

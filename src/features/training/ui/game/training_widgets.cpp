@@ -24,12 +24,6 @@ VlTextLabel* trText(const QString& text, const QFont& font, VlColorRole role, co
     return label;
 }
 
-VlColorRole trTrendRole(double value) {
-    if (value > 0) return &VlPalette::up;
-    if (value < 0) return &VlPalette::down;
-    return &VlPalette::muted;
-}
-
 QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing) {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
@@ -526,8 +520,10 @@ bool TrActionButton::event(QEvent* event) {
     return result;
 }
 
-TrPill::TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent)
-    : QWidget(parent), _text(text), _textRole(textRole), _borderRole(borderRole), _surface(surface) {}
+TrPill::TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, Face face, QWidget* parent)
+    : QWidget(parent), _text(text), _textRole(textRole), _borderRole(borderRole), _surface(surface), _face(face) {}
+
+const QFont& TrPill::textFont() const { return _face == Face::figure ? _st->figures12 : _st->f12; }
 
 void TrPill::setText(const QString& text) {
     if (text == _text) return;
@@ -537,7 +533,7 @@ void TrPill::setText(const QString& text) {
 }
 
 QSize TrPill::sizeHint() const {
-    const QFontMetrics fm(_st->figures12);
+    const QFontMetrics fm(textFont());
     return {fm.horizontalAdvance(_text) + _st->pillPadding.left() + _st->pillPadding.right(),
             fm.height() + _st->pillPadding.top() + _st->pillPadding.bottom()};
 }
@@ -555,7 +551,7 @@ void TrPill::paintEvent(QPaintEvent*) {
     }
     p.setPen(QPen(palette.*_borderRole, _st->border));
     p.drawRoundedRect(box, r, r);
-    p.setFont(_st->figures12);
+    p.setFont(textFont());
     p.setPen(palette.*_textRole);
     p.drawText(rect(), Qt::AlignCenter, _text);
 }

@@ -28,7 +28,6 @@ inline const TrainingStyle& trStyle() { return vlStyle<TrainingStyle>(); }
 VlTextLabel* trText(const QString& text, const QFont& font, VlColorRole role, const QString& key = {},
                     int maxLines = 0);
 // The palette role of a signed result: rise above 0, fall below 0, muted at 0.
-VlColorRole trTrendRole(double value);
 
 QWidget* trColumn(const std::function<void(QVBoxLayout*)>& fill, int spacing = 0);
 QWidget* trRow(const std::function<void(QHBoxLayout*)>& fill, int spacing = 0);
@@ -250,10 +249,15 @@ class TrPill : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QString text READ text)  // the words it paints, read by assistive technology
 public:
-    TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, QWidget* parent = nullptr);
+    // Words ("重打 · 不计分") are set in the text face; a pill that shows a figure ("12 / 60") asks for
+    // the number face.
+    enum class Face { text, figure };
+    TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, Face face = Face::text,
+           QWidget* parent = nullptr);
     const QString& text() const { return _text; }
     VlColorRole borderRole() const { return _borderRole; }
     void setText(const QString& text);
+    const QFont& textFont() const;
     QSize sizeHint() const override;
 
 protected:
@@ -264,6 +268,7 @@ private:
     QString _text;
     VlColorRole _textRole, _borderRole;
     bool _surface;
+    Face _face;
 };
 
 }  // namespace vl

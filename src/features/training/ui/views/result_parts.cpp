@@ -1,6 +1,7 @@
 #include "features/training/ui/views/result_parts.h"
 
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/views/review_widgets.h"
 
@@ -32,21 +33,16 @@ VlColorRole betterColour(const std::optional<bool>& better) {
     return *better ? &VlPalette::accent : &VlPalette::muted;
 }
 
-VlColorRole trendRole(double x) {
-    if (x > 0) return &VlPalette::up;
-    if (x < 0) return &VlPalette::down;
-    return &VlPalette::muted;
-}
-
 }  // namespace
 
 QWidget* sessionVerdict(const Scorecard& score) {
     const ReviewStyle& st = rs();
     const VerdictLines lines = verdictLines(score);
+    const VlFigure returnFigure(score.returnPct, VlFigureFormat::signedPercent());
     auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("session-verdict"));
     if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, &ReviewStyle::radiusMedium, st.cardPadding});
-    card->column()->addWidget(reviewWrap({reviewText(signedPct(score.returnPct), st.display, trendRole(printedSign(score.returnPct, 2)), QStringLiteral("verdict-return"), 1),
+    card->column()->addWidget(reviewWrap({reviewText(returnFigure.text(), st.display, returnFigure.colour(VlSignColours::riseFallMutedZero()), QStringLiteral("verdict-return"), 1),
                                           reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
                                          st.gapBox, 0, true));
     card->column()->addSpacing(st.gapRow);

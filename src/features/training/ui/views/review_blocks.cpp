@@ -6,6 +6,7 @@
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_figure.h"
 #include "design/feedback/vl_async_value_view.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_sign_in.h"
@@ -27,12 +28,6 @@ namespace vl {
 namespace {
 
 const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
-
-VlColorRole resultRole(double x) {
-    if (x > 0) return &VlPalette::up;
-    if (x < 0) return &VlPalette::down;
-    return &VlPalette::muted;
-}
 
 QString sideLabel(PositionSide side) { return side == PositionSide::longSide ? QStringLiteral("多") : QStringLiteral("空"); }
 
@@ -69,11 +64,12 @@ ReviewBox* tradeRow(const TradeRow& r) {
             column->addWidget(reviewText(*r.exitLine, st.figures, r.exitColour, QStringLiteral("exit-note")));
         }
     });
-    const VlColorRole colour = resultRole(printedSign(r.pnl, 0));
+    const VlFigure pnlFigure(r.pnl, VlFigureFormat::signedFixed(0));
+    const VlColorRole colour = pnlFigure.colour(VlSignColours::riseFallMutedZero());
     QWidget* result = reviewColumn([&](QVBoxLayout* column) {
-        auto* pnl = reviewText(formatSigned(r.pnl, 0), st.bodyFiguresSemi, colour, QStringLiteral("trip-pnl"), 1);
+        auto* pnl = reviewText(pnlFigure.text(), st.bodyFiguresSemi, colour, QStringLiteral("trip-pnl"), 1);
         pnl->setAlignment(Qt::AlignRight);
-        auto* pct = reviewText(signedPct(r.pnlPct), st.figures, colour, QStringLiteral("trip-pct"), 1);
+        auto* pct = reviewText(VlFigure(r.pnlPct, VlFigureFormat::signedPercent()).text(), st.figures, colour, QStringLiteral("trip-pct"), 1);
         pct->setAlignment(Qt::AlignRight);
         column->addWidget(pnl);
         column->addWidget(pct);
@@ -101,8 +97,9 @@ public:
         setObjectName(QStringLiteral("gap-row-%1").arg(index));
         _range = gapRange(gap);
         _side = gapSide(gap);
-        _impact = gapImpact(gap);
-        _impactRole = gap.impactPct > 0 ? &VlPalette::accent : &VlPalette::muted;
+        const VlFigure impact = gapImpact(gap);
+        _impact = impact.text();
+        _impactRole = impact.colour(VlSignColours::accentAboveZero());
         _line = new QWidget;
         column()->addWidget(_line);
         if (gap.kind) {
@@ -339,9 +336,11 @@ QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
         column->addSpacing(st.gapSmall);
         for (int i = 0; i < review.trips.size(); ++i) {
             const ReviewTrip& t = review.trips[i];
+            // Unlike the trade list, a result that prints as 0 takes the rise colour here.
+            const VlFigure pnl(t.pnl, VlFigureFormat::signedFixed(0));
             column->addWidget(causeRow(QStringLiteral("cause-row"), i, t.side, QStringLiteral("持 %1 根").arg(t.holdBars),
-                                       formatSigned(t.pnl, 0) + QStringLiteral(" · ") + signedPct(t.pnlPct),
-                                       t.pnl >= 0 ? &VlPalette::up : &VlPalette::down, t.causeLabel, t.why));
+                                       pnl.text() + QStringLiteral(" · ") + VlFigure(t.pnlPct, VlFigureFormat::signedPercent()).text(),
+                                       pnl.colour(VlSignColours::riseFromZero()), t.causeLabel, t.why));
             column->addSpacing(st.gapRow);
         }
         for (int i = 0; i < review.openLots.size(); ++i) {
@@ -435,7 +434,9 @@ QWidget* attributionCard(const SessionReview& r) {
             column->addWidget(reviewText(label, st.body, &VlPalette::text, key + QStringLiteral("-label")));
             column->addWidget(reviewText(hint, st.note, &VlPalette::faint, key + QStringLiteral("-hint")));
         });
-        QWidget* row = reviewRow({text, reviewText(signedPct(value), st.bodyFiguresSemi, resultRole(value), key + QStringLiteral("-value"), 1)},
+        const VlFigure figure(value, VlFigureFormat::signedPercent());
+        QWidget* row = reviewRow({text, reviewText(figure.text(), st.bodyFiguresSemi, figure.colour(VlSignColours::riseFallMutedZero()),
+                                                   key + QStringLiteral("-value"), 1)},
                                  st.gapSmall, 0, Qt::AlignTop);
         row->setContentsMargins(0, 0, 0, st.gapSmall);
         return row;

@@ -261,7 +261,9 @@ QString gapSide(const ReviewGap& g) {
     return (g.youIn ? QStringLiteral("你在场、它空仓 · ") : QStringLiteral("它在场、你空仓 · ")) + n(g.bars) + QStringLiteral(" 根");
 }
 
-QString gapImpact(const ReviewGap& g) { return QStringLiteral("比照规则 ") + formatSigned(g.impactPct, 2) + QStringLiteral("pp"); }
+VlFigure gapImpact(const ReviewGap& g) {
+    return VlFigure(g.impactPct, VlFigureFormat::signedPoints().withPrefix(QStringLiteral("比照规则 ")));
+}
 
 std::optional<ReviewRepeat> bestRepeat(const QList<ReviewGap>& gaps) {
     std::optional<ReviewRepeat> best;

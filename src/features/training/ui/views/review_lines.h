@@ -3,6 +3,7 @@
 // out from the session's records without any widget, so each rule can be checked on its own.
 
 #include "core/json/json_reader.h"
+#include "design/controls/vl_figure.h"
 #include "features/training/model/catalogue.h"
 #include "features/training/model/review_texts.h"
 #include "features/training/model/session_review.h"
@@ -88,7 +89,8 @@ QString tripCauseSummary(const QList<ReviewTrip>& trips, const QList<ReviewOpenL
 // Gap list and repeat line.
 QString gapRange(const ReviewGap& gap);
 QString gapSide(const ReviewGap& gap);
-QString gapImpact(const ReviewGap& gap);
+// "比照规则 +1.50pp": the gap's impact, coloured by its printed sign.
+VlFigure gapImpact(const ReviewGap& gap);
 std::optional<ReviewRepeat> bestRepeat(const QList<ReviewGap>& gaps);
 QString repeatText(const ReviewRepeat& repeat);
 QString repeatGameText(const ReviewRepeatGame& game);

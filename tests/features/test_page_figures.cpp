@@ -1,0 +1,178 @@
+// The figures of the pages as they are built: each is set in the number face, and a value too small
+// to show (−0.004, +0.004) reads as the zero it prints, in the colour and with the word of a zero.
+
+#include <QtTest>
+
+#include "design/controls/vl_text_label.h"
+#include "design/theme/vl_fonts.h"
+#include "features/home/ui/wallet_page.h"
+#include "features/lobby/ui/views/record_tile.h"
+#include "features/profile/ui/profile_sections.h"
+#include "features/training/model/session_review.h"
+#include "features/training/ui/views/review_blocks.h"
+#include "support/fake_scheduler.h"
+
+#include <functional>
+#include <memory>
+
+using namespace vl;
+
+namespace {
+
+using Build = std::function<QWidget*()>;
+
+SessionReview reviewOf(const char* json) { return SessionReview::fromJson(parseJson(QByteArray(json))); }
+
+// A review whose figures all print as zero: a caught share of −0.004 %, a gap that gained 0.004 pp
+// and a round trip that lost 0.4 (−0.004 %).
+SessionReview tinyReview() {
+    return reviewOf(R"({"unit": "股", "in_bars": 35, "out_bars": 25, "caught_pct": -0.004, "missed_pct": 0.004,
+        "trips": [{"side": "long", "open_i": 3, "close_i": 9, "qty": 100, "open_price": 10.5, "close_price": 10.496,
+                   "pnl": -0.4, "pnl_pct": -0.004, "hold_bars": 6}],
+        "gaps": [{"from_i": 10, "to_i": 14, "bars": 4, "you_in": false, "impact_pct": 0.004}]})");
+}
+
+SessionRecord recordReturning(double returnPct) {
+    Json r = parseJson(R"({"session_id": "h1", "mode": "blind_a", "mode_label": "双盲 A", "status": "finished",
+                           "total_bars": 120, "cursor": 120, "created_at": "2026-12-14T10:00:00",
+                           "finished_at": "2026-12-14T10:20:00"})");
+    r["score"] = Json{{"return_pct", returnPct}};
+    return SessionRecord::fromJson(r);
+}
+
+ModeStat modeRow() {
+    ModeStat m;
+    m.mode = QStringLiteral("blind_a");
+    m.label = QStringLiteral("双盲 A");
+    m.games = 12;
+    m.avgReturnPct = -0.004;
+    m.avgExcessPct = -0.004;
+    m.excessT = 2.5;
+    return m;
+}
+
+TrainProfile tinyProfile() {
+    TrainProfile p;
+    p.games = 12;
+    p.avgReturnPct = -0.004;
+    p.medianReturnPct = 0.004;
+    return p;
+}
+
+ProfileImprovement tinyImprovement() {
+    return ProfileImprovement::fromJson(parseJson(QByteArray(R"({
+        "all": {"n": 40, "window": 20, "delta": -0.004, "first_n": 20, "last_n": 20, "reliable": true},
+        "by_pattern": {"k": {"n": 40, "window": 20, "delta": 0.004, "first_n": 20, "last_n": 20, "reliable": true}}})")));
+}
+
+TrainNote noteReturning(double returnPct) {
+    TrainNote n;
+    n.sessionId = QStringLiteral("s1");
+    n.note = QStringLiteral("追高了");
+    n.returnPct = returnPct;
+    return n;
+}
+
+OpsCard opsCard() {
+    OpsCard c;
+    c.id = QStringLiteral("fast");
+    c.title = QStringLiteral("秒进秒出");
+    c.n = 7;
+    return c;
+}
+
+WalletSummary wallet() {
+    return WalletSummary::fromJson(parseJson(QByteArray(
+        R"({"balance": 1234, "awards": 3, "log": [{"delta": -2, "before": 1236, "after": 1234, "biz_type": "spend",
+            "biz_id": "s0", "at": "2026-12-14T10:00:00"}]})")));
+}
+
+QString roleName(VlColorRole role) {
+    if (role == &VlPalette::up) return QStringLiteral("rise");
+    if (role == &VlPalette::down) return QStringLiteral("fall");
+    if (role == &VlPalette::muted) return QStringLiteral("muted");
+    if (role == &VlPalette::accent) return QStringLiteral("accent");
+    if (role == &VlPalette::text) return QStringLiteral("text");
+    if (role == &VlPalette::faint) return QStringLiteral("faint");
+    return QStringLiteral("other");
+}
+
+// The label with the key, or else the one that reads `text`.
+VlTextLabel* figureIn(QWidget* page, const QString& key, const QString& text) {
+    if (!key.isEmpty()) return page->findChild<VlTextLabel*>(key);
+    for (VlTextLabel* label : page->findChildren<VlTextLabel*>())
+        if (label->text() == text) return label;
+    return nullptr;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Build)
+
+class PageFiguresTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void figure_data() {
+        QTest::addColumn<Build>("build");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<int>("px");
+        // Review: rise above 0, fall below, muted at a printed 0.
+        QTest::newRow("review attribution caught -0.004") << Build([] { return attributionCard(tinyReview()); })
+                                                          << "attr-in-value" << "+0.00%" << "muted" << 14;
+        QTest::newRow("review attribution missed +0.004") << Build([] { return attributionCard(tinyReview()); })
+                                                          << "attr-out-value" << "+0.00%" << "muted" << 14;
+        // Accent only above a printed 0.
+        QTest::newRow("review gap impact +0.004") << Build([] { return gapList(tinyReview(), QStringLiteral("s1"), false); })
+                                                  << "gap-impact" << "比照规则 +0.00pp" << "muted" << 12;
+        // The trip causes rise from a printed 0.
+        QTest::newRow("review trip cause -0.4") << Build([] { return tripCauses(tinyReview(), VlPriceDigits()); }) << ""
+                                                << "+0 · +0.00%" << "rise" << 12;
+        QTest::newRow("review trade pnl -0.4") << Build([] { return tradeList(tinyReview(), QStringLiteral("s1"), false, VlPriceDigits()); })
+                                               << "trip-pnl" << "+0" << "muted" << 14;
+        QTest::newRow("lobby record -0.004") << Build([] { return new RecordTile(recordReturning(-0.004), [] {}, false); })
+                                             << "record-headline-h1" << "+0.00%" << "muted" << 15;
+        QTest::newRow("lobby record +0.004") << Build([] { return new RecordTile(recordReturning(0.004), [] {}, false); })
+                                             << "record-headline-h1" << "+0.00%" << "muted" << 15;
+        // Profile tables: the games cell and the return cell are figures; accent for an excess that
+        // prints as 0 or more.
+        QTest::newRow("profile mode games") << Build([] { return profileModeTable({modeRow()}); }) << "" << "12 局" << "faint" << 12;
+        QTest::newRow("profile mode return -0.004") << Build([] { return profileModeTable({modeRow()}); }) << "" << "+0.00%"
+                                                    << "muted" << 12;
+        QTest::newRow("profile mode excess -0.004") << Build([] { return profileModeTable({modeRow()}); }) << ""
+                                                    << "对一直拿着 +0.00pp" << "accent" << 12;
+        QTest::newRow("profile games 28") << Build([] { return profileOverall(tinyProfile(), {}); }) << "profile-games" << "12 局"
+                                          << "text" << 28;
+        QTest::newRow("profile average -0.004") << Build([] { return profileOverall(tinyProfile(), {}); }) << "" << "+0.00%"
+                                                << "muted" << 14;
+        QTest::newRow("profile win rate absent") << Build([] { return profileOverall(tinyProfile(), {}); }) << "" << "—" << "text" << 14;
+        QTest::newRow("profile note -0.004") << Build([] { return profileNoteTile(noteReturning(-0.004)); }) << "note-result"
+                                             << "+0.00%" << "muted" << 12;
+        QTest::newRow("profile progress -0.004") << Build([] { return profileProgress(tinyImprovement(), {}); }) << "progress-delta"
+                                                 << "和早期打平 +0.00pp" << "muted" << 21;
+        QTest::newRow("profile progress pattern +0.004") << Build([] { return profileProgress(tinyImprovement(), {}); })
+                                                         << "progress-pattern-delta-k" << "+0.00pp" << "muted" << 12;
+        QTest::newRow("profile ops card count") << Build([] { return profileOpsCard(opsCard()); }) << "" << "7 局" << "faint" << 12;
+        QTest::newRow("wallet balance") << Build([] { return walletBody(wallet()); }) << "wallet-balance" << "1234" << "accent" << 40;
+        QTest::newRow("wallet row delta") << Build([] { return walletBody(wallet()); }) << "wallet-row-delta" << "-2" << "text" << 18;
+    }
+    void figure() {
+        QFETCH(Build, build);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        test::ScopedFakeScheduler clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)).toMSecsSinceEpoch());
+        std::unique_ptr<QWidget> page(build());
+        VlTextLabel* label = figureIn(page.get(), key, text);
+        QVERIFY2(label, qPrintable(key + QLatin1Char(' ') + text));
+        QCOMPARE(label->text(), text);
+        QTEST(roleName(label->colorRole()), "colour");
+        QVERIFY(!vlLoadNumberFont().isEmpty());
+        QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
+        QTEST(label->textFont().pixelSize(), "px");
+    }
+};
+
+QTEST_MAIN(PageFiguresTest)
+#include "test_page_figures.moc"
