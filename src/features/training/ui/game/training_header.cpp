@@ -201,7 +201,7 @@ QStringList shownKey(const SessionView& v, bool noHint) {
         for (const auto& [label, value] : v.patternFacts->facts) key << label << QString::number(value);
     }
     if (v.prev)
-        if (const std::optional<PrevText> prev = prevText(*v.prev)) key << optionalText(prev->result) << prev->detail;
+        if (const std::optional<PrevText> prev = prevText(*v.prev)) key << optionalText(prev->result ? std::optional<QString>(prev->result->text()) : std::nullopt) << prev->detail;
     return key;
 }
 
