@@ -13,7 +13,9 @@ VlFigure::VlFigure(QString number, int sign, VlFigureFormat format)
 
 VlFigure::VlFigure(double value, VlFigureFormat format)
     : VlFigure(format.plus ? formatSigned(value, format.decimals) : formatFixed(value, format.decimals),
-               printedSign(value, format.decimals), format) {}
+               printedSign(value, format.decimals),
+               // A value that is not a number prints "—" alone, without its sign, prefix or unit.
+               std::isfinite(value) ? format : VlFigureFormat{}) {}
 
 VlFigure VlFigure::optional(std::optional<double> value, VlFigureFormat format, const QString& absent) {
     if (value && std::isfinite(*value)) return VlFigure(*value, std::move(format));
