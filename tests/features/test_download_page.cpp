@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/async/scheduler.h"
+#include "core/json/json_reader.h"
 #include "core/state/providers.h"
 #include "design/feedback/vl_async_view.h"
 #include "features/download/state/release_manifest.h"
@@ -29,7 +30,7 @@ QCoro::Task<AppRelease> slowManifest() {
 QCoro::Task<AppRelease> failingManifest() {
     auto wait = Scheduler::current().delay(1);
     co_await wait;
-    throw std::runtime_error("manifest unreadable");
+    throw JsonReadError("manifest unreadable");  // a failure no policy retries
 }
 
 QScrollArea* scrollAreaAround(QWidget* widget) {
