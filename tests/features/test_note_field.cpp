@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("记下了"));
         VlTextLabel alone(status->text(), status->textFont(), status->colorRole());
         alone.resize(status->width(), alone.heightForWidth(status->width()));
-        QCOMPARE(status->height(), alone.height() + 2);
+        QCOMPARE(status->heightForWidth(status->width()), alone.heightForWidth(status->width()) + 2);
         const QList<QPair<int, int>> drawn = inkBands(status), plain = inkBands(&alone);
         QVERIFY(!drawn.isEmpty() && !plain.isEmpty());
         QCOMPARE(drawn.first().first, plain.first().first + 2);

@@ -164,7 +164,7 @@ private slots:
             items ? js(R"({"total": 6, "items": [{"key": "stop", "name": "止损", "score": 5, "measured": true, "counted": true}]})")
                   : js(R"({"total": 6})"));
         std::unique_ptr<QWidget> view(profileAbility(ability));
-        view->resize(800, view->heightForWidth(800));
+        view->resize(800, qMax(view->heightForWidth(800), view->sizeHint().height()));
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         const auto box = [&](const char* key) {

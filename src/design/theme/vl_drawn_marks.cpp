@@ -30,11 +30,11 @@ QPainterPath wechatMark() {
     const QRectF frontBody(0.36, 0.40, 0.62, 0.50);
     const QPainterPath front =
         bubble(frontBody, QPolygonF({QPointF(0.80, 0.86), QPointF(0.88, 0.99), QPointF(0.66, 0.89)}));
-    constexpr qreal gap = 0.09;
+    constexpr qreal gap = 0.11;  // two pixels at 18 px, so the bubbles never touch
     QPainterPath around;
     around.addEllipse(frontBody.adjusted(-gap, -gap, gap, gap));
     return back.subtracted(around)
-        .subtracted(eyes(QPointF(0.24, 0.31), QPointF(0.45, 0.31), 0.055))
+        .subtracted(eyes(QPointF(0.22, 0.31), QPointF(0.42, 0.31), 0.055))
         .united(front.subtracted(eyes(QPointF(0.57, 0.60), QPointF(0.77, 0.60), 0.05)));
 }
 
