@@ -26,7 +26,7 @@ QPainterPath eyes(const QPointF& left, const QPointF& right, qreal radius) {
 // The two-bubble mark in the unit square.
 QPainterPath wechatMark() {
     const QPainterPath back =
-        bubble(QRectF(0.02, 0.10, 0.76, 0.62), QPolygonF({QPointF(0.16, 0.60), QPointF(0.10, 0.82), QPointF(0.34, 0.68)}));
+        bubble(QRectF(0.02, 0.10, 0.70, 0.60), QPolygonF({QPointF(0.16, 0.60), QPointF(0.10, 0.82), QPointF(0.34, 0.68)}));
     const QRectF frontBody(0.36, 0.40, 0.62, 0.50);
     const QPainterPath front =
         bubble(frontBody, QPolygonF({QPointF(0.80, 0.86), QPointF(0.88, 0.99), QPointF(0.66, 0.89)}));
