@@ -3,6 +3,7 @@
 #include "app/feature_wiring.h"
 #include "app/router_auth.h"
 #include "app/shell/vl_shell_view.h"
+#include "app/system_brightness.h"
 #include "app/text_scale.h"
 #include "design/theme/theme_mode.h"
 #include "core/platform/platform_providers.h"
@@ -11,38 +12,31 @@
 #include "design/theme/vl_motion.h"
 #include "design/theme/vl_theme.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace vl {
 namespace {
 
-VlBrightness brightnessOf(ThemeMode mode) {
+VlBrightness brightnessOf(ThemeMode mode, VlBrightness system) {
     switch (mode) {
         case ThemeMode::light: return VlBrightness::light;
         case ThemeMode::dark: return VlBrightness::dark;
-        case ThemeMode::system: return vlSystemBrightness();
+        case ThemeMode::system: return system;
     }
-    return vlSystemBrightness();
+    return system;
 }
 
 }  // namespace
 
-VlBrightness vlSystemBrightness() {
-    static const VlBrightness system = QGuiApplication::palette().color(QPalette::Window).lightness() < 128
-                                           ? VlBrightness::dark
-                                           : VlBrightness::light;
-    return system;
-}
-
 VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("vl-app"));
-    vlSystemBrightness();  // read before our palette replaces the system's
+    _system = new VlSystemBrightness(this);  // read before our palette replaces the system's
+    connect(_system, &VlSystemBrightness::reread, this, &VlApp::followSystem);
     _themeMode = appContainer().listen(
         themeModeProvider,
-        [](const ThemeMode& mode) { VlThemeController::instance().setBrightness(brightnessOf(mode)); }, true);
+        [this](const ThemeMode& mode) { VlThemeController::instance().setBrightness(brightnessOf(mode, _system->current())); },
+        true);
     vlFollowMotionSetting(*appContainer().read(platformFactsProvider));
     VlThemeController::instance().apply();
     _chrome = new VlWindowChrome(adapter, this);
@@ -60,6 +54,17 @@ VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
 }
 
 VlApp::~VlApp() = default;
+
+// The system's palette was read again and may have taken the place of the program's: the mode
+// decides the brightness, and the program's palette goes back in place either way.
+void VlApp::followSystem() {
+    VlThemeController& theme = VlThemeController::instance();
+    const VlBrightness wanted = brightnessOf(appContainer().read(themeModeProvider), _system->current());
+    if (wanted == theme.brightness())
+        theme.apply();
+    else
+        theme.setBrightness(wanted);
+}
 
 void VlApp::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

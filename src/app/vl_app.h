@@ -1,6 +1,7 @@
 #pragma once
 // The root view: the router's shell in the window, drawn in the light or dark theme as the theme
-// mode says, with text scaled by the window's width and the title bar kept in step with the theme.
+// mode says (in "跟随系统" the system's, followed while it runs), with text scaled by the window's
+// width and the title bar kept in step with the theme.
 
 #include "app/window_chrome.h"
 #include "core/router/vl_router.h"
@@ -13,6 +14,7 @@ namespace vl {
 
 class VlRouterAuthBinding;
 class VlShellView;
+class VlSystemBrightness;
 
 class VlApp : public QWidget {
     Q_OBJECT
@@ -27,14 +29,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void followSystem();
+
+    VlSystemBrightness* _system;
     std::shared_ptr<VlRouter> _router;
     std::unique_ptr<VlRouterAuthBinding> _routerAuth;
     VlWindowChrome* _chrome;
     Subscription _themeMode;
     VlShellView* _shell;
 };
-
-// The system's own brightness, as it was before the program applied its palette.
-VlBrightness vlSystemBrightness();
 
 }  // namespace vl

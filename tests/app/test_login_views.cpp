@@ -12,6 +12,7 @@
 #include "design/controls/vl_text_label.h"
 #include "design/feedback/vl_spinner.h"
 #include "features/auth/state/wechat_login_controller.h"
+#include "features/auth/ui/login_body.h"
 #include "features/auth/ui/login_dialog.h"
 #include "features/auth/ui/login_page.h"
 #include "support/fake_clipboard.h"
@@ -233,7 +234,8 @@ private slots:
         UrlOpener::setCurrent(previous);
     }
 
-    // The sign-in button's logo icon is 18 px, drawn in the button's label colour.
+    // The sign-in button's logo is the messenger's mark, 18 px, drawn in the button's label colour:
+    // where the icon stands the button shows two bubbles apart, not the one of a chat glyph.
     void signInButtonHasAnEighteenPixelLogo() {
         LoginFixture f(FakeAnswer::data(qrAnswer()));
         QWidget* page = f.openPage(std::nullopt);
@@ -243,6 +245,53 @@ private slots:
         QCOMPARE(st.iconSize, 18.0);
         const QImage picture = wechat->grab().toImage();
         QVERIFY(test::pixelsOf(picture, st.text) > 0);
+        // The icon's rows, then from the first inked column (the icon comes first) its 18 columns.
+        const QImage band = picture.copy(0, picture.height() / 2 - 9, picture.width(), 18);
+        const auto inked = [&](int x) { return test::inkedRegions(band.copy(x, 0, 1, band.height()), st.text, wechat->fill()) > 0; };
+        int left = 2;  // clear of the button's anti-aliased edge
+        while (left < band.width() && !inked(left)) ++left;
+        QCOMPARE(test::inkedRegions(band.copy(left, 0, 18, band.height()), st.text, wechat->fill()), 2);
+    }
+
+    // The card and the QR box keep their padding inside their 1 px border.
+    void boxesPadInsideTheirBorder_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("padding");
+        QTest::newRow("login card") << "login-card" << 24;
+        QTest::newRow("QR box") << "login-qrbox" << 16;
+    }
+    void boxesPadInsideTheirBorder() {
+        QFETCH(QString, key);
+        QFETCH(int, padding);
+        LoginFixture f;
+        QWidget* box = test::findByKey(f.openPage(std::nullopt), key);
+        const int inset = 1 + padding;
+        QCOMPARE(box->layout()->contentsRect(), box->rect().adjusted(inset, inset, -inset, -inset));
+    }
+
+    // The dialog's title row, its line and the sign-in body follow each other with no gap of the
+    // dialog's own, and the title takes the row up to the close button.
+    void dialogStacksItsPartsWithoutGaps() {
+        LoginFixture f;
+        f.window = std::make_unique<QWidget>();
+        f.window->resize(1000, 800);
+        f.window->show();
+        auto shown = test::probe(showLoginDialog(f.window.get()));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        QWidget* dialog = test::findByKey(f.window.get(), QStringLiteral("login-dialog-card"));
+        VlTextLabel *title = nullptr, *line = nullptr;
+        for (VlTextLabel* label : dialog->findChildren<VlTextLabel*>()) {
+            if (label->text() == QStringLiteral("微信扫码登录")) title = label;
+            if (label->text().startsWith(QStringLiteral("登录后才会保存"))) line = label;
+        }
+        QWidget* close = test::findByKey(dialog, QStringLiteral("login-dialog-close"));
+        auto* body = dialog->findChild<LoginBody*>();
+        QVERIFY(title && line && close && body);
+        const auto box = [dialog](const QWidget* w) { return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()); };
+        QCOMPARE(box(title).right() + 1, box(close).left());
+        QCOMPARE(box(line).top(), qMax(box(title).bottom(), box(close).bottom()) + 1);
+        QCOMPARE(box(body).top(), box(line).bottom() + 1);
     }
 
     void failedTicketShowsCutHint() {

@@ -115,6 +115,21 @@ private slots:
         QVERIFY(header->isVisible());
     }
 
+    // A header's actions stand side by side with no gap between them (a strategy's "改" and
+    // "按这个战法练"), the last one 8 px from the header's end.
+    void headerActionsStandSideBySide() {
+        VlPageHeader header(QStringLiteral("海龟"));
+        auto* edit = new QLabel(QStringLiteral("改"));
+        auto* train = new QLabel(QStringLiteral("按这个战法练"));
+        header.addAction(edit);
+        header.addAction(train);
+        header.resize(800, header.sizeHint().height());
+        header.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&header));
+        QCOMPARE(edit->geometry().right() + 1, train->geometry().left());
+        QCOMPARE(header.width() - (train->geometry().right() + 1), 8);
+    }
+
     // Pages and sheets make and drop watched widgets while the window keeps its size: a watch and
     // what its callback holds go with the owner, not at some later resize.
     void watchGoesWithItsOwner() {
@@ -187,7 +202,15 @@ private slots:
         QCOMPARE(m.tileWidth, tileWidth);
     }
 
+    // Each tile keeps its own height at the top of its row; the next row starts 8 below the row's
+    // tallest. Only a grid that lines up its tiles' footers stretches a row's tiles to the tallest.
+    void tileGridPlacesRowsBelowTallestTile_data() {
+        QTest::addColumn<bool>("footers");
+        QTest::newRow("own heights") << false;
+        QTest::newRow("footers lined up") << true;
+    }
     void tileGridPlacesRowsBelowTallestTile() {
+        QFETCH(bool, footers);
         QList<QWidget*> tiles;
         for (int h : {80, 120, 60, 50, 40}) {
             auto* tile = new QWidget();
@@ -195,14 +218,16 @@ private slots:
             tiles << tile;
         }
         VlTileGrid grid(tiles, 300, 460, 3, 8);
+        if (footers) grid.alignFooters(QList<QWidget*>(tiles.size(), nullptr));
         QCOMPARE(grid.heightForWidth(1000), 120 + 8 + 50);
         grid.resize(1000, grid.heightForWidth(1000));
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QCOMPARE(tiles[0]->geometry(), QRect(0, 0, 328, 120));
-        QCOMPARE(tiles[2]->geometry().left(), 672);
+        QCOMPARE(tiles[0]->geometry(), QRect(0, 0, 328, footers ? 120 : 80));
+        QCOMPARE(tiles[1]->geometry(), QRect(336, 0, 328, 120));
+        QCOMPARE(tiles[2]->geometry(), QRect(672, 0, 328, footers ? 120 : 60));
         QCOMPARE(tiles[3]->geometry(), QRect(0, 128, 328, 50));
-        QCOMPARE(tiles[4]->geometry().left(), 336);  // the short last row stays left-aligned
+        QCOMPARE(tiles[4]->geometry(), QRect(336, 128, 328, footers ? 50 : 40));  // the short last row stays left-aligned
     }
 
     // Spacing 4 and run spacing 8 throughout.
@@ -404,6 +429,40 @@ private slots:
         QVERIFY(label.layoutLines(80).size() > wide);
         VlThemeController::instance().setTextScale(1.0);
         QCOMPARE(label.layoutLines(80).size(), wide);
+    }
+
+    // Contents margins count around the text: in the size hints, in the height at a width (the
+    // text wraps in what the margins leave) and where the text is drawn.
+    void textLabelMarginsAddRoom_data() {
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("left") << int(Qt::AlignLeft);
+        QTest::newRow("centred") << int(Qt::AlignHCenter);
+        QTest::newRow("right") << int(Qt::AlignRight);
+    }
+    void textLabelMarginsAddRoom() {
+        QFETCH(int, alignment);
+        const QString text = QStringLiteral("一段要折成好几行才放得下的文字");
+        VlTextLabel plain(text, vlFont(14), &VlPalette::text);
+        VlTextLabel padded(text, vlFont(14), &VlPalette::text);
+        for (VlTextLabel* label : {&plain, &padded}) label->setAlignment(Qt::Alignment(alignment));
+        padded.setContentsMargins(5, 2, 7, 3);
+        QCOMPARE(padded.sizeHint(), plain.sizeHint() + QSize(12, 5));
+        QCOMPARE(padded.minimumSizeHint().height(), plain.minimumSizeHint().height() + 5);
+        QCOMPARE(padded.heightForWidth(80 + 12), plain.heightForWidth(80) + 5);
+        QVERIFY(plain.heightForWidth(80) > plain.heightForWidth(2000));  // wrapped, in the room the margins leave
+        plain.resize(80, plain.heightForWidth(80));
+        padded.resize(80 + 12, padded.heightForWidth(80 + 12));
+        const auto inkBox = [](QWidget& label) {
+            QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            label.render(&image, QPoint(), QRegion(), {});
+            QRect box;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0) box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        QCOMPARE(inkBox(padded), inkBox(plain).translated(5, 2));
     }
 
     // A text that is shrunk to fit is never wider than its room, whatever the room: it is never

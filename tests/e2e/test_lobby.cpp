@@ -28,6 +28,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 using namespace vl;
@@ -69,6 +70,10 @@ private:
         QVERIFY2(action, qPrintable(key));
         action->trigger();
         settle(3);
+    }
+    // The stub offers no newer release unless asked to.
+    void offerNewerRelease(bool newer) {
+        QVERIFY(_stub.command(QStringLiteral("app/release-variant"), Json{{"name", newer ? "newer" : "equal"}}));
     }
     void checkForUpdates() {
         router().go(QStringLiteral("/practice"));
@@ -281,6 +286,7 @@ private slots:
     // "检查更新" from the more menu: a newer release opens the dialog, the same one says so, a failed
     // fetch says that.
     void checkForUpdatesFromTheMenu() {
+        offerNewerRelease(true);
         checkForUpdates();
         QVERIFY(waitFor(QStringLiteral("update-dialog")));
         tap(QStringLiteral("update-later"), 3);
@@ -300,6 +306,8 @@ private slots:
         router().go(QStringLiteral("/practice"));
         QVERIFY(waitFor(QStringLiteral("lobby-custom")));
         snackbars()->clear();
+        offerNewerRelease(true);
+        const auto offerNoMore = qScopeGuard([this] { offerNewerRelease(false); });
         windowClick(QStringLiteral("lobby-more-button"));
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
@@ -499,10 +507,12 @@ private slots:
                 tap(QStringLiteral("history-manage"), 3);
                 shoot(QStringLiteral("history-manage"));
                 tap(QStringLiteral("history-manage"), 3);
+                offerNewerRelease(true);
                 checkForUpdates();
                 QVERIFY(waitFor(QStringLiteral("update-dialog")));
                 shoot(QStringLiteral("update-dialog"));
                 closeSheet();
+                offerNewerRelease(false);
                 router().go(QStringLiteral("/download"));
                 shoot(QStringLiteral("download"));
                 router().go(QStringLiteral("/practice"));

@@ -218,6 +218,8 @@ private slots:
         });
         window()->setMinimumSize(0, 0);
         window()->resize(width, 860);
+        // The history and profile pages are a signed-in trainee's; run alone, nothing before signed in.
+        if (appContainer().read(authControllerProvider).status != AuthStatus::authenticated) signIn();
         router().go(location);
         QVERIFY2(shown(last), qPrintable(last));
         turn();

@@ -4,7 +4,10 @@
 // VL_SCREENSHOT_DIR set it also saves every page after a live switch, in both themes, wide and
 // narrow.
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPalette>
+#include <QScopeGuard>
 #include <QStyleOptionButton>
 #include <QtTest>
 
@@ -255,6 +258,33 @@ private slots:
         const QRect backBox(back->mapTo(page(), QPoint(0, 0)), back->size());
         QVERIFY2(titleBox.left() - backBox.right() > 8, "the title keeps clear of the back arrow");
         QVERIFY2(std::abs(titleBox.center().y() - backBox.center().y()) <= 1, "the title is centred on the arrow's line");
+    }
+
+    // "跟随系统" follows the system while the program runs: a desktop that puts a palette of its own
+    // in place of the program's, and a new theme the platform announces (the offscreen platform's
+    // own palette is a light one). A chosen brightness stays, and the program's palette comes back.
+    void systemModeFollowsTheSystemWhileRunning() {
+        const auto restore = qScopeGuard([this] { setTheme(ThemeMode::light); });
+        const auto drawn = [] { return VlThemeController::instance().brightness(); };
+        const auto windowColour = [] { return QGuiApplication::palette().color(QPalette::Window); };
+        setTheme(ThemeMode::system);
+
+        QApplication::setPalette(QPalette(QColor(0x30, 0x30, 0x30)));  // a desktop turning dark
+        turn();
+        QCOMPARE(drawn(), VlBrightness::dark);
+        QCOMPARE(windowColour(), VlTheme::dark().palette().bg);
+
+        QEvent themeChange(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(window()->windowHandle(), &themeChange);
+        turn();
+        QCOMPARE(drawn(), VlBrightness::light);
+        QCOMPARE(windowColour(), VlTheme::light().palette().bg);
+
+        setTheme(ThemeMode::dark);
+        QApplication::setPalette(QPalette(QColor(0xf0, 0xf0, 0xf0)));  // and light again
+        turn();
+        QCOMPARE(drawn(), VlBrightness::dark);
+        QCOMPARE(windowColour(), VlTheme::dark().palette().bg);
     }
 
     void screenshots() {

@@ -4,7 +4,9 @@
 #include <QtTest>
 
 #include "core/async/scheduler.h"
+#include "core/json/json_reader.h"
 #include "core/state/providers.h"
+#include "design/feedback/vl_async_view.h"
 #include "features/download/state/release_manifest.h"
 #include "features/download/ui/download_page.h"
 #include "features/update/model/release_platform.h"
@@ -23,6 +25,12 @@ QCoro::Task<AppRelease> slowManifest() {
     auto wait = Scheduler::current().delay(kAnswerMs);
     co_await wait;
     co_return AppRelease{};
+}
+
+QCoro::Task<AppRelease> failingManifest() {
+    auto wait = Scheduler::current().delay(1);
+    co_await wait;
+    throw JsonReadError("manifest unreadable");  // a failure no policy retries
 }
 
 QScrollArea* scrollAreaAround(QWidget* widget) {
@@ -68,6 +76,24 @@ private slots:
         QVERIFY2(box->height() >= wanted, qPrintable(QStringLiteral("a box of %1 px for %2 px").arg(box->height()).arg(wanted)));
         box->ensureWidgetVisible(last, 0, 0);
         QCOMPARE(last->visibleRegion().boundingRect().size(), last->size());
+    }
+
+    // A manifest that cannot be read shows the error card in a list of its own that scrolls, so
+    // the page's pull works on it too: the card stands below the list's 32 px padding and its
+    // 32 px spacer.
+    void errorCardStandsInAListThatScrolls() {
+        _container->overrideWithValue(releaseManifestFetchProvider, ReleaseManifestFetch([] { return failingManifest(); }));
+        DownloadPage page;
+        page.resize(1360, 860);
+        page.QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        _clock->advance(1);
+        settle();
+        auto* card = page.findChild<VlAsyncErrorCard*>();
+        QVERIFY(card && card->isVisible());
+        QScrollArea* list = scrollAreaAround(card);
+        QVERIFY(list);
+        QCOMPARE(card->mapTo(list->widget(), QPoint(0, 0)), QPoint(32, 64));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "support/fake_transport.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
+#include "support/text_geometry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -174,6 +175,29 @@ private slots:
         QCOMPARE(statusLine->isVisibleTo(&field) ? statusLine->text() : QString(), status);
         QCOMPARE(errorLine->isVisibleTo(&field) ? errorLine->text() : QString(), error);
         QCOMPARE(_transport->count("PUT", path + "/note"), 1);
+    }
+
+    // The status under the field has 2 px of room above its text: it draws its text 2 px lower,
+    // and stands 2 px taller, than the same line with no room of its own.
+    void statusLineHasTwoAboveIt() {
+        _transport->on("PUT", QStringLiteral("/api/train/sessions/s1/note"), FakeAnswer::data(Json{{"note", "跌破均线就走"}}));
+        answerFocus("other");
+        NoteField field(kId, std::nullopt, 60, false);
+        field.resize(400, 200);
+        field.show();
+        settle();
+        field.findChild<QLineEdit*>(QStringLiteral("note-input"))->setText(QStringLiteral("跌破均线就走"));
+        field.findChild<QPushButton*>(QStringLiteral("note-save"))->click();
+        settle();
+        auto* status = field.findChild<VlTextLabel*>(QStringLiteral("note-status"));
+        QVERIFY(status->isVisibleTo(&field));
+        QCOMPARE(status->text(), QStringLiteral("记下了"));
+        VlTextLabel alone(status->text(), status->textFont(), status->colorRole());
+        alone.resize(status->width(), alone.heightForWidth(status->width()));
+        QCOMPARE(status->heightForWidth(status->width()), alone.heightForWidth(status->width()) + 2);
+        const QList<QPair<int, int>> drawn = inkBands(status), plain = inkBands(&alone);
+        QVERIFY(!drawn.isEmpty() && !plain.isEmpty());
+        QCOMPARE(drawn.first().first, plain.first().first + 2);
     }
 
     // The editor takes the focus only when `focus` turns from false to true, never when it is

@@ -137,6 +137,49 @@ private slots:
         QStringList legend;
         for (auto* label : figure->findChildren<VlTextLabel*>()) legend << label->text();
         QCOMPARE(legend, (QStringList{"多 3 局", "观望 0 局", "空 1 局"}));
+        // Each part's 8 × 8 legend dot is round: filled in its middle, not in its corners.
+        int dots = 0;
+        for (ProfilePainted* dot : figure->findChildren<ProfilePainted*>()) {
+            if (dot->size() != QSize(8, 8)) continue;
+            QImage image(dot->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            dot->render(&image, {}, {}, {});
+            QCOMPARE(qAlpha(image.pixel(4, 4)), 255);
+            for (const QPoint corner : {QPoint(0, 0), QPoint(7, 0), QPoint(0, 7), QPoint(7, 7)}) QCOMPARE(qAlpha(image.pixel(corner)), 0);
+            ++dots;
+        }
+        QCOMPARE(dots, 3);
+    }
+
+    // Under the legend: the caption (with items), 8 px, the axis list (with items), 12 px, the
+    // score cards; without items the 8 px stay, before the 12.
+    void abilityGapsBeforeTheScoreCards_data() {
+        QTest::addColumn<bool>("items");
+        QTest::newRow("with items") << true;
+        QTest::newRow("no items") << false;
+    }
+    void abilityGapsBeforeTheScoreCards() {
+        QFETCH(bool, items);
+        const TrainAbility ability = TrainAbility::fromJson(
+            items ? js(R"({"total": 6, "items": [{"key": "stop", "name": "止损", "score": 5, "measured": true, "counted": true}]})")
+                  : js(R"({"total": 6})"));
+        std::unique_ptr<QWidget> view(profileAbility(ability));
+        view->resize(800, qMax(view->heightForWidth(800), view->sizeHint().height()));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto box = [&](const char* key) {
+            QWidget* w = view->findChild<QWidget*>(QString::fromLatin1(key));
+            return w ? QRect(w->mapTo(view.get(), QPoint(0, 0)), w->size()) : QRect();
+        };
+        const int legendEnd = box("ability-legend").bottom() + 1;
+        if (items) {
+            QCOMPARE(box("ability-caption").top(), legendEnd);
+            QCOMPARE(box("ability-axes").top(), box("ability-caption").bottom() + 1 + 8);
+            QCOMPARE(box("ability-total").top(), box("ability-axes").bottom() + 1 + 12);
+        } else {
+            QVERIFY(box("ability-caption").isNull() && box("ability-axes").isNull());
+            QCOMPARE(box("ability-total").top(), legendEnd + 8 + 12);
+        }
     }
 
     void binAt_data() {

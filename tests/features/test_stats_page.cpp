@@ -197,6 +197,15 @@ private slots:
         QCOMPARE(gapBetween(page.findChild<QWidget*>(QStringLiteral("stats-costs")), page.findChild<QWidget*>(QStringLiteral("stats-split"))), 16);
     }
 
+    // A matrix without cells says why it has nothing to draw.
+    void matrixWithoutCellsSaysWhy() {
+        std::unique_ptr<QWidget> matrix(statsMatrix(ReportMatrix{}));
+        QStringList texts;
+        for (VlTextLabel* label : matrix->findChildren<VlTextLabel*>()) texts << label->text();
+        if (auto* self = qobject_cast<VlTextLabel*>(matrix.get())) texts << self->text();
+        QCOMPARE(texts, QStringList{QStringLiteral("还没有能落进矩阵的局 —— 一个格子里至少要有打过的局才画得出来。")});
+    }
+
     void nextStepAfterTheWeekIsReadAgain_data() {
         QTest::addColumn<ReadAgain>("readAgain");
         QTest::addColumn<bool>("shown");

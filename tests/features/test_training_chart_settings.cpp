@@ -11,6 +11,7 @@
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
 #include "support/task_probe.h"
+#include "support/text_geometry.h"
 
 #include <QAbstractButton>
 
@@ -115,6 +116,28 @@ private slots:
         tap(&form, QStringLiteral("param-平滑异同 MACD-5/34/5"));
         QCOMPARE(form.current().params.macd, (std::array<int, 3>{5, 34, 5}));
         QCOMPARE(form.current().subs, (QList<VlSubIndicator>{VlSubIndicator::kdj, VlSubIndicator::macd}));
+    }
+
+    // A parameter row's label stands 10 px lower than the top of its options: its box starts with
+    // the options, and its text is drawn 10 px lower than the same text in a box of its own.
+    void paramRowLabelStandsTenBelowItsOptionsTop() {
+        ChartSettingsInputs in;
+        in.overlays = {VlOverlay::ma};
+        ChartSettingsForm form(in);
+        form.resize(600, 900);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        VlTextLabel* label = nullptr;
+        for (VlTextLabel* candidate : form.findChildren<VlTextLabel*>())
+            if (candidate->text() == QStringLiteral("均线 MA")) label = candidate;
+        QWidget* option = test::findByKey(&form, QStringLiteral("param-均线 MA-5/10/20"));
+        QVERIFY(label && option);
+        QCOMPARE(label->mapTo(&form, QPoint()).y(), option->mapTo(&form, QPoint()).y());
+        VlTextLabel alone(label->text(), label->textFont(), label->colorRole());
+        alone.resize(label->width(), alone.heightForWidth(label->width()));
+        const QList<QPair<int, int>> drawn = test::inkBands(label), plain = test::inkBands(&alone);
+        QVERIFY(!drawn.isEmpty() && !plain.isEmpty());
+        QCOMPARE(drawn.first().first, plain.first().first + 10);
     }
 
     void offeredChipsFollowTheSession() {

@@ -230,6 +230,27 @@ private slots:
         QCOMPARE(held->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     }
 
+    // The release manifest offers the program's own version (0.3.24, build 30), so a new user meets
+    // no update dialog; a newer one is offered once a test asks for it, until a reset, or by a
+    // server started with --offer-update, whose offer a reset keeps.
+    void releaseOfferIsAnOption() {
+        const auto latest = [&](const QUrl& url) { return text(send("GET", url).json()["data"]["latest"]); };
+        const QString own = QStringLiteral(R"({"version":"0.3.24","build":30})");
+        const QString newer = QStringLiteral(R"({"version":"0.3.25","build":31})");
+        QCOMPARE(latest(_stub->url("/api/app/release")), own);
+        QVERIFY(_stub->command(QStringLiteral("app/release-variant"), Json{{"name", "newer"}}));
+        QCOMPARE(latest(_stub->url("/api/app/release")), newer);
+        QVERIFY(_stub->reset());
+        QCOMPARE(latest(_stub->url("/api/app/release")), own);
+
+        OwnServer offering({QStringLiteral("--offer-update")});
+        QVERIFY(offering.port != 0);
+        const QString root = QStringLiteral("http://127.0.0.1:%1").arg(offering.port);
+        QCOMPARE(latest(QUrl(root + QStringLiteral("/vl/api/app/release"))), newer);
+        QCOMPARE(send("POST", QUrl(root + QStringLiteral("/__stub/reset"))).status, 200);
+        QCOMPARE(latest(QUrl(root + QStringLiteral("/vl/api/app/release"))), newer);
+    }
+
     // A run deals its training games from its seed: the same seed deals the same games again and
     // another seed others; a way of dealing the server does not know stops it at once.
     void aSeedDealsTheSameGamesAgain() {

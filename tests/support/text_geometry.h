@@ -14,12 +14,13 @@ namespace vl::test {
 
 // The baseline of the label's first line.
 inline qreal labelBaseline(const VlTextLabel* label, const QWidget* in) {
-    return label->mapTo(in, QPoint()).y() + QFontMetricsF(label->textFont()).ascent();
+    return label->mapTo(in, QPoint()).y() + label->contentsMargins().top() + QFontMetricsF(label->textFont()).ascent();
 }
 
-// The middle of the label's text block (all its lines).
+// The middle of the label's text block (all its lines), inside its margins.
 inline qreal labelMiddle(const VlTextLabel* label, const QWidget* in) {
-    return label->mapTo(in, QPoint()).y() + label->heightForWidth(label->width()) / 2.0;
+    const QMargins m = label->contentsMargins();
+    return label->mapTo(in, QPoint()).y() + m.top() + (label->heightForWidth(label->width()) - m.top() - m.bottom()) / 2.0;
 }
 
 // The baseline of a button's label, drawn centred in the button less its padding.

@@ -2,8 +2,10 @@
 // Listens on 127.0.0.1 only. With --port 0 it picks a free port; either way its first line on
 // stdout is "listening on PORT". Each training game deals its own stretch of bars from a seed
 // (--seed N repeats a run's games; without it every run deals new ones); --games fixed makes
-// every game play the one classic path, as tests that assert prices need.
+// every game play the one classic path, as tests that assert prices need. Its release manifest
+// offers no newer version unless --offer-update asks for one.
 
+#include "release_offer.h"
 #include "stub_server.h"
 #include "stub_sessions.h"
 
@@ -31,8 +33,12 @@ int main(int argc, char** argv) {
     parser.addOption(portOption);
     parser.addOption(fixturesOption);
     parser.addOption(gamesOption);
+    const QCommandLineOption offerUpdateOption(QStringLiteral("offer-update"),
+                                               QStringLiteral("Offer a release newer than the app's, to try the update dialog."));
     parser.addOption(seedOption);
+    parser.addOption(offerUpdateOption);
     parser.process(app);
+    vl::stub::setStartReleaseOffer(parser.isSet(offerUpdateOption));
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);

@@ -32,10 +32,11 @@ QSize VlFitLabel::minimumSizeHint() const { return {0, sizeHint().height()}; }
 void VlFitLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(VlTheme::of(this).palette().*colorRole());
-    const QFont font = fittedFont(width());
+    const QRect room = contentsRect();
+    const QFont font = fittedFont(room.width());
     painter.setFont(font);
-    const QString shown = _leastPx > 0 ? QFontMetrics(font).elidedText(text(), Qt::ElideRight, width()) : text();
-    painter.drawText(rect(), (_lineAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QString shown = _leastPx > 0 ? QFontMetrics(font).elidedText(text(), Qt::ElideRight, room.width()) : text();
+    painter.drawText(room, (_lineAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
 }  // namespace vl

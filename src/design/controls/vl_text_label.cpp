@@ -66,7 +66,8 @@ qreal VlTextLabel::lineSpacing() const {
     return _lineHeight ? *_lineHeight * _font.pixelSize() : QFontMetricsF(_font).lineSpacing();
 }
 
-// Layouts ask for the height at a width many times over, and paint asks again.
+// Layouts ask for the height at a width many times over, and paint asks again. The width is the
+// text's: the label's own less its contents margins.
 QStringList VlTextLabel::layoutLines(int width) const {
     // Two widths are kept: the size hint asks at the text's own width, the layout and paint at the
     // width given, and they take turns.
@@ -120,18 +121,22 @@ bool VlTextLabel::isElided(int width) const {
     return !lines.isEmpty() && lines.last().endsWith(QChar(0x2026));
 }
 
+// Contents margins add room around the text, as a layout's do around its items.
 QSize VlTextLabel::sizeHint() const {
     const QFontMetricsF metrics(_font);
+    const QMargins m = contentsMargins();
     const int width = qCeil(qMin<qreal>(metrics.horizontalAdvance(_text), vlStyle<VlPageStyle>().preferredTextWidth));
-    return QSize(width, heightForWidth(width));
+    return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
 }
 
 QSize VlTextLabel::minimumSizeHint() const {
-    return QSize(0, qCeil(_lineHeight ? lineSpacing() : QFontMetricsF(_font).height()));
+    const QMargins m = contentsMargins();
+    return QSize(m.left() + m.right(), qCeil(_lineHeight ? lineSpacing() : QFontMetricsF(_font).height()) + m.top() + m.bottom());
 }
 
 int VlTextLabel::heightForWidth(int width) const {
-    return qCeil(layoutLines(width).size() * lineSpacing());
+    const QMargins m = contentsMargins();
+    return qCeil(layoutLines(width - m.left() - m.right()).size() * lineSpacing()) + m.top() + m.bottom();
 }
 
 void VlTextLabel::paintEvent(QPaintEvent*) {
@@ -140,13 +145,14 @@ void VlTextLabel::paintEvent(QPaintEvent*) {
     painter.setPen(VlTheme::of(this).palette().*_color);
     const QFontMetricsF metrics(_font);
     const qreal spacing = lineSpacing();
-    qreal y = _lineHeight ? (spacing - metrics.height()) / 2 + metrics.ascent() : metrics.ascent();
+    const QRect room = contentsRect();
+    qreal y = room.top() + (_lineHeight ? (spacing - metrics.height()) / 2 + metrics.ascent() : metrics.ascent());
     const bool left = !(_alignment & (Qt::AlignHCenter | Qt::AlignRight));
     const VlPalette& palette = VlTheme::of(this).palette();
-    for (const QString& line : layoutLines(width())) {
+    for (const QString& line : layoutLines(room.width())) {
         const qreal advance = metrics.horizontalAdvance(line);
-        const qreal free = left ? 0 : width() - advance;
-        const qreal x = qMax<qreal>(0, _alignment & Qt::AlignHCenter ? free / 2 : free);
+        const qreal free = left ? 0 : room.width() - advance;
+        const qreal x = room.left() + qMax<qreal>(0, _alignment & Qt::AlignHCenter ? free / 2 : free);
         painter.drawText(QPointF(x, y), line);
         if (_underline) {
             const qreal under = y + metrics.underlinePos();

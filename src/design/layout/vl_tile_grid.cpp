@@ -66,17 +66,20 @@ int VlTileGrid::layoutTiles(int width, bool apply) const {
         const int tileWidth = qFloor(m.tileWidth);
         int rowFooter = 0;
         for (int i = start; i < end; ++i) rowFooter = qMax(rowFooter, footerHeight(i, tileWidth));
+        QList<int> heights;
         for (int i = start; i < end; ++i) {
             // A tile is measured with its footer at the row's footer height.
             const QWidget* footer = footerOf(i);
             const int held = footer ? qMax(footer->minimumHeight(), footerHeight(i, tileWidth)) : 0;
-            rowHeight = qMax(rowHeight, vlWantedHeight(_tiles[i], tileWidth) - held + (footer ? rowFooter : 0));
+            heights << vlWantedHeight(_tiles[i], tileWidth) - held + (footer ? rowFooter : 0);
+            rowHeight = qMax(rowHeight, heights.last());
         }
         if (apply) {
             for (int i = start; i < end; ++i) {
                 if (QWidget* footer = footerOf(i)) footer->setMinimumHeight(rowFooter);
                 const qreal x = (i - start) * (m.tileWidth + _spacing);
-                _tiles[i]->setGeometry(qRound(x), qRound(y), tileWidth, rowHeight);
+                const int height = _footers.isEmpty() ? heights[i - start] : rowHeight;
+                _tiles[i]->setGeometry(qRound(x), qRound(y), tileWidth, height);
             }
         }
         y += rowHeight + (end < _tiles.size() ? _spacing : 0);

@@ -1,5 +1,6 @@
 #pragma once
-// Equal-width tiles in as many columns as fit, left to right, wrapping into rows.
+// Equal-width tiles in as many columns as fit, left to right, wrapping into rows. Each tile takes
+// its own height at the top of its row, and the next row starts below the tallest.
 
 #include <QList>
 #include <QWidget>
@@ -23,9 +24,9 @@ public:
 
     const QList<QWidget*>& tiles() const { return _tiles; }
     // Lines up the tiles' footers (a tile's last part, such as a row of buttons that may wrap)
-    // across each row: every footer of a row takes the height of the row's tallest one, its content
-    // at its top, so their first lines meet. One per tile, in order (nullptr for none); a footer
-    // spans its tile's content width.
+    // across each row: every tile of a row takes the row's height, and every footer the height of
+    // the row's tallest one, its content at its top, so their first lines meet. One per tile, in
+    // order (nullptr for none); a footer spans its tile's content width.
     void alignFooters(QList<QWidget*> footers);
     VlTileGridMetrics metrics() const;
 

@@ -18,6 +18,9 @@ VlPageHeader::VlPageHeader(const QString& title, const QString& titleKey, QWidge
     _title = new VlHeading(title, _st->titleFont, &VlPalette::text, 1);
     if (!titleKey.isEmpty()) _title->setObjectName(titleKey);
     _row->addWidget(_title, 1, Qt::AlignVCenter);
+    _actions = new QHBoxLayout;
+    _actions->setSpacing(0);
+    _row->addLayout(_actions);
     applyStyle();
     VlLayout::watch(this, [this](const VlLayout&) { applyStyle(); });
 }
@@ -31,9 +34,7 @@ VlBackButton* VlPageHeader::addBackButton(const QString& fallback) {
     return _back;
 }
 
-void VlPageHeader::addAction(QWidget* action) { _row->addWidget(action, 0, Qt::AlignVCenter); }
-
-void VlPageHeader::addActionSpacing(int width) { _row->addSpacing(width); }
+void VlPageHeader::addAction(QWidget* action) { _actions->addWidget(action, 0, Qt::AlignVCenter); }
 
 void VlPageHeader::alignActionsWith(QAbstractScrollArea* area) {
     _body = area;
@@ -79,7 +80,7 @@ void VlPageHeader::applyStyle() {
     // The arrow's icon, not its round button, lines up with the gutter; so does a bare title.
     const int left = _back ? qMax(0, gutter - (_back->sizeHint().width() - st.backIconSize) / 2) : gutter;
     _row->setContentsMargins(left, 0, trailingMargin(gutter), 0);
-    _row->setSpacing(st.actionGap);
+    _row->setSpacing(st.partGap);
     setFixedHeight(st.height);
     fitTitle();
 }

@@ -27,9 +27,9 @@ public:
 
     // Puts the back arrow before the title; it goes to `fallback` when there is no page to return to.
     VlBackButton* addBackButton(const QString& fallback);
-    // Adds a widget after the last one at the right end (a stretch keeps them there).
+    // Adds a widget after the last action at the right end, with no gap between them: a page
+    // header's actions stand side by side, as each page has them.
     void addAction(QWidget* action);
-    void addActionSpacing(int width);
     // Ends the actions where the content of `area`, the page's scrolling body under the header,
     // ends: the gutter in from its viewport, so also clear of its scroll bar while that shows.
     void alignActionsWith(QAbstractScrollArea* area);
@@ -49,6 +49,7 @@ private:
 
     VlStyleRef<VlPageHeaderStyle> _st{this, [this] { applyStyle(); }};
     QHBoxLayout* _row;
+    QHBoxLayout* _actions;
     VlHeading* _title;
     VlBackButton* _back = nullptr;
     QPointer<QAbstractScrollArea> _body;

@@ -1,6 +1,7 @@
 #include "design/theme/vl_icons.h"
 
 #include "design/theme/embedded_font.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_theme.h"
 
 #include <QFontDatabase>
@@ -46,6 +47,7 @@ QString vlIconGlyph(char32_t codePoint) {
 }
 
 void vlPaintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color) {
+    if (vlPaintDrawnMark(painter, rect, name, color)) return;  // a mark the font lacks, drawn by us
     painter.save();
     painter.setFont(vlIconFont(qMin(rect.width(), rect.height())));
     painter.setPen(color);

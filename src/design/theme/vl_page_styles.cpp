@@ -60,7 +60,7 @@ VlPageHeaderStyle VlPageHeaderStyle::build(const VlStyleContext& c) {
     s.titleFont = c.font(20, 600);
     s.backGap = 8;
     s.backIconSize = 24;  // the back arrow's icon, as VlIconButtonStyle has it
-    s.actionGap = 4;
+    s.partGap = 4;
     s.trailingInset = 8;  // the whole space after the last action: the actions bring none of their own
     return s;
 }

@@ -50,13 +50,14 @@ struct VlNavStyle {
 };
 
 // The header of every page: `height` tall; the title in `titleFont` at the page's gutter, or
-// `backGap` after the back arrow; actions `actionGap` apart, the last `trailingInset` from the edge.
+// `backGap` after the back arrow; `partGap` between the arrow, the title and the actions; the
+// actions side by side with no gap, the last `trailingInset` from the edge.
 struct VlPageHeaderStyle {
     int height = 0;
     QFont titleFont;
     int backGap = 0;
     int backIconSize = 0;
-    int actionGap = 0;
+    int partGap = 0;
     int trailingInset = 0;
 
     static VlPageHeaderStyle build(const VlStyleContext& c);

@@ -9,6 +9,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_paragraph.h"
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/controls/vl_text_label.h"
 #include "features/auth/ui/login_box.h"
 #include "features/auth/ui/login_side_column.h"
@@ -124,7 +125,7 @@ QWidget* LoginBody::buildCard() {
     auto* wechat = new VlButton(VlButtonVariant::primary, QStringLiteral("微信授权登录"));
     wechat->setObjectName(QStringLiteral("login-wechat"));
     wechat->setPrimaryRole(&VlPalette::down);
-    wechat->setIconName(QStringLiteral("chat"));
+    wechat->setIconName(kVlWechatMark);
     wechat->setLook(st.wechat);
     wechat->setMinimumHeight(st.wechatMinHeight);
     wechat->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

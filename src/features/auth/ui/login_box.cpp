@@ -5,10 +5,15 @@
 #include "features/auth/ui/login_style.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace vl {
 
-LoginBox::LoginBox(VlColorRole fill, QWidget* parent) : QWidget(parent), _fill(fill) {}
+LoginBox::LoginBox(VlColorRole fill, QWidget* parent) : QWidget(parent), _fill(fill) {
+    // The border; the layout adds the padding inside it.
+    const int border = qCeil(_st->boxBorderWidth);
+    setContentsMargins(border, border, border, border);
+}
 
 void LoginBox::paintEvent(QPaintEvent*) {
     const LoginStyle& st = *_st;

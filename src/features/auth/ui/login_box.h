@@ -1,5 +1,6 @@
 #pragma once
-// The boxes of the sign-in views: a fill from the palette, a 1 px border and the small radius.
+// The boxes of the sign-in views: a fill from the palette, a 1 px border and the small radius;
+// a layout in one pads its content inside the border.
 
 #include "design/theme/vl_palette.h"
 #include "features/auth/ui/login_style.h"

@@ -59,17 +59,15 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     column->setContentsMargins(st.dialogPadding);
     column->setSpacing(0);
     auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(st.gapSmall);
+    titleRow->setSpacing(0);
     titleRow->addWidget(new VlTextLabel(QStringLiteral("微信扫码登录"), st.dialogTitleFont, &VlPalette::text), 1);
     auto* close = new VlIconButton(QStringLiteral("close"), st.dialogCloseIconSize, QStringLiteral("关闭"));
     close->setObjectName(QStringLiteral("login-dialog-close"));
     connect(close, &QAbstractButton::clicked, this, &LoginDialog::finish);
     titleRow->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(titleRow);
-    column->addSpacing(st.gapTight);
     column->addWidget(vlParagraph(QStringLiteral("登录后才会保存你的练习记录、复盘与画像；不登录也能一直练。"),
                                   st.dialogNote, &VlPalette::muted));
-    column->addSpacing(st.gapLarge);
     column->addWidget(new LoginBody(true, std::nullopt));
     column->addStretch();
 

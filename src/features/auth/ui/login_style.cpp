@@ -47,7 +47,6 @@ LoginStyle LoginStyle::build(const VlStyleContext& c) {
     s.gapSmall = 8;
     s.gap = 12;
     s.gapLarge = 16;
-    s.gapTight = 4;
     return s;
 }
 

@@ -60,7 +60,6 @@ struct LoginStyle {
 
     // Gaps between the blocks of a column.
     int gapSmall = 0, gap = 0, gapLarge = 0;
-    int gapTight = 0;  // under the dialog title
 
     static LoginStyle build(const VlStyleContext& c);
 };

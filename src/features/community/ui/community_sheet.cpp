@@ -289,6 +289,8 @@ QCoro::Task<void> showCommunitySheet(QWidget* context) {
         row->addStretch(1);
         row->addWidget(close);
         auto* sheet = new VlSheet(new CommunityBody, footer, st.heightFactor, st.maxWidth, st.padding);
+        // The title stands in the sheet's title place, above the scrolling body rather than at the top
+        // of it, as every sheet's does: at the same spot, and still in sight while the groups scroll.
         sheet->setTitle(new VlTextLabel(QStringLiteral("交流群"), st.title, st.text), st.introGap);
         // A dialog as wide as its two cards; a bottom sheet keeps the window's width.
         sheet->setFitsContentWidth(route->kind() == VlSheetRoute::Kind::dialog);

@@ -135,6 +135,7 @@ DownloadPage::DownloadPage(QWidget* parent) : QWidget(parent) {
 
     _view = new VlAsyncView;
     _view->setLabel(QStringLiteral("发布清单"));
+    _view->setScrollable(true);
     _view->setOnRetry([] { appContainer().invalidate(releaseManifestProvider); });
     const QPointer<DownloadPage> self(this);
     _view->setLoadingBuilder([self]() -> QWidget* { return new DownloadSkeleton(self && vlSheetIsWide(self)); });

@@ -202,7 +202,7 @@ void LobbyPage::rebuildTopBar() {
     }
     _actions = new QWidget;
     _actions->setObjectName(QStringLiteral("lobby-actions"));
-    auto* row = vlRow(_actions, vlStyle<LobbyStyle>().s4);
+    auto* row = vlRow(_actions);  // side by side, as the page header puts the home page's
     for (QWidget* action : vlTopBarActions(this, true)) row->addWidget(action, 0, Qt::AlignVCenter);
     static_cast<VlPageHeader*>(_topBar)->addAction(_actions);
 }

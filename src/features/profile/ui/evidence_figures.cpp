@@ -172,7 +172,10 @@ QWidget* splitFigure(const SplitEvidence& e) {
         auto* row = vlRow(item, s.s2);
         const VlColorRole tone = evidenceToneColor(part.tone);
         auto* dot = new ProfilePainted(s.legendDot, [tone](QPainter& p, const QRectF& box, const VlTheme& theme) {
-            p.fillRect(box, theme.palette().*tone);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(theme.palette().*tone);
+            p.drawEllipse(box);
         });
         dot->setFixedWidth(s.legendDot);
         row->addWidget(dot, 0, Qt::AlignVCenter);

@@ -206,12 +206,11 @@ QWidget* profileAbility(const TrainAbility& ability) {
                                   s.s12, 0, true);
     legend->setObjectName(QStringLiteral("ability-legend"));
     column->addWidget(legend);
-    if (!ability.items.isEmpty()) {
+    if (!ability.items.isEmpty())
         column->addWidget(vlText(QStringLiteral("名字就印在图上：从正上方起顺时针，与下面这排同序，墨最重的三项就是最弱的。刻度：圆心是 0 分，最外圈是 10 分。"),
                                       s.small, &VlPalette::faint, QStringLiteral("ability-caption")));
-        column->addSpacing(s.s8);
-        column->addWidget(axisList(ability));
-    }
+    column->addSpacing(s.s8);  // with or without the axis list under it
+    if (!ability.items.isEmpty()) column->addWidget(axisList(ability));
     column->addSpacing(s.s12);
     column->addWidget(scoreCards(ability));
     if (const QStringList targets = abilityThresholds(ability); !targets.isEmpty())

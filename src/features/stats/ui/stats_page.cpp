@@ -121,7 +121,10 @@ QWidget* skill(const QList<ReportSkill>& rows, int minN) {
     return column(parts, s.s8);
 }
 
-QWidget* matrix(const ReportMatrix& matrix) {
+}  // namespace
+
+QWidget* statsMatrix(const ReportMatrix& matrix) {
+    if (matrix.cells.isEmpty()) return statsSay(QStringLiteral("还没有能落进矩阵的局 —— 一个格子里至少要有打过的局才画得出来。"));
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> groups;
     for (const auto& [mode, cells] : groupedByMode(matrix)) {
@@ -133,6 +136,8 @@ QWidget* matrix(const ReportMatrix& matrix) {
     }
     return column(groups, s.s12);
 }
+
+namespace {
 
 QWidget* notes(const QStringList& notes) {
     QList<QWidget*> lines;
@@ -359,7 +364,7 @@ QWidget* statsBody(const TrainReport& report, QWidget* existing) {
     QList<QWidget*> cards{statsCard(QStringLiteral("stats-trend"), QStringLiteral("成长趋势 · 按周 / 按月"), std::nullopt, new StatsTrend(report.trend, weekly))};
     if (!report.matrix.cells.isEmpty())
         cards << statsCard(QStringLiteral("stats-matrix"), QStringLiteral("品类 × 形态"),
-                           QStringLiteral("按品类分组，一行是一格。超额 = 自己 − 同一只标的买入持有（pp）。"), matrix(report.matrix));
+                           QStringLiteral("按品类分组，一行是一格。超额 = 自己 − 同一只标的买入持有（pp）。"), statsMatrix(report.matrix));
     cards << statsCard(QStringLiteral("stats-costs"), QStringLiteral("费用与滑点"), std::nullopt, costs(report.costs));
     cards << statsCard(QStringLiteral("stats-split"), QStringLiteral("同题 vs 自选"), std::nullopt, split(report.split));
     if (!report.skill.isEmpty())

@@ -76,6 +76,10 @@ private:
     Subscription _week;
 };
 
+// The matrix card's body: the cells grouped by category, or a sentence when there are none (the
+// page then leaves the card out).
+QWidget* statsMatrix(const ReportMatrix& matrix);
+
 // The report's cards; `existing` is the body shown before, whose trend span carries over.
 QWidget* statsBody(const TrainReport& report, QWidget* existing = nullptr);
 
