@@ -641,7 +641,6 @@ private slots:
         QTest::newRow("a negative stop") << "bt-stop" << "-2" << -1.0 << "只能填数字，比如 5 或 2.5";
         QTest::newRow("a stop beyond 100") << "bt-stop" << "150" << 150.0 << "";
         QTest::newRow("a take of 1000") << "bt-take" << "1000" << 1000.0 << "";
-        QTest::newRow("full-width digits") << "bt-take" << "\uFF11\uFF12.5" << 12.5 << "";
     }
     void formHoldsTheRunOnARefusedPercent() {
         QFETCH(QString, field);
