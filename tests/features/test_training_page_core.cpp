@@ -363,7 +363,7 @@ private slots:
         const QString card = QStringLiteral("/training?mode=blind_a&new=1"), lesson = QStringLiteral("/training?mode=blind_a&new=1&lesson=l1");
         const QString daily = QStringLiteral("/training?daily=1"), s1 = QStringLiteral("/training?session=s1");
         const QString replay = sessions + "/s1/replay";
-        for (const QString earlier : {QString(), QStringLiteral("newest"), QStringLiteral("older")}) {
+        for (const QString& earlier : {QString(), QStringLiteral("newest"), QStringLiteral("older")}) {
             const QByteArray with = earlier.isEmpty() ? QByteArray() : ", an earlier game there, " + earlier.toUtf8();
             // Only a game of the mode the server points to is seen: an older one is not told of.
             const bool seen = earlier == u"newest";
