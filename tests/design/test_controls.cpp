@@ -650,10 +650,10 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(covered(), QString());
         QCOMPARE(host->geometry().bottom() + 1, 860 - 16);
-        page->verticalScrollBar()->setValue(300);  // a card comes under the bar
+        page->verticalScrollBar()->setValue(200);  // a card comes under the bar
         QCoreApplication::processEvents();
         QCOMPARE(covered(), QString());
-        QVERIFY(host->geometry().bottom() + 1 <= 900 - 300 - 16);
+        QVERIFY(host->geometry().bottom() + 1 <= 900 - 200 - 16);
     }
 
     void snackbarActionRunsAndHides() {
