@@ -36,7 +36,10 @@ public:
 };
 // Where the refresh, or the new identity's read, stands when the page is looked at.
 enum class Moment { refreshing, failed };
-enum class Change { guestSignsIn, signOut, anotherAccount };
+// `anotherAccount` signs in anew with a token the stub reads as the same account; `approvedAccount`
+// is another account of the stub's, signed in through its own sign-in, whose tokens the stub reads
+// as that account's.
+enum class Change { guestSignsIn, signOut, anotherAccount, approvedAccount };
 // Reads one provider of a card again.
 using Reread = std::function<void()>;
 
@@ -315,7 +318,8 @@ private slots:
         };
         const QList<QPair<const char*, Change>> changes{{"guest signs in", Change::guestSignsIn},
                                                        {"signed out", Change::signOut},
-                                                       {"another account", Change::anotherAccount}};
+                                                       {"another account", Change::anotherAccount},
+                                                       {"another account of the stub", Change::approvedAccount}};
         for (const Page& page : pages)
             for (const auto& [changeName, change] : changes)
                 for (const Moment moment : {Moment::refreshing, Moment::failed})
@@ -368,8 +372,16 @@ private slots:
                 return done();
             });
         };
-        auto changing = test::probe(change == Change::signOut ? appContainer().notifier(authControllerProvider).signOut()
-                                                              : appContainer().notifier(authControllerProvider).signIn(test::makeToken(4e9)));
+        AuthController& auth = appContainer().notifier(authControllerProvider);
+        std::optional<Json> approved;
+        if (change == Change::approvedAccount) {
+            approved = _stub.approvedSignIn(QStringLiteral("b"));
+            QVERIFY2(approved, qPrintable(_stub.errorString()));
+        }
+        auto changing = test::probe(change == Change::signOut ? auth.signOut()
+                                    : approved ? auth.signIn(jr::str(*approved, "token"), jr::str(*approved, "vl_token"),
+                                                             jr::str(*approved, "refresh_token"))
+                                               : auth.signIn(test::makeToken(4e9)));
         QVERIFY(looking([&] { return changing->done; }));
 
         const bool guest = change == Change::signOut;

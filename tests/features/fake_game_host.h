@@ -28,6 +28,7 @@ inline SessionView sessionOf(const char* extra = "{}", int bars = 3) { return Se
 class FakeGameHost : public GameHost {
 public:
     QStringList calls;
+    std::optional<SessionStart> lastStart;  // what the last start asked for
     bool playingNow = false;
     QString speedId = QStringLiteral("x05");
     VlChartController chartController;
@@ -86,6 +87,7 @@ public:
     }
     void setSpeed(const QString& id) override { speedId = id; }
     QCoro::Task<void> start(SessionStart request) override {
+        lastStart = request;
         return record(QStringLiteral("start %1 resume=%2 daily=%3").arg(request.mode).arg(request.resumeActive).arg(request.daily));
     }
     QCoro::Task<void> resume(QString sessionId, std::optional<QString>) override { return record(QStringLiteral("resume ") + sessionId); }

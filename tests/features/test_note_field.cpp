@@ -5,15 +5,20 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "core/storage/storage_providers.h"
+#include "core/storage/token_store.h"
 #include "design/controls/vl_text_label.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/views/note_field.h"
 #include "features/training/ui/views/review_lines.h"
+#include "support/fake_secure_store.h"
 #include "support/fake_transport.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
+#include "support/task_probe.h"
 #include "support/text_geometry.h"
+#include "support/token_maker.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,6 +59,24 @@ class NoteFieldTest : public QObject, protected ProviderFixture {
         _transport->on("GET", QStringLiteral("/api/train/focus"),
                        FakeAnswer::data(Json{{"session_id", sessionId}, {"note", "别追高"}}));
     }
+
+    // The program's own sign-in over a token store, signed in as `account`: the identity and the
+    // account are what a sign-in leaves them.
+    void signInForReal(const char* account) {
+        auto store = std::make_shared<TokenStore>(std::make_shared<FakeSecureStore>());
+        _container->overrideWithValue(tokenStoreProvider, store);
+        _container->overrideWith(authControllerProvider, [] { return std::make_shared<AuthController>(); });
+        auto loaded = probe(store->load());
+        settle();
+        QVERIFY(loaded->done);
+        signInAs(account);
+    }
+    void signInAs(const char* account) {
+        auto signedIn = probe(auth().signIn(makeJwt(Json{{"sub", account}, {"exp", 4e9}})));
+        settle();
+        QVERIFY(signedIn->done);
+    }
+    AuthController& auth() { return _container->notifier(authControllerProvider); }
 
 private slots:
     void init() {
@@ -198,6 +221,58 @@ private slots:
         const QList<QPair<int, int>> drawn = inkBands(status), plain = inkBands(&alone);
         QVERIFY(!drawn.isEmpty() && !plain.isEmpty());
         QCOMPARE(drawn.first().first, plain.first().first + 2);
+    }
+
+    // What was saved, or failed to save, is the saver's. The same account back after its sign-in
+    // lapsed finds its note in the editor with "记下了" and the pin row; another account, after a
+    // sign-out or at once, finds none of it: no "记下了", no failure, no pin row, the editor empty.
+    void whatWasSavedStaysWithItsAccount_data() {
+        QTest::addColumn<bool>("saves");  // else the save fails
+        QTest::addColumn<bool>("lapses");  // the sign-in lapses before the next one
+        QTest::addColumn<QString>("next");  // who signs in next
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("pin");
+        QTest::newRow("saved, lapsed, the same account") << true << true << "a" << "跌破均线就走" << "记下了" << true;
+        QTest::newRow("saved, lapsed, another account") << true << true << "b" << "" << "" << false;
+        QTest::newRow("saved, another account at once") << true << false << "b" << "" << "" << false;
+        QTest::newRow("failed, another account at once") << false << false << "b" << "" << "" << false;
+        QTest::newRow("failed, lapsed, the same account") << false << true << "a" << "" << "" << false;
+    }
+    void whatWasSavedStaysWithItsAccount() {
+        QFETCH(bool, saves);
+        QFETCH(bool, lapses);
+        QFETCH(QString, next);
+        const QString path = QStringLiteral("/api/train/sessions/s1/note");
+        _transport->on("PUT", path, saves ? FakeAnswer::data(Json{{"note", "跌破均线就走"}}) : FakeAnswer::json(500, Json{{"detail", "服务忙"}}));
+        answerFocus("other");
+        signInForReal("a");
+        NoteField field(kId, std::nullopt, 60, false);
+        field.resize(400, 200);
+        field.show();
+        settle();
+        field.editor()->setText(QStringLiteral("跌破均线就走"));
+        field.findChild<QPushButton*>(QStringLiteral("note-save"))->click();
+        settle();
+        const auto lineOf = [&](const char* key) {
+            auto* line = field.findChild<VlTextLabel*>(QLatin1String(key));
+            return line && line->isVisibleTo(&field) ? line->text() : QString();
+        };
+        QCOMPARE(lineOf("note-error").isEmpty(), saves);
+
+        if (lapses) {
+            auto lapsed = probe(auth().markUnauthorized());
+            settle();
+            QVERIFY(lapsed->done);
+            QVERIFY(field.findChild<QWidget*>(QStringLiteral("note-guest")));
+        }
+        signInAs(next.toLatin1().constData());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(field.editor());
+        QTEST(field.editor()->text(), "editor");
+        QTEST(lineOf("note-status"), "status");
+        QCOMPARE(lineOf("note-error"), QString());
+        QTEST(field.findChild<QWidget*>(QStringLiteral("note-pin")) != nullptr, "pin");
     }
 
     // The editor takes the focus only when `focus` turns from false to true, never when it is

@@ -15,6 +15,7 @@
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_theme.h"
+#include "features/strategy/model/strategy_hooks.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
@@ -125,6 +126,9 @@ QRect controlPlace(const QWidget* w, QWidget* page) {
 // The order panel's controls on screen (those of the panel and of the pinned tier), by key, with
 // their places on the page.
 
+// The strategy picker's answer: `strategy`, tapped at once.
+QCoro::Task<std::optional<TrainStrategy>> picked(TrainStrategy strategy) { co_return strategy; }
+
 QMap<QString, QRect> panelControls(QWidget* page) {
     QMap<QString, QRect> at;
     for (const char* key : {"order-panel", "pinned-tier"})
@@ -224,6 +228,47 @@ private slots:
             QCOMPARE(_host->calls.filter(QStringLiteral("start")), QStringList{QStringLiteral("start blind_a resume=0 daily=0")});
             QVERIFY(page->findChild<QWidget*>(QStringLiteral("training-loading")));
         }
+    }
+
+    // A strategy chosen on the prep screen, or "不按战法", is the choice of whoever made it. After a
+    // sign-out or under another account the prep card shows none of it, and the start sends the
+    // link's strategy (none when the link names none), never the pick.
+    void aStrategyChoiceGoesWithItsIdentity_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("keepPick");  // else "不按战法" after the pick
+        QTest::addColumn<bool>("signedInAfter");
+        QTest::addColumn<QString>("sent");  // the strategy id of the start; "" for none
+        QTest::newRow("picked, signed out") << "/training" << true << false << "";
+        QTest::newRow("picked, another account") << "/training" << true << true << "";
+        QTest::newRow("none over the link's, another account") << "/training?strategy=s-link" << false << true << "s-link";
+    }
+    void aStrategyChoiceGoesWithItsIdentity() {
+        QFETCH(QString, location);
+        QFETCH(bool, keepPick);
+        QFETCH(bool, signedInAfter);
+        TrainStrategy own;
+        own.id = QStringLiteral("s-own-a");
+        own.name = QStringLiteral("甲的战法");
+        _container->overrideWithValue(strategyPickerProvider, StrategyPickerOpen([own](QWidget*) { return picked(own); }));
+        TrainingPage* page = open(location);
+        findByKey<QAbstractButton>(page, QStringLiteral("prep-strategy"))->click();
+        settleAfterRebuilds();
+        VlTextLabel* name = shownLabel(page, QStringLiteral("prep-strategy-name"));
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("战法 · 甲的战法"));
+        if (!keepPick) {
+            qobject_cast<QAbstractButton*>(shownWidget(page, QStringLiteral("prep-strategy-clear")))->click();
+            settleAfterRebuilds();
+        }
+
+        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
+            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
+        settleAfterRebuilds();
+        QVERIFY(!shownLabel(page, QStringLiteral("prep-strategy-name")));
+        qobject_cast<QAbstractButton*>(shownWidget(page, QStringLiteral("prep-start")))->click();
+        settle();
+        QVERIFY(_host->lastStart);
+        QTEST(_host->lastStart->strategyId.value_or(QString()), "sent");
     }
 
     void reachingTheLastBarFinishesOnce() {

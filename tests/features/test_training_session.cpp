@@ -770,6 +770,45 @@ private slots:
         QCOMPARE(_transport->count("POST", kSessions + "/s1/order"), 1);
     }
 
+    // A game left while its press is unsettled is followed for the identity that pressed. A
+    // sign-out or another account drops it: nothing is read for it any more (no read every half
+    // minute), and nobody is told what became of the press.
+    void aGameLeftIsFollowedOnlyForWhoPressed_data() {
+        QTest::addColumn<bool>("confirming");  // the step's answer was lost, else the order's awaited
+        QTest::addColumn<bool>("signedInAfter");
+        QTest::newRow("an order awaited, signed out") << false << false;
+        QTest::newRow("an order awaited, another account") << false << true;
+        QTest::newRow("a step being confirmed, another account") << true << true;
+    }
+    void aGameLeftIsFollowedOnlyForWhoPressed() {
+        QFETCH(bool, confirming);
+        QFETCH(bool, signedInAfter);
+        open(3, Json{{"qty", 0}});
+        Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
+        const QString session = kSessions + "/s1";
+        if (confirming) {
+            _transport->on("POST", session + "/step", FakeAnswer::raw(504, QByteArray("<html></html>")));
+            _transport->on("GET", session, FakeAnswer::raw(503, QByteArray("<html></html>")));
+            probe(controller().step());
+        } else {
+            _transport->on("POST", session + "/order", FakeAnswer::hang());
+            answer("GET", session, view("s1", 3, Json{{"qty", 4700}}));
+            probe(controller().order(0.5, QStringLiteral("buy")));
+        }
+        settle(2000);
+        QVERIFY(state().busy || state().confirming);
+        _keepPlayback.reset();
+        _keep.reset();
+        settle(500);
+        const int reads = _transport->count("GET", session);
+        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
+            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
+        _transport->replace("GET", session, FakeAnswer::data(view("s1", 4, Json{{"qty", 4700}})));
+        for (int minute = 0; minute < 5; ++minute) settle(60000);
+        QCOMPARE(_transport->count("GET", session), reads);
+        QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
+    }
+
     // Every figure a finished game moves is read again once it is settled: the strategy book (each
     // strategy's own record) and the goals (their progress), as the profile already was.
     void aSettledGameReadsItsFiguresAgain_data() {

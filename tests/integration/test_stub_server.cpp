@@ -66,6 +66,25 @@ private:
         loop.exec();
         return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
     }
+    // `path` under the API as the holder of `token` (none: signed out), its answer's "data".
+    Json as(const QString& token, const QByteArray& method, const QString& path, const QByteArray& body = {}) {
+        QList<std::pair<QByteArray, QByteArray>> headers;
+        if (!token.isEmpty()) headers.push_back({"Authorization", "Bearer " + token.toUtf8()});
+        return send(method, _stub->url(path), body, headers).json().value("data", Json());
+    }
+    // The account a stub token names.
+    static QString subjectOf(const Json& token) {
+        const QList<QByteArray> parts = QByteArray::fromStdString(token.get<std::string>()).split('.');
+        if (parts.size() != 3) return {};
+        const Json payload = vl::parseJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding));
+        return QString::fromStdString(payload.value("sub", std::string()));
+    }
+    static bool lists(const Json& items, const char* member, const std::string& value) {
+        for (const Json& item : items)
+            if (item.value(member, std::string()) == value) return true;
+        return false;
+    }
+
     QUrl rootUrl(const QString& path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(_stub->port()) + path); }
 
     std::unique_ptr<StubServer> _stub;
@@ -253,6 +272,63 @@ private slots:
 
     // A run deals its training games from its seed: the same seed deals the same games again and
     // another seed others; a way of dealing the server does not know stops it at once.
+    // The sign-in's approval chooses the account; every token it leads to names that account:
+    // the confirmed ticket's two, a refresh's and a renewal's.
+    void theApprovalNamesTheAccountOfEveryTokenItLeadsTo_data() {
+        QTest::addColumn<QString>("account");  // given to the approval
+        QTest::addColumn<QString>("subject");
+        QTest::newRow("a second trainee") << "b" << "b";
+        QTest::newRow("none named") << "" << "stub-user";
+    }
+    void theApprovalNamesTheAccountOfEveryTokenItLeadsTo() {
+        QFETCH(QString, account);
+        QFETCH(QString, subject);
+        const std::optional<Json> signedIn = _stub->approvedSignIn(account);
+        QVERIFY2(signedIn, qPrintable(_stub->errorString()));
+        QCOMPARE(signedIn->value("status", ""), "confirmed");
+        QCOMPARE(subjectOf(signedIn->at("token")), subject);
+        QCOMPARE(subjectOf(signedIn->at("vl_token")), subject);
+        const Json body{{"refresh_token", signedIn->at("refresh_token")}};
+        const Json refreshed = as({}, "POST", QStringLiteral("/api/auth/wechat/refresh"), QByteArray::fromStdString(body.dump()));
+        QCOMPARE(subjectOf(refreshed.at("token")), subject);
+        const Json again{{"refresh_token", refreshed.at("refresh_token")}};
+        QCOMPARE(subjectOf(as({}, "POST", QStringLiteral("/api/auth/wechat/refresh"), QByteArray::fromStdString(again.dump())).at("token")),
+                 subject);
+        const QString ticket = QString::fromStdString(signedIn->at("vl_token").get<std::string>());
+        QCOMPARE(subjectOf(as(ticket, "POST", QStringLiteral("/api/auth/wechat/vl-session/renew")).at("vl_token")), subject);
+    }
+
+    // What one account makes stays its own: another account sees none of its games, notes, pinned
+    // focus, strategies or saved reports.
+    void eachAccountKeepsItsOwnRecords() {
+        const std::optional<Json> a = _stub->approvedSignIn(QStringLiteral("a"));
+        const std::optional<Json> b = _stub->approvedSignIn(QStringLiteral("b"));
+        QVERIFY2(a && b, qPrintable(_stub->errorString()));
+        const QString tokenA = QString::fromStdString(a->at("vl_token").get<std::string>());
+        const QString tokenB = QString::fromStdString(b->at("vl_token").get<std::string>());
+
+        const Json game = as(tokenA, "POST", QStringLiteral("/api/train/sessions"), R"({"mode":"blind_a"})");
+        const std::string id = game.value("session_id", "");
+        QVERIFY(!id.empty());
+        const QString session = QStringLiteral("/api/train/sessions/") + QString::fromStdString(id);
+        QCOMPARE(as(tokenA, "PUT", session + "/note", R"({"note":"甲记下的"})").value("note", ""), "甲记下的");
+        QCOMPARE(as(tokenA, "PUT", session + "/pin").value("session_id", ""), id);
+        const std::string strategy = as(tokenA, "POST", QStringLiteral("/api/train/strategies"), R"({"name":"甲的战法"})")
+                                         .at("item").value("id", "");
+        QVERIFY(lists(as(tokenA, "GET", QStringLiteral("/api/train/strategies")).at("items"), "name", "甲的战法"));
+
+        QCOMPARE(send("GET", _stub->url(session), {}, {{"Authorization", "Bearer " + tokenB.toUtf8()}}).status, 404);
+        QVERIFY(!lists(as(tokenB, "GET", QStringLiteral("/api/train/history?limit=50")).at("items"), "session_id", id));
+        QVERIFY(as(tokenB, "GET", QStringLiteral("/api/train/focus")).value("session_id", "") != id);
+        QVERIFY(!lists(as(tokenB, "GET", QStringLiteral("/api/train/strategies")).at("items"), "name", "甲的战法"));
+        QCOMPARE(send("PATCH", _stub->url(QStringLiteral("/api/train/strategies/") + QString::fromStdString(strategy)),
+                      R"({"name":"乙改的"})", {{"Authorization", "Bearer " + tokenB.toUtf8()}})
+                     .status,
+                 404);
+        QVERIFY(lists(as(tokenA, "GET", QStringLiteral("/api/train/history?limit=50")).at("items"), "session_id", id));
+        QCOMPARE(as(tokenA, "GET", QStringLiteral("/api/train/focus")).value("session_id", ""), id);
+    }
+
     void aSeedDealsTheSameGamesAgain() {
         const auto firstGame = [&](const QString& seed) {
             OwnServer server({QStringLiteral("--games"), QStringLiteral("drawn"), QStringLiteral("--seed"), seed});

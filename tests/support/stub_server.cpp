@@ -1,5 +1,7 @@
 #include "support/stub_server.h"
 
+#include <QUrlQuery>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkProxy>
@@ -137,7 +139,26 @@ bool StubServer::useHomeVariant(const QString& part, const QString& variant) {
     return exchange(url(QStringLiteral("/api/stub/home/") + part), "POST", Json{{"variant", variant.toStdString()}}).has_value();
 }
 
+std::optional<Json> StubServer::approvedSignIn(const QString& account) {
+    const std::optional<Json> qr = exchange(url(QStringLiteral("/api/auth/wechat/qr")), "POST", Json::object());
+    if (!qr) return std::nullopt;
+    const QString ticket = jr::str(*qr, "ticket");
+    QUrl approval = url(QStringLiteral("/api/auth/wechat/stub-authorize"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("ticket"), ticket);
+    query.addQueryItem(QStringLiteral("account"), account);
+    approval.setQuery(query);
+    if (!send(approval, "GET", nullptr)) return std::nullopt;
+    return exchange(url(QStringLiteral("/api/auth/wechat/qr/") + ticket), "GET", nullptr);
+}
+
 std::optional<Json> StubServer::exchange(const QUrl& address, const QByteArray& method, const Json& body) {
+    const std::optional<QByteArray> answer = send(address, method, body);
+    if (!answer) return std::nullopt;
+    return jr::object(parseJson(*answer), "data");
+}
+
+std::optional<QByteArray> StubServer::send(const QUrl& address, const QByteArray& method, const Json& body) {
     if (!isRunning()) return std::nullopt;
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
@@ -155,8 +176,7 @@ std::optional<Json> StubServer::exchange(const QUrl& address, const QByteArray& 
                      .arg(QString::fromUtf8(reply->readAll()));
         return std::nullopt;
     }
-    const Json answer = parseJson(reply->readAll());
-    return jr::object(answer, "data");
+    return reply->readAll();
 }
 
 }  // namespace vl::test

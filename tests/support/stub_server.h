@@ -78,10 +78,15 @@ public:
     // ("zero", "not_enough", "enough") or "report" ("empty", "full"); a reset goes back to the first
     // of daily and the last of the others.
     bool useHomeVariant(const QString& part, const QString& variant);
+    // Signs in through the stub's own sign-in, approved as `account`: the confirmed ticket's answer
+    // ("token", "refresh_token", "vl_token", each naming the account), or none on a failure.
+    std::optional<Json> approvedSignIn(const QString& account);
 
 private:
     std::optional<Json> control(const QByteArray& method, const QString& action, const Json& body = nullptr);
     std::optional<Json> exchange(const QUrl& address, const QByteArray& method, const Json& body);
+    // The answer's body when its status is 200.
+    std::optional<QByteArray> send(const QUrl& address, const QByteArray& method, const Json& body);
 
     QProcess _process;
     QNetworkAccessManager _network;

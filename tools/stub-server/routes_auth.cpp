@@ -3,6 +3,12 @@
 //
 // Opening a ticket's "authorize_url" in a browser confirms it, so someone trying the app against
 // the stub can sign in; tests call the same address with "&action=expire" to let it expire.
+//
+//   GET /vl/api/auth/wechat/stub-authorize?ticket=…&account=NAME   confirms the ticket as the
+//       account NAME ("stub-user" when absent or empty): its tokens name NAME as their subject, and
+//       so do the tokens its refresh and renewal hand out. Each account has its own games, notes,
+//       wallet, figures and strategies, so a change of account can be tried in the window
+//       ("&account=b" for a second trainee).
 
 #include "stub_routes.h"
 #include "stub_sessions.h"
@@ -19,8 +25,16 @@ using vl::stub::Request;
 
 enum class TicketState { pending, confirmed, expired };
 
+const QString kDefaultAccount = QStringLiteral("stub-user");
+
+struct Ticket {
+    TicketState state = TicketState::pending;
+    QString account = kDefaultAccount;  // who confirmed it
+};
+
 struct AuthArea {
-    QHash<QString, TicketState> tickets;
+    QHash<QString, Ticket> tickets;
+    QHash<QString, QString> refreshAccounts;  // refresh token → the account it renews
     int issued = 0;
 };
 
@@ -36,16 +50,20 @@ std::string base64Url(const std::string& text) {
 }
 
 // Three-part tokens the client can read: a session ticket ("iss" = "vl") or a plain token.
-std::string makeToken(bool sessionTicket, qint64 lifetimeSeconds) {
+std::string makeToken(bool sessionTicket, qint64 lifetimeSeconds, const QString& account) {
     Json payload = Json::object();
     if (sessionTicket) payload["iss"] = "vl";
-    payload["sub"] = "stub-user";
+    payload["sub"] = account.toStdString();
     payload["exp"] = QDateTime::currentSecsSinceEpoch() + lifetimeSeconds;
     payload["n"] = ++area().issued;
     return "e30." + base64Url(payload.dump()) + ".c3R1Yg";
 }
 
-std::string newRefreshToken() { return "stub-refresh-" + std::to_string(++area().issued); }
+std::string newRefreshToken(const QString& account) {
+    std::string token = "stub-refresh-" + std::to_string(++area().issued);
+    area().refreshAccounts.insert(QString::fromStdString(token), account);
+    return token;
+}
 
 QString bearerOf(const Request& request) {
     const QByteArray header = request.header("authorization");
@@ -65,7 +83,7 @@ VL_STUB_ROUTES(auth) {
 
     server.post("/api/auth/wechat/qr", [&server](const Request& request) {
         const QString ticket = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        area().tickets.insert(ticket, TicketState::pending);
+        area().tickets.insert(ticket, Ticket{});
         QByteArray host = request.header("host");
         if (host.isEmpty()) host = "127.0.0.1";
         Json data = server.loadFixture(QStringLiteral("auth/qr.json"));
@@ -78,7 +96,7 @@ VL_STUB_ROUTES(auth) {
     server.get("/api/auth/wechat/qr/:ticket", [](const Request& request) {
         const auto found = area().tickets.constFind(request.param("ticket"));
         if (found == area().tickets.constEnd()) return Reply::ok({{"status", "expired"}});
-        switch (*found) {
+        switch (found->state) {
             case TicketState::pending:
                 return Reply::ok({{"status", "pending"}});
             case TicketState::expired:
@@ -86,11 +104,12 @@ VL_STUB_ROUTES(auth) {
             case TicketState::confirmed:
                 break;
         }
+        const QString account = found->account;
         area().tickets.remove(request.param("ticket"));  // a confirmed ticket signs in once
         return Reply::ok({{"status", "confirmed"},
-                          {"token", makeToken(false, 7200)},
-                          {"refresh_token", newRefreshToken()},
-                          {"vl_token", makeToken(true, 30 * 86400)}});
+                          {"token", makeToken(false, 7200, account)},
+                          {"refresh_token", newRefreshToken(account)},
+                          {"vl_token", makeToken(true, 30 * 86400, account)}});
     });
 
     // The stand-in for the authorisation page the user scans.
@@ -98,7 +117,9 @@ VL_STUB_ROUTES(auth) {
         const QString ticket = request.query.queryItemValue(QStringLiteral("ticket"));
         if (!area().tickets.contains(ticket)) return htmlPage(QStringLiteral("这个授权链接已失效。"));
         const bool expire = request.query.queryItemValue(QStringLiteral("action")) == QLatin1String("expire");
-        area().tickets.insert(ticket, expire ? TicketState::expired : TicketState::confirmed);
+        const QString account = request.query.queryItemValue(QStringLiteral("account"), QUrl::FullyDecoded);
+        area().tickets.insert(ticket, Ticket{expire ? TicketState::expired : TicketState::confirmed,
+                                             account.isEmpty() ? kDefaultAccount : account});
         return htmlPage(expire ? QStringLiteral("授权链接已过期。") : QStringLiteral("已授权，回到 Vorlane 即可。"));
     });
 
@@ -107,12 +128,13 @@ VL_STUB_ROUTES(auth) {
         const bool known = body.is_object() && body.contains("refresh_token") && body["refresh_token"].is_string() &&
                            body["refresh_token"].get<std::string>().rfind("stub-refresh-", 0) == 0;
         if (!known) return Reply::error(401, "refresh token 无效");
-        return Reply::ok({{"token", makeToken(false, 7200)}, {"refresh_token", newRefreshToken()}});
+        const QString account = area().refreshAccounts.value(QString::fromStdString(body["refresh_token"].get<std::string>()), kDefaultAccount);
+        return Reply::ok({{"token", makeToken(false, 7200, account)}, {"refresh_token", newRefreshToken(account)}});
     });
 
     server.post("/api/auth/wechat/vl-session/renew", [](const Request& request) {
         if (bearerOf(request).isEmpty()) return Reply::error(401, "没有会话票");
-        return Reply::ok({{"vl_token", makeToken(true, 30 * 86400)}});
+        return Reply::ok({{"vl_token", makeToken(true, 30 * 86400, vl::stub::askerOf(request).user)}});
     });
 
     // The guest's games played here move to the account that signed in on its machine.

@@ -1,6 +1,7 @@
 // Backtests as a small store. A started job gets a 32-hex id and goes queued → running → done over
 // its polls (or fails, after "backtest/fail-next-job"); a reset forgets every job, so a poll then
-// answers 404. Saved reports are kept newest first and listed in pages.
+// answers 404. Saved reports are kept newest first and listed in pages; a report saved by a
+// trainee is that trainee's alone, while seeded ones are everyone's.
 //
 // Domain verbs: "backtest/fail-next-job" (the next started job fails), "backtest/add-job"
 // {"id", "status"} (a job under any id), "backtest/seed-runs" {"count"} (saved reports of done jobs).
@@ -31,6 +32,7 @@ struct StubJob {
 struct BacktestStore {
     std::map<std::string, StubJob> jobs;
     std::vector<Json> runs;  // newest first; each a detail object
+    std::map<std::string, QString> runOwners;  // run id → whose it is; seeded runs have none
     int jobCounter = 0;
     int runCounter = 0;
     bool failNextJob = false;
@@ -127,9 +129,22 @@ Json saveRun(const vl::stub::Routes& server, const StubJob& job, const QDateTime
     return run;
 }
 
-Json* findRun(const std::string& id) {
+bool ownRun(const Json& run, const Request& request) {
+    const auto owner = store().runOwners.find(run.value("id", ""));
+    return owner == store().runOwners.end() || owner->second == vl::stub::askerOf(request).owner();
+}
+
+// The asker's own saved reports and the seeded ones, newest first.
+std::vector<Json*> runsOf(const Request& request) {
+    std::vector<Json*> own;
     for (Json& run : store().runs)
-        if (run.value("id", "") == id) return &run;
+        if (ownRun(run, request)) own.push_back(&run);
+    return own;
+}
+
+Json* findRun(const std::string& id, const Request& request) {
+    for (Json* run : runsOf(request))
+        if (run->value("id", "") == id) return run;
     return nullptr;
 }
 
@@ -155,12 +170,12 @@ VL_STUB_ROUTES(backtest) {
     });
 
     server.get("/api/train/backtest-runs", [](const Request& request) {
-        const std::vector<Json>& runs = store().runs;
+        const std::vector<Json*> runs = runsOf(request);
         const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
         const int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt();
         if (limit < 1 || limit > 50 || offset < 0) return Reply::error(422, "翻页参数不对");
         Json items = Json::array();
-        for (int i = offset; i < std::min<int>(offset + limit, static_cast<int>(runs.size())); ++i) items.push_back(summaryOf(runs[i]));
+        for (int i = offset; i < std::min<int>(offset + limit, static_cast<int>(runs.size())); ++i) items.push_back(summaryOf(*runs[i]));
         return Reply::ok({{"items", items}, {"limit", limit}, {"offset", offset}, {"has_more", offset + limit < static_cast<int>(runs.size())}});
     });
     server.post("/api/train/backtest-runs", [&server](const Request& request) {
@@ -169,17 +184,20 @@ VL_STUB_ROUTES(backtest) {
         const auto it = store().jobs.find(jobId);
         if (it == store().jobs.end() || jobAnswer(server, it->second).value("status", "") != "done")
             return Reply::error(404, "没有这次已完成的回测");
-        return Reply::ok(summaryOf(saveRun(server, it->second, vl::stub::sessionSimulator().now())));
+        const Json run = saveRun(server, it->second, vl::stub::sessionSimulator().now());
+        store().runOwners[run.value("id", "")] = vl::stub::askerOf(request).owner();
+        return Reply::ok(summaryOf(run));
     });
     server.get("/api/train/backtest-runs/:id", [](const Request& request) {
-        const Json* run = findRun(request.param("id").toStdString());
+        const Json* run = findRun(request.param("id").toStdString(), request);
         if (!run) return Reply::error(404, "报告不存在");
         return Reply::ok(*run);
     });
     server.del("/api/train/backtest-runs/:id", [](const Request& request) {
         std::vector<Json>& runs = store().runs;
         const std::string id = request.param("id").toStdString();
-        const auto it = std::find_if(runs.begin(), runs.end(), [&](const Json& run) { return run.value("id", "") == id; });
+        const auto it = std::find_if(runs.begin(), runs.end(),
+                                     [&](const Json& run) { return run.value("id", "") == id && ownRun(run, request); });
         if (it == runs.end()) return Reply::error(404, "报告不存在");
         runs.erase(it);
         return Reply::ok({{"deleted", true}});

@@ -2,7 +2,7 @@
 // serves it (so a session the asker does not have answers 404 here too): round
 // trips and open lots from the fills, the three equity curves, the rule's actions and the gaps
 // against it, the waves, the after-quit stretch, the comparison with usual games, goal and lesson.
-// The focus (the note pinned as what the trainee practises) is kept here too, so that pinning and
+// The focus (the note pinned as what the trainee practises) is kept here too, one per trainee, so that pinning and
 // clearing it show in the next read. POST /api/stub/review/shape picks the variants: {"rule_curve": "short"},
 // {"recipe": "changed" | "absent" | "consistent"}, {"usual": "thin" | "full"}, {"tail": N} (bars drawn after
 // settling).
@@ -11,6 +11,7 @@
 #include "session_ledger.h"
 #include "stub_sessions.h"
 
+#include <QHash>
 #include <QList>
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ struct Shape {
     int tail = -1;  // below 0: the bars the session left unplayed, at most 12
 };
 Shape shape;
-std::optional<Json> focus;  // none: the fixture's
+QHash<QString, Json> focus;  // each trainee's own, by whose games it is; none: the fixture's
 
 double round2(double x) { return std::round(x * 100) / 100; }
 double round4(double x) { return std::round(x * 10000) / 10000; }
@@ -469,7 +470,7 @@ Reply missing() { return Reply::error(404, "没有这一局"); }
 VL_STUB_ROUTES(review) {
     server.onReset([] {
         shape = Shape{};
-        focus.reset();
+        focus.clear();
     });
     server.get("/api/train/sessions/:id/review", [&server](const Request& request) {
         const std::optional<Played> played = sessionOf(request);
@@ -479,17 +480,21 @@ VL_STUB_ROUTES(review) {
         const std::optional<Played> played = sessionOf(request);
         return played ? Reply::ok(recipeOf(*played)) : missing();
     });
-    server.get("/api/train/focus", [&server](const Request&) { return Reply::ok(focus ? *focus : server.loadFixture("train/focus.json")); });
-    server.del("/api/train/focus", [](const Request&) {
-        focus = Json();
+    server.get("/api/train/focus", [&server](const Request& request) {
+        const QString owner = vl::stub::askerOf(request).owner();
+        return Reply::ok(focus.contains(owner) ? focus.value(owner) : server.loadFixture("train/focus.json"));
+    });
+    server.del("/api/train/focus", [](const Request& request) {
+        focus.insert(vl::stub::askerOf(request).owner(), Json());
         return Reply::ok();
     });
     server.put("/api/train/sessions/:id/pin", [](const Request& request) {
         const std::optional<Played> played = sessionOf(request);
         if (!played) return missing();
         const Json note = played->view.value("note", Json());
-        focus = Json{{"session_id", request.param("id").toStdString()}, {"note", note.is_string() ? note : Json("")}};
-        return Reply::ok(*focus);
+        const Json pinned{{"session_id", request.param("id").toStdString()}, {"note", note.is_string() ? note : Json("")}};
+        focus.insert(played->asker.owner(), pinned);
+        return Reply::ok(pinned);
     });
     server.post("/api/stub/review/shape", [](const Request& request) {
         const Json body = request.json();

@@ -2,11 +2,13 @@
 // archive change it until the next reset. Examples differ per strategy: each built-in one comes
 // with its own condition, examples and ruler, the fixture's own strategy with a ruler that cannot be drawn, and strategies
 // made here with their condition and no examples yet. Every answer names its strategy. A strategy's
-// record counts the asker's own games played with it.
+// record counts the asker's own games played with it. Each trainee has a list of its own, started
+// from the fixture: what one account makes, changes or archives never shows under another.
 
 #include "stub_routes.h"
 #include "stub_sessions.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -32,6 +34,18 @@ struct StrategyStore {
         return nullptr;
     }
     Json book() const { return Json{{"strategy_min_n", minimum}, {"items", items}}; }
+};
+
+// Every trainee's own store, by whose games a request sees.
+struct StrategyStores {
+    Json fixture;
+    QHash<QString, StrategyStore> byOwner;
+
+    StrategyStore& of(const Request& request) {
+        const QString owner = vl::stub::askerOf(request).owner();
+        if (!byOwner.contains(owner)) byOwner[owner].load(fixture);
+        return byOwner[owner];
+    }
 };
 
 // The written members of a create or patch body, onto `item`.
@@ -74,28 +88,30 @@ Json examplesOf(const vl::stub::Routes& server, const std::string& id, const Jso
 }  // namespace
 
 VL_STUB_ROUTES(strategy) {
-    auto store = std::make_shared<StrategyStore>();
-    store->load(server.loadFixture("train/strategies.json"));
-    server.onReset([store, &server] { store->load(server.loadFixture("train/strategies.json")); });
+    auto stores = std::make_shared<StrategyStores>();
+    stores->fixture = server.loadFixture("train/strategies.json");
+    server.onReset([stores, &server] { *stores = StrategyStores{server.loadFixture("train/strategies.json"), {}}; });
 
-    server.get("/api/train/strategies", [store](const Request& request) {
-        Json book = store->book();
+    server.get("/api/train/strategies", [stores](const Request& request) {
+        Json book = stores->of(request).book();
         vl::stub::putStrategyFigures(book, vl::stub::sessionSimulator().finishedGames(vl::stub::askerOf(request)));
         return Reply::ok(book);
     });
-    server.post("/api/train/strategies", [store](const Request& request) {
+    server.post("/api/train/strategies", [stores](const Request& request) {
+        StrategyStore* store = &stores->of(request);
         Json item = Json{{"id", "s-new-" + std::to_string(++store->created)}, {"name", ""}, {"memo", ""}, {"source", "user"}};
         applyDraft(item, request.json());
         store->items.push_back(item);
         return Reply::ok({{"item", item}});
     });
-    server.patch("/api/train/strategies/:id", [store](const Request& request) {
-        Json* item = store->find(request.param("id").toStdString());
+    server.patch("/api/train/strategies/:id", [stores](const Request& request) {
+        Json* item = stores->of(request).find(request.param("id").toStdString());
         if (!item || item->value("source", "") == "builtin") return Reply::error(404, "没有这个战法");
         applyDraft(*item, request.json());
         return Reply::ok(*item);
     });
-    server.post("/api/train/strategies/:id/archive", [store](const Request& request) {
+    server.post("/api/train/strategies/:id/archive", [stores](const Request& request) {
+        StrategyStore* store = &stores->of(request);
         const std::string id = request.param("id").toStdString();
         Json kept = Json::array();
         for (const Json& item : store->items)
@@ -104,9 +120,9 @@ VL_STUB_ROUTES(strategy) {
         store->items = kept;
         return Reply::ok({{"archived", true}});
     });
-    server.get("/api/train/strategies/:id/examples", [store, &server](const Request& request) {
+    server.get("/api/train/strategies/:id/examples", [stores, &server](const Request& request) {
         const std::string id = request.param("id").toStdString();
-        return Reply::ok(examplesOf(server, id, store->find(id)));
+        return Reply::ok(examplesOf(server, id, stores->of(request).find(id)));
     });
     server.fixture("GET", "/api/train/strategies/:id/practice", "train/strategy_practice.json");
     server.fixture("GET", "/api/train/strategy-blocks", "train/strategy_blocks.json");

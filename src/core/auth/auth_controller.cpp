@@ -1,6 +1,8 @@
 #include "core/auth/auth_controller.h"
 
+#include "core/auth/jwt.h"
 #include "core/storage/storage_providers.h"
+#include "core/storage/token_store.h"
 
 #include <QHashFunctions>
 #include <utility>
@@ -42,6 +44,11 @@ QCoro::Task<void> AuthController::settled() {
 Selection<NotifierProvider<AuthController>, std::pair<bool, int>> signedInIdentity() {
     return authControllerProvider.select(
         [](const AuthState& s) { return std::pair(s.status == AuthStatus::authenticated, s.revision); });
+}
+
+QString AuthController::account() const {
+    const std::optional<Json> payload = _store && _store->hasAccessToken() ? jwtPayload(*_store->accessToken()) : std::nullopt;
+    return payload ? jr::str(*payload, "sub") : QString();
 }
 
 bool watchSignedIn(Ref& ref) { return ref.watch(signedInIdentity()).first; }

@@ -44,6 +44,10 @@ public:
     // Completes once no sign-in or sign-out is under way (at once when none is): until then the
     // state still names the identity that is being replaced.
     QCoro::Task<void> settled();
+    // The account the signed-in token names (its subject); empty when signed out or when the token
+    // names none. Tells the same person signing in again from another one, which the revision
+    // cannot: every sign-in raises it.
+    QString account() const;
 
 private:
     // Counts the sign-ins and sign-outs under way; shared with them, as they may outlive the controller.

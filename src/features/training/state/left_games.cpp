@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
+#include "core/auth/auth_controller.h"
 #include "features/training/data/train_repository.h"
 
 namespace vl {
@@ -10,6 +11,10 @@ const NotifierProvider<LeftGames> leftGamesProvider(QStringLiteral("leftGamesPro
 
 LeftGameNotice LeftGames::build(Ref& ref) {
     ref.watch(trainRepositoryProvider);
+    // A confirmation reads the server as whoever is signed in. Once that is another identity, or
+    // none, a press made before is not theirs to be told of: its confirmation is dropped, and with
+    // it the reads that would go on every half minute.
+    ref.listen(signedInIdentity(), [this](const std::pair<bool, int>&) { _pending.cancel(); });
     return {};
 }
 
@@ -46,12 +51,14 @@ void LeftGames::followOpen(OpenPress press, int waitMs) {
 
 QCoro::Task<void> LeftGames::confirm(Read read, int waitMs) {
     const CancelToken life = disposeToken();
+    const CancelToken identity = _pending.token();
+    const auto over = [&] { return life->isCancelled() || identity->isCancelled(); };
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
-        const bool cancelled = co_await Scheduler::current().delay(wait, life);
-        if (cancelled || life->isCancelled()) co_return;
+        const bool cancelled = co_await Scheduler::current().delay(wait, identity);
+        if (cancelled || over()) co_return;
         auto attempt = read();
         const std::optional<QString> told = co_await std::move(attempt);
-        if (life->isCancelled()) co_return;
+        if (over()) co_return;
         if (told) {
             setState({state().serial + 1, *told});
             co_return;

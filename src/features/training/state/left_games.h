@@ -4,6 +4,7 @@
 // told what became of the press wherever they are, for a buy the server carried out must not go
 // unmentioned because its page has gone.
 
+#include "core/async/task_slot.h"
 #include "core/state/providers.h"
 #include "features/training/model/session_view.h"
 #include "features/training/state/lost_answer.h"
@@ -35,6 +36,9 @@ private:
     // What became of the press, or nothing while it cannot be read.
     using Read = std::function<QCoro::Task<std::optional<QString>>()>;
     QCoro::Task<void> confirm(Read read, int waitMs);
+
+    // The confirmations under way, all of the identity signed in when they were handed over.
+    TaskSlot _pending;
 };
 
 extern const NotifierProvider<LeftGames> leftGamesProvider;

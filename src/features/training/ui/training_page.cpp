@@ -115,6 +115,9 @@ TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
         if (_game) _game->refresh();
     });
     VlFocusKeeper::install(this)->setFirstControl([this] { return firstControl(); });
+    // A strategy chosen on the prep screen is the choice of whoever made it: under another identity
+    // (or none) the page starts from the route's strategy again, and a start sends nothing of it.
+    _authWatch = appContainer().listen(signedInIdentity(), [this](const std::pair<bool, int>&) { forgetStrategyChoice(); });
     // Another application in front, or this one hidden or suspended: the game must not run on unseen.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) _host->stopPlay();
@@ -251,6 +254,13 @@ std::optional<TrainStrategy> TrainingPage::entryStrategy() const {
         for (const TrainStrategy& s : b->items)
             if (s.id == *_args.strategy) return s;
     return std::nullopt;
+}
+
+void TrainingPage::forgetStrategyChoice() {
+    if (!_pickedStrategy && !_strategyChosen) return;
+    _pickedStrategy.reset();
+    _strategyChosen = false;
+    if (_view == View::prep) render();
 }
 
 void TrainingPage::pickNoHint(bool value) {

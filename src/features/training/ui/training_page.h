@@ -56,6 +56,7 @@ private:
     void runStart(std::function<QCoro::Task<void>()> start);
     std::optional<QString> strategyId() const;
     std::optional<TrainStrategy> entryStrategy() const;
+    void forgetStrategyChoice();
     void pickNoHint(bool value);
     void writeNoHintUrl(bool value);
     void applyEntryChartParams();

@@ -73,12 +73,19 @@ NoteField::NoteField(const QString& sessionId, const std::optional<QString>& not
     _layout->setContentsMargins(0, 0, 0, 0);
     reviewHeightForWidth(this);
     _authWatch = appContainer().listen(
-        authControllerProvider.select([](const AuthState& s) { return s.status == AuthStatus::authenticated; }),
-        [this](bool signedIn) { showSignedIn(signedIn); }, true);
+        signedInIdentity(), [this](const std::pair<bool, int>& who) { showIdentity(who.first); }, true);
 }
 
-void NoteField::showSignedIn(bool signedIn) {
+// What was said and saved here belongs to the identity that did it. A save under way is dropped,
+// and so is a failure; the stored note stays only for its own account signing in again (a lapsed
+// sign-in renewed), whose editor then shows it rather than the note from before it.
+void NoteField::showIdentity(bool signedIn) {
+    _saving.cancel();
+    _busy = false;
+    _error.reset();
+    if (signedIn && (_savedBy.isEmpty() || _savedBy != appContainer().notifier(authControllerProvider).account())) forgetSaved();
     if (_current) _current->deleteLater();
+    _pin = nullptr;  // it goes with the part it sits in
     _edit = nullptr;
     _saveButton = nullptr;
     _status = nullptr;
@@ -96,7 +103,7 @@ QWidget* NoteField::buildEditor() {
         column->addSpacing(st.gapRow);
         auto* field = new NoteEdit;
         _edit = field->edit;
-        setEditorText(clipNote(_note.value_or(QString()), _noteMax));
+        setEditorText(clipNote(_saved.value_or(_note.value_or(QString())), _noteMax));
         connect(_edit, &QLineEdit::textEdited, this, [this] { clipToMax(); });
         connect(_edit, &QLineEdit::returnPressed, this, [this] { save(); });
         _saveButton = new VlButton(VlButtonVariant::tonal, QStringLiteral("记下"));
@@ -163,8 +170,7 @@ void NoteField::setInputs(const QString& sessionId, const std::optional<QString>
         _saving.cancel();  // an answer for the earlier session has no place here
         _sessionId = sessionId;
         _note = note;
-        _saved.reset();
-        _savedTold.reset();
+        forgetSaved();
         _error.reset();
         _busy = false;
         if (_pin) _pin->deleteLater();
@@ -175,6 +181,12 @@ void NoteField::setInputs(const QString& sessionId, const std::optional<QString>
     if (focusNow && _edit) _edit->setFocus();
 }
 
+void NoteField::forgetSaved() {
+    _saved.reset();
+    _savedTold.reset();
+    _savedBy.clear();
+}
+
 void NoteField::save() {
     if (_busy || !_edit) return;
     fireAndForget(run(_sessionId, _edit->text()), QStringLiteral("save a session note"));
@@ -182,6 +194,7 @@ void NoteField::save() {
 
 QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
     const CancelToken task = _saving.start();
+    const QString account = appContainer().notifier(authControllerProvider).account();
     _busy = true;
     _error.reset();
     _savedTold.reset();
@@ -209,6 +222,7 @@ QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
         const bool storedNow = held->note.value_or(QString()).trimmed() == text.trimmed();
         if (storedNow) {
             _saved = held->note.value_or(QString());
+            _savedBy = account;
             _savedTold = lostAnswerCause(failure) + QStringLiteral(" —— 这一条已经记下了");
             if (_edit) setEditorText(*_saved);
         } else {
@@ -220,6 +234,7 @@ QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
         _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再记"), QStringLiteral("没存上，再试一次"));
     } else {
         _saved = stored.value_or(QString());
+        _savedBy = account;
         if (_edit) setEditorText(*_saved);
     }
     refresh();

@@ -33,7 +33,8 @@ public:
     QLineEdit* editor() const { return _edit; }
 
 private:
-    void showSignedIn(bool signedIn);
+    void showIdentity(bool signedIn);
+    void forgetSaved();
     QWidget* buildEditor();
     void refresh();
     void clipToMax();
@@ -47,6 +48,7 @@ private:
     std::optional<QString> _saved;
     std::optional<QString> _error;
     std::optional<QString> _savedTold;  // what a save whose answer was lost found stored
+    QString _savedBy;  // the account `_saved` was saved under
     bool _busy = false;
     QString _shown;  // the editor's text before the edit under way (an edit may not leave it longer than the maximum)
     QVBoxLayout* _layout;
