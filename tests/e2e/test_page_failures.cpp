@@ -213,17 +213,22 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Reread>("reread");
         QTest::addColumn<bool>("failureCard");
+        QTest::addColumn<Reread>("before");
         QTest::addColumn<Moment>("moment");
 
         // `dataKey` shows the figures that `path` brings; after a failed read the card is absent
-        // (or empty), or shows its own error card when `failureCard`.
+        // (or empty), or shows its own error card when `failureCard`. `before` makes the one who
+        // looks someone the card shows to.
         struct Card {
             const char* name;
             QString location, dataKey, path;
             Reread reread;
             bool failureCard = false;
+            Reread before = [] {};
         };
         const auto again = [](const auto& provider) { return Reread([provider] { appContainer().invalidate(provider); }); };
+        // The home page lists the modes to a guest (and to a trainee without games).
+        const Reread asGuest = [this] { signOut(); };
         const QList<Card> cards{
             {"home, recent games", "/", "home-recent", "/api/train/history", again(historyProvider)},
             {"home, daily question", "/", "daily-cta", "/api/train/daily", again(dailyQuestionProvider), true},
@@ -237,11 +242,21 @@ private slots:
             {"strategy, its lesson", "/strategy/builtin-turtle", "strategy-learn", "/api/train/learn/links", again(learnLinksProvider)},
             {"training, the strategy it was opened with", "/training?mode=blind_a&strategy=builtin-turtle", "prep-strategy-name",
              "/api/train/strategies", again(strategyBookProvider)},
+            {"training, the mode's conditions", "/training?mode=blind_a", "prep-conditions", "/api/train/modes", again(trainModesProvider)},
+            {"training, the pattern's line", "/training?mode=blind_a&pat=vol_break", "prep-pattern", "/api/train/patterns",
+             again(trainPatternsProvider)},
+            {"training, the practice hint", "/training?mode=blind_a&strategy=builtin-turtle", "prep-practice",
+             "/api/train/strategies/builtin-turtle/practice",
+             again(strategyPracticeProvider(PracticeKey{"blind_a", std::nullopt, "builtin-turtle"}))},
+            {"strategy, its record", "/strategy/builtin-turtle", "strategy-stats", "/api/train/strategies", again(strategyBookProvider)},
+            {"home, modes", "/", "home-mode-blind_a", "/api/train/modes", again(trainModesProvider), true, asGuest},
+            {"home, suggestion", "/", "suggestion-card", "/api/train/suggestion", again(suggestionProvider)},
+            {"lesson, its stage", "/learn/candle", "learn-stage-rail-list", "/api/train/learn/course", again(learnCourseProvider)},
         };
         for (const Card& card : cards)
             for (const Moment moment : {Moment::refreshing, Moment::failed})
                 QTest::addRow("%s, %s", card.name, moment == Moment::refreshing ? "read again" : "read again failed")
-                    << card.location << card.dataKey << card.path << card.reread << card.failureCard << moment;
+                    << card.location << card.dataKey << card.path << card.reread << card.failureCard << card.before << moment;
     }
 
     // A card keeps its figures while they are read again, and lets them go when that read failed:
@@ -252,7 +267,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(Reread, reread);
         QFETCH(bool, failureCard);
+        QFETCH(Reread, before);
         QFETCH(Moment, moment);
+        before();
         router().go(QStringLiteral("/download"));  // a fresh page each time
         router().go(location);
         QVERIFY2(settle([&] { return onScreen(dataKey); }), qPrintable(dataKey));

@@ -102,6 +102,12 @@ class LobbyPageTest : public QObject, protected test::ProviderFixture {
         return keys.join(u' ');
     }
     static bool shown(QWidget* root, const QString& key) { return vl::test::shownByKey(root, key); }
+    // Whether the shown "指定" takes a press: it offers the modes of the list the page holds.
+    static bool customEnabled(QWidget* root) {
+        for (QWidget* w : root->findChildren<QWidget*>(QStringLiteral("lobby-custom")))
+            if (w->isVisible()) return w->isEnabled();
+        return false;
+    }
 
     // What the pull to refresh and a finished game make the lobby's cards and rows read again.
     void readAllAgain() {
@@ -146,6 +152,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         settle();
         QVERIFY2(shown(&page, QStringLiteral("lobby-mode-grid")), qPrintable(debugKeys(&page)));
+        QVERIFY(customEnabled(&page));
 
         _server->failing = true;
         _container->invalidate(lobbyModesProvider);  // what the pull to refresh does to the modes
@@ -154,6 +161,7 @@ private slots:
         QVERIFY(shown(&page, QStringLiteral("async-error-retry")));
         QVERIFY(!shown(&page, QStringLiteral("sk-lobby-tiles")));
         QVERIFY(!shown(&page, QStringLiteral("lobby-mode-grid")));
+        QVERIFY2(!customEnabled(&page), "no custom game over modes whose read failed");
 
         _server->failing = false;
         QAbstractButton* retry = nullptr;
@@ -163,6 +171,7 @@ private slots:
         settle();
         QCOMPARE(_server->refreshes, 1);
         QVERIFY(shown(&page, QStringLiteral("lobby-mode-grid")));
+        QVERIFY(customEnabled(&page));
         QVERIFY(!shown(&page, QStringLiteral("lobby-modes-error")));
     }
 

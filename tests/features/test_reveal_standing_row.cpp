@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "design/controls/vl_text_label.h"
 #include "design/theme/vl_icons.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
@@ -33,6 +34,8 @@ QRect placed(QWidget* widget, QWidget* root) { return QRect(widget->mapTo(root, 
 class RevealStandingRow : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
+    std::shared_ptr<test::FakeTransport> _transport;
+
     QWidget* shown(QWidget* root, const QString& key) {
         for (QWidget* w : root->findChildren<QWidget*>(key))
             if (w->isVisible()) return w;
@@ -44,13 +47,41 @@ private slots:
         setUpProviders();
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         // The standing goal is "hold_winner"; writing it is not scripted, so a write fails.
-        auto transport = std::make_shared<test::FakeTransport>();
-        transport->on("GET", "/api/train/settings", test::FakeAnswer::data(test::stubFixture(QStringLiteral("train/settings.json"))));
-        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(transport)));
+        _transport = std::make_shared<test::FakeTransport>();
+        _transport->on("GET", "/api/train/settings", test::FakeAnswer::data(test::stubFixture(QStringLiteral("train/settings.json"))));
+        _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(test::testApiClient(_transport)));
     }
     void cleanup() {
         settle();
         tearDownProviders();
+        _transport.reset();
+    }
+
+    // A standing goal whose read failed is not said to stand: the row offers to start it, rather
+    // than show the goal and its record from the read before.
+    void aGoalWhoseReadFailedNoLongerStands() {
+        QWidget window;
+        window.resize(1000, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::probe(showRevealSheet(&window, finishedWith(QStringLiteral("hold_winner")), std::nullopt));
+        settle();
+        const auto textOf = [&](const QString& key) {
+            auto* label = qobject_cast<VlTextLabel*>(shown(&window, key));
+            return label ? label->text() : QString();
+        };
+        QVERIFY(textOf(QStringLiteral("reveal-standing-text")) != QStringLiteral("以后每一局都练这个"));
+        QCOMPARE(qobject_cast<QAbstractButton*>(shown(&window, QStringLiteral("goal-stand")))->text(), QStringLiteral("不练了"));
+
+        _transport->replace("GET", QStringLiteral("/api/train/settings"), test::FakeAnswer::json(503, Json{{"detail", "down"}}));
+        _container->invalidate(standingGoalProvider);
+        for (int wait = 0; wait < 20; ++wait) {
+            _clock->advance(10'000);  // past the retries
+            settle();
+        }
+        QVERIFY(_container->read(standingGoalProvider).hasError());
+        QCOMPARE(textOf(QStringLiteral("reveal-standing-text")), QStringLiteral("以后每一局都练这个"));
+        QCOMPARE(qobject_cast<QAbstractButton*>(shown(&window, QStringLiteral("goal-stand")))->text(), QStringLiteral("一直练"));
     }
 
     void onlyTheFlagHasAGapAfterIt_data() {

@@ -17,12 +17,14 @@
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
+#include "features/training/ui/views/review_body.h"
 #include "features/training/ui/views/review_chart.h"
 #include "kline/chart/candle_chart.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
 #include "support/fake_transport.h"
+#include "support/find_by_key.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/task_probe.h"
@@ -187,8 +189,9 @@ private slots:
 
     // The notes under the chart are made again as the review arrives and as a trip is looked at:
     // the earlier ones leave at once, never standing beside the new ones.
-    // The levels of the game's strategy go once the strategy book's read failed, rather than stay
-    // from the book read before.
+    // The levels of the game's strategy on the chart, and the execution lines the body computes
+    // from the book, go once the strategy book's read failed, rather than stay from the book read
+    // before.
     void strategyLevelsGoWithAFailedBook() {
         Json session = sessionJson();
         session["strategy"] = Json{{"id", "st"}, {"name", "突破"}};
@@ -201,11 +204,13 @@ private slots:
         auto* column = new QVBoxLayout(&window);
         auto* chart = new ReviewChart(kId);
         column->addWidget(chart);
+        column->addWidget(new ReviewBody(kId, ReviewBody::sheetForm()));
         window.resize(900, 900);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         settle();
         QVERIFY(!chart->controller().strategyMarks().isEmpty());
+        QVERIFY(shownByKey(&window, QStringLiteral("review-strategy-card")));
 
         _transport->replace("GET", QStringLiteral("/api/train/strategies"), FakeAnswer::json(503, Json{{"detail", "down"}}));
         _container->invalidate(strategyBookProvider);
@@ -215,6 +220,7 @@ private slots:
         }
         QVERIFY(_container->read(strategyBookProvider).hasError());
         QVERIFY(chart->controller().strategyMarks().isEmpty());
+        QVERIFY(!shownByKey(&window, QStringLiteral("review-strategy-card")));
     }
 
     void chartNotesShowOnce() {

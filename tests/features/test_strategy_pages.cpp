@@ -13,6 +13,7 @@
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/sheets/vl_sheet.h"
+#include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_detail_page.h"
 #include "features/strategy/ui/strategy_page.h"
@@ -215,6 +216,49 @@ private slots:
         auto* train = shownChild(&page, QStringLiteral("strategy-detail-train"));
         QCOMPARE(train != nullptr, !location.isEmpty());
         if (!train) return;
+        QTest::mouseClick(train, Qt::LeftButton, {}, train->rect().center());
+        QCOMPARE(vlRouter().currentLocation(), location);
+    }
+
+    // Once the book's read failed, the detail page knows a strategy only from this run's copy: an
+    // edit saved in this run shows, trains and is edited again as saved, not as the book had it
+    // before; a strategy this run holds no copy of shows no record and no edit action.
+    void aFailedBookLeavesOnlyThisRunsCopies_data() {
+        QTest::addColumn<bool>("editedInThisRun");
+        QTest::addColumn<QString>("location");  // where "按这个战法练" goes
+        QTest::newRow("edited in this run") << true << "/training?mode=etf&strategy=s-demo-7&new=1";
+        QTest::newRow("no copy in this run") << false << "/training?strategy=s-demo-7&new=1";
+    }
+    void aFailedBookLeavesOnlyThisRunsCopies() {
+        QFETCH(bool, editedInThisRun);
+        QFETCH(QString, location);
+        Json examples = fixture("strategy_examples.json");
+        examples["strategy"] = Json{{"id", "s-demo-7"}, {"name", "我的回踩单"}};
+        _transport->on("GET", "/api/train/strategies/s-demo-7/examples", test::FakeAnswer::data(examples));
+        StrategyDetailPage page(QStringLiteral("s-demo-7"));
+        page.resize(1360, 860);
+        static_cast<QWidget&>(page).show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QVERIFY(shownChild(&page, QStringLiteral("strategy-detail-edit")));
+        QVERIFY(shownChild(&page, QStringLiteral("strategy-detail-stats-s-demo-7")));
+
+        if (editedInThisRun) {  // the update went through: the answer is remembered, the book read again
+            Json edited = fixture("strategies.json")["items"][2];
+            edited["spec"]["mode"] = "etf";
+            _container->notifier(localStrategiesProvider).remember(TrainStrategy::fromJson(edited));
+        }
+        _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(503, Json{{"detail", "down"}}));
+        _container->invalidate(strategyBookProvider);
+        for (int wait = 0; wait < 20; ++wait) {
+            _clock->advance(10'000);  // past the retries
+            settle();
+        }
+        QVERIFY(_container->read(strategyBookProvider).hasError());
+        QCOMPARE(shownChild(&page, QStringLiteral("strategy-detail-edit")) != nullptr, editedInThisRun);
+        QCOMPARE(shownChild(&page, QStringLiteral("strategy-detail-stats-s-demo-7")) != nullptr, editedInThisRun);
+        QWidget* train = shownChild(&page, QStringLiteral("strategy-detail-train"));
+        QVERIFY(train);
         QTest::mouseClick(train, Qt::LeftButton, {}, train->rect().center());
         QCOMPARE(vlRouter().currentLocation(), location);
     }

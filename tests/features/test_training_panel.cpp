@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "design/theme/vl_icons.h"
+#include "features/training/state/train_providers.h"
 #include "features/training/ui/game/order_panel.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "support/find_by_key.h"
@@ -119,6 +120,26 @@ private slots:
         }
         QVERIFY2(shownWidget(page, fold + QStringLiteral("-head")), "the fold came back");
         QVERIFY2(!shownWidget(page, inside), "the fold came back open");
+    }
+
+    // The pinned focus note goes once its read failed (after a review cleared it, say), rather than
+    // stay from the read before.
+    void theFocusNoteGoesOnceItsReadFailed() {
+        _transport->on("GET", QStringLiteral("/api/train/focus"),
+                       FakeAnswer::data(Json{{"session_id", "s0"}, {"note", "别在放量长上影之后追"}}));
+        TrainingPage* page = openGame({1360, 860}, kHolding, 30);
+        settleAfterRebuilds();
+        QVERIFY(shownWidget(page, QStringLiteral("focus-line")));
+
+        _transport->replace("GET", QStringLiteral("/api/train/focus"), FakeAnswer::json(503, Json{{"detail", "down"}}));
+        _container->invalidate(focusProvider);
+        for (int wait = 0; wait < 20; ++wait) {
+            _clock->advance(10'000);  // past the retries
+            settleAfterRebuilds();
+        }
+        QVERIFY(_container->read(focusProvider).hasError());
+        QVERIFY(!shownWidget(page, QStringLiteral("focus-line")));
+        QVERIFY(shownWidget(page, QStringLiteral("order-buy")));
     }
 
     // "做空" carries no key of its own; a button of the keyboard's focus keeps it when its tier is

@@ -19,6 +19,7 @@ VlAsyncState vlAsyncStateOf(const AsyncValue<T>& value) {
 template <class T>
 void vlShowAsync(VlAsyncView* view, const AsyncValue<T>& value,
                  std::function<QWidget*(const T&, QWidget* existing)> data) {
+    // Kept after a failed read: the view shows its stale note above the data.
     if (const T* v = value.valueKeptAfterFailure())
         view->setDataBuilder([data = std::move(data), copy = *v](QWidget* existing) { return data(copy, existing); });
     view->setState(vlAsyncStateOf(value));

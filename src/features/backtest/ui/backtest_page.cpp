@@ -142,6 +142,8 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
     _patternsWatch = appContainer().listen(
         backtestPatternsProvider,
         [this](const AsyncValue<QList<TrainPattern>>& value) {
+            // Kept after a failed read: the form being filled in stands on this list, and a read that
+            // failed elsewhere must not take the form and its entries away; the server checks the run.
             if (const QList<TrainPattern>* patterns = value.valueKeptAfterFailure()) _patterns = *patterns;
             else _patterns.reset();
             _patternsError = value.error();

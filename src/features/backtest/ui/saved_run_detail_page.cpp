@@ -113,7 +113,7 @@ SavedRunDetailPage::SavedRunDetailPage(const QString& runId, QWidget* parent) : 
 void SavedRunDetailPage::show(const AsyncValue<SavedBacktestRunDetail>& value) {
     auto framed = [](QWidget* child) { return new VlPageFrame(child, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft); };
     std::exception_ptr error = value.error();
-    if (const SavedBacktestRunDetail* detail = value.valueKeptAfterFailure()) {
+    if (const SavedBacktestRunDetail* detail = value.valueOrNull()) {
         // A stored report that fails the report reader shows as any other failure.
         try {
             const BacktestReport report = detail->toReport();

@@ -33,22 +33,15 @@ namespace {
 
 constexpr int kGuestNeeded = 5;
 
-// A card's input whose last read failed counts as not there.
-template <class T>
-T loadedOr(const AsyncValue<T>& value, T fallback) {
-    const T* loaded = value.valueOrNull();
-    return loaded ? *loaded : std::move(fallback);
-}
-
 bool signedIn() { return appContainer().read(authControllerProvider).status == AuthStatus::authenticated; }
 
 // Counted only once loaded: while it is read again, the game may stand elsewhere.
 std::optional<ActivePointer> pointer() {
     const AsyncValue<std::optional<ActivePointer>> value = appContainer().read(homeActivePointerProvider);
-    return value.isLoading() ? std::nullopt : loadedOr(value, std::optional<ActivePointer>());
+    return value.isLoading() ? std::nullopt : value.valueOr(std::nullopt);
 }
 
-QList<SessionRecord> history() { return loadedOr(appContainer().read(homeHistoryProvider), QList<SessionRecord>()); }
+QList<SessionRecord> history() { return appContainer().read(homeHistoryProvider).valueOr({}); }
 
 bool howToPlaySeen() {
     try {
@@ -79,7 +72,7 @@ QWidget* appBar(QWidget* context) {
 QWidget* suggestionSlot() {
     const auto chrome = appContainer().read(homeChromeProvider);
     const AsyncValue<std::optional<TrainSuggestion>> value = appContainer().read(homeSuggestionProvider);
-    const std::optional<TrainSuggestion>* suggestion = value.valueKeptAfterFailure();
+    const std::optional<TrainSuggestion>* suggestion = value.valueOrNull();
     if (!chrome->suggestionCard || !suggestion || !TrainSuggestion::shows(*suggestion, true)) return nullptr;
     return chrome->suggestionCard(*suggestion);
 }
@@ -246,7 +239,7 @@ void HomePage::addLearnSlot(QList<QWidget*>& views) const {
 }
 
 void HomePage::addModes(QList<QWidget*>& views) const {
-    const ModePools pools = loadedOr(appContainer().read(homeModePoolsProvider), ModePools{});
+    const ModePools pools = appContainer().read(homeModePoolsProvider).valueOr({});
     if (QWidget* modes = homeModesCard(appContainer().read(homeModesProvider), pools, _layout.narrow,
                                        [] { appContainer().read(homeRefreshProvider).modes(); }))
         views << modes;

@@ -188,17 +188,16 @@ LearnStageRail::LearnStageRail(const LearnLesson& lesson, QWidget* parent) : QWi
     learnColumn(this);
     _course = appContainer().listen(
         learnCourseProvider,
-        [this](const AsyncValue<LearnCourse>& value) {
-            if (const LearnCourse* course = value.valueKeptAfterFailure()) showCourse(*course);
-        },
+        [this](const AsyncValue<LearnCourse>& value) { showCourse(value.valueOrNull()); },
         true);
 }
 
-void LearnStageRail::showCourse(const LearnCourse& course) {
+void LearnStageRail::showCourse(const LearnCourse* loaded) {
     const LearnStyle& s = LearnStyle::of(this);
     learnDiscard(_list);
     _list = nullptr;
-    if (!_lesson.stage) return;
+    if (!loaded || !_lesson.stage) return;
+    const LearnCourse& course = *loaded;
     const LearnStage* stage = nullptr;
     for (const LearnStage& candidate : course.stages)
         if (candidate.key == _lesson.stage->key) {
@@ -424,6 +423,7 @@ LessonPage::LessonPage(const QString& lessonKey, QWidget* parent) : QWidget(pare
     _lesson = appContainer().listen(
         learnLessonProvider(lessonKey),
         [this](const AsyncValue<LearnLesson>& value) {
+            // The lesson shows under its stale note after a failed read, and its title with it.
             _appBar->setTitle(appBarTitle(value.valueKeptAfterFailure()));
             learnShowAsync<LearnLesson>(
                 _view, value,

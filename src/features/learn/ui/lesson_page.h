@@ -47,7 +47,8 @@ public:
     explicit LearnStageRail(const LearnLesson& lesson, QWidget* parent = nullptr);
 
 private:
-    void showCourse(const LearnCourse& course);
+    // Nothing once the course's read failed: the rail shows no progress the server may no longer hold.
+    void showCourse(const LearnCourse* course);
     LearnLesson _lesson;
     QWidget* _list = nullptr;
     Subscription _course;

@@ -251,7 +251,7 @@ QWidget* LobbyPage::buildContent() {
     auto* custom = new VlButton(VlButtonVariant::tertiary, QStringLiteral("指定"));
     custom->setObjectName(QStringLiteral("lobby-custom"));
     custom->setIconName(QStringLiteral("tune"));
-    const QList<TrainMode>* list = modes.valueKeptAfterFailure();
+    const QList<TrainMode>* list = modes.valueOrNull();
     custom->setEnabled(list && !list->isEmpty());
     connect(custom, &QPushButton::clicked, this, &LobbyPage::openCustom);
     column->addWidget(sectionHeader(QStringLiteral("选一个品类"), {}, custom));
@@ -262,7 +262,7 @@ QWidget* LobbyPage::buildContent() {
         auto* area = new QWidget;
         auto* areaLayout = vlColumn(area);
         areaLayout->setContentsMargins(st.s16, 0, st.s16, 0);
-        areaLayout->addWidget(new ModeGrid(*list, gamesByMode(c.read(lobbyProfileProvider)), pools.hasValue() ? *pools.valueKeptAfterFailure() : ModePools{},
+        areaLayout->addWidget(new ModeGrid(*list, gamesByMode(c.read(lobbyProfileProvider)), pools.valueOr({}),
                                            [](const TrainMode& mode) { pushTraining(Json{{"mode", toStd(mode.mode)}, {"new", true}}); }));
         column->addWidget(area);
     } else if (modes.hasError()) {
@@ -284,7 +284,7 @@ QWidget* LobbyPage::buildContent() {
     column->addSpacing(st.s32);
 
     const AsyncValue<LearnLinks> linksValue = c.read(lobbyLearnLinksProvider);
-    const LearnLinks links = linksValue.valueOrNull() ? *linksValue.valueOrNull() : LearnLinks{};
+    const LearnLinks links = linksValue.valueOr({});
     const LessonIconMaker lessonIcon = c.read(lobbySheetsProvider)->lessonIcon;
     column->addWidget(sectionHeader(QStringLiteral("练一个形态"), QStringLiteral("股票双盲 · 形态出现那一根就是开局最后一根")));
     column->addSpacing(st.s8);
@@ -326,7 +326,7 @@ QCoro::Task<void> runCustom(QPointer<QWidget> page, QList<TrainMode> modes) {
 
 void LobbyPage::openCustom() {
     const AsyncValue<QList<TrainMode>> modes = appContainer().read(lobbyModesProvider);
-    const QList<TrainMode>* list = modes.valueKeptAfterFailure();
+    const QList<TrainMode>* list = modes.valueOrNull();
     if (!list || list->isEmpty()) return;
     fireAndForget(runCustom(this, *list), QStringLiteral("custom training sheet"));
 }

@@ -299,7 +299,8 @@ ProfilePage::ProfilePage(const QString& family, QWidget* parent) : QWidget(paren
         true);
 }
 
-// The whole profile's data for the content: kept while it is read again and after a read failed.
+// The whole profile's data for the content: kept while it is read again and after a read failed,
+// where the content's view shows its stale note above it.
 const TrainProfile* ProfilePage::wholeData() const { return _whole->valueKeptAfterFailure(); }
 
 void ProfilePage::selectFamily(const QString& id) {
@@ -320,7 +321,7 @@ void ProfilePage::selectFamily(const QString& id) {
 void ProfilePage::showFamilyBar() {
     delete _bar.data();
     const AsyncValue<TrainProfile>& whole = *_whole;
-    if (const TrainProfile* p = whole.valueKeptAfterFailure()) {
+    if (const TrainProfile* p = whole.valueKeptAfterFailure()) {  // over the stale note of the content below
         if (p->families.isEmpty()) return;
         _bar = profileFamilyBar(p->families, _family, [this](const QString& id) { selectFamily(id); });
     } else if (whole.isLoading()) {

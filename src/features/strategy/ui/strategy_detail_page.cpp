@@ -171,12 +171,15 @@ StrategyDetailPage::StrategyDetailPage(const QString& strategyId, QWidget* paren
 }
 
 std::optional<TrainStrategy> StrategyDetailPage::strategyOf(const QString& id) const {
-    const StrategyBook book = bookWithLocalStrategies(_book.valueKeptAfterFailure(), appContainer().read(localStrategiesProvider));
+    // A book whose read failed holds nothing: the record from before an edit is not shown (nor
+    // edited again) in place of this run's copy.
+    const StrategyBook book = bookWithLocalStrategies(_book.valueOrNull(), appContainer().read(localStrategiesProvider));
     if (const TrainStrategy* found = book.findById(id)) return *found;
     return std::nullopt;
 }
 
 void StrategyDetailPage::show() {
+    // The examples show under the stale note of their view after a failed read, and the title with them.
     const StrategyExamples* examples = _examples.valueKeptAfterFailure();
     _header->setTitle(examples && !examples->name.isEmpty() ? examples->name : QStringLiteral("战法"));
     showActions();
@@ -198,6 +201,7 @@ void StrategyDetailPage::pressEdit() {
 }
 
 void StrategyDetailPage::pressTrain() {
+    // The train action stands over the examples the page shows, under their stale note when kept.
     const StrategyExamples* examples = _examples.valueKeptAfterFailure();
     if (!examples) return;
     const QString id = examples->id;
@@ -208,7 +212,7 @@ void StrategyDetailPage::pressTrain() {
 QWidget* StrategyDetailPage::buildBody(const StrategyExamples& examples) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     const std::optional<TrainStrategy> strategy = strategyOf(examples.id);
-    const std::optional<int> minimum = bookWithLocalStrategies(_book.valueKeptAfterFailure(), {}).strategyMinN;
+    const std::optional<int> minimum = bookWithLocalStrategies(_book.valueOrNull(), {}).strategyMinN;
     return columnOf([&](QVBoxLayout* column) {
         column->setContentsMargins(st.pagePadding);
         auto add = [&](const QString& title, const QString& key, QWidget* child) {

@@ -65,6 +65,8 @@ private:
     void change(const std::function<void()>& edit);
     void save();
 
+    // Kept after a failed read: the form shows under the modes' stale note, and the picks being made
+    // stand on these lists, which a failed read must not reset halfway through an edit.
     const QList<TrainMode>* modes() const { return _modes.valueKeptAfterFailure(); }
     const QList<TrainPattern>* patterns() const { return _patterns.valueKeptAfterFailure(); }
     const StrategyBlocks* blocks() const { return _blocks.valueKeptAfterFailure(); }

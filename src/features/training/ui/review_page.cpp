@@ -129,7 +129,7 @@ public:
         _watch = appContainer().listen(
             reviewSessionProvider(sessionId),
             [this](const AsyncValue<SessionView>& value) {
-                const SessionView* view = value.valueKeptAfterFailure();
+                const SessionView* view = value.valueOrNull();
                 const std::optional<QString> key = view && view->isFinished()
                                                        ? std::optional(QStringLiteral("note-%1-%2").arg(view->sessionId, view->note.value_or(QString())))
                                                        : std::nullopt;
@@ -201,8 +201,8 @@ std::optional<ReviewPage::DeadReason> ReviewPage::deadReason() const {
 }
 
 void ReviewPage::show() {
-    static_cast<ReviewTopBar*>(_topBar.data())
-        ->show(!_sessionId.isEmpty() && _session.hasValue() ? std::optional(_session.value()) : std::nullopt);
+    const SessionView* view = _sessionId.isEmpty() ? nullptr : _session.valueOrNull();
+    static_cast<ReviewTopBar*>(_topBar.data())->show(view ? std::optional(*view) : std::nullopt);
     const std::optional<DeadReason> reason = deadReason();
     if (_shownReason && *_shownReason == reason) return;
     _shownReason = reason;
@@ -219,7 +219,8 @@ ReviewExits::ReviewExits(const QString& sessionId, const std::optional<QString>&
     _sessionWatch = appContainer().listen(
         reviewSessionProvider(sessionId),
         [this](const AsyncValue<SessionView>& value) {
-            _view = value.hasValue() ? std::optional(value.value()) : std::nullopt;
+            const SessionView* view = value.valueOrNull();
+            _view = view ? std::optional(*view) : std::nullopt;
             show();
         },
         true);

@@ -2,7 +2,7 @@
 
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
-#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_skeleton.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_icons.h"
@@ -158,7 +158,7 @@ QString homePoolText(const std::optional<int>& size) { return size ? poolCountTe
 
 QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, const ModePools& pools, bool narrow, std::function<void()> retry) {
     const HomeStyle& s = HomeStyle::of();
-    if (const QList<TrainMode>* loaded = modes.valueKeptAfterFailure()) {
+    if (const QList<TrainMode>* loaded = modes.valueOrNull()) {
         QList<TrainMode> ready;
         for (const TrainMode& mode : *loaded)
             if (mode.ready) ready << mode;
@@ -177,7 +177,7 @@ QWidget* homeModesCard(const AsyncValue<QList<TrainMode>>& modes, const ModePool
     view->setObjectName(QStringLiteral("home-modes"));
     view->setLabel(QStringLiteral("品类清单"));
     view->setOnRetry(std::move(retry));
-    view->setState(vlAsyncStateOf(modes));
+    view->setState(VlAsyncState::failed(modes.error(), modes.isLoading()));
     return view;
 }
 

@@ -100,7 +100,7 @@ QCoro::Task<void> editBracket(QPointer<QWidget> context, GameCommands* commands)
 
 std::optional<QString> focusNote() {
     const AsyncValue<std::optional<TrainFocus>> focus = appContainer().read(focusProvider);
-    if (const auto* f = focus.valueKeptAfterFailure(); f && *f && !(*f)->note.isEmpty()) return (*f)->note;
+    if (const auto* f = focus.valueOrNull(); f && *f && !(*f)->note.isEmpty()) return (*f)->note;
     return std::nullopt;
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 template <class T>
 std::optional<T> loaded(const AsyncValue<T>& value) {
-    if (const T* v = value.valueKeptAfterFailure()) return *v;
+    if (const T* v = value.valueOrNull()) return *v;
     return std::nullopt;
 }
 

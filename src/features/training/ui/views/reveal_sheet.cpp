@@ -201,7 +201,7 @@ private:
         const ReviewStyle& st = rs();
         const bool in = signedIn(appContainer().read(authControllerProvider));
         const AsyncValue<StandingGoalSettings> settings = appContainer().read(standingGoalProvider);
-        const StandingGoalSettings* loaded = settings.valueKeptAfterFailure();
+        const StandingGoalSettings* loaded = settings.valueOrNull();
         const bool standing = in && loaded && loaded->id == _goal;
         const VlColorRole colour = standing ? &VlPalette::accent : &VlPalette::faint;
         // 2 px after the flag only: the error and the button follow the text directly.

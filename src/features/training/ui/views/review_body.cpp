@@ -1,7 +1,7 @@
 #include "features/training/ui/views/review_body.h"
 
 #include "design/controls/vl_button.h"
-#include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_async_view.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
@@ -69,7 +69,8 @@ ReviewBody::ReviewBody(const QString& sessionId, const Options& options, QWidget
     _bookWatch = appContainer().listen(
         strategyBookProvider,
         [this](const AsyncValue<StrategyBook>& book) {
-            _book = book.hasValue() ? std::optional(book.value()) : std::nullopt;
+            const StrategyBook* loaded = book.valueOrNull();
+            _book = loaded ? std::optional(*loaded) : std::nullopt;
             show();
         },
         true);
@@ -83,14 +84,15 @@ void ReviewBody::show() {
         kept->hide();
     }
     QWidget* next;
-    if (const SessionReview* review = _review.valueKeptAfterFailure()) {
-        next = blocks(*review, _session.hasValue() ? std::optional(_session.value()) : std::nullopt);
+    if (const SessionReview* review = _review.valueOrNull()) {
+        const SessionView* view = _session.valueOrNull();
+        next = blocks(*review, view ? std::optional(*view) : std::nullopt);
     } else if (_review.hasError()) {
         auto* view = new VlAsyncView;
         view->setLabel(QStringLiteral("复盘"));
         view->setScrollable(false);
         view->setOnRetry([id = _sessionId] { appContainer().invalidate(reviewProvider(id)); });
-        view->setState(vlAsyncStateOf(_review));
+        view->setState(VlAsyncState::failed(_review.error(), _review.isLoading()));
         next = view;
     } else {
         next = spinnerBox();

@@ -215,7 +215,7 @@ int ReviewChart::boxHeight() const {
 }
 
 void ReviewChart::show() {
-    const SessionView* view = _session.valueKeptAfterFailure();
+    const SessionView* view = _session.valueOrNull();
     if (!view) {
         if (_box) _box->deleteLater();
         if (_notes) retire(_notes);
@@ -243,7 +243,8 @@ void ReviewChart::show() {
     }
     QList<VlStrategyMark> marks;
     for (const StrategyLevel& level : sessionStrategyLevels(*view, _book ? &*_book : nullptr)) marks << VlStrategyMark{level.price, level.label};
-    const std::optional<SessionReview> review = _review.hasValue() ? std::optional(_review.value()) : std::nullopt;
+    const SessionReview* loaded = _review.valueOrNull();
+    const std::optional<SessionReview> review = loaded ? std::optional(*loaded) : std::nullopt;
     if (!_chart) buildBox(*view);
     load(*view, review, marks);
     _controller->applyTheme(VlTheme::of(this));
