@@ -247,6 +247,9 @@ NotePinRow::NotePinRow(const QString& sessionId, QWidget* parent)
     _focusWatch = appContainer().listen(
         focusProvider,
         [this](const AsyncValue<std::optional<TrainFocus>>& focus) {
+            // Kept after a failed read on purpose: the row is a toggle, and its two faces send
+            // opposite writes. Dropping to "not pinned" would offer "设为在练的" over a note the
+            // server still holds pinned; the last answer the server gave is the truer guess.
             const std::optional<TrainFocus>* value = focus.valueKeptAfterFailure();
             _pinned = value && *value && (*value)->sessionId == _sessionId;
             show();
