@@ -55,17 +55,13 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
         co_return false;
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
-    QString refetchFailure;
     try {
         co_await refetchBook(container);
     } catch (...) {
-        refetchFailure = strategyFailureText(std::current_exception());
+        // The new list failed, but the strategy is archived all the same: that is said last.
+        say(strategyFailureText(std::current_exception()));
     }
-    // The strategy is archived even when the new list failed; both go in one text, since a second
-    // snack bar would take the first one's place at once.
-    QString said = QStringLiteral("已归档 · ") + strategy.name;
-    if (!refetchFailure.isEmpty()) said += QStringLiteral(" —— 列表没刷新成功：") + refetchFailure;
-    say(said);
+    say(QStringLiteral("已归档 · ") + strategy.name);
     co_return true;
 }
 
