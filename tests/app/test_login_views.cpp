@@ -266,7 +266,8 @@ private slots:
         LoginFixture f;
         QWidget* box = test::findByKey(f.openPage(std::nullopt), key);
         const int inset = 1 + padding;
-        QCOMPARE(box->layout()->contentsRect(), box->rect().adjusted(inset, inset, -inset, -inset));
+        // The widget's own margins hold the border, its layout's the padding inside it.
+        QCOMPARE(box->contentsMargins() + box->layout()->contentsMargins(), QMargins(inset, inset, inset, inset));
     }
 
     // The dialog's title row, its line and the sign-in body follow each other with no gap of the

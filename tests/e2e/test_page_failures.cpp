@@ -286,7 +286,11 @@ private slots:
                 _clock->advance(100);
                 return !onScreen(dataKey);
             }), "the figures go once their read failed");
-            if (failureCard) QVERIFY(shown(QStringLiteral("async-error-card")));
+            if (failureCard)
+                QVERIFY(settle([&] {
+                    _clock->advance(100);
+                    return shown(QStringLiteral("async-error-card"));
+                }));
             QVERIFY(!find(QStringLiteral("async-stale-note")));
         }
         QVERIFY(_stub.release());

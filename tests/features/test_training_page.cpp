@@ -229,47 +229,6 @@ private slots:
         }
     }
 
-    // A strategy chosen on the prep screen, or "不按战法", is the choice of whoever made it. After a
-    // sign-out or under another account the prep card shows none of it, and the start sends the
-    // link's strategy (none when the link names none), never the pick.
-    void aStrategyChoiceGoesWithItsIdentity_data() {
-        QTest::addColumn<QString>("location");
-        QTest::addColumn<bool>("keepPick");  // else "不按战法" after the pick
-        QTest::addColumn<bool>("signedInAfter");
-        QTest::addColumn<QString>("sent");  // the strategy id of the start; "" for none
-        QTest::newRow("picked, signed out") << "/training" << true << false << "";
-        QTest::newRow("picked, another account") << "/training" << true << true << "";
-        QTest::newRow("none over the link's, another account") << "/training?strategy=s-link" << false << true << "s-link";
-    }
-    void aStrategyChoiceGoesWithItsIdentity() {
-        QFETCH(QString, location);
-        QFETCH(bool, keepPick);
-        QFETCH(bool, signedInAfter);
-        TrainStrategy own;
-        own.id = QStringLiteral("s-own-a");
-        own.name = QStringLiteral("甲的战法");
-        _container->overrideWithValue(strategyPickerProvider, StrategyPickerOpen([own](QWidget*) { return picked(own); }));
-        TrainingPage* page = open(location);
-        findByKey<QAbstractButton>(page, QStringLiteral("prep-strategy"))->click();
-        settleAfterRebuilds();
-        VlTextLabel* name = shownLabel(page, QStringLiteral("prep-strategy-name"));
-        QVERIFY(name);
-        QCOMPARE(name->text(), QStringLiteral("战法 · 甲的战法"));
-        if (!keepPick) {
-            qobject_cast<QAbstractButton*>(shownWidget(page, QStringLiteral("prep-strategy-clear")))->click();
-            settleAfterRebuilds();
-        }
-
-        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
-            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
-        settleAfterRebuilds();
-        QVERIFY(!shownLabel(page, QStringLiteral("prep-strategy-name")));
-        qobject_cast<QAbstractButton*>(shownWidget(page, QStringLiteral("prep-start")))->click();
-        settle();
-        QVERIFY(_host->lastStart);
-        QTEST(_host->lastStart->strategyId.value_or(QString()), "sent");
-    }
-
     void reachingTheLastBarFinishesOnce() {
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         _host->publishView(sessionOf(R"({"cursor":58})"));

@@ -21,11 +21,24 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QTimeZone>
 #include <cmath>
 
 namespace vl {
 namespace {
+
+// The stamp as an instant: a zone-less stamp is UTC; a space may stand for the "T".
+std::optional<QDateTime> stampOf(const QString& text) {
+    QString stamp = text.trimmed();
+    if (stamp.size() > 10 && stamp[10] == u' ') stamp[10] = u'T';
+    static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
+    if (stamp.contains(u'T') && !zone.match(stamp).hasMatch()) stamp += u'Z';
+    const QDateTime at = QDateTime::fromString(stamp, Qt::ISODateWithMs);
+    if (!at.isValid()) return std::nullopt;
+    return at;
+}
 
 void openSession(const QString& id) { vlRouter().push(locationOf(QStringLiteral("/review"), reviewQuery(id))); }
 
@@ -51,10 +64,8 @@ QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, 
                                  true);
     chip->setProperty("earned", earned);
     chip->setAccentFrame(earned);
-    // An earned node whose game the server does not name has none to open: a tap would only reach
-    // a review page saying no game was named. It says what it is, without the way to the game.
     chip->setEnabled(opens);
-    if (earned) chip->setAccessibleName(node.title + QStringLiteral("，") + second + (opens ? QStringLiteral("，看那一局") : QString()));
+    if (opens) chip->setAccessibleName(node.title + QStringLiteral("，") + second + QStringLiteral("，看那一局"));
     auto* column = vlColumn(chip, s.s2);
     column->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
     auto* top = new QWidget;
@@ -286,10 +297,11 @@ QList<int> shelfRowsOf(int count, int perRow) {
 }
 
 
-// The server's own day as it wrote it, the text before its time, not a date of this machine's.
 QString earnedLine(const std::optional<QString>& earnedAt) {
     const QString prefix = QStringLiteral("拿到于 ");
     if (!earnedAt) return prefix;
+    if (const std::optional<QDateTime> at = stampOf(*earnedAt))
+        return prefix + at->toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     const qsizetype space = earnedAt->indexOf(u' ');
     return prefix + (space < 0 ? *earnedAt : earnedAt->left(space));
 }
