@@ -125,9 +125,6 @@ QRect controlPlace(const QWidget* w, QWidget* page) {
 // The order panel's controls on screen (those of the panel and of the pinned tier), by key, with
 // their places on the page.
 
-// The strategy picker's answer: `strategy`, tapped at once.
-QCoro::Task<std::optional<TrainStrategy>> picked(TrainStrategy strategy) { co_return strategy; }
-
 QMap<QString, QRect> panelControls(QWidget* page) {
     QMap<QString, QRect> at;
     for (const char* key : {"order-panel", "pinned-tier"})
