@@ -595,7 +595,7 @@ private slots:
         QTest::addColumn<QString>("then");  // typed at the end after the tap
         QTest::addColumn<double>("stop");   // -1: none sent
         QTest::newRow("a trailing point") << "5." << "5" << 5.5;
-        QTest::newRow("unreadable text") << "abc" << "" << -1.0;
+        QTest::newRow("cleared") << "" << "" << -1.0;
     }
     void formKeepsTypedPercent() {
         QFETCH(QString, typed);
@@ -626,6 +626,59 @@ private slots:
         QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("bt-run")), Qt::LeftButton);
         QCOMPARE(sent.value("stop_loss_pct", -1.0), stop);
         QCOMPARE(sent.value("universe_n", 0), 100);
+    }
+
+    // A stop or take the field cannot read holds "开始回测" with its reason, where the run went
+    // without the exit the trainee typed; any percent above 0 reads (a short run's stop may lie
+    // beyond 100), and clearing the field lets the run go without that exit.
+    void formHoldsTheRunOnARefusedPercent_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("sent");     // -1: the run is held
+        QTest::addColumn<QString>("refusal"); // said under the field
+        QTest::newRow("letters in the stop") << "bt-stop" << "abc" << -1.0 << "只能填数字，比如 5 或 2.5";
+        QTest::newRow("a take of zero") << "bt-take" << "0" << -1.0 << "要大于 0";
+        QTest::newRow("a negative stop") << "bt-stop" << "-2" << -1.0 << "只能填数字，比如 5 或 2.5";
+        QTest::newRow("a stop beyond 100") << "bt-stop" << "150" << 150.0 << "";
+        QTest::newRow("a take of 1000") << "bt-take" << "1000" << 1000.0 << "";
+    }
+    void formHoldsTheRunOnARefusedPercent() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(double, sent);
+        QFETCH(QString, refusal);
+        const char* key = field == u"bt-stop" ? "stop_loss_pct" : "take_profit_pct";
+        QList<Json> runs;
+        BacktestForm form({pattern("a")}, {mode("m1", true, true)}, false, [&](Json r) { runs << r; }, std::nullopt, std::nullopt);
+        form.resize(900, 1600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* edit = form.findChild<QLineEdit*>(field + QStringLiteral("-field"));
+        auto* run = form.findChild<VlButton*>(QStringLiteral("bt-run"));
+        QVERIFY(edit && run);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClicks(edit, typed);
+        QTest::mouseClick(run, Qt::LeftButton);
+        if (sent >= 0) {
+            QCOMPARE(runs.size(), 1);
+            QCOMPARE(runs[0].value(key, -1.0), sent);
+            QVERIFY(!form.findChild<QWidget*>(QStringLiteral("bt-run-blocked"))->isVisible());
+            return;
+        }
+        QVERIFY(runs.isEmpty());
+        QVERIFY(!run->isEnabled());
+        auto* reason = form.findChild<VlTextLabel*>(QStringLiteral("bt-run-blocked"));
+        QVERIFY(reason && reason->isVisible());
+        QCOMPARE(reason->text(), QStringLiteral("止损或止盈没填对，改好了才能跑"));
+        QCOMPARE(textOf(&form, field + QStringLiteral("-error")), refusal);
+
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QVERIFY(run->isEnabled());
+        QVERIFY(!reason->isVisible());
+        QTest::mouseClick(run, Qt::LeftButton);
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(!runs[0].contains(key));
     }
 
     void saveBarButton_data() {

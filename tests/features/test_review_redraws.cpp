@@ -3,11 +3,12 @@
 // and the small line chart of the equity curve repaints only when it is handed new data; the
 // chart's readout row, narrower than its items, shows the first ones whole and no cut glyph; the
 // chart's height follows the window's width when the window is resized; its readout stays on the
-// last played bar until the trainee points at another.
+// last played bar until the trainee points at another; the hindsight banner's "看全部" is bold.
 
 #include <QtTest>
 
 #include "core/storage/storage_providers.h"
+#include "design/controls/vl_text_label.h"
 #include "design/controls/mini_line_chart.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/indicator_prefs.h"
@@ -244,6 +245,27 @@ private slots:
         settle();
         QCOMPARE(shown(QStringLiteral("review-chart-notes")), 1);
         QCOMPARE(shown(QStringLiteral("hindsight-banner")), 1);
+    }
+
+    // The hindsight banner's "看全部" is bold, where it took the other links' semi-bold.
+    void hindsightClearIsBold() {
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s1/review"), FakeAnswer::data(reviewJson(2, 2, "先等一等")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new ReviewChart(kId));
+        window.resize(900, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        appContainer().notifier(hindsightProvider(kId)).toggle(3);
+        settle();
+        QWidget* clear = window.findChild<QWidget*>(QStringLiteral("hindsight-clear"));
+        QVERIFY(clear);
+        auto* label = clear->findChild<VlTextLabel*>();
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("看全部"));
+        QCOMPARE(label->textFont().pixelSize(), 12);
+        QCOMPARE(label->textFont().weight(), QFont::Bold);
     }
 
     void chartHeightFollowsTheWindow() {

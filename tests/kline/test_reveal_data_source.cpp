@@ -308,19 +308,42 @@ private slots:
         QCOMPARE(source.value(DS::bench, 1), 20.0);
     }
 
-    void warmupComparesEveryField() {
+    // The warm-up is the same list when its length and every bar's close, high and low are: another
+    // open or volume changes nothing (no rebuild, no notice, the rows keep what they showed).
+    void warmupComparesLengthAndPrices_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("the same list") << "none" << false;
+        QTest::newRow("volume only") << "volume" << false;
+        QTest::newRow("open only") << "open" << false;
+        QTest::newRow("close") << "close" << true;
+        QTest::newRow("high") << "high" << true;
+        QTest::newRow("low") << "low" << true;
+        QTest::newRow("one bar more") << "length" << true;
+    }
+    void warmupComparesLengthAndPrices() {
+        QFETCH(QString, field);
+        QFETCH(bool, changes);
         DS source;
         const QList<KlineBar> warmup{bar(-2, 10, 11, 100), bar(-1, 11, 12, 100)};
         source.setWarmup(warmup);
         source.reset({bar(0, 12, 13)});
         QSignalSpy spy(&source, &DS::changed);
-        source.setWarmup(warmup);
-        QCOMPARE(spy.count(), 0);
-        QList<KlineBar> louder = warmup;
-        louder[1].volume = 900;
-        source.setWarmup(louder);
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(source.value(DS::volume, 1), 900.0);
+        QList<KlineBar> next = warmup;
+        KlineBar& last = next[1];
+        if (field == u"volume") last.volume = 900;
+        if (field == u"open") last.open = 11.5;
+        if (field == u"close") last.close = 12.5;
+        if (field == u"high") last.high = 14;
+        if (field == u"low") last.low = 9;
+        if (field == u"length") next.prepend(bar(-3, 9, 10));
+        source.setWarmup(next);
+        QCOMPARE(spy.count(), changes ? 1 : 0);
+        QCOMPARE(source.warmupCount(), int(changes ? next.size() : warmup.size()));
+        if (!changes) {
+            QCOMPARE(source.value(DS::volume, 1), 100.0);
+            QCOMPARE(source.value(DS::open, 1), 11.0);
+        }
     }
 
     void warmupWithoutRevealedBarsNotifiesNobody() {

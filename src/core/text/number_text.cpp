@@ -44,7 +44,8 @@ BoundedNumberRead readNumberBelow(const QString& text, double below) {
     const std::optional<double> value = readPlainDecimal(text);
     if (!value) return {std::nullopt, QStringLiteral("只能填数字，比如 5 或 2.5")};
     if (*value <= 0 || *value >= below)
-        return {std::nullopt, QStringLiteral("要大于 0、小于 %1").arg(formatFixed(below, 0))};
+        return {std::nullopt, std::isinf(below) ? QStringLiteral("要大于 0")
+                                                : QStringLiteral("要大于 0、小于 %1").arg(formatFixed(below, 0))};
     return {value, {}};
 }
 

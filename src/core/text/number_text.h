@@ -23,7 +23,8 @@ struct BoundedNumberRead {
     bool refused() const { return !error.isEmpty(); }
 };
 
-// Reads trimmed text as a number above 0 and below `below`; empty text gives none without an error.
+// Reads trimmed text as a number above 0 and below `below` (infinity: no upper bound); empty text
+// gives none without an error.
 BoundedNumberRead readNumberBelow(const QString& text, double below);
 
 }  // namespace vl

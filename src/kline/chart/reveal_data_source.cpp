@@ -47,6 +47,10 @@ const QHash<QString, int>& columnsByKey() {
 
 bool isIdentityPeriod(VlPeriod period) { return period == VlPeriod::day || period == VlPeriod::min1; }
 
+// The warm-up counts as the same when its prices are: a list sent again with another volume or
+// open for a bar changes nothing on the chart.
+bool samePrices(const KlineBar& a, const KlineBar& b) { return a.close == b.close && a.high == b.high && a.low == b.low; }
+
 }  // namespace
 
 RevealDataSource::RevealDataSource(QObject* parent) : QObject(parent) {
@@ -67,7 +71,7 @@ void RevealDataSource::reset(const QList<KlineBar>& bars) {
 
 void RevealDataSource::setWarmup(const QList<KlineBar>& bars) {
     const std::span<const KlineBar> current = warmupBars();
-    if (std::equal(current.begin(), current.end(), bars.begin(), bars.end())) return;
+    if (std::equal(current.begin(), current.end(), bars.begin(), bars.end(), samePrices)) return;
     std::vector<KlineBar> sequence(bars.begin(), bars.end());
     const std::span<const KlineBar> revealed = revealedBars();
     sequence.insert(sequence.end(), revealed.begin(), revealed.end());

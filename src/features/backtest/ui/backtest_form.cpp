@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
+#include "design/controls/vl_text_label.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
 #include "features/backtest/ui/backtest_widgets.h"
@@ -124,6 +125,8 @@ void BacktestFormState::choose(const QList<TrainPattern>& patterns, const QList<
 
 std::optional<QString> BacktestFormState::whyBlocked(bool modesLoading) const {
     if (!entry) return QStringLiteral("先在上面挑一个入场形态");
+    // A run without the exit the trainee typed would report on another rule than the one asked.
+    if (stopRefused || takeRefused) return QStringLiteral("止损或止盈没填对，改好了才能跑");
     if (mode) return std::nullopt;
     if (modesLoading) return QStringLiteral("品类清单还在取 —— 取到了才知道在什么上面跑");
     return QStringLiteral("没有可回测的品类，跑不了 —— 上面那一项是空的");
@@ -254,11 +257,21 @@ QWidget* BacktestForm::strategyCard() {
         column->addWidget(controls.holdRow(_state.hold, [this](int bars) { _state.hold = bars; }));
         column->addSpacing(st.gapSmall);
         if (!_stopRow)
-            _stopRow = controls.pctRow(QStringLiteral("bt-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"),
-                                       _state.stop, [this](std::optional<double> v) { _state.stop = v; });
+            _stopRow = controls.pctRow(
+                QStringLiteral("bt-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), _state.stop,
+                [this](std::optional<double> v) { _state.stop = v; },
+                [this](bool refused) {
+                    _state.stopRefused = refused;
+                    showRunGate();
+                });
         if (!_takeRow)
-            _takeRow = controls.pctRow(QStringLiteral("bt-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"),
-                                       _state.take, [this](std::optional<double> v) { _state.take = v; });
+            _takeRow = controls.pctRow(
+                QStringLiteral("bt-take"), QStringLiteral("止盈"), QStringLiteral("涨多少就走，留空不设"), _state.take,
+                [this](std::optional<double> v) { _state.take = v; },
+                [this](bool refused) {
+                    _state.takeRefused = refused;
+                    showRunGate();
+                });
         column->addWidget(_stopRow);
         column->addWidget(_takeRow);
         const QList<TrainPattern> exits = BacktestFormState::exits(_patterns);
@@ -287,19 +300,31 @@ QWidget* BacktestForm::windowCard() {
         auto* run = new VlButton(VlButtonVariant::focus, QStringLiteral("开始回测"));
         run->setObjectName(QStringLiteral("bt-run"));
         run->setTapTarget(true);
-        const std::optional<QString> blocked = _state.whyBlocked(_modesLoading);
-        run->setEnabled(!blocked);
         connect(run, &QPushButton::clicked, this, [this] {
             if (!_state.whyBlocked(_modesLoading)) _run(_state.request());
         });
         column->addWidget(run);
-        if (blocked) {
-            column->addSpacing(st.gapSmall);
-            auto* reason = vlText(*blocked, st.f13, &VlPalette::muted, QStringLiteral("bt-run-blocked"));
-            reason->setAlignment(Qt::AlignHCenter);
-            column->addWidget(reason);
-        }
+        // The reason stands 8 under the button; without one neither takes room.
+        auto* blocked = new QWidget;
+        auto* blockedColumn = new QVBoxLayout(blocked);
+        blockedColumn->setContentsMargins(0, st.gapSmall, 0, 0);
+        auto* reason = vlText({}, st.f13, &VlPalette::muted, QStringLiteral("bt-run-blocked"));
+        reason->setAlignment(Qt::AlignHCenter);
+        blockedColumn->addWidget(reason);
+        column->addWidget(blocked);
+        _runButton = run;
+        _runBlocked = blocked;
+        _runReason = reason;
+        showRunGate();
     }, _compact);
+}
+
+void BacktestForm::showRunGate() {
+    if (!_runButton || !_runBlocked || !_runReason) return;
+    const std::optional<QString> blocked = _state.whyBlocked(_modesLoading);
+    _runButton->setEnabled(!blocked);
+    _runReason->setText(blocked.value_or(QString()));
+    _runBlocked->setVisible(blocked.has_value());
 }
 
 }  // namespace vl

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace vl {
 
+class VlTextLabel;
+
 // What the form holds and decides, apart from its widgets.
 class BacktestFormState {
 public:
@@ -28,6 +30,7 @@ public:
     std::optional<QString> exit;
     int hold = 10;
     std::optional<double> stop, take;
+    bool stopRefused = false, takeRefused = false;  // the field holds text that gives no percent
     int universe = 400;
     int positions = 5;  // most positions held at once
     std::optional<int> yearFrom;
@@ -72,6 +75,8 @@ private:
     QWidget* instrumentCard();
     QWidget* strategyCard();
     QWidget* windowCard();
+    // "开始回测" enabled, or held with its reason under it.
+    void showRunGate();
     // Applies a choice that changes what is shown.
     template <class F>
     auto change(F apply) {
@@ -90,6 +95,8 @@ private:
     QWidget* _content = nullptr;
     // The percent rows live across rebuilds: a tap elsewhere must not rewrite what is being typed.
     QPointer<QWidget> _stopRow, _takeRow;
+    QPointer<QWidget> _runButton, _runBlocked;
+    QPointer<VlTextLabel> _runReason;
     bool _compact = false;  // the cards pad less on a narrow window
 };
 

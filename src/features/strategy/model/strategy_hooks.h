@@ -42,9 +42,10 @@ struct RuleFormControls {
         patternPicker;
     // "拿满" with a slider of 1..60 bars (key "bt-hold").
     std::function<QWidget*(int bars, std::function<void(int)> onChange)> holdRow;
-    // A percent field keyed `key` that keeps what is typed; every edit gives back a value above 0 or none.
+    // A percent field keyed `key` that keeps what is typed; every edit gives back a value above 0 or
+    // none, and tells `onRefused` whether the text is one it cannot read (letters, 0 or less).
     std::function<QWidget*(const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
-                           std::function<void(std::optional<double>)> onChange)>
+                           std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused)>
         pctRow;
     // All years, or the last 3, 5 or 10 counted back from `currentYear`.
     std::function<QWidget*(std::optional<int> yearFrom, int currentYear, std::function<void(std::optional<int>)> onPick)>

@@ -251,8 +251,8 @@ std::shared_ptr<const RuleFormControls> ruleFormControls() {
             return new SpecHoldRow(bars, std::move(onChange));
         },
         .pctRow = [](const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
-                     std::function<void(std::optional<double>)> onChange) -> QWidget* {
-            return new SpecPctRow(key, label, hint, initial, std::move(onChange));
+                     std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused) -> QWidget* {
+            return new SpecPctRow(key, label, hint, initial, kPctUnbounded, std::move(onChange), std::move(onRefused));
         },
         .yearsRow = specYearsRow,
     });

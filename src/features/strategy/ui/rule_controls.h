@@ -10,6 +10,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -93,6 +94,9 @@ private:
 // Stop-loss percentages stay below 100 (the price cannot fall further); take-profit ones below 1000.
 inline constexpr double kStopPctBelow = 100;
 inline constexpr double kTakePctBelow = 1000;
+// The backtest form takes any percent above 0: a short run's stop lies above the entry, where a
+// rise of more than 100 % is possible, and a run only reports what the rule it was given would do.
+inline constexpr double kPctUnbounded = std::numeric_limits<double>::infinity();
 
 // The text read as a percent: trimmed, full-width forms as ASCII, a decimal above 0 and below `below`, else none.
 std::optional<double> specPctValue(const QString& text, double below = kTakePctBelow);

@@ -66,8 +66,9 @@ QWidget* hindsightBanner(int h, const QString& sessionId) {
     const ReviewStyle& st = rs();
     auto* banner = new ReviewBox({&VlPalette::accent, std::nullopt, 0, 0, st.badgePadding, st.bannerFillOpacity});
     banner->setObjectName(QStringLiteral("hindsight-banner"));
-    auto* clear = reviewLink(QStringLiteral("看全部"), QStringLiteral("hindsight-clear"),
-                             [sessionId] { appContainer().notifier(hindsightProvider(sessionId)).clear(); });
+    auto* clear = reviewLink(
+        QStringLiteral("看全部"), QStringLiteral("hindsight-clear"),
+        [sessionId] { appContainer().notifier(hindsightProvider(sessionId)).clear(); }, 1, &st.noteBold);
     banner->column()->addWidget(reviewRow({reviewIcon(QStringLiteral("history"), st.iconPin, &VlPalette::accent),
                                            reviewText(QStringLiteral("只看到第 %1 根 —— 你按下按钮那一刻的画面").arg(h + 1), st.note, &VlPalette::text,
                                                       QStringLiteral("hindsight-text"), 1),

@@ -229,11 +229,11 @@ ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString
     return box;
 }
 
-ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines) {
+ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines, const QFont* font) {
     const ReviewStyle& st = vlStyle<ReviewStyle>();
     auto* box = new ReviewBox({std::nullopt, std::nullopt, 0, &ReviewStyle::radiusLink, st.linkPadding});
     box->setObjectName(key);
-    box->column()->addWidget(reviewText(label, st.noteSemi, &VlPalette::accent, {}, maxLines));
+    box->column()->addWidget(reviewText(label, font ? *font : st.noteSemi, &VlPalette::accent, {}, maxLines));
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     box->setOnTap(std::move(onTap));
     return box;

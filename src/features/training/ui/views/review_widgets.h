@@ -129,8 +129,10 @@ private:
 ReviewBox* reviewTapLine(const QString& icon, const QString& text, const QString& trailing, const QString& key,
                          std::function<void()> onTap, int maxLines = 2);
 
-// An accent link on one line inside a small ink area; a tap runs `onTap`.
-ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines = 1);
+// An accent link on one line inside a small ink area; a tap runs `onTap`. The label is 12 px
+// semi-bold unless `font` is given.
+ReviewBox* reviewLink(const QString& label, const QString& key, std::function<void()> onTap, int maxLines = 1,
+                      const QFont* font = nullptr);
 
 // Marks a widget whose height follows its width, so scroll areas size it by its wrapped text.
 void reviewHeightForWidth(QWidget* widget);
