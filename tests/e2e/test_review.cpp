@@ -306,6 +306,20 @@ private slots:
         QVERIFY(settle([&] { return router().currentLocation() == QStringLiteral("/training?mode=blind_a&new=1"); }));
     }
 
+    // The drill takes the review page's place: Back from the new game leads to the page the review
+    // was opened from. The review stayed beneath the game.
+    void drillTakesTheReviewsPlace() {
+        router().go(QStringLiteral("/history"));
+        router().push(QStringLiteral("/review?session=") + _played);
+        QVERIFY(shown(QStringLiteral("review-drill")));
+        clickNow(QStringLiteral("review-drill"));
+        QVERIFY(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }));
+        QCOMPARE(router().stack().size(), 2);
+        QCOMPARE(router().stack().first().parsed.path, QStringLiteral("/history"));
+        QVERIFY(router().pop());
+        QCOMPARE(router().current().parsed.path, QStringLiteral("/history"));
+    }
+
     void replayFromThePageOpensTheNewGame() {
         router().go(QStringLiteral("/review?session=") + _played);
         QVERIFY(shown(QStringLiteral("review-same")));

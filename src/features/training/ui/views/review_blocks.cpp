@@ -498,10 +498,20 @@ QWidget* vsUsualBlock(const ReviewVsUsual& u) {
         drill->setLook(st.drill);
         const Json action = u.drill->action;
         QObject::connect(drill, &QPushButton::clicked, drill, [drill, action] {
-            if (VlSheetRoute* route = VlSheetRoute::of(drill)) route->dismiss();
             Json launch = action;
             launch["new"] = true;
-            vlRouter().push(locationOf(QStringLiteral("/training"), trainingQuery(launch)));
+            const QString training = locationOf(QStringLiteral("/training"), trainingQuery(launch));
+            // The drill takes the place of what showed the review: the sheet closes over its page,
+            // and a review page gives way, so Back leads to where the review was opened from.
+            VlRouter& router = vlRouter();
+            if (VlSheetRoute* route = VlSheetRoute::of(drill)) {
+                route->dismiss();
+                router.push(training);
+            } else if (router.canPop()) {
+                router.replace(training);
+            } else {
+                router.push(training);
+            }
         });
         column->addWidget(drill, 0, Qt::AlignLeft);
     }
