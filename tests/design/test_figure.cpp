@@ -6,6 +6,7 @@
 #include "design/controls/vl_figure.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_fonts.h"
+#include "support/colour_roles.h"
 
 #include <cmath>
 #include <limits>
@@ -19,14 +20,6 @@ namespace {
 
 const VlSignWords kWords{QStringLiteral("跑赢"), QStringLiteral("打平"), QStringLiteral("跑输")};
 
-QString roleName(VlColorRole role) {
-    if (role == &VlPalette::up) return QStringLiteral("rise");
-    if (role == &VlPalette::down) return QStringLiteral("fall");
-    if (role == &VlPalette::muted) return QStringLiteral("muted");
-    if (role == &VlPalette::accent) return QStringLiteral("accent");
-    if (role == &VlPalette::text) return QStringLiteral("text");
-    return QStringLiteral("other");
-}
 
 }  // namespace
 
@@ -66,9 +59,9 @@ private slots:
         QFETCH(QString, text);
         const VlFigure figure(value, format);
         QCOMPARE(figure.text(), text);
-        QTEST(roleName(figure.colour(VlSignColours::riseFromZero())), "riseFromZero");
-        QTEST(roleName(figure.colour(VlSignColours::riseFallMutedZero())), "mutedAtZero");
-        QTEST(roleName(figure.colour(VlSignColours::accentAboveZero())), "accentAboveZero");
+        QTEST(test::roleName(figure.colour(VlSignColours::riseFromZero())), "riseFromZero");
+        QTEST(test::roleName(figure.colour(VlSignColours::riseFallMutedZero())), "mutedAtZero");
+        QTEST(test::roleName(figure.colour(VlSignColours::accentAboveZero())), "accentAboveZero");
         QTEST(figure.word(kWords), "word");
     }
 

@@ -11,6 +11,7 @@
 #include "features/training/model/session_review.h"
 #include "features/training/ui/views/review_blocks.h"
 #include "support/fake_scheduler.h"
+#include "support/colour_roles.h"
 
 #include <functional>
 #include <memory>
@@ -87,15 +88,6 @@ WalletSummary wallet() {
             "biz_id": "s0", "at": "2026-12-14T10:00:00"}]})")));
 }
 
-QString roleName(VlColorRole role) {
-    if (role == &VlPalette::up) return QStringLiteral("rise");
-    if (role == &VlPalette::down) return QStringLiteral("fall");
-    if (role == &VlPalette::muted) return QStringLiteral("muted");
-    if (role == &VlPalette::accent) return QStringLiteral("accent");
-    if (role == &VlPalette::text) return QStringLiteral("text");
-    if (role == &VlPalette::faint) return QStringLiteral("faint");
-    return QStringLiteral("other");
-}
 
 // The label with the key, or else the one that reads `text`.
 VlTextLabel* figureIn(QWidget* page, const QString& key, const QString& text) {
@@ -167,7 +159,7 @@ private slots:
         VlTextLabel* label = figureIn(page.get(), key, text);
         QVERIFY2(label, qPrintable(key + QLatin1Char(' ') + text));
         QCOMPARE(label->text(), text);
-        QTEST(roleName(label->colorRole()), "colour");
+        QTEST(test::roleName(label->colorRole()), "colour");
         QVERIFY(!vlLoadNumberFont().isEmpty());
         QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
         QTEST(label->textFont().pixelSize(), "px");
