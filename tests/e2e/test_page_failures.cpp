@@ -428,6 +428,48 @@ private slots:
         turn();
     }
 
+    void aStrategyPickedBeforeAChangeOfAccountIsNotSent_data() {
+        QTest::addColumn<Change>("change");
+        QTest::newRow("another account") << Change::anotherAccount;
+        QTest::newRow("another account of the stub") << Change::approvedAccount;
+    }
+
+    // A strategy picked on the prep screen is the choice of whoever picked it: once another account
+    // is signed in, the prep screen no longer names it and the start sends no strategy.
+    void aStrategyPickedBeforeAChangeOfAccountIsNotSent() {
+        QFETCH(Change, change);
+        router().go(QStringLiteral("/download"));
+        router().go(QStringLiteral("/training?mode=blind_a"));
+        QVERIFY(shown(QStringLiteral("prep-strategy")));
+        QVERIFY(!find(QStringLiteral("prep-strategy-name")));
+        click(QStringLiteral("prep-strategy"));
+        QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+        clickNow(QStringLiteral("pick-strategy-builtin-turtle"));
+        QVERIFY(shown(QStringLiteral("prep-strategy-name")));
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+
+        AuthController& auth = appContainer().notifier(authControllerProvider);
+        std::optional<Json> approved;
+        if (change == Change::approvedAccount) {
+            approved = _stub.approvedSignIn(QStringLiteral("b"));
+            QVERIFY2(approved, qPrintable(_stub.errorString()));
+        }
+        auto changing = test::probe(approved ? auth.signIn(jr::str(*approved, "token"), jr::str(*approved, "vl_token"),
+                                                           jr::str(*approved, "refresh_token"))
+                                             : auth.signIn(test::makeToken(4e9)));
+        QVERIFY(settle([&] { return changing->done; }));
+        QVERIFY(shown(QStringLiteral("prep-start")));
+        QVERIFY(shown(QStringLiteral("prep-conditions")));
+        QVERIFY2(!find(QStringLiteral("prep-strategy-name")), "the prep screen still names the pick of the account before");
+
+        const qsizetype opened = requestsTo(QStringLiteral("POST"), QStringLiteral("/sessions")).size();
+        click(QStringLiteral("prep-start"));
+        QVERIFY(settle([&] { return requestsTo(QStringLiteral("POST"), QStringLiteral("/sessions")).size() > opened; }));
+        const Json body = requestsTo(QStringLiteral("POST"), QStringLiteral("/sessions")).last().json();
+        QVERIFY2(!body.contains("strategy_id"), "the start sent the strategy of the account before");
+        turn();
+    }
+
     // With VL_SCREENSHOT_DIR set: the pages and their error cards in both themes, wide and at 700.
     void screenshots() {
         const QString dir = qEnvironmentVariable("VL_SCREENSHOT_DIR");
