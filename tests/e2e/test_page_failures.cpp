@@ -249,7 +249,7 @@ private slots:
              "/api/train/strategies/builtin-turtle/practice",
              again(strategyPracticeProvider(PracticeKey{"blind_a", std::nullopt, "builtin-turtle"}))},
             {"strategy, its record", "/strategy/builtin-turtle", "strategy-stats", "/api/train/strategies", again(strategyBookProvider)},
-            {"home, modes", "/", "home-mode-blind_a", "/api/train/modes", again(trainModesProvider), false, asGuest},
+            {"home, modes", "/", "home-mode-blind_a", "/api/train/modes", again(trainModesProvider), true, asGuest},
             {"home, suggestion", "/", "suggestion-card", "/api/train/suggestion", again(suggestionProvider)},
             {"lesson, its stage", "/learn/candle", "learn-stage-rail-list", "/api/train/learn/course", again(learnCourseProvider)},
         };
@@ -286,7 +286,7 @@ private slots:
                 _clock->advance(100);
                 return !onScreen(dataKey);
             }), "the figures go once their read failed");
-            if (failureCard) QVERIFY(shown(QStringLiteral("async-error-card")));
+            if (failureCard) QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
             QVERIFY(!find(QStringLiteral("async-stale-note")));
         }
         QVERIFY(_stub.release());
