@@ -89,6 +89,18 @@ private:
         QVERIFY(settle([&] { return signedOut->done; }));
     }
 
+    // Starts `change` of who is signed in; a guest signing in signs in as the usual trainee.
+    std::shared_ptr<test::TaskProbe<void>> changeIdentity(Change change) {
+        AuthController& auth = appContainer().notifier(authControllerProvider);
+        if (change == Change::signOut) return test::probe(auth.signOut());
+        if (change == Change::approvedAccount) {
+            const std::optional<Json> approved = _stub.approvedSignIn(QStringLiteral("b"));
+            if (!approved) return nullptr;
+            return test::probe(auth.signIn(jr::str(*approved, "token"), jr::str(*approved, "vl_token"), jr::str(*approved, "refresh_token")));
+        }
+        return test::probe(auth.signIn(test::makeToken(4e9)));
+    }
+
     // The next answers of `path` wait until release(), the retries' included.
     bool holdAll(const QString& path) {
         return _stub.command(QStringLiteral("delay"), Json{{"path", path.toStdString()}, {"hold", true}, {"times", 16}}).has_value();
@@ -389,16 +401,8 @@ private slots:
                 return done();
             });
         };
-        AuthController& auth = appContainer().notifier(authControllerProvider);
-        std::optional<Json> approved;
-        if (change == Change::approvedAccount) {
-            approved = _stub.approvedSignIn(QStringLiteral("b"));
-            QVERIFY2(approved, qPrintable(_stub.errorString()));
-        }
-        auto changing = test::probe(change == Change::signOut ? auth.signOut()
-                                    : approved ? auth.signIn(jr::str(*approved, "token"), jr::str(*approved, "vl_token"),
-                                                             jr::str(*approved, "refresh_token"))
-                                               : auth.signIn(test::makeToken(4e9)));
+        auto changing = changeIdentity(change);
+        QVERIFY2(changing, qPrintable(_stub.errorString()));
         QVERIFY(looking([&] { return changing->done; }));
 
         const bool guest = change == Change::signOut;
@@ -448,15 +452,8 @@ private slots:
         QVERIFY(shown(QStringLiteral("prep-strategy-name")));
         QVERIFY(settle([&] { return openSheets() == 0; }));
 
-        AuthController& auth = appContainer().notifier(authControllerProvider);
-        std::optional<Json> approved;
-        if (change == Change::approvedAccount) {
-            approved = _stub.approvedSignIn(QStringLiteral("b"));
-            QVERIFY2(approved, qPrintable(_stub.errorString()));
-        }
-        auto changing = test::probe(approved ? auth.signIn(jr::str(*approved, "token"), jr::str(*approved, "vl_token"),
-                                                           jr::str(*approved, "refresh_token"))
-                                             : auth.signIn(test::makeToken(4e9)));
+        auto changing = changeIdentity(change);
+        QVERIFY2(changing, qPrintable(_stub.errorString()));
         QVERIFY(settle([&] { return changing->done; }));
         QVERIFY(shown(QStringLiteral("prep-start")));
         QVERIFY(shown(QStringLiteral("prep-conditions")));
@@ -549,7 +546,8 @@ private slots:
                                 "/api/train/history", "/api/train/notes", "/api/train/strategies", "/api/train/wallet"};
         const QStringList pages{"/", "/practice", "/learn", "/profile", "/stats", "/history", "/strategy"};
         const QList<QPair<const char*, Change>> changes{
-            {"signed-in", Change::guestSignsIn}, {"signed-out", Change::signOut}, {"switched", Change::anotherAccount}};
+            {"signed-in", Change::guestSignsIn}, {"signed-out", Change::signOut}, {"switched", Change::anotherAccount},
+            {"to-b", Change::approvedAccount}};
         inEachThemeAndSize({QSize(1360, 860), QSize(700, 860)}, [&](const QString& theme, const QSize& size) {
             for (const auto& [changeName, change] : changes)
                 for (const QString& location : pages) {
@@ -560,10 +558,13 @@ private slots:
                     router().go(location);
                     turn();
                     for (const QString& path : reads) QVERIFY(failNext(path, Failure::serverError));
-                    if (change == Change::signOut)
-                        signOut();
-                    else
+                    if (change == Change::guestSignsIn) {
                         signIn();
+                    } else {
+                        auto changing = changeIdentity(change);
+                        QVERIFY2(changing, qPrintable(_stub.errorString()));
+                        QVERIFY(settle([&] { return changing->done; }));
+                    }
                     for (int wait = 0; wait < 10; ++wait) settle([&] { _clock->advance(10'000); return true; });
                     turn();
                     const QString name = location == u"/" ? QStringLiteral("home") : location.mid(1);
