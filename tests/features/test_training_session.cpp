@@ -803,6 +803,32 @@ private slots:
         QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
     }
 
+    void aPressOnAnOpenGameIsConfirmedOnlyForWhoPressed_data() {
+        QTest::addColumn<bool>("signedInAfter");
+        QTest::newRow("signed out") << false;
+        QTest::newRow("another account") << true;
+    }
+    // The page stays open while a step is being confirmed and the sign-in changes: the reads stop,
+    // and the game no longer waits on a press of someone no longer signed in.
+    void aPressOnAnOpenGameIsConfirmedOnlyForWhoPressed() {
+        QFETCH(bool, signedInAfter);
+        open(3, Json{{"qty", 0}});
+        const QString session = kSessions + "/s1";
+        _transport->on("POST", session + "/step", FakeAnswer::raw(504, QByteArray("<html></html>")));
+        _transport->on("GET", session, FakeAnswer::raw(503, QByteArray("<html></html>")));
+        probe(controller().step());
+        settle(2000);
+        QVERIFY(state().confirming);
+        const int reads = _transport->count("GET", session);
+        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
+            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
+        _transport->replace("GET", session, FakeAnswer::data(view("s1", 4, Json{{"qty", 4700}})));
+        for (int minute = 0; minute < 5; ++minute) settle(60000);
+        QCOMPARE(_transport->count("GET", session), reads);
+        QVERIFY(!state().confirming);
+        QCOMPARE(state().error.value_or(QString()), QStringLiteral("登录变了，刚才那一步的结果不再确认"));
+    }
+
     // Every figure a finished game moves is read again once it is settled: the strategy book (each
     // strategy's own record) and the goals (their progress), as the profile already was.
     void aSettledGameReadsItsFiguresAgain_data() {

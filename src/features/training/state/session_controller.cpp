@@ -123,7 +123,21 @@ SessionUiState SessionController::build(Ref& ref) {
         recomputeStrategyLevels();
         applyStrategyMarks();
     });
+    ref.listen(signedInIdentity(), [this](const std::pair<bool, int>&) { dropConfirmation(); });
     return SessionUiState{};
+}
+
+// A confirmation reads the server as whoever is signed in. Once that is another identity, or none,
+// the press is not theirs to be told of: its confirmation stops, and with it the reads that would
+// go on every half minute under the new sign-in.
+void SessionController::dropConfirmation() {
+    if (!confirming()) return;
+    _confirmation.cancel();
+    _unconfirmed.reset();
+    _unconfirmedOpen.reset();
+    SessionUiState next = state().copyWith({.error = QStringLiteral("登录变了，刚才那一步的结果不再确认")});
+    next.confirming = false;
+    setState(std::move(next));
 }
 
 void SessionController::markBusy() {

@@ -131,6 +131,8 @@ private:
     // One read of the confirmation; true once it has landed or is no longer wanted.
     QCoro::Task<bool> confirmPress(QString sessionId, CancelToken task);
     QCoro::Task<bool> confirmOpen(CancelToken task);
+    // Stops a confirmation once the one who pressed is no longer signed in.
+    void dropConfirmation();
     bool confirming() const { return state().confirming; }
     // The settled session when the played one was settled.
     QCoro::Task<std::optional<SessionView>> settleIfPlayed();
