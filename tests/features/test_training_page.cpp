@@ -743,15 +743,15 @@ private slots:
     }
 
     // In a narrow window the legend stands above the chart in two lines, the bar's readout and then
-    // the values of the lines over the prices: each shows the items that fit whole and leaves the
-    // others out, never one cut or faded at its edge, and starts off the chart's edge.
+    // the values of the lines over the prices: each holds all its items whole, in order, starts off
+    // the chart's edge, and fades at its trailing edge only where items lie beyond it to scroll to.
     void theLineLegendShowsWholeItems_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("bars");
         QTest::addColumn<bool>("allFit");
         QTest::newRow("700 wide, a short game: every item fits") << 700 << 3 << true;
         QTest::newRow("700 wide, 60 bars at 125.74: every item fits") << 700 << 60 << true;
-        QTest::newRow("400 wide: the last items wait") << 400 << 60 << false;
+        QTest::newRow("400 wide: the last items are scrolled to") << 400 << 60 << false;
     }
     void theLineLegendShowsWholeItems() {
         QFETCH(int, width);
@@ -762,18 +762,21 @@ private slots:
         auto* legend = findByKey<ChartLegend>(page, QStringLiteral("chart-legend"));
         QVERIFY(legend);
         int shown = 0;
+        bool more = false;
         for (VlScrollFade* fade : legend->findChildren<VlScrollFade*>()) {
             const QWidget* viewport = fade->area()->viewport();
+            bool inView = true;
             for (const SpanLabel* label : fade->findChildren<SpanLabel*>()) {
-                if (!label->isVisibleTo(legend)) continue;
+                QVERIFY2(label->isVisibleTo(legend) && label->width() >= label->sizeHint().width(), qPrintable(label->text()));
                 ++shown;
-                QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
                 QVERIFY2(label->mapTo(legend, QPoint()).x() >= 8, qPrintable(label->text()));
+                inView = inView && label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width();
             }
-            QVERIFY(!fade->more());
+            QCOMPARE(fade->more(), !inView);
+            more = more || fade->more();
         }
-        QVERIFY(shown >= 4);
-        QCOMPARE(shown == legend->itemTexts().size(), allFit);
+        QCOMPARE(shown, legend->itemTexts().size());
+        QCOMPARE(!more, allFit);
     }
 
     // The unfinished game may have been played on since the pointer to it was read.

@@ -4,6 +4,7 @@
 #include "design/theme/vl_theme.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLinearGradient>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vl {
 
@@ -95,7 +97,19 @@ void VlScrollFade::resizeEvent(QResizeEvent* event) {
 bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeStrip();
+    if (watched == _area->viewport() && event->type() == QEvent::Wheel && _wheelAlong)
+        return wheelAlong(*static_cast<QWheelEvent*>(event));
     return QWidget::eventFilter(watched, event);
+}
+
+// A wheel's turn moves the row as far as the scroll bar's own step would; true when it moved.
+bool VlScrollFade::wheelAlong(const QWheelEvent& wheel) {
+    const QPoint turn = wheel.angleDelta();
+    const int delta = qAbs(turn.x()) > qAbs(turn.y()) ? turn.x() : turn.y();
+    QScrollBar* along = bar();
+    const int before = along->value();
+    along->setValue(before - delta * along->singleStep() * QApplication::wheelScrollLines() / 120);
+    return along->value() != before;
 }
 
 namespace {

@@ -68,6 +68,8 @@ void VlSheet::setTitle(QWidget* title, int gap) {
     _titleBox->layout()->setContentsMargins(qRound(_padding.left()), qRound(_padding.top()), qRound(_padding.right()), gap);
     _titleBox->layout()->addWidget(title);
     _titleBox->show();
+    // Tab stops at the scrolling body too (keys scroll it): assistive technology calls it by the title.
+    _scroll->setAccessibleName(title->accessibleName());
     // The title took the body's top padding.
     QMargins body = _bodyContent->layout()->contentsMargins();
     body.setTop(0);

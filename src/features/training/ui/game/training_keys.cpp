@@ -95,6 +95,8 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // One press, one action: a held key does not repeat it. The event reaches the filter once per
     // widget on its way up; only the first delivery (to the focus or the window) counts.
+    // A letter held with Ctrl, Alt or Meta is a command of the desktop or the window (copy, a menu,
+    // the window manager), not a game key: Ctrl+S must never sell.
     if (key->isAutoRepeat() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != (_view ? _view->window() : nullptr))
@@ -111,6 +113,9 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
 
 bool TrainingShortcuts::run(VlHotkey hotkey) {
     const GameMoment m = _commands.moment();
+    // "A" pauses autoplay even while a step is on its way: autoplay keeps the game busy for much of
+    // every tick, and a pause refused then would leave it running under the trainee's hand. A pause
+    // sends nothing, so it cannot queue an action; starting is refused while busy or finished.
     if (hotkey == VlHotkey::autoPlay) return _commands.toggleAutoplay();
     if (m.locked()) return false;
     switch (hotkey) {
