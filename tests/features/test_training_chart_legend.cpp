@@ -179,7 +179,7 @@ private slots:
         const QRect lastAt(last->mapTo(viewport, QPoint()), last->size());
         QVERIFY2(viewport->rect().contains(lastAt), qPrintable(last->text()));
         QWidget* taker = test::wheelOver(viewport, middle, turn);
-        QVERIFY(!taker || !legend->isAncestorOf(taker));
+        QVERIFY2(!taker || !legend->isAncestorOf(taker), taker ? taker->metaObject()->className() : "");
     }
 
     // A fund moving in thousandths reads 1.398 and 1.397 apart in the legend and in the card beside

@@ -1783,8 +1783,9 @@ private slots:
 
     // Tier 1 stands under the scrolled panel at every width that leaves the game 500 px: the note
     // pinned in a review above its buttons, the advance row with the minute entry and the line
-    // under it, or a finished game's exits. It ends at the game's foot, whole in the window, and no
-    // scrolling moves it: every control of the scrolled panel comes into view without moving one.
+    // under it, or a finished game's exits. It ends 12 px above the game's foot (level with the
+    // chart frame's inset), whole in the window, and no scrolling moves it: every control of the
+    // scrolled panel comes into view without moving one.
     void tierOneIsPinnedUnderThePanel_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
@@ -1837,7 +1838,7 @@ private slots:
         QWidget* head = shownWidget(page, QStringLiteral("tier-head-1"));
         QVERIFY(head && !scroll->isAncestorOf(head));
         QWidget* body = shownWidget(page, QStringLiteral("game-body"));
-        QCOMPARE(head->parentWidget()->mapTo(body, QPoint()).y() + head->parentWidget()->height(), body->height());
+        QCOMPARE(head->parentWidget()->mapTo(body, QPoint()).y() + head->parentWidget()->height(), body->height() - 12);
         if (before.contains(QStringLiteral("focus-line")))
             QVERIFY(before.value(QStringLiteral("focus-line")).bottom() < before.value(QStringLiteral("order-buy")).top());
         for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {

@@ -211,7 +211,7 @@ private slots:
         const int week = f.controller.revealedRows() - 2;
         const QPoint at = f.rowPoint(week).toPoint();
         f.send(QEvent::MouseMove, at, 1000);
-        QTest::mouseDClick(f.view.chartView(), Qt::LeftButton, {}, at);
+        test::doubleClick(f.view.chartView(), at);
         QCOMPARE(f.drilled, QList<int>{week});
         f.controller.setPeriod(VlPeriod::day);
         const std::optional<int> underMouse = f.controller.hoverRowAt(at);

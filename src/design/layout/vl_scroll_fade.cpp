@@ -97,8 +97,11 @@ void VlScrollFade::resizeEvent(QResizeEvent* event) {
 bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeStrip();
-    if (watched == _area->viewport() && event->type() == QEvent::Wheel && _wheelAlong)
-        return wheelAlong(*static_cast<QWheelEvent*>(event));
+    if (watched == _area->viewport() && event->type() == QEvent::Wheel && _wheelAlong) {
+        // Taken only while the row moves: at its end the wheel goes on to the page around it.
+        event->setAccepted(wheelAlong(*static_cast<QWheelEvent*>(event)));
+        return event->isAccepted();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -160,6 +163,10 @@ QScrollArea* vlTransparentScrollArea(QWidget* content) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own, which a screen reader would announce as a nameless scroll area: Tab goes
+    // to the controls inside and scrolls each into view, and the scroll keys pressed on one of them
+    // reach the area and scroll it; a click on the body gives it the keys too.
+    scroll->setFocusPolicy(Qt::ClickFocus);
     scroll->setWidget(content);
     // setWidget turns the content's background on; both must stay see-through.
     scroll->viewport()->setAutoFillBackground(false);

@@ -513,8 +513,6 @@ QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::op
     });
     auto* sheet = new VlSheet(new RevealBody(route, view), footer, st.sheetHeightFactor, std::nullopt, QMarginsF(st.sheetPadding));
     sheet->setObjectName(QStringLiteral("reveal-sheet"));
-    // Tab stops at the scrolling body (keys scroll it), which has no title above it to be called by.
-    sheet->scrollArea()->setAccessibleName(QStringLiteral("揭晓 ") + revealTitle(view));
     // The reveal opens where the game was being played, under a pointer and keys still at it: its
     // buttons, its scrim and Escape wait a moment before they act.
     VlArrivalGuard::hold(route);
