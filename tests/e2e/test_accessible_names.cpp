@@ -133,6 +133,7 @@ private slots:
         QVERIFY(shown(QStringLiteral("training-chart")));
         QString ready;
         if (sheet == u"confirm" || sheet == u"reveal") {
+            click(QStringLiteral("btn-next-bar"));  // settling early asks once a bar is played
             click(QStringLiteral("btn-settle-early"));
             ready = QStringLiteral("settle-early-confirm");
             if (sheet == u"reveal") {
