@@ -173,18 +173,22 @@ private slots:
     }
 
     // Today's question in the header is a control at every width: Tab reaches it, it reads its
-    // words to assistive technology, and Enter or Space opens the question (a push).
+    // words to assistive technology, and Enter or Space opens the question (a push). Focused by a
+    // click instead, it leaves Space to the game, which steps.
     void todaysQuestionOpensFromTheKeyboard_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("byTab");
         for (const int width : {1360, 1000, 700}) {
-            QTest::addRow("%d, Enter", width) << width << int(Qt::Key_Return);
-            QTest::addRow("%d, Space", width) << width << int(Qt::Key_Space);
+            QTest::addRow("%d, Enter", width) << width << int(Qt::Key_Return) << true;
+            QTest::addRow("%d, Space", width) << width << int(Qt::Key_Space) << true;
         }
+        QTest::addRow("1360, Space after a click") << 1360 << int(Qt::Key_Space) << false;
     }
     void todaysQuestionOpensFromTheKeyboard() {
         QFETCH(int, width);
         QFETCH(int, key);
+        QFETCH(bool, byTab);
         _transport->on("GET", "/api/train/daily",
                        FakeAnswer::data(Json{{"mode", "blind_b"}, {"mode_label", "双盲"}, {"played", false}}));
         _transport->on("GET", kSession, FakeAnswer::data(sessionJson()));
@@ -199,11 +203,16 @@ private slots:
         QVERIFY(node);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("今天的一题 →"));
         page->window()->activateWindow();
-        control->setFocus(Qt::TabFocusReason);
+        control->setFocus(byTab ? Qt::TabFocusReason : Qt::MouseFocusReason);
         QVERIFY(control->hasFocus());
         const QString here = vlRouter().currentLocation();
         QTest::keyClick(control, Qt::Key(key));
         settle();
+        if (!byTab) {
+            QCOMPARE(vlRouter().currentLocation(), here);
+            QCOMPARE(_transport->count("POST", kSession + "/step"), 1);
+            return;
+        }
         QVERIFY(vlRouter().currentLocation().contains(QStringLiteral("daily=1")));
         vlRouter().pop();
         settle();
