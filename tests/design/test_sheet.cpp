@@ -363,6 +363,41 @@ private slots:
         route->dismiss();
     }
 
+    // The tall body is no Tab stop of its own (a screen reader would read it as a nameless scroll
+    // area): Tab goes from the sheet to the footer's button, and the scroll keys pressed on the
+    // sheet as it opens, or the page keys on that button, scroll the body.
+    void theScrollKeysScrollTheBodyFromWhereTheFocusIs_data() {
+        QTest::addColumn<bool>("onTheButton");
+        QTest::newRow("the sheet as it opens") << false;
+        QTest::newRow("the footer's button") << true;
+    }
+    void theScrollKeysScrollTheBodyFromWhereTheFocusIs() {
+        QFETCH(bool, onTheButton);
+        auto w = window(900, 600);
+        auto* route = VlSheetRoute::open(w.get(), [](VlSheetRoute*) { return new VlSheet(body(2000), footerButton(), 0.8); });
+        auto* sheet = static_cast<VlSheet*>(route->content());
+        QVERIFY(!(sheet->scrollArea()->focusPolicy() & Qt::TabFocus));
+        QWidget* focus = QApplication::focusWidget();
+        QCOMPARE(focus, sheet);
+        if (onTheButton) {
+            QTest::keyClick(focus, Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            QCOMPARE(focus, sheet->findChild<QWidget*>("sheet-save"));
+        }
+        QScrollBar* bar = sheet->scrollArea()->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(focus, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->pageStep());
+        if (!onTheButton) {  // a button keeps its arrows for moving the focus
+            QTest::keyClick(focus, Qt::Key_Up);
+            QCOMPARE(bar->value(), bar->pageStep() - bar->singleStep());
+            QTest::keyClick(focus, Qt::Key_Down);
+        }
+        QTest::keyClick(focus, Qt::Key_PageUp);
+        QCOMPARE(bar->value(), 0);
+        route->dismiss();
+    }
+
     // The title stands above the scrolling body, inside the body's padding, and stays where it is
     // as the body scrolls to its end; a short sheet is sized for title, body and footer together.
     void titleStaysAboveTheScrollingBody_data() {

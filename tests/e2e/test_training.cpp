@@ -1072,6 +1072,53 @@ private slots:
         }
     }
 
+    // The order panel's cards at their edges, in every state of a game and in the three layouts:
+    // the lowest card drawn keeps a 12 px margin off the foot of the game (the line under tier 1's
+    // buttons that comes after the first bar once put its border on the window's last row), and
+    // the ledger card ends under its content, the free room lying outside it.
+    void thePanelsCardsEndAtTheirContentAndKeepTheirFootMargin_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("state");
+        for (const int width : {1360, 1000, 700})
+            for (const char* state : {"bar 0", "a step", "bought", "bought and sold", "finished"})
+                QTest::addRow("%d, %s", width, state) << width << QString::fromLatin1(state);
+    }
+    void thePanelsCardsEndAtTheirContentAndKeepTheirFootMargin() {
+        QFETCH(int, width);
+        QFETCH(QString, state);
+        window()->resize(width, 860);
+        openGame();
+        if (state != u"bar 0") key(Qt::Key_H);
+        if (state.startsWith(u"bought")) key(Qt::Key_B);
+        if (state == u"bought and sold") {
+            key(Qt::Key_H);
+            setOrderPct(1.0);
+            key(Qt::Key_S);
+            QCOMPARE(view().qty, 0);
+        }
+        if (state == u"finished") {
+            settleEarly();
+            closeSheets();
+        }
+        turn();
+        QWidget* body = find(QStringLiteral("game-body"));
+        QVERIFY(body);
+        int lowest = -1;
+        for (OrderTier* tier : body->findChildren<OrderTier*>()) {
+            const QRect drawn = tier->boxRect().intersected(tier->visibleRegion().boundingRect());
+            if (tier->isVisible() && !drawn.isEmpty()) lowest = std::max(lowest, tier->mapTo(body, drawn.bottomLeft()).y());
+        }
+        QVERIFY(lowest >= 0);
+        const int margin = body->height() - 1 - lowest;
+        QVERIFY2(margin >= 12, qPrintable(QStringLiteral("%1 px under the lowest card").arg(margin)));
+
+        auto* ledger = qobject_cast<OrderTier*>(find(QStringLiteral("order-tier-3")));
+        QVERIFY(ledger);
+        const int content = ledger->hasHeightForWidth() ? ledger->heightForWidth(ledger->width()) : ledger->sizeHint().height();
+        QVERIFY2(ledger->height() <= content,
+                 qPrintable(QStringLiteral("the ledger is %1 px high for %2 px of content").arg(ledger->height()).arg(content)));
+    }
+
     // With the order size below one lot ("不足 1 手" in tier 2) "买入" and B still place the order,
     // and the server's refusal is said in a snack bar; the position stays as it was.
     void aBuyBelowOneLotSaysWhyItIsRefused() {

@@ -10,6 +10,7 @@
 #include "core/storage/storage_providers.h"
 #include "design/controls/vl_text_label.h"
 #include "design/controls/mini_line_chart.h"
+#include "design/layout/vl_scroll_fade.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
@@ -341,6 +342,8 @@ private slots:
         }
     }
 
+    // The review's readout row holds every item whole, in one line; those beyond its width lie past
+    // its faded edge, to be scrolled to.
     void readoutRowShowsWholeItems_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("a narrow window's chart") << 520;
@@ -359,19 +362,20 @@ private slots:
         settle();
         auto* legend = window.findChild<ChartLegend*>();
         QVERIFY(legend && legend->isVisible());
+        auto* fade = legend->findChild<VlScrollFade*>();
+        QVERIFY(fade);
         const QList<SpanLabel*> labels = legend->findChildren<SpanLabel*>();
         QCOMPARE(labels.size(), legend->itemTexts().size());
-        int shown = 0;
+        int inView = 0;
         for (const SpanLabel* label : labels) {
-            if (!label->isVisibleTo(legend)) continue;
-            QCOMPARE(label, labels[shown]);  // the first items, in order
-            ++shown;
+            QVERIFY2(label->isVisibleTo(legend) && label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             const QRect box(label->mapTo(legend, QPoint(0, 0)), label->size());
-            QVERIFY2(legend->rect().contains(box) && label->width() >= label->sizeHint().width(),
-                     qPrintable(QStringLiteral("\"%1\" at %2..%3 of %4").arg(label->text()).arg(box.left()).arg(box.right()).arg(legend->width())));
+            if (legend->rect().contains(box)) ++inView;
         }
-        QVERIFY(shown > 0);
-        if (width > 1000) QCOMPARE(shown, labels.size());
+        QVERIFY(inView > 0);
+        // The rest lie beyond the faded edge, to be scrolled to.
+        QCOMPARE(fade->more(), inView < labels.size());
+        if (width > 1000) QCOMPARE(inView, labels.size());
     }
 
     // The played bars and the tail stay framed whole however the window is resized: a window made

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "design/layout/vl_scroll_fade.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/ref_line_tools.h"
 #include "kline/chart/candle_chart.h"
@@ -10,9 +11,11 @@
 #include "kline/chart/chart_theme.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
+#include "support/mouse_input.h"
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 #include <limits>
 
 using namespace vl;
@@ -138,6 +141,45 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(legend.itemTexts().contains(
             QStringLiteral("开 ") + vlPrice(controller.readout()->open, controller.readout()->prices)));
+    }
+
+    // The inline row too narrow for its items keeps every item whole and scrolls sideways to the
+    // rest: a wheel over it, turned down (a mouse) or sideways (a touchpad), brings the last item
+    // in whole and the fade at the trailing edge goes; at the end the wheel goes on to the page.
+    void theInlineRowScrollsToItsLastItem_data() {
+        QTest::addColumn<QPoint>("turn");
+        QTest::newRow("a wheel turned down") << QPoint(0, -120);
+        QTest::newRow("a sideways swipe") << QPoint(-120, 0);
+    }
+    void theInlineRowScrollsToItsLastItem() {
+        QFETCH(QPoint, turn);
+        VlChartController controller(vlPreviewBars(40));
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* legend = new ChartLegend(&controller, std::nullopt, ChartLegend::Form::line);
+        column->addWidget(legend);
+        column->addStretch(1);
+        host.resize(260, 80);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* fade = legend->findChild<VlScrollFade*>();
+        QVERIFY(fade);
+        const QList<SpanLabel*> labels = fade->findChildren<SpanLabel*>();
+        QCOMPARE(labels.size(), legend->itemTexts().size());
+        for (const SpanLabel* label : labels)
+            QVERIFY2(label->isVisibleTo(legend) && label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        QVERIFY(fade->more());
+
+        QWidget* viewport = fade->area()->viewport();
+        const QPoint middle = viewport->rect().center();
+        for (int notch = 0; notch < 60 && fade->more(); ++notch) QVERIFY(test::wheelOver(viewport, middle, turn));
+        QVERIFY(!fade->more());
+        const SpanLabel* last = labels.last();
+        const QRect lastAt(last->mapTo(viewport, QPoint()), last->size());
+        QVERIFY2(viewport->rect().contains(lastAt), qPrintable(last->text()));
+        QWidget* taker = test::wheelOver(viewport, middle, turn);
+        QVERIFY2(!taker || !legend->isAncestorOf(taker), taker ? taker->metaObject()->className() : "");
     }
 
     // A fund moving in thousandths reads 1.398 and 1.397 apart in the legend and in the card beside

@@ -196,6 +196,31 @@ private slots:
         sheet->dismiss();
     }
 
+    // A letter held with Ctrl, Alt or Meta belongs to the desktop or the window (copy, a menu, the
+    // window manager) and trades nothing; with Shift it is still the game's key.
+    void aKeyHeldWithACommandModifierIsNoGameKey_data() {
+        QTest::addColumn<int>("modifier");
+        QTest::addColumn<bool>("buys");
+        QTest::newRow("Ctrl+B") << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+B") << int(Qt::AltModifier) << false;
+        QTest::newRow("Meta+B") << int(Qt::MetaModifier) << false;
+        QTest::newRow("Shift+B") << int(Qt::ShiftModifier) << true;
+    }
+    void aKeyHeldWithACommandModifierIsNoGameKey() {
+        QFETCH(int, modifier);
+        QFETCH(bool, buys);
+        _host->publishView(sessionOf());
+        QWidget window;
+        TrainingShortcuts keys(&window, *_commands, {});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        window.setFocus();
+        QTest::keyClick(&window, Qt::Key_B, Qt::KeyboardModifiers(modifier));
+        _clock->advance(0);
+        QCOMPARE(_host->calls, buys ? QStringList{QStringLiteral("order buy pct=0.5 qty=- reason=-")} : QStringList());
+    }
+
     // Escape closes the minute panel (back to the day chart); with none open it is left alone.
     void escapeClosesTheMinutePanel() {
         _host->publishView(sessionOf());

@@ -743,15 +743,15 @@ private slots:
     }
 
     // In a narrow window the legend stands above the chart in two lines, the bar's readout and then
-    // the values of the lines over the prices: each shows the items that fit whole and leaves the
-    // others out, never one cut or faded at its edge, and starts off the chart's edge.
+    // the values of the lines over the prices: each holds all its items whole, in order, starts off
+    // the chart's edge, and fades at its trailing edge only where items lie beyond it to scroll to.
     void theLineLegendShowsWholeItems_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("bars");
         QTest::addColumn<bool>("allFit");
         QTest::newRow("700 wide, a short game: every item fits") << 700 << 3 << true;
         QTest::newRow("700 wide, 60 bars at 125.74: every item fits") << 700 << 60 << true;
-        QTest::newRow("400 wide: the last items wait") << 400 << 60 << false;
+        QTest::newRow("400 wide: the last items are scrolled to") << 400 << 60 << false;
     }
     void theLineLegendShowsWholeItems() {
         QFETCH(int, width);
@@ -762,18 +762,21 @@ private slots:
         auto* legend = findByKey<ChartLegend>(page, QStringLiteral("chart-legend"));
         QVERIFY(legend);
         int shown = 0;
+        bool more = false;
         for (VlScrollFade* fade : legend->findChildren<VlScrollFade*>()) {
             const QWidget* viewport = fade->area()->viewport();
+            bool inView = true;
             for (const SpanLabel* label : fade->findChildren<SpanLabel*>()) {
-                if (!label->isVisibleTo(legend)) continue;
+                QVERIFY2(label->isVisibleTo(legend) && label->width() >= label->sizeHint().width(), qPrintable(label->text()));
                 ++shown;
-                QVERIFY2(label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width(), qPrintable(label->text()));
                 QVERIFY2(label->mapTo(legend, QPoint()).x() >= 8, qPrintable(label->text()));
+                inView = inView && label->mapTo(viewport, QPoint(label->width(), 0)).x() <= viewport->width();
             }
-            QVERIFY(!fade->more());
+            QCOMPARE(fade->more(), !inView);
+            more = more || fade->more();
         }
-        QVERIFY(shown >= 4);
-        QCOMPARE(shown == legend->itemTexts().size(), allFit);
+        QCOMPARE(shown, legend->itemTexts().size());
+        QCOMPARE(!more, allFit);
     }
 
     // The unfinished game may have been played on since the pointer to it was read.
@@ -1780,8 +1783,9 @@ private slots:
 
     // Tier 1 stands under the scrolled panel at every width that leaves the game 500 px: the note
     // pinned in a review above its buttons, the advance row with the minute entry and the line
-    // under it, or a finished game's exits. It ends at the game's foot, whole in the window, and no
-    // scrolling moves it: every control of the scrolled panel comes into view without moving one.
+    // under it, or a finished game's exits. It ends 12 px above the game's foot (level with the
+    // chart frame's inset), whole in the window, and no scrolling moves it: every control of the
+    // scrolled panel comes into view without moving one.
     void tierOneIsPinnedUnderThePanel_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
@@ -1834,7 +1838,7 @@ private slots:
         QWidget* head = shownWidget(page, QStringLiteral("tier-head-1"));
         QVERIFY(head && !scroll->isAncestorOf(head));
         QWidget* body = shownWidget(page, QStringLiteral("game-body"));
-        QCOMPARE(head->parentWidget()->mapTo(body, QPoint()).y() + head->parentWidget()->height(), body->height());
+        QCOMPARE(head->parentWidget()->mapTo(body, QPoint()).y() + head->parentWidget()->height(), body->height() - 12);
         if (before.contains(QStringLiteral("focus-line")))
             QVERIFY(before.value(QStringLiteral("focus-line")).bottom() < before.value(QStringLiteral("order-buy")).top());
         for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {

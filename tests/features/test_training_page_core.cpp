@@ -18,6 +18,7 @@
 #include "training_page_fixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 
 using namespace vl;
 using namespace vl::test;
@@ -165,6 +166,53 @@ private slots:
         const QString here = vlRouter().currentLocation();
         QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(page, chip->mapTo(page, QPoint(chip->width() / 2, -4))));
         settle();
+        QVERIFY(vlRouter().currentLocation().contains(QStringLiteral("daily=1")));
+        vlRouter().pop();
+        settle();
+        QCOMPARE(vlRouter().currentLocation(), here);
+    }
+
+    // Today's question in the header is a control at every width: Tab reaches it, it reads its
+    // words to assistive technology, and Enter or Space opens the question (a push). Focused by a
+    // click instead, it leaves Space to the game, which steps.
+    void todaysQuestionOpensFromTheKeyboard_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("byTab");
+        for (const int width : {1360, 1000, 700}) {
+            QTest::addRow("%d, Enter", width) << width << int(Qt::Key_Return) << true;
+            QTest::addRow("%d, Space", width) << width << int(Qt::Key_Space) << true;
+        }
+        QTest::addRow("1360, Space after a click") << 1360 << int(Qt::Key_Space) << false;
+    }
+    void todaysQuestionOpensFromTheKeyboard() {
+        QFETCH(int, width);
+        QFETCH(int, key);
+        QFETCH(bool, byTab);
+        _transport->on("GET", "/api/train/daily",
+                       FakeAnswer::data(Json{{"mode", "blind_b"}, {"mode_label", "双盲"}, {"played", false}}));
+        _transport->on("GET", kSession, FakeAnswer::data(sessionJson()));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"), {width, 860});
+        QWidget* chip = shownWidget(page, "training-daily-todo");
+        QVERIFY(chip);
+        // The pill, or the tap area right around it.
+        QWidget* control = chip->focusPolicy() & Qt::TabFocus ? chip : chip->parentWidget();
+        QVERIFY2(control->focusPolicy() & Qt::TabFocus, "Tab never reaches today's question");
+        QVERIFY(control->height() <= 44);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(node);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("今天的一题 →"));
+        page->window()->activateWindow();
+        control->setFocus(byTab ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        QVERIFY(control->hasFocus());
+        const QString here = vlRouter().currentLocation();
+        QTest::keyClick(control, Qt::Key(key));
+        settle();
+        if (!byTab) {
+            QCOMPARE(vlRouter().currentLocation(), here);
+            QCOMPARE(_transport->count("POST", kSession + "/step"), 1);
+            return;
+        }
         QVERIFY(vlRouter().currentLocation().contains(QStringLiteral("daily=1")));
         vlRouter().pop();
         settle();

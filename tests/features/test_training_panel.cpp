@@ -316,8 +316,10 @@ private slots:
         QVERIFY(pinned.right() < page->width() - 1);
     }
 
-    // The panel's scroll bar shows only when its content overflows, and nothing but the gap
-    // between tiers stands between the panel's last card and the pinned tier under it.
+    // The panel's scroll bar shows only when its content overflows. Every card ends under its
+    // content (the ledger holds no empty block): scrolled to its end, an overflowing panel keeps
+    // nothing but the 10 px gap between tiers above the pinned tier; a panel with room to spare
+    // leaves that room under its last card, outside every card.
     void thePanelKeepsNoBandAboveThePinnedTier_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("game");
@@ -340,7 +342,11 @@ private slots:
             else lowest = std::max(lowest, at.bottom());
         }
         QVERIFY(lowest >= 0 && pinnedTop >= 0);
-        QCOMPARE(pinnedTop - lowest - 1, 10);
+        if (bar->maximum() > 0) QCOMPARE(pinnedTop - lowest - 1, 10);
+        else QVERIFY2(pinnedTop - lowest - 1 >= 10, qPrintable(QString::number(pinnedTop - lowest - 1)));
+        auto* ledger = shownWidget(page, QStringLiteral("order-tier-3"));
+        QVERIFY(ledger);
+        QCOMPARE(ledger->height(), ledger->heightForWidth(ledger->width()));
     }
 
     // The bracket row's hint "未设置 · 建议 −5% 止损" is drawn at 11 px or more at every width the

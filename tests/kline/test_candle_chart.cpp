@@ -16,6 +16,7 @@
 #include "kline/chart/cursor_readout.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
+#include "support/mouse_input.h"
 
 using namespace vl;
 
@@ -138,7 +139,7 @@ private slots:
         Fixture f;
         f.controller.setPeriod(VlPeriod::week);
         QCoreApplication::processEvents();
-        QTest::mouseDClick(f.view.chartView(), Qt::LeftButton, {}, f.rowPoint(3).toPoint());
+        test::doubleClick(f.view.chartView(), f.rowPoint(3).toPoint());
         QCOMPARE(f.drilled, QList<int>{3});
         QVERIFY(f.controller.drillSpan().has_value());
     }
@@ -151,6 +152,34 @@ private slots:
         f.click(QPointF(at.x(), volume.center().y()), 1100);
         f.click(at, 1200);
         QVERIFY(f.opened.isEmpty());
+    }
+
+    // A double click as the system pairs it, its first press beside the prices (the volume panel
+    // under them, the value axis at their right): the second press lands on a row, selects it and
+    // opens nothing; the next real double click there opens the day once.
+    void aDoubleClickStartedBesideThePricesOnlySelects_data() {
+        QTest::addColumn<QString>("firstAt");
+        QTest::newRow("the volume panel") << "volume";
+        QTest::newRow("the value axis") << "axis";
+    }
+    void aDoubleClickStartedBesideThePricesOnlySelects() {
+        QFETCH(QString, firstAt);
+        Fixture f;
+        QWidget* chart = f.view.chartView();
+        const QPoint on = f.rowPoint(30).toPoint();
+        const VlChart& c = *f.controller.chart();
+        const QRectF price = c.layout().panels.front().graphArea;
+        const QPoint beside = firstAt == u"volume" ? QPoint(on.x(), qRound(c.layout().panels.back().graphArea.center().y()))
+                                                   : QPoint(qRound(price.right()) + 4, on.y());
+        QVERIFY(!f.controller.rowAtPosition(beside));
+        QTest::mousePress(chart, Qt::LeftButton, {}, beside);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, beside);
+        QTest::mouseDClick(chart, Qt::LeftButton, {}, on);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, on);
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(f.controller.selectedRow(), std::optional<int>(30));
+        test::doubleClick(chart, on);
+        QCOMPARE(f.opened, QList<int>{30});
     }
 
     void weekDoublePressDrillsToTheDays() {
@@ -182,7 +211,7 @@ private slots:
         const int week = f.controller.revealedRows() - 2;
         const QPoint at = f.rowPoint(week).toPoint();
         f.send(QEvent::MouseMove, at, 1000);
-        QTest::mouseDClick(f.view.chartView(), Qt::LeftButton, {}, at);
+        test::doubleClick(f.view.chartView(), at);
         QCOMPARE(f.drilled, QList<int>{week});
         f.controller.setPeriod(VlPeriod::day);
         const std::optional<int> underMouse = f.controller.hoverRowAt(at);

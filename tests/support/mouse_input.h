@@ -17,6 +17,22 @@ inline void doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button = Qt:
     QTest::mouseRelease(widget, button, {}, at);
 }
 
+// A wheel turned over `at` in `widget` as the application delivers it: to the widget under the
+// pointer first, then to each parent in turn while the one before lets it through. Each delivery
+// starts ignored, and counts as taken only when the widget (or a filter of it) handled it and
+// accepted it. The widget that took it, or null when none did.
+inline QWidget* wheelOver(QWidget* widget, QPoint at, QPoint angle) {
+    QWidget* target = widget->childAt(at) ? widget->childAt(at) : widget;
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QWheelEvent wheel(w->mapFromGlobal(global), global, QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        wheel.ignore();
+        const bool handled = QApplication::sendEvent(w, &wheel);
+        if (handled && wheel.isAccepted()) return w;
+    }
+    return nullptr;
+}
 
 // Three notches of the wheel up near the top of `viewport`: a pull past the top of its list.
 inline void wheelUpAtTop(QWidget* viewport, int notches = 3) {

@@ -4,6 +4,7 @@
 #include "design/theme/vl_theme.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLinearGradient>
@@ -11,6 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vl {
 
@@ -95,7 +97,22 @@ void VlScrollFade::resizeEvent(QResizeEvent* event) {
 bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _area->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         placeStrip();
+    if (watched == _area->viewport() && event->type() == QEvent::Wheel && _wheelAlong) {
+        // Taken only while the row moves: at its end the wheel goes on to the page around it.
+        event->setAccepted(wheelAlong(*static_cast<QWheelEvent*>(event)));
+        return event->isAccepted();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// A wheel's turn moves the row as far as the scroll bar's own step would; true when it moved.
+bool VlScrollFade::wheelAlong(const QWheelEvent& wheel) {
+    const QPoint turn = wheel.angleDelta();
+    const int delta = qAbs(turn.x()) > qAbs(turn.y()) ? turn.x() : turn.y();
+    QScrollBar* along = bar();
+    const int before = along->value();
+    along->setValue(before - delta * along->singleStep() * QApplication::wheelScrollLines() / 120);
+    return along->value() != before;
 }
 
 namespace {
@@ -146,6 +163,10 @@ QScrollArea* vlTransparentScrollArea(QWidget* content) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own, which a screen reader would announce as a nameless scroll area: Tab goes
+    // to the controls inside and scrolls each into view, and the scroll keys pressed on one of them
+    // reach the area and scroll it; a click on the body gives it the keys too.
+    scroll->setFocusPolicy(Qt::ClickFocus);
     scroll->setWidget(content);
     // setWidget turns the content's background on; both must stay see-through.
     scroll->viewport()->setAutoFillBackground(false);

@@ -11,6 +11,7 @@
 class QAbstractScrollArea;
 class QScrollArea;
 class QScrollBar;
+class QWheelEvent;
 
 namespace vl {
 
@@ -26,6 +27,9 @@ public:
     QAbstractScrollArea* area() const { return _area; }
     // True while more than 1 px of content lies beyond the trailing edge.
     bool more() const { return _more; }
+    // A row that scrolls sideways: a wheel over it, turned either way, moves it along while it can
+    // move; at its end the wheel goes on to what holds the row.
+    void setWheelScrollsAlong(bool on) { _wheelAlong = on; }
 
 signals:
     void moreChanged(bool more);
@@ -38,12 +42,14 @@ private:
     QScrollBar* bar() const;
     void sync();
     void placeStrip();
+    bool wheelAlong(const QWheelEvent& wheel);
 
     QAbstractScrollArea* _area;
     QWidget* _strip;
     Qt::Orientation _axis;
     qreal _extent;
     bool _more = false;
+    bool _wheelAlong = false;
 };
 
 // A frameless vertical scroll area over `content` that lets what is behind it show through.

@@ -26,6 +26,25 @@ bool vlSheetIsWide(const QWidget* context) {
 
 // ---- VlSheet ----
 
+namespace {
+
+// The body is no Tab stop (a screen reader would read it as a nameless scroll area): the scroll
+// keys pressed on the sheet, which has the focus once it opens, or on a control in it that does not
+// use them, scroll the body instead. True when the key was one of them.
+bool scrollByKey(QScrollArea& body, const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier) return false;
+    QScrollBar* bar = body.verticalScrollBar();
+    switch (key.key()) {
+    case Qt::Key_PageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Up: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_Down: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 VlSheet::VlSheet(QWidget* child, QWidget* footer, qreal heightFactor, std::optional<qreal> maxWidth,
                  std::optional<QMarginsF> padding, QWidget* parent)
     : QWidget(parent), _child(child), _footer(footer), _heightFactor(heightFactor), _maxWidth(maxWidth),
@@ -142,6 +161,8 @@ void VlSheet::paintEvent(QPaintEvent*) {
 bool VlSheet::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest) updateGeometry();
+    if (event->type() == QEvent::KeyPress && !event->isAccepted() && scrollByKey(*_scroll, *static_cast<QKeyEvent*>(event)))
+        event->accept();
     return handled;
 }
 

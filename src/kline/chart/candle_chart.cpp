@@ -207,6 +207,8 @@ bool VlCandleChart::eventFilter(QObject* watched, QEvent* event) {
 
 // A mouse's second press comes as a double click, timed by the system's setting; presses that come
 // without one (a pen, a finger) count as a double press when they are close in time and place.
+// Either drills only after a first press that found a row: a double click whose first press fell
+// beside the prices (another panel, the axis) is a single press on the row.
 void VlCandleChart::onPointerDown(QPointF position, qint64 timestampMs, bool doubleClick) {
     const std::optional<int> row = _controller.rowAtPosition(position);
     _controller.setHoverRow(_controller.hoverRowAt(position));
@@ -215,8 +217,8 @@ void VlCandleChart::onPointerDown(QPointF position, qint64 timestampMs, bool dou
         return;
     }
     _controller.selectBar(row);
-    const bool twice = doubleClick || (_lastPressMs && timestampMs - *_lastPressMs <= kDoublePressMs &&
-                                       QLineF(_lastPressAt, position).length() <= kDoublePressDistance);
+    const bool twice = _lastPressMs && (doubleClick || (timestampMs - *_lastPressMs <= kDoublePressMs &&
+                                                        QLineF(_lastPressAt, position).length() <= kDoublePressDistance));
     if (twice) {
         _lastPressMs.reset();
         drill(*row);

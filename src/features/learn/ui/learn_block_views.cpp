@@ -455,6 +455,10 @@ LearnTableBlock::LearnTableBlock(const LearnTable& table, QWidget* parent) : QWi
     _area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     _area->setWidget(_grid);
+    // While the table scrolls it is a Tab stop, where the arrow keys move it sideways: nothing in
+    // it takes the focus to scroll it along. A screen reader calls it by the table's title, or by
+    // its header without one.
+    _area->setAccessibleName(table.title.isEmpty() ? table.header.join(QStringLiteral(" / ")) : table.title);
     _area->viewport()->setAutoFillBackground(false);
     _grid->setAutoFillBackground(false);
     _fade = new VlScrollFade(_area, &VlPalette::bg, Qt::Horizontal);
@@ -478,6 +482,7 @@ void LearnTableBlock::resizeEvent(QResizeEvent* event) {
     _scrolls = width() < natural;
     // Only a table that does not fit sits in the (keyed) sideways scroller.
     _area->setObjectName(_scrolls ? QStringLiteral("learn-block-table-scroll") : QString());
+    _area->setFocusPolicy(_scrolls ? Qt::StrongFocus : Qt::NoFocus);
     const int gridWidth = _scrolls ? natural : width();
     _grid->resize(gridWidth, _grid->heightForWidth(gridWidth));
     setFixedHeight(heightForWidth(width()));

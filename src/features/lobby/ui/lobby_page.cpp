@@ -148,6 +148,9 @@ LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A page body, like the design system's: no Tab stop of its own (a nameless one to a screen
+    // reader); Tab goes to the cards, and the scroll keys pressed there scroll the page.
+    _scroll->setFocusPolicy(Qt::ClickFocus);
     _refresh = new VlPullToRefresh(_scroll, refreshLobby);
     _refresh->setObjectName(QStringLiteral("lobby-page-content"));
     column->addWidget(_refresh, 1);

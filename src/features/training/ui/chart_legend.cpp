@@ -123,7 +123,6 @@ void ChartLegend::rebuild() {
     } else {
         showItems(_groups[0], readout + values);
     }
-    fitWholeItems();
     sizeRowsNow();
     // The box may have taken a line more or less with its items: whoever places it hears it now,
     // before the paint already asked for, rather than from a request posted for a later turn that
@@ -200,6 +199,8 @@ QWidget* ChartLegend::inlineRow() {
     scroll->viewport()->setAutoFillBackground(false);
     row->setAutoFillBackground(false);
     auto* fade = new VlScrollFade(scroll, &VlPalette::bg, Qt::Horizontal, st.fadeExtent);
+    // Every item stands whole in the row; those beyond its width are reached by the wheel.
+    fade->setWheelScrollsAlong(true);
     fade->setFixedHeight(qCeil(st.rowHeight));
     _groups.append(LabelGroup{line, fade, {}});
     return fade;
@@ -214,31 +215,6 @@ QWidget* ChartLegend::wrapBox() {
     wrap->setCrossAlignment(VlWrap::Align::center);
     _groups.append(LabelGroup{wrap, nullptr, {}});
     return box;
-}
-
-void ChartLegend::keepWholeItems() {
-    _wholeItems = true;
-    fitWholeItems();
-}
-
-void ChartLegend::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitWholeItems();
-}
-
-// Shows each row's items from the first on while each fits whole in the row's width; the rest wait.
-void ChartLegend::fitWholeItems() {
-    if (!_wholeItems || !isInline()) return;
-    const int gap = qRound(_st->itemGap);
-    for (const LabelGroup& group : std::as_const(_groups)) {
-        int used = qRound(_st->rowInset) - gap;
-        bool fits = true;
-        for (SpanLabel* label : group.labels) {
-            used += gap + label->sizeHint().width();
-            fits = fits && used <= width();
-            label->setVisible(fits);
-        }
-    }
 }
 
 // The box form's translucent ground; the inline row sits on the page as it is.

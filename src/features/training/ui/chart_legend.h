@@ -57,12 +57,9 @@ public:
 
     // The items shown now, as plain text.
     QStringList itemTexts() const;
-    // The inline rows then show only the first items that fit whole, never one cut at the edge.
-    void keepWholeItems();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The labels of one line of the inline form, or of the whole box.
@@ -78,14 +75,12 @@ private:
     QWidget* inlineRow();
     QWidget* wrapBox();
     void showItems(LabelGroup& group, const QList<LegendItem>& items);
-    void fitWholeItems();
     void sizeRowsNow();
 
     VlStyleRef<ChartLegendStyle> _st{this, [this] { rebuild(); }};
     QPointer<VlChartController> _controller;
     std::optional<VlExtraMetric> _metric;
     Form _form;
-    bool _wholeItems = false;
     QWidget* _body = nullptr;
     QStringList _texts;
     QList<LabelGroup> _groups;  // in _body, top to bottom

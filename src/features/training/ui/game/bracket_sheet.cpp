@@ -178,6 +178,7 @@ private:
         auto* edit = new QLineEdit(levelText(takeSide ? _view.takeProfit : _view.stopLoss));
         edit->setObjectName(takeSide ? QStringLiteral("bracket-take") : QStringLiteral("bracket-stop"));
         edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
+        edit->setAccessibleName(label);  // the painted label above it is no buddy a screen reader finds
         edit->setFont(st.figures12);
         // Every key typed stays: a price that dropped a letter unseen ("1e309" as 1309) would be sent
         // as a number nobody typed, so text that is no price is refused on 确定 instead.

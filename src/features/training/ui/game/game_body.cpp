@@ -204,7 +204,9 @@ GameBody::GameBody(GameHost& host, GameCommands& commands, OrderPanelHooks hooks
 
     _side = new QWidget;
     auto* sideColumn = new QVBoxLayout(_side);
-    sideColumn->setContentsMargins(0, 0, 0, 0);
+    // The last card keeps the frame's inset off the window's foot, whatever the tier shows under
+    // its buttons: beside the chart it ends level with the chart frame.
+    sideColumn->setContentsMargins(0, 0, 0, st.gapMedium);
     sideColumn->setSpacing(st.tierGap);
     sideColumn->addWidget(_scroll, 1);
     _pinnedSlot = new QVBoxLayout;
@@ -387,7 +389,6 @@ void GameBody::buildChartChrome(bool compact) {
     if (compact) {
         // Made in its frame: a legend without a parent that shows itself is a window of its own.
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, ChartLegend::Form::twoLines, _frame);
-        _legend->keepWholeItems();  // a value cut at the edge reads as another number
         _inlineLegendSlot->addWidget(_legend);
     } else {
         _legend = new ChartLegend(&_host.chart(), _view->extraMetric, ChartLegend::Form::box, _chart);

@@ -439,10 +439,8 @@ void OrderPanel::rebuild() {
     // Tier 1 of a running game stands first, in view, with nothing above it that comes or goes;
     // the note pinned in a review ends the column, where its coming moves nothing.
     const std::optional<QString> note = _pinned || finished ? std::nullopt : focusNote();
-    // Over a pinned tier 1 the last cards reach down to it: the room the ledger has left to grow
-    // into lies inside them, not as an empty band above the pinned tier.
-    const int last = _pinned ? 1 : 0;
-    const Qt::Alignment top = _pinned ? Qt::Alignment() : Qt::AlignTop;
+    // Every card ends under its content; the room the ledger has left to grow into lies below the
+    // cards, outside them.
     QWidget* next = trColumn([&](QVBoxLayout* column) {
         if (_builtSideBySide) {
             QWidget* left = trColumn([&](QVBoxLayout* leftColumn) {
@@ -452,19 +450,19 @@ void OrderPanel::rebuild() {
                 leftColumn->addStretch(1);  // tier 2 keeps to its chips beside the taller ledger
             }, st.tierGap);
             column->addWidget(trRow([&](QHBoxLayout* row) {
-                row->addWidget(left, 1, top);
-                row->addWidget(tierThree(), 1, top);
-            }, st.tierGap), last);
+                row->addWidget(left, 1, Qt::AlignTop);
+                row->addWidget(tierThree(), 1, Qt::AlignTop);
+            }, st.tierGap));
         } else {
             // The order size and the reasons stand above the ledger in every layout: under it,
             // which grows with the fills and the position, they would move under the pointer.
             if (!finished && !_pinned) column->addWidget(tierOne());
             if (!finished) column->addWidget(tierTwo());
-            column->addWidget(tierThree(), last);
+            column->addWidget(tierThree());
             if (finished && !_pinned) column->addWidget(tierOne());
             if (note) column->addWidget(focusLine(*note));
         }
-        if (!_pinned) column->addStretch(1);
+        column->addStretch(1);
     }, st.tierGap);
     // A finished game's exits stand where its buttons stood, pinned under the panel.
     if (_footTier) {

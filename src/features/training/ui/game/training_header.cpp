@@ -37,24 +37,24 @@ std::optional<PrevText> prevText(const TrainPrev& prev) {
 
 namespace {
 
-class TapPill : public TrPill {
-public:
-    // An off pill is drawn faint and takes no taps.
-    TapPill(const QString& text, std::function<void()> onTap, bool live = true)
-        : TrPill(text, live ? &VlPalette::muted : &VlPalette::faint, live ? &VlPalette::muted : &VlPalette::faint, false),
-          _onTap(std::move(onTap)) {
-        setEnabled(live);
-        if (live) setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
+// Today's question, not played yet: a pill that opens it, in a tap box that takes the keyboard
+// focus (Enter or Space opens it) and, in a narrow window, a finger's 44 px high area around the
+// pill. An off pill is drawn faint and takes neither taps nor the focus.
+QWidget* dailyTodo(const std::function<void()>& open, bool live, bool narrow) {
+    const QString words = QStringLiteral("今天的一题 →");
+    auto* pill = new TrPill(words, live ? &VlPalette::muted : &VlPalette::faint, live ? &VlPalette::muted : &VlPalette::faint, false);
+    pill->setObjectName(QStringLiteral("training-daily-todo"));
+    pill->setEnabled(live);
+    auto* area = new TrTapBox(open, false);
+    area->setObjectName(QStringLiteral("training-daily-todo-area"));
+    area->setAccessibleName(words);
+    area->setEnabled(live);
+    if (narrow) area->setMinimumHeight(trStyle().tapTarget);
+    auto* box = new QHBoxLayout(area);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(pill, 0, Qt::AlignCenter);
+    return area;
+}
 
 // The pattern or signal of the game: its name in at most two lines of at most `maxWidth`, the
 // chip's padding and info icon around it; with facts to show, the icon says that a tap opens them.
@@ -181,6 +181,12 @@ QWidget* titleArea(QWidget* title) {
 
 QString progressText(const SessionView& view) { return QStringLiteral("%1 / %2").arg(view.cursor).arg(view.totalBars); }
 
+// The pill paints its words; assistive technology reads them as its name.
+void showProgress(TrPill& pill, const SessionView& view) {
+    pill.setText(progressText(view));
+    pill.setAccessibleName(pill.text());
+}
+
 QString optionalText(const std::optional<QString>& text) { return text ? QStringLiteral("+") + *text : QStringLiteral("-"); }
 
 QStringList shownKey(const SessionView& v, bool noHint) {
@@ -221,7 +227,7 @@ void TrainingHeader::setGame(const std::optional<SessionView>& view, bool noHint
     _noHint = noHint;
     _held = held;
     if (view && _progress && !heldChanged && _shownKey == shownKey(*view, noHint)) {
-        _progress->setText(progressText(*view));
+        showProgress(*_progress, *view);
         return;
     }
     rebuild();
@@ -275,6 +281,7 @@ void TrainingHeader::rebuild() {
                 auto* custom = new TrPill(v->replayOf ? QStringLiteral("重打 · 不计分") : QStringLiteral("指定 · 不计分"), &VlPalette::muted,
                                           &VlPalette::muted, false);
                 custom->setObjectName(QStringLiteral("custom-chip"));
+                custom->setAccessibleName(custom->text());
                 chip(custom);
             }
             const AsyncValue<std::optional<DailyQuestion>> daily = appContainer().read(dailyQuestionProvider);
@@ -282,24 +289,11 @@ void TrainingHeader::rebuild() {
             if (v && v->daily) {
                 auto* today = new TrPill(QStringLiteral("今日"), &VlPalette::muted, &VlPalette::muted, false);
                 today->setObjectName(QStringLiteral("training-daily-chip"));
+                today->setAccessibleName(today->text());
                 chip(today);
             } else if (question && *question && !(*question)->played) {
                 const auto open = [location = dailyCtaRoute(**question)] { vlRouter().push(location); };
-                auto* todo = new TapPill(QStringLiteral("今天的一题 →"), open, !_held);
-                todo->setObjectName(QStringLiteral("training-daily-todo"));
-                if (_narrow) {
-                    // A finger's reach: the whole 44 px high area around the chip opens the question.
-                    auto* area = new TrTapBox(open, false);
-                    area->setObjectName(QStringLiteral("training-daily-todo-area"));
-                    area->setEnabled(!_held);
-                    area->setMinimumHeight(st.tapTarget);
-                    auto* box = new QHBoxLayout(area);
-                    box->setContentsMargins(0, 0, 0, 0);
-                    box->addWidget(todo, 0, Qt::AlignCenter);
-                    chip(area, Qt::AlignVCenter);
-                } else {
-                    chip(todo);
-                }
+                chip(dailyTodo(open, !_held, _narrow), Qt::AlignVCenter);
             }
             const int chipWidth = _expanded ? st.patternChipWide : st.patternChipNarrow;
             if (v && v->patternName) {
@@ -312,8 +306,9 @@ void TrainingHeader::rebuild() {
                 chip(signal);
             }
             if (v) {
-                auto* progress = new TrPill(progressText(*v), &VlPalette::muted, &VlPalette::border, true, TrPill::Face::figure);
+                auto* progress = new TrPill(QString(), &VlPalette::muted, &VlPalette::border, true, TrPill::Face::figure);
                 progress->setObjectName(QStringLiteral("progress-chip"));
+                showProgress(*progress, *v);
                 _progress = progress;
                 r->addWidget(progress);
             }

@@ -1,9 +1,11 @@
 #include "features/training/ui/game/training_keys.h"
 
+#include "design/controls/vl_interaction.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/ui/game/game_commands.h"
 #include "kline/chart/chart_controller.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -55,6 +57,16 @@ bool sheetOpenOver(const QWidget* view) {
     return std::any_of(routes.begin(), routes.end(), [](const VlSheetRoute* route) { return route->isVisible(); });
 }
 
+// Space on a button outside the game (the header's pills and buttons) that the keyboard brought the
+// focus to presses that button, as on every other page: a keyboard user who tabbed to "今天的一题 →"
+// means to open it. In the game itself, and on a button the pointer focused (a click leaves the
+// focus there), Space stays the step key, so that it never presses 买入 a second time.
+bool spacePressesFocus(const QKeyEvent& key, const QWidget* game) {
+    const QWidget* focus = QApplication::focusWidget();
+    return key.key() == Qt::Key_Space && qobject_cast<const QAbstractButton*>(focus) && !game->isAncestorOf(focus) &&
+           VlInteraction::hasKeyboardFocus(focus);
+}
+
 }  // namespace
 
 const QList<VlHotkey>& allHotkeys() {
@@ -95,6 +107,8 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     // One press, one action: a held key does not repeat it. The event reaches the filter once per
     // widget on its way up; only the first delivery (to the focus or the window) counts.
+    // A letter held with Ctrl, Alt or Meta is a command of the desktop or the window (copy, a menu,
+    // the window manager), not a game key: Ctrl+S must never sell.
     if (key->isAutoRepeat() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != (_view ? _view->window() : nullptr))
@@ -102,7 +116,7 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Escape)
         return !(key->modifiers() & Qt::ShiftModifier) && listening() && _chart.closeIntraday && _chart.closeIntraday();
     const std::optional<VlHotkey> hotkey = hotkeyFor(key->key());
-    if (!hotkey || !listening()) return false;
+    if (!hotkey || !listening() || spacePressesFocus(*key, _view)) return false;
     run(*hotkey);
     // A game key is taken whether or not the moment allows it, so it never falls through to a
     // focused button (Space would press it).
@@ -111,6 +125,9 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
 
 bool TrainingShortcuts::run(VlHotkey hotkey) {
     const GameMoment m = _commands.moment();
+    // "A" pauses autoplay even while a step is on its way: autoplay keeps the game busy for much of
+    // every tick, and a pause refused then would leave it running under the trainee's hand. A pause
+    // sends nothing, so it cannot queue an action; starting is refused while busy or finished.
     if (hotkey == VlHotkey::autoPlay) return _commands.toggleAutoplay();
     if (m.locked()) return false;
     switch (hotkey) {

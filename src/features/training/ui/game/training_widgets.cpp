@@ -118,16 +118,20 @@ QWidget* trShareRow(const std::function<void(TrShareLayout*)>& fill, int spacing
     return box;
 }
 
+// Assistive technology reads the painted runs as the line's name, label and figure together.
 TrFitRuns::TrFitRuns(QList<Run> runs, QWidget* parent) : QWidget(parent), _runs(std::move(runs)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(text());
 }
 
 void TrFitRuns::setRun(qsizetype index, const QString& text, VlColorRole role) {
     Run& run = _runs[index];
     if (run.text == text && run.role == role) return;
     const bool newText = run.text != text;
+    const bool named = accessibleName() == this->text();  // a name given apart is kept
     run.text = text;
     run.role = role;
+    if (named) setAccessibleName(this->text());
     if (newText) updateGeometry();
     update();
 }

@@ -267,7 +267,6 @@ void ReviewChart::buildBox(const SessionView& view) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* legend = new ChartLegend(_controller.get(), view.extraMetric, ChartLegend::Form::line);
-    legend->keepWholeItems();
     column->addWidget(legend);
     column->addSpacing(st.gapTiny);
     _chart = new VlCandleChart(*_controller, view.extraMetric);
