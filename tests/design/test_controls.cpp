@@ -599,6 +599,63 @@ private slots:
         QCOMPARE(host->geometry().bottom() + 1, 600 - 16);
     }
 
+    // Over a page, with no part of its own to stand on, a bar leaves every control of the page
+    // uncovered: it stands 16 px above the lowest row it would lie over, in the lowest band free of
+    // them, counting only what the page's viewport shows; it moves when controls come under it
+    // (the page's content arrives, the page scrolls) and goes back down when they leave.
+    void snackbarOverAPageLeavesItsControlsFree() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(1360, 860);
+        auto* page = new QScrollArea(&window);
+        page->setGeometry(96, 0, 1264, 860);
+        page->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        content->resize(1240, 2000);
+        const auto card = [content](const char* label, QRect at) {
+            auto* button = new QPushButton(QString::fromUtf8(label), content);
+            button->setGeometry(at);
+            return button;
+        };
+        card("A 股", {24, 480, 1192, 140});
+        card("期货", {24, 700, 588, 140});
+        card("美股", {628, 700, 588, 140});
+        card("港股", {24, 900, 1192, 140});  // below the viewport: nothing to cover there
+        page->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* host = VlSnackbarHost::of(&window);
+        host->setArea(page);
+        host->show({.message = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"), .durationMs = 0,
+                    .actionLabel = QStringLiteral("知道了"), .onAction = {}, .key = QStringLiteral("left-game-notice")});
+        const auto covered = [&] {
+            QStringList under;
+            for (QPushButton* b : content->findChildren<QPushButton*>()) {
+                const QRect seen = QRect(b->mapTo(&window, QPoint()), b->size()) & QRect(page->mapTo(&window, QPoint()), page->size());
+                if (host->geometry().intersects(seen)) under << b->text();
+            }
+            return under.join(QLatin1Char(','));
+        };
+        QCOMPARE(covered(), QString());
+        QCOMPARE(host->geometry().bottom() + 1, 700 - 16);
+
+        auto* late = card("黄金", {24, 630, 1192, 60});  // the page's content arrives under the bar
+        late->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QString());
+        QCOMPARE(host->geometry().bottom() + 1, 480 - 16);
+
+        delete late;
+        page->verticalScrollBar()->setValue(400);  // the page scrolls: its foot is free again
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QString());
+        QCOMPARE(host->geometry().bottom() + 1, 860 - 16);
+        page->verticalScrollBar()->setValue(200);  // a card comes under the bar
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QString());
+        QVERIFY(host->geometry().bottom() + 1 <= 900 - 200 - 16);
+    }
+
     void snackbarActionRunsAndHides() {
         vl::test::ScopedFakeScheduler clock;
         QWidget window;

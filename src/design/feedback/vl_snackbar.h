@@ -58,8 +58,15 @@ private:
     explicit VlSnackbarHost(QWidget* window);
     void showNext();
     void place();
-    // The bar's place at the foot of `over`, raised above the controls it must leave uncovered.
-    QRect placeClear(QRect bar, const QRect& over) const;
+    // The bar's place at the foot of `over`, raised above the controls it must leave uncovered; over
+    // the page (no part of its own) those are every control on it.
+    QRect placeClear(QRect bar, const QRect& over, bool overPage) const;
+    // Where the page's controls lie in the window, cut to what of them can be seen.
+    QList<QRect> pageControls() const;
+    // Over the page the bar follows the page's controls wherever they move (a scroll, a page that
+    // loads after the bar showed).
+    void followPage(bool follow);
+    void placeSoon();
     // The part of the window the current bar stands over.
     QWidget* partUnderBar() const;
     // The uppermost open sheet's content; none when no sheet is open.
@@ -75,6 +82,8 @@ private:
     QPointer<QWidget> _over;
     QPointer<QWidget> _quiet;
     QPointer<QWidget> _sheet;  // the open sheet the bar stands beside
+    bool _followingPage = false;
+    bool _placeQueued = false;
     TaskSlot _timer;
 };
 
