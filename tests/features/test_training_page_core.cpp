@@ -295,7 +295,7 @@ private slots:
             << lastBar << "btn-next-bar" << "/finish" << true << true << settled << 3
             << QStringLiteral("网络断了一下 —— 这一局已经结算");
         QTest::newRow("finish 504, not settled") << lastBar << "btn-next-bar" << "/finish" << false << false << lastBar << 3
-                                                 << QStringLiteral("服务器没有正常答复（504） —— 这一局没有结算，可以接着打");
+                                                 << QStringLiteral("服务器没有正常答复（504） —— 这一局没有结算，可以再点结算");
     }
     void whatBecameOfAPressStaysUntilDismissed() {
         QFETCH(QString, before);

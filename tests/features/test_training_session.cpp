@@ -489,8 +489,11 @@ private slots:
         QFETCH(QString, told);
         const Json fill{{"bar_index", 2}, {"side", "buy"}, {"qty", 4700}, {"price", 12.0}};
         const bool finish = press.startsWith(u"finish");
-        const int total = press.endsWith(u"last bar") ? 2 : 60;
-        open(3, Json{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}, {"total_bars", total}});
+        // At the last bar every bar of the game is shown and the cursor stands on the total.
+        Json game{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}};
+        if (press.endsWith(u"last bar")) game.update(Json{{"cursor", 3}, {"total_bars", 3}});
+        open(3, game);
+        QVERIFY(state().view);
         const SessionView before = *state().view;
 
         const QString path = kSessions + "/s1/" + (press == u"buy" || press == u"sell" ? QStringLiteral("order")
@@ -504,7 +507,7 @@ private slots:
         if (loss == u"HTML 502") _transport->on("POST", path, FakeAnswer::raw(502, gatewayPage));
 
         // The session as the server holds it afterwards; not carried out, it is as it was.
-        Json held = view("s1", 3, Json{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}, {"total_bars", total}});
+        Json held = view("s1", 3, game);
         if (carriedOut) {
             if (press == u"buy") {
                 held["qty"] = 9400;
