@@ -656,6 +656,56 @@ private slots:
         QVERIFY(host->geometry().bottom() + 1 <= 900 - 200 - 16);
     }
 
+    // A page tiled with controls has no band free of them: the bar stands at the page's foot and the
+    // page's scrolled part ends 16 px above it, so no control lies under the bar and the last ones
+    // are reached by scrolling; once the bar goes, the page takes its whole height again.
+    void snackbarOverAPageTiledWithControlsCutsThePageShort() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(1360, 860);
+        auto* pages = new QWidget(&window);  // the pages beside the navigation, laid out
+        pages->setGeometry(96, 0, 1264, 860);
+        auto* page = new QScrollArea;
+        (new QVBoxLayout(pages))->setContentsMargins(0, 0, 0, 0);
+        pages->layout()->addWidget(page);
+        page->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        content->resize(1240, 1600);
+        for (int top = 24; top + 140 <= 1600; top += 152)
+            for (int left : {24, 628}) (new QPushButton(QStringLiteral("卡片"), content))->setGeometry(left, top, 588, 140);
+        page->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* host = VlSnackbarHost::of(&window);
+        host->setArea(page);
+        host->show({.message = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"), .durationMs = 0,
+                    .actionLabel = QStringLiteral("知道了"), .onAction = {}, .key = QStringLiteral("left-game-notice")});
+        QCoreApplication::processEvents();
+        const auto covered = [&] {
+            int under = 0;
+            for (QPushButton* b : content->findChildren<QPushButton*>()) {
+                QRect seen(b->mapTo(&window, QPoint()), b->size());
+                seen &= QRect(page->viewport()->mapTo(&window, QPoint()), page->viewport()->size());
+                if (!seen.isEmpty() && host->geometry().intersects(seen)) ++under;
+            }
+            return under;
+        };
+        QCOMPARE(covered(), 0);
+        QCOMPARE(host->geometry().bottom() + 1, 860 - 16);
+        const int viewportBottom = page->viewport()->mapTo(&window, QPoint(0, page->viewport()->height())).y();
+        QCOMPARE(viewportBottom, host->geometry().top() - 16);
+
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());  // the last row comes into view
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), 0);
+        QPushButton* last = content->findChildren<QPushButton*>().constLast();
+        QVERIFY(last->mapTo(&window, QPoint(0, last->height())).y() <= viewportBottom);
+
+        host->dismiss(QStringLiteral("left-game-notice"));
+        QCoreApplication::processEvents();
+        QCOMPARE(page->viewport()->height(), 860);
+    }
+
     void snackbarActionRunsAndHides() {
         vl::test::ScopedFakeScheduler clock;
         QWidget window;

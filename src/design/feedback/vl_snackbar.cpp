@@ -6,6 +6,7 @@
 #include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_styles.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -93,6 +94,32 @@ QRect seenIn(const QWidget* w, const QWidget* window) {
     return seen;
 }
 
+// The margins a scroll area keeps round its viewport, which only the area itself may set: named
+// through this class, they are reached on any scroll area (the page is not cut by its layout, which
+// may place a shorter page anywhere).
+struct PageMargins : QAbstractScrollArea {
+    static QMargins of(const QAbstractScrollArea* area) { return (area->*&PageMargins::viewportMargins)(); }
+    static void set(QAbstractScrollArea* area, const QMargins& margins) {
+        using Setter = void (QAbstractScrollArea::*)(const QMargins&);
+        (area->*static_cast<Setter>(&PageMargins::setViewportMargins))(margins);
+    }
+};
+
+// The scrolled page whose foot the bar stands at: the largest scroll area holding `point`.
+QAbstractScrollArea* scrolledPageAt(const QWidget* window, QPoint point) {
+    QAbstractScrollArea* page = nullptr;
+    qint64 largest = 0;
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+        const QRect at(area->mapTo(window, QPoint(0, 0)), area->size());
+        const qint64 size = qint64(at.width()) * at.height();
+        if (area->isVisible() && at.contains(point) && size > largest) {
+            page = area;
+            largest = size;
+        }
+    }
+    return page;
+}
+
 }  // namespace
 
 VlSnackbarHost::VlSnackbarHost(QWidget* window) : QWidget(window) {
@@ -130,6 +157,7 @@ void VlSnackbarHost::hideCurrent() {
     if (_over && _over != _quiet) _over->removeEventFilter(this);
     _over = nullptr;
     followPage(false);
+    giveRoomBack();
     showNext();
 }
 
@@ -203,6 +231,7 @@ void VlSnackbarHost::place() {
         if (_sheet) _sheet->installEventFilter(this);  // it takes another size as its content comes
     }
     if (sheet) {
+        giveRoomBack();
         placeBeside(QRect(sheet->mapTo(window, QPoint(0, 0)), sheet->size()));
         raise();  // over the sheet's scrim, where it can be read
         return;
@@ -216,8 +245,34 @@ void VlSnackbarHost::place() {
                                                            : _current->sizeHint().height();
     const QRect foot(over.left() + (over.width() - width) / 2, over.bottom() + 1 - st.margin - height, width,
                      height);
-    setGeometry(placeClear(foot, over, overPage));
+    const QRect placed = placeClear(foot, over, overPage);
+    if (!overPage || (_roomFrom && !_roomFrom->isVisible())) giveRoomBack();
+    if (overPage && !_roomFrom && coversAControl(placed)) takeRoom(placed);
+    setGeometry(placed);
     _current->setGeometry(0, 0, width, height);
+}
+
+bool VlSnackbarHost::coversAControl(const QRect& bar) const {
+    const QList<QRect> controls = pageControls();
+    return std::any_of(controls.begin(), controls.end(), [&bar](const QRect& control) { return control.intersects(bar); });
+}
+
+// A page tiled with controls has no band free of them: its scrolled part ends above the bar, and
+// what lay under it is reached by scrolling.
+void VlSnackbarHost::takeRoom(const QRect& bar) {
+    QWidget* window = parentWidget();
+    QAbstractScrollArea* page = scrolledPageAt(window, bar.center());
+    if (!page) return;
+    const int pageBottom = page->mapTo(window, QPoint(0, page->height())).y();
+    const int room = pageBottom - (bar.top() - vlStyle<VlSnackbarStyle>().margin);
+    if (room <= 0 || room >= page->height()) return;
+    _roomFrom = page;
+    _roomMargins = PageMargins::of(page);
+    PageMargins::set(page, _roomMargins + QMargins(0, 0, 0, room));
+}
+
+void VlSnackbarHost::giveRoomBack() {
+    if (QAbstractScrollArea* page = std::exchange(_roomFrom, nullptr)) PageMargins::set(page, _roomMargins);
 }
 
 void VlSnackbarHost::followPage(bool follow) {

@@ -6,7 +6,9 @@
 
 #include "core/async/task_slot.h"
 
+#include <QAbstractScrollArea>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -67,6 +69,11 @@ private:
     // loads after the bar showed).
     void followPage(bool follow);
     void placeSoon();
+    bool coversAControl(const QRect& bar) const;
+    // Over a page with no room free of controls, the scrolled page is cut short above the bar while
+    // it shows.
+    void takeRoom(const QRect& bar);
+    void giveRoomBack();
     // The part of the window the current bar stands over.
     QWidget* partUnderBar() const;
     // The uppermost open sheet's content; none when no sheet is open.
@@ -83,6 +90,8 @@ private:
     QPointer<QWidget> _quiet;
     QPointer<QWidget> _sheet;  // the open sheet the bar stands beside
     bool _followingPage = false;
+    QPointer<QAbstractScrollArea> _roomFrom;  // the page cut short for the bar, with its own margins
+    QMargins _roomMargins;
     bool _placeQueued = false;
     TaskSlot _timer;
 };
