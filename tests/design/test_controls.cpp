@@ -111,6 +111,12 @@ QColor tileSurface(VlBrightness b) {
     return ofTheme(b, 0xFFF7F9FB, 0xFF161D29);
 }
 
+// A notice that stays until dismissed, as a game left behind shows it over the page.
+void showLastingBar(VlSnackbarHost* host) {
+    host->show({.message = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"), .durationMs = 0,
+                .actionLabel = QStringLiteral("知道了"), .onAction = {}, .key = QStringLiteral("left-game-notice")});
+}
+
 }  // namespace
 
 class ControlsTest : public QObject {
@@ -626,8 +632,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* host = VlSnackbarHost::of(&window);
         host->setArea(page);
-        host->show({.message = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"), .durationMs = 0,
-                    .actionLabel = QStringLiteral("知道了"), .onAction = {}, .key = QStringLiteral("left-game-notice")});
+        showLastingBar(host);
         const auto covered = [&] {
             QStringList under;
             for (QPushButton* b : content->findChildren<QPushButton*>()) {
@@ -678,8 +683,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* host = VlSnackbarHost::of(&window);
         host->setArea(page);
-        host->show({.message = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"), .durationMs = 0,
-                    .actionLabel = QStringLiteral("知道了"), .onAction = {}, .key = QStringLiteral("left-game-notice")});
+        showLastingBar(host);
         QCoreApplication::processEvents();
         const auto covered = [&] {
             int under = 0;
