@@ -111,6 +111,12 @@ QColor tileSurface(VlBrightness b) {
     return ofTheme(b, 0xFFF7F9FB, 0xFF161D29);
 }
 
+// A notice that stays until dismissed, as a game left behind shows it over the page.
+void showLastingBar(VlSnackbarHost* host) {
+    host->show({.message = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"), .durationMs = 0,
+                .actionLabel = QStringLiteral("知道了"), .onAction = {}, .key = QStringLiteral("left-game-notice")});
+}
+
 }  // namespace
 
 class ControlsTest : public QObject {
@@ -597,6 +603,111 @@ private slots:
         QCOMPARE(host->geometry().bottom() + 1, 470 - 16);
         lower->setGeometry(40, 8, 620, 592);  // no room above them: the bar keeps the foot
         QCOMPARE(host->geometry().bottom() + 1, 600 - 16);
+    }
+
+    // Over a page, with no part of its own to stand on, a bar leaves every control of the page
+    // uncovered: it stands 16 px above the lowest row it would lie over, in the lowest band free of
+    // them, counting only what the page's viewport shows; it moves when controls come under it
+    // (the page's content arrives, the page scrolls) and goes back down when they leave.
+    void snackbarOverAPageLeavesItsControlsFree() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(1360, 860);
+        auto* page = new QScrollArea(&window);
+        page->setGeometry(96, 0, 1264, 860);
+        page->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        content->resize(1240, 2000);
+        const auto card = [content](const char* label, QRect at) {
+            auto* button = new QPushButton(QString::fromUtf8(label), content);
+            button->setGeometry(at);
+            return button;
+        };
+        card("A 股", {24, 480, 1192, 140});
+        card("期货", {24, 700, 588, 140});
+        card("美股", {628, 700, 588, 140});
+        card("港股", {24, 900, 1192, 140});  // below the viewport: nothing to cover there
+        page->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* host = VlSnackbarHost::of(&window);
+        host->setArea(page);
+        showLastingBar(host);
+        const auto covered = [&] {
+            QStringList under;
+            for (QPushButton* b : content->findChildren<QPushButton*>()) {
+                const QRect seen = QRect(b->mapTo(&window, QPoint()), b->size()) & QRect(page->mapTo(&window, QPoint()), page->size());
+                if (host->geometry().intersects(seen)) under << b->text();
+            }
+            return under.join(QLatin1Char(','));
+        };
+        QCOMPARE(covered(), QString());
+        QCOMPARE(host->geometry().bottom() + 1, 700 - 16);
+
+        auto* late = card("黄金", {24, 630, 1192, 60});  // the page's content arrives under the bar
+        late->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QString());
+        QCOMPARE(host->geometry().bottom() + 1, 480 - 16);
+
+        delete late;
+        page->verticalScrollBar()->setValue(400);  // the page scrolls: its foot is free again
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QString());
+        QCOMPARE(host->geometry().bottom() + 1, 860 - 16);
+        page->verticalScrollBar()->setValue(200);  // a card comes under the bar
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), QString());
+        QVERIFY(host->geometry().bottom() + 1 <= 900 - 200 - 16);
+    }
+
+    // A page tiled with controls has no band free of them: the bar stands at the page's foot and the
+    // page's scrolled part ends 16 px above it, so no control lies under the bar and the last ones
+    // are reached by scrolling; once the bar goes, the page takes its whole height again.
+    void snackbarOverAPageTiledWithControlsCutsThePageShort() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(1360, 860);
+        auto* pages = new QWidget(&window);  // the pages beside the navigation, laid out
+        pages->setGeometry(96, 0, 1264, 860);
+        auto* page = new QScrollArea;
+        (new QVBoxLayout(pages))->setContentsMargins(0, 0, 0, 0);
+        pages->layout()->addWidget(page);
+        page->setFrameShape(QFrame::NoFrame);
+        auto* content = new QWidget;
+        content->resize(1240, 1600);
+        for (int top = 24; top + 140 <= 1600; top += 152)
+            for (int left : {24, 628}) (new QPushButton(QStringLiteral("卡片"), content))->setGeometry(left, top, 588, 140);
+        page->setWidget(content);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* host = VlSnackbarHost::of(&window);
+        host->setArea(page);
+        showLastingBar(host);
+        QCoreApplication::processEvents();
+        const auto covered = [&] {
+            int under = 0;
+            for (QPushButton* b : content->findChildren<QPushButton*>()) {
+                QRect seen(b->mapTo(&window, QPoint()), b->size());
+                seen &= QRect(page->viewport()->mapTo(&window, QPoint()), page->viewport()->size());
+                if (!seen.isEmpty() && host->geometry().intersects(seen)) ++under;
+            }
+            return under;
+        };
+        QCOMPARE(covered(), 0);
+        QCOMPARE(host->geometry().bottom() + 1, 860 - 16);
+        const int viewportBottom = page->viewport()->mapTo(&window, QPoint(0, page->viewport()->height())).y();
+        QCOMPARE(viewportBottom, host->geometry().top() - 16);
+
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());  // the last row comes into view
+        QCoreApplication::processEvents();
+        QCOMPARE(covered(), 0);
+        QPushButton* last = content->findChildren<QPushButton*>().constLast();
+        QVERIFY(last->mapTo(&window, QPoint(0, last->height())).y() <= viewportBottom);
+
+        host->dismiss(QStringLiteral("left-game-notice"));
+        QCoreApplication::processEvents();
+        QCOMPARE(page->viewport()->height(), 860);
     }
 
     void snackbarActionRunsAndHides() {

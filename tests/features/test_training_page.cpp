@@ -2,6 +2,7 @@
 // of session changes (one finish, notices for automatic fills, a start asked for while busy), the
 // address write that keeps the page, and the layouts by window size.
 
+#include <QSet>
 #include <QtTest>
 #include <QGuiApplication>
 
@@ -2150,8 +2151,9 @@ private slots:
 
     // A lasting notice stays until it is dismissed or no longer true: a later press that did what
     // it said had failed (the order went through, the step was taken, the replay or the new game
-    // opened) takes it away, and so does another page, where its game is not on screen; a press
-    // that leaves it true does not.
+    // opened) takes it away, and so does another page, where its game is not on screen; words that
+    // send the trainee on playing go once the game is settled or at its last bar; a press that
+    // leaves it true does not.
     void aLastingNoticeGoesOnceUntrue_data() {
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QString>("change");
@@ -2165,13 +2167,24 @@ private slots:
             {"new game not opened, the old one settled", "a new game that opens"},
             {"new game not opened, the old one goes on", "a new game that opens"},
             {"game opened", "a new game that opens"},
+            {"today's game taken up", "结算"},
+            {"today's game taken up", "a step to the last bar"},
+            {"no new game, the last one taken up", "结算"},
+            {"new game not opened, the old one goes on", "a step to the last bar"},
+            {"not settled", "a step to the last bar"},
             {"retry offered", "a step"},
             {"signed out", "a step"},
         };
+        QSet<QString> seen;
         for (const auto& [notice, change] : untrueBy) {
             QTest::addRow("%s, %s", notice, change) << QString::fromUtf8(notice) << QString::fromUtf8(change) << true;
-            QTest::addRow("%s, another page", notice) << QString::fromUtf8(notice) << QStringLiteral("another page") << true;
+            if (!seen.contains(QString::fromUtf8(notice)))
+                QTest::addRow("%s, another page", notice) << QString::fromUtf8(notice) << QStringLiteral("another page") << true;
+            seen.insert(QString::fromUtf8(notice));
         }
+        QTest::newRow("today's game taken up, a step") << QStringLiteral("today's game taken up") << QStringLiteral("a step") << false;
+        // Said at the last bar, the words ask for what can be done there: a step cannot make them untrue.
+        QTest::newRow("not settled at the last bar, 结算") << QStringLiteral("not settled at the last bar") << QStringLiteral("结算") << true;
         QTest::newRow("buy not filled, a step") << QStringLiteral("buy not filled") << QStringLiteral("a step") << false;
         QTest::newRow("game opened, a step") << QStringLiteral("game opened") << QStringLiteral("a step") << false;
         QTest::newRow("step not taken, a buy that fills") << QStringLiteral("step not taken") << QStringLiteral("a buy that fills") << false;
@@ -2181,28 +2194,34 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, gone);
         const char* running = R"({"cursor":10,"played_bars":9,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})";
-        const bool onFinished = notice.startsWith(u"replay") || notice.endsWith(u"settled");
+        const bool onFinished = notice.startsWith(u"replay") || notice.endsWith(u"old one settled");
         const SessionView game = onFinished ? sessionOf(R"({"cursor":60,"played_bars":59,"status":"finished"})", 56)
-                                                            : sessionOf(running, 11);
+                                 : notice.endsWith(u"at the last bar") ? sessionOf(R"({"cursor":60,"played_bars":59})", 56)
+                                                                       : sessionOf(running, 11);
         TrainingPage* page = open(QStringLiteral("/training?session=s1"));
         publishGame(game);
         SessionUiState told;
         told.view = game;
         const QString cause = QStringLiteral("网络断了一下 —— ");
-        const auto outcome = [&](const QString& text, std::optional<SessionPress> undone) {
+        const auto outcome = [&](const QString& text, std::optional<SessionPress> undone, bool playsOn = false) {
             told.error = cause + text;
             told.outcomeAway = QStringLiteral("刚才离开的那一局 —— ") + text;
             told.outcomeUndone = undone;
+            told.outcomePlaysOn = playsOn;
         };
+        const SessionPress finish{.kind = SessionPress::Kind::finish};
         if (notice == u"buy not filled") outcome(QStringLiteral("这笔买入没有成交"), SessionPress{.kind = SessionPress::Kind::order, .side = FillSide::buy});
         if (notice == u"step not taken") outcome(QStringLiteral("没有往后走，还停在原处"), SessionPress{.kind = SessionPress::Kind::step});
         if (notice == u"bracket not set")
             outcome(QStringLiteral("止损止盈没有改，还是原来的"), SessionPress{.kind = SessionPress::Kind::bracket, .stopLoss = 9.5});
-        if (notice == u"not settled") outcome(QStringLiteral("这一局没有结算，可以接着打"), SessionPress{.kind = SessionPress::Kind::finish});
+        if (notice == u"not settled") outcome(QStringLiteral("这一局没有结算，可以接着打"), finish, true);
+        if (notice == u"not settled at the last bar") outcome(QStringLiteral("这一局没有结算，可以再点结算"), finish);
         if (notice == u"replay not opened") outcome(QStringLiteral("重打的这一局没开成，可以再试一次"), std::nullopt);
         if (notice == u"new game not opened, the old one settled") outcome(QStringLiteral("上一局已经结算，新的一局没开成"), std::nullopt);
-        if (notice == u"new game not opened, the old one goes on") outcome(QStringLiteral("新的一局没开成，这一局还可以接着打"), std::nullopt);
+        if (notice == u"new game not opened, the old one goes on") outcome(QStringLiteral("新的一局没开成，这一局还可以接着打"), std::nullopt, true);
         if (notice == u"game opened") outcome(QStringLiteral("这一局已经开好"), std::nullopt);
+        if (notice == u"today's game taken up") outcome(QStringLiteral("今天这一局之前就开好了，接着打"), std::nullopt, true);
+        if (notice == u"no new game, the last one taken up") outcome(QStringLiteral("没开新的一局，接着打上一局"), std::nullopt, true);
         if (notice == u"retry offered") {
             told.error = QStringLiteral("登录没能续期 —— 这一步没有执行，盘面没变");
             told.errorCanRetry = true;
@@ -2234,6 +2253,8 @@ private slots:
             answered("order-buy", sessionOf(R"({"cursor":10,"played_bars":9,"qty":600,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0},{"bar_index":10,"side":"buy","qty":300,"price":10.0}]})", 11));
         } else if (change == u"a step") {
             answered("btn-next-bar", sessionOf(R"({"cursor":11,"played_bars":10,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})", 12));
+        } else if (change == u"a step to the last bar") {
+            answered("btn-next-bar", sessionOf(R"({"cursor":60,"played_bars":59,"qty":300,"avg_cost":10.0,"sellable":300,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})", 56));
         } else if (change == u"a bracket set") {
             answered(nullptr, sessionOf(R"({"cursor":10,"played_bars":9,"qty":300,"avg_cost":10.0,"sellable":300,"stop_loss":9.5,"fills":[{"bar_index":5,"side":"buy","qty":300,"price":10.0}]})", 11));
         } else if (change == u"结算") {

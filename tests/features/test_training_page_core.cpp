@@ -343,7 +343,7 @@ private slots:
             << lastBar << "btn-next-bar" << "/finish" << true << true << settled << 3
             << QStringLiteral("网络断了一下 —— 这一局已经结算");
         QTest::newRow("finish 504, not settled") << lastBar << "btn-next-bar" << "/finish" << false << false << lastBar << 3
-                                                 << QStringLiteral("服务器没有正常答复（504） —— 这一局没有结算，可以接着打");
+                                                 << QStringLiteral("服务器没有正常答复（504） —— 这一局没有结算，可以再点结算");
     }
     void whatBecameOfAPressStaysUntilDismissed() {
         QFETCH(QString, before);
@@ -385,12 +385,13 @@ private slots:
     }
 
     // Every press that opens a game, its answer lost (the line dropped, or a gateway's 504) before or
-    // after the server acted, with or without an unfinished game of that mode already on the server:
-    // the page shows the game the server holds and says what happened, and the words stay until
-    // dismissed; never "try again" for a game that was opened, and one creation for one press. A game
-    // that was there before the press was not opened by it: the page says so, and takes it up only
-    // for today's question, whose game it is. The first game of a page stands for a practice card,
-    // today's question and a lesson's practice, which all open the page that way.
+    // after the server acted, with or without an unfinished game of that mode already on the server,
+    // that game the newest or with another game opened after it: the page shows the game the server
+    // holds and says what happened, and the words stay until dismissed; never "try again" for a game
+    // that was opened, and one creation for one press. A game that was there before the press was
+    // not opened by it, whichever game the server pointed to before: the page says so, and takes it
+    // up only for today's question, whose game it is. The first game of a page stands for a practice
+    // card, today's question and a lesson's practice, which all open the page that way.
     void aPressThatOpensAGameSaysWhatTheServerHolds_data() {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("before");  // s1 as the page opens it
@@ -398,7 +399,9 @@ private slots:
         QTest::addColumn<QString>("creation");
         QTest::addColumn<bool>("dropped");  // else a 504
         QTest::addColumn<bool>("acted");
-        QTest::addColumn<bool>("earlier");  // an unfinished game of that mode, s0, on the server before the press
+        // An unfinished game of that mode, s0, on the server before the press: "" none, "newest", or
+        // "older" (s3, of another mode, opened after it, is the one the server points to)
+        QTest::addColumn<QString>("earlier");
         QTest::addColumn<QString>("shown");  // the game shown afterwards ("" the error card)
         QTest::addColumn<QString>("said");
         const QString played = QStringLiteral(R"({"cursor": 5, "played_bars": 4})");
@@ -408,35 +411,41 @@ private slots:
         const QString card = QStringLiteral("/training?mode=blind_a&new=1"), lesson = QStringLiteral("/training?mode=blind_a&new=1&lesson=l1");
         const QString daily = QStringLiteral("/training?daily=1"), s1 = QStringLiteral("/training?session=s1");
         const QString replay = sessions + "/s1/replay";
-        for (const bool earlier : {false, true}) {
-            const char* with = earlier ? ", an earlier game there" : "";
-            QTest::addRow("practice card, dropped, opened%s", with) << card << "" << "" << sessions << true << true << earlier << "s2"
-                                                                  << reset + "这一局已经开好";
-            QTest::addRow("practice card, 504, not opened%s", with)
+        for (const QString& earlier : {QString(), QStringLiteral("newest"), QStringLiteral("older")}) {
+            const QByteArray with = earlier.isEmpty() ? QByteArray() : ", an earlier game there, " + earlier.toUtf8();
+            // Only a game of the mode the server points to is seen: an older one is not told of.
+            const bool seen = earlier == u"newest";
+            QTest::addRow("practice card, dropped, opened%s", with.constData())
+                << card << "" << "" << sessions << true << true << earlier << "s2" << reset + "这一局已经开好";
+            QTest::addRow("practice card, 504, not opened%s", with.constData())
                 << card << "" << "" << sessions << false << false << earlier << ""
-                << gateway + (earlier ? "这一局没开成，没打完的那一局是之前的，可以再试一次" : "这一局没开成，可以再试一次");
-            QTest::addRow("lesson's practice, dropped, not opened%s", with)
+                << gateway + (seen ? "这一局没开成，没打完的那一局是之前的，可以再试一次" : "这一局没开成，可以再试一次");
+            QTest::addRow("lesson's practice, dropped, not opened%s", with.constData())
                 << lesson << "" << "" << sessions << true << false << earlier << ""
-                << reset + (earlier ? "这一局没开成，没打完的那一局是之前的，可以再试一次" : "这一局没开成，可以再试一次");
-            QTest::addRow("换一局 in play, 504, opened%s", with) << s1 << played << "btn-new-game" << sessions << false << true << earlier
-                                                             << "s2" << gateway + "新的一局已经开好";
-            QTest::addRow("换一局 in play, dropped, not opened%s", with) << s1 << played << "btn-new-game" << sessions << true << false
-                                                                     << earlier << "s1" << reset + "上一局已经结算，新的一局没开成";
-            QTest::addRow("换一局 at the end, dropped, opened%s", with) << s1 << finished << "btn-finished-new" << sessions << true << true
-                                                                    << earlier << "s2" << reset + "新的一局已经开好";
-            QTest::addRow("重打这一局, 504, opened%s", with) << s1 << finished << "btn-finished-replay" << replay << false << true << earlier
-                                                         << "s2" << gateway + "重打的这一局已经开好";
-            QTest::addRow("重打这一局, dropped, not opened%s", with)
+                << reset + (seen ? "这一局没开成，没打完的那一局是之前的，可以再试一次" : "这一局没开成，可以再试一次");
+            QTest::addRow("换一局 in play, 504, opened%s", with.constData())
+                << s1 << played << "btn-new-game" << sessions << false << true << earlier << "s2" << gateway + "新的一局已经开好";
+            QTest::addRow("换一局 in play, dropped, not opened%s", with.constData())
+                << s1 << played << "btn-new-game" << sessions << true << false << earlier << "s1"
+                << reset + "上一局已经结算，新的一局没开成";
+            QTest::addRow("换一局 at the end, dropped, opened%s", with.constData())
+                << s1 << finished << "btn-finished-new" << sessions << true << true << earlier << "s2" << reset + "新的一局已经开好";
+            QTest::addRow("重打这一局, 504, opened%s", with.constData())
+                << s1 << finished << "btn-finished-replay" << replay << false << true << earlier << "s2" << gateway + "重打的这一局已经开好";
+            QTest::addRow("重打这一局, dropped, not opened%s", with.constData())
                 << s1 << finished << "btn-finished-replay" << replay << true << false << earlier << "s1"
-                << reset + (earlier ? "重打的这一局没开成，没打完的那一局是之前的，可以再试一次" : "重打的这一局没开成，可以再试一次");
+                << reset + (seen ? "重打的这一局没开成，没打完的那一局是之前的，可以再试一次" : "重打的这一局没开成，可以再试一次");
         }
-        QTest::newRow("today's question, 504, opened") << daily << "" << "" << sessions << false << true << false << "s2"
+        QTest::newRow("today's question, 504, opened") << daily << "" << "" << sessions << false << true << QString() << "s2"
                                                        << gateway + "这一局已经开好";
-        QTest::newRow("today's question, dropped, not opened") << daily << "" << "" << sessions << true << false << false << ""
+        QTest::newRow("today's question, dropped, not opened") << daily << "" << "" << sessions << true << false << QString() << ""
                                                                << reset + "这一局没开成，可以再试一次";
-        // The day has one question: its game, there already, is the one the press opens again.
-        QTest::newRow("today's question, 504, its game there before") << daily << "" << "" << sessions << false << false << true
+        // The day has one question: its game, there already, is the one the press opens again, and
+        // the server points to it once it has.
+        QTest::newRow("today's question, 504, its game there before") << daily << "" << "" << sessions << false << false << "newest"
                                                                       << "s0" << gateway + "今天这一局之前就开好了，接着打";
+        QTest::newRow("today's question, dropped, its game there before, another game newer")
+            << daily << "" << "" << sessions << true << false << "older" << "s0" << reset + "今天这一局之前就开好了，接着打";
     }
     void aPressThatOpensAGameSaysWhatTheServerHolds() {
         QFETCH(QString, location);
@@ -445,7 +454,7 @@ private slots:
         QFETCH(QString, creation);
         QFETCH(bool, dropped);
         QFETCH(bool, acted);
-        QFETCH(bool, earlier);
+        QFETCH(QString, earlier);
         QFETCH(QString, shown);
         QFETCH(QString, said);
         const bool daily = location.contains(u"daily");
@@ -456,6 +465,7 @@ private slots:
         Json old = sessionJson(R"({"session_id": "s0", "cursor": 9, "played_bars": 8})", 10);
         old["daily"] = daily;
         if (replay) old["replay_of"] = "s1";
+        const Json newer = sessionJson(R"({"session_id": "s3", "mode": "blind_b", "cursor": 4, "played_bars": 3})", 5);
         if (!button.isEmpty()) {
             _transport->on("GET", kSession, FakeAnswer::data(sessionJson(before.toUtf8().constData(), 6)));
             _transport->on("POST", kSession + "/finish", FakeAnswer::data(sessionJson(R"({"status": "finished"})", 6)));
@@ -464,12 +474,14 @@ private slots:
         _transport->on("POST", creation,
                        dropped ? FakeAnswer::fail(TransportFailure::connectionError) : FakeAnswer::raw(504, kGatewayPage));
         const auto pointerTo = [](const char* id) { return Json{{"session_id", id}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}; };
-        const Json held = earlier ? pointerTo("s0") : Json();
+        const Json held = earlier == u"newest" ? pointerTo("s0") : earlier == u"older" ? pointerTo("s3") : Json();
+        // Today's question taken up again is the game the server points to.
+        const Json after = acted ? pointerTo("s2") : daily && !earlier.isEmpty() ? pointerTo("s0") : held;
         _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", held}}));
-        _transport->on("GET", QStringLiteral("/api/train/active-session"),
-                       FakeAnswer::data(Json{{"session", acted ? pointerTo("s2") : held}}));
+        _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", after}}));
         _transport->on("GET", QStringLiteral("/api/train/sessions/s2"), FakeAnswer::data(opened));
         _transport->on("GET", QStringLiteral("/api/train/sessions/s0"), FakeAnswer::data(old));
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s3"), FakeAnswer::data(newer));
         TrainingPage* page = open(location);
         if (!button.isEmpty()) {
             _clock->advance(600);  // the game read a moment first: a finished one's buttons wait that long
@@ -556,6 +568,22 @@ private slots:
         QCOMPARE(VlSnackbarHost::of(other)->currentMessage(), said);
         QCOMPARE(_transport->count("GET", kSession), 3 + failedReads);  // read until known, then no more
         QCOMPARE(_transport->count("POST", kSession + path), 1);
+
+        if (covered) {  // back on the game the words are about: they stay
+            delete other;
+            page->show();
+            settle();
+            QCOMPARE(VlSnackbarHost::of(page)->currentMessage(), said);
+            page->hide();
+        }
+        // Another game's page opens: the words would read as about its game, and go.
+        _transport->on("GET", QStringLiteral("/api/train/sessions/s2"), FakeAnswer::data(sessionJson(R"({"session_id": "s2"})")));
+        auto* next = new TrainingPage(TrainingArgs::fromQuery(VlLocation::parse(QStringLiteral("/training?session=s2")).query),
+                                      _window.get());
+        next->resize(_window->size());
+        next->show();
+        settle();
+        QVERIFY(VlSnackbarHost::of(next)->currentMessage() != said);
     }
 
     // The not-found page's two buttons stand in a centred wrap: side by side 12 px apart where

@@ -472,7 +472,9 @@ private slots:
             {"step", "已经往后走了 1 根", "没有往后走，还停在原处"},
             {"+5", "已经往后走了 5 根", "没有往后走，还停在原处"},
             {"bracket", "止损止盈已经改好", "止损止盈没有改，还是原来的"},
-            {"finish", "这一局已经结算", "这一局没有结算，可以接着打"}};
+            {"finish", "这一局已经结算", "这一局没有结算，可以接着打"},
+            // At the last bar settling is all that is left to do.
+            {"finish at the last bar", "这一局已经结算", "这一局没有结算，可以再点结算"}};
         for (const auto& [loss, cause] : losses)
             for (const auto& [press, done, notDone] : presses) {
                 const QByteArray name = (loss + ", " + press).toUtf8();
@@ -486,11 +488,17 @@ private slots:
         QFETCH(bool, carriedOut);
         QFETCH(QString, told);
         const Json fill{{"bar_index", 2}, {"side", "buy"}, {"qty", 4700}, {"price", 12.0}};
-        open(3, Json{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}});
+        const bool finish = press.startsWith(u"finish");
+        // At the last bar every bar of the game is shown and the cursor stands on the total.
+        Json game{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}};
+        if (press.endsWith(u"last bar")) game.update(Json{{"cursor", 3}, {"total_bars", 3}});
+        open(3, game);
+        QVERIFY(state().view);
         const SessionView before = *state().view;
 
         const QString path = kSessions + "/s1/" + (press == u"buy" || press == u"sell" ? QStringLiteral("order")
                                                    : press == u"+5"                  ? QStringLiteral("step")
+                                                   : finish                          ? QStringLiteral("finish")
                                                                                      : press);
         const QByteArray gatewayPage("<html><body><h1>Bad Gateway</h1></body></html>");
         if (loss == u"dropped") _transport->on("POST", path, FakeAnswer::fail(TransportFailure::connectionError));
@@ -499,7 +507,7 @@ private slots:
         if (loss == u"HTML 502") _transport->on("POST", path, FakeAnswer::raw(502, gatewayPage));
 
         // The session as the server holds it afterwards; not carried out, it is as it was.
-        Json held = view("s1", 3, Json{{"qty", 4700}, {"sellable", 4700}, {"fills", Json::array({fill})}});
+        Json held = view("s1", 3, game);
         if (carriedOut) {
             if (press == u"buy") {
                 held["qty"] = 9400;
@@ -513,7 +521,7 @@ private slots:
             if (press == u"step") held = view("s1", 4, Json{{"qty", 4700}, {"fills", Json::array({fill})}});
             if (press == u"+5") held = view("s1", 8, Json{{"qty", 4700}, {"fills", Json::array({fill})}});
             if (press == u"bracket") held["stop_loss"] = 9.5;
-            if (press == u"finish") held["status"] = "finished";
+            if (finish) held["status"] = "finished";
         }
         answer("GET", kSessions + "/s1", held);
 
@@ -522,7 +530,7 @@ private slots:
         if (press == u"step") probe(controller().step(1));
         if (press == u"+5") probe(controller().step(5));
         if (press == u"bracket") probe(controller().setBracket(9.5));
-        if (press == u"finish") probe(controller().finish());
+        if (finish) probe(controller().finish());
         settle(12000);  // a held answer runs out at the client's limit
         settle();
 
@@ -533,7 +541,8 @@ private slots:
         const int moved = !carriedOut ? 0 : press == u"+5" ? 5 : press == u"step" ? 1 : 0;
         QCOMPARE(s.view->cursor, before.cursor + moved);
         QCOMPARE(s.view->fills.size(), before.fills.size() + (carriedOut && (press == u"buy" || press == u"sell")));
-        QCOMPARE(s.view->isFinished(), carriedOut && press == u"finish");
+        QCOMPARE(s.view->isFinished(), carriedOut && finish);
+        QCOMPARE(s.outcomePlaysOn, !carriedOut && finish && !before.atEnd());
         QCOMPARE(_transport->count("POST", path), 1);
         QCOMPARE(_transport->count("GET", kSessions + "/s1"), 1);
     }
@@ -563,8 +572,8 @@ private slots:
         QCOMPARE(chart().revealedCount(), 3);
     }
 
-    // A start dropped while busy leaves the filters that newGame reuses.
-    void ignoredStartKeepsTheFilters() {
+    // A start dropped while busy still leaves its filters for the next newGame to draw with.
+    void ignoredStartStoresItsFilters() {
         TrainFilters first;
         first.yearFrom = 2015;
         answer("POST", kSessions, view("s1", 3), 100);
@@ -580,7 +589,7 @@ private slots:
         Json body;  // of the last creation; the strategy book is read again after every game
         for (const RecordedRequest& r : _transport->requests())
             if (r.method == "POST" && r.path == kSessions) body = r.json();
-        QCOMPARE(body.value("year_from", 0), 2015);
+        QCOMPARE(body.value("year_from", 0), 1999);
         QCOMPARE(body.value("redraw", false), true);
     }
 

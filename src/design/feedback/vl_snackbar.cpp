@@ -6,12 +6,19 @@
 #include "design/theme/vl_feedback_styles.h"
 #include "design/theme/vl_styles.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -70,6 +77,49 @@ private:
     VlStyleRef<VlSnackbarStyle> _st{this};
 };
 
+// A widget the trainee presses or types into. A scroll bar is left out: it runs the whole height of
+// its page, and a bar beside the page's foot leaves most of it free.
+bool isControl(const QWidget* w) {
+    if (qobject_cast<const QScrollBar*>(w)) return false;
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
+}
+
+// The part of `w` that can be seen, in `window`'s coordinates: cut by every parent (a scrolled
+// page shows only what lies in its viewport).
+QRect seenIn(const QWidget* w, const QWidget* window) {
+    QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        seen &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return seen;
+}
+
+// The margins a scroll area keeps round its viewport, which only the area itself may set: named
+// through this class, they are reached on any scroll area (the page is not cut by its layout, which
+// may place a shorter page anywhere).
+struct PageMargins : QAbstractScrollArea {
+    static QMargins of(const QAbstractScrollArea* area) { return (area->*&PageMargins::viewportMargins)(); }
+    static void set(QAbstractScrollArea* area, const QMargins& margins) {
+        using Setter = void (QAbstractScrollArea::*)(const QMargins&);
+        (area->*static_cast<Setter>(&PageMargins::setViewportMargins))(margins);
+    }
+};
+
+// The scrolled page whose foot the bar stands at: the largest scroll area holding `point`.
+QAbstractScrollArea* scrolledPageAt(const QWidget* window, QPoint point) {
+    QAbstractScrollArea* page = nullptr;
+    qint64 largest = 0;
+    for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
+        const QRect at(area->mapTo(window, QPoint(0, 0)), area->size());
+        const qint64 size = qint64(at.width()) * at.height();
+        if (area->isVisible() && at.contains(point) && size > largest) {
+            page = area;
+            largest = size;
+        }
+    }
+    return page;
+}
+
 }  // namespace
 
 VlSnackbarHost::VlSnackbarHost(QWidget* window) : QWidget(window) {
@@ -106,6 +156,8 @@ void VlSnackbarHost::hideCurrent() {
     _clearOf.clear();
     if (_over && _over != _quiet) _over->removeEventFilter(this);
     _over = nullptr;
+    followPage(false);
+    giveRoomBack();
     showNext();
 }
 
@@ -179,19 +231,76 @@ void VlSnackbarHost::place() {
         if (_sheet) _sheet->installEventFilter(this);  // it takes another size as its content comes
     }
     if (sheet) {
+        giveRoomBack();
         placeBeside(QRect(sheet->mapTo(window, QPoint(0, 0)), sheet->size()));
         raise();  // over the sheet's scrim, where it can be read
         return;
     }
     QWidget* part = partUnderBar();
+    const bool overPage = !part || part == _area;
+    followPage(overPage);
     const QRect over = part && part->isVisible() ? QRect(part->mapTo(window, QPoint(0, 0)), part->size()) : window->rect();
     const int width = qMin(st.maxWidth, over.width() - 2 * st.margin);
     const int height = _current->heightForWidth(width) > 0 ? _current->heightForWidth(width)
                                                            : _current->sizeHint().height();
     const QRect foot(over.left() + (over.width() - width) / 2, over.bottom() + 1 - st.margin - height, width,
                      height);
-    setGeometry(placeClear(foot, over));
+    const QRect placed = placeClear(foot, over, overPage);
+    if (!overPage || (_roomFrom && !_roomFrom->isVisible())) giveRoomBack();
+    if (overPage && !_roomFrom && coversAControl(placed)) takeRoom(placed);
+    setGeometry(placed);
     _current->setGeometry(0, 0, width, height);
+}
+
+bool VlSnackbarHost::coversAControl(const QRect& bar) const {
+    const QList<QRect> controls = pageControls();
+    return std::any_of(controls.begin(), controls.end(), [&bar](const QRect& control) { return control.intersects(bar); });
+}
+
+// A page tiled with controls has no band free of them: its scrolled part ends above the bar, and
+// what lay under it is reached by scrolling.
+void VlSnackbarHost::takeRoom(const QRect& bar) {
+    QWidget* window = parentWidget();
+    QAbstractScrollArea* page = scrolledPageAt(window, bar.center());
+    if (!page) return;
+    const int pageBottom = page->mapTo(window, QPoint(0, page->height())).y();
+    const int room = pageBottom - (bar.top() - vlStyle<VlSnackbarStyle>().margin);
+    if (room <= 0 || room >= page->height()) return;
+    _roomFrom = page;
+    _roomMargins = PageMargins::of(page);
+    PageMargins::set(page, _roomMargins + QMargins(0, 0, 0, room));
+}
+
+void VlSnackbarHost::giveRoomBack() {
+    if (QAbstractScrollArea* page = std::exchange(_roomFrom, nullptr)) PageMargins::set(page, _roomMargins);
+}
+
+void VlSnackbarHost::followPage(bool follow) {
+    if (follow == _followingPage) return;
+    _followingPage = follow;
+    if (follow) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
+}
+
+void VlSnackbarHost::placeSoon() {
+    if (std::exchange(_placeQueued, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _placeQueued = false;
+            place();
+        },
+        Qt::QueuedConnection);
+}
+
+QList<QRect> VlSnackbarHost::pageControls() const {
+    QWidget* window = parentWidget();
+    QList<QRect> controls;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!isControl(w) || !w->isVisible() || !w->isEnabled() || w == this || isAncestorOf(w)) continue;
+        if (const QRect seen = seenIn(w, window); !seen.isEmpty()) controls.append(seen);
+    }
+    return controls;
 }
 
 QWidget* VlSnackbarHost::openSheet() const {
@@ -220,10 +329,10 @@ void VlSnackbarHost::placeBeside(const QRect& sheet) {
     _current->setGeometry(0, 0, width, height);
 }
 
-QRect VlSnackbarHost::placeClear(QRect bar, const QRect& over) const {
+QRect VlSnackbarHost::placeClear(QRect bar, const QRect& over, bool overPage) const {
     const int margin = vlStyle<VlSnackbarStyle>().margin;
     QWidget* window = parentWidget();
-    QList<QRect> controls;
+    QList<QRect> controls = overPage ? pageControls() : QList<QRect>();
     for (const QPointer<QWidget>& control : _clearOf)
         if (control && control->isVisible() && window->isAncestorOf(control))
             controls.append(QRect(control->mapTo(window, QPoint(0, 0)), control->size()));
@@ -245,6 +354,10 @@ QRect VlSnackbarHost::placeClear(QRect bar, const QRect& over) const {
 bool VlSnackbarHost::eventFilter(QObject* watched, QEvent* event) {
     // A control laid out while hidden is shown with its place already given: no move comes then.
     const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show;
+    if (_followingPage && _current && (moved || event->type() == QEvent::Hide) && watched->isWidgetType() && watched != this) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == parentWidget() && !isAncestorOf(widget)) placeSoon();
+    }
     const bool kept = std::any_of(_clearOf.begin(), _clearOf.end(),
                                   [watched](const QPointer<QWidget>& c) { return c == watched; });
     const bool part = (_area && watched == _area) || (_over && watched == _over) || (_quiet && watched == _quiet) ||

@@ -6,7 +6,9 @@
 
 #include "core/async/task_slot.h"
 
+#include <QAbstractScrollArea>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -58,8 +60,20 @@ private:
     explicit VlSnackbarHost(QWidget* window);
     void showNext();
     void place();
-    // The bar's place at the foot of `over`, raised above the controls it must leave uncovered.
-    QRect placeClear(QRect bar, const QRect& over) const;
+    // The bar's place at the foot of `over`, raised above the controls it must leave uncovered; over
+    // the page (no part of its own) those are every control on it.
+    QRect placeClear(QRect bar, const QRect& over, bool overPage) const;
+    // Where the page's controls lie in the window, cut to what of them can be seen.
+    QList<QRect> pageControls() const;
+    // Over the page the bar follows the page's controls wherever they move (a scroll, a page that
+    // loads after the bar showed).
+    void followPage(bool follow);
+    void placeSoon();
+    bool coversAControl(const QRect& bar) const;
+    // Over a page with no room free of controls, the scrolled page is cut short above the bar while
+    // it shows.
+    void takeRoom(const QRect& bar);
+    void giveRoomBack();
     // The part of the window the current bar stands over.
     QWidget* partUnderBar() const;
     // The uppermost open sheet's content; none when no sheet is open.
@@ -75,6 +89,10 @@ private:
     QPointer<QWidget> _over;
     QPointer<QWidget> _quiet;
     QPointer<QWidget> _sheet;  // the open sheet the bar stands beside
+    bool _followingPage = false;
+    QPointer<QAbstractScrollArea> _roomFrom;  // the page cut short for the bar, with its own margins
+    QMargins _roomMargins;
+    bool _placeQueued = false;
     TaskSlot _timer;
 };
 

@@ -208,6 +208,8 @@ public:
 
     bool isMinute() const { return barFreq == BarFreq::minute; }
     bool isFinished() const { return status == SessionStatus::finished; }
+    // At the last bar: nothing is left to play, only settling.
+    bool atEnd() const { return cursor >= totalBars; }
     QList<VlPeriod> periods() const;
     VlIndicatorChoices indicatorChoices() const { return VlIndicatorChoices::forWarmup(warmupBars); }
 

@@ -22,8 +22,9 @@ QString orderLabel(FillSide side) {
     return word.isEmpty() ? QStringLiteral("委托") : word;
 }
 
-// One line for "carried out" and one for "not carried out" per kind of press.
-QString outcomeText(const SessionPress& press, bool done, int barsMoved) {
+// One line for "carried out" and one for "not carried out" per kind of press; `held` is the game as
+// the server holds it afterwards.
+QString outcomeText(const SessionPress& press, bool done, int barsMoved, const SessionView& held) {
     switch (press.kind) {
     case SessionPress::Kind::order:
         return QStringLiteral("这笔") + orderLabel(press.side) + (done ? QStringLiteral("已经成交") : QStringLiteral("没有成交"));
@@ -32,7 +33,9 @@ QString outcomeText(const SessionPress& press, bool done, int barsMoved) {
     case SessionPress::Kind::bracket:
         return done ? QStringLiteral("止损止盈已经改好") : QStringLiteral("止损止盈没有改，还是原来的");
     case SessionPress::Kind::finish:
-        return done ? QStringLiteral("这一局已经结算") : QStringLiteral("这一局没有结算，可以接着打");
+        if (done) return QStringLiteral("这一局已经结算");
+        // At the last bar settling is all there is to do.
+        return held.atEnd() ? QStringLiteral("这一局没有结算，可以再点结算") : QStringLiteral("这一局没有结算，可以接着打");
     }
     return {};
 }
@@ -82,7 +85,7 @@ QString lostAnswerCause(const std::exception_ptr& failure) {
 QString lostAnswerOutcome(const QString& cause, const SessionPress& press, const SessionView& before,
                           const SessionView& held) {
     const bool done = pressCarriedOut(press, before, held);
-    return cause + kDash + outcomeText(press, done, held.cursor - before.cursor);
+    return cause + kDash + outcomeText(press, done, held.cursor - before.cursor, held);
 }
 
 QString lostAnswerPending(const QString& cause) { return cause + kDash + QStringLiteral("刚才那一步的结果还在确认"); }
@@ -95,7 +98,8 @@ LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& pres
                                   const SessionView& held) {
     const bool done = pressCarriedOut(press, before, held);
     return {lostAnswerOutcome(cause, press, before, held), leftGameOutcome(press, before, held),
-            done ? std::nullopt : std::optional<SessionPress>(press)};
+            done ? std::nullopt : std::optional<SessionPress>(press),
+            !done && press.kind == SessionPress::Kind::finish && !held.atEnd()};
 }
 
 QCoro::Task<std::optional<SessionView>> readHeldSession(std::shared_ptr<TrainRepository> repo, QString sessionId) {
@@ -118,14 +122,26 @@ QString openedGame(OpenPress::Kind kind) {
     return {};
 }
 
+// The unfinished game the words send the trainee back to, when they do.
+const SessionView* gameToPlayOn(const OpenHeld& held) {
+    if (held.opened && held.earlier) return &*held.opened;
+    if (!held.opened && held.left && !held.left->isFinished()) return &*held.left;
+    return nullptr;
+}
+
 QString openOutcome(const OpenPress& press, const OpenHeld& held) {
     const QString game = openedGame(press.kind);
-    if (held.opened && held.earlier)
-        return press.daily ? QStringLiteral("今天这一局之前就开好了，接着打") : QStringLiteral("没开新的一局，接着打上一局");
+    const SessionView* playOn = gameToPlayOn(held);
+    // At its last bar a game can only be settled.
+    const QString lastBar = QStringLiteral("已经到最后一根，可以结算");
+    if (playOn && held.opened) {
+        if (press.daily) return QStringLiteral("今天这一局之前就开好了，") + (playOn->atEnd() ? lastBar : QStringLiteral("接着打"));
+        return QStringLiteral("没开新的一局，") + (playOn->atEnd() ? QStringLiteral("上一局") + lastBar : QStringLiteral("接着打上一局"));
+    }
     if (held.opened) return game + QStringLiteral("已经开好");
     const bool settledNow = held.left && held.left->isFinished() && press.left && !press.left->isFinished();
     if (settledNow) return QStringLiteral("上一局已经结算，") + game + QStringLiteral("没开成");
-    if (held.left && !held.left->isFinished()) return game + QStringLiteral("没开成，这一局还可以接着打");
+    if (playOn) return game + QStringLiteral("没开成，这一局") + (playOn->atEnd() ? lastBar : QStringLiteral("还可以接着打"));
     if (held.earlier) return game + QStringLiteral("没开成，没打完的那一局是之前的，可以再试一次");
     return game + QStringLiteral("没开成，可以再试一次");
 }
@@ -142,10 +158,18 @@ bool ofPressedKind(const OpenPress& press, const SessionView& candidate) {
            sameWhenAsked(press.strategyId, strategy);
 }
 
+bool untouched(const SessionView& game) {
+    return game.playedBars <= 0 &&
+           std::all_of(game.fills.begin(), game.fills.end(), [](const TrainFill& fill) { return fill.kind == FillKind::seeded; });
+}
+
 bool openedBy(const OpenPress& press, const SessionView& candidate) {
     if (!ofPressedKind(press, candidate)) return false;
+    // The game a press takes up may not be the one the server pointed to before it (another game
+    // opened since is newer): one already played into was there, whatever the pointer said.
+    if (press.resumes() && !untouched(candidate)) return false;
     if (press.heldBefore) return candidate.sessionId != *press.heldBefore;
-    return candidate.playedBars <= 0 && candidate.fills.isEmpty();
+    return untouched(candidate);
 }
 
 QCoro::Task<std::optional<QString>> readHeldPointer(std::shared_ptr<TrainRepository> repo) {
@@ -181,7 +205,9 @@ QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepositor
 
 LostAnswerNotice lostOpenNotice(const QString& cause, const OpenPress& press, const OpenHeld& held) {
     const QString outcome = openOutcome(press, held);
-    return {cause + kDash + outcome, QStringLiteral("刚才离开的那一局") + kDash + outcome};
+    const SessionView* playOn = gameToPlayOn(held);
+    return {cause + kDash + outcome, QStringLiteral("刚才离开的那一局") + kDash + outcome, std::nullopt,
+            playOn && !playOn->atEnd()};
 }
 
 QString lostOpenPending(const QString& cause, const OpenPress& press) {

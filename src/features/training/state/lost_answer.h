@@ -48,6 +48,9 @@ struct LostAnswerNotice {
     QString away;  // the same for a trainee who has left the game: "刚才离开的那一局 —— 这笔买入已经成交"
     // The press, when the notice says it was not carried out: a later one that is makes it untrue.
     std::optional<SessionPress> undone = std::nullopt;
+    // The words send the trainee on playing the game: once it is settled or at its last bar they
+    // are no longer true.
+    bool playsOn = false;
 };
 
 LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
@@ -88,8 +91,11 @@ struct OpenPress {
 
 // A game of the kind the press asks for, unfinished and not the one left.
 bool ofPressedKind(const OpenPress& press, const SessionView& candidate);
+// A game as it is just opened: no bar played, no fill but the holding it may start with.
+bool untouched(const SessionView& game);
 // Whether the press opened `candidate`: of the kind asked for and not there before the press. When
-// what was there before is not known, a game already played into was not opened by it.
+// what was there before is not known, or the press takes up a game of its kind, a game already
+// played into was not opened by it.
 bool openedBy(const OpenPress& press, const SessionView& candidate);
 
 // What the server holds after an open press whose answer was lost.

@@ -26,6 +26,14 @@ QSet<VlSubIndicator> subSet(const QList<VlSubIndicator>& list) { return QSet<VlS
 
 }  // namespace
 
+SessionUiState SessionUiState::told(const LostAnswerNotice& notice) const {
+    SessionUiState next = copyWith({.error = notice.text});
+    next.outcomeAway = notice.away;
+    next.outcomeUndone = notice.undone;
+    next.outcomePlaysOn = notice.playsOn;
+    return next;
+}
+
 SessionUiState SessionUiState::copyWith(const Change& change) const {
     SessionUiState next = *this;
     next.busy = change.busy.value_or(busy);
@@ -36,6 +44,7 @@ SessionUiState SessionUiState::copyWith(const Change& change) const {
         next.errorCanRetry = false;
         next.outcomeAway.reset();
         next.outcomeUndone.reset();
+        next.outcomePlaysOn = false;
     } else {
         if (change.error) next.error = change.error;
         next.errorNeedsLogin = change.errorNeedsLogin.value_or(errorNeedsLogin);
@@ -169,9 +178,8 @@ QCoro::Task<void> SessionController::perform(Action action) {
         co_return;
     } catch (const LostAnswerNotice& notice) {
         if (life->isCancelled()) co_return;
-        SessionUiState next = state().copyWith({.busy = false, .error = notice.text});
-        next.outcomeAway = notice.away;
-        next.outcomeUndone = notice.undone;
+        SessionUiState next = state().told(notice);
+        next.busy = false;
         setState(std::move(next));
         co_return;
     } catch (const ApiException& failure) {
@@ -204,9 +212,9 @@ QCoro::Task<void> SessionController::perform(Action action) {
 // --- actions -----------------------------------------------------------------------------------
 
 QCoro::Task<void> SessionController::start(SessionStart request) {
-    if (state().busy) co_return;
+    // Kept even when the start is dropped: a later "换一局" draws with the filters asked for last.
     _filters = request.filters;
-    if (confirming()) co_return;  // an earlier start may have opened the game already
+    if (state().busy || confirming()) co_return;  // an earlier start may have opened the game already
     const OpenPress press = openPress(OpenPress::Kind::start, request);
     Action action = [this, request, press] { return doStart(request, press); };
     auto done = run(std::move(action));
@@ -565,11 +573,7 @@ void SessionController::showHeld(const SessionView& held, std::optional<LostAnsw
     } else {
         syncChart(held);
     }
-    SessionUiState next = note ? state().copyWith({.error = note->text}) : state();
-    if (note) {
-        next.outcomeAway = note->away;
-        next.outcomeUndone = note->undone;
-    }
+    SessionUiState next = note ? state().told(*note) : state();
     next.view = held;
     next.confirming = false;
     setState(std::move(next));
@@ -614,8 +618,7 @@ QCoro::Task<bool> SessionController::confirmOpen(CancelToken task) {
     co_await std::move(shown);
     if (life->isCancelled()) co_return true;
     const LostAnswerNotice notice = lostOpenNotice(open.cause, open.press, *held);
-    SessionUiState next = state().copyWith({.error = notice.text});
-    next.outcomeAway = notice.away;
+    SessionUiState next = state().told(notice);
     next.confirming = false;
     setState(std::move(next));
     co_return true;

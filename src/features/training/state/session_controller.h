@@ -36,6 +36,8 @@ struct SessionUiState {
     std::optional<QString> outcomeAway;
     // With it, the press the error says was not carried out.
     std::optional<SessionPress> outcomeUndone;
+    // With it: the words send the trainee on playing the game, untrue once it is settled or at its end.
+    bool outcomePlaysOn = false;
     std::optional<QString> ruleHint;  // the message of an action the rules refused
     // An action may have been carried out, but the session could not be read since: the view may
     // be out of date, so no action is taken until a read lands the server's figures.
@@ -52,6 +54,8 @@ struct SessionUiState {
     };
     // The view is always kept; clearError and clearHint win over the values given with them.
     SessionUiState copyWith(const Change& change) const;
+    // The error says what became of a press whose answer was lost.
+    SessionUiState told(const LostAnswerNotice& notice) const;
 };
 
 struct SessionStart {

@@ -21,6 +21,7 @@ void GameNotices::shown(QWidget* page, Kind kind, const SessionUiState& state) {
     _kind = kind;
     _about = state.view;
     _undone = kind == Kind::outcome ? state.outcomeUndone : std::nullopt;
+    _playsOn = kind == Kind::outcome && state.outcomePlaysOn;
 }
 
 void GameNotices::follow(const std::optional<SessionUiState>& previous, const SessionUiState& next) {
@@ -33,7 +34,10 @@ bool GameNotices::untrue(const std::optional<SessionUiState>& previous, const Se
     const bool ended = previous && previous->busy && !next.busy;
     const bool wentThrough = ended && !next.error && !next.ruleHint;
     switch (_kind) {
-    case Kind::outcome: return _undone && !next.busy && pressCarriedOut(*_undone, *_about, *view);
+    case Kind::outcome: {
+        if (_playsOn && (view->isFinished() || view->atEnd())) return true;
+        return _undone && !next.busy && pressCarriedOut(*_undone, *_about, *view);
+    }
     case Kind::retry: return ended;  // another press came in between: the one offered is not sent again
     case Kind::signIn: return wentThrough;
     }

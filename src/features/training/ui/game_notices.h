@@ -2,7 +2,8 @@
 // The lasting notices the training page shows about its game: a press's outcome whose answer was
 // lost, the offer to send a press again, the sign-in that failed. Each stays until it is dismissed
 // or until it is no longer true, when the page takes it away: another game on screen, a later press
-// that did what the notice said had failed, the game gone from the screen.
+// that did what the notice said had failed, words that invite play once the game is settled or at
+// its last bar, the game gone from the screen.
 
 #include "features/training/state/session_controller.h"
 
@@ -38,6 +39,7 @@ private:
     Kind _kind = Kind::outcome;
     std::optional<SessionView> _about;  // the game on screen when it was shown
     std::optional<SessionPress> _undone;
+    bool _playsOn = false;  // the words send the trainee on playing: untrue once the game has ended
 };
 
 }  // namespace vl

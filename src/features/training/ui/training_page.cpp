@@ -150,6 +150,8 @@ void TrainingPage::hideEvent(QHideEvent* event) {
 
 void TrainingPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // Over another game's page, what was said about a game left would read as about this one.
+    if (!std::exchange(_shownOnce, true)) VlSnackbarHost::of(this)->dismiss(kLeftGameNoticeKey);
     if (window() != _watchedWindow) {
         if (_watchedWindow) _watchedWindow->removeEventFilter(this);
         _watchedWindow = window();

@@ -99,6 +99,7 @@ private:
     std::optional<std::pair<int, QString>> _entryParamsKey, _pushedKey;
     bool _howToPlayAsked = false, _howToPlayShown = false;
     bool _revealOnShow = false;  // a session was revealed while a page covered this one
+    bool _shownOnce = false;
     std::optional<TrainStrategy> _pickedStrategy;
     bool _strategyChosen = false;
     std::function<QCoro::Task<void>()> _pendingStart;
