@@ -484,6 +484,86 @@ private slots:
         }
     }
 
+    // The entry section and the exit picker stack their parts with no room between them, and the
+    // entry's preset chips wrap onto rows that touch; 8 px stood between the parts and 4 between
+    // the rows.
+    void editorPickersStackWithoutGaps() {
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
+        const TrainStrategy matched = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
+            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
+            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new StrategySpecSheet(nullptr, matched, std::nullopt));
+        window.resize(700, 3000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        for (const QString& key : {QStringLiteral("st-entry"), QStringLiteral("st-exit")}) {
+            QWidget* section = shownChild(&window, key);
+            QVERIFY2(section && section->layout(), qPrintable(key));
+            QList<QWidget*> parts;
+            for (int i = 0; i < section->layout()->count(); ++i)
+                if (QWidget* part = section->layout()->itemAt(i)->widget(); part && part->isVisible()) parts << part;
+            QVERIFY2(parts.size() >= 4, qPrintable(key));
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                QVERIFY2(parts[i]->y() == parts[i - 1]->y() + parts[i - 1]->height(),
+                         qPrintable(QStringLiteral("%1: part %2 at %3, the one above ends at %4")
+                                        .arg(key).arg(i).arg(parts[i]->y()).arg(parts[i - 1]->y() + parts[i - 1]->height())));
+        }
+
+        EntryBlock block;
+        block.id = QStringLiteral("b");
+        block.name = QStringLiteral("多档");
+        for (int i = 0; i < 12; ++i) block.presets << BlockPreset{Json::object(), QStringLiteral("%1 根").arg(10 * (i + 1)), {}};
+        std::unique_ptr<QWidget> indicators(strategyEntryIndicators({block}, QStringLiteral("b"), 0, [](QString) {}, [](int) {}));
+        indicators->resize(240, 800);
+        indicators->show();
+        QVERIFY(QTest::qWaitForWindowExposed(indicators.get()));
+        QWidget* first = indicators->findChild<QWidget*>(QStringLiteral("st-ind-preset-0"));
+        QVERIFY(first);
+        QWidget* wrapped = nullptr;
+        for (int i = 1; i < 12 && !wrapped; ++i) {
+            QWidget* chip = indicators->findChild<QWidget*>(QStringLiteral("st-ind-preset-%1").arg(i));
+            if (chip && chip->y() != first->y()) wrapped = chip;
+        }
+        QVERIFY(wrapped);
+        QCOMPARE(wrapped->y(), first->y() + first->height());
+    }
+
+    // Archiving while the list fails to come back shows one snack bar that says both: the
+    // strategy is archived, and the list did not refresh (the page keeps the old list under its
+    // stale note). The failure's own snack bar was replaced by "已归档" in the same turn.
+    void archiveWithAFailedRefetchSaysBoth() {
+        _transport->on("POST", "/api/train/strategies/s-demo-7/archive", test::FakeAnswer::data(Json::object()));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new StrategyPage;
+        column->addWidget(page);
+        window.resize(1360, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
+        QWidget* archive = shownChild(&window, QStringLiteral("strategy-archive-s-demo-7"));
+        QVERIFY(archive);
+        QTest::mouseClick(archive, Qt::LeftButton, {}, archive->rect().center());
+        settle();
+        QWidget* confirm = shownChild(&window, QStringLiteral("strategy-archive-confirm"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        settle();
+        QStringList bars;
+        for (QWidget* bar : window.findChildren<QWidget*>(QStringLiteral("vl-snackbar")))
+            if (bar->isVisible())
+                for (auto* label : bar->findChildren<VlTextLabel*>()) bars << label->text();
+        QCOMPARE(bars, QStringList{QStringLiteral("已归档 · 我的回踩单 —— 列表没刷新成功：列表挂了")});
+        QVERIFY(shownChild(&window, QStringLiteral("async-stale-note")));
+    }
+
     // The percent field carries its "%" inside its box, in the text colour.
     void percentSignInsideTheField() {
         SpecPctRow row(QStringLiteral("st-stop"), QStringLiteral("止损"), QString(), 5.0, [](std::optional<double>) {});

@@ -33,6 +33,25 @@
 namespace vl {
 namespace {
 
+// The fold line is a text button: at least as tall as one, and a tap target's height on a
+// narrow window.
+class FoldLine : public LobbyBox {
+public:
+    explicit FoldLine(std::function<void()> onTap) : LobbyBox(std::move(onTap)) {
+        VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
+    }
+    QSize sizeHint() const override { return tall(LobbyBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return tall(LobbyBox::minimumSizeHint()); }
+    int heightForWidth(int width) const override { return qMax(LobbyBox::heightForWidth(width), least()); }
+
+private:
+    int least() const {
+        const VlButtonStyles& buttons = vlStyle<VlButtonStyles>();
+        return qCeil(VlLayout::of(this).narrow ? buttons.tapMinHeight : buttons.tertiary.minHeight);
+    }
+    QSize tall(QSize size) const { return {size.width(), qMax(size.height(), least())}; }
+};
+
 std::function<void()> recordTap(const SessionRecord& r) {
     if (r.isActive()) {
         const QString location = locationOf(QStringLiteral("/training"),
@@ -272,7 +291,7 @@ QWidget* HistoryPage::buildList() {
     }
     if (view.foldable > 0) {
         const bool open = _loader->foldOpen();
-        auto* fold = new LobbyBox([this] { _loader->flipFold(); });
+        auto* fold = new FoldLine([this] { _loader->flipFold(); });
         fold->setFill(Qt::transparent);
         fold->setBorderColor(Qt::transparent);
         fold->setObjectName(QStringLiteral("history-hidden-note"));
