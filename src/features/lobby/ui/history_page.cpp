@@ -34,22 +34,25 @@ namespace vl {
 namespace {
 
 // The fold line is a text button: at least as tall as one, and a tap target's height on a
-// narrow window.
+// narrow window. The height is held as the minimum: a box with a layout is measured by its layout,
+// whatever its own size hints say.
 class FoldLine : public LobbyBox {
 public:
     explicit FoldLine(std::function<void()> onTap) : LobbyBox(std::move(onTap)) {
-        VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
+        VlLayout::watch(this, [this](const VlLayout&) { holdTapHeight(); });
     }
-    QSize sizeHint() const override { return tall(LobbyBox::sizeHint()); }
-    QSize minimumSizeHint() const override { return tall(LobbyBox::minimumSizeHint()); }
-    int heightForWidth(int width) const override { return qMax(LobbyBox::heightForWidth(width), least()); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Show) holdTapHeight();
+        return LobbyBox::event(event);
+    }
 
 private:
-    int least() const {
+    void holdTapHeight() {
         const VlButtonStyles& buttons = vlStyle<VlButtonStyles>();
-        return qCeil(VlLayout::of(this).narrow ? buttons.tapMinHeight : buttons.tertiary.minHeight);
+        setMinimumHeight(qCeil(VlLayout::of(this).narrow ? buttons.tapMinHeight : buttons.tertiary.minHeight));
     }
-    QSize tall(QSize size) const { return {size.width(), qMax(size.height(), least())}; }
 };
 
 std::function<void()> recordTap(const SessionRecord& r) {
