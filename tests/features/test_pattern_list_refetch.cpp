@@ -150,6 +150,9 @@ private slots:
         QWidget* retry = shownChild(page.get(), QStringLiteral("async-error-retry"));
         QVERIFY(retry);
         clickMiddle(retry);
+        // A turn of the event loop shows what the layouts took in; the fake clock stands still, so
+        // the answer is still on its way.
+        QCoreApplication::processEvents();
         auto* running = qobject_cast<QPushButton*>(shownChild(page.get(), QStringLiteral("async-error-retry")));
         QVERIFY(running);
         QCOMPARE(running->text(), QStringLiteral("重试中…"));
