@@ -8,12 +8,14 @@
 #include <QtTest>
 
 #include "app/feature_wiring.h"
+#include "app/repository_strategy_server.h"
 #include "core/auth/auth_controller.h"
 #include "core/router/router_provider.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/strategy/state/local_strategies.h"
+#include "features/strategy/state/strategy_server.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_detail_page.h"
 #include "features/strategy/ui/strategy_page.h"
@@ -537,6 +539,8 @@ private slots:
     // strategy is archived, and the list did not refresh (the page keeps the old list under its
     // stale note). The failure's own snack bar was replaced by "已归档" in the same turn.
     void archiveWithAFailedRefetchSaysBoth() {
+        _container->overrideWith(strategyServerProvider,
+                                 [](Ref& ref) { return makeRepositoryStrategyServer(ref.watch(trainRepositoryProvider)); });
         _transport->on("POST", "/api/train/strategies/s-demo-7/archive", test::FakeAnswer::data(Json::object()));
         QWidget window;
         auto* column = new QVBoxLayout(&window);
