@@ -277,6 +277,7 @@ private slots:
     // A server that names no game for an earned node: the node is still a button that says what it
     // is, and it opens the review page, which says the link names no game.
     void anEarnedNodeWithoutItsGameOpensTheDeadLink() {
+        signInThenTurn();
         Json book = test::stubFixture(QStringLiteral("home/achievements.json"));
         book["series"][2]["nodes"][0]["session_id"] = "";
         QVERIFY(_stub.answerNext(QStringLiteral("/api/train/achievements"), 200,
@@ -289,9 +290,10 @@ private slots:
         QVERIFY(node && node->property("earned").toBool() && node->isEnabled());
         QCOMPARE(node->accessibleName(), QStringLiteral("第一次跑赢，拿到于 2026-12-09T08:00:00Z，看那一局"));
         clickThenTurn(QStringLiteral("ach-node-beat-b1"));
-        QVERIFY(settle([&] { return shown(QStringLiteral("review-dead")); }));
+        QVERIFY(shown(QStringLiteral("review-dead")));
         QCOMPARE(VlLocation::parse(router().currentLocation()).path, QStringLiteral("/review"));
         QVERIFY(!find(QStringLiteral("achievement-sheet")));
+        signOut();
     }
 
     // The leaderboard card shows 5 rows on a window at least 900 wide, else 3, and follows the
