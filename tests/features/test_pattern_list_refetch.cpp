@@ -73,6 +73,16 @@ class PatternListRefetch : public QObject, protected test::ProviderFixture {
         settle();
     }
 
+    // The backtest page on a window of its own, once the list's first call and its retries failed.
+    std::unique_ptr<BacktestPage> pageAfterTheRetries() {
+        auto page = std::make_unique<BacktestPage>(std::nullopt, std::nullopt);
+        page->resize(1360, 860);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get())) return nullptr;
+        waitOutTheRetries();
+        return page;
+    }
+
 private slots:
     void init() {
         setUpProviders();
@@ -114,11 +124,8 @@ private slots:
         if (again == Again::reopenedWhileListedBeneath)
             beneath =
                 _container->listen(trainPatternsProvider, [](const AsyncValue<QList<TrainPattern>>&) {});
-        auto page = std::make_unique<BacktestPage>(std::nullopt, std::nullopt);
-        page->resize(1360, 860);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        waitOutTheRetries();
+        std::unique_ptr<BacktestPage> page = pageAfterTheRetries();
+        QVERIFY(page);
         QWidget* retry = shownChild(page.get(), QStringLiteral("async-error-retry"));
         QVERIFY(retry);
         QCOMPARE(patternCalls(), 4);
@@ -142,11 +149,8 @@ private slots:
     // While "重试" fetches the list again, its error card stays with the button reading "重试中…";
     // a spinner took the card's place, so the retry under way was never said.
     void retryKeepsItsCardWhileItRuns() {
-        auto page = std::make_unique<BacktestPage>(std::nullopt, std::nullopt);
-        page->resize(1360, 860);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        waitOutTheRetries();
+        std::unique_ptr<BacktestPage> page = pageAfterTheRetries();
+        QVERIFY(page);
         QWidget* retry = shownChild(page.get(), QStringLiteral("async-error-retry"));
         QVERIFY(retry);
         clickMiddle(retry);

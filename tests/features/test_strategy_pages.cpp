@@ -65,6 +65,17 @@ class StrategyPagesTest : public QObject, protected test::ProviderFixture {
 
     std::shared_ptr<test::FakeTransport> _transport;
 
+    // Serves the editor's modes, patterns and blocks; answers a strategy whose entry and exit are
+    // blocks of them.
+    TrainStrategy servedEditorCatalogue() {
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
+        return TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
+            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
+            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+    }
+
 private slots:
     void init() {
         setUpProviders();
@@ -432,12 +443,7 @@ private slots:
     // 12 px apart; a kept rule reads its text and "  沿用原战法" (12 px, faint) as one line; the
     // notes on kept rules and on max opens are in the note style, 12 px faint.
     void editorRuleLines() {
-        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
-        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
-        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
-        const TrainStrategy matched = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
-            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
-            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+        const TrainStrategy matched = servedEditorCatalogue();
         const TrainStrategy kept = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "k", "name": "配不上",
             "spec": {"mode": "blind_a", "side": "long", "risk": {"max_opens": 3},
             "entry": {"kind": "indicator", "id": "nowhere", "params": {"n": 3}}}})")));
@@ -490,12 +496,7 @@ private slots:
     // entry's preset chips wrap onto rows that touch; 8 px stood between the parts and 4 between
     // the rows.
     void editorPickersStackWithoutGaps() {
-        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
-        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
-        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
-        const TrainStrategy matched = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
-            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
-            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+        const TrainStrategy matched = servedEditorCatalogue();
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         column->addWidget(new StrategySpecSheet(nullptr, matched, std::nullopt));
