@@ -22,7 +22,6 @@
 #include "support/task_probe.h"
 
 #include <QAbstractButton>
-#include <QTimeZone>
 
 using namespace vl;
 
@@ -264,19 +263,21 @@ private slots:
         home();
         clickThenTurn(QStringLiteral("home-achievements"));
         QVERIFY(shown(QStringLiteral("achievement-sheet")));
-        QVERIFY(find(QStringLiteral("ach-node-beat-b1")) &&
-                find(QStringLiteral("ach-node-beat-b1"))->isEnabled());
-        const QDateTime earned(QDate(2026, 12, 10), QTime(3, 20), QTimeZone::utc());
-        QCOMPARE(
-            shownText(QStringLiteral("ach-node-when")),
-            QStringLiteral("拿到于 ") + earned.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")));
+        QWidget* node = find(QStringLiteral("ach-node-patience-p1"));
+        QVERIFY(node && node->isEnabled());
+        // The server writes "2026-12-10 03:20:00"; the day is its text, whatever this machine's zone.
+        QCOMPARE(shownText(QStringLiteral("ach-node-when")), QStringLiteral("拿到于 2026-12-10"));
+        QCOMPARE(node->accessibleName(), QStringLiteral("拿满 5 根，拿到于 2026-12-10，看那一局"));
+        QVERIFY(find(QStringLiteral("ach-node-beat-b1")) && find(QStringLiteral("ach-node-beat-b1"))->isEnabled());
         clickThenTurn(QStringLiteral("train-patience"));
         QVERIFY(openedNewTraining({{QStringLiteral("mode"), QStringLiteral("blind_a")}, {QStringLiteral("goal"), QStringLiteral("hold_winner")}}));
         QVERIFY(window()->findChildren<VlSheetRoute*>().isEmpty() || !find(QStringLiteral("achievement-sheet")));
     }
 
-    // A server that names no game for an earned node: the node shows earned, with nothing to open.
-    void anEarnedNodeWithoutItsGameOpensNothing() {
+    // A server that names no game for an earned node: the node is still a button that says what it
+    // is, and it opens the review page, which says the link names no game.
+    void anEarnedNodeWithoutItsGameOpensTheDeadLink() {
+        signInThenTurn();
         Json book = test::stubFixture(QStringLiteral("home/achievements.json"));
         book["series"][2]["nodes"][0]["session_id"] = "";
         QVERIFY(_stub.answerNext(QStringLiteral("/api/train/achievements"), 200,
@@ -286,8 +287,13 @@ private slots:
         clickThenTurn(QStringLiteral("home-achievements"));
         QVERIFY(shown(QStringLiteral("achievement-sheet")));
         QWidget* node = find(QStringLiteral("ach-node-beat-b1"));
-        QVERIFY(node && node->property("earned").toBool() && !node->isEnabled());
-        closeSheets();
+        QVERIFY(node && node->property("earned").toBool() && node->isEnabled());
+        QCOMPARE(node->accessibleName(), QStringLiteral("第一次跑赢，拿到于 2026-12-09T08:00:00Z，看那一局"));
+        clickThenTurn(QStringLiteral("ach-node-beat-b1"));
+        QVERIFY(shown(QStringLiteral("review-dead")));
+        QCOMPARE(VlLocation::parse(router().currentLocation()).path, QStringLiteral("/review"));
+        QVERIFY(!find(QStringLiteral("achievement-sheet")));
+        signOut();
     }
 
     // The leaderboard card shows 5 rows on a window at least 900 wide, else 3, and follows the

@@ -1,6 +1,7 @@
 // The history page on a window of its own, its answers given by the test: in manage mode each
 // row's actions stand under their own tile, from the tile's inset on, and a row the server lists
-// as archived offers to put it back, never to archive it again.
+// as archived offers to put it back, never to archive it again; the fold line is a text button of
+// a tap target's height.
 
 #include <QtTest>
 
@@ -26,6 +27,19 @@ Json row(const char* id, bool archived) {
                 {"has_orders", true},     {"archived", archived}};
 }
 
+// A row opened and never played: it folds away.
+Json untouchedRow(const char* id) {
+    Json r = row(id, false);
+    r["counted"] = false;
+    r["has_orders"] = false;
+    return r;
+}
+
+QCoro::Task<HistoryFeed> serveWithUntouched() {
+    const Json items = Json::array({row("h-kept", false), untouchedRow("h-opened")});
+    co_return HistoryFeed::fromJson(Json{{"items", items}, {"total", items.size()}});
+}
+
 QCoro::Task<HistoryFeed> serveHistory(bool includeArchived) {
     Json items = Json::array({row("h-kept", false)});
     if (includeArchived) items.push_back(row("h-archived", true));
@@ -36,6 +50,8 @@ QCoro::Task<HistoryFeed> serveHistory(bool includeArchived) {
 
 class HistoryPageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
+
+    bool _withUntouched = false;  // the server's list holds a row opened and never played
 
     QWidget* visibleChild(QWidget* root, const QString& key) {
         for (QWidget* w : root->findChildren<QWidget*>(key))
@@ -50,7 +66,10 @@ private slots:
         ProviderContainer& c = *_container;
         c.overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         auto api = std::make_shared<LobbyApi>();
-        api->historyPage = [](QString, bool includeArchived, std::optional<QString>, int) { return serveHistory(includeArchived); };
+        _withUntouched = false;
+        api->historyPage = [this](QString, bool includeArchived, std::optional<QString>, int) {
+            return _withUntouched ? serveWithUntouched() : serveHistory(includeArchived);
+        };
         c.overrideWithValue(lobbyApiProvider, std::shared_ptr<const LobbyApi>(api));
         c.overrideWithValue(lobbySessionsRevisionProvider, 0);
     }
@@ -84,6 +103,37 @@ private slots:
         }
         QWidget* tile = visibleChild(&page, QStringLiteral("record-h-kept"));
         QCOMPARE(tile->width(), width - 2 * gutter);
+    }
+
+    // The fold line is a text button as tall as one (40), and 44 on a narrow window, where it was
+    // a plain box of its content's height; the keyboard reaches it and a tap flips the fold.
+    void foldLineIsATapTarget_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("least");
+        QTest::newRow("wide") << 1360 << 40;
+        QTest::newRow("761 wide") << 761 << 40;
+        QTest::newRow("760 wide") << 760 << 44;
+        QTest::newRow("narrow") << 420 << 44;
+    }
+    void foldLineIsATapTarget() {
+        QFETCH(int, width);
+        QFETCH(int, least);
+        _withUntouched = true;
+        HistoryPage page;
+        page.resize(width, 860);
+        page.QWidget::show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        auto* fold = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("history-hidden-note")));
+        QVERIFY(fold);
+        QVERIFY2(fold->height() >= least, qPrintable(QString::number(fold->height())));
+        QVERIFY(fold->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!visibleChild(&page, QStringLiteral("record-h-opened")));
+        QTest::mouseClick(fold, Qt::LeftButton, {}, fold->rect().center());
+        settle();
+        QVERIFY(visibleChild(&page, QStringLiteral("record-h-opened")));
+        fold = qobject_cast<QAbstractButton*>(visibleChild(&page, QStringLiteral("history-hidden-note")));
+        QVERIFY(fold && fold->height() >= least);
     }
 
     void manageActionsStandUnderTheirRow_data() {

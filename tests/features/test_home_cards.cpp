@@ -427,14 +427,21 @@ private slots:
         QCOMPARE(shelfRowsOf(count, perRow), rows);
     }
 
-    // The date is the local date of the instant; a stamp that does not read is cut at its space.
+    // The server's stamp up to its first space, as it wrote it, whatever this machine's zone: a
+    // stamp of 23:30 UTC is that day, not the next day of a machine east of UTC.
+    void earnedDate_data() {
+        QTest::addColumn<QString>("stamp");  // "<none>" for absent
+        QTest::addColumn<QString>("line");
+        QTest::newRow("date and time, late in the UTC day") << "2026-12-11 23:30:00" << "拿到于 2026-12-11";
+        QTest::newRow("no space: all of it") << "2026-12-11T23:30:00Z" << "拿到于 2026-12-11T23:30:00Z";
+        QTest::newRow("an offset after the time") << "2026-12-11 07:30:00+08:00" << "拿到于 2026-12-11";
+        QTest::newRow("words") << "上周 某天" << "拿到于 上周";
+        QTest::newRow("absent") << "<none>" << "拿到于 ";
+    }
     void earnedDate() {
-        const QDateTime at(QDate(2026, 12, 11), QTime(9, 30), QTimeZone::utc());
-        const QString local = at.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-        QCOMPARE(earnedLine(QStringLiteral("2026-12-11 09:30:00")), QStringLiteral("拿到于 ") + local);
-        QCOMPARE(earnedLine(QStringLiteral("2026-12-11T09:30:00Z")), QStringLiteral("拿到于 ") + local);
-        QCOMPARE(earnedLine(QStringLiteral("上周 某天")), QStringLiteral("拿到于 上周"));
-        QCOMPARE(earnedLine(std::nullopt), QStringLiteral("拿到于 "));
+        QFETCH(QString, stamp);
+        QFETCH(QString, line);
+        QCOMPARE(earnedLine(stamp == QLatin1String("<none>") ? std::nullopt : std::optional<QString>(stamp)), line);
     }
 
     void trainLocation_data() {

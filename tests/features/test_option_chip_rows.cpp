@@ -210,9 +210,14 @@ private slots:
             std::sort(run.begin(), run.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
             QVERIFY(picture.rect().contains(run.last()));
             const int clear = clearanceAbove(picture, run);
-            QVERIFY2(clear >= 4, qPrintable(QStringLiteral("row of %1: %2 px clear above")
-                                                 .arg(it.key()->findChild<VlOptionChip*>()->objectName())
-                                                 .arg(clear)));
+            const QString first = it.key()->findChild<VlOptionChip*>()->objectName();
+            // The exit's presets stand right under the rule's explanation, with no gap between: the
+            // explanation's own leading is all the room above them.
+            const int least = first.startsWith(QLatin1String("st-exit-preset-")) ? 1 : 4;
+            QVERIFY2(clear >= least, qPrintable(QStringLiteral("row of %1: %2 px clear above, %3 wanted")
+                                                    .arg(first)
+                                                    .arg(clear)
+                                                    .arg(least)));
         }
         for (VlSheetRoute* route : window.findChildren<VlSheetRoute*>()) route->dismiss();
     }

@@ -11,6 +11,7 @@
 #include "core/network/failure_policy.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_text_label.h"
+#include "design/feedback/vl_spinner.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/backtest/data/backtest_runs_repository.h"
 #include "features/backtest/ui/backtest_page.h"
@@ -22,6 +23,7 @@
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
 
+#include <QPushButton>
 #include <memory>
 
 using namespace vl;
@@ -71,6 +73,16 @@ class PatternListRefetch : public QObject, protected test::ProviderFixture {
         settle();
     }
 
+    // The backtest page on a window of its own, once the list's first call and its retries failed.
+    std::unique_ptr<BacktestPage> pageAfterTheRetries() {
+        auto page = std::make_unique<BacktestPage>(std::nullopt, std::nullopt);
+        page->resize(1360, 860);
+        page->show();
+        if (!QTest::qWaitForWindowExposed(page.get())) return nullptr;
+        waitOutTheRetries();
+        return page;
+    }
+
 private slots:
     void init() {
         setUpProviders();
@@ -112,11 +124,8 @@ private slots:
         if (again == Again::reopenedWhileListedBeneath)
             beneath =
                 _container->listen(trainPatternsProvider, [](const AsyncValue<QList<TrainPattern>>&) {});
-        auto page = std::make_unique<BacktestPage>(std::nullopt, std::nullopt);
-        page->resize(1360, 860);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        waitOutTheRetries();
+        std::unique_ptr<BacktestPage> page = pageAfterTheRetries();
+        QVERIFY(page);
         QWidget* retry = shownChild(page.get(), QStringLiteral("async-error-retry"));
         QVERIFY(retry);
         QCOMPARE(patternCalls(), 4);
@@ -133,6 +142,26 @@ private slots:
         }
         settle();
         QCOMPARE(patternCalls(), 5);
+        QVERIFY(shownChild(page.get(), QStringLiteral("bt-entry-vol_break")));
+        QVERIFY(!shownChild(page.get(), QStringLiteral("async-error-retry")));
+    }
+
+    // While "重试" fetches the list again, its error card stays with the button reading "重试中…";
+    // a spinner took the card's place, so the retry under way was never said.
+    void retryKeepsItsCardWhileItRuns() {
+        std::unique_ptr<BacktestPage> page = pageAfterTheRetries();
+        QVERIFY(page);
+        QWidget* retry = shownChild(page.get(), QStringLiteral("async-error-retry"));
+        QVERIFY(retry);
+        clickMiddle(retry);
+        // A turn of the event loop shows what the layouts took in; the fake clock stands still, so
+        // the answer is still on its way.
+        QCoreApplication::processEvents();
+        auto* running = qobject_cast<QPushButton*>(shownChild(page.get(), QStringLiteral("async-error-retry")));
+        QVERIFY(running);
+        QCOMPARE(running->text(), QStringLiteral("重试中…"));
+        for (VlSpinner* spinner : page->findChildren<VlSpinner*>()) QVERIFY(!spinner->isVisible());
+        settle();
         QVERIFY(shownChild(page.get(), QStringLiteral("bt-entry-vol_break")));
         QVERIFY(!shownChild(page.get(), QStringLiteral("async-error-retry")));
     }

@@ -8,12 +8,14 @@
 #include <QtTest>
 
 #include "app/feature_wiring.h"
+#include "app/repository_strategy_server.h"
 #include "core/auth/auth_controller.h"
 #include "core/router/router_provider.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/strategy/state/local_strategies.h"
+#include "features/strategy/state/strategy_server.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/ui/strategy_detail_page.h"
 #include "features/strategy/ui/strategy_page.h"
@@ -62,6 +64,17 @@ class StrategyPagesTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
     std::shared_ptr<test::FakeTransport> _transport;
+
+    // Serves the editor's modes, patterns and blocks; answers a strategy whose entry and exit are
+    // blocks of them.
+    TrainStrategy servedEditorCatalogue() {
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
+        return TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
+            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
+            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+    }
 
 private slots:
     void init() {
@@ -430,12 +443,7 @@ private slots:
     // 12 px apart; a kept rule reads its text and "  沿用原战法" (12 px, faint) as one line; the
     // notes on kept rules and on max opens are in the note style, 12 px faint.
     void editorRuleLines() {
-        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(fixture("modes.json")));
-        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(fixture("patterns.json")));
-        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(fixture("strategy_blocks.json")));
-        const TrainStrategy matched = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "m", "name": "配得上", "spec": {
-            "mode": "blind_a", "side": "long", "entry": {"kind": "indicator", "id": "donchian_high_break", "params": {"n": 20}},
-            "exit": {"kind": "rule", "rule": "ma_break", "params": {"ma": 60}}}})")));
+        const TrainStrategy matched = servedEditorCatalogue();
         const TrainStrategy kept = TrainStrategy::fromJson(parseJson(QByteArray(R"({"id": "k", "name": "配不上",
             "spec": {"mode": "blind_a", "side": "long", "risk": {"max_opens": 3},
             "entry": {"kind": "indicator", "id": "nowhere", "params": {"n": 3}}}})")));
@@ -482,6 +490,83 @@ private slots:
             QCOMPARE(note->colorRole(), &VlPalette::faint);
             QCOMPARE(QFontInfo(note->textFont()).pixelSize(), 12);
         }
+    }
+
+    // The entry section and the exit picker stack their parts with no room between them, and the
+    // entry's preset chips wrap onto rows that touch; 8 px stood between the parts and 4 between
+    // the rows.
+    void editorPickersStackWithoutGaps() {
+        const TrainStrategy matched = servedEditorCatalogue();
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(new StrategySpecSheet(nullptr, matched, std::nullopt));
+        window.resize(700, 3000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        for (const QString& key : {QStringLiteral("st-entry"), QStringLiteral("st-exit")}) {
+            QWidget* section = shownChild(&window, key);
+            QVERIFY2(section && section->layout(), qPrintable(key));
+            QList<QWidget*> parts;
+            for (int i = 0; i < section->layout()->count(); ++i)
+                if (QWidget* part = section->layout()->itemAt(i)->widget(); part && part->isVisible()) parts << part;
+            QVERIFY2(parts.size() >= 4, qPrintable(key));
+            for (qsizetype i = 1; i < parts.size(); ++i)
+                QVERIFY2(parts[i]->y() == parts[i - 1]->y() + parts[i - 1]->height(),
+                         qPrintable(QStringLiteral("%1: part %2 at %3, the one above ends at %4")
+                                        .arg(key).arg(i).arg(parts[i]->y()).arg(parts[i - 1]->y() + parts[i - 1]->height())));
+        }
+
+        EntryBlock block;
+        block.id = QStringLiteral("b");
+        block.name = QStringLiteral("多档");
+        for (int i = 0; i < 12; ++i) block.presets << BlockPreset{Json::object(), QStringLiteral("%1 根").arg(10 * (i + 1)), {}};
+        std::unique_ptr<QWidget> indicators(strategyEntryIndicators({block}, QStringLiteral("b"), 0, [](QString) {}, [](int) {}));
+        indicators->resize(240, 800);
+        indicators->show();
+        QVERIFY(QTest::qWaitForWindowExposed(indicators.get()));
+        QWidget* first = indicators->findChild<QWidget*>(QStringLiteral("st-ind-preset-0"));
+        QVERIFY(first);
+        QWidget* wrapped = nullptr;
+        for (int i = 1; i < 12 && !wrapped; ++i) {
+            QWidget* chip = indicators->findChild<QWidget*>(QStringLiteral("st-ind-preset-%1").arg(i));
+            if (chip && chip->y() != first->y()) wrapped = chip;
+        }
+        QVERIFY(wrapped);
+        QCOMPARE(wrapped->y(), first->y() + first->height());
+    }
+
+    // Archiving while the list fails to come back shows one snack bar that says both: the
+    // strategy is archived, and the list did not refresh (the page keeps the old list under its
+    // stale note). The failure's own snack bar was replaced by "已归档" in the same turn.
+    void archiveWithAFailedRefetchSaysBoth() {
+        _container->overrideWith(strategyServerProvider,
+                                 [](Ref& ref) { return makeRepositoryStrategyServer(ref.watch(trainRepositoryProvider)); });
+        _transport->on("POST", "/api/train/strategies/s-demo-7/archive", test::FakeAnswer::data(Json::object()));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new StrategyPage;
+        column->addWidget(page);
+        window.resize(1360, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
+        QWidget* archive = shownChild(&window, QStringLiteral("strategy-archive-s-demo-7"));
+        QVERIFY(archive);
+        QTest::mouseClick(archive, Qt::LeftButton, {}, archive->rect().center());
+        settle();
+        QWidget* confirm = shownChild(&window, QStringLiteral("strategy-archive-confirm"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        settle();
+        QStringList bars;
+        for (QWidget* bar : window.findChildren<QWidget*>(QStringLiteral("vl-snackbar")))
+            if (bar->isVisible())
+                for (auto* label : bar->findChildren<VlTextLabel*>()) bars << label->text();
+        QCOMPARE(bars, QStringList{QStringLiteral("已归档 · 我的回踩单 —— 列表没刷新成功：列表挂了")});
+        QVERIFY(shownChild(&window, QStringLiteral("async-stale-note")));
     }
 
     // The percent field carries its "%" inside its box, in the text colour.

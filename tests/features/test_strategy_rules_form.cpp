@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("cjk") << QStringLiteral("五") << 100.0 << -1.0 << true;
         QTest::newRow("emoji") << QStringLiteral("\U0001F4C8") << 100.0 << -1.0 << true;
         QTest::newRow("wall of digits") << QString(100000, u'1') << 1000.0 << -1.0 << true;
+        QTest::newRow("no bound, a large number") << QStringLiteral("1000000") << kPctUnbounded << 1e6 << false;
+        QTest::newRow("no bound, zero") << QStringLiteral("0") << kPctUnbounded << -1.0 << true;
         QTest::newRow("wall of zeros") << (QString(100000, u'0') + u'5') << 100.0 << -1.0 << true;
     }
 

@@ -323,7 +323,7 @@ private slots:
 
     // A write is done only once the book has come back: a failed refetch is said like a failed
     // write, create gives no id and edit false, while the written strategy stays remembered; an
-    // archive says the refetch's failure and then, as the strategy is archived, "已归档".
+    // archive says in one text that the strategy is archived and that the list failed.
     void refetchFailureIsSaid() {
         _transport->on("GET", kBookPath, test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
@@ -336,7 +336,7 @@ private slots:
         auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "b", "name": "回踩"})"), say()));
         for (int i = 0; i < 10; ++i) _clock->advance(60000);
         QCOMPARE(archived->value, true);
-        QCOMPARE(_said, (QStringList{"列表挂了", "列表挂了", "列表挂了", "已归档 · 回踩"}));
+        QCOMPARE(_said, (QStringList{"列表挂了", "列表挂了", "已归档 · 回踩 —— 列表没刷新成功：列表挂了"}));
         QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"s-new"});
         QCOMPARE(_container->read(localStrategiesProvider)[0].name, QStringLiteral("改名"));
     }

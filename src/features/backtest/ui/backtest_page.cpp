@@ -197,12 +197,15 @@ void BacktestPage::replaceContent(QWidget* next) {
 void BacktestPage::render(bool listsChanged) {
     _tweak->setVisible(_state.hasReport());
     View view = View::main;
-    if (!_patterns) view = _patternsError && !_patternsLoading ? View::patternsFailed : View::loading;
+    // A retry of a failed list keeps its error card, whose button then reads "重试中…".
+    if (!_patterns) view = _patternsError ? View::patternsFailed : View::loading;
     else if (_state.stalled) view = View::stalled;
     else if (_state.busy || _state.running()) view = View::progress;
 
-    const QString key = QStringLiteral("%1|%2|%3|%4")
+    const bool retrying = view == View::patternsFailed && _patternsLoading;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
                             .arg(static_cast<int>(view))
+                            .arg(retrying ? 1 : 0)
                             .arg(_state.error.value_or(QString()))
                             .arg(_state.hasReport() ? _state.jobId() : QString())
                             .arg(_state.hasReport());
@@ -234,7 +237,7 @@ QWidget* BacktestPage::patternsFailedView() {
     auto* view = new VlAsyncView;
     view->setLabel(QStringLiteral("形态清单"));
     view->setOnRetry([] { appContainer().invalidate(backtestPatternsProvider); });
-    view->setState(VlAsyncState::failed(_patternsError));
+    view->setState(VlAsyncState::failed(_patternsError, _patternsLoading));
     return view;
 }
 

@@ -33,6 +33,28 @@
 namespace vl {
 namespace {
 
+// The fold line is a text button: at least as tall as one, and a tap target's height on a
+// narrow window. The height is held as the minimum: a box with a layout is measured by its layout,
+// whatever its own size hints say.
+class FoldLine : public LobbyBox {
+public:
+    explicit FoldLine(std::function<void()> onTap) : LobbyBox(std::move(onTap)) {
+        VlLayout::watch(this, [this](const VlLayout&) { holdTapHeight(); });
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Show) holdTapHeight();
+        return LobbyBox::event(event);
+    }
+
+private:
+    void holdTapHeight() {
+        const VlButtonStyles& buttons = vlStyle<VlButtonStyles>();
+        setMinimumHeight(qCeil(VlLayout::of(this).narrow ? buttons.tapMinHeight : buttons.tertiary.minHeight));
+    }
+};
+
 std::function<void()> recordTap(const SessionRecord& r) {
     if (r.isActive()) {
         const QString location = locationOf(QStringLiteral("/training"),
@@ -272,7 +294,7 @@ QWidget* HistoryPage::buildList() {
     }
     if (view.foldable > 0) {
         const bool open = _loader->foldOpen();
-        auto* fold = new LobbyBox([this] { _loader->flipFold(); });
+        auto* fold = new FoldLine([this] { _loader->flipFold(); });
         fold->setFill(Qt::transparent);
         fold->setBorderColor(Qt::transparent);
         fold->setObjectName(QStringLiteral("history-hidden-note"));

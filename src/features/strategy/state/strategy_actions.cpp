@@ -55,13 +55,17 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
         co_return false;
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
+    QString refetchFailure;
     try {
         co_await refetchBook(container);
     } catch (...) {
-        // The new list failed, but the strategy is archived all the same: that is said last.
-        say(strategyFailureText(std::current_exception()));
+        refetchFailure = strategyFailureText(std::current_exception());
     }
-    say(QStringLiteral("已归档 · ") + strategy.name);
+    // The strategy is archived even when the new list failed; both go in one text, since a second
+    // snack bar would take the first one's place at once.
+    QString said = QStringLiteral("已归档 · ") + strategy.name;
+    if (!refetchFailure.isEmpty()) said += QStringLiteral(" —— 列表没刷新成功：") + refetchFailure;
+    say(said);
     co_return true;
 }
 

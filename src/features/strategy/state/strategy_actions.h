@@ -24,8 +24,8 @@ QString strategyFailureText(std::exception_ptr error);
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say);
 // True when the strategy was changed on the server and the book came back.
 QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, StrategyDraft draft, StrategySay say);
-// True when the server archived it; says "已归档 · " + name once the new book is in, or the
-// refetch's failure.
+// True when the server archived it; says "已归档 · " + name once the new book is in, followed by
+// the refetch's failure when the new book failed.
 QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy strategy, StrategySay say);
 
 }  // namespace vl

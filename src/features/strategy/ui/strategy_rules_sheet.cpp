@@ -40,7 +40,9 @@ QWidget* presetLine(const QString& lead, const QString& text, const QString& key
     return line;
 }
 
-QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QString& keyPrefix, std::function<void(int)> onPreset) {
+// The presets' chips, 4 apart in a row and `runSpacing` apart between wrapped rows.
+QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QString& keyPrefix, std::function<void(int)> onPreset,
+                     int runSpacing) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     QList<QWidget*> chips;
     for (int i = 0; i < presets.size(); ++i) {
@@ -48,7 +50,7 @@ QWidget* presetChips(const QList<BlockPreset>& presets, int chosen, const QStrin
         chip->setObjectName(keyPrefix + QString::number(i));
         chips << chip;
     }
-    return strategyFlow(chips, st.gapTiny, st.gapTiny);
+    return strategyFlow(chips, st.gapTiny, runSpacing);
 }
 
 // A name or memo never holds what shows nothing (line breaks, controls, zero-width and direction
@@ -82,7 +84,8 @@ QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::opt
     }
     QList<QWidget*> parts{specOptionGrid(options)};
     if (chosen) {
-        if (chosen->presets.size() > 1) parts << presetChips(chosen->presets, chosenPreset, QStringLiteral("st-ind-preset-"), onPreset);
+        if (chosen->presets.size() > 1)
+            parts << presetChips(chosen->presets, chosenPreset, QStringLiteral("st-ind-preset-"), onPreset, 0);
         if (chosenPreset >= 0 && chosenPreset < chosen->presets.size())
             parts << presetLine(QStringLiteral("入场："), chosen->presets[chosenPreset].text, QStringLiteral("st-entry-text"));
     }
@@ -112,12 +115,12 @@ QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule,
     if (holdWithoutBlock || (current && current->isHold())) {
         parts << new SpecHoldRow(holdBars, onHold);
     } else if (current) {
-        if (current->presets.size() > 1) parts << presetChips(current->presets, presetIndex, QStringLiteral("st-exit-preset-"), onPreset);
+        if (current->presets.size() > 1)
+            parts << presetChips(current->presets, presetIndex, QStringLiteral("st-exit-preset-"), onPreset, st.gapTiny);
         if (presetIndex >= 0 && presetIndex < current->presets.size())
             parts << presetLine(QStringLiteral("出场："), current->presets[presetIndex].text, QStringLiteral("st-exit-text"));
     }
     QWidget* picker = columnOf(parts);
-    picker->layout()->setSpacing(st.gapSmall);
     picker->setObjectName(QStringLiteral("st-exit"));
     return picker;
 }
@@ -318,7 +321,6 @@ QWidget* StrategySpecSheet::entrySection() {
             parts << strategyText(QStringLiteral("这个形态现在出不了题 —— 照它练会是随机行情。换一个上面能练的形态？"), st.note, &VlPalette::down,
                                   QStringLiteral("st-entry-not-ready"));
     QWidget* content = columnOf(parts);
-    content->layout()->setSpacing(st.gapSmall);
     if (blocks() && !blocks()->entries.isEmpty()) content->setObjectName(QStringLiteral("st-entry"));
     return content;
 }

@@ -34,7 +34,8 @@ QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::opt
 
 // The exit blocks as chips ("st-exit-" + rule), the chosen block's explanation and its presets, or
 // the hold-bars row for the hold rule. Without a hold block among them, the hold rule shows the row
-// with no chip chosen.
+// with no chip chosen: the strategy is saved with hold bars then, and a first block shown as chosen
+// would name a rule that is not saved.
 QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule, int presetIndex, int holdBars,
                             std::function<void(QString)> onRule, std::function<void(int)> onPreset,
                             std::function<void(int)> onHold);

@@ -21,24 +21,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QResizeEvent>
-#include <QTimeZone>
 #include <cmath>
 
 namespace vl {
 namespace {
-
-// The stamp as an instant: a zone-less stamp is UTC; a space may stand for the "T".
-std::optional<QDateTime> stampOf(const QString& text) {
-    QString stamp = text.trimmed();
-    if (stamp.size() > 10 && stamp[10] == u' ') stamp[10] = u'T';
-    static const QRegularExpression zone(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
-    if (stamp.contains(u'T') && !zone.match(stamp).hasMatch()) stamp += u'Z';
-    const QDateTime at = QDateTime::fromString(stamp, Qt::ISODateWithMs);
-    if (!at.isValid()) return std::nullopt;
-    return at;
-}
 
 void openSession(const QString& id) { vlRouter().push(locationOf(QStringLiteral("/review"), reviewQuery(id))); }
 
@@ -50,13 +37,12 @@ struct SheetContext {
 QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, VlSheetRoute* route) {
     const HomeStyle& s = HomeStyle::of();
     const bool earned = node.earned();
-    const bool opens = earned && node.sessionId && !node.sessionId->isEmpty();
     const QString second = earned ? earnedLine(node.earnedAt)
                                   : node.fraction() ? achievementTally(*node.done, *node.need)
                                                     : QStringLiteral("还没到");
     const QString session = node.sessionId.value_or(QString());
     auto* chip = new HomeTapCard(QStringLiteral("ach-node-") + series.key + QStringLiteral("-") + node.node,
-                                 opens ? std::function<void()>([route, session] {
+                                 earned ? std::function<void()>([route, session] {
                                      route->close(true);
                                      openSession(session);
                                  })
@@ -64,8 +50,10 @@ QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, 
                                  true);
     chip->setProperty("earned", earned);
     chip->setAccentFrame(earned);
-    chip->setEnabled(opens);
-    if (opens) chip->setAccessibleName(node.title + QStringLiteral("，") + second + QStringLiteral("，看那一局"));
+    // An earned node opens its game even when the server names none: the review page then says
+    // that the link names no game, which is what there is to know about it.
+    chip->setEnabled(earned);
+    if (earned) chip->setAccessibleName(node.title + QStringLiteral("，") + second + QStringLiteral("，看那一局"));
     auto* column = vlColumn(chip, s.s2);
     column->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
     auto* top = new QWidget;
@@ -78,7 +66,7 @@ QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, 
     auto* bottom = new QWidget;
     auto* line = vlRow(bottom, s.s2);
     line->addWidget(vlText(second, s.small, &VlPalette::muted, QStringLiteral("ach-node-when")), 0, Qt::AlignVCenter);
-    if (opens) {
+    if (earned) {
         auto* chevron = new VlIconView(QStringLiteral("chevron_right"), s.iconSmall);
         chevron->setColorRole(&VlPalette::faint);
         line->addWidget(chevron, 0, Qt::AlignVCenter);
@@ -297,11 +285,10 @@ QList<int> shelfRowsOf(int count, int perRow) {
 }
 
 
+// The server's own day as it wrote it, the text before its time, not a date of this machine's.
 QString earnedLine(const std::optional<QString>& earnedAt) {
     const QString prefix = QStringLiteral("拿到于 ");
     if (!earnedAt) return prefix;
-    if (const std::optional<QDateTime> at = stampOf(*earnedAt))
-        return prefix + at->toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     const qsizetype space = earnedAt->indexOf(u' ');
     return prefix + (space < 0 ? *earnedAt : earnedAt->left(space));
 }

@@ -23,7 +23,7 @@ QString nextLine(const AchievementBook::Next& next);
 QString achievementTally(int done, int of);
 // Row sizes of `slots` medals at most `perRow` a row, spread evenly.
 QList<int> shelfRowsOf(int count, int perRow);
-// "拿到于 " and the local date of the stamp.
+// "拿到于 " and the stamp up to its first space (all of it without one, nothing when absent).
 QString earnedLine(const std::optional<QString>& earnedAt);
 // Where a series' practice leads; none for an empty action.
 std::optional<QString> trainLocationFor(const AchievementSeries& series);

@@ -301,6 +301,8 @@ QWidget* statGrid(const GameMoment& m, LiveFields& fields) {
     return grid;
 }
 
+// Each item reads "观望 12 天": a space on both sides of the figure, as every figure set between
+// words in this program has, so the label does not run into the bold digits.
 QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     const TrainingStyle& st = trStyle();
     fields.keepShape(m, [](const GameMoment& now) { return now.view->barUnit; });
