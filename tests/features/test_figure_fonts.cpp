@@ -6,8 +6,6 @@
 #include "design/controls/vl_figure.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_style.h"
-#include "features/backtest/ui/backtest_style.h"
-#include "features/lobby/ui/lobby_style.h"
 #include "features/training/ui/game/training_style.h"
 
 #include <QFontMetricsF>
@@ -24,15 +22,14 @@ private slots:
         QTest::newRow("game figures 12") << training.figures12;
         QTest::newRow("game stat values 15") << training.figures15;
         QTest::newRow("game result 26") << training.figureBig;
-        const BacktestStyle& backtest = vlStyle<BacktestStyle>();
-        QTest::newRow("backtest figure 20") << backtest.figure;
-        QTest::newRow("backtest figure 26") << backtest.figureBig;
-        QTest::newRow("backtest figure 17") << backtest.figureHalf;
-        QTest::newRow("backtest figures 12") << backtest.figuresSmall;
-        QTest::newRow("backtest curve labels 10") << backtest.chartLabel;
+        QTest::newRow("backtest figure 20") << vlFigureFont({20, 600});
+        QTest::newRow("backtest figure 26") << vlFigureFont({26, 600});
+        QTest::newRow("backtest figure 17") << vlFigureFont({17, 600});
+        QTest::newRow("backtest figures 12") << vlFigureFont({12});
+        QTest::newRow("backtest curve labels 10") << vlFigureFont({10});
         QTest::newRow("strategy figures 12") << vlFigureFont({12});
         QTest::newRow("strategy figures 14") << vlFigureFont({14});
-        QTest::newRow("lobby figures 12") << vlStyle<LobbyStyle>().smallTabular;
+        QTest::newRow("lobby figures 12") << vlFigureFont({12});
         QTest::newRow("home verdict headline 34 bold") << vlFigureFont({34, 700});
         QTest::newRow("home games count 17 bold") << vlFigureFont({17, 700});
         QTest::newRow("home leader rank and net wins large") << vlFigureFont({15, 700});
