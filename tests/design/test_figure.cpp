@@ -88,6 +88,44 @@ private slots:
         QTEST(VlFigure(delta, VlFigureFormat::signedPoints()).withWord(words), "headline");
     }
 
+    // "+" only above a printed 0: net wins print "+3", "0" and "-2", and -0.4 of a game is "0".
+    void plusAboveZeroOnly_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("above") << 3.0 << "+3 局";
+        QTest::newRow("zero stands bare") << 0.0 << "0 局";
+        QTest::newRow("-0.4 prints a bare 0") << -0.4 << "0 局";
+        QTest::newRow("below") << -2.0 << "-2 局";
+    }
+    void plusAboveZeroOnly() {
+        QFETCH(double, value);
+        const VlFigureFormat format = VlFigureFormat::signedAboveZero(0, QStringLiteral(" 局"));
+        QTEST(VlFigure(value, format).text(), "text");
+        QTEST(VlFigure(value, format.withPrefix(QStringLiteral("净胜 "))).text().mid(3), "text");
+    }
+
+    // A figure the server printed reads as zero when the number it shows is all zeros, whatever
+    // the value behind it; otherwise the value's sign holds.
+    void printedElsewhere_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("+0.00% over -0.004") << "+0.00%" << -0.004 << 0;
+        QTest::newRow("-0.00 over -0.004") << "-0.00" << -0.004 << 0;
+        QTest::newRow("0 天 over 0.3") << "0 天" << 0.3 << 0;
+        QTest::newRow("-1.20% over -1.2") << "-1.20%" << -1.2 << -1;
+        QTest::newRow("words before a number") << "均 +0.50pp" << 0.5 << 1;
+        QTest::newRow("0.05 is no zero") << "0.05" << 0.05 << 1;
+        QTest::newRow("no number follows the value") << "很多" << -3.0 << -1;
+    }
+    void printedElsewhere() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const VlFigure figure = VlFigure::printedElsewhere(text, value);
+        QCOMPARE(figure.text(), text);
+        QTEST(figure.sign(), "sign");
+    }
+
     // A mark other than zero is read off the printed number too: a ratio of 0.996 shows "1.00".
     void printedNumber() {
         QCOMPARE(VlFigure(0.996, VlFigureFormat::fixed(2)).printed(), 1.0);

@@ -6,13 +6,6 @@
 #include "design/controls/vl_figure.h"
 #include "design/theme/vl_fonts.h"
 #include "design/theme/vl_style.h"
-#include "features/backtest/ui/backtest_style.h"
-#include "features/home/ui/home_style.h"
-#include "features/learn/ui/learn_style.h"
-#include "features/lobby/ui/lobby_style.h"
-#include "features/profile/ui/profile_style.h"
-#include "features/stats/ui/stats_style.h"
-#include "features/strategy/ui/strategy_style.h"
 #include "features/training/ui/game/training_style.h"
 
 #include <QFontMetricsF>
@@ -29,34 +22,28 @@ private slots:
         QTest::newRow("game figures 12") << training.figures12;
         QTest::newRow("game stat values 15") << training.figures15;
         QTest::newRow("game result 26") << training.figureBig;
-        const BacktestStyle& backtest = vlStyle<BacktestStyle>();
-        QTest::newRow("backtest figure 20") << backtest.figure;
-        QTest::newRow("backtest figure 26") << backtest.figureBig;
-        QTest::newRow("backtest figure 17") << backtest.figureHalf;
-        QTest::newRow("backtest figures 12") << backtest.figuresSmall;
-        QTest::newRow("backtest curve labels 10") << backtest.chartLabel;
-        const StrategyStyle& strategy = vlStyle<StrategyStyle>();
-        QTest::newRow("strategy figures 12") << strategy.figures;
-        QTest::newRow("strategy figures 14") << strategy.figuresLarge;
-        QTest::newRow("lobby figures 12") << vlStyle<LobbyStyle>().smallTabular;
-        const HomeStyle& home = vlStyle<HomeStyle>();
-        QTest::newRow("home verdict headline 34 bold") << home.big;
-        QTest::newRow("home games count 17 bold") << home.progress;
-        QTest::newRow("home leader rank and net wins large") << home.rankLarge;
-        QTest::newRow("home pool and resume 12") << home.figures12;
-        QTest::newRow("home bar value 12 semi") << home.figures12Semi;
-        QTest::newRow("home board rank 12 bold") << home.figures12Bold;
-        QTest::newRow("home board excess 14") << home.figures14;
-        QTest::newRow("home my rank and leader figures 14 bold") << home.figures14Bold;
-        const StatsStyle& stats = vlStyle<StatsStyle>();
-        QTest::newRow("stats metric value 15 semi") << stats.metric;
-        QTest::newRow("stats counts and fact lines 12") << stats.figures;
-        const LearnStyle& learn = vlStyle<LearnStyle>();
-        QTest::newRow("learn counts 12") << learn.figures;
-        QTest::newRow("learn review due 14") << learn.figures14;
-        const ProfileStyle& profile = vlStyle<ProfileStyle>();
+        QTest::newRow("backtest figure 20") << vlFigureFont({20, 600});
+        QTest::newRow("backtest figure 26") << vlFigureFont({26, 600});
+        QTest::newRow("backtest figure 17") << vlFigureFont({17, 600});
+        QTest::newRow("backtest figures 12") << vlFigureFont({12});
+        QTest::newRow("backtest curve labels 10") << vlFigureFont({10});
+        QTest::newRow("strategy figures 12") << vlFigureFont({12});
+        QTest::newRow("strategy figures 14") << vlFigureFont({14});
+        QTest::newRow("lobby figures 12") << vlFigureFont({12});
+        QTest::newRow("home verdict headline 34 bold") << vlFigureFont({34, 700});
+        QTest::newRow("home games count 17 bold") << vlFigureFont({17, 700});
+        QTest::newRow("home leader rank and net wins large") << vlFigureFont({15, 700});
+        QTest::newRow("home pool and resume 12") << vlFigureFont({12});
+        QTest::newRow("home bar value 12 semi") << vlFigureFont({12, 600});
+        QTest::newRow("home board rank 12 bold") << vlFigureFont({12, 700});
+        QTest::newRow("home board excess 14") << vlFigureFont({14});
+        QTest::newRow("home my rank and leader figures 14 bold") << vlFigureFont({14, 700});
+        QTest::newRow("stats metric value 15 semi") << vlFigureFont({15, 600});
+        QTest::newRow("stats counts and fact lines 12") << vlFigureFont({12});
+        QTest::newRow("learn counts 12") << vlFigureFont({12});
+        QTest::newRow("learn review due 14") << vlFigureFont({14});
         QTest::newRow("profile progress headline 21 bold") << vlFigureFont({21, 700});
-        QTest::newRow("profile ability value 24 semi") << profile.score;
+        QTest::newRow("profile ability value 24 semi") << vlFigureFont({24, 600});
     }
     void pageFiguresTakeTheNumberFace() {
         QFETCH(QFont, font);

@@ -5,9 +5,12 @@
 
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_fonts.h"
+#include "features/home/ui/cards/home_leaderboard.h"
 #include "features/home/ui/wallet_page.h"
 #include "features/lobby/ui/views/record_tile.h"
+#include "features/profile/ui/evidence_figures.h"
 #include "features/profile/ui/profile_sections.h"
+#include "features/stats/ui/stats_page.h"
 #include "features/training/model/session_review.h"
 #include "features/training/ui/views/review_blocks.h"
 #include "support/fake_scheduler.h"
@@ -88,6 +91,52 @@ WalletSummary wallet() {
             "biz_id": "s0", "at": "2026-12-14T10:00:00"}]})")));
 }
 
+// Signed bars whose values the server printed: the first two show as zero.
+HabitEvidence signedBars() {
+    return BarsEvidence{{{QStringLiteral("追高"), QStringLiteral("+0.00%"), -0.004},
+                         {QStringLiteral("抄底"), QStringLiteral("0.00%"), 0.004},
+                         {QStringLiteral("等回踩"), QStringLiteral("-1.20%"), -1.2}},
+                        true};
+}
+
+HabitEvidence unsignedBars() { return BarsEvidence{{{QStringLiteral("平均持有"), QStringLiteral("3.0 天"), 3}}, false}; }
+
+// A total score against a target of 7.0.
+TrainAbility abilityScoring(double total) {
+    TrainAbility a;
+    a.total = total;
+    a.thresholds = {{QStringLiteral("total"), 7.0}};
+    AbilityItem item;
+    item.key = QStringLiteral("entry");
+    item.name = QStringLiteral("进场");
+    item.score = 4.996;
+    item.measured = true;
+    item.counted = true;
+    a.items = {item};
+    return a;
+}
+
+LeaderRow leader(int rank, int netWins) {
+    LeaderRow r;
+    r.rank = rank;
+    r.name = QStringLiteral("阿青");
+    r.games = 30;
+    r.netWins = netWins;
+    return r;
+}
+
+ReportMatrix matrixOf(double excessPp) {
+    MatrixCell cell;
+    cell.mode = QStringLiteral("双盲 A");
+    cell.pattern = QStringLiteral("锤子");
+    cell.n = 30;
+    cell.reliable = true;
+    cell.excessPp = excessPp;
+    ReportMatrix m;
+    m.modes = {cell.mode};
+    m.cells = {cell};
+    return m;
+}
 
 // The label with the key, or else the one that reads `text`.
 VlTextLabel* figureIn(QWidget* page, const QString& key, const QString& text) {
@@ -148,6 +197,34 @@ private slots:
                                                          << "progress-pattern-delta-k" << "+0.00pp" << "muted" << 12;
         QTest::newRow("profile ops card count") << Build([] { return profileOpsCard(opsCard()); }) << "" << "7 局" << "faint" << 12;
         QTest::newRow("wallet balance") << Build([] { return walletBody(wallet()); }) << "wallet-balance" << "1234" << "accent" << 40;
+        // Profile evidence: the server prints a bar's value; a signed one that shows zero is muted,
+        // its text and its fill alike.
+        QTest::newRow("profile evidence bar -0.004") << Build([] { return habitEvidenceFigure(signedBars()); }) << "" << "+0.00%"
+                                                     << "muted" << 12;
+        QTest::newRow("profile evidence bar +0.004") << Build([] { return habitEvidenceFigure(signedBars()); }) << "" << "0.00%"
+                                                     << "muted" << 12;
+        QTest::newRow("profile evidence bar -1.2") << Build([] { return habitEvidenceFigure(signedBars()); }) << "" << "-1.20%"
+                                                   << "fall" << 12;
+        QTest::newRow("profile evidence unsigned bar") << Build([] { return habitEvidenceFigure(unsignedBars()); }) << "" << "3.0 天"
+                                                       << "text" << 12;
+        // Ability: a score meets its target as both print, to one decimal.
+        QTest::newRow("profile ability 6.96 shows the target 7.0") << Build([] { return profileAbility(abilityScoring(6.96)); })
+                                                                   << "ability-total-value" << "7.0" << "accent" << 24;
+        QTest::newRow("profile ability 6.94 below 7.0") << Build([] { return profileAbility(abilityScoring(6.94)); })
+                                                        << "ability-total-value" << "6.9" << "text" << 24;
+        QTest::newRow("profile ability axis") << Build([] { return profileAbility(abilityScoring(6.94)); }) << "ability-axis-0-value"
+                                              << "5.0" << "muted" << 12;
+        QTest::newRow("profile ability target line") << Build([] { return profileAbility(abilityScoring(6.94)); })
+                                                     << "ability-thresholds" << "训练参考目标：总分 ≥ 7.0" << "faint" << 12;
+        // Leaderboard: "+" and the accent only above 0.
+        QTest::newRow("home leader net 0") << Build([] { return leaderRowTile(leader(4, 0), false, false); }) << "" << "0 局" << "muted"
+                                           << 14;
+        QTest::newRow("home leader net +3") << Build([] { return leaderRowTile(leader(4, 3), false, false); }) << "" << "+3 局"
+                                            << "accent" << 14;
+        QTest::newRow("home leader rank large") << Build([] { return leaderRowTile(leader(2, -1), false, true); }) << "leader-rank" << "2"
+                                                << "accent" << 15;
+        QTest::newRow("stats matrix cell -0.004") << Build([] { return statsMatrix(matrixOf(-0.004)); }) << "matrix-cell-双盲 A-锤子"
+                                                  << "锤子 · 30 局 · 超额 +0.00pp" << "muted" << 12;
         QTest::newRow("wallet row delta") << Build([] { return walletBody(wallet()); }) << "wallet-row-delta" << "-2" << "text" << 18;
     }
     void figure() {

@@ -55,6 +55,11 @@ private slots:
         QTest::addColumn<std::optional<QString>>("note");
         QTest::newRow("less") << std::optional<double>(-0.456) << std::optional<double>(1.0) << std::optional<QString>("比一直拿着少赚 0.46 个百分点");
         QTest::newRow("negative zero") << std::optional<double>(-0.0) << std::optional<double>(1.0) << std::optional<QString>("比一直拿着多赚 0.00 个百分点");
+        // The word goes with the printed figure: a loss too small to show is no loss.
+        QTest::newRow("tiny loss -0.004") << std::optional<double>(-0.004) << std::optional<double>(1.0)
+                                          << std::optional<QString>("比一直拿着多赚 0.00 个百分点");
+        QTest::newRow("loss that shows -0.005") << std::optional<double>(-0.005) << std::optional<double>(1.0)
+                                                << std::optional<QString>("比一直拿着少赚 0.01 个百分点");
         QTest::newRow("no comparison") << std::optional<double>() << std::optional<double>(1.5) << std::optional<QString>("没有可比的对照");
         QTest::newRow("nothing") << std::optional<double>() << std::optional<double>() << std::optional<QString>();
     }

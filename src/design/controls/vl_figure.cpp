@@ -11,8 +11,28 @@ namespace vl {
 VlFigure::VlFigure(QString number, int sign, VlFigureFormat format)
     : _number(std::move(number)), _sign(sign), _format(std::move(format)) {}
 
+namespace {
+
+QString printedNumber(double value, const VlFigureFormat& format) {
+    const bool plus = format.plus && (!format.plusAboveZeroOnly || printedSign(value, format.decimals) > 0);
+    return plus ? formatSigned(value, format.decimals) : formatFixed(value, format.decimals);
+}
+
+// Whether the first number in a text reads as zero: its digits, up to the first character that is
+// neither a digit nor a point, are all "0". A text without digits is no zero.
+bool showsZero(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && !text[i].isDigit()) ++i;
+    if (i == text.size()) return false;
+    for (; i < text.size() && (text[i].isDigit() || text[i] == QLatin1Char('.')); ++i)
+        if (text[i].isDigit() && text[i] != QLatin1Char('0')) return false;
+    return true;
+}
+
+}  // namespace
+
 VlFigure::VlFigure(double value, VlFigureFormat format)
-    : VlFigure(format.plus ? formatSigned(value, format.decimals) : formatFixed(value, format.decimals),
+    : VlFigure(printedNumber(value, format),
                printedSign(value, format.decimals),
                // A value that is not a number prints "—" alone, without its sign, prefix or unit.
                std::isfinite(value) ? format : VlFigureFormat{}) {}
@@ -20,6 +40,11 @@ VlFigure::VlFigure(double value, VlFigureFormat format)
 VlFigure VlFigure::optional(std::optional<double> value, VlFigureFormat format, const QString& absent) {
     if (value && std::isfinite(*value)) return VlFigure(*value, std::move(format));
     return VlFigure(absent, 0, VlFigureFormat{});
+}
+
+VlFigure VlFigure::printedElsewhere(const QString& text, double value) {
+    const int sign = showsZero(text) || !std::isfinite(value) || value == 0 ? 0 : value < 0 ? -1 : 1;
+    return VlFigure(text, sign, VlFigureFormat{});
 }
 
 QString VlFigure::text() const { return _format.prefix + _number + _format.suffix; }

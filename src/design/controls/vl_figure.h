@@ -3,6 +3,8 @@
 // coloured (and, where it has one, named with a win/lose word) by the sign it printed. So a value
 // that prints as 0.00 reads as zero, and "+0.00" never shows in the colour of a loss. Pages pass a
 // value, a format and the rule their figure follows; the font and the colour come from here.
+// Outside it stay whole counts inside a sentence that its page sets in the text face ("练了 3 局",
+// "另有 2 人没列出来"): they have no decimals, sign or colour to decide.
 
 #include "design/theme/vl_palette.h"
 
@@ -21,13 +23,16 @@ struct VlFigureFormat {
     bool plus = false;
     QString suffix;
     QString prefix;
+    bool plusAboveZeroOnly = false;  // with `plus`: a printed 0 stands bare ("0", not "+0")
 
     static VlFigureFormat count(const QString& suffix = {}) { return {0, false, suffix, {}}; }
     static VlFigureFormat fixed(int decimals, const QString& suffix = {}) { return {decimals, false, suffix, {}}; }
     static VlFigureFormat signedFixed(int decimals, const QString& suffix = {}) { return {decimals, true, suffix, {}}; }
     static VlFigureFormat signedPercent(int decimals = 2) { return {decimals, true, QStringLiteral("%"), {}}; }
     static VlFigureFormat signedPoints(int decimals = 2) { return {decimals, true, QStringLiteral("pp"), {}}; }
-    VlFigureFormat withPrefix(const QString& text) const { return {decimals, plus, suffix, text}; }
+    // "+" only before values that print above 0: "+3", "0", "-2".
+    static VlFigureFormat signedAboveZero(int decimals, const QString& suffix = {}) { return {decimals, true, suffix, {}, true}; }
+    VlFigureFormat withPrefix(const QString& text) const { return {decimals, plus, suffix, text, plusAboveZeroOnly}; }
 };
 
 // The colour a figure takes for each sign it printed.
@@ -67,6 +72,9 @@ public:
     VlFigure(double value, VlFigureFormat format);
     // A figure that may be absent: an absent value prints `absent` ("—") and reads as zero.
     static VlFigure optional(std::optional<double> value, VlFigureFormat format, const QString& absent = QStringLiteral("—"));
+    // A figure the server printed: it shows `text` as it came, and reads as zero when the number it
+    // shows is all zeros ("+0.00%", "0"), else with the sign of `value`.
+    static VlFigure printedElsewhere(const QString& text, double value);
 
     // The printed text, prefix and suffix included: "+0.00%" for -0.004 as a signed percent.
     QString text() const;

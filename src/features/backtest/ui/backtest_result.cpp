@@ -41,7 +41,7 @@ QWidget* figure(const QString& label, const QString& value, VlColorRole color, b
     return btColumn([&](QVBoxLayout* column) {
         column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
-        auto* shown = new VlFitLabel(value, big ? st.figureBig : st.figure, color);
+        auto* shown = new VlFitLabel(value, vlFigureFont(big ? VlFigureFace{26, 600} : VlFigureFace{20, 600}), color);
         shown->setObjectName(key);
         column->addWidget(shown);
     });
@@ -58,8 +58,8 @@ QWidget* half(const QString& label, const BacktestSummary& s, bool runUp) {
     return btColumn([&](QVBoxLayout* column) {
         column->addWidget(vlText(label, st.f11, &VlPalette::muted));
         column->addSpacing(st.gapHair);
-        if (s.n < 1) column->addWidget(vlText(QStringLiteral("没有样本"), st.figureHalf, &VlPalette::muted));
-        else column->addWidget(vlText(pp(s.expectancy), st.figureHalf, trend(s.expectancy)));
+        if (s.n < 1) column->addWidget(vlFigureLabel(QStringLiteral("没有样本"), {17, 600}, &VlPalette::muted));
+        else column->addWidget(vlFigureLabel(pct(s.expectancy), {17, 600}, VlSignColours::riseFallMutedZero()));
         if (runUp && s.n >= 1)
             column->addWidget(vlText(QStringLiteral("买在涨了 ") + fixed(s.runUp, 1) + QStringLiteral("% 之后"), st.f11,
                                      &VlPalette::faint, QStringLiteral("runup-") + label));

@@ -18,11 +18,6 @@ BacktestStyle BacktestStyle::build(const VlStyleContext& c) {
     s.f14Medium = c.font(14, 500);
     s.f14Strong = c.font(14, 600);
     s.f15Strong = c.font(15, 600);
-    s.figure = c.numFont(20, 600);
-    s.figureBig = c.numFont(26, 600);
-    s.figureHalf = c.numFont(17, 600);
-    s.figuresSmall = c.numFont(12);
-    s.chartLabel = c.numFont(10);
 
     s.borderWidth = 1;
     s.radius = c.theme.brSm();

@@ -16,9 +16,6 @@ struct BacktestStyle {
     QFont heading;    // form card titles
     QFont f10, f11, f12, f13, f14, f15, f16;
     QFont f12Strong, f13Strong, f14Medium, f14Strong, f15Strong;
-    QFont figure, figureBig, figureHalf;  // 20, 26 and 17, semi-bold, tabular figures
-    QFont figuresSmall;                   // 12, tabular figures
-    QFont chartLabel;                     // 10, tabular figures
 
     // Boxes
     qreal borderWidth = 0;

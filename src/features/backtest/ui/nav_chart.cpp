@@ -1,5 +1,6 @@
 #include "features/backtest/ui/nav_chart.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/text/number_format.h"
 #include "design/controls/vl_accessible_leaf.h"
 #include "features/backtest/ui/backtest_widgets.h"
@@ -109,9 +110,10 @@ void NavPainter::paint(QPainter& painter, const QSizeF& size) const {
     painter.fillPath(fill, st.navFill);
     painter.strokePath(line, QPen(st.navLine, st.navLineWidth));
 
-    painter.setFont(st.chartLabel);
+    const QFont label = vlFigureFont({10});
+    painter.setFont(label);
     painter.setPen(st.navLabel);
-    const QFontMetricsF metrics(st.chartLabel);
+    const QFontMetricsF metrics(label);
     for (const double v : {hi, lo})
         painter.drawText(QPointF(w + st.navLabelGap, y(v) - st.navLabelRise + metrics.ascent()), formatFixed(v, 2));
 }

@@ -26,8 +26,10 @@ QString captionOf(const TrainProfile& profile) {
 
 }  // namespace
 
+// The word follows the sign the figure prints: an excess that shows as 0.00 gained nothing, so it
+// is not "少赚".
 QString HomeVerdict::vs(double excess) {
-    return (excess >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) + QStringLiteral(" ") +
+    return (printedSign(excess, 2) >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) + QStringLiteral(" ") +
            formatFixed(std::abs(excess), 2) + QStringLiteral(" 个百分点");
 }
 
@@ -46,9 +48,10 @@ HomeVerdict HomeVerdict::of(const TrainProfile& profile) {
         verdict.text = QString::number(profile.games) +
                        QStringLiteral(" 局里没有一局算得出「一直拿着」的对照 —— 开局就结算的局没有区间可比。");
     } else if (t && std::abs(*t) >= kSignificantT) {
-        verdict.tone = *avg >= 0 ? 1 : -1;
+        const bool gained = printedSign(*avg, 2) >= 0;
+        verdict.tone = gained ? 1 : -1;
         verdict.text = n + QStringLiteral(" 局下来，平均每局比一直拿着") + vs(*avg) +
-                       (*avg >= 0 ? QStringLiteral("，这个差距不是运气 —— 你的操作在加分。")
+                       (gained ? QStringLiteral("，这个差距不是运气 —— 你的操作在加分。")
                                   : QStringLiteral("，这个差距不是运气 —— 操作在减分，先看画像里「要改的」那一组。"));
     } else {
         verdict.text = n + QStringLiteral(" 局下来，还分不出高下：平均每局") + vs(*avg) +

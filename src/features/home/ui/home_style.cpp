@@ -28,13 +28,6 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.labelMedium = c.font(14, 500);
     s.labelSemi = c.font(14, 600);
     s.labelBold = c.font(14, 700);
-    s.big = c.numFont(34, 700);
-    s.progress = c.numFont(17, 700);
-    s.figures12 = c.numFont(12);
-    s.figures12Semi = c.numFont(12, 600);
-    s.figures12Bold = c.numFont(12, 700);
-    s.figures14 = c.numFont(14);
-    s.figures14Bold = c.numFont(14, 700);
     s.detailLineHeight = 1.5;
     s.noteLineHeight = 1.4;
 
@@ -91,7 +84,6 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.sheetHeight = 0.86;
     s.sheetPadding = QMarginsF(24, 24, 24, 24);
     s.sheetTitle = c.text(VlTextRole::titleLarge).font;
-    s.rankLarge = c.numFont(15, 700);
     s.nameLarge = c.font(15);
     s.rankBox28 = qRound(28 * c.textScale);
     s.leaderRowsWide = 5;
@@ -128,9 +120,7 @@ HomeStyle HomeStyle::build(const VlStyleContext& c) {
     s.tileIndent = 48;
     s.chipFillAlpha = 0.12;
     s.scopeLine = 1.4;
-    s.balance = c.font(40, 700);
     s.balanceUnit = c.font(13);
-    s.delta = c.font(18, 700);
     s.pageTitle = c.font(20, 600);
     s.ruleDot = 6;
     s.logLimit = 30;

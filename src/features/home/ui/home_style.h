@@ -22,10 +22,6 @@ struct HomeStyle {
     QFont heading;         // the theme's medium title style
     QFont small, smallSemi, smallBold;
     QFont label, labelMedium, labelSemi, labelBold;
-    QFont big;             // the verdict's headline figure
-    QFont progress;        // the guide's games count
-    // Figures from the number face, so digits keep one width.
-    QFont figures12, figures12Semi, figures12Bold, figures14, figures14Bold;
     qreal detailLineHeight = 0;  // the learn card's detail line
     qreal noteLineHeight = 0;    // the leaderboard's scope note
 
@@ -73,7 +69,7 @@ struct HomeStyle {
     qreal sheetHeight = 0;
     QMarginsF sheetPadding;
     QFont sheetTitle;          // the theme's large title style
-    QFont rankLarge, nameLarge;
+    QFont nameLarge;
     int rankBox28 = 0;         // a leaderboard row's rank column
     int leaderRowsWide = 0, leaderRowsNarrow = 0, leaderWideFrom = 0;
     int tableFrom = 0;         // the sheet shows the board as a table from this width
@@ -91,7 +87,7 @@ struct HomeStyle {
     qreal scopeLine = 0;
 
     // The wallet page.
-    QFont balance, balanceUnit, delta, pageTitle;
+    QFont balanceUnit, pageTitle;
     int ruleDot = 0;
     int logLimit = 0;
 

@@ -1,5 +1,6 @@
 #include "features/learn/ui/learn_block_views.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_card.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -193,9 +194,9 @@ QWidget* statRow(const LearnStatRow& row) {
     auto* view = keyed(new QWidget, QStringLiteral("learn-stat-") + row.pattern);
     auto* column = learnColumn(view, s.s2);
     column->addWidget(learnWrap({learnText(row.name, s.labelBold, &VlPalette::text), new SideTag(row.isExit())}, s.s8, s.s2));
-    column->addWidget(learnWrap({learnText(QStringLiteral("净边际 ") + learnEdgeText(row.edge), s.figures, &VlPalette::text),
-                                 learnText(learnTText(row.t), s.figures, &VlPalette::text),
-                                 learnText(QStringLiteral("%1 笔").arg(row.n), s.figures, &VlPalette::text)},
+    column->addWidget(learnWrap({learnText(QStringLiteral("净边际 ") + learnEdgeText(row.edge), vlFigureFont({12}), &VlPalette::text),
+                                 learnText(learnTText(row.t), vlFigureFont({12}), &VlPalette::text),
+                                 learnText(QStringLiteral("%1 笔").arg(row.n), vlFigureFont({12}), &VlPalette::text)},
                                 s.s12, s.s2, false));
     if (!row.say.isEmpty()) column->addWidget(learnText(row.say, s.rowGist, &VlPalette::muted));
     return view;

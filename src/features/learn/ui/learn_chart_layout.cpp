@@ -372,6 +372,8 @@ qreal learnLabelFontSize(LearnLabelKind kind, qreal scale) {
     return (small ? 10 : 11) * scale;
 }
 
+// The number face without the figure piece: the chart's layout already multiplies every label
+// size by its own scale (learnLabelFontSize), so the text scale must not apply a second time.
 QFont learnChartFont(qreal px) { return vlNumFontUnscaled(px); }
 
 LearnChartText learnChartText(const QString& text, qreal px, std::optional<qreal> maxWidth) {

@@ -1,5 +1,6 @@
 #include "features/learn/ui/learn_page.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_accessible_leaf.h"
@@ -118,7 +119,7 @@ QWidget* stageSummary(int read, int ready) {
         icon->setColorRole(&VlPalette::accent);
         row->addWidget(icon);
     }
-    row->addWidget(learnText(QStringLiteral("读完 %1/%2").arg(read).arg(ready), s.figures, complete ? &VlPalette::text : &VlPalette::muted,
+    row->addWidget(learnText(QStringLiteral("读完 %1/%2").arg(read).arg(ready), vlFigureFont({12}), complete ? &VlPalette::text : &VlPalette::muted,
                              QStringLiteral("learn-stage-progress")));
     return summary;
 }
@@ -284,7 +285,7 @@ QWidget* LearnCourseBody::header() {
         _intro = learnText(intro, s.intro, &VlPalette::text);
         _headerLayout->addWidget(_intro);
         learnGap(_headerLayout, s.s2);
-        _progress = learnText(progress, s.figures, &VlPalette::muted, QStringLiteral("learn-progress"));
+        _progress = learnText(progress, vlFigureFont({12}), &VlPalette::muted, QStringLiteral("learn-progress"));
         _headerLayout->addWidget(_progress);
         learnGap(_headerLayout, s.s8);
         _bar = new LearnProgressBar(QStringLiteral("learn-progress-bar"));
@@ -322,7 +323,7 @@ QWidget* LearnCourseBody::reviewCard() const {
     const int due = _course->reviewDue;
     auto* text = learnText(due < 1 ? QStringLiteral("错题本：暂无到期错题，答错的题隔天会出现在这里")
                                    : QStringLiteral("错题本：有 %1 道之前答错的题，该再做一遍了").arg(due),
-                           s.figures14, &VlPalette::text);
+                           vlFigureFont({14}), &VlPalette::text);
     auto* open = new VlButton(VlButtonVariant::tertiary, due < 1 ? QStringLiteral("查看") : QStringLiteral("去复习"));
     open->setObjectName(QStringLiteral("learn-review-open"));
     open->setTapTarget(true);
@@ -409,7 +410,7 @@ QWidget* LearnCourseBody::searchResults(const QString& query) const {
     }
     auto* content = new QWidget;
     auto* column = learnColumn(content);
-    column->addWidget(learnText(QStringLiteral("找到 %1 节课").arg(matches.size()), s.figures, &VlPalette::faint));
+    column->addWidget(learnText(QStringLiteral("找到 %1 节课").arg(matches.size()), vlFigureFont({12}), &VlPalette::faint));
     learnGap(column, s.s4);
     for (int i = 0; i < matches.size(); ++i) {
         if (i > 0) column->addWidget(new LearnDivider(LearnStyle::of().s1));

@@ -1,5 +1,6 @@
 #include "features/learn/ui/learn_quiz.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/async/fire_and_forget.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
@@ -340,7 +341,7 @@ QWidget* LearnQuiz::resultBar() {
     connect(again, &QAbstractButton::clicked, this, &LearnQuiz::reset);
     // Centred beside the button, the score's line stands on the button's baseline; short of room
     // the button goes under it.
-    column->addWidget(learnWrap({learnText(score, s.scoreFigures, &VlPalette::accent, QStringLiteral("learn-quiz-score")), again},
+    column->addWidget(learnWrap({learnText(score, vlFigureFont({15, 600}), &VlPalette::accent, QStringLiteral("learn-quiz-score")), again},
                                 s.s12, s.s4, true));
     if (_result->total - _result->correct > 0)
         column->addWidget(learnText(learnQuizReviewHint(_result->total - _result->correct), s.smallProse, &VlPalette::muted,

@@ -75,9 +75,6 @@ LearnStyle LearnStyle::build(const VlStyleContext& c) {
     s->smallBold = c.font(12, 600);
     s->label = c.font(14);
     s->labelBold = c.font(14, 600);
-    s->figures = c.numFont(12);
-    s->figures14 = c.numFont(14);
-    s->scoreFigures = c.numFont(15, 600);
     s->intro = c.font(15);
     s->gist = c.font(15);
     s->lessonTitle = c.font(21, 600);

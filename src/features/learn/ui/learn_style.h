@@ -52,8 +52,6 @@ struct LearnStyle {
     QFont smallBold;
     QFont label;         // list titles, options
     QFont labelBold;
-    QFont figures, figures14;  // counts, in the number face
-    QFont scoreFigures;        // a quiz's score: 15, weight 600, in the number face
     QFont intro;         // the course header line
     QFont gist;          // a lesson's gist under its title
     QFont lessonTitle;

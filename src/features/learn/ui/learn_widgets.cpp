@@ -1,5 +1,6 @@
 #include "features/learn/ui/learn_widgets.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/async/fire_and_forget.h"
 #include "core/platform/links.h"
 #include "design/controls/vl_accessible_leaf.h"
@@ -37,7 +38,7 @@ QWidget* progressMark(const QString& label, bool done) {
     auto* icon = new VlIconView(done ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"), s.iconSmall);
     icon->setColorRole(done ? &VlPalette::accent : &VlPalette::faint);
     row->addWidget(icon);
-    row->addWidget(learnText(label, s.figures, done ? &VlPalette::text : &VlPalette::faint));
+    row->addWidget(learnText(label, vlFigureFont({12}), done ? &VlPalette::text : &VlPalette::faint));
     vlAccessibleLeaf(mark, QAccessible::StaticText);
     mark->setAccessibleName(label + QStringLiteral("：") + (done ? QStringLiteral("已完成") : QStringLiteral("还没做")));
     return mark;

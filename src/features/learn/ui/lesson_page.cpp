@@ -1,5 +1,6 @@
 #include "features/learn/ui/lesson_page.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
@@ -97,7 +98,7 @@ QWidget* stageJumpRow(const LearnStage& stage, const LearnCourse& course) {
     layout->setContentsMargins(s.s8, s.s4, s.s8, s.s4);
     layout->addWidget(learnText(name, s.railText, target ? &VlPalette::muted : &VlPalette::faint), 1);
     learnGap(layout, s.s8);
-    layout->addWidget(learnText(QStringLiteral("%1/%2").arg(read).arg(ready.size()), s.figures, &VlPalette::faint));
+    layout->addWidget(learnText(QStringLiteral("%1/%2").arg(read).arg(ready.size()), vlFigureFont({12}), &VlPalette::faint));
     if (target) {
         learnGap(layout, s.s2);
         auto* icon = new VlIconView(QStringLiteral("chevron_right"), s.iconSmall);
@@ -216,7 +217,7 @@ void LearnStageRail::showCourse(const LearnCourse* loaded) {
         }
     column->addWidget(learnText(QStringLiteral("第 %1 阶段 · %2").arg(stage->n).arg(stage->title), s.smallBold, &VlPalette::text));
     learnGap(column, s.s2);
-    column->addWidget(learnText(QStringLiteral("本阶段 %1 课 · 已读完 %2").arg(ready).arg(readReady), s.figures, &VlPalette::faint));
+    column->addWidget(learnText(QStringLiteral("本阶段 %1 课 · 已读完 %2").arg(ready).arg(readReady), vlFigureFont({12}), &VlPalette::faint));
     learnGap(column, s.s8);
     for (const LearnLessonItem& lesson : stage->lessons) {
         learnGap(column, s.s1);

@@ -18,15 +18,12 @@ LobbyStyle LobbyStyle::build(const VlStyleContext& c) {
     st.radius = p.radius;
     st.small = c.font(st.smallPx);
     st.smallBold = c.font(12, 600);
-    st.smallTabular = c.numFont(st.smallPx);
-    st.smallTabularBold = c.numFont(st.smallPx, 600);
     st.body = c.font(14);
     st.label = c.font(13);
     st.labelBold = c.font(14, 600);
     st.titleMedium = c.text(VlTextRole::titleMedium).font;
     st.pageTitle = c.text(VlTextRole::titleLarge).font;
     st.tiny = c.font(10, 600);
-    st.headline = c.numFont(15, 700);
     st.note = c.font(12);
     st.disclosureLook = {&VlPalette::muted, c.palette.radius};
     return st;

@@ -13,9 +13,8 @@ struct LobbyStyle {
     QColor text, muted, faint, accent, border, surface, surface2, bg, up, down;
     qreal radius = 0;
 
-    QFont small, smallBold, smallTabular, smallTabularBold, body, label, labelBold, titleMedium, pageTitle, tiny, headline, note;
+    QFont small, smallBold, body, label, labelBold, titleMedium, pageTitle, tiny, note;
     qreal smallPx = 12;  // the size of `small` before the text scale
-    // smallTabular, smallTabularBold and headline (15, weight 700) are set in the number face.
     qreal lineHeightBlurb = 1.4, lineHeightNote = 1.5;
 
     int s2 = 2, s4 = 4, s8 = 8, s12 = 12, s16 = 16, s32 = 32;

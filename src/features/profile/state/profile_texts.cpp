@@ -50,9 +50,9 @@ QString profileRateWithRange(double rate, double lo, double hi) {
 
 std::optional<QString> profileExcessNote(std::optional<double> excess, std::optional<double> ret) {
     if (excess)
-        // Worded as the home verdict words the same average (−0.004 reads "少赚 0.00"), so the two
-        // never disagree on one page.
-        return QStringLiteral("比一直拿着") + (*excess >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) +
+        // Worded as the home verdict words the same average, by the sign it prints (−0.004 reads
+        // "多赚 0.00"), so the two never disagree.
+        return QStringLiteral("比一直拿着") + (printedSign(*excess, 2) >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) +
                QLatin1Char(' ') + num(std::abs(*excess), 2) + QStringLiteral(" 个百分点");
     if (ret) return QStringLiteral("没有可比的对照");
     return std::nullopt;

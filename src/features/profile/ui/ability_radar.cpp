@@ -1,5 +1,6 @@
 #include "features/profile/ui/ability_radar.h"
 
+#include "design/controls/vl_figure.h"
 #include "design/theme/vl_toolkit_style.h"
 #include "features/profile/ui/profile_style.h"
 
@@ -173,8 +174,9 @@ void AbilityRadarPainter::paintTickLabels(QPainter& p, const QPointF& centre, qr
     const ProfileStyle& s = ProfileStyle::of();
     const qreal phi = -kPi / 2 - kPi / _items->size();
     const QPointF u(std::cos(phi), std::sin(phi));
-    p.setFont(s.tick);
-    const QFontMetricsF metrics(s.tick);
+    const QFont font = vlFigureFont({9});
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
     const auto tick = [&](qreal fraction, const QString& text) {
         const QPointF point = centre + u * radius * fraction;
         const QSizeF box(metrics.horizontalAdvance(text), metrics.height());
@@ -183,7 +185,7 @@ void AbilityRadarPainter::paintTickLabels(QPainter& p, const QPointF& centre, qr
         p.setPen(_colors.tick);
         p.drawText(rect, Qt::AlignCenter, text);
     };
-    for (int k = 1; k <= 5; ++k) tick(k / 5.0, QString::number(2 * k));
+    for (int k = 1; k <= 5; ++k) tick(k / 5.0, VlFigure(2 * k, VlFigureFormat::count()).text());
     tick(0.1, QStringLiteral("0"));
 }
 

@@ -1,5 +1,6 @@
 #include "features/profile/ui/evidence_figures.h"
 
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_win_rate_bar.h"
 #include "design/layout/vl_fitted_font.h"
 #include "design/theme/vl_theme.h"
@@ -19,7 +20,7 @@ namespace {
 QString num(int n) { return QString::number(n); }
 
 QWidget* caption(const QString& text, VlColorRole color = &VlPalette::muted, const QString& key = {}) {
-    return vlText(text, ProfileStyle::of().numSmall, color, key);
+    return vlFigureLabel(text, {12}, color, key);
 }
 
 QWidget* figureColumn(const QString& key, QVBoxLayout** column) {
@@ -92,13 +93,14 @@ QWidget* barsFigure(const BarsEvidence& e) {
         // gaps around the bar, which keep their stated size.
         const int overhang = isSigned ? qRound(s.tickOverhang) : 0;
         if (i > 0) column->addSpacing(s.s4 - overhang);
-        VlColorRole valueColor = &VlPalette::text;
-        VlColorRole fill = &VlPalette::muted;
-        if (isSigned) valueColor = fill = item.value > 0 ? &VlPalette::up : item.value < 0 ? &VlPalette::down : &VlPalette::muted;
+        // The server prints the value; a signed one that shows as zero reads as zero in both colours.
+        const VlFigure value = VlFigure::printedElsewhere(item.text, item.value);
+        const VlColorRole valueColor = isSigned ? value.colour(VlSignColours::riseFallMutedZero()) : &VlPalette::text;
+        const VlColorRole fill = isSigned ? valueColor : &VlPalette::muted;
         auto* head = new QWidget;
         auto* row = vlRow(head, s.s8);
         row->addWidget(caption(item.label), 1);
-        row->addWidget(vlText(item.text, s.numSmall, valueColor), 0, Qt::AlignTop);
+        row->addWidget(vlFigureLabel(value, {12}, VlSignColours::plain(valueColor)), 0, Qt::AlignTop);
         column->addWidget(head);
         column->addSpacing(s.s2 - overhang);
         const qreal fraction = m == 0 ? 0 : item.value / m;
@@ -434,7 +436,7 @@ void OpsHistFigure::Chart::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(0, s.histBaseline, width(), 1), c.border);
     if (e.zero) p.fillRect(zeroOf(*e.zero), c.faint);
     for (int i = 0; i < e.edges.size(); ++i) {
-        p.setFont(vlFittedFont(s.numSmall, e.edges[i], d));
+        p.setFont(vlFittedFont(vlFigureFont({12}), e.edges[i], d));
         p.setPen(e.zero && *e.zero == i ? c.muted : c.faint);
         p.drawText(tickOf(i), Qt::AlignHCenter | Qt::AlignTop, e.edges[i]);
     }
@@ -447,10 +449,10 @@ OpsHistFigure::OpsHistFigure(const HistEvidence& evidence, QWidget* parent) : QW
     auto* legend = new QWidget;
     auto* row = vlRow(legend, s.s2);
     row->addWidget(swatch(true, &VlPalette::text), 0, Qt::AlignVCenter);
-    row->addWidget(vlText(evidence.series.first, s.numSmall, &VlPalette::faint));
+    row->addWidget(vlFigureLabel(evidence.series.first, {12}, &VlPalette::faint));
     row->addSpacing(s.s12 - s.s2);
     row->addWidget(swatch(false, &VlPalette::muted), 0, Qt::AlignVCenter);
-    row->addWidget(vlText(evidence.series.second, s.numSmall, &VlPalette::faint));
+    row->addWidget(vlFigureLabel(evidence.series.second, {12}, &VlPalette::faint));
     row->addStretch(1);
     column->addWidget(legend);
     column->addSpacing(s.s4);

@@ -1,6 +1,7 @@
 // The ability panel of "你的成绩" (radar, legend, axes, score cards, targets, coverage, goal tally,
 // verdicts) and the fold-out list that explains every axis.
 
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_accessible_leaf.h"
 #include "design/layout/vl_baseline.h"
 #include "design/layout/vl_layout.h"
@@ -122,7 +123,7 @@ QWidget* axisLabel(int index, const AbilityItem& item) {
     const QString key = QStringLiteral("ability-axis-") + QString::number(index);
     row->addWidget(profileSpaced(vlText(QString::number(index + 1) + QLatin1Char(' ') + item.name, s.small, color, key)), 1);
     const QString value = abilityAxisValue(item);
-    row->addWidget(profileSpaced(vlText(value, s.numSmall, color, key + QStringLiteral("-value"))), 0, Qt::AlignTop);
+    row->addWidget(profileSpaced(vlFigureLabel(value, {12}, color, key + QStringLiteral("-value"))), 0, Qt::AlignTop);
     return entry;
 }
 
@@ -150,9 +151,12 @@ QWidget* scoreCard(const QString& key, const QString& label, std::optional<doubl
     card->setObjectName(QStringLiteral("ability-") + key);
     auto* column = vlColumn(card);
     column->addWidget(vlText(label, s.small, &VlPalette::muted));
-    const VlColorRole color = !score ? &VlPalette::faint : threshold && *score >= *threshold ? &VlPalette::accent : &VlPalette::text;
-    column->addWidget(vlText(abilityScore(score), s.score, color, QStringLiteral("ability-") + key + QStringLiteral("-value")));
-    if (const QString sub = abilityScoreSub(weight, threshold); !sub.isEmpty()) column->addWidget(vlText(sub, s.numSmall, &VlPalette::faint));
+    // The target is met as the card prints it: 6.96 shows "7.0" beside "目标 7.0", so it is met.
+    const VlFigure shown = VlFigure::optional(score, VlFigureFormat::fixed(1));
+    const bool met = score && threshold && shown.printed() >= VlFigure(*threshold, VlFigureFormat::fixed(1)).printed();
+    const VlColorRole color = !score ? &VlPalette::faint : met ? &VlPalette::accent : &VlPalette::text;
+    column->addWidget(vlFigureLabel(shown, {24, 600}, VlSignColours::plain(color), QStringLiteral("ability-") + key + QStringLiteral("-value")));
+    if (const QString sub = abilityScoreSub(weight, threshold); !sub.isEmpty()) column->addWidget(vlFigureLabel(sub, {12}, &VlPalette::faint));
     return card;
 }
 
@@ -214,15 +218,15 @@ QWidget* profileAbility(const TrainAbility& ability) {
     column->addSpacing(s.s12);
     column->addWidget(scoreCards(ability));
     if (const QStringList targets = abilityThresholds(ability); !targets.isEmpty())
-        column->addWidget(vlText(QStringLiteral("训练参考目标：") + targets.join(QStringLiteral(" · ")), s.numSmall, &VlPalette::faint,
+        column->addWidget(vlFigureLabel(QStringLiteral("训练参考目标：") + targets.join(QStringLiteral(" · ")), {12}, &VlPalette::faint,
                                       QStringLiteral("ability-thresholds")));
     if (const auto coverage = abilityCoverageLine(ability)) {
-        column->addWidget(vlText(*coverage, s.numSmall, &VlPalette::faint, QStringLiteral("ability-coverage")));
+        column->addWidget(vlFigureLabel(*coverage, {12}, &VlPalette::faint, QStringLiteral("ability-coverage")));
         if (!ability.coverage->note.isEmpty())
             column->addWidget(vlText(ability.coverage->note, s.small, &VlPalette::faint, QStringLiteral("ability-coverage-note")));
     }
     if (const auto tally = abilityGoalTally(ability))
-        column->addWidget(vlText(*tally, s.numSmall, &VlPalette::faint, QStringLiteral("ability-goal-tally")));
+        column->addWidget(vlFigureLabel(*tally, {12}, &VlPalette::faint, QStringLiteral("ability-goal-tally")));
     if (!ability.verdicts.isEmpty()) {
         column->addSpacing(s.s12);
         column->addWidget(vlText(QStringLiteral("诊断"), s.bodyBold, &VlPalette::muted));
@@ -265,7 +269,7 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
         auto* b = vlColumn(block);
         const bool scored = item.measured && item.counted;
         const QString value = abilityAxisValue(item);
-        b->addWidget(vlText(item.name + QLatin1Char(' ') + value, s.numSmallBold, scored ? &VlPalette::text : &VlPalette::faint));
+        b->addWidget(vlFigureLabel(item.name + QLatin1Char(' ') + value, {12, 600}, scored ? &VlPalette::text : &VlPalette::faint));
         if (!item.measures.isEmpty()) b->addWidget(profileSpaced(vlText(item.measures, s.small, &VlPalette::faint)));
         b->addWidget(profileSpaced(vlText(item.why, s.small, &VlPalette::muted)));
         for (const AbilityFacet& facet : item.facets)

@@ -12,14 +12,6 @@ ProfileStyle ProfileStyle::build(const VlStyleContext& c) {
     s.bodyBold = c.font(14, 600);
     s.sectionTitle = c.text(VlTextRole::titleMedium).font;
     s.habitTitle = c.font(17, 600);
-    s.delta = c.numFont(21, 700);
-    s.score = c.numFont(24, 600);
-    s.games = c.font(28, 700);
-    s.numSmall = c.numFont(12);
-    s.numSmallBold = c.numFont(12, 600);
-    s.numSmallHeavy = c.numFont(12, 700);
-    s.numBody = c.numFont(14);
-    s.tick = c.numFont(9);
     s.axisName = c.font(10, 500);
     s.axisNameWeak = c.font(10, 600);
 

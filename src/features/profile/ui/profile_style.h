@@ -20,14 +20,7 @@ struct ProfileStyle {
     QFont bodyBold;     // 14 px, weight 600
     QFont sectionTitle; // the medium title style
     QFont habitTitle;   // 17 px, weight 600
-    QFont delta;        // 21 px, weight 700
-    QFont score;        // 24 px, weight 600
-    QFont games;        // 28 px, weight 700
-    QFont numSmall;       // tabular figures: 12 px
-    QFont numSmallBold;   // 12 px, weight 600
-    QFont numSmallHeavy;  // 12 px, weight 700
-    QFont numBody;        // 14 px
-    QFont tick;         // 9 px radar digits, tabular
+    // Figures take their face from the figure piece (vlFigureLabel, vlFigureFont).
     QFont axisName;     // 10 px radar names
     QFont axisNameWeak;
 

@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/nav/vl_page_header.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/controls/vl_button.h"
@@ -92,7 +93,7 @@ QWidget* split(const ReportSplit& split) {
 
 QWidget* skillRow(const ReportSkill& row) {
     const StatsStyle& s = StatsStyle::of();
-    QWidget* head = wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), s.figures, &VlPalette::faint)},
+    QWidget* head = wrapped({vlText(row.name, s.label, &VlPalette::text), vlText(QString::number(row.n) + QStringLiteral(" 局"), vlFigureFont({12}), &VlPalette::faint)},
                             s.s8, s.s2);
     static_cast<VlWrap*>(head->layout())->setCrossAlignment(VlWrap::Align::center);
     QList<QWidget*> parts{head};
@@ -103,7 +104,7 @@ QWidget* skillRow(const ReportSkill& row) {
         parts << vlText(QStringLiteral("这一组取不到收益数据"), s.small, &VlPalette::faint, QStringLiteral("skill-facts"));
     } else {
         QList<QWidget*> labels;
-        for (const QString& fact : facts) labels << vlText(fact, s.figures, &VlPalette::muted, QStringLiteral("skill-fact"));
+        for (const QString& fact : facts) labels << vlText(fact, vlFigureFont({12}), &VlPalette::muted, QStringLiteral("skill-fact"));
         QWidget* box = wrapped(labels, s.s12, s.s2);
         box->setObjectName(QStringLiteral("skill-facts"));
         parts << box;
@@ -131,7 +132,7 @@ QWidget* statsMatrix(const ReportMatrix& matrix) {
         QList<QWidget*> lines;
         for (const MatrixCell& cell : cells)
             lines << mutedLine(cellLine(cell), QStringLiteral("matrix-cell-") + cell.mode + QStringLiteral("-") + cell.pattern,
-                              s.figures);
+                              vlFigureFont({12}));
         groups << column({vlText(mode, s.group, &VlPalette::text), spacedRows(lines, s.s2)}, s.s4);
     }
     return column(groups, s.s12);
@@ -296,7 +297,7 @@ void StatsTrend::rebuild() {
         // The sentence reads the line: 4 px under it, the bucket lines 8 px further.
         parts << (chart ? column({chart, sayView}, s.s4) : sayView);
         QList<QWidget*> lines;
-        for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key, StatsStyle::of().figures);
+        for (const TrendBucket& bucket : buckets) lines << mutedLine(bucketLine(bucket), QStringLiteral("trend-bucket-") + bucket.key, vlFigureFont({12}));
         parts << spacedRows(lines, s.s2);
     }
     _content = column(parts, s.s8);

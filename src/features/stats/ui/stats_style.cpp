@@ -14,8 +14,6 @@ StatsStyle StatsStyle::build(const VlStyleContext& c) {
     s.pageTitle = c.font(20, 600);
     s.small = c.font(12);
     s.label = c.font(14);
-    s.metric = c.numFont(15, 600);
-    s.figures = c.numFont(12);
     s.group = c.font(14, 600);
     s.s2 = 2;
     s.s4 = 4;

@@ -15,8 +15,6 @@ struct StatsStyle {
     QFont pageTitle;
     QFont small;
     QFont label;
-    QFont metric;
-    QFont figures;     // counts and fact lines, in the number face
     QFont group;
     int s2 = 0, s4 = 0, s8 = 0, s12 = 0, s16 = 0, s24 = 0;
     // The trend's span chips.

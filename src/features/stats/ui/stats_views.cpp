@@ -1,6 +1,7 @@
 #include "features/stats/ui/stats_views.h"
 
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/layout/vl_boxes.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_styles.h"
@@ -68,7 +69,7 @@ QWidget* statsMetric(const QString& key, const QString& label, const QString& va
     box->setObjectName(key);
     auto* column = vlColumn(box, s.s2);
     column->addWidget(vlText(label, s.small, &VlPalette::faint));
-    column->addWidget(vlText(value, s.metric, &VlPalette::text, key + QStringLiteral("-value")));
+    column->addWidget(vlFigureLabel(value, {15, 600}, &VlPalette::text, key + QStringLiteral("-value")));
     return box;
 }
 

@@ -1,5 +1,6 @@
 #include "features/strategy/ui/rule_controls.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/text/number_text.h"
 #include "design/controls/vl_option_chip.h"
 #include "features/strategy/model/strategy_hooks.h"
@@ -62,11 +63,11 @@ SpecOptionCard::SpecOptionCard(const SpecOption& option, QWidget* parent)
     column()->addLayout(head);
     if (option.stat) {
         column()->addSpacing(st.gapSmall);
-        column()->addWidget(strategyText(*option.stat, st.figures, toneRole(option.tone), {}, st.statLines));
+        column()->addWidget(strategyText(*option.stat, vlFigureFont({12}), toneRole(option.tone), {}, st.statLines));
     }
     if (option.note) {
         column()->addSpacing(st.gapHair);
-        column()->addWidget(strategyText(*option.note, st.smallFigures, &VlPalette::faint, {}, st.noteLines));
+        column()->addWidget(strategyText(*option.note, vlFigureFont({11}), &VlPalette::faint, {}, st.noteLines));
     }
     column()->addSpacing(st.gapTiny);
     column()->addWidget(strategyText(option.description, st.note, &VlPalette::faint, {}, st.descriptionLines));

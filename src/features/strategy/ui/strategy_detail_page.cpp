@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_detail_page.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
@@ -108,7 +109,7 @@ QWidget* backtestNumbers(const StrategyBacktest& b) {
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     return columnOf([&](QVBoxLayout* column) {
         QList<QWidget*> facts;
-        auto fact = [&](const QString& text) { facts << strategyText(text, st.figures, &VlPalette::muted); };
+        auto fact = [&](const QString& text) { facts << strategyText(text, vlFigureFont({12}), &VlPalette::muted); };
         if (b.annualReturnPct) fact(QStringLiteral("年化 ") + pct(*b.annualReturnPct));
         if (b.profitFactor) fact(QStringLiteral("盈亏比 ") + formatFixed(*b.profitFactor, 2));
         if (b.maxDrawdownPct) fact(QStringLiteral("最大回撤 ") + pct(*b.maxDrawdownPct));
@@ -116,7 +117,7 @@ QWidget* backtestNumbers(const StrategyBacktest& b) {
         if (!facts.isEmpty()) column->addWidget(strategyFlow(facts, st.gapMedium, st.gapHair));
         auto extreme = [&](const QString& text) {
             column->addSpacing(st.gapTiny);
-            column->addWidget(strategyText(text, st.figuresLarge, &VlPalette::text));
+            column->addWidget(strategyText(text, vlFigureFont({14}), &VlPalette::text));
         };
         if (b.bestTradePct) extreme(QStringLiteral("区间内最好的一笔 ") + pct(*b.bestTradePct));
         if (b.worstTradePct) extreme(QStringLiteral("区间内最差的一笔 ") + pct(*b.worstTradePct));

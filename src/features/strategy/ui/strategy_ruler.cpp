@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_ruler.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/text/number_format.h"
 #include "design/theme/vl_theme.h"
 #include "features/strategy/ui/strategy_widgets.h"
@@ -149,7 +150,7 @@ StrategyRulerCard::StrategyRulerCard(const StrategyRuler& ruler, QWidget* parent
         stack->addMarker(marker);
         legend << strategyText((m.entry ? QStringLiteral("进场") : QStringLiteral("出场")) + QStringLiteral(" 第 ") +
                                    QString::number(m.index + 1) + QStringLiteral(" 根"),
-                               st.figures, &VlPalette::muted,
+                               vlFigureFont({12}), &VlPalette::muted,
                                QStringLiteral("strategy-ruler-legend-") + (m.entry ? QStringLiteral("entry") : QStringLiteral("exit")));
     }
 
@@ -177,11 +178,11 @@ StrategyExampleCard::StrategyExampleCard(const StrategyExample& example, QWidget
     outer->addWidget(box);
     QVBoxLayout* column = box->column();
     column->addWidget(strategyFlow({strategyText(example.name, st.bodyStrong, &VlPalette::text),
-                                    strategyText(example.eventDate, st.figures, &VlPalette::faint)},
+                                    strategyText(example.eventDate, vlFigureFont({12}), &VlPalette::faint)},
                                    st.gapSmall, 0, VlWrap::Align::center));
     if (example.entryPrice) {
         column->addSpacing(st.gapTiny);
-        column->addWidget(strategyText(QStringLiteral("进场 ") + formatFixed(*example.entryPrice, 2), st.figures, &VlPalette::muted));
+        column->addWidget(strategyText(QStringLiteral("进场 ") + formatFixed(*example.entryPrice, 2), vlFigureFont({12}), &VlPalette::muted));
     }
     if (example.curve && example.curve->size() >= 2) {
         column->addSpacing(st.gapSmall);

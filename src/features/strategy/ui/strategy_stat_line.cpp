@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_stat_line.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_win_rate_bar.h"
@@ -15,7 +16,7 @@ namespace vl {
 namespace {
 
 QWidget* cell(const QString& text, VlColorRole color) {
-    return strategyText(text, vlStyle<StrategyStyle>().figures, color);
+    return strategyText(text, vlFigureFont({12}), color);
 }
 
 QWidget* wrapOf(const QList<QWidget*>& cells) {

@@ -14,9 +14,6 @@ StrategyStyle StrategyStyle::build(const VlStyleContext& c) {
     s.note = c.font(12);
     s.explain = VlParagraphStyle{c.font(12), 1.4};
     s.small = c.font(11);
-    s.figures = c.numFont(12);
-    s.smallFigures = c.numFont(11);
-    s.figuresLarge = c.numFont(14);
 
     s.tapWash = VlWash::standard(c.palette.focus, c.palette.text);
     s.borderWidth = 1;

@@ -24,9 +24,6 @@ struct StrategyStyle {
     QFont note;         // 12
     VlParagraphStyle explain;  // 12, lines 1.4 apart: a picker's why and the lead of a rule's line
     QFont small;        // 11
-    QFont figures;      // 12, tabular figures
-    QFont smallFigures; // 11, tabular figures
-    QFont figuresLarge; // 14, tabular figures
 
     // Boxes
     VlWash tapWash;  // over a box that is one tap target, clipped to its radius

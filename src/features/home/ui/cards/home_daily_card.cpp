@@ -30,7 +30,7 @@ QWidget* header(const DailyQuestion& question) {
 QWidget* rankLine(int rank, int players) {
     const HomeStyle& s = HomeStyle::of();
     auto* pill = new HomePill(QStringLiteral("今日第 ") + QString::number(rank) + QStringLiteral(" / ") + QString::number(players),
-                              s.figures14Bold, &VlPalette::accent, &VlPalette::accent, s.rankFillAlpha);
+                              vlFigureFont({14, 700}), &VlPalette::accent, &VlPalette::accent, s.rankFillAlpha);
     pill->setObjectName(QStringLiteral("daily-my-rank"));
     auto* box = new QWidget;
     auto* row = vlRow(box);
@@ -45,7 +45,7 @@ QWidget* boardRow(const DailyBoardRow& entry) {
     if (entry.isMe) line->setObjectName(QStringLiteral("daily-board-me"));
     auto* row = vlRow(line);
     row->setContentsMargins(0, s.s2, 0, s.s2);
-    auto* rank = vlText(QString::number(entry.rank), s.figures12Bold, entry.rank <= kBoardShown ? &VlPalette::accent : &VlPalette::faint);
+    auto* rank = vlText(QString::number(entry.rank), vlFigureFont({12, 700}), entry.rank <= kBoardShown ? &VlPalette::accent : &VlPalette::faint);
     rank->setFixedWidth(s.rankBox);
     row->addWidget(rank, 0, Qt::AlignVCenter);
     const QString name = entry.isMe ? entry.nickname + QStringLiteral(" · 你") : entry.nickname;

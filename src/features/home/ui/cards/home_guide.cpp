@@ -1,5 +1,6 @@
 #include "features/home/ui/cards/home_guide.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
 #include "core/async/task_slot.h"
@@ -95,7 +96,7 @@ QWidget* progress(int games, int needed) {
     auto* column = vlColumn(box);
     column->addWidget(vlText(QStringLiteral("已打 ") + QString::number(games) + QStringLiteral(" / ") + QString::number(needed) +
                                    QStringLiteral(" 局"),
-                               s.progress, &VlPalette::text, QStringLiteral("home-progress")));
+                               vlFigureFont({17, 700}), &VlPalette::text, QStringLiteral("home-progress")));
     column->addSpacing(s.s8);
     column->addWidget(new HomeProgressBar(QStringLiteral("home-progress-bar"), guideProgress(games, needed), s.progressBar, true));
     column->addSpacing(s.s4);

@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/state/providers.h"
+#include "design/controls/vl_figure.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_icons.h"
@@ -22,7 +23,9 @@ constexpr int kTopRanks = 3;
 constexpr int kNeedMax = 999;
 
 VlColorRole rankColour(int rank) { return rank <= kTopRanks ? &VlPalette::accent : &VlPalette::faint; }
-VlColorRole netColour(int net) { return net > 0 ? &VlPalette::accent : &VlPalette::muted; }
+// Net wins: "+" only above 0, in the accent colour above 0 and muted otherwise.
+VlFigure netWins(int net) { return VlFigure(net, VlFigureFormat::signedAboveZero(0, QStringLiteral(" 局"))); }
+QString count(int n) { return VlFigure(n, VlFigureFormat::count()).text(); }
 
 // The user's own row: a wash of the accent behind it.
 class MeRow : public QWidget {
@@ -48,11 +51,18 @@ private:
 
 QString nameOf(const LeaderRow& row) { return row.me ? row.name + QStringLiteral(" · 你") : row.name; }
 
-QWidget* cell(const QString& text, const QFont& font, VlColorRole colour, int width, Qt::Alignment align) {
-    VlTextLabel* label = vlText(text, font, colour, {}, 1);
+QWidget* sized(VlTextLabel* label, int width, Qt::Alignment align) {
     label->setAlignment(align);
     if (width > 0) label->setFixedWidth(width);
     return label;
+}
+
+QWidget* cell(const QString& text, const QFont& font, VlColorRole colour, int width, Qt::Alignment align) {
+    return sized(vlText(text, font, colour, {}, 1), width, align);
+}
+
+QWidget* figureCell(const VlFigure& figure, const VlFigureFace& face, const VlSignColours& rule, int width, Qt::Alignment align) {
+    return sized(new VlTextLabel(figure.text(), vlFigureFont(face), figure.colour(rule), 1), width, align);
 }
 
 QWidget* table(const QList<LeaderRow>& rows) {
@@ -75,14 +85,15 @@ QWidget* table(const QList<LeaderRow>& rows) {
                            new MeRow(false)));
     column->addWidget(new HomeDivider);
     for (const LeaderRow& r : rows)
-        column->addWidget(line({cell(QString::number(r.rank), s.figures14Bold, rankColour(r.rank), s.colRank, Qt::AlignLeft),
+        column->addWidget(line({figureCell(VlFigure(r.rank, VlFigureFormat::count()), {14, 700}, VlSignColours::plain(rankColour(r.rank)),
+                                           s.colRank, Qt::AlignLeft),
                                 cell(nameOf(r), s.label, r.me ? &VlPalette::accent : &VlPalette::text, 0, Qt::AlignLeft),
                                 cell(r.tierLabel.value_or(QStringLiteral("—")), s.label, &VlPalette::muted, s.colTier, Qt::AlignLeft),
-                                cell(r.achievements ? QString::number(*r.achievements) : QStringLiteral("—"), s.figures14, &VlPalette::muted,
-                                     s.colCount, Qt::AlignRight),
-                                cell(QString::number(r.games), s.figures14, &VlPalette::muted, s.colCount, Qt::AlignRight),
-                                cell(leaderSigned(r.netWins) + QStringLiteral(" 局"), s.figures14Bold, netColour(r.netWins), s.colNet,
-                                     Qt::AlignRight)},
+                                figureCell(VlFigure::optional(r.achievements, VlFigureFormat::count()), {14},
+                                           VlSignColours::plain(&VlPalette::muted), s.colCount, Qt::AlignRight),
+                                figureCell(VlFigure(r.games, VlFigureFormat::count()), {14}, VlSignColours::plain(&VlPalette::muted), s.colCount,
+                                           Qt::AlignRight),
+                                figureCell(netWins(r.netWins), {14, 700}, VlSignColours::accentAboveZero(), s.colNet, Qt::AlignRight)},
                                new MeRow(r.me)));
     return box;
 }
@@ -114,7 +125,7 @@ QWidget* sheetBody(const Leaderboard& board) {
 
 }  // namespace
 
-QString leaderSigned(int n) { return n > 0 ? QStringLiteral("+") + QString::number(n) : QString::number(n); }
+QString leaderSigned(int n) { return VlFigure(n, VlFigureFormat::signedAboveZero(0)).text(); }
 
 QString leaderMeLine(const Leaderboard& board) {
     if (!board.me) return QStringLiteral("登录后你打完的局才会上榜。");
@@ -131,7 +142,9 @@ QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large) {
     auto* tile = new MeRow(row.me);
     auto* line = vlRow(tile, s.s8);
     line->setContentsMargins(s.s4, compact ? s.s2 : s.s4, s.s4, compact ? s.s2 : s.s4);
-    auto* rank = vlText(QString::number(row.rank), large ? s.rankLarge : s.figures14Bold, rankColour(row.rank), QStringLiteral("leader-rank"));
+    const VlFigureFace strong = large ? VlFigureFace{15, 700} : VlFigureFace{14, 700};
+    auto* rank = vlFigureLabel(VlFigure(row.rank, VlFigureFormat::count()), strong, VlSignColours::plain(rankColour(row.rank)),
+                               QStringLiteral("leader-rank"));
     rank->setFixedWidth(s.rankBox28);
     line->addWidget(rank, 0, Qt::AlignTop);
     auto* texts = new QWidget;
@@ -140,13 +153,12 @@ QWidget* leaderRowTile(const LeaderRow& row, bool compact, bool large) {
     if (!compact) {
         QStringList parts;
         if (row.tierLabel) parts << *row.tierLabel;
-        if (row.achievements) parts << QStringLiteral("成就 ") + QString::number(*row.achievements);
-        parts << QString::number(row.games) + QStringLiteral(" 局");
+        if (row.achievements) parts << QStringLiteral("成就 ") + count(*row.achievements);
+        parts << count(row.games) + QStringLiteral(" 局");
         column->addWidget(vlText(parts.join(QStringLiteral(" · ")), s.small, &VlPalette::faint, QStringLiteral("leader-detail")));
     }
     line->addWidget(texts, 1);
-    line->addWidget(vlText(leaderSigned(row.netWins) + QStringLiteral(" 局"), large ? s.rankLarge : s.figures14Bold, netColour(row.netWins)), 0,
-                    Qt::AlignTop);
+    line->addWidget(vlFigureLabel(netWins(row.netWins), strong, VlSignColours::accentAboveZero()), 0, Qt::AlignTop);
     return tile;
 }
 

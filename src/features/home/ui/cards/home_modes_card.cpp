@@ -1,5 +1,6 @@
 #include "features/home/ui/cards/home_modes_card.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_async_view.h"
@@ -121,7 +122,7 @@ QWidget* modeRow(const TrainMode& mode, const ModePools& pools, bool narrow) {
     line->addSpacing(s.s8);
     const auto pool = pools.constFind(mode.mode);
     const QString poolText = pool != pools.cend() ? pool->countLabel() : homePoolText(mode.poolSize) + QStringLiteral(" 可出题");
-    line->addWidget(vlText(poolText, s.figures12, &VlPalette::faint,
+    line->addWidget(vlText(poolText, vlFigureFont({12}), &VlPalette::faint,
                              QStringLiteral("home-mode-pool-") + mode.mode),
                     0, Qt::AlignVCenter);
     line->addSpacing(s.s4);

@@ -109,7 +109,7 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge) {
     auto* top = new QWidget;
     auto* row = vlRow(top, s.s8);
     const VlColorRole tone = verdict.tone > 0 ? &VlPalette::accent : verdict.tone < 0 ? &VlPalette::muted : &VlPalette::text;
-    row->addWidget(vlText(verdict.headline, s.big, tone, QStringLiteral("home-big")), 1, Qt::AlignBottom);
+    row->addWidget(vlText(verdict.headline, vlFigureFont({34, 700}), tone, QStringLiteral("home-big")), 1, Qt::AlignBottom);
     if (tierBadge) row->addWidget(tierBadge, 0, Qt::AlignBottom);
     column->addWidget(top);
     column->addWidget(vlText(verdict.caption, s.small, &VlPalette::muted));
@@ -181,7 +181,7 @@ QWidget* homeLinks() {
 HomeBarFit HomeBarFit::of(const HomeBar& bar) {
     const HomeStyle& s = HomeStyle::of();
     HomeBarFit fit;
-    fit.valueWidth = qCeil(QFontMetricsF(s.figures12Semi).horizontalAdvance(bar.valueText));
+    fit.valueWidth = qCeil(QFontMetricsF(vlFigureFont({12, 600})).horizontalAdvance(bar.valueText));
     fit.subFits = !bar.sub || vlLineCount(*bar.sub, s.small, s.labelNarrow) <= kLabelLines;
     return fit;
 }

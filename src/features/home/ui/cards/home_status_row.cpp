@@ -1,5 +1,6 @@
 #include "features/home/ui/cards/home_status_row.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
@@ -45,7 +46,7 @@ QWidget* resumeStrip(const ActivePointer& pointer) {
     column->addWidget(vlText(QStringLiteral("有一局没打完 · ") + pointer.modeLabel, s.label, &VlPalette::text, {}, 2));
     column->addWidget(vlText(QStringLiteral("第 ") + QString::number(pointer.cursor) + QStringLiteral(" / ") +
                                    QString::number(pointer.totalBars) + QStringLiteral(" 根"),
-                               s.figures12, &VlPalette::muted, {}, 2));
+                               vlFigureFont({12}), &VlPalette::muted, {}, 2));
     row->addWidget(texts, 1, Qt::AlignVCenter);
     row->addWidget(vlText(QStringLiteral("继续 →"), s.labelSemi, &VlPalette::text), 0, Qt::AlignVCenter);
     strip->setAccessibleName(QStringLiteral("有一局没打完 · ") + pointer.modeLabel);

@@ -1,5 +1,6 @@
 #include "features/lobby/ui/views/mode_grid.h"
 
+#include "design/controls/vl_figure.h"
 #include "core/text/unbroken_text.h"
 #include "design/layout/vl_text_measure.h"
 #include "design/layout/vl_wrap.h"
@@ -93,18 +94,18 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     auto* poolRow = new QWidget;
     auto* poolLayout = vlRow(poolRow, 0);
     if (enabled && games && *games > 0) {
-        poolLayout->addWidget(vlText(QStringLiteral("打过 %1 局").arg(*games), st.smallTabularBold, &VlPalette::accent,
+        poolLayout->addWidget(vlText(QStringLiteral("打过 %1 局").arg(*games), vlFigureFont({12, 600}), &VlPalette::accent,
                                         QStringLiteral("mode-played-") + mode.mode, 1));
         poolLayout->addWidget(vlText(QStringLiteral(" · "), st.small, &VlPalette::faint));
     }
-    poolLayout->addWidget(vlText(poolLine(mode, pool), st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
+    poolLayout->addWidget(vlText(poolLine(mode, pool), vlFigureFont({12}), &VlPalette::faint, QStringLiteral("mode-pool-") + mode.mode, 2), 1);
     place(poolRow, band.pool);
 
     const std::optional<QString> coverage = mode.ready && pool ? pool->coverage() : std::nullopt;
     if (coverage) {
         column->addSpacing(st.s2);
         // It wraps only between its items: "更新" no longer ends a line with its date on the next.
-        place(vlText(unbrokenItems(*coverage), st.smallTabular, &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3),
+        place(vlText(unbrokenItems(*coverage), vlFigureFont({12}), &VlPalette::faint, QStringLiteral("mode-pool-cov-") + mode.mode, 3),
               band.coverage);
     } else if (!inList) {
         column->addSpacing(st.s2 + band.coverage);

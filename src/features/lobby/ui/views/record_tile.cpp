@@ -50,7 +50,7 @@ QWidget* cell(QWidget* content, int width, const QString& key) {
 // The date cell holds the longest label on one line ("昨天 23:59", a date of another year), also
 // when the font is wider than the least width allows.
 int dateCellWidth(int least) {
-    const QFontMetricsF metrics(vlStyle<LobbyStyle>().smallTabular);
+    const QFontMetricsF metrics(vlFigureFont({12}));
     qreal widest = 0;
     for (const QString& sample : {QStringLiteral("昨天 23:59"), QStringLiteral("2026-12-31")})
         widest = std::max(widest, metrics.horizontalAdvance(sample));
@@ -154,9 +154,9 @@ void RecordTile::rebuild() {
     wrap->addWidget(vlText(r.modeLabel, st.labelBold, &VlPalette::text));
     if (r.patternName) wrap->addWidget(vlText(*r.patternName, st.small, &VlPalette::accent));
     wrap->addWidget(_desktop ? badge(recordEditionTag(r)) : badge(recordStatusChip(r, _parked), QStringLiteral("record-status-") + r.sessionId));
-    wrap->addWidget(vlText(recordPositionLine(r), st.smallTabular, &VlPalette::faint, QStringLiteral("record-position-") + r.sessionId));
+    wrap->addWidget(vlText(recordPositionLine(r), vlFigureFont({12}), &VlPalette::faint, QStringLiteral("record-position-") + r.sessionId));
     const std::optional<QString> comparison = recordComparison(r);
-    if (_desktop && comparison) wrap->addWidget(vlText(*comparison, st.smallTabular, &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId));
+    if (_desktop && comparison) wrap->addWidget(vlText(*comparison, vlFigureFont({12}), &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId));
     auto* name = new QWidget;
     auto* nameRow = vlRow(name, st.s4);
     nameRow->addWidget(disclosure, 0, Qt::AlignTop);
@@ -176,7 +176,7 @@ void RecordTile::rebuild() {
         VlColorRole role = &VlPalette::muted;
         if (call) role = *call == PpCall::ahead ? &VlPalette::accent : &VlPalette::muted;
         else if (const auto ret = r.returnPct()) role = VlFigure(*ret, VlFigureFormat::signedPercent()).colour(VlSignColours::riseFallMutedZero());
-        auto* label = new VlFitLabel(*headline, st.headline, role, Qt::AlignRight);
+        auto* label = new VlFitLabel(*headline, vlFigureFont({15, 700}), role, Qt::AlignRight);
         label->setObjectName(QStringLiteral("record-headline-") + r.sessionId);
         resultRow->addWidget(label, 1);
     } else {
@@ -188,7 +188,7 @@ void RecordTile::rebuild() {
     // A stamp the device's clock has not reached yet gives no label: the cell stays, empty, so the
     // row's other cells stand where they do in every other row.
     const QString when = dateLabel(r);
-    auto* date = when.isEmpty() ? nullptr : vlText(when, st.smallTabular, &VlPalette::faint);
+    auto* date = when.isEmpty() ? nullptr : vlText(when, vlFigureFont({12}), &VlPalette::faint);
     if (_desktop) {
         auto* row = new QWidget;
         auto* rowLayout = vlRow(row, st.s12);
@@ -221,7 +221,7 @@ void RecordTile::rebuild() {
         secondRow->addWidget(lead);
         secondRow->addWidget(cell(result, st.resultNarrow, QStringLiteral("hrow-pp")));
         secondRow->addSpacing(st.s8);
-        if (comparison) secondRow->addWidget(vlText(*comparison, st.smallTabular, &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId), 1);
+        if (comparison) secondRow->addWidget(vlText(*comparison, vlFigureFont({12}), &VlPalette::faint, QStringLiteral("record-comparison-") + r.sessionId), 1);
         else secondRow->addStretch(1);
         column->addWidget(second);
     }
