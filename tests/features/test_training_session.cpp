@@ -88,6 +88,16 @@ class TrainingSession : public QObject {
         settle();
         QVERIFY(state().view);
     }
+    // Another account signs in (or nobody is signed in any more), the server would now answer the
+    // session's read, and five minutes pass: how often the session was read meanwhile.
+    int readsOnceTheSignInChanges(bool signedInAfter, const QString& session) {
+        const int reads = _transport->count("GET", session);
+        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
+            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
+        _transport->replace("GET", session, FakeAnswer::data(view("s1", 4, Json{{"qty", 4700}})));
+        for (int minute = 0; minute < 5; ++minute) settle(60000);
+        return _transport->count("GET", session) - reads;
+    }
 
 private slots:
     void init() {
@@ -803,12 +813,7 @@ private slots:
         _keepPlayback.reset();
         _keep.reset();
         settle(500);
-        const int reads = _transport->count("GET", session);
-        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
-            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
-        _transport->replace("GET", session, FakeAnswer::data(view("s1", 4, Json{{"qty", 4700}})));
-        for (int minute = 0; minute < 5; ++minute) settle(60000);
-        QCOMPARE(_transport->count("GET", session), reads);
+        QCOMPARE(readsOnceTheSignInChanges(signedInAfter, session), 0);
         QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
     }
 
@@ -828,12 +833,7 @@ private slots:
         probe(controller().step());
         settle(2000);
         QVERIFY(state().confirming);
-        const int reads = _transport->count("GET", session);
-        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
-            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
-        _transport->replace("GET", session, FakeAnswer::data(view("s1", 4, Json{{"qty", 4700}})));
-        for (int minute = 0; minute < 5; ++minute) settle(60000);
-        QCOMPARE(_transport->count("GET", session), reads);
+        QCOMPARE(readsOnceTheSignInChanges(signedInAfter, session), 0);
         QVERIFY(!state().confirming);
         QCOMPARE(state().error.value_or(QString()), QStringLiteral("登录变了，刚才那一步的结果不再确认"));
     }
