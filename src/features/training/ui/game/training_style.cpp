@@ -14,11 +14,6 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.f15Strong = c.font(15, 600);
     s.title = c.text(VlTextRole::titleMedium).font;
     s.labelSmall = c.text(VlTextRole::labelSmall).font;
-    s.figures12 = c.numFont(12);
-    s.figures12Strong = c.numFont(12, 600);
-    s.figures14 = c.numFont(14);
-    s.figures15 = c.numFont(15, 600);
-    s.figureBig = c.numFont(26, 600);
     s.keycap = c.font(9, 600);
     s.fitLeastPx = qRound(11 * c.textScale);
     s.mono12 = c.font(12);
