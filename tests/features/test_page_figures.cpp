@@ -49,7 +49,7 @@ Scorecard scoreReturning(double returnPct) {
 
 // A ledger part of a fresh game with nothing bought, built as the order panel builds it.
 QWidget* ledgerPart(QWidget* (*part)(const GameMoment&, LiveFields&)) {
-    static const SessionView view = sessionOf();
+    static const SessionView view = test::sessionOf();
     LiveFields fields;
     return part(GameMoment{&view, false}, fields);
 }
@@ -202,7 +202,7 @@ private slots:
         QTest::newRow("game pnl 0") << Build([] { return ledgerPart(pnlCard); }) << "pnl-value" << "+0" << "muted" << 26 << 600;
         QTest::newRow("game pnl percent 0") << Build([] { return ledgerPart(pnlCard); }) << "pnl-pct" << "+0.00%" << "muted" << 12
                                             << 400;
-        QTest::newRow("game stat value") << Build([] { return ledgerPart(statGrid); }) << "stat-value-0" << "0" << "text" << 15 << 600;
+        QTest::newRow("game stat value") << Build([] { return ledgerPart(statGrid); }) << "stat-value-0" << "0 股" << "text" << 15 << 600;
         QTest::newRow("lobby record -0.004") << Build([] { return new RecordTile(recordReturning(-0.004), [] {}, false); })
                                              << "record-headline-h1" << "+0.00%" << "muted" << 15 << 700;
         QTest::newRow("lobby record +0.004") << Build([] { return new RecordTile(recordReturning(0.004), [] {}, false); })
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(!vlLoadNumberFont().isEmpty());
         QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
         QTEST(label->textFont().pixelSize(), "px");
-        QTEST(label->textFont().weight(), "weight");
+        QTEST(int(label->textFont().weight()), "weight");
     }
 };
 

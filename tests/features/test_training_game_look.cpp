@@ -155,10 +155,10 @@ private slots:
         IntradayView minutes;
         minutes.prevClose = 10;
         minutes.bars = {IntradayBar{QStringLiteral("09:31"), 10, 10.8, 9.9, 10.5, 1200, std::nullopt}};
-        const SpanRun readout = intradayReadout(minutes, std::nullopt, vlStyle<IntradayPanelStyle>());
-        QCOMPARE(readout.value(1).text, QStringLiteral("10.50"));  // "收 10.50"
-        QVERIFY(!isNumberFace(readout[0].font, 12, 600));
-        QVERIFY(isNumberFace(readout[1].font, 12, 600));
+        const SpanRun minuteLine = intradayReadout(minutes, std::nullopt, vlStyle<IntradayPanelStyle>());
+        QCOMPARE(minuteLine.value(1).text, QStringLiteral("10.50"));  // "收 10.50"
+        QVERIFY(!isNumberFace(minuteLine[0].font, 12, 600));
+        QVERIFY(isNumberFace(minuteLine[1].font, 12, 600));
         QVERIFY(isNumberFace(trSpeedChipStyle().font, 12, 400));
         QVERIFY(isNumberFace(trSpeedChipStyle().fontSelected, 12, 600));
     }

@@ -1,5 +1,7 @@
 #include "features/training/ui/game/training_style.h"
 
+#include "design/controls/vl_figure.h"
+
 namespace vl {
 
 TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
@@ -101,8 +103,8 @@ TrSpeedChipStyle TrSpeedChipStyle::build(const VlStyleContext& c) {
     s.bgSelected = vlAlpha(c.palette.accent, 0.14);
     s.borderSelected = c.palette.accent;
     s.text = c.palette.muted;
-    s.font = c.numFont(12);
-    s.fontSelected = c.numFont(12, 600);
+    s.font = vlFigureFont({12});
+    s.fontSelected = vlFigureFont({12, 600});
     s.inset = 0;  // the label's 8 px each side and the 1 px borders: 18 in all
     return s;
 }

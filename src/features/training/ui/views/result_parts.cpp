@@ -17,7 +17,6 @@ const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
 // A legend entry: a sample of the line, the label and the signed percentage.
 QWidget* legendKey(VlColorRole color, const QString& label, double pct, bool dashed) {
-    const ReviewStyle& st = rs();
     auto block = [color](int width) {
         auto* box = new ReviewBox({color, std::nullopt, 0, 0, {}});
         box->setFixedSize(width, 2);
