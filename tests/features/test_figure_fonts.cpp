@@ -5,8 +5,6 @@
 
 #include "design/controls/vl_figure.h"
 #include "design/theme/vl_fonts.h"
-#include "design/theme/vl_style.h"
-#include "features/training/ui/game/training_style.h"
 
 #include <QFontMetricsF>
 
@@ -18,10 +16,14 @@ class FigureFontsTest : public QObject {
 private slots:
     void pageFiguresTakeTheNumberFace_data() {
         QTest::addColumn<QFont>("font");
-        const TrainingStyle& training = vlStyle<TrainingStyle>();
-        QTest::newRow("game figures 12") << training.figures12;
-        QTest::newRow("game stat values 15") << training.figures15;
-        QTest::newRow("game result 26") << training.figureBig;
+        QTest::newRow("game figures 12") << vlFigureFont({12});
+        QTest::newRow("game figures 12 semi") << vlFigureFont({12, 600});
+        QTest::newRow("game pattern facts 14") << vlFigureFont({14});
+        QTest::newRow("game stat values 15 semi") << vlFigureFont({15, 600});
+        QTest::newRow("game result 26 semi") << vlFigureFont({26, 600});
+        QTest::newRow("review figures 12 bold") << vlFigureFont({12, 700});
+        QTest::newRow("review trip result and recipe window 14 semi") << vlFigureFont({14, 600});
+        QTest::newRow("review verdict 32 semi") << vlFigureFont({32, 600});
         QTest::newRow("backtest figure 20") << vlFigureFont({20, 600});
         QTest::newRow("backtest figure 26") << vlFigureFont({26, 600});
         QTest::newRow("backtest figure 17") << vlFigureFont({17, 600});

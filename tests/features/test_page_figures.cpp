@@ -12,7 +12,12 @@
 #include "features/profile/ui/profile_sections.h"
 #include "features/stats/ui/stats_page.h"
 #include "features/training/model/session_review.h"
+#include "features/training/ui/game/ledger_parts.h"
+#include "features/training/ui/game/live_fields.h"
+#include "features/training/ui/views/result_parts.h"
 #include "features/training/ui/views/review_blocks.h"
+#include "features/training/ui/views/score_grid.h"
+#include "fake_game_host.h"
 #include "support/fake_scheduler.h"
 #include "support/colour_roles.h"
 
@@ -34,6 +39,19 @@ SessionReview tinyReview() {
         "trips": [{"side": "long", "open_i": 3, "close_i": 9, "qty": 100, "open_price": 10.5, "close_price": 10.496,
                    "pnl": -0.4, "pnl_pct": -0.004, "hold_bars": 6}],
         "gaps": [{"from_i": 10, "to_i": 14, "bars": 4, "you_in": false, "impact_pct": 0.004}]})");
+}
+
+Scorecard scoreReturning(double returnPct) {
+    Scorecard s;
+    s.returnPct = returnPct;
+    return s;
+}
+
+// A ledger part of a fresh game with nothing bought, built as the order panel builds it.
+QWidget* ledgerPart(QWidget* (*part)(const GameMoment&, LiveFields&)) {
+    static const SessionView view = test::sessionOf();
+    LiveFields fields;
+    return part(GameMoment{&view, false}, fields);
 }
 
 SessionRecord recordReturning(double returnPct) {
@@ -160,72 +178,84 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<int>("px");
+        QTest::addColumn<int>("weight");
         // Review: rise above 0, fall below, muted at a printed 0.
         QTest::newRow("review attribution caught -0.004") << Build([] { return attributionCard(tinyReview()); })
-                                                          << "attr-in-value" << "+0.00%" << "muted" << 14;
+                                                          << "attr-in-value" << "+0.00%" << "muted" << 14 << 600;
         QTest::newRow("review attribution missed +0.004") << Build([] { return attributionCard(tinyReview()); })
-                                                          << "attr-out-value" << "+0.00%" << "muted" << 14;
+                                                          << "attr-out-value" << "+0.00%" << "muted" << 14 << 600;
         // Accent only above a printed 0.
         QTest::newRow("review gap impact +0.004") << Build([] { return gapList(tinyReview(), QStringLiteral("s1"), false); })
-                                                  << "gap-impact" << "比照规则 +0.00pp" << "muted" << 12;
+                                                  << "gap-impact" << "比照规则 +0.00pp" << "muted" << 12 << 600;
         // The trip causes rise from a printed 0.
         QTest::newRow("review trip cause -0.4") << Build([] { return tripCauses(tinyReview(), VlPriceDigits()); }) << ""
-                                                << "+0 · +0.00%" << "rise" << 12;
+                                                << "+0 · +0.00%" << "rise" << 12 << 600;
         QTest::newRow("review trade pnl -0.4") << Build([] { return tradeList(tinyReview(), QStringLiteral("s1"), false, VlPriceDigits()); })
-                                               << "trip-pnl" << "+0" << "muted" << 14;
+                                               << "trip-pnl" << "+0" << "muted" << 14 << 600;
+        QTest::newRow("review trade pct -0.004") << Build([] { return tradeList(tinyReview(), QStringLiteral("s1"), false, VlPriceDigits()); })
+                                                 << "trip-pct" << "+0.00%" << "muted" << 12 << 400;
+        QTest::newRow("review verdict -0.004") << Build([] { return sessionVerdict(scoreReturning(-0.004)); }) << "verdict-return"
+                                               << "+0.00%" << "muted" << 32 << 600;
+        QTest::newRow("review score cell") << Build([] { return new ScoreGrid(scoreReturning(0), 0, QStringLiteral("天")); })
+                                           << "score-value" << "0.00%" << "text" << 15 << 600;
+        // Game ledger: the result large, its percentage and the stat cells' values.
+        QTest::newRow("game pnl 0") << Build([] { return ledgerPart(pnlCard); }) << "pnl-value" << "+0" << "muted" << 26 << 600;
+        QTest::newRow("game pnl percent 0") << Build([] { return ledgerPart(pnlCard); }) << "pnl-pct" << "+0.00%" << "muted" << 12
+                                            << 400;
+        QTest::newRow("game stat value") << Build([] { return ledgerPart(statGrid); }) << "stat-value-0" << "0 股" << "text" << 15 << 600;
         QTest::newRow("lobby record -0.004") << Build([] { return new RecordTile(recordReturning(-0.004), [] {}, false); })
-                                             << "record-headline-h1" << "+0.00%" << "muted" << 15;
+                                             << "record-headline-h1" << "+0.00%" << "muted" << 15 << 700;
         QTest::newRow("lobby record +0.004") << Build([] { return new RecordTile(recordReturning(0.004), [] {}, false); })
-                                             << "record-headline-h1" << "+0.00%" << "muted" << 15;
+                                             << "record-headline-h1" << "+0.00%" << "muted" << 15 << 700;
         // Profile tables: the games cell and the return cell are figures; accent for an excess that
         // prints as 0 or more.
-        QTest::newRow("profile mode games") << Build([] { return profileModeTable({modeRow()}); }) << "" << "12 局" << "faint" << 12;
+        QTest::newRow("profile mode games") << Build([] { return profileModeTable({modeRow()}); }) << "" << "12 局" << "faint" << 12 << 400;
         QTest::newRow("profile mode return -0.004") << Build([] { return profileModeTable({modeRow()}); }) << "" << "+0.00%"
-                                                    << "muted" << 12;
+                                                    << "muted" << 12 << 400;
         QTest::newRow("profile mode excess -0.004") << Build([] { return profileModeTable({modeRow()}); }) << ""
-                                                    << "对一直拿着 +0.00pp" << "accent" << 12;
+                                                    << "对一直拿着 +0.00pp" << "accent" << 12 << 400;
         QTest::newRow("profile games 28") << Build([] { return profileOverall(tinyProfile(), {}); }) << "profile-games" << "12 局"
-                                          << "text" << 28;
+                                          << "text" << 28 << 700;
         QTest::newRow("profile average -0.004") << Build([] { return profileOverall(tinyProfile(), {}); }) << "" << "+0.00%"
-                                                << "muted" << 14;
-        QTest::newRow("profile win rate absent") << Build([] { return profileOverall(tinyProfile(), {}); }) << "" << "—" << "text" << 14;
+                                                << "muted" << 14 << 600;
+        QTest::newRow("profile win rate absent") << Build([] { return profileOverall(tinyProfile(), {}); }) << "" << "—" << "text" << 14 << 600;
         QTest::newRow("profile note -0.004") << Build([] { return profileNoteTile(noteReturning(-0.004)); }) << "note-result"
-                                             << "+0.00%" << "muted" << 12;
+                                             << "+0.00%" << "muted" << 12 << 600;
         QTest::newRow("profile progress -0.004") << Build([] { return profileProgress(tinyImprovement(), {}); }) << "progress-delta"
-                                                 << "和早期打平 +0.00pp" << "muted" << 21;
+                                                 << "和早期打平 +0.00pp" << "muted" << 21 << 700;
         QTest::newRow("profile progress pattern +0.004") << Build([] { return profileProgress(tinyImprovement(), {}); })
-                                                         << "progress-pattern-delta-k" << "+0.00pp" << "muted" << 12;
-        QTest::newRow("profile ops card count") << Build([] { return profileOpsCard(opsCard()); }) << "" << "7 局" << "faint" << 12;
-        QTest::newRow("wallet balance") << Build([] { return walletBody(wallet()); }) << "wallet-balance" << "1234" << "accent" << 40;
+                                                         << "progress-pattern-delta-k" << "+0.00pp" << "muted" << 12 << 600;
+        QTest::newRow("profile ops card count") << Build([] { return profileOpsCard(opsCard()); }) << "" << "7 局" << "faint" << 12 << 400;
+        QTest::newRow("wallet balance") << Build([] { return walletBody(wallet()); }) << "wallet-balance" << "1234" << "accent" << 40 << 700;
         // Profile evidence: the server prints a bar's value; a signed one that shows zero is muted,
         // its text and its fill alike.
         QTest::newRow("profile evidence bar -0.004") << Build([] { return habitEvidenceFigure(signedBars()); }) << "" << "+0.00%"
-                                                     << "muted" << 12;
+                                                     << "muted" << 12 << 400;
         QTest::newRow("profile evidence bar +0.004") << Build([] { return habitEvidenceFigure(signedBars()); }) << "" << "0.00%"
-                                                     << "muted" << 12;
+                                                     << "muted" << 12 << 400;
         QTest::newRow("profile evidence bar -1.2") << Build([] { return habitEvidenceFigure(signedBars()); }) << "" << "-1.20%"
-                                                   << "fall" << 12;
+                                                   << "fall" << 12 << 400;
         QTest::newRow("profile evidence unsigned bar") << Build([] { return habitEvidenceFigure(unsignedBars()); }) << "" << "3.0 天"
-                                                       << "text" << 12;
+                                                       << "text" << 12 << 400;
         // Ability: a score meets its target as both print, to one decimal.
         QTest::newRow("profile ability 6.96 shows the target 7.0") << Build([] { return profileAbility(abilityScoring(6.96)); })
-                                                                   << "ability-total-value" << "7.0" << "accent" << 24;
+                                                                   << "ability-total-value" << "7.0" << "accent" << 24 << 600;
         QTest::newRow("profile ability 6.94 below 7.0") << Build([] { return profileAbility(abilityScoring(6.94)); })
-                                                        << "ability-total-value" << "6.9" << "text" << 24;
+                                                        << "ability-total-value" << "6.9" << "text" << 24 << 600;
         QTest::newRow("profile ability axis") << Build([] { return profileAbility(abilityScoring(6.94)); }) << "ability-axis-0-value"
-                                              << "5.0" << "muted" << 12;
+                                              << "5.0" << "muted" << 12 << 400;
         QTest::newRow("profile ability target line") << Build([] { return profileAbility(abilityScoring(6.94)); })
-                                                     << "ability-thresholds" << "训练参考目标：总分 ≥ 7.0" << "faint" << 12;
+                                                     << "ability-thresholds" << "训练参考目标：总分 ≥ 7.0" << "faint" << 12 << 400;
         // Leaderboard: "+" and the accent only above 0.
         QTest::newRow("home leader net 0") << Build([] { return leaderRowTile(leader(4, 0), false, false); }) << "" << "0 局" << "muted"
-                                           << 14;
+                                           << 14 << 700;
         QTest::newRow("home leader net +3") << Build([] { return leaderRowTile(leader(4, 3), false, false); }) << "" << "+3 局"
-                                            << "accent" << 14;
+                                            << "accent" << 14 << 700;
         QTest::newRow("home leader rank large") << Build([] { return leaderRowTile(leader(2, -1), false, true); }) << "leader-rank" << "2"
-                                                << "accent" << 15;
+                                                << "accent" << 15 << 700;
         QTest::newRow("stats matrix cell -0.004") << Build([] { return statsMatrix(matrixOf(-0.004)); }) << "matrix-cell-双盲 A-锤子"
-                                                  << "锤子 · 30 局 · 超额 +0.00pp" << "muted" << 12;
-        QTest::newRow("wallet row delta") << Build([] { return walletBody(wallet()); }) << "wallet-row-delta" << "-2" << "text" << 18;
+                                                  << "锤子 · 30 局 · 超额 +0.00pp" << "muted" << 12 << 400;
+        QTest::newRow("wallet row delta") << Build([] { return walletBody(wallet()); }) << "wallet-row-delta" << "-2" << "text" << 18 << 700;
     }
     void figure() {
         QFETCH(Build, build);
@@ -240,6 +270,7 @@ private slots:
         QVERIFY(!vlLoadNumberFont().isEmpty());
         QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
         QTEST(label->textFont().pixelSize(), "px");
+        QTEST(int(label->textFont().weight()), "weight");
     }
 };
 

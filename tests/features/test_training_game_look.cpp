@@ -135,7 +135,7 @@ private slots:
         QVERIFY2(isNumberFace(*font, 12, weight), qPrintable(font->toString()));
     }
 
-    // The legend's figures, the minute panel's values and ticks, and the speed chips' labels.
+    // The legend's figures, the minute panel's values, and the speed chips' labels.
     void chartAndSpeedFiguresTakeTheNumberFace() {
         VlBarReadout readout;
         readout.open = readout.high = readout.low = readout.close = 10;
@@ -152,9 +152,13 @@ private slots:
         const LegendItem entry = legendEntryItem(ma, legend);
         QVERIFY(!isNumberFace(entry.spans[0].font, 12, 600));
         QVERIFY(isNumberFace(entry.spans[1].font, 12, 400));
-        const IntradayPanelStyle& minutes = vlStyle<IntradayPanelStyle>();
-        QVERIFY(isNumberFace(minutes.valueFont, 12, 600));
-        QVERIFY(isNumberFace(minutes.tickFont, 12, 400));
+        IntradayView minutes;
+        minutes.prevClose = 10;
+        minutes.bars = {IntradayBar{QStringLiteral("09:31"), 10, 10.8, 9.9, 10.5, 1200, std::nullopt}};
+        const SpanRun minuteLine = intradayReadout(minutes, std::nullopt, vlStyle<IntradayPanelStyle>());
+        QCOMPARE(minuteLine.value(1).text, QStringLiteral("10.50"));  // "收 10.50"
+        QVERIFY(!isNumberFace(minuteLine[0].font, 12, 600));
+        QVERIFY(isNumberFace(minuteLine[1].font, 12, 600));
         QVERIFY(isNumberFace(trSpeedChipStyle().font, 12, 400));
         QVERIFY(isNumberFace(trSpeedChipStyle().fontSelected, 12, 600));
     }

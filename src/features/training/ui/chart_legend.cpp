@@ -17,7 +17,7 @@ namespace vl {
 namespace {
 
 LegendItem pair(const QString& label, const QString& value, const QColor& color, const ChartLegendStyle& st) {
-    return {QString(), {{label + QLatin1Char(' '), st.labelFont, st.faint}, {value, st.valueFont, color}}};
+    return {QString(), {{label + QLatin1Char(' '), st.labelFont, st.faint}, {value, vlFigureFont({12, 600}), color}}};
 }
 
 LegendItem note(const QString& text, const QString& key, const ChartLegendStyle& st) {
@@ -36,9 +36,7 @@ ChartLegendStyle ChartLegendStyle::build(const VlStyleContext& c) {
     s.palette = &p;
     s.boxBackground = vlAlpha(p.bg, 0.72);
     s.labelFont = c.font(12);
-    s.valueFont = c.numFont(12, 600);
     s.entryNameFont = c.font(12, 600);
-    s.entryValueFont = c.numFont(12);
     s.rowHeight = 18 * c.textScale;
     s.rowInset = 8;
     s.itemGap = 8;
@@ -58,7 +56,7 @@ QList<LegendItem> legendReadoutItems(const std::optional<VlBarReadout>& readout,
         const QString n = QString::number(*r.barNumber);
         items.append({QStringLiteral("legend-barno"),
                       {{QStringLiteral("第 ") + n + QStringLiteral(" 根 "), st.labelFont, st.faint},
-                       {QStringLiteral("#") + n, st.valueFont, st.muted}}});
+                       {QStringLiteral("#") + n, vlFigureFont({12, 600}), st.muted}}});
     }
     if (r.warmup) items.append(note(QStringLiteral("预热段"), QString(), st));
     if (r.hasMinute) items.append(note(QStringLiteral("双击看分时"), QStringLiteral("readout-intraday"), st));
@@ -83,7 +81,7 @@ QList<LegendItem> legendReadoutItems(const std::optional<VlBarReadout>& readout,
 
 LegendItem legendEntryItem(const VlLegendEntry& entry, const ChartLegendStyle& st) {
     return {QString(),
-            {{entry.name + QLatin1Char(' '), st.entryNameFont, entry.color}, {entry.text(), st.entryValueFont, st.text}}};
+            {{entry.name + QLatin1Char(' '), st.entryNameFont, entry.color}, {entry.text(), vlFigureFont({12}), st.text}}};
 }
 
 ChartLegend::ChartLegend(VlChartController* controller, std::optional<VlExtraMetric> metric, Form form, QWidget* parent)

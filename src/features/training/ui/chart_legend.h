@@ -24,7 +24,7 @@ class VlChartController;
 struct ChartLegendStyle {
     QColor text, muted, faint, up, boxBackground;
     const VlPalette* palette = nullptr;  // the figures' sign colours are read from it
-    QFont labelFont, valueFont, entryNameFont, entryValueFont;
+    QFont labelFont, entryNameFont;  // its figures take the number face from the figure piece
     qreal rowHeight = 0;  // of the inline row
     qreal rowInset = 0;   // before the inline row's first item, off the chart's edge
     qreal itemGap = 0;

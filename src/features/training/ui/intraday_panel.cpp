@@ -65,7 +65,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const IntradayPanelStyle& st = vlStyle<IntradayPanelStyle>();
         QPainter painter(this);
-        painter.setFont(st.tickFont);
+        painter.setFont(vlFigureFont({12}));
         painter.setPen(st.muted);
         for (const auto& [label, box] : intradayTickBoxes(_ticks, _bars, width(), st.tickBoxWidth, height()))
             painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, label);
@@ -115,11 +115,11 @@ public:
     void pair(const QString& label, const QString& value) {
         separate();
         _spans.append({label + QLatin1Char(' '), _st.labelFont, _st.faint});
-        _spans.append({value, _st.valueFont, _st.text});
+        _spans.append({value, vlFigureFont({12, 600}), _st.text});
     }
     void value(const QString& text, const QColor& color) {
         separate();
-        _spans.append({text, _st.valueFont, color});
+        _spans.append({text, vlFigureFont({12, 600}), color});
     }
     SpanRun spans() const { return _spans; }
 
@@ -153,8 +153,6 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     s.axisGap = 4;
     s.headerFont = c.font(12, 600);
     s.labelFont = c.font(12);
-    s.valueFont = c.numFont(12, 600);
-    s.tickFont = c.numFont(12);
     s.lineHeight = 12 * c.textScale * 1.2;
     s.tickRowHeight = 12 * c.textScale * 1.35;
     s.tickBoxWidth = 72;

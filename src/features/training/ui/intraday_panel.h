@@ -27,7 +27,7 @@ struct IntradayPanelStyle {
     QColor average;  // the average price line, the same in both themes
     QMarginsF padding;
     qreal headerGap = 0, readoutGap = 0, axisGap = 0;
-    QFont headerFont, labelFont, valueFont, tickFont;
+    QFont headerFont, labelFont;  // its values and ticks take the number face from the figure piece
     qreal lineHeight = 0;      // of a readout line
     qreal tickRowHeight = 0;
     qreal tickBoxWidth = 0;

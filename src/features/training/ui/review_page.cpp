@@ -5,6 +5,7 @@
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_figure.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_page_frame.h"
@@ -48,7 +49,7 @@ public:
         if (view && view->strategy)
             chips << reviewText(QStringLiteral("战法 · ") + view->strategy->name, st.note, &VlPalette::text, QStringLiteral("review-strategy"), 1);
         if (view)
-            chips << reviewText(QStringLiteral("%1 根 · %2").arg(view->cursor).arg(mmss(view->elapsedSec)), st.figures, &VlPalette::muted,
+            chips << reviewText(QStringLiteral("%1 根 · %2").arg(view->cursor).arg(mmss(view->elapsedSec)), vlFigureFont({12}), &VlPalette::muted,
                                 QStringLiteral("review-time"), 1);
         _wide = VlLayout::of(this).width >= st.topBarWide;
         if (_wide) {
@@ -92,7 +93,7 @@ QWidget* deadLinkPage(ReviewPage::DeadReason reason) {
     auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.cardPadding});
     card->setObjectName(QStringLiteral("review-dead"));
     QVBoxLayout* column = card->column();
-    column->addWidget(reviewText(notFound ? QStringLiteral("404 · 这一局不在了") : QStringLiteral("404 · 链接里没有对局号"), st.figures, &VlPalette::muted,
+    column->addWidget(reviewText(notFound ? QStringLiteral("404 · 这一局不在了") : QStringLiteral("404 · 链接里没有对局号"), vlFigureFont({12}), &VlPalette::muted,
                                  QStringLiteral("review-dead-code")));
     column->addSpacing(st.gapRow);
     column->addWidget(reviewText(notFound ? QStringLiteral("服务端里找不到这个局号。") : QStringLiteral("这个地址里没有指明是哪一局。"), st.deadTitle,

@@ -4,6 +4,7 @@
 #include "core/text/number_format.h"
 #include "core/text/number_text.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
@@ -179,7 +180,7 @@ private:
         edit->setObjectName(takeSide ? QStringLiteral("bracket-take") : QStringLiteral("bracket-stop"));
         edit->setPlaceholderText(QStringLiteral("留空 = 不挂"));
         edit->setAccessibleName(label);  // the painted label above it is no buddy a screen reader finds
-        edit->setFont(st.figures12);
+        edit->setFont(vlFigureFont({12}));
         // Every key typed stays: a price that dropped a letter unseen ("1e309" as 1309) would be sent
         // as a number nobody typed, so text that is no price is refused on 确定 instead.
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

@@ -3,6 +3,7 @@
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_figure.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/ui/game/training_keys.h"
@@ -146,7 +147,7 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
                 column->addWidget(trRow([&](QHBoxLayout* row) {
                     row->addWidget(trText(label, st.f12, &VlPalette::muted, {}, 2), 5);
                     // One line that is drawn smaller when short of room: a figure is never cut.
-                    auto* shown = new TrFitLabel(patternFactValue(value), st.figures14, &VlPalette::text);
+                    auto* shown = new TrFitLabel(patternFactValue(value), vlFigureFont({14}), &VlPalette::text);
                     shown->setObjectName(QStringLiteral("pattern-fact-value"));
                     row->addWidget(shown, 6);
                 }));

@@ -28,7 +28,7 @@ QWidget* valueLine(const QString& label, const QString& value, VlColorRole value
     const TrainingStyle& st = trStyle();
     return trRow([&](QHBoxLayout* row) {
         row->addWidget(trText(label + QLatin1Char(' '), st.f12, &VlPalette::faint));
-        VlTextLabel* shown = trText(value, st.figures12Strong, valueRole);
+        VlTextLabel* shown = trText(value, vlFigureFont({12, 600}), valueRole);
         if (valueLabel) *valueLabel = shown;
         row->addWidget(shown);
     });
@@ -178,8 +178,8 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
     const auto [holding, compared, seeded] = shapeOf(m);
     return trColumn([&](QVBoxLayout* column) {
         column->addWidget(trText(QStringLiteral("本局盈亏"), st.f12, &VlPalette::muted));
-        VlTextLabel* value = ledgerLine(st.figureBig, &VlPalette::muted, QStringLiteral("pnl-value"));
-        VlTextLabel* pct = ledgerLine(st.figures12, &VlPalette::muted, QStringLiteral("pnl-pct"));
+        VlTextLabel* value = ledgerLine(vlFigureFont({26, 600}), &VlPalette::muted, QStringLiteral("pnl-value"));
+        VlTextLabel* pct = ledgerLine(vlFigureFont({12}), &VlPalette::muted, QStringLiteral("pnl-pct"));
         column->addWidget(value);
         column->addWidget(pct);
         fields.bind(m, [value, pct](const GameMoment& now) {
@@ -192,7 +192,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
             pct->setColorRole(pnlPct.colour(VlSignColours::riseFallMutedZero()));
         });
         if (holding) {
-            VlTextLabel* unrealized = ledgerLine(st.figures12, &VlPalette::muted, QStringLiteral("pnl-unrealized"));
+            VlTextLabel* unrealized = ledgerLine(vlFigureFont({12}), &VlPalette::muted, QStringLiteral("pnl-unrealized"));
             column->addWidget(unrealized);
             fields.bind(m, [unrealized](const GameMoment& now) {
                 const SessionView& v = *now.view;
@@ -205,7 +205,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
         }
         // The comparison comes and goes with the figures: its line keeps its room, so that the card
         // changes its height only with the position, as the ledger's bracket row under it does.
-        auto* line = new TrFitRuns({{QString(), st.figures12, &VlPalette::muted}, {QString(), st.figures12Strong, &VlPalette::muted}});
+        auto* line = new TrFitRuns({{QString(), vlFigureFont({12}), &VlPalette::muted}, {QString(), vlFigureFont({12, 600}), &VlPalette::muted}});
         line->setAlignment(Qt::AlignLeft);
         line->setObjectName(QStringLiteral("hold-compare"));
         QSizePolicy kept = line->sizePolicy();
@@ -220,7 +220,7 @@ QWidget* pnlCard(const GameMoment& m, LiveFields& fields) {
                 line->setRun(1, c->verdict, c->tone == HoldCompare::Tone::lead ? &VlPalette::accent : &VlPalette::muted);
             });
         if (seeded) {
-            VlTextLabel* note = ledgerLine(st.figures12, &VlPalette::accent, QStringLiteral("seeded-note"));
+            VlTextLabel* note = ledgerLine(vlFigureFont({12}), &VlPalette::accent, QStringLiteral("seeded-note"));
             column->addWidget(trRow([&](QHBoxLayout* row) {
                 auto* box = new VlIconView(QStringLiteral("inventory_2"), st.iconSmall);
                 box->setObjectName(QStringLiteral("seeded-note-icon"));
@@ -257,11 +257,11 @@ QWidget* liquidationBar(const GameMoment& m, LiveFields& fields) {
     row->setContentsMargins(st.chipPadding);
     row->addWidget(trText(warn ? QStringLiteral("逼近强平") : QStringLiteral("强平价"), warn ? st.f12Strong : st.f12,
                           warn ? side : &VlPalette::muted));
-    VlTextLabel* price = ledgerLine(st.figures12Strong, warn ? side : &VlPalette::muted);
+    VlTextLabel* price = ledgerLine(vlFigureFont({12, 600}), warn ? side : &VlPalette::muted);
     row->addWidget(price);
     row->addStretch(1);
     // Short of room the distance is drawn smaller, never cut.
-    auto* distance = new TrFitLabel(QString(), st.figures12, warn ? side : &VlPalette::muted);
+    auto* distance = new TrFitLabel(QString(), vlFigureFont({12}), warn ? side : &VlPalette::muted);
     distance->setObjectName(QStringLiteral("liquidation-distance"));
     row->addWidget(distance);
     fields.bind(m, [price, distance](const GameMoment& now) {
@@ -289,7 +289,7 @@ QWidget* statGrid(const GameMoment& m, LiveFields& fields) {
         column->setSpacing(0);
         column->addWidget(trText(cells[i].label, st.labelSmall, &VlPalette::muted));
         // A figure is drawn smaller when the cell is short of room, never cut.
-        values.append(new TrFitLabel(cells[i].value, st.figures15, &VlPalette::text));
+        values.append(new TrFitLabel(cells[i].value, vlFigureFont({15, 600}), &VlPalette::text));
         values.last()->setObjectName(QStringLiteral("stat-value-%1").arg(i));
         column->addWidget(values.last());
         layout->addWidget(cell, i / 2, i % 2);
@@ -315,7 +315,7 @@ QWidget* dayStrip(const GameMoment& m, LiveFields& fields) {
     QList<TrFitRuns*> shown;
     for (const DayItem& item : dayItems(*m.view)) {
         shown.append(new TrFitRuns({{item.label + QLatin1Char(' '), st.f12, &VlPalette::muted},
-                                    {QString::number(item.value), st.figures12Strong, item.valueRole},
+                                    {QString::number(item.value), vlFigureFont({12, 600}), item.valueRole},
                                     {QLatin1Char(' ') + item.unit, st.f12, &VlPalette::muted}}));
         row->addWidget(shown.last(), 1);
     }
@@ -340,10 +340,10 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
         const TrainFill& fill = fills.at(fills.size() - 1 - i);
         const VlColorRole role = fill.forced ? &VlPalette::accent : fill.isBuySide() ? &VlPalette::up : &VlPalette::down;
         column->addWidget(trRow([&](QHBoxLayout* row) {
-            row->addWidget(trText(QStringLiteral("#%1").arg(fill.barIndex + 1), st.figures12, &VlPalette::muted));
+            row->addWidget(trText(QStringLiteral("#%1").arg(fill.barIndex + 1), vlFigureFont({12}), &VlPalette::muted));
             row->addWidget(trText(fill.sideLabel(), st.f12Strong, role, QStringLiteral("fill-side-%1").arg(fill.barIndex)));
             row->addStretch(1);
-            TrFitLabel* amount = ledgerLine(st.figures12, &VlPalette::text);
+            TrFitLabel* amount = ledgerLine(vlFigureFont({12}), &VlPalette::text);
             amount->setText(QStringLiteral("%1 @ %2").arg(fill.qty).arg(digits.text(fill.price, 2)));
             row->addWidget(amount);
         }, st.gapSmall));
@@ -354,7 +354,7 @@ QWidget* fillList(const QList<TrainFill>& fills, VlPriceDigits digits, bool show
         tap->setObjectName(QStringLiteral("fill-more-tap"));
         auto* line = new QVBoxLayout(tap);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(trText(footer, st.figures12, &VlPalette::accent, QStringLiteral("fill-more")));
+        line->addWidget(trText(footer, vlFigureFont({12}), &VlPalette::accent, QStringLiteral("fill-more")));
         column->addWidget(tap);
     }
     return box;
@@ -375,7 +375,7 @@ QWidget* positionSlider(const GameMoment& m, double fraction, std::function<void
             row->addWidget(trText(QStringLiteral("下单比例"), st.f12, &VlPalette::muted));
             if (kHasHardwareKeyboard) row->addWidget(trText(QStringLiteral("1234 快速切"), st.f11, &VlPalette::faint));
             row->addStretch(1);
-            row->addWidget(trText(formatFixed(fraction * 100, 0) + QLatin1Char('%'), st.figures12, &VlPalette::text,
+            row->addWidget(trText(formatFixed(fraction * 100, 0) + QLatin1Char('%'), vlFigureFont({12}), &VlPalette::text,
                                   QStringLiteral("order-pct")));
         }, st.gapSmall));
         const QList<QtyItem> items = qtyPreview(*m.view, fraction);
@@ -487,9 +487,9 @@ QWidget* bracketRow(const SessionView& view, bool locked, std::function<void()> 
         const VlPriceDigits digits = view.priceDigits();
         const auto level = [&](const std::optional<double>& value) { return value ? digits.text(*value, 2) : QStringLiteral("—"); };
         auto* levels = new TrFitRuns({{QStringLiteral("盈 "), st.f12, &VlPalette::faint},
-                                      {level(view.takeProfit), st.figures12Strong, view.takeProfit ? &VlPalette::up : &VlPalette::muted},
+                                      {level(view.takeProfit), vlFigureFont({12, 600}), view.takeProfit ? &VlPalette::up : &VlPalette::muted},
                                       {QStringLiteral("   损 "), st.f12, &VlPalette::faint},
-                                      {level(view.stopLoss), st.figures12Strong, view.stopLoss ? &VlPalette::down : &VlPalette::muted}});
+                                      {level(view.stopLoss), vlFigureFont({12, 600}), view.stopLoss ? &VlPalette::down : &VlPalette::muted}});
         levels->setObjectName(QStringLiteral("bracket-row-levels"));
         levels->setAlignment(Qt::AlignLeft);
         line = levels;

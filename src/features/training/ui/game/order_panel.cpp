@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
 #include "design/controls/vl_arrival_guard.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
@@ -555,7 +556,7 @@ QWidget* OrderPanel::tierThree() {
     // they come and go with the position, as the card's lines above them do.
     QWidget* content = trColumn([&](QVBoxLayout* column) {
         if (!m.finished()) {
-            VlTextLabel* summary = trText(_commands.desk().speed().label, st.figures12, &VlPalette::muted,
+            VlTextLabel* summary = trText(_commands.desk().speed().label, vlFigureFont({12}), &VlPalette::muted,
                                           QStringLiteral("playback-summary"));
             QWidget* playback = fold(playbackKey, QStringLiteral("自动播放 · 速度"),
                                      playbackRow(_commands, m, _fields), summary);

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_figure.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
@@ -143,7 +144,7 @@ QWidget* goalLine(const SessionView& view, int maxLines) {
         if (view.goalProgress) {
             const VlColorRole role = !view.goalOnTrack ? &VlPalette::muted : *view.goalOnTrack ? &VlPalette::accent : &VlPalette::down;
             row->addSpacing(st.gapSmall);
-            row->addWidget(trText(*view.goalProgress, st.figures12Strong, role, QStringLiteral("goal-progress")));
+            row->addWidget(trText(*view.goalProgress, vlFigureFont({12, 600}), role, QStringLiteral("goal-progress")));
         }
     }, 0);
 }
@@ -156,7 +157,7 @@ QWidget* prevLine(const PrevText& prev) {
         row->addWidget(replay);
         row->addSpacing(st.gapHair);
         if (prev.result) {
-            row->addWidget(trText(prev.result->text(), st.figures12Strong, prev.result->colour(VlSignColours::riseFallMutedZero()), QStringLiteral("prev-result")));
+            row->addWidget(trText(prev.result->text(), vlFigureFont({12, 600}), prev.result->colour(VlSignColours::riseFallMutedZero()), QStringLiteral("prev-result")));
             if (!prev.detail.isEmpty()) row->addWidget(trText(QStringLiteral(" · "), st.f12, &VlPalette::faint));
         }
         row->addWidget(trText(prev.detail, st.f12, &VlPalette::muted, QStringLiteral("prev-detail"), 1), 1);

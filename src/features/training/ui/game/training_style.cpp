@@ -1,5 +1,7 @@
 #include "features/training/ui/game/training_style.h"
 
+#include "design/controls/vl_figure.h"
+
 namespace vl {
 
 TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
@@ -14,11 +16,6 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.f15Strong = c.font(15, 600);
     s.title = c.text(VlTextRole::titleMedium).font;
     s.labelSmall = c.text(VlTextRole::labelSmall).font;
-    s.figures12 = c.numFont(12);
-    s.figures12Strong = c.numFont(12, 600);
-    s.figures14 = c.numFont(14);
-    s.figures15 = c.numFont(15, 600);
-    s.figureBig = c.numFont(26, 600);
     s.keycap = c.font(9, 600);
     s.fitLeastPx = qRound(11 * c.textScale);
     s.mono12 = c.font(12);
@@ -106,8 +103,8 @@ TrSpeedChipStyle TrSpeedChipStyle::build(const VlStyleContext& c) {
     s.bgSelected = vlAlpha(c.palette.accent, 0.14);
     s.borderSelected = c.palette.accent;
     s.text = c.palette.muted;
-    s.font = c.numFont(12);
-    s.fontSelected = c.numFont(12, 600);
+    s.font = vlFigureFont({12});
+    s.fontSelected = vlFigureFont({12, 600});
     s.inset = 0;  // the label's 8 px each side and the 1 px borders: 18 in all
     return s;
 }

@@ -12,16 +12,11 @@
 namespace vl {
 
 struct TrainingStyle {
-    // Text
+    // Text (figures take the number face from vlFigureFont)
     QFont f11, f12, f13, f14, f15;
     QFont f12Strong, f14Strong, f15Strong;
     QFont title;        // the page and header title
     QFont labelSmall;   // small captions over a figure
-    QFont figures12;    // tabular figures
-    QFont figures12Strong;
-    QFont figures14;
-    QFont figures15;    // stat values
-    QFont figureBig;    // the result of the game
     QFont keycap;       // the key label on a button
     QFont mono12;       // pattern conditions
     int fitLeastPx = 0; // a line drawn smaller to fit stops at this size

@@ -1,5 +1,6 @@
 #include "features/training/ui/game/training_widgets.h"
 
+#include "design/controls/vl_figure.h"
 #include "design/layout/vl_fitted_font.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
@@ -527,7 +528,7 @@ bool TrActionButton::event(QEvent* event) {
 TrPill::TrPill(const QString& text, VlColorRole textRole, VlColorRole borderRole, bool surface, Face face, QWidget* parent)
     : QWidget(parent), _text(text), _textRole(textRole), _borderRole(borderRole), _surface(surface), _face(face) {}
 
-const QFont& TrPill::textFont() const { return _face == Face::figure ? _st->figures12 : _st->f12; }
+QFont TrPill::textFont() const { return _face == Face::figure ? vlFigureFont({12}) : _st->f12; }
 
 void TrPill::setText(const QString& text) {
     if (text == _text) return;

@@ -257,7 +257,7 @@ public:
     const QString& text() const { return _text; }
     VlColorRole borderRole() const { return _borderRole; }
     void setText(const QString& text);
-    const QFont& textFont() const;
+    QFont textFont() const;
     QSize sizeHint() const override;
 
 protected:

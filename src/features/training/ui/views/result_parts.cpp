@@ -17,7 +17,6 @@ const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
 // A legend entry: a sample of the line, the label and the signed percentage.
 QWidget* legendKey(VlColorRole color, const QString& label, double pct, bool dashed) {
-    const ReviewStyle& st = rs();
     auto block = [color](int width) {
         auto* box = new ReviewBox({color, std::nullopt, 0, 0, {}});
         box->setFixedSize(width, 2);
@@ -25,7 +24,7 @@ QWidget* legendKey(VlColorRole color, const QString& label, double pct, bool das
     };
     QWidget* sample = dashed ? reviewRow({block(2), block(2), block(2)}, 2) : block(10);
     sample->setObjectName(dashed ? QStringLiteral("legend-dashed") : QStringLiteral("legend-solid"));
-    return reviewRow({sample, reviewText(label + u' ' + signedPct(pct), st.figures, &VlPalette::muted, {}, 1)}, 5);
+    return reviewRow({sample, reviewText(label + u' ' + signedPct(pct), vlFigureFont({12}), &VlPalette::muted, {}, 1)}, 5);
 }
 
 VlColorRole betterColour(const std::optional<bool>& better) {
@@ -42,11 +41,11 @@ QWidget* sessionVerdict(const Scorecard& score) {
     auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("session-verdict"));
     if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, &ReviewStyle::radiusMedium, st.cardPadding});
-    card->column()->addWidget(reviewWrap({reviewText(returnFigure.text(), st.display, returnFigure.colour(VlSignColours::riseFallMutedZero()), QStringLiteral("verdict-return"), 1),
+    card->column()->addWidget(reviewWrap({reviewText(returnFigure.text(), vlFigureFont({32, 600}), returnFigure.colour(VlSignColours::riseFallMutedZero()), QStringLiteral("verdict-return"), 1),
                                           reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
                                          st.gapBox, 0, true));
     card->column()->addSpacing(st.gapRow);
-    VlTextLabel* detail = reviewText(lines.detail, st.figures, &VlPalette::muted, QStringLiteral("verdict-detail"));
+    VlTextLabel* detail = reviewText(lines.detail, vlFigureFont({12}), &VlPalette::muted, QStringLiteral("verdict-detail"));
     detail->setLineHeight(st.lineHeightDetail);
     card->column()->addWidget(detail);
     return card;
@@ -101,9 +100,9 @@ QWidget* prevCompare(const TrainPrev& prev, const PrevNow& now) {
         auto* label = reviewText(row.label, st.note, &VlPalette::muted, {}, 1);
         label->setFixedWidth(int(st.prevLabelWidth));
         // The label's box is its column; the arrow has 8 px on either side.
-        QWidget* change = reviewRow({reviewText(row.before, st.bodyFigures, &VlPalette::faint, {}, 1),
+        QWidget* change = reviewRow({reviewText(row.before, vlFigureFont({14}), &VlPalette::faint, {}, 1),
                                      reviewIcon(QStringLiteral("arrow_forward"), st.iconArrow, &VlPalette::faint),
-                                     reviewText(row.after, st.bodyFiguresSemi, betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
+                                     reviewText(row.after, vlFigureFont({14, 600}), betterColour(row.better), QStringLiteral("prev-after-") + row.label, 1)},
                                     st.gapSmall, 2);
         auto* line = reviewRow({label, change}, 0, 1);
         column->addWidget(line);
@@ -143,7 +142,7 @@ QWidget* executionRow(const ExecutionLine& line) {
     } else {
         result = reviewText(QStringLiteral("· ") + line.note.value_or(QString()), st.note, &VlPalette::muted, {}, 1);
     }
-    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, st.figures, &VlPalette::faint, {}, 1), result}, st.gapSmall, st.gapTiny, true);
+    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, vlFigureFont({12}), &VlPalette::faint, {}, 1), result}, st.gapSmall, st.gapTiny, true);
     row->setObjectName(QStringLiteral("exec-") + line.title);
     return row;
 }

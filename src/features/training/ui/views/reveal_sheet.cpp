@@ -8,6 +8,7 @@
 #include "core/router/router_provider.h"
 #include "design/controls/vl_arrival_guard.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_figure.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/nav/vl_sign_in.h"
 #include "design/sheets/vl_sheet.h"
@@ -75,7 +76,7 @@ private:
         const DailyQuestion& q = **daily;
         if (q.myRank && q.joined >= 3) {
             auto* pill = new ReviewChip(QStringLiteral("today"), QStringLiteral("今日第 %1 / %2").arg(*q.myRank).arg(q.joined), &VlPalette::accent,
-                                        rs().figuresBold);
+                                        vlFigureFont({12, 700}));
             pill->setObjectName(QStringLiteral("reveal-daily-rank"));
             return set(pill, Qt::AlignLeft);
         }
@@ -405,7 +406,7 @@ public:
         gap(st.gapRow);
         column->addWidget(reviewText(revealTitle(view), st.revealTitle, &VlPalette::text, QStringLiteral("reveal-title")));
         gap(st.gapTiny);
-        column->addWidget(reviewText(revealSubtitle(view), st.figures, &VlPalette::muted, QStringLiteral("reveal-subtitle")));
+        column->addWidget(reviewText(revealSubtitle(view), vlFigureFont({12}), &VlPalette::muted, QStringLiteral("reveal-subtitle")));
         if (const std::optional<QString> notice = notCountedText(view)) {
             gap(st.gapBox);
             column->addWidget(reviewText(*notice, st.note, &VlPalette::muted, QStringLiteral("reveal-not-counted")));

@@ -53,23 +53,23 @@ ReviewBox* tradeRow(const TradeRow& r) {
     badge->column()->addWidget(reviewText(sideLabel(r.side), st.note, &VlPalette::muted, {}, 1));
     badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QWidget* middle = reviewColumn([&](QVBoxLayout* column) {
-        column->addWidget(reviewText(r.head, st.figures, &VlPalette::text, QStringLiteral("trip-head")));
+        column->addWidget(reviewText(r.head, vlFigureFont({12}), &VlPalette::text, QStringLiteral("trip-head")));
         column->addWidget(reviewText(r.detail, st.note, &VlPalette::faint, QStringLiteral("trip-detail")));
         if (r.entryLine) {
             column->addSpacing(st.gapTiny);
-            column->addWidget(reviewText(*r.entryLine, st.figures, &VlPalette::faint, QStringLiteral("entry-note")));
+            column->addWidget(reviewText(*r.entryLine, vlFigureFont({12}), &VlPalette::faint, QStringLiteral("entry-note")));
         }
         if (r.exitLine) {
             column->addSpacing(st.gapTiny);
-            column->addWidget(reviewText(*r.exitLine, st.figures, r.exitColour, QStringLiteral("exit-note")));
+            column->addWidget(reviewText(*r.exitLine, vlFigureFont({12}), r.exitColour, QStringLiteral("exit-note")));
         }
     });
     const VlFigure pnlFigure(r.pnl, VlFigureFormat::signedFixed(0));
     const VlColorRole colour = pnlFigure.colour(VlSignColours::riseFallMutedZero());
     QWidget* result = reviewColumn([&](QVBoxLayout* column) {
-        auto* pnl = reviewText(pnlFigure.text(), st.bodyFiguresSemi, colour, QStringLiteral("trip-pnl"), 1);
+        auto* pnl = reviewText(pnlFigure.text(), vlFigureFont({14, 600}), colour, QStringLiteral("trip-pnl"), 1);
         pnl->setAlignment(Qt::AlignRight);
-        auto* pct = reviewText(VlFigure(r.pnlPct, VlFigureFormat::signedPercent()).text(), st.figures, colour, QStringLiteral("trip-pct"), 1);
+        auto* pct = reviewText(VlFigure(r.pnlPct, VlFigureFormat::signedPercent()).text(), vlFigureFont({12}), colour, QStringLiteral("trip-pct"), 1);
         pct->setAlignment(Qt::AlignRight);
         column->addWidget(pnl);
         column->addWidget(pct);
@@ -132,8 +132,8 @@ protected:
 private:
     qreal natural() const {
         const ReviewStyle& st = rs();
-        return QFontMetricsF(st.figures).horizontalAdvance(_range) + st.gapSmall + QFontMetricsF(st.note).horizontalAdvance(_side) +
-               st.gapSmall + QFontMetricsF(st.figuresSemi).horizontalAdvance(_impact);
+        return QFontMetricsF(vlFigureFont({12})).horizontalAdvance(_range) + st.gapSmall + QFontMetricsF(st.note).horizontalAdvance(_side) +
+               st.gapSmall + QFontMetricsF(vlFigureFont({12, 600})).horizontalAdvance(_impact);
     }
     void arrange(bool stack) {
         const ReviewStyle& st = rs();
@@ -142,9 +142,9 @@ private:
         auto* column = new QVBoxLayout(fresh);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        auto* range = reviewText(_range, st.figures, &VlPalette::faint, QStringLiteral("gap-range"), 1);
+        auto* range = reviewText(_range, vlFigureFont({12}), &VlPalette::faint, QStringLiteral("gap-range"), 1);
         auto* side = reviewText(_side, st.note, &VlPalette::text, QStringLiteral("gap-side"));
-        auto* impact = reviewText(_impact, st.figuresSemi, _impactRole, QStringLiteral("gap-impact"), 1);
+        auto* impact = reviewText(_impact, vlFigureFont({12, 600}), _impactRole, QStringLiteral("gap-impact"), 1);
         if (stack) {
             column->addWidget(reviewWrap({range, impact}, st.gapSmall, 0));
             column->addSpacing(st.gapTiny);
@@ -315,8 +315,8 @@ QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
                         VlColorRole colour, const std::optional<QString>& label, const std::optional<QString>& why) {
         auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, &ReviewStyle::radiusSmall, st.rowPadding});
         box->setObjectName(QStringLiteral("%1-%2").arg(prefix).arg(index));
-        QList<QWidget*> parts{reviewText(sideLabel(side), st.figures, &VlPalette::text, {}, 1), reviewText(hold, st.figures, &VlPalette::text, {}, 1),
-                              reviewText(result, st.figuresSemi, colour, {}, 1)};
+        QList<QWidget*> parts{reviewText(sideLabel(side), vlFigureFont({12}), &VlPalette::text, {}, 1), reviewText(hold, vlFigureFont({12}), &VlPalette::text, {}, 1),
+                              reviewText(result, vlFigureFont({12, 600}), colour, {}, 1)};
         if (label && !label->isEmpty()) {
             auto* chip = new ReviewBox({&VlPalette::surface, &VlPalette::border, st.border, &ReviewStyle::radiusSmall, st.badgePadding});
             chip->setObjectName(QStringLiteral("cause-chip-%1").arg(index));
@@ -332,7 +332,7 @@ QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
         return box;
     };
     return reviewColumn([&](QVBoxLayout* column) {
-        column->addWidget(reviewText(tripCauseSummary(review.trips, review.openLots), st.figures, &VlPalette::muted, QStringLiteral("cause-summary")));
+        column->addWidget(reviewText(tripCauseSummary(review.trips, review.openLots), vlFigureFont({12}), &VlPalette::muted, QStringLiteral("cause-summary")));
         column->addSpacing(st.gapSmall);
         for (int i = 0; i < review.trips.size(); ++i) {
             const ReviewTrip& t = review.trips[i];
@@ -409,7 +409,7 @@ void RepeatLine::build() {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
-    QList<QWidget*> parts{reviewText(repeatText(_repeat), st.figures, &VlPalette::muted, QStringLiteral("review-repeat-text"))};
+    QList<QWidget*> parts{reviewText(repeatText(_repeat), vlFigureFont({12}), &VlPalette::muted, QStringLiteral("review-repeat-text"))};
     if (!_repeat.games.isEmpty()) parts << repeatToggle(_expanded, int(_repeat.games.size()), [this] { toggle(); });
     QWidget* row = reviewRow(parts, st.gapSmall, 0, Qt::AlignTop);
     row->setObjectName(QStringLiteral("review-repeat"));
@@ -419,7 +419,7 @@ void RepeatLine::build() {
     layout->addWidget(reviewColumn([&](QVBoxLayout* column) {
         column->parentWidget()->setObjectName(QStringLiteral("review-repeat-items"));
         for (int i = 0; i < _repeat.games.size(); ++i)
-            column->addWidget(reviewText(repeatGameText(_repeat.games[i]), st.figures, &VlPalette::faint, QStringLiteral("review-repeat-item-%1").arg(i)));
+            column->addWidget(reviewText(repeatGameText(_repeat.games[i]), vlFigureFont({12}), &VlPalette::faint, QStringLiteral("review-repeat-item-%1").arg(i)));
     }));
 }
 
@@ -435,7 +435,7 @@ QWidget* attributionCard(const SessionReview& r) {
             column->addWidget(reviewText(hint, st.note, &VlPalette::faint, key + QStringLiteral("-hint")));
         });
         const VlFigure figure(value, VlFigureFormat::signedPercent());
-        QWidget* row = reviewRow({text, reviewText(figure.text(), st.bodyFiguresSemi, figure.colour(VlSignColours::riseFallMutedZero()),
+        QWidget* row = reviewRow({text, reviewText(figure.text(), vlFigureFont({14, 600}), figure.colour(VlSignColours::riseFallMutedZero()),
                                                    key + QStringLiteral("-value"), 1)},
                                  st.gapSmall, 0, Qt::AlignTop);
         row->setContentsMargins(0, 0, 0, st.gapSmall);
@@ -453,11 +453,11 @@ QWidget* attributionCard(const SessionReview& r) {
                                    *r.afterQuitPct, r.afterQuitHint()));
         if (r.bestWave) {
             column->addSpacing(st.gapBlock);
-            column->addWidget(reviewText(waveText(*r.bestWave, true), st.figures, &VlPalette::muted, QStringLiteral("wave-best")));
+            column->addWidget(reviewText(waveText(*r.bestWave, true), vlFigureFont({12}), &VlPalette::muted, QStringLiteral("wave-best")));
             column->addSpacing(st.gapRow);
         }
         if (r.worstWave) {
-            column->addWidget(reviewText(waveText(*r.worstWave, false), st.figures, &VlPalette::muted, QStringLiteral("wave-worst")));
+            column->addWidget(reviewText(waveText(*r.worstWave, false), vlFigureFont({12}), &VlPalette::muted, QStringLiteral("wave-worst")));
             column->addSpacing(st.gapRow);
         }
     });
@@ -480,7 +480,7 @@ QWidget* vsUsualBlock(const ReviewVsUsual& u) {
         column->addWidget(reviewWrap({reviewText(item.label, st.note, &VlPalette::muted, {}, 1),
                                       reviewText(VsUsualItem::fmt(item.unit, item.thisValue) + QStringLiteral(" · 平时 ") +
                                                      VsUsualItem::fmt(item.unit, item.usual),
-                                                 st.figures, &VlPalette::text, {}, 1)},
+                                                 vlFigureFont({12}), &VlPalette::text, {}, 1)},
                                      st.gapBox, st.gapTiny));
         column->addSpacing(st.gapTiny);
     }
@@ -564,7 +564,7 @@ QWidget* recipeBody(const DataRecipeView& view) {
         if (const std::optional<DataRecipe>& recipe = view.dataRecipe) {
             QString window = recipe->tsCode;
             if (const std::optional<QString> label = recipe->windowLabel()) window += QStringLiteral(" · ") + *label;
-            column->addWidget(reviewText(window, st.numbers, &VlPalette::text, QStringLiteral("review-recipe-window")));
+            column->addWidget(reviewText(window, vlFigureFont({14, 600}), &VlPalette::text, QStringLiteral("review-recipe-window")));
             column->addSpacing(st.gapTiny);
             QString digest = QStringLiteral("指纹 ") + recipe->shortDigest();
             if (recipe->adjAnchor) digest += QStringLiteral(" · 复权锚 ") + formatFixed(*recipe->adjAnchor, 3);

@@ -1,6 +1,7 @@
 #include "features/training/ui/views/review_body.h"
 
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_figure.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/controls/mini_line_chart.h"
 #include "design/feedback/vl_spinner.h"
@@ -154,7 +155,7 @@ QWidget* ReviewBody::curvesCard(const SessionReview& review, const std::optional
     const bool curves = review.hasCurves();
     QWidget* body = reviewColumn([&](QVBoxLayout* column) {
         if (const std::optional<QString> holding = holdingLine(view)) {
-            column->addWidget(reviewText(*holding, st.figures, &VlPalette::muted, QStringLiteral("review-holding-line")));
+            column->addWidget(reviewText(*holding, vlFigureFont({12}), &VlPalette::muted, QStringLiteral("review-holding-line")));
             column->addSpacing(st.gapSmall);
         }
         if (curves) {

@@ -11,27 +11,18 @@
 namespace vl {
 
 struct ReviewStyle {
-    // Text
+    // Text (figures take the number face from vlFigureFont)
     QFont caption;      // the theme's small label
     QFont heading;      // the theme's medium title
     QFont headingLarge; // the theme's large title
     QFont revealTitle;  // 21
-    QFont display;      // 32, weight 600, the verdict's percentage (number face)
     QFont body;         // 14
     QFont bodySemi;     // 14, weight 600
     QFont bodyBold;     // 14, weight 700
     QFont note;         // 12
     QFont noteSemi;     // 12, weight 600
     QFont noteBold;     // 12, weight 700
-    QFont cellValue;    // 15, weight 600 (number face)
     QFont deadTitle;    // 15
-    QFont numbers;      // 14, weight 600, in the number face (the data recipe's window)
-    // Figures set in the number face, whose digits are all one width.
-    QFont figures;         // 12
-    QFont figuresSemi;     // 12, weight 600
-    QFont figuresBold;     // 12, weight 700
-    QFont bodyFigures;     // 14
-    QFont bodyFiguresSemi; // 14, weight 600
 
     // Line heights, as factors of the font's size
     qreal lineHeightDetail = 0;    // 1.6, the verdict's detail

@@ -1,5 +1,6 @@
 #include "features/training/ui/views/score_grid.h"
 
+#include "design/controls/vl_figure.h"
 #include "design/theme/vl_styles.h"
 #include "features/training/ui/game/training_widgets.h"
 #include "features/training/ui/views/review_widgets.h"
@@ -17,7 +18,7 @@ QWidget* cellOf(const StatItem& item, int index) {
     cell->setObjectName(QStringLiteral("score-cell-%1").arg(index));
     cell->column()->addWidget(reviewText(item.label, st.caption, &VlPalette::muted, {}, 1));
     // A figure is never cut: a value too wide for its cell is drawn smaller.
-    auto* value = new TrFitLabel(item.value, st.cellValue, &VlPalette::text);
+    auto* value = new TrFitLabel(item.value, vlFigureFont({15, 600}), &VlPalette::text);
     value->setObjectName(QStringLiteral("score-value"));
     cell->column()->addWidget(value);
     if (item.note) {
