@@ -61,6 +61,13 @@ struct LoginFixture {
     }
     ~LoginFixture() { window.reset(); }
 
+    // An empty window for the sign-in dialog to open over.
+    QWidget* openHost() {
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 800);
+        window->show();
+        return window.get();
+    }
     // The login page alone in a window `width` wide, after its first frame.
     QWidget* openPage(std::optional<QString> from, int width = 1200) {
         window = std::make_unique<LoginPage>(std::move(from));
@@ -169,9 +176,7 @@ private slots:
         f.secure->failReads = !storeReadable;
         QCoro::waitFor(f.tokens->load());
         if (dialog) {
-            f.window = std::make_unique<QWidget>();
-            f.window->resize(1000, 800);
-            f.window->show();
+            f.openHost();
             auto shown = test::probe(showLoginDialog(f.window.get()));
             f.clock.advance(0);
             QCoreApplication::processEvents();
@@ -274,9 +279,7 @@ private slots:
     // dialog's own, and the title takes the row up to the close button.
     void dialogStacksItsPartsWithoutGaps() {
         LoginFixture f;
-        f.window = std::make_unique<QWidget>();
-        f.window->resize(1000, 800);
-        f.window->show();
+        f.openHost();
         auto shown = test::probe(showLoginDialog(f.window.get()));
         f.clock.advance(0);
         QCoreApplication::processEvents();
@@ -310,9 +313,7 @@ private slots:
 
     void dialogShowsItsOwnButtonAndClosesOnSignIn() {
         LoginFixture f;
-        f.window = std::make_unique<QWidget>();
-        f.window->resize(1000, 800);
-        f.window->show();
+        f.openHost();
         auto done = test::probe(showLoginDialog(f.window.get()));
         f.clock.advance(0);
         QCoreApplication::processEvents();
@@ -351,9 +352,7 @@ private slots:
         LoginFixture f(qrFails ? FakeAnswer::json(500, {{"detail", "坏了"}}) : FakeAnswer::data(qrAnswer()));
         std::shared_ptr<test::TaskProbe<void>> shown;
         if (dialog) {
-            f.window = std::make_unique<QWidget>();
-            f.window->resize(1000, 800);
-            f.window->show();
+            f.openHost();
             shown = test::probe(showLoginDialog(f.window.get()));
         } else {
             f.openPage(QStringLiteral("/history"));
@@ -370,9 +369,7 @@ private slots:
 
     void dialogClosesOnOutsideClick() {
         LoginFixture f;
-        f.window = std::make_unique<QWidget>();
-        f.window->resize(1000, 800);
-        f.window->show();
+        f.openHost();
         auto done = test::probe(showLoginDialog(f.window.get()));
         QWidget* dialog = test::findByKey(f.window.get(), QStringLiteral("login-dialog"));
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
@@ -398,9 +395,7 @@ private slots:
         f.finish(f.prefs->setString(QStringLiteral("vl.pending_login_redirect"), flag));
         f.finish(f.prefs->setString(QStringLiteral("vl.pending_login_ticket"), ticket));
         if (signedIn) f.finish(f.container.notifier(authControllerProvider).signIn(QStringLiteral("a.b.c")));
-        f.window = std::make_unique<QWidget>();
-        f.window->resize(1000, 800);
-        f.window->show();
+        f.openHost();
         auto done = test::probe(maybeResumeLogin(f.window.get()));
         QCOMPARE(f.window->findChild<QWidget*>(QStringLiteral("login-dialog")) != nullptr, opens);
         QCOMPARE(done->done, !opens);
