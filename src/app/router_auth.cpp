@@ -15,13 +15,15 @@ std::optional<QString> vlAuthRedirect(const AuthState& state, const QString& loc
     return vlAuthRedirect(vlGateStatusOf(state), location);
 }
 
-VlRouterAuthBinding::VlRouterAuthBinding(ProviderContainer& container, std::shared_ptr<VlRouter> router)
+VlRouterAuthBinding::VlRouterAuthBinding(ProviderContainer& container, std::shared_ptr<VlRouter> router,
+                                         std::function<void(const AuthState&)> beforeRefresh)
     : _router(std::move(router)) {
     ProviderContainer* scope = &container;
     _router->setRedirect([scope](const QString& location) {
         return vlAuthRedirect(scope->read(authControllerProvider), location);
     });
-    _auth = container.listen(authControllerProvider, [this](const AuthState&) {
+    _auth = container.listen(authControllerProvider, [this, beforeRefresh = std::move(beforeRefresh)](const AuthState& next) {
+        if (beforeRefresh) beforeRefresh(next);
         ++_refreshes;
         _router->refresh();
     });

@@ -7,6 +7,7 @@
 #include "core/state/providers.h"
 #include "core/auth/auth_controller.h"
 
+#include <functional>
 #include <memory>
 
 namespace vl {
@@ -18,7 +19,9 @@ std::optional<QString> vlAuthRedirect(const AuthState& state, const QString& loc
 
 class VlRouterAuthBinding {
 public:
-    VlRouterAuthBinding(ProviderContainer& container, std::shared_ptr<VlRouter> router);
+    // `beforeRefresh` hears each new state before the redirect runs again.
+    VlRouterAuthBinding(ProviderContainer& container, std::shared_ptr<VlRouter> router,
+                        std::function<void(const AuthState&)> beforeRefresh = {});
 
     // Changes of the sign-in state seen so far (the refresh counter).
     int refreshCount() const { return _refreshes; }

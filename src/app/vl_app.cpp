@@ -1,6 +1,7 @@
 #include "app/vl_app.h"
 
 #include "app/feature_wiring.h"
+#include "app/identity_world_keeper.h"
 #include "app/router_auth.h"
 #include "app/shell/vl_shell_view.h"
 #include "app/system_brightness.h"
@@ -43,7 +44,9 @@ VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
     _chrome->followTheme();
 
     _router = appContainer().read(routerProvider);
-    _routerAuth = std::make_unique<VlRouterAuthBinding>(appContainer(), _router);
+    _world = std::make_unique<VlIdentityWorldKeeper>(appContainer(), _router, this);
+    _routerAuth = std::make_unique<VlRouterAuthBinding>(appContainer(), _router,
+                                                        [world = _world.get()](const AuthState& next) { world->follow(next); });
     wireSignInPrompts();
     VlAsyncView::setLoginHandler([](QWidget*) { vlRouter().replace(QStringLiteral("/login")); });
 

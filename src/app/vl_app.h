@@ -12,6 +12,7 @@
 
 namespace vl {
 
+class VlIdentityWorldKeeper;
 class VlRouterAuthBinding;
 class VlShellView;
 class VlSystemBrightness;
@@ -33,6 +34,7 @@ private:
 
     VlSystemBrightness* _system;
     std::shared_ptr<VlRouter> _router;
+    std::unique_ptr<VlIdentityWorldKeeper> _world;
     std::unique_ptr<VlRouterAuthBinding> _routerAuth;
     VlWindowChrome* _chrome;
     Subscription _themeMode;

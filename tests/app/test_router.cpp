@@ -195,6 +195,28 @@ private slots:
         QCOMPARE(vlAuthRedirect(VlGateStatus(status), location).value_or(QString()), target);
     }
 
+    // What a page of another identity may open of a location: nothing that names the identity
+    // before's own things, the login's return target included.
+    void withoutIdentityArguments_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("a strategy") << "/strategy/s-1" << "/strategy";
+        QTest::newRow("a saved report") << "/backtest/runs/7" << "/backtest/runs";
+        QTest::newRow("a followed job") << "/backtest?pattern=hammer&job=j-1" << "/backtest?pattern=hammer";
+        QTest::newRow("a game's strategy and session")
+            << "/training?strategy=s-1&lesson=l1&session=g-1&mode=blind_a" << "/training?lesson=l1&mode=blind_a";
+        QTest::newRow("a reviewed game") << "/review?session=abc" << "/review";
+        QTest::newRow("the login's return to a strategy") << "/login?from=%2Fstrategy%2Fs-1" << "/login?from=%2Fstrategy";
+        QTest::newRow("the login's return to a job") << "/login?from=%2Fbacktest%3Fjob%3Dj-1" << "/login?from=%2Fbacktest";
+        QTest::newRow("a lesson") << "/learn/candle?x=1" << "/learn/candle?x=1";
+        QTest::newRow("a list") << "/practice" << "/practice";
+    }
+    void withoutIdentityArguments() {
+        QFETCH(QString, location);
+        QFETCH(QString, kept);
+        QCOMPARE(vlWithoutIdentityArguments(location), kept);
+    }
+
     void trainingQuery_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("query");

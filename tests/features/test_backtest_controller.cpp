@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "core/auth/identity_world.h"
 #include "core/network/api_client.h"
 #include "features/backtest/data/backtest_runs_repository.h"
 #include "features/backtest/state/backtest_controller.h"
@@ -311,6 +312,37 @@ private slots:
         _clock->advance(500);
         QCOMPARE(state().saveStatus, SaveRunStatus::idle);
         QVERIFY(!state().savedRunId);
+    }
+
+    void aNewWorldTakesTheJobAndItsSave_data() {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("while the job runs") << "running";
+        QTest::newRow("while its save is on its way") << "saving";
+        QTest::newRow("once it is saved") << "saved";
+    }
+    // The job, its report and its save are the identity's that ran them: once its world starts
+    // over nothing of them is left or still asked for, and an answer on its way is dropped.
+    void aNewWorldTakesTheJobAndItsSave() {
+        QFETCH(QString, moment);
+        const bool running = moment == u"running";
+        _transport->on("GET", kPoll, answer(kJob, running ? "running" : "done"));
+        _transport->on("POST", kRuns, FakeAnswer::data(savedSummary()).after(moment == u"saving" ? 500 : 0));
+        started();
+        _clock->advance(1000);
+        if (!running) {
+            auto saving = test::probe(controller().saveCurrent());
+            _clock->advance(0);
+            QCOMPARE(state().saveStatus, moment == u"saved" ? SaveRunStatus::saved : SaveRunStatus::saving);
+        }
+        const int polled = polls();
+
+        _container->notifier(identityWorldProvider).startOver();
+        _clock->advance(5000);
+        QVERIFY(!state().job);
+        QVERIFY(!state().lastRequest);
+        QCOMPARE(state().saveStatus, SaveRunStatus::idle);
+        QVERIFY(!state().savedRunId);
+        QCOMPARE(polls(), polled);
     }
 
     void disposalStopsPolling() {

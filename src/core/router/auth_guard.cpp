@@ -3,6 +3,7 @@
 #include "core/router/route_table.h"
 #include "core/router/vl_location.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QUrl>
 
@@ -16,6 +17,20 @@ const QStringList& guardedPatterns() {
         QStringLiteral("/backtest/runs"), QStringLiteral("/backtest/runs/:id"),
     };
     return patterns;
+}
+
+// The routes whose path names one of the identity's own things, and the list each belongs to.
+const QHash<QString, QString>& ownedPaths() {
+    static const QHash<QString, QString> lists = {
+        {QStringLiteral("/strategy/:id"), QStringLiteral("/strategy")},
+        {QStringLiteral("/backtest/runs/:id"), QStringLiteral("/backtest/runs")},
+    };
+    return lists;
+}
+
+const QStringList& ownedKeys() {
+    static const QStringList keys = {QStringLiteral("job"), QStringLiteral("session"), QStringLiteral("strategy")};
+    return keys;
 }
 
 }  // namespace
@@ -47,6 +62,18 @@ QString vlSafeReturnTarget(const std::optional<QString>& from) {
     const QUrl url(*decoded, QUrl::TolerantMode);
     if (!url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()) return home;
     return *decoded;
+}
+
+QString vlWithoutIdentityArguments(const QString& location) {
+    const VlLocation parsed = VlLocation::parse(location);
+    const QString pattern = vlRouteOf(parsed.path).value_or(QString());
+    VlQuery query;
+    for (const auto& [key, value] : parsed.query) {
+        if (ownedKeys().contains(key)) continue;
+        const bool returnTarget = pattern == QLatin1String("/login") && key == QLatin1String("from");
+        query.append({key, returnTarget ? vlWithoutIdentityArguments(value) : value});
+    }
+    return locationOf(ownedPaths().value(pattern, parsed.path), query);
 }
 
 std::optional<QString> vlAuthRedirect(VlGateStatus status, const QString& location) {

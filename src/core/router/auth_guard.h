@@ -24,6 +24,11 @@ QString vlSafeReturnTarget(const std::optional<QString>& from);
 // location goes to "/login?from=<the location, encoded as a URI component>".
 std::optional<QString> vlAuthRedirect(VlGateStatus status, const QString& location);
 
+// `location` as a page of another identity may open it: without what names the identity before's
+// own things (a strategy or a saved report in the path, "job", "session" and "strategy" in the
+// query), also inside the "from" of the login location, so the next one is not sent back to them.
+QString vlWithoutIdentityArguments(const QString& location);
+
 // True when `text` is an in-app location: begins with "/" but not "//", carries no scheme or
 // authority, and every percent escape is well formed.
 bool vlIsInAppLocation(const QString& text);

@@ -53,12 +53,15 @@ public:
     bool isLoading() const { return _loading; }
     // A reload is running while earlier data or an earlier error is shown.
     bool isRefreshing() const { return _loading && (hasValue() || hasError()); }
+    // Data is held: the current answer or one kept after a failure (read it through valueOrNull()).
     bool hasValue() const { return _value.has_value(); }
     bool hasError() const { return static_cast<bool>(_error); }
 
-    // The data; throws std::logic_error when there is none (check hasValue() first).
+    // The data of the default read; throws std::logic_error when there is none or the last read
+    // failed (check valueOrNull() first). Data kept after a failure is reached only through
+    // valueKeptAfterFailure().
     const T& value() const {
-        if (!_value) throw std::logic_error("AsyncValue has no data");
+        if (!valueOrNull()) throw std::logic_error("AsyncValue has no data it may hand out");
         return *_value;
     }
     // The data a view shows: kept while a new read runs (a refresh shows what it had), none once
@@ -75,11 +78,11 @@ public:
     T valueOr(T fallback) const { return valueOrNull() ? *valueOrNull() : std::move(fallback); }
     std::exception_ptr error() const { return _error; }
 
-    // Calls `onData(value)`, else `onError(exception_ptr)`, else `onLoading()`, in that order, as the
-    // asynchronous value view decides what to show.
+    // Calls `onError(exception_ptr)` after a failed read, else `onData(value)`, else `onLoading()`:
+    // the default read, so data kept beside a failure never reaches `onData`.
     template <class OnData, class OnError, class OnLoading>
     auto when(OnData&& onData, OnError&& onError, OnLoading&& onLoading) const {
-        if (_value) return onData(*_value);
+        if (const T* v = valueOrNull()) return onData(*v);
         if (_error) return onError(_error);
         return onLoading();
     }

@@ -1,6 +1,7 @@
 #include "features/backtest/state/backtest_controller.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/auth/identity_world.h"
 #include "core/network/api_exception.h"
 #include "features/backtest/data/backtest_runs_repository.h"
 #include "features/backtest/state/backtest_hooks.h"
@@ -69,7 +70,14 @@ bool BacktestUiState::canSave() const {
     return job && job->isDone() && job->result && !job->jobId.isEmpty();
 }
 
-BacktestUiState BacktestController::build(Ref&) { return BacktestUiState{}; }
+// The job, its report and its save belong to the identity's world: when it starts over they go,
+// and an answer still on its way is dropped.
+BacktestUiState BacktestController::build(Ref& ref) {
+    joinIdentityWorld(ref);
+    renew();
+    _expectedAddress.clear();
+    return BacktestUiState{};
+}
 
 CancelToken BacktestController::renew() {
     _timer.cancel();

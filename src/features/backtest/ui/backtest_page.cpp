@@ -154,7 +154,7 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
     _modesWatch = appContainer().listen(
         backtestModesProvider,
         [this](const AsyncValue<QList<TrainMode>>& value) {
-            _modes = value.hasValue() ? value.value() : QList<TrainMode>{};
+            _modes = value.valueOr({});
             _modesLoading = value.isLoading();
             render(true);
         },

@@ -700,7 +700,8 @@ void SessionController::refreshPointerIfStale(const SessionView& view) {
     if (!ref().exists(activePointerProvider)) return;
     const AsyncValue<std::optional<ActivePointer>> pointer = ref().read(activePointerProvider);
     if (!pointer.hasValue() && pointer.isLoading()) return;
-    if (pointer.hasValue() && pointer.value() && pointer.value()->sessionId == view.sessionId) return;
+    const std::optional<ActivePointer>* held = pointer.valueOrNull();
+    if (held && *held && (*held)->sessionId == view.sessionId) return;
     ProviderContainer& container = ref().container();
     if (!_pointerSub) _pointerSub.emplace(container.listen(activePointerProvider, [](const auto&) {}));
     container.invalidate(activePointerProvider);

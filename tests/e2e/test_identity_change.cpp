@@ -1,0 +1,252 @@
+// A change of who is signed in, in the whole program against the stub server: what the account
+// before had open (an address naming its strategy, game or job, a game in play, a backtest report
+// and its save, a sheet, a lasting notice) goes on only for the same account after an expiry, and
+// nothing of it is shown to, or sent for, another account or a guest after a sign-out.
+
+#include <QtTest>
+
+#include "e2e/app_driver.h"
+#include "core/auth/auth_controller.h"
+#include "core/json/json_reader.h"
+#include "core/router/locations.h"
+#include "core/router/vl_location.h"
+#include "design/feedback/vl_snackbar.h"
+#include "features/lobby/ui/views/login_expired.h"
+#include "features/training/ui/left_game_notice.h"
+
+#include <QScrollArea>
+
+using namespace vl;
+
+namespace {
+
+// What happens to the account signed in ("a"): it signs out; another account ("b") signs in at
+// once; its sign-in expires and then another account or the same one signs in.
+enum class Then { signsOut, otherAccount, expiryThenOther, expiryThenSame };
+
+bool goesOn(Then then) { return then == Then::expiryThenSame; }
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Then)
+
+class IdentityChangeEndToEnd : public test::AppDriver {
+    Q_OBJECT
+
+public:
+    IdentityChangeEndToEnd() : AppDriver(test::Lookup::visible) {}
+
+private:
+    AuthController& auth() const { return appContainer().notifier(authControllerProvider); }
+
+    void signInAsOther() {
+        const std::optional<Json> approved = _stub.approvedSignIn(QStringLiteral("b"));
+        QVERIFY2(approved, qPrintable(_stub.errorString()));
+        awaitVoid(auth().signIn(jr::str(*approved, "token"), jr::str(*approved, "vl_token"), jr::str(*approved, "refresh_token")));
+    }
+    void expire() {
+        awaitVoid(auth().markUnauthorized());
+        turn();
+    }
+    // Carries out `then`; between an expiry and the sign-in after it, `meanwhile` runs (the trainee
+    // on their way to signing in).
+    void change(Then then, const std::function<void()>& meanwhile = {}) {
+        if (then == Then::signsOut) awaitVoid(auth().signOut());
+        if (then == Then::otherAccount) signInAsOther();
+        if (then == Then::expiryThenOther || then == Then::expiryThenSame) {
+            expire();
+            if (meanwhile) meanwhile();
+            if (then == Then::expiryThenOther) signInAsOther();
+            else signIn();
+        }
+        turn();
+    }
+    // The requests since the `from`-th that name `id` in their path, query or body.
+    QStringList requestsNaming(qsizetype from, const QString& id) {
+        QStringList naming;
+        const QList<test::StubRequest> all = _stub.requests();
+        for (qsizetype i = from; i < all.size(); ++i) {
+            const test::StubRequest& r = all[i];
+            if (r.path.contains(id) || r.query.contains(id) || QString::fromUtf8(r.body).contains(id)) naming << r.method + u' ' + r.path;
+        }
+        return naming;
+    }
+    bool visible(const QString& key) const {
+        QWidget* w = find(key);
+        return w && w->isVisible();
+    }
+
+    QString jobInAddress() const { return VlLocation::parse(router().currentLocation()).param(QStringLiteral("job")).value_or(QString()); }
+    void clickInView(const QString& key) {
+        QVERIFY2(shown(key), qPrintable(key));
+        QWidget* w = find(key);
+        if (auto* area = window()->findChild<QScrollArea*>(QStringLiteral("backtest-page-content"))) area->ensureWidgetVisible(w);
+        press(w);
+    }
+    // Runs a backtest to its report, ticking the poll beat.
+    void runToReport() {
+        router().go(QStringLiteral("/backtest"));
+        clickInView(QStringLiteral("bt-run"));
+        QVERIFY(settle([&] { return !jobInAddress().isEmpty(); }));
+        QVERIFY(settle([&] {
+            _clock->advance(1000);
+            return visible(QStringLiteral("bt-save-bar"));
+        }));
+    }
+
+private slots:
+    void initTestCase() { startApp(); }
+    void init() {
+        QVERIFY(_stub.reset());
+        signIn();
+        router().go(QStringLiteral("/download"));
+        turn();
+        snackbars()->clear();
+    }
+    void cleanupTestCase() { stopApp(); }
+
+    void anAddressOfTheAccountBeforeIsNotOpenedForAnother_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("key");  // shown on the page before the change
+        QTest::addColumn<QString>("id");   // the account's own thing the address names
+        QTest::addColumn<Then>("then");
+        QTest::addColumn<QString>("after");
+
+        const QString strategy = QStringLiteral("/strategy/builtin-turtle");
+        const QString game = QStringLiteral("/training?mode=blind_a&strategy=builtin-turtle");
+        const QString review = QStringLiteral("/review?session=h-fin-3");
+        QTest::newRow("a strategy, expiry, another account") << strategy << "strategy-detail-train" << "builtin-turtle" << Then::expiryThenOther << "/strategy";
+        QTest::newRow("a strategy, expiry, the same account") << strategy << "strategy-detail-train" << "builtin-turtle" << Then::expiryThenSame << strategy;
+        QTest::newRow("a strategy, another account") << strategy << "strategy-detail-train" << "builtin-turtle" << Then::otherAccount << "/strategy";
+        QTest::newRow("a strategy, sign-out") << strategy << "strategy-detail-train" << "builtin-turtle" << Then::signsOut << "/login?from=%2Fstrategy";
+        QTest::newRow("a game's strategy, expiry, another account") << game << "prep-start" << "builtin-turtle" << Then::expiryThenOther << "/training?mode=blind_a";
+        QTest::newRow("a game's strategy, expiry, the same account") << game << "prep-start" << "builtin-turtle" << Then::expiryThenSame << game;
+        QTest::newRow("a reviewed game, another account") << review << "review-chart-notes" << "h-fin-3" << Then::otherAccount << "/review";
+    }
+    // The login does not send another account back to the address the account before left, nor
+    // does a page stay open on it; the same account after an expiry comes back to it.
+    void anAddressOfTheAccountBeforeIsNotOpenedForAnother() {
+        QFETCH(QString, location);
+        QFETCH(QString, key);
+        QFETCH(QString, id);
+        QFETCH(Then, then);
+        QFETCH(QString, after);
+        router().go(location);
+        QVERIFY2(shown(key), qPrintable(key));
+        turn();
+
+        const qsizetype sent = _stub.requests().size();
+        change(then);
+        QCOMPARE(router().currentLocation(), after);
+        if (!goesOn(then)) {
+            const QStringList naming = requestsNaming(sent, id);
+            QVERIFY2(naming.isEmpty(), qPrintable(naming.join(u", ")));
+        }
+    }
+
+    void aGameInPlayGoesWithItsAccount_data() {
+        QTest::addColumn<Then>("then");
+        QTest::newRow("sign-out") << Then::signsOut;
+        QTest::newRow("another account") << Then::otherAccount;
+        QTest::newRow("expiry, another account") << Then::expiryThenOther;
+        QTest::newRow("expiry, the same account") << Then::expiryThenSame;
+    }
+    // A game in play stays under the expiry notice and goes on when the same account signs in
+    // again; for anyone else the page starts over.
+    void aGameInPlayGoesWithItsAccount() {
+        QFETCH(Then, then);
+        router().go(QStringLiteral("/training?mode=blind_a"));
+        click(QStringLiteral("prep-start"));
+        QVERIFY(shown(QStringLiteral("game-body")));
+        turn();
+        const QPointer<QWidget> before = page();
+
+        change(then);
+        QCOMPARE(page() == before, goesOn(then));
+        QCOMPARE(visible(QStringLiteral("game-body")), goesOn(then));
+    }
+
+    void sheetsAndLastingNoticesGo_data() {
+        QTest::addColumn<Then>("then");
+        QTest::newRow("sign-out") << Then::signsOut;
+        QTest::newRow("another account") << Then::otherAccount;
+        QTest::newRow("expiry, another account") << Then::expiryThenOther;
+        QTest::newRow("expiry, the same account") << Then::expiryThenSame;
+    }
+    // A sheet opened over the account's page and a lasting notice about its game do not stand
+    // over another identity's pages.
+    void sheetsAndLastingNoticesGo() {
+        QFETCH(Then, then);
+        const QString left = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交");
+        router().go(QStringLiteral("/"));
+        click(QStringLiteral("home-tier"));
+        QVERIFY(shown(QStringLiteral("tier-sheet")));
+        showLastingNotice(page(), left, kLeftGameNoticeKey);
+        QVERIFY(settle([&] { return snack() == left; }));
+
+        change(then);
+        QCOMPARE(openSheets() > 0, goesOn(then));
+        if (!goesOn(then)) QVERIFY(snack() != left);
+    }
+
+    void theExpiryNoticeGoesWithASignIn_data() {
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the same account") << true;
+        QTest::newRow("another account") << false;
+    }
+    // Signed in again by any way, not only on the login page: the notice that the sign-in expired
+    // is no longer true.
+    void theExpiryNoticeGoesWithASignIn() {
+        QFETCH(bool, same);
+        router().go(QStringLiteral("/practice"));
+        turn();
+        expire();
+        QVERIFY(settle([&] { return snackbars()->isShowing() && snackbars()->currentBar()->objectName() == kLoginExpiredKey; }));
+        if (same) signIn();
+        else signInAsOther();
+        turn();
+        QVERIFY(!snackbars()->isShowing());
+    }
+
+    void aBacktestJobGoesWithItsAccount_data() {
+        QTest::addColumn<Then>("then");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved, sign-out") << Then::signsOut << true;
+        QTest::newRow("saved, another account") << Then::otherAccount << true;
+        QTest::newRow("a report, expiry, another account") << Then::expiryThenOther << false;
+        QTest::newRow("a report, expiry, the same account") << Then::expiryThenSame << false;
+    }
+    // A job, its report and its save are the account's that ran them: after an expiry the login
+    // brings the same account back to the job, and nobody else; nothing else polls or saves it.
+    void aBacktestJobGoesWithItsAccount() {
+        QFETCH(Then, then);
+        QFETCH(bool, saved);
+        runToReport();
+        const QString job = jobInAddress();
+        if (saved) {
+            clickInView(QStringLiteral("bt-save"));
+            QVERIFY(shown(QStringLiteral("bt-save-open")));
+        }
+        const qsizetype sent = _stub.requests().size();
+
+        // On the way to signing in, as "去登录" takes the trainee.
+        change(then, [this, job] { router().go(loginLocationFor(backtestJobLocation(job))); });
+        for (int beat = 0; beat < 3; ++beat) {
+            _clock->advance(1000);
+            turn();
+        }
+        if (goesOn(then)) {
+            QCOMPARE(jobInAddress(), job);
+            QVERIFY(shown(QStringLiteral("bt-save")));
+            return;
+        }
+        QCOMPARE(router().currentLocation(), QStringLiteral("/backtest"));
+        QVERIFY(!visible(QStringLiteral("bt-save-bar")));
+        QVERIFY(shown(QStringLiteral("bt-run")));
+        const QStringList naming = requestsNaming(sent, job);
+        QVERIFY2(naming.isEmpty(), qPrintable(naming.join(u", ")));
+    }
+};
+
+QTEST_MAIN(IdentityChangeEndToEnd)
+#include "test_identity_change.moc"
