@@ -329,6 +329,70 @@ private slots:
         QCOMPARE(as(tokenA, "GET", QStringLiteral("/api/train/focus")).value("session_id", ""), id);
     }
 
+    // Every account but the usual one lives in a world of its own, derived from its name: its game
+    // ids, its new games' bars (even with games fixed), its wallet's grant, its own strategy, its
+    // saved report and its nickname are its own, and come back the same after a reset. The usual
+    // account and a guest keep the fixtures as they stand.
+    struct WorldSeen {
+        QStringList games, strategies, reports;
+        QString nickname, firstBars;
+        int grant = 0;
+    };
+    WorldSeen worldOf(const QString& token) {
+        WorldSeen seen;
+        for (const Json& row : as(token, "GET", QStringLiteral("/api/train/history?limit=50")).at("items"))
+            seen.games << QString::fromStdString(row.value("session_id", ""));
+        for (const Json& item : as(token, "GET", QStringLiteral("/api/train/strategies")).at("items"))
+            if (item.value("source", "") == "user") seen.strategies << QString::fromStdString(item.value("id", "") + " " + item.value("name", ""));
+        for (const Json& run : as(token, "GET", QStringLiteral("/api/train/backtest-runs?limit=50&offset=0")).at("items"))
+            seen.reports << QString::fromStdString(run.value("entry_name", ""));
+        for (const Json& row : as(token, "GET", QStringLiteral("/api/train/leaderboard")).at("rows"))
+            if (row.value("me", false)) seen.nickname = QString::fromStdString(row.value("name", ""));
+        const Json log = as(token, "GET", QStringLiteral("/api/train/wallet?limit=100")).at("log");
+        seen.grant = log.empty() ? 0 : log.back().value("delta", 0);
+        const Json game = as(token, "POST", QStringLiteral("/api/train/sessions"), R"({"mode":"blind_a"})");
+        seen.games << QString::fromStdString(game.value("session_id", ""));
+        seen.firstBars = text(game.value("bars", Json()));
+        return seen;
+    }
+    QString tokenOf(const QString& account) {
+        const std::optional<Json> signedIn = _stub->approvedSignIn(account);
+        return signedIn ? QString::fromStdString(signedIn->at("token").get<std::string>()) : QString();
+    }
+    void eachAccountLivesInAWorldOfItsOwn() {
+        const WorldSeen usual = worldOf(tokenOf(QString()));
+        const WorldSeen a = worldOf(tokenOf(QStringLiteral("a")));
+        const WorldSeen b = worldOf(tokenOf(QStringLiteral("b")));
+        QVERIFY(_stub->reset());
+        const WorldSeen aAgain = worldOf(tokenOf(QStringLiteral("a")));
+        const WorldSeen guest = worldOf(QString());
+
+        QVERIFY(usual.games.contains(QStringLiteral("s-demo-1")) && guest.games.contains(QStringLiteral("s-demo-1")));
+        QCOMPARE(usual.strategies, QStringList{QStringLiteral("s-demo-7 我的回踩单")});
+        QCOMPARE(usual.reports, QStringList());
+        QCOMPARE(usual.nickname, QStringLiteral("微信用户"));
+        QCOMPARE(usual.grant, 20);
+        QCOMPARE(guest.firstBars, usual.firstBars);
+
+        for (const WorldSeen* own : {&a, &b}) {
+            QCOMPARE(own->games.size(), usual.games.size());
+            const QString tag = own->games.first().section(u'-', -1);
+            QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{4}$")).match(tag).hasMatch(), qPrintable(tag));
+            for (const QString& id : own->games) QVERIFY2(id.endsWith(u'-' + tag) && !usual.games.contains(id), qPrintable(id));
+            QCOMPARE(own->strategies, QStringList{QStringLiteral("s-demo-7-%1 我的回踩单 · %2").arg(tag, tag.toUpper())});
+            QCOMPARE(own->reports, QStringList{QStringLiteral("放量突破 · ") + tag.toUpper()});
+            QCOMPARE(own->nickname, QStringLiteral("微信用户") + tag.toUpper());
+            QVERIFY(own->grant > 20 && own->grant <= 100);
+            QVERIFY(own->firstBars != usual.firstBars);
+        }
+        QVERIFY(a.games.first().section(u'-', -1) != b.games.first().section(u'-', -1));
+        QVERIFY(a.firstBars != b.firstBars);
+        QCOMPARE(aAgain.games, a.games);
+        QCOMPARE(aAgain.nickname, a.nickname);
+        QCOMPARE(aAgain.grant, a.grant);
+        QCOMPARE(aAgain.firstBars, a.firstBars);
+    }
+
     void aSeedDealsTheSameGamesAgain() {
         const auto firstGame = [&](const QString& seed) {
             OwnServer server({QStringLiteral("--games"), QStringLiteral("drawn"), QStringLiteral("--seed"), seed});

@@ -14,9 +14,10 @@ inline QString makeJwt(const Json& payload) {
     return QStringLiteral("e30.") + QString::fromLatin1(middle) + QStringLiteral(".c2ln");
 }
 
-// A plain token or a session ticket ("iss" = "vl") expiring at `expSeconds` since the epoch.
+// A plain token or a session ticket ("iss" = "vl") expiring at `expSeconds` since the epoch. It
+// names the stub server's usual account, whose games and figures are the fixtures as they stand.
 inline QString makeToken(double expSeconds, bool sessionTicket = false) {
-    Json payload{{"sub", "u1"}, {"exp", expSeconds}};
+    Json payload{{"sub", "stub-user"}, {"exp", expSeconds}};
     if (sessionTicket) payload["iss"] = "vl";
     return makeJwt(payload);
 }

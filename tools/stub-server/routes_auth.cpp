@@ -7,8 +7,9 @@
 //   GET /vl/api/auth/wechat/stub-authorize?ticket=…&account=NAME   confirms the ticket as the
 //       account NAME ("stub-user" when absent or empty): its tokens name NAME as their subject, and
 //       so do the tokens its refresh and renewal hand out. Each account has its own games, notes,
-//       wallet, figures and strategies, so a change of account can be tried in the window
-//       ("&account=b" for a second trainee).
+//       wallet, figures and strategies, and each but the usual one a world of its own
+//       (account_world.h), so a change of account can be tried in the window ("&account=b" for a
+//       second trainee).
 
 #include "stub_routes.h"
 #include "stub_sessions.h"
@@ -25,7 +26,7 @@ using vl::stub::Request;
 
 enum class TicketState { pending, confirmed, expired };
 
-const QString kDefaultAccount = QStringLiteral("stub-user");
+const QString kDefaultAccount = QString::fromLatin1(vl::stub::AccountWorld::kUsualAccount);
 
 struct Ticket {
     TicketState state = TicketState::pending;

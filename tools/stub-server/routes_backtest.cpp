@@ -1,7 +1,8 @@
 // Backtests as a small store. A started job gets a 32-hex id and goes queued → running → done over
 // its polls (or fails, after "backtest/fail-next-job"); a reset forgets every job, so a poll then
 // answers 404. Saved reports are kept newest first and listed in pages; a report saved by a
-// trainee is that trainee's alone, while seeded ones are everyone's.
+// trainee is that trainee's alone, while seeded ones are everyone's; an account of its own world
+// (account_world.h) starts with one saved report of its own.
 //
 // Domain verbs: "backtest/fail-next-job" (the next started job fails), "backtest/add-job"
 // {"id", "status"} (a job under any id), "backtest/seed-runs" {"count"} (saved reports of done jobs).
@@ -13,6 +14,7 @@
 #include <QString>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 using vl::stub::Json;
@@ -33,6 +35,7 @@ struct BacktestStore {
     std::map<std::string, StubJob> jobs;
     std::vector<Json> runs;  // newest first; each a detail object
     std::map<std::string, QString> runOwners;  // run id → whose it is; seeded runs have none
+    std::set<QString> furnished;  // owners whose world's own saved report is in `runs`
     int jobCounter = 0;
     int runCounter = 0;
     bool failNextJob = false;
@@ -134,16 +137,33 @@ bool ownRun(const Json& run, const Request& request) {
     return owner == store().runOwners.end() || owner->second == vl::stub::askerOf(request).owner();
 }
 
+// An account of its own world finds one saved report of its own, named after it, the first time
+// it asks for its reports.
+void furnish(const vl::stub::Routes& server, const Request& request) {
+    const QString owner = vl::stub::askerOf(request).owner();
+    const vl::stub::AccountWorld world = vl::stub::AccountWorld::ofOwner(owner);
+    if (world.shared() || !store().furnished.insert(owner).second) return;
+    StubJob job;
+    job.id = hex32(++store().jobCounter);
+    job.doneAtOnce = true;
+    store().jobs[job.id] = job;
+    saveRun(server, job, vl::stub::sessionSimulator().now().addDays(-1));
+    Json& run = store().runs.front();
+    run["entry_name"] = world.named(QStringLiteral("放量突破")).toStdString();
+    store().runOwners[run.value("id", "")] = owner;
+}
+
 // The asker's own saved reports and the seeded ones, newest first.
-std::vector<Json*> runsOf(const Request& request) {
+std::vector<Json*> runsOf(const vl::stub::Routes& server, const Request& request) {
+    furnish(server, request);
     std::vector<Json*> own;
     for (Json& run : store().runs)
         if (ownRun(run, request)) own.push_back(&run);
     return own;
 }
 
-Json* findRun(const std::string& id, const Request& request) {
-    for (Json* run : runsOf(request))
+Json* findRun(const vl::stub::Routes& server, const std::string& id, const Request& request) {
+    for (Json* run : runsOf(server, request))
         if (run->value("id", "") == id) return run;
     return nullptr;
 }
@@ -169,8 +189,8 @@ VL_STUB_ROUTES(backtest) {
         return Reply::ok(jobAnswer(server, it->second));
     });
 
-    server.get("/api/train/backtest-runs", [](const Request& request) {
-        const std::vector<Json*> runs = runsOf(request);
+    server.get("/api/train/backtest-runs", [&server](const Request& request) {
+        const std::vector<Json*> runs = runsOf(server, request);
         const int limit = request.query.queryItemValue(QStringLiteral("limit")).toInt();
         const int offset = request.query.queryItemValue(QStringLiteral("offset")).toInt();
         if (limit < 1 || limit > 50 || offset < 0) return Reply::error(422, "翻页参数不对");
@@ -188,8 +208,8 @@ VL_STUB_ROUTES(backtest) {
         store().runOwners[run.value("id", "")] = vl::stub::askerOf(request).owner();
         return Reply::ok(summaryOf(run));
     });
-    server.get("/api/train/backtest-runs/:id", [](const Request& request) {
-        const Json* run = findRun(request.param("id").toStdString(), request);
+    server.get("/api/train/backtest-runs/:id", [&server](const Request& request) {
+        const Json* run = findRun(server, request.param("id").toStdString(), request);
         if (!run) return Reply::error(404, "报告不存在");
         return Reply::ok(*run);
     });

@@ -44,7 +44,12 @@ vl::stub::Json withGame(vl::stub::Json note, const vl::stub::Asker& asker) {
 VL_STUB_ROUTES(profile) {
     server.get("/api/train/notes", [&server](const Request& request) {
         vl::stub::Json notes = server.loadFixture(QStringLiteral("profile/notes.json"));
-        for (vl::stub::Json& note : notes["items"]) note = withGame(note, vl::stub::askerOf(request));
+        const vl::stub::Asker asker = vl::stub::askerOf(request);
+        const vl::stub::AccountWorld world = vl::stub::AccountWorld::of(asker.user);
+        for (vl::stub::Json& note : notes["items"]) {
+            note["session_id"] = world.gameId(QString::fromStdString(note.value("session_id", std::string()))).toStdString();
+            note = withGame(note, asker);
+        }
         return Reply::ok(notes);
     });
 }

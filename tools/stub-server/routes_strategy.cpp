@@ -43,7 +43,11 @@ struct StrategyStores {
 
     StrategyStore& of(const Request& request) {
         const QString owner = vl::stub::askerOf(request).owner();
-        if (!byOwner.contains(owner)) byOwner[owner].load(fixture);
+        if (!byOwner.contains(owner)) {
+            Json own = fixture;
+            own["items"] = vl::stub::AccountWorld::ofOwner(owner).strategies(fixture.value("items", Json::array()));
+            byOwner[owner].load(own);
+        }
         return byOwner[owner];
     }
 };
@@ -67,7 +71,7 @@ Json ownExamples(const vl::stub::Routes& server, const std::string& id) {
 
 Json examplesOf(const vl::stub::Routes& server, const std::string& id, const Json* item) {
     const Json strategy{{"id", id}, {"name", item ? item->value("name", "") : ""}};
-    if (id == "s-demo-7") {
+    if (id == "s-demo-7" || id.rfind("s-demo-7-", 0) == 0) {
         Json out = server.loadFixture("train/strategy_examples.json");
         out["strategy"] = strategy;
         out["ruler"] = Json{{"bars", Json::array({Json{{"c", 10.2}}})}, {"entry_i", 0}};
@@ -99,7 +103,9 @@ VL_STUB_ROUTES(strategy) {
     });
     server.post("/api/train/strategies", [stores](const Request& request) {
         StrategyStore* store = &stores->of(request);
-        Json item = Json{{"id", "s-new-" + std::to_string(++store->created)}, {"name", ""}, {"memo", ""}, {"source", "user"}};
+        const QString id = QStringLiteral("s-new-%1").arg(++store->created);
+        const vl::stub::AccountWorld world = vl::stub::AccountWorld::ofOwner(vl::stub::askerOf(request).owner());
+        Json item = Json{{"id", world.gameId(id).toStdString()}, {"name", ""}, {"memo", ""}, {"source", "user"}};
         applyDraft(item, request.json());
         store->items.push_back(item);
         return Reply::ok({{"item", item}});

@@ -48,8 +48,6 @@ bool hasMinutes(int row) {
     return row % 7 != 3;
 }
 
-// What a new trainee's wallet starts with, before the past games paid into it.
-constexpr int kOpeningGrant = 20;
 QDateTime openedAt() {
     return QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
 }
@@ -128,7 +126,7 @@ void SessionSim::reset() {
 QHash<QString, SessionSim::Session>& SessionSim::gamesOf(const QString& owner) {
     if (const auto it = _games.find(owner); it != _games.end()) return *it;
     _games.insert(owner, {});
-    _wallets[owner] = {WalletEntry{kOpeningGrant, QStringLiteral("opening"), {}, {}, openedAt()}};
+    _wallets[owner] = {WalletEntry{AccountWorld::ofOwner(owner).openingGrant(), QStringLiteral("opening"), {}, {}, openedAt()}};
     // Past games come before every game played here, whenever their trainee first asked.
     for (qsizetype n = 0; n < _pastGames.size(); ++n)
         playPast(owner, _pastGames[n], int(n - _pastGames.size()));
@@ -162,12 +160,13 @@ SessionSim::Session& SessionSim::enter(const QString& owner, const QString& id, 
 void SessionSim::playPast(const QString& owner, const PastGame& game, int order) {
     const SimMode* mode = modeOf(qtext(game.open.value("mode", SimJson())));
     if (!mode) return;
-    Session s = fresh(*mode, game.open);
-    s.track = PriceTrack::drawn(seedOf(game.id), mode->minute, mode->market);
+    const QString id = AccountWorld::ofOwner(owner).gameId(game.id);
+    Session s = fresh(owner, *mode, game.open);
+    s.track = PriceTrack::drawn(seedOf(id), mode->minute, mode->market);
     s.past = true;
     s.startedAt = game.createdAt;
     seed(s, game.open);
-    Session& entered = enter(owner, game.id, s, order);
+    Session& entered = enter(owner, id, s, order);
     for (const SimJson& move : game.moves) {
         if (move.contains("steps")) stepped(entered, move);
         if (move.contains("order")) ordered(entered, move["order"]);
@@ -178,7 +177,10 @@ void SessionSim::playPast(const QString& owner, const PastGame& game, int order)
     if (!game.note.is_null()) entered.note = game.note;
 }
 
-PriceTrack SessionSim::deal(const SimMode& mode, bool daily) {
+PriceTrack SessionSim::deal(const QString& owner, const SimMode& mode, bool daily) {
+    const AccountWorld world = AccountWorld::ofOwner(owner);
+    if (!world.shared())
+        return PriceTrack::drawn(gameSeed(world.seed() ^ _dealing.seed, daily ? 0 : _next), mode.minute, mode.market);
     if (!_dealing.drawn) return PriceTrack::classic(mode.minute);
     return PriceTrack::drawn(gameSeed(_dealing.seed, daily ? 0 : _next), mode.minute, mode.market);
 }
@@ -191,7 +193,7 @@ const SimMode* SessionSim::modeOf(const QString& mode) const {
 
 SessionSim::Session& SessionSim::enterNew(const QString& owner, Session s) {
     const int n = _next++;
-    return enter(owner, QStringLiteral("s-%1").arg(n), std::move(s), n);
+    return enter(owner, AccountWorld::ofOwner(owner).gameId(QStringLiteral("s-%1").arg(n)), std::move(s), n);
 }
 
 int SessionSim::lastRow(const Session& s) { return shownBars(s) - 1; }
@@ -252,8 +254,8 @@ SimJson SessionSim::namedItem(const SimJson& list, const QString& id, const char
     return SimJson();
 }
 
-SimJson SessionSim::strategyOf(const QString& id) const {
-    const SimJson name = namedItem(_strategies, id, "name");
+SimJson SessionSim::strategyOf(const QString& owner, const QString& id) const {
+    const SimJson name = namedItem(AccountWorld::ofOwner(owner).strategies(_strategies), id, "name");
     return SimJson{{"id", text(id)}, {"name", name.is_string() ? name : SimJson("我的战法")}};
 }
 
@@ -358,7 +360,7 @@ SimJson SessionSim::viewOf(const Session& s) const {
             else if (progress->onTrack) view["goal_on_track"] = *progress->onTrack;
         }
     }
-    if (s.strategyId) view["strategy"] = strategyOf(*s.strategyId);
+    if (s.strategyId) view["strategy"] = strategyOf(s.owner, *s.strategyId);
     if (s.finished) {
         view["ts_code"] = text(track.instrument().code);
         view["display_name"] = text(track.instrument().name);
@@ -374,10 +376,10 @@ SimJson SessionSim::viewOf(const Session& s) const {
     return view;
 }
 
-SessionSim::Session SessionSim::fresh(const SimMode& mode, const SimJson& body) {
+SessionSim::Session SessionSim::fresh(const QString& owner, const SimMode& mode, const SimJson& body) {
     Session s;
     s.rules = mode;
-    s.track = deal(mode, flag(body, "daily"));
+    s.track = deal(owner, mode, flag(body, "daily"));
     s.daily = flag(body, "daily");
     s.custom = customStart(body);
     s.pattern = optText(body, "pattern");
@@ -466,7 +468,7 @@ SimAnswer SessionSim::open(const Asker& asker, const SimJson& body) {
             return !s.daily && going(s) && !s.archived && s.rules.mode == mode->mode;
         });
     if (resumed) return SimAnswer::ok(viewOf(*pickUp(asker, *resumed)));
-    Session s = fresh(*mode, body);
+    Session s = fresh(owner, *mode, body);
     seed(s, body);
     if (flag(body, "redraw")) {
         s.redraws = ++_redraws;
@@ -689,7 +691,7 @@ SimAnswer SessionSim::replay(const Asker& asker, const QString& id) {
     const Session* original = find(asker, id);
     const SimMode* mode = original ? modeOf(original->rules.mode) : nullptr;
     if (!mode) return missing();
-    Session s = fresh(*mode, original->openBody);
+    Session s = fresh(asker.owner(), *mode, original->openBody);
     s.track = original->track;
     seed(s, original->openBody);
     s.daily = false;

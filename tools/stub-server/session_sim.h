@@ -11,6 +11,7 @@
 // become the account's only when the account adopts them. Every trainee starts with the same past
 // games (past_games.h), played into its record the first time it asks for anything.
 
+#include "account_world.h"
 #include "past_games.h"
 #include "price_track.h"
 #include "session_ledger.h"
@@ -68,7 +69,7 @@ struct Asker {
     }
     // The name boards show: a WeChat sign-in without a shared profile is "微信用户"; a guest has none
     // of its own.
-    QString nickname() const { return user.isEmpty() ? QStringLiteral("游客") : QStringLiteral("微信用户"); }
+    QString nickname() const { return user.isEmpty() ? QStringLiteral("游客") : AccountWorld::of(user).nickname(); }
 };
 
 // A finished daily-question game.
@@ -196,7 +197,8 @@ private:
     SessionLedger ledgerOf(const Session& s) const;
     SimJson scoreOf(const Session& s, const SessionLedger& ledger) const;
     SimJson prevOf(const Session& s) const;
-    PriceTrack deal(const SimMode& mode, bool daily);
+    // The stretch of a new game of `owner`: an account of its own world deals from its own seed.
+    PriceTrack deal(const QString& owner, const SimMode& mode, bool daily);
     // Settles a game once: its rewards and the game before on the same instrument are fixed then.
     void settle(Session& s, const QDateTime& at);
     // The rewards of a counted game as it is finished: the wallet's payment, and the tier and the
@@ -207,12 +209,12 @@ private:
     FinishedGame finishedGameOf(const Session& s) const;
     std::optional<QString> sameInstrument(const Session& s,
                                           const std::function<bool(const Session&)>& wanted) const;
-    SimJson strategyOf(const QString& id) const;
+    SimJson strategyOf(const QString& owner, const QString& id) const;
     SimJson namedItem(const SimJson& list, const QString& id, const char* nameKey) const;
     // The id of the owner's newest game that `wanted` accepts.
     std::optional<QString> newest(const QString& owner,
                                   const std::function<bool(const Session&)>& wanted) const;
-    Session fresh(const SimMode& mode, const SimJson& body);
+    Session fresh(const QString& owner, const SimMode& mode, const SimJson& body);
     void seed(Session& s, const SimJson& body) const;
     SimAnswer stepped(Session& s, const SimJson& body) const;
     SimAnswer ordered(Session& s, const SimJson& body) const;

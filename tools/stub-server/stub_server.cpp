@@ -197,7 +197,9 @@ void StubServer::resetAll() {
 
 std::optional<Reply> StubServer::takeFailure(const Request& request) {
     for (auto it = _failures.begin(); it != _failures.end(); ++it) {
-        if (it->path != request.path || (!it->method.isEmpty() && it->method != request.method)) continue;
+        // "*" stands for every path, so a test can have a whole identity's reads fail at once.
+        const bool pathMatches = it->path == u"*" || it->path == request.path;
+        if (!pathMatches || (!it->method.isEmpty() && it->method != request.method)) continue;
         const Reply reply = it->reply;
         if (--it->times == 0) _failures.erase(it);
         return reply;
