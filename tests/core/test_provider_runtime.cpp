@@ -717,7 +717,7 @@ private slots:
         QCOMPARE(settled.hasError(), secondFails);
         QCOMPARE(settled.hasValue(), !(firstFails && secondFails));
         if (!secondFails) QCOMPARE(settled.value(), 2);
-        if (secondFails && !firstFails) QCOMPARE(settled.value(), 1);  // the earlier data beside the error
+        if (secondFails && !firstFails) QCOMPARE(*settled.valueKeptAfterFailure(), 1);  // the earlier data beside the error
     }
 
     // The page's retry refreshes its wrapper; the wrapper's build passes the refresh on to the list

@@ -37,6 +37,8 @@ public:
     IdentityChangeEndToEnd() : AppDriver(test::Lookup::visible) {}
 
 private:
+    qsizetype _changeAt = 0;
+
     AuthController& auth() const { return appContainer().notifier(authControllerProvider); }
 
     void signInAsOther() {
@@ -49,23 +51,23 @@ private:
         turn();
     }
     // Carries out `then`; between an expiry and the sign-in after it, `meanwhile` runs (the trainee
-    // on their way to signing in).
+    // on their way to signing in). Marks where the requests of the identity after begin.
     void change(Then then, const std::function<void()>& meanwhile = {}) {
-        if (then == Then::signsOut) awaitVoid(auth().signOut());
-        if (then == Then::otherAccount) signInAsOther();
         if (then == Then::expiryThenOther || then == Then::expiryThenSame) {
             expire();
             if (meanwhile) meanwhile();
-            if (then == Then::expiryThenOther) signInAsOther();
-            else signIn();
         }
+        _changeAt = _stub.requests().size();
+        if (then == Then::signsOut) awaitVoid(auth().signOut());
+        if (then == Then::otherAccount || then == Then::expiryThenOther) signInAsOther();
+        if (then == Then::expiryThenSame) signIn();
         turn();
     }
-    // The requests since the `from`-th that name `id` in their path, query or body.
-    QStringList requestsNaming(qsizetype from, const QString& id) {
+    // The requests of the identity after the change that name `id` in their path, query or body.
+    QStringList requestsNaming(const QString& id) {
         QStringList naming;
         const QList<test::StubRequest> all = _stub.requests();
-        for (qsizetype i = from; i < all.size(); ++i) {
+        for (qsizetype i = _changeAt; i < all.size(); ++i) {
             const test::StubRequest& r = all[i];
             if (r.path.contains(id) || r.query.contains(id) || QString::fromUtf8(r.body).contains(id)) naming << r.method + u' ' + r.path;
         }
@@ -86,6 +88,7 @@ private:
     // Runs a backtest to its report, ticking the poll beat.
     void runToReport() {
         router().go(QStringLiteral("/backtest"));
+        QVERIFY(settle([&] { return visible(QStringLiteral("bt-run")) && find(QStringLiteral("bt-run"))->isEnabled(); }));
         clickInView(QStringLiteral("bt-run"));
         QVERIFY(settle([&] { return !jobInAddress().isEmpty(); }));
         QVERIFY(settle([&] {
@@ -135,11 +138,10 @@ private slots:
         QVERIFY2(shown(key), qPrintable(key));
         turn();
 
-        const qsizetype sent = _stub.requests().size();
         change(then);
         QCOMPARE(router().currentLocation(), after);
         if (!goesOn(then)) {
-            const QStringList naming = requestsNaming(sent, id);
+            const QStringList naming = requestsNaming(id);
             QVERIFY2(naming.isEmpty(), qPrintable(naming.join(u", ")));
         }
     }
@@ -227,8 +229,6 @@ private slots:
             clickInView(QStringLiteral("bt-save"));
             QVERIFY(shown(QStringLiteral("bt-save-open")));
         }
-        const qsizetype sent = _stub.requests().size();
-
         // On the way to signing in, as "去登录" takes the trainee.
         change(then, [this, job] { router().go(loginLocationFor(backtestJobLocation(job))); });
         for (int beat = 0; beat < 3; ++beat) {
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(router().currentLocation(), QStringLiteral("/backtest"));
         QVERIFY(!visible(QStringLiteral("bt-save-bar")));
         QVERIFY(shown(QStringLiteral("bt-run")));
-        const QStringList naming = requestsNaming(sent, job);
+        const QStringList naming = requestsNaming(job);
         QVERIFY2(naming.isEmpty(), qPrintable(naming.join(u", ")));
     }
 };
