@@ -88,7 +88,7 @@ private:
         QNetworkRequest request(_stub.url(path));
         request.setRawHeader("Authorization", "Bearer " + text(tokens.value("token", Json())).toUtf8());
         QNetworkReply* reply = _asker.get(request);
-        QTest::qWaitFor([reply] { return reply->isFinished(); }, kEventBoundMs);
+        if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, kEventBoundMs)) qWarning("the stub never answered %s", qPrintable(path));
         const QByteArray body = reply->readAll();
         reply->deleteLater();
         const Json answer = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);

@@ -12,7 +12,7 @@ constexpr int kSharedGrant = 20;
 
 AccountWorld AccountWorld::of(const QString& user) {
     AccountWorld world;
-    if (user.isEmpty() || user == QLatin1String(kUsualAccount)) return world;
+    if (user.isEmpty() || user == QLatin1String(kUsualAccount) || user == QLatin1String(kUnnamedAccount)) return world;
     world._seed = seedOf(QStringLiteral("account:") + user);
     world._tag = QStringLiteral("%1").arg(world._seed & 0xffff, 4, 16, QLatin1Char('0'));
     return world;

@@ -3,7 +3,8 @@
 // instruments and figures) they deal, its wallet's opening grant, its strategies, its saved report
 // and its nickname are derived from the account's name, so that two accounts never share a name, an
 // id or a figure, and anything of one account showing under another reads as the other's. Guests
-// and the stub's usual account live in the shared world, which is the fixtures as they stand.
+// and the stub's usual account (and a token naming no account) live in the shared world, which is the
+// fixtures as they stand.
 
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -14,6 +15,8 @@ class AccountWorld {
 public:
     // The account the stub's sign-in approves when none is named, and that tests' tokens name.
     static constexpr const char* kUsualAccount = "stub-user";
+    // Who a bearer token that names no account stands for.
+    static constexpr const char* kUnnamedAccount = "anyone";
 
     // The world of `user` (empty for a guest).
     static AccountWorld of(const QString& user);

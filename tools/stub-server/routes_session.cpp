@@ -61,7 +61,8 @@ vl::stub::Asker vl::stub::askerOf(const Request& request) {
     const QByteArray payload = parts.size() == 3 ? QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding) : QByteArray();
     const Json claims = Json::parse(payload.constData(), payload.constData() + payload.size(), nullptr, false);
     const Json subject = claims.is_object() ? claims.value("sub", Json()) : Json();
-    asker.user = subject.is_string() ? QString::fromStdString(subject.get<std::string>()) : QStringLiteral("anyone");
+    asker.user = subject.is_string() ? QString::fromStdString(subject.get<std::string>())
+                                     : QString::fromLatin1(AccountWorld::kUnnamedAccount);
     return asker;
 }
 
