@@ -317,7 +317,8 @@ private slots:
     void aHistoryDeleteIsToldAfterTheListIsLeft() {
         router().go(QStringLiteral("/history"));
         QVERIFY(waitFor(QStringLiteral("record-h-fin-3")));
-        tap(QStringLiteral("history-manage"), 3);
+        QWidget* remove = find(QStringLiteral("record-delete-h-fin-3"));
+        if (!remove || !remove->isVisible()) tap(QStringLiteral("history-manage"), 3);
         const QString path = QStringLiteral("/api/train/sessions/h-fin-3");
         QVERIFY(_stub.holdNext(path));
         snackbars()->clear();

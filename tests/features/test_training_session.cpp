@@ -788,7 +788,7 @@ private slots:
         QTest::addColumn<int>("reads");       // reads of the game left
         QTest::newRow("answered late, filled, though a read before would say not") << "late" << 9999 << 10000 << 0;
         QTest::newRow("failed after 5 s, then read") << "failed" << 4999 << 5000 << 1;
-        QTest::newRow("no answer till its deadline, then read") << "hung" << 9999 << 60000 << 1;
+        QTest::newRow("no answer till its deadline, then read") << "hung" << 5999 << 60000 << 1;
     }
     void aGameLeftWhileAnAnswerIsAwaitedIsFollowed() {
         QFETCH(QString, reply);
