@@ -181,6 +181,38 @@ private slots:
         QVERIFY(settle([&] { return rows() == 20 && !find(QStringLiteral("saved-run-") + id); }));
     }
 
+    // A delete still out when the list is left is told when its answer comes: the report is gone
+    // (or the failure says it is not), whichever page the trainee is on by then.
+    void aDeleteIsToldAfterTheListIsLeft_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("failed") << true;
+    }
+    void aDeleteIsToldAfterTheListIsLeft() {
+        QFETCH(bool, fails);
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
+        QVERIFY(seeded);
+        const QString id = toQString(seeded->at("ids").at(0));
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-run-delete-") + id));
+        const QString path = QStringLiteral("/api/train/backtest-runs/") + id;
+        if (fails) QVERIFY(_stub.failNext(path, 500, "stub failure", 1, QStringLiteral("DELETE")));
+        QVERIFY(_stub.holdNext(path));
+        snackbars()->clear();
+        clickInView(QStringLiteral("saved-run-delete-") + id);
+        QVERIFY(shown(QStringLiteral("saved-run-delete-ok")));
+        clickInView(QStringLiteral("saved-run-delete-ok"));
+        QVERIFY(settle([&] { return !requestsTo(QStringLiteral("DELETE"), path).isEmpty(); }));
+        router().go(QStringLiteral("/practice"));
+        settle(10);
+        QVERIFY(!snackbars()->isShowing());
+        QVERIFY(_stub.release());
+        QVERIFY2(settle([&] { return snackbars()->isShowing(); }), "the delete's result is told");
+        if (fails) QVERIFY(snack() != QStringLiteral("删掉了"));
+        else QCOMPARE(snack(), QStringLiteral("删掉了"));
+        snackbars()->clear();
+    }
+
     // A saved report's line under its title stands on its row's middle line, beside "删除", the
     // taller one: it was drawn at the row's top.
     void savedRowLineStandsBesideItsDeleteButton_data() {

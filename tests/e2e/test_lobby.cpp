@@ -16,6 +16,7 @@
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/theme_mode.h"
+#include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
 #include "support/fake_clipboard.h"
 #include "support/fake_scheduler.h"
@@ -208,6 +209,35 @@ private slots:
                 !window()->findChild<QWidget*>(QStringLiteral("pick-strategy-sheet"))->isVisible());
     }
 
+    // A strategy picked in the card's picker opens its game although the lobby built its cards anew
+    // while the picker was up: after the sign-in that opened the picker, or after a refresh.
+    void aPickOutlivesTheLobbysRebuild_data() {
+        QTest::addColumn<bool>("throughSignIn");
+        QTest::newRow("the picker opened by the sign-in") << true;
+        QTest::newRow("a refresh while the picker is open") << false;
+    }
+    void aPickOutlivesTheLobbysRebuild() {
+        QFETCH(bool, throughSignIn);
+        if (throughSignIn) {
+            awaitVoid(appContainer().notifier(authControllerProvider).signOut());
+            router().go(QStringLiteral("/practice"));
+            tap(QStringLiteral("lobby-strategy-cta"), 3);
+            signIn();
+        } else {
+            router().go(QStringLiteral("/practice?open=strategy-picker"));
+        }
+        QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+        appContainer().invalidate(lobbyStrategyBookProvider);
+        turn();
+        QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
+        tap(QStringLiteral("pick-strategy-builtin-turtle"), 5);
+        QVERIFY2(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }),
+                 qPrintable(router().currentLocation()));
+        QVERIFY(router().currentLocation().contains(QStringLiteral("strategy=builtin-turtle")));
+        router().go(QStringLiteral("/practice"));
+        turn();
+    }
+
     void historyList() {
         router().go(QStringLiteral("/history"));
         QVERIFY(waitFor(QStringLiteral("record-h-act-new")));
@@ -280,6 +310,27 @@ private slots:
         QVERIFY(gone(QStringLiteral("record-h-fin-2")));
         tap(QStringLiteral("history-manage"), 3);
         QVERIFY(gone(QStringLiteral("record-h-fin-1")));  // archived rows stay out of the normal list
+        QVERIFY(_stub.reset());
+    }
+
+    // A delete from the manage mode still out when the list is left is told when its answer comes.
+    void aHistoryDeleteIsToldAfterTheListIsLeft() {
+        router().go(QStringLiteral("/history"));
+        QVERIFY(waitFor(QStringLiteral("record-h-fin-3")));
+        QWidget* remove = find(QStringLiteral("record-delete-h-fin-3"));
+        if (!remove || !remove->isVisible()) tap(QStringLiteral("history-manage"), 3);
+        const QString path = QStringLiteral("/api/train/sessions/h-fin-3");
+        QVERIFY(_stub.holdNext(path));
+        snackbars()->clear();
+        tap(QStringLiteral("record-delete-h-fin-3"), 3);
+        tap(QStringLiteral("record-confirm-delete-ok"), 3);
+        QVERIFY(settle([&] { return !requestsTo(QStringLiteral("DELETE"), path).isEmpty(); }));
+        router().go(QStringLiteral("/practice"));
+        settle(10);
+        QVERIFY(!snackbars()->isShowing());
+        QVERIFY(_stub.release());
+        QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
+        snackbars()->clear();
         QVERIFY(_stub.reset());
     }
 

@@ -28,6 +28,7 @@
 #include "features/training/data/train_repository.h"
 #include "features/training/state/train_providers.h"
 #include "support/provider_fixture.h"
+#include "design/feedback/vl_snackbar.h"
 #include "support/fake_transport.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
@@ -567,6 +568,36 @@ private slots:
                 for (auto* label : bar->findChildren<VlTextLabel*>()) bars << label->text();
         QCOMPARE(bars, QStringList{QStringLiteral("已归档 · 我的回踩单 —— 列表没刷新成功：列表挂了")});
         QVERIFY(shownChild(&window, QStringLiteral("async-stale-note")));
+    }
+
+    // An archive still out when the page goes (the trainee went elsewhere) is told in the page's
+    // window all the same: the strategy is archived whoever is left to show it.
+    void anArchiveIsToldAfterThePageHasGone() {
+        _container->overrideWith(strategyServerProvider,
+                                 [](Ref& ref) { return makeRepositoryStrategyServer(ref.watch(trainRepositoryProvider)); });
+        _transport->on("POST", "/api/train/strategies/s-demo-7/archive", test::FakeAnswer::data(Json::object()).after(3000));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new StrategyPage;
+        column->addWidget(page);
+        window.resize(1360, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        QWidget* archive = shownChild(&window, QStringLiteral("strategy-archive-s-demo-7"));
+        QVERIFY(archive);
+        QTest::mouseClick(archive, Qt::LeftButton, {}, archive->rect().center());
+        settle();
+        QWidget* confirm = shownChild(&window, QStringLiteral("strategy-archive-confirm"));
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        settle();
+        delete page;
+        settle();
+        _clock->advance(3000);
+        settle();
+        QCOMPARE(VlSnackbarHost::of(&window)->currentMessage(), QStringLiteral("已归档 · 我的回踩单"));
     }
 
     // The percent field carries its "%" inside its box, in the text colour.

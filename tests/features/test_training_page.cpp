@@ -1223,6 +1223,9 @@ private slots:
         }
         QPointer<QAbstractButton> buy = findByKey<QAbstractButton>(page, QStringLiteral("order-buy"));
         QVERIFY(buy && buy->isEnabled());
+        // The position's bracket row, with its quick stop offered, where the ledger shows it.
+        const bool bracket = shownWidget(page, QStringLiteral("bracket-row")) != nullptr;
+        if (bracket) QVERIFY(shownWidget(page, QStringLiteral("bracket-adopt-quick")));
         const QSet<QWidget*> widgets = widgetsBesideTheReadouts(page);
         _host->publishView(view, true);
         settle();
@@ -1236,9 +1239,18 @@ private slots:
         };
         for (const char* key : {"order-buy", "order-sell", "btn-next-bar", "btn-step5", "btn-settle-early", "btn-new-game"})
             expect(key, false);
+        if (bracket) expect("bracket-row", false);
         for (const char* key : {"btn-intraday", "speed-x025", "speed-x1"}) expect(key, true);
         expect("btn-autoplay", playing);
+        // The quick stop is offered only while no action is out; away, it takes no press.
+        if (shownWidget(page, QStringLiteral("bracket-adopt-quick"))) wrong << QStringLiteral("bracket-adopt-quick shown");
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral(", "))));
+        // The row pressed while the step is out opens no sheet.
+        if (QWidget* row = shownWidget(page, QStringLiteral("bracket-row"))) {
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            settle();
+            QVERIFY(!page->window()->findChild<VlSheetRoute*>());
+        }
         QVERIFY(buy);
         QVERIFY(!buy->isEnabled());
         SessionUiState failed;

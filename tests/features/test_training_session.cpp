@@ -675,6 +675,10 @@ private slots:
         // and the words say it is the earlier one.
         QTest::newRow("start resuming, 504, the unfinished game there before")
             << "resuming" << "504" << false << "s0" << false << gateway + "没开新的一局，接着打上一局";
+        // The server took up the day's game but keeps its pointer on a newer game of another kind:
+        // the day's game is found in the game list.
+        QTest::newRow("daily, 504, taken up, the pointer still on a newer game")
+            << "dailyTakenUp" << "504" << false << "s0" << false << gateway + "今天这一局之前就开好了，接着打";
     }
     void aLostOpeningSaysWhatTheServerHolds() {
         QFETCH(QString, press);
@@ -684,7 +688,8 @@ private slots:
         QFETCH(bool, finished);
         QFETCH(QString, told);
         const QString active = QStringLiteral("/api/train/active-session");
-        const bool daily = press == u"daily";
+        const bool takenUp = press == u"dailyTakenUp";
+        const bool daily = press == u"daily" || takenUp;
         const Json opened = view("s2", 1, Json{{"played_bars", 0}, {"daily", daily},
                                                {"replay_of", press == u"replay" ? Json("s1") : Json()}});
         const Json settled = view("s1", 5, Json{{"status", "finished"}});
@@ -706,8 +711,17 @@ private slots:
         if (failure == u"504") _transport->replace("POST", creation, FakeAnswer::raw(504, QByteArray("<html></html>")));
         const Json pointerBefore = press == u"freshNewGame" ? Json{{"session_id", "s1"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
                                    : press == u"resuming"   ? Json{{"session_id", "s0"}, {"mode", "blind_a"}, {"cursor", 4}, {"total_bars", 60}}
+                                   : takenUp                ? Json{{"session_id", "s3"}, {"mode", "blind_a"}, {"cursor", 2}, {"total_bars", 60}}
                                                            : Json();
-        answer("GET", kSessions + "/s0", view("s0", 5));
+        answer("GET", kSessions + "/s0", view("s0", 5, Json{{"daily", takenUp}}));
+        answer("GET", kSessions + "/s3", view("s3", 3));
+        // The game list, newest first: the newer game of another kind, then the day's game.
+        const auto row = [](const char* id, bool dailyRow) {
+            return Json{{"session_id", id}, {"mode", "blind_a"}, {"mode_label", "双盲 A"}, {"status", "active"},
+                        {"total_bars", 60}, {"cursor", 4}, {"created_at", "2026-12-14T08:00:00"}, {"daily", dailyRow}};
+        };
+        answer("GET", QStringLiteral("/api/train/history"),
+               Json{{"items", takenUp ? Json::array({row("s3", false), row("s0", true)}) : Json::array()}});
         const Json pointerTo = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}} : pointerBefore;
         answer("GET", active, Json{{"session", pointerBefore}});
         answer("GET", active, Json{{"session", pointerTo}});
@@ -764,23 +778,45 @@ private slots:
         QCOMPARE(_transport->count("POST", kSessions), 1);
     }
 
-    // A game left while a press's answer is still awaited is followed like one left while its
-    // outcome is confirmed: the app reads it and says what became of the press.
+    // A game left while a press's answer is still awaited is judged from that answer: while it can
+    // still come nothing is told (a read then would speak before the server has acted), and once
+    // it has failed or met its deadline the game is read and what became of the press is told.
+    void aGameLeftWhileAnAnswerIsAwaitedIsFollowed_data() {
+        QTest::addColumn<QString>("reply");  // late (10 s, filled), failed (after 5 s), hung
+        QTest::addColumn<int>("quietUntil");  // ms after the press during which nothing is told
+        QTest::addColumn<int>("toldBy");
+        QTest::addColumn<int>("reads");       // reads of the game left
+        QTest::newRow("answered late, filled, though a read before would say not") << "late" << 9999 << 10000 << 0;
+        QTest::newRow("failed after 5 s, then read") << "failed" << 4999 << 5000 << 1;
+        QTest::newRow("no answer till its deadline, then read") << "hung" << 5999 << 60000 << 1;
+    }
     void aGameLeftWhileAnAnswerIsAwaitedIsFollowed() {
+        QFETCH(QString, reply);
+        QFETCH(int, quietUntil);
+        QFETCH(int, toldBy);
+        QFETCH(int, reads);
         open(3, Json{{"qty", 0}});
         Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
-        _transport->on("POST", kSessions + "/s1/order", FakeAnswer::hang());
-        answer("GET", kSessions + "/s1", view("s1", 3, Json{{"qty", 4700}}));
+        const QString order = kSessions + "/s1/order";
+        if (reply == u"late") _transport->on("POST", order, FakeAnswer::data(view("s1", 3, Json{{"qty", 4700}})).after(10000));
+        if (reply == u"failed") _transport->on("POST", order, FakeAnswer::fail(TransportFailure::connectionError).after(5000));
+        if (reply == u"hung") _transport->on("POST", order, FakeAnswer::hang());
+        // The server not yet holding the buy when the press is still out, holding it afterwards.
+        const Json held = reply == u"late" ? view("s1", 3, Json{{"qty", 0}}) : view("s1", 3, Json{{"qty", 4700}});
+        answer("GET", kSessions + "/s1", held);
+        const int readsBefore = _transport->count("GET", kSessions + "/s1");
         probe(controller().order(0.5, QStringLiteral("buy")));
         settle(2000);
         QVERIFY(state().busy);
         _keepPlayback.reset();
         _keep.reset();
-        settle(999);
+        settle(quietUntil - 2000);
         QVERIFY(_container->read(leftGamesProvider).text.isEmpty());
-        settle(1);
+        settle(toldBy - quietUntil);
+        settle();
         QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交"));
-        QCOMPARE(_transport->count("POST", kSessions + "/s1/order"), 1);
+        QCOMPARE(_transport->count("GET", kSessions + "/s1") - readsBefore, reads);
+        QCOMPARE(_transport->count("POST", order), 1);
     }
 
     // A game left while its press is unsettled is followed for the identity that pressed. A
@@ -875,6 +911,8 @@ private slots:
         _keepPlayback.reset();
         _keep.reset();
         settle(1000);
+        QVERIFY(_container->read(leftGamesProvider).text.isEmpty());  // the press may still reach the server
+        settle(60000);
         QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这一局已经开好"));
         QCOMPARE(_transport->count("POST", kSessions), 1);
     }

@@ -188,7 +188,11 @@ QCoro::Task<void> SavedRunsPage::confirmDelete(QString id) {
     QCoro::Task<bool> asked = askDelete(this);
     const bool yes = co_await asked;
     if (task->isCancelled() || !yes) co_return;
+    // Once sent, the delete is told through the window's snack-bar host and the list's controller,
+    // taken now: the page may be left while it runs, and the report is gone all the same.
     QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
+    SavedRunsController& runs = controller();
+    const CancelToken runsLife = runs.disposeToken();
     std::shared_ptr<BacktestRunsRepository> repository = appContainer().read(backtestRunsRepositoryProvider);
     std::exception_ptr error;
     try {
@@ -196,8 +200,7 @@ QCoro::Task<void> SavedRunsPage::confirmDelete(QString id) {
     } catch (...) {
         error = std::current_exception();
     }
-    if (task->isCancelled()) co_return;
-    if (!error) controller().refresh();
+    if (!error && !runsLife->isCancelled()) runs.refresh();
     if (!host) co_return;
     VlSnackBar bar;
     bar.message = error ? vlFailureMessage(error) : QStringLiteral("删掉了");

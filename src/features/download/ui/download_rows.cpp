@@ -37,8 +37,11 @@ void copyCommand(QWidget* view, const QString& command) {
 
 // Opens the entry's address; when the browser cannot take it, says where to go by hand.
 QCoro::Task<void> openEntry(QPointer<QWidget> view, QString url) {
+    if (!view) co_return;
+    // The window's host, taken now: the page may be left before the browser answers.
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(view);
     const bool opened = co_await openExternal(url);
-    if (!opened && view && view->isVisible()) showBar(view, QStringLiteral("打不开，请手动访问 ") + url);
+    if (!opened && host) showBar(host, QStringLiteral("打不开，请手动访问 ") + url);
 }
 
 QString goLabel(const DownloadEntry& entry) {

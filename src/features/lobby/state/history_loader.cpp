@@ -100,8 +100,8 @@ QCoro::Task<std::optional<QString>> HistoryLoader::act(std::function<QCoro::Task
     } catch (...) {
         failure = QStringLiteral("出错了，请稍后重试");
     }
-    if (task->isCancelled()) co_return std::nullopt;
-    if (!failure) fireAndForget(reload(), QStringLiteral("history after an action"));
+    // The outcome is the caller's to tell even when this list has gone; only the reload is its own.
+    if (!failure && !task->isCancelled()) fireAndForget(reload(), QStringLiteral("history after an action"));
     co_return failure;
 }
 

@@ -119,7 +119,7 @@ QCoro::Task<void> runAction(QPointer<HistoryPage> page, QString sessionId, bool 
     HistoryLoader& loader = page->loader();
     QCoro::Task<std::optional<QString>> call = archive ? loader.setArchived(sessionId, archived) : loader.remove(sessionId);
     const std::optional<QString> failure = co_await std::move(call);
-    if (!page || !host) co_return;
+    if (!host) co_return;  // told in the window also when the list has been left meanwhile
     VlSnackBar bar;
     bar.message = failure.value_or(QStringLiteral("改好了"));
     host->show(bar);

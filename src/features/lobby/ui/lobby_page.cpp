@@ -318,11 +318,13 @@ QWidget* LobbyPage::buildContent() {
 
 namespace {
 
+// The choice goes to the router taken before the sheet opened, whatever became of the page.
 QCoro::Task<void> runCustom(QPointer<QWidget> page, QList<TrainMode> modes) {
+    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
     QCoro::Task<std::optional<CustomTrainChoice>> shown = showCustomTrainSheet(page, std::move(modes));
     const std::optional<CustomTrainChoice> choice = co_await std::move(shown);
-    if (!choice || !page) co_return;
-    vlRouter().push(customTrainingLocation(*choice));
+    if (!choice) co_return;
+    router->push(customTrainingLocation(*choice));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "design/feedback/vl_async_value_view.h"
 #include "design/controls/vl_tap_box.h"
 #include "design/feedback/vl_pull_to_refresh.h"
+#include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_tile_grid.h"
@@ -94,8 +95,9 @@ QWidget* group(const QString& title, const QString& subtitle, const QString& emp
 }  // namespace
 
 StrategySay strategySayFor(QWidget* context) {
-    return [target = QPointer<QWidget>(context)](const QString& text) {
-        if (target && target->isVisible()) strategySay(target, text);
+    // The window's host, taken as the action starts: its outcome is told after the page has gone.
+    return [host = QPointer<VlSnackbarHost>(VlSnackbarHost::of(context))](const QString& text) {
+        if (host) strategySay(host, text);
     };
 }
 
@@ -137,12 +139,13 @@ QCoro::Task<void> StrategyNewAction::create() {
     if (task->isCancelled() || !draft || _busy) co_return;
     _busy = true;
     _button->setEnabled(false);
+    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
     QCoro::Task<std::optional<QString>> saved = saveNewStrategy(&appContainer(), *draft, strategySayFor(this));
     const std::optional<QString> id = co_await saved;
+    if (id) router->go(strategyDetailLocation(*id));  // the strategy written opens wherever the trainee went
     if (task->isCancelled()) co_return;
     _busy = false;
     _button->setEnabled(true);
-    if (id) openStrategyDetail(*id);
 }
 
 StrategyPage::StrategyPage(QWidget* parent) : QWidget(parent) {
@@ -271,11 +274,12 @@ QCoro::Task<void> StrategyPage::newFromTemplate(TrainStrategy strategy) {
     const std::optional<StrategyDraft> draft = co_await sheet;
     if (task->isCancelled() || !draft || _busy) co_return;
     setBusy(true);
+    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
     QCoro::Task<std::optional<QString>> saved = saveNewStrategy(&appContainer(), *draft, strategySayFor(this));
     const std::optional<QString> id = co_await saved;
+    if (id) router->go(strategyDetailLocation(*id));  // the strategy written opens wherever the trainee went
     if (task->isCancelled()) co_return;
     setBusy(false);
-    if (id) openStrategyDetail(*id);
 }
 
 QCoro::Task<void> StrategyPage::edit(TrainStrategy strategy) {

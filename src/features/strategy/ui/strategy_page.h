@@ -26,7 +26,7 @@ class VlPageHeader;
 QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, StrategySay say);
 // Goes to the strategy's detail page, in place of the current location.
 void openStrategyDetail(const QString& id);
-// A `say` that shows the text while `context` is still on screen.
+// A `say` that shows the text in the window of `context`, also once `context` has gone.
 StrategySay strategySayFor(QWidget* context);
 // Lays `page` out as a strategy page: `appBar` over `view`, which sits in a page frame that
 // scrolls and calls `refetch` when pulled. Answers the scroll area.

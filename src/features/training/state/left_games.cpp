@@ -37,22 +37,38 @@ QCoro::Task<std::optional<QString>> openOutcome(std::shared_ptr<TrainRepository>
 
 }  // namespace
 
-void LeftGames::follow(QString sessionId, SessionPress press, SessionView before, int waitMs) {
+void LeftGames::follow(QString sessionId, SessionPress press, SessionView before, int waitMs, std::shared_ptr<PressAnswer> answer) {
     std::shared_ptr<TrainRepository> repo = ref().read(trainRepositoryProvider);
     Read read = [repo, sessionId, press, before] { return pressOutcome(repo, sessionId, press, before); };
-    fireAndForget(confirm(std::move(read), waitMs), QStringLiteral("确认离开的那一局"));
+    Answered answered = [press, before](const SessionView& held) { return leftGameOutcome(press, before, held); };
+    fireAndForget(confirm(std::move(read), waitMs, std::move(answer), std::move(answered)), QStringLiteral("确认离开的那一局"));
 }
 
-void LeftGames::followOpen(OpenPress press, int waitMs) {
+void LeftGames::followOpen(OpenPress press, int waitMs, std::shared_ptr<PressAnswer> answer) {
     std::shared_ptr<TrainRepository> repo = ref().read(trainRepositoryProvider);
     Read read = [repo, press] { return openOutcome(repo, press); };
-    fireAndForget(confirm(std::move(read), waitMs), QStringLiteral("确认离开时开的那一局"));
+    Answered answered = [press](const SessionView& opened) {
+        const bool earlier = ofPressedKind(press, opened) && !openedBy(press, opened);
+        return lostOpenNotice(QString(), press, OpenHeld{.opened = opened, .earlier = earlier, .left = std::nullopt}).away;
+    };
+    fireAndForget(confirm(std::move(read), waitMs, std::move(answer), std::move(answered)), QStringLiteral("确认离开时开的那一局"));
 }
 
-QCoro::Task<void> LeftGames::confirm(Read read, int waitMs) {
+QCoro::Task<void> LeftGames::confirm(Read read, int waitMs, std::shared_ptr<PressAnswer> answer, Answered answered) {
     const CancelToken life = disposeToken();
     const CancelToken identity = _pending.token();
     const auto over = [&] { return life->isCancelled() || identity->isCancelled(); };
+    if (answer) {
+        // Until the press's own answer comes or it fails, what became of it is still being confirmed.
+        auto awaited = answer->wait();
+        const std::optional<SessionView> held = co_await std::move(awaited);
+        if (over()) co_return;
+        if (held) {
+            setState({state().serial + 1, answered(*held)});
+            co_return;
+        }
+        waitMs = 0;  // the press failed: the server is read at once
+    }
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
         const bool cancelled = co_await Scheduler::current().delay(wait, identity);
         if (cancelled || over()) co_return;

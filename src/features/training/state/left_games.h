@@ -27,15 +27,19 @@ struct LeftGameNotice {
 class LeftGames : public Notifier<LeftGameNotice> {
 public:
     LeftGameNotice build(Ref& ref) override;
-    // Reads `sessionId` until it lands, first after `waitMs`.
-    void follow(QString sessionId, SessionPress press, SessionView before, int waitMs = kFirstConfirmWaitMs);
+    // Reads `sessionId` until it lands, first after `waitMs`. A press still out (`answer`) is judged
+    // from its own answer; only once it has failed or met its deadline is the session read.
+    void follow(QString sessionId, SessionPress press, SessionView before, int waitMs = kFirstConfirmWaitMs,
+                std::shared_ptr<PressAnswer> answer = {});
     // The same for a press that opens a game: reads what the server holds until it lands.
-    void followOpen(OpenPress press, int waitMs = kFirstConfirmWaitMs);
+    void followOpen(OpenPress press, int waitMs = kFirstConfirmWaitMs, std::shared_ptr<PressAnswer> answer = {});
 
 private:
     // What became of the press, or nothing while it cannot be read.
     using Read = std::function<QCoro::Task<std::optional<QString>>()>;
-    QCoro::Task<void> confirm(Read read, int waitMs);
+    // What became of the press, from the session its answer brought.
+    using Answered = std::function<QString(const SessionView&)>;
+    QCoro::Task<void> confirm(Read read, int waitMs, std::shared_ptr<PressAnswer> answer, Answered answered);
 
     // The confirmations under way, all of the identity signed in when they were handed over.
     TaskSlot _pending;

@@ -182,6 +182,26 @@ QCoro::Task<std::optional<QString>> readHeldPointer(std::shared_ptr<TrainReposit
     }
 }
 
+namespace {
+
+// The newest unfinished game of the pressed kind in the game list, read whole. The list is asked
+// because the server's pointer may stay on a newer game when the day's game or a mode's game is
+// taken up again.
+QCoro::Task<std::optional<SessionView>> listedGameOfPressedKind(std::shared_ptr<TrainRepository> repo, OpenPress press) {
+    auto readList = repo->history();
+    const QList<SessionRecord> games = co_await std::move(readList);
+    for (const SessionRecord& game : games) {
+        if (!game.isActive() || game.archived || game.mode != press.mode || game.daily != press.daily) continue;
+        if (press.left && game.sessionId == press.left->sessionId) continue;
+        auto readGame = repo->getSession(game.sessionId);
+        SessionView candidate = co_await std::move(readGame);
+        if (ofPressedKind(press, candidate)) co_return candidate;
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepository> repo, OpenPress press) {
     OpenHeld held;
     try {
@@ -192,6 +212,14 @@ QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepositor
             SessionView newest = co_await std::move(readNewest);
             held.earlier = ofPressedKind(press, newest) && !openedBy(press, newest);
             if (openedBy(press, newest) || (held.earlier && press.resumes())) held.opened = std::move(newest);
+        }
+        if (!held.opened && press.resumes()) {
+            auto readListed = listedGameOfPressedKind(repo, press);
+            std::optional<SessionView> listed = co_await std::move(readListed);
+            if (listed) {
+                held.earlier = !openedBy(press, *listed);
+                held.opened = std::move(listed);
+            }
         }
         if (!held.opened && press.left) {
             auto readLeft = repo->getSession(press.left->sessionId);

@@ -3,6 +3,7 @@
 // again: whether the server carried the press out, found by comparing the view before the press
 // with the one read. Never "retry": a second press of a carried-out order would buy twice.
 
+#include "core/async/promise.h"
 #include "features/training/model/session_view.h"
 
 #include <QString>
@@ -55,6 +56,11 @@ struct LostAnswerNotice {
 
 LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
                                   const SessionView& held);
+
+// The answer of a press still out: the session it brought, or nothing once the press failed or met
+// its deadline. A game left before it comes is judged from it, for a read made while the press may
+// still reach the server says nothing of it.
+using PressAnswer = Promise<std::optional<SessionView>>;
 
 // Reading the session again after a press whose outcome is unknown: soon at first, then less and
 // less often, for a server that is down keeps failing every read and the trainee can also ask.

@@ -9,6 +9,7 @@
 #include "features/training/state/playback.h"
 #include "features/training/state/train_providers.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <utility>
 
@@ -123,9 +124,10 @@ SessionUiState SessionController::build(Ref& ref) {
         else if (_unconfirmedOpen && confirming())
             leftGames->followOpen(_unconfirmedOpen->press, _confirmWaitMs);
         else if (_inFlight)
-            leftGames->follow(_inFlight->before.sessionId, _inFlight->press, _inFlight->before);
+            leftGames->follow(_inFlight->before.sessionId, _inFlight->press, _inFlight->before, kFirstConfirmWaitMs,
+                              _inFlight->answer);
         else if (_inFlightOpen)
-            leftGames->followOpen(*_inFlightOpen);
+            leftGames->followOpen(*_inFlightOpen, kFirstConfirmWaitMs, _inFlightOpenAnswer);
     });
     ref.listen(strategyBookProvider, [this](const AsyncValue<StrategyBook>&) {
         if (!state().view) return;
@@ -377,10 +379,14 @@ QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPres
     if (life->isCancelled()) co_return std::nullopt;
     std::optional<SessionView> answer;
     std::exception_ptr failure;
+    const auto answered = std::make_shared<PressAnswer>();
+    const auto unanswered = qScopeGuard([answered] { answered->fulfil(std::nullopt); });
     _inFlightOpen = press;
+    _inFlightOpenAnswer = answered;
     try {
         auto call = request ? createFor(*request) : _repo->replay(*press.replayOf);
         answer = co_await std::move(call);
+        answered->fulfil(answer);
     } catch (const StaleSessionException&) {
         if (!life->isCancelled()) _inFlightOpen.reset();
         throw;  // the game belongs to an identity that has gone
@@ -393,6 +399,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPres
         }
         failure = std::current_exception();  // followed on, if left, while what the server holds is read
     }
+    answered->fulfil(std::nullopt);  // the press failed: what the server holds says the rest
     if (life->isCancelled()) co_return std::nullopt;
     if (answer) _inFlightOpen.reset();
     if (answer) {
@@ -493,9 +500,11 @@ QCoro::Task<std::optional<SessionView>> SessionController::doResume(QString sess
 }
 
 // Awaits one server call and brings the chart in step with its answer.
-QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<SessionView> call, ChartSync sync) {
+QCoro::Task<std::optional<SessionView>> SessionController::land(QCoro::Task<SessionView> call, ChartSync sync,
+                                                                std::shared_ptr<PressAnswer> answer) {
     const CancelToken life = disposeToken();
     SessionView view = co_await std::move(call);
+    if (answer) answer->fulfil(view);
     if (life->isCancelled()) co_return std::nullopt;
     switch (sync) {
     case ChartSync::bars: syncChart(view); break;
@@ -519,11 +528,13 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
     const CancelToken life = disposeToken();
     const SessionView before = *state().view;
     const QString sessionId = before.sessionId;
-    _inFlight = Unconfirmed{press, before, {}};
+    const auto answered = std::make_shared<PressAnswer>();
+    const auto unanswered = qScopeGuard([answered] { answered->fulfil(std::nullopt); });
+    _inFlight = Unconfirmed{press, before, {}, answered};
     std::optional<SessionView> landed;
     std::exception_ptr failure;
     try {
-        auto landing = land(std::move(call), sync);
+        auto landing = land(std::move(call), sync, answered);
         landed = co_await std::move(landing);
     } catch (const StaleSessionException&) {
         if (!life->isCancelled()) _inFlight.reset();
@@ -542,6 +553,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::landOrReread(SessionP
         if (!life->isCancelled()) _inFlight.reset();
         throw;
     }
+    answered->fulfil(std::nullopt);  // the press failed: what the server holds says the rest
     if (life->isCancelled()) co_return std::nullopt;
     if (!failure) {
         _inFlight.reset();

@@ -123,7 +123,9 @@ private:
     QCoro::Task<std::optional<SessionView>> doResume(QString sessionId, std::optional<QString> lesson);
     // What an answer changes on the chart: new bars, the marks only, or a session (re)opened.
     enum class ChartSync { bars, marks, reopened };
-    QCoro::Task<std::optional<SessionView>> land(QCoro::Task<SessionView> call, ChartSync sync);
+    // `answer` is told the session the call brought, also when the controller has gone meanwhile.
+    QCoro::Task<std::optional<SessionView>> land(QCoro::Task<SessionView> call, ChartSync sync,
+                                                 std::shared_ptr<PressAnswer> answer = {});
     // As land(); when the call fails without a refusal from the server, the session is read again
     // and shown.
     QCoro::Task<std::optional<SessionView>> landOrReread(SessionPress press, QCoro::Task<SessionView> call,
@@ -170,6 +172,7 @@ private:
         SessionPress press;
         SessionView before;
         QString cause;
+        std::shared_ptr<PressAnswer> answer = {};  // while the press is out
     };
     std::optional<Unconfirmed> _unconfirmed;
     // The press whose answer is awaited, followed on when the game is left before it comes.
@@ -182,6 +185,7 @@ private:
     };
     std::optional<UnconfirmedOpen> _unconfirmedOpen;
     std::optional<OpenPress> _inFlightOpen;  // an open press whose answer is awaited
+    std::shared_ptr<PressAnswer> _inFlightOpenAnswer;  // and that answer
     int _confirmWaitMs = kFirstConfirmWaitMs;  // the confirmation's wait under way
     Action _retry;
 };

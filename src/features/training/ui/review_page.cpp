@@ -298,14 +298,16 @@ void ReviewExits::go(bool replay, QString mode) {
 // refusal or a lost answer lands in that game's state, which the training page shows.
 QCoro::Task<void> ReviewExits::run(bool replay, QString mode) {
     const CancelToken task = _action.start();
+    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
     _busy = true;
     show();
     QCoro::Task<GameOpenedAway> open = openGameAway(replay ? std::optional<QString>(_sessionId) : std::nullopt, std::move(mode));
     GameOpenedAway game = co_await std::move(open);
+    // The game opened is shown whatever became of these buttons (a review read again builds them anew).
+    router->push(game.handOver());
     if (task->isCancelled()) co_return;
     _busy = false;
     show();
-    vlRouter().push(game.handOver());
 }
 
 }  // namespace vl

@@ -36,7 +36,9 @@ void tellManualInstall(QWidget* view) {
     VlSnackbarHost::of(view)->show(bar);
 }
 
-bool stillShown(const QPointer<QWidget>& view) { return view && view->isVisible(); }
+// The window the check was asked from: its result is told there also when the page that asked
+// has been left or built anew meanwhile.
+QPointer<QWidget> windowOf(const QPointer<QWidget>& view) { return view ? view->window() : nullptr; }
 
 const QString kCheckingKey = QStringLiteral("update-checking");
 
@@ -60,9 +62,10 @@ void endChecking(const QPointer<VlSnackbarHost>& host) {
 
 QCoro::Task<void> checkWithServer(QPointer<QWidget> view) {
     const QPointer<VlSnackbarHost> notice = tellChecking(view);
+    view = windowOf(view);
     const UpdateState state = co_await appContainer().notifier(updateControllerProvider).checkManually();
     endChecking(notice);
-    if (!stillShown(view)) co_return;
+    if (!view) co_return;
     if (const auto* available = std::get_if<UpdateAvailable>(&state))
         co_await showUpdateDialog(view, *available);
     else if (std::get_if<UpdateIdle>(&state) && std::get<UpdateIdle>(state).failed)
@@ -73,9 +76,10 @@ QCoro::Task<void> checkWithServer(QPointer<QWidget> view) {
 
 QCoro::Task<void> checkWithClient(QPointer<QWidget> view, std::shared_ptr<DesktopUpdater> client) {
     const QPointer<VlSnackbarHost> notice = tellChecking(view);
+    view = windowOf(view);
     const UpdateCheckResult result = co_await client->checkForUpdates();
     endChecking(notice);
-    if (!stillShown(view)) co_return;
+    if (!view) co_return;
     switch (result) {
         case UpdateCheckResult::available: co_await showDesktopUpdateDialog(view, client); break;
         case UpdateCheckResult::failed: tellFailed(view); break;

@@ -165,13 +165,16 @@ StrategyEntryCard::StrategyEntryCard(bool signedIn, std::optional<int> builtinCo
 
 namespace {
 
+// The pick goes to the router taken before the picker opened: the lobby rebuilds its cards while
+// the picker is up (a sign-in does, a refresh does), and the pick must not go with the card.
 QCoro::Task<void> pickStrategy(QPointer<QWidget> card) {
     if (!card) co_return;
+    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
     const StrategyPickerOpen open = appContainer().read(strategyPickerProvider);
     QCoro::Task<std::optional<TrainStrategy>> picking = open(card);
     const std::optional<TrainStrategy> picked = co_await std::move(picking);
-    if (!picked || !card) co_return;
-    vlRouter().push(strategyTrainingLocation(picked->id, picked->spec ? picked->spec->mode : std::nullopt));
+    if (!picked) co_return;
+    router->push(strategyTrainingLocation(picked->id, picked->spec ? picked->spec->mode : std::nullopt));
 }
 
 }  // namespace

@@ -48,13 +48,15 @@ QAction* versionItem(QMenu* menu) {
 QString quantPageUrl() { return QUrl(quantSiteBaseUrl()).resolved(QUrl(QStringLiteral("/quant/"))).toString(); }
 
 QCoro::Task<void> openQuant(QPointer<QWidget> context) {
+    if (!context) co_return;
     const QString url = quantPageUrl();
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(context);
     QCoro::Task<bool> opening = openExternal(url);
     const bool opened = co_await std::move(opening);
-    if (opened || !context) co_return;
+    if (opened || !host) co_return;
     VlSnackBar bar;
     bar.message = QStringLiteral("打不开浏览器，请手动访问 ") + url;
-    VlSnackbarHost::of(context)->show(bar);
+    host->show(bar);
 }
 
 VlButton* textAction(const QString& icon, const QString& text, const QString& key, std::function<void()> onPress) {

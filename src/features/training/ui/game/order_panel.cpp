@@ -543,12 +543,22 @@ QWidget* OrderPanel::tierThree() {
     const auto addBracketRow = [&](QVBoxLayout* column) {
         if (view.qty == 0 || m.finished()) return;
         QPointer<QWidget> self(this);
-        column->addWidget(bracketRow(
+        QWidget* row = bracketRow(
             view, m.locked(),
             [this, self] { fireAndForget(editBracket(QPointer<QWidget>(window()), &_commands), QStringLiteral("止盈止损")); },
             [this, cost = view.avgCost] {
                 fireAndForget(_commands.setBracket(quickStopPrice(cost), std::nullopt), QStringLiteral("一键止损"));
-            }));
+            });
+        column->addWidget(row);
+        if (m.locked()) return;
+        // Going busy runs only the bound setters: the row and its quick stop, which the session
+        // would turn away while a step is out, go off with the other actions until the answer.
+        QWidget* quick = row->findChild<QWidget*>(QStringLiteral("bracket-adopt-quick"));
+        const bool offered = quick && !quick->isHidden();
+        _fields.bind(m, [row, quick, offered](const GameMoment& now) {
+            row->setEnabled(!now.locked());
+            if (quick) quick->setVisible(offered && !now.locked());
+        });
     };
     // The folds stand first, in the order they come with the game: the autoplay fold (from the
     // start; its room kept at the last bar, where it goes), then the fills once there are any. The

@@ -142,11 +142,12 @@ QWidget* quantLink(const QString& url, const QString& name) {
     box->column()->addWidget(reviewRow({reviewIcon(QStringLiteral("open_in_new"), st.iconLine, &VlPalette::accent),
                                         reviewText(QStringLiteral("看「%1」当时发生了什么 —— 行情 / 资金 / 龙虎榜").arg(name), st.noteSemi, &VlPalette::accent, {}, 3)},
                                        st.gapRow, 1));
-    box->setOnTap([box, url] { fireAndForget([](QPointer<QWidget> link, QString address) -> QCoro::Task<void> {
+    // Told in the window's host, taken at the tap: the sheet may have closed meanwhile.
+    box->setOnTap([box, url] { fireAndForget([](QPointer<VlSnackbarHost> host, QString address) -> QCoro::Task<void> {
         QCoro::Task<bool> open = openExternal(address);
         const bool opened = co_await open;
-        if (!opened && link) say(link, QStringLiteral("打不开浏览器，请手动访问 ") + address, 4000);
-    }(box, url), QStringLiteral("open the market-data page")); });
+        if (!opened && host) say(host, QStringLiteral("打不开浏览器，请手动访问 ") + address, 4000);
+    }(VlSnackbarHost::of(box), url), QStringLiteral("open the market-data page")); });
     return box;
 }
 
