@@ -146,6 +146,26 @@ private slots:
         QCOMPARE(t.brPill(), 999.0);
     }
 
+    void trend_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("positive") << 1.5 << "up";
+        QTest::newRow("smallest positive") << std::numeric_limits<double>::denorm_min() << "up";
+        QTest::newRow("negative") << -0.01 << "down";
+        QTest::newRow("zero") << 0.0 << "muted";
+        QTest::newRow("negative zero") << -0.0 << "muted";
+        QTest::newRow("nan") << std::nan("") << "muted";
+    }
+    void trend() {
+        QFETCH(double, x);
+        QFETCH(QString, role);
+        for (const VlTheme* t : {&VlTheme::light(), &VlTheme::dark()}) {
+            const VlPalette& p = t->palette();
+            const QColor expected = role == "up" ? p.up : role == "down" ? p.down : p.muted;
+            QCOMPARE(t->trend(x), expected);
+        }
+    }
+
     void blendSwapsWholePaletteAtHalfWay() {
         const VlTheme& light = VlTheme::light();
         const VlTheme& dark = VlTheme::dark();

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include "core/json/json_reader.h"
 #include "core/router/route_table.h"
 #include "design/controls/vl_runs_paragraph.h"
 #include "design/controls/vl_text_label.h"
@@ -19,6 +20,7 @@
 
 #include <QLabel>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace vl;
 
@@ -169,7 +171,7 @@ private slots:
     void init() {
         QVERIFY(_stub.reset());
         signIn();
-        closeStartupSheets();
+        closeSheets();
         _findings.clear();
     }
 

@@ -120,16 +120,6 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
 
 // ---- view ----
 
-VlAsyncView* VlAsyncView::failure(const QString& key, const QString& label, std::exception_ptr error, bool reloading,
-                                  std::function<void()> onRetry) {
-    auto* view = new VlAsyncView;
-    view->setObjectName(key);
-    view->setLabel(label);
-    view->setOnRetry(std::move(onRetry));
-    view->setState(VlAsyncState::failed(std::move(error), reloading));
-    return view;
-}
-
 VlAsyncView::VlAsyncView(QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this)) {
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);

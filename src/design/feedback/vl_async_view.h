@@ -73,9 +73,6 @@ public:
     using DataBuilder = std::function<QWidget*(QWidget* existing)>;
 
     explicit VlAsyncView(QWidget* parent = nullptr);
-    // A view that shows only a failed read: the error card of `label` with `onRetry`, keyed `key`.
-    static VlAsyncView* failure(const QString& key, const QString& label, std::exception_ptr error, bool reloading,
-                                std::function<void()> onRetry);
 
     void setLabel(const QString& label) { _label = label; }
     void setNote(const QString& note) { _note = note; }

@@ -13,6 +13,12 @@
 
 namespace vl {
 
+QColor VlTheme::trend(double x) const {
+    if (x > 0) return _palette->up;
+    if (x < 0) return _palette->down;
+    return _palette->muted;  // 0, -0 and NaN
+}
+
 const VlTheme& VlTheme::blend(const VlTheme& from, const VlTheme* to, double t) {
     if (!to) return from;
     return t >= 0.5 ? *to : from;

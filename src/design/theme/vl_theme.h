@@ -34,6 +34,8 @@ public:
     qreal brSheet() const { return 3 * _palette->radius; }
     VlBorder panelBorder() const { return VlBorder{1, _palette->border}; }
 
+    // Rise red above 0, fall green below 0, muted for 0, -0 and NaN.
+    QColor trend(double x) const;
     QColor ma5() const { return _palette->ma5; }
 
     // While the theme animates from `from` to `to`, the palette swaps whole at half-way; it is

@@ -6,6 +6,7 @@
 #include "core/text/number_format.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
+#include "kline/chart/volume_ratio.h"
 #include "kline/chart/kit/chart.h"
 
 namespace vl {

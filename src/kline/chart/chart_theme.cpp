@@ -162,8 +162,4 @@ QString vlVolumeText(double x) {
     return formatFixed(x, 0);
 }
 
-QString vlVolumeRatioText(double ratio) { return formatFixed(ratio, 2); }
-
-bool vlVolumeRatioRises(double ratio) { return vlVolumeRatioText(ratio).toDouble() >= 1; }
-
 }  // namespace vl

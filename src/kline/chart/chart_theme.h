@@ -43,9 +43,5 @@ int vlPriceDigits(double x, VlPriceDigits session = {});
 QString vlPrice(double x, VlPriceDigits session = {});
 // "—" for NaN; from 100,000,000 in 亿 with 2 decimals, from 10,000 in 万 with 1, else whole.
 QString vlVolumeText(double x);
-// The volume ratio with 2 decimals, and whether it takes the rise colour: when it prints as 1.00 or
-// more, so that one printed "1.00" never shows in two colours.
-QString vlVolumeRatioText(double ratio);
-bool vlVolumeRatioRises(double ratio);
 
 }  // namespace vl

@@ -9,6 +9,7 @@
 
 #include "core/text/number_format.h"
 #include "kline/chart/chart_theme.h"
+#include "kline/chart/volume_ratio.h"
 
 namespace vl {
 

@@ -8,6 +8,7 @@
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_failure_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/feedback/vl_skeleton.h"
 #include "design/layout/vl_layout.h"
@@ -280,7 +281,7 @@ QWidget* LobbyPage::buildContent() {
     } else if (modes.hasError()) {
         // Also after a refresh that failed with the earlier list kept: the failure shows, with its
         // retry, rather than placeholders that never end.
-        column->addWidget(VlAsyncView::failure(QStringLiteral("lobby-modes-error"), QStringLiteral("品类"), modes.error(),
+        column->addWidget(vlFailureView(QStringLiteral("lobby-modes-error"), QStringLiteral("品类"), modes.error(),
                                                modes.isRefreshing(), [] { retryRead(&LobbyApi::refreshModes, lobbyModesProvider); }));
     } else {
         column->addWidget(new LobbySkeleton(width, layout.width));
@@ -296,7 +297,7 @@ QWidget* LobbyPage::buildContent() {
         const AsyncValue<QList<TrainPattern>> patterns = c.read(lobbyPatternsProvider);
         // A failed read says so under its header, with its retry, rather than leave the header bare.
         if (patterns.hasError())
-            column->addWidget(VlAsyncView::failure(QStringLiteral("lobby-patterns-error"), QStringLiteral("形态"), patterns.error(),
+            column->addWidget(vlFailureView(QStringLiteral("lobby-patterns-error"), QStringLiteral("形态"), patterns.error(),
                                                patterns.isRefreshing(), [] { retryRead(&LobbyApi::refreshPatterns, lobbyPatternsProvider); }));
         else if (const QList<TrainPattern>* list = patterns.currentOrNull(); list && !list->isEmpty())
             column->addWidget(new PatternRow(
@@ -312,7 +313,7 @@ QWidget* LobbyPage::buildContent() {
         const AsyncValue<std::optional<QString>> standing = c.read(lobbyStandingGoalProvider);
         const std::optional<QString> standingId = standing.currentOrNull() ? *standing.currentOrNull() : std::nullopt;
         if (goals.hasError())
-            column->addWidget(VlAsyncView::failure(QStringLiteral("lobby-goals-error"), QStringLiteral("任务"), goals.error(),
+            column->addWidget(vlFailureView(QStringLiteral("lobby-goals-error"), QStringLiteral("任务"), goals.error(),
                                                goals.isRefreshing(), [] { retryRead(&LobbyApi::refreshGoals, lobbyGoalsProvider); }));
         else if (const QList<TrainGoal>* list = goals.currentOrNull(); list && !list->isEmpty())
             column->addWidget(new GoalRow(*list, standingId,

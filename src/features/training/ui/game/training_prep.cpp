@@ -4,7 +4,7 @@
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
-#include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_failure_view.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
 #include "features/strategy/model/strategy_hooks.h"
@@ -180,7 +180,7 @@ QWidget* PrepView::mainColumn() {
         } else if (modesValue.hasError()) {
             // Without the modes the conditions are unknown: say that they were not fetched.
             column->addSpacing(st.gapLarge);
-            column->addWidget(VlAsyncView::failure(QStringLiteral("prep-conditions-error"), QStringLiteral("品类"),
+            column->addWidget(vlFailureView(QStringLiteral("prep-conditions-error"), QStringLiteral("品类"),
                                                    modesValue.error(), modesValue.isRefreshing(),
                                                    [] { appContainer().invalidate(trainModesProvider); }));
         }
@@ -224,7 +224,7 @@ QWidget* PrepView::conditions(const TrainMode& mode) {
     column->addWidget(trText(mode.label, st.f15Strong, &VlPalette::text));
     const AsyncValue<QList<TrainPattern>> patternsValue = appContainer().read(trainPatternsProvider);
     if (_in.pattern && patternsValue.hasError())
-        column->addWidget(VlAsyncView::failure(QStringLiteral("prep-pattern-error"), QStringLiteral("形态"),
+        column->addWidget(vlFailureView(QStringLiteral("prep-pattern-error"), QStringLiteral("形态"),
                                                patternsValue.error(), patternsValue.isRefreshing(),
                                                [] { appContainer().invalidate(trainPatternsProvider); }));
     else if (_in.pattern)
