@@ -54,6 +54,8 @@ void wireLobby(ProviderContainer& container) {
                     owner->invalidate(standingGoalProvider);
                 },
             .refreshModes = [owner] { owner->invalidate(trainModesProvider); },
+            .refreshPatterns = [owner] { owner->invalidate(trainPatternsProvider); },
+            .refreshGoals = [owner] { owner->invalidate(trainGoalsProvider); },
         });
     });
     container.overrideWith(lobbySheetsProvider, [](Ref&) -> std::shared_ptr<const LobbySheets> {

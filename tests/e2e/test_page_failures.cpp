@@ -18,6 +18,7 @@
 #include "features/learn/state/learn_providers.h"
 #include "features/lobby/state/lobby_providers.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -250,13 +251,16 @@ private slots:
             {"home, achievements", "/", "home-achievements", "/api/train/achievements", again(achievementsProvider)},
             {"profile, notes", "/profile", "profile-notes", "/api/train/notes", again(trainNotesProvider)},
             {"lobby, games per mode", "/practice", "text:打过", "/api/train/profile", again(homeProfileProvider)},
+            {"lobby, patterns", "/practice", "pattern-vol_break", "/api/train/patterns", again(trainPatternsProvider), true},
+            {"lobby, goals", "/practice", "lobby-goals", "/api/train/goals", again(trainGoalsProvider), true},
             {"lobby, lesson icons", "/practice", "pattern-learn-vol_break", "/api/train/learn/links", again(learnLinksProvider)},
             {"strategy, its lesson", "/strategy/builtin-turtle", "strategy-learn", "/api/train/learn/links", again(learnLinksProvider)},
             {"training, the strategy it was opened with", "/training?mode=blind_a&strategy=builtin-turtle", "prep-strategy-name",
              "/api/train/strategies", again(strategyBookProvider)},
-            {"training, the mode's conditions", "/training?mode=blind_a", "prep-conditions", "/api/train/modes", again(trainModesProvider)},
+            {"training, the mode's conditions", "/training?mode=blind_a", "prep-conditions", "/api/train/modes", again(trainModesProvider),
+             true},
             {"training, the pattern's line", "/training?mode=blind_a&pat=vol_break", "prep-pattern", "/api/train/patterns",
-             again(trainPatternsProvider)},
+             again(trainPatternsProvider), true},
             {"training, the practice hint", "/training?mode=blind_a&strategy=builtin-turtle", "prep-practice",
              "/api/train/strategies/builtin-turtle/practice",
              again(strategyPracticeProvider(PracticeKey{"blind_a", std::nullopt, "builtin-turtle"}))},
@@ -298,7 +302,11 @@ private slots:
                 _clock->advance(100);
                 return !onScreen(dataKey);
             }), "the figures go once their read failed");
-            if (failureCard) QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
+            if (failureCard) {
+                QVERIFY(shownAfterRetries(QStringLiteral("async-error-card")));
+                QVERIFY(shown(QStringLiteral("async-error-retry")));
+                QCOMPARE(qobject_cast<QAbstractButton*>(find(QStringLiteral("async-error-retry")))->text(), QStringLiteral("重试"));
+            }
             QVERIFY(!find(QStringLiteral("async-stale-note")));
         }
         QVERIFY(_stub.release());

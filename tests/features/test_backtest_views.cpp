@@ -149,6 +149,11 @@ private slots:
                                        << "形态比随机入场每笔多 0.80pp（t≈-2.5）" << false;
         QTest::newRow("worse") << R"({"overall": {"n": 5, "expectancy": 0.2}, "baseline": {"n": 5, "expectancy": 0.5}})"
                                << "形态比随机入场每笔少 0.30pp —— 赚到的钱来自这段行情本身，不是来自这个形态" << true;
+        // A difference that prints 0.00pp is a tie, on either side, and no warning.
+        QTest::newRow("a hair worse") << R"({"overall": {"n": 5, "expectancy": 0.496}, "baseline": {"n": 5, "expectancy": 0.5}})"
+                                      << "形态和随机入场每笔打平 —— 赚到的钱来自这段行情本身，不是来自这个形态" << false;
+        QTest::newRow("a hair better") << R"({"overall": {"n": 5, "expectancy": 0.504}, "baseline": {"n": 5, "expectancy": 0.5}, "scope": {"edge_t": 0.1}})"
+                                       << "形态和随机入场每笔打平 —— 赚到的钱来自这段行情本身，不是来自这个形态" << false;
     }
     void verdict() {
         QFETCH(QString, json);

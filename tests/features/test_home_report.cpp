@@ -68,6 +68,12 @@ private slots:
         QTest::newRow("not enough, with average")
             << R"({"games":3,"enough":false,"min_games":5,"overall":{"avg_excess_pct":-1.234,"excess_games":3}})"
             << "只打了 3 局，至少 5 局才说得上。目前平均每局比一直拿着少赚 1.23 个百分点（3 局），先当参考。" << 0;
+        QTest::newRow("not enough, average that prints 0.00")
+            << R"({"games":3,"enough":false,"min_games":5,"overall":{"avg_excess_pct":0.004,"excess_games":3}})"
+            << "只打了 3 局，至少 5 局才说得上。目前平均每局和一直拿着打平（3 局），先当参考。" << 0;
+        QTest::newRow("sure t, average that prints 0.00")
+            << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":-0.004,"excess_t":-3,"excess_games":8}})"
+            << "8 局下来，还分不出高下：平均每局打平，差距还在运气范围里 —— 再多练几局才说得上。" << 0;
         QTest::newRow("enough, no average") << R"({"games":7,"enough":true})"
                                             << "7 局里没有一局算得出「一直拿着」的对照 —— 开局就结算的局没有区间可比。" << 0;
         QTest::newRow("t exactly 2") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":1.8,"excess_t":2.0,"excess_games":9}})"
@@ -113,10 +119,11 @@ private slots:
     void vs_data() {
         QTest::addColumn<double>("excess");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << 0.0 << "多赚 0.00 个百分点";
+        QTest::newRow("zero") << 0.0 << "打平";
         QTest::newRow("2.5") << 2.5 << "多赚 2.50 个百分点";
-        // The word goes with the printed figure: a loss too small to show is no loss.
-        QTest::newRow("tiny loss prints 0.00") << -0.004 << "多赚 0.00 个百分点";
+        // The word goes with the printed figure: a gain or a loss too small to show is a tie.
+        QTest::newRow("tiny loss prints 0.00") << -0.004 << "打平";
+        QTest::newRow("tiny gain prints 0.00") << 0.004 << "打平";
         QTest::newRow("loss that shows") << -0.005 << "少赚 0.01 个百分点";
     }
     void vs() {

@@ -41,6 +41,12 @@ SessionReview tinyReview() {
         "gaps": [{"from_i": 10, "to_i": 14, "bars": 4, "you_in": false, "impact_pct": 0.004}]})");
 }
 
+// One trip that gained 40 yuan, which is 0.004% of its stake.
+SessionReview smallShareReview() {
+    return reviewOf(R"({"unit": "股", "trips": [{"side": "long", "open_i": 3, "close_i": 9, "qty": 100000, "open_price": 10,
+                   "close_price": 10.0004, "pnl": 40, "pnl_pct": 0.004, "hold_bars": 6}]})");
+}
+
 Scorecard scoreReturning(double returnPct) {
     Scorecard s;
     s.returnPct = returnPct;
@@ -187,13 +193,16 @@ private slots:
         // Accent only above a printed 0.
         QTest::newRow("review gap impact +0.004") << Build([] { return gapList(tinyReview(), QStringLiteral("s1"), false); })
                                                   << "gap-impact" << "比照规则 +0.00pp" << "muted" << 12 << 600;
-        // The trip causes rise from a printed 0.
+        // The trip causes: a result that prints as zero reads as zero, as in the trade list.
         QTest::newRow("review trip cause -0.4") << Build([] { return tripCauses(tinyReview(), VlPriceDigits()); }) << ""
-                                                << "+0 · +0.00%" << "rise" << 12 << 600;
+                                                << "+0 · +0.00%" << "muted" << 12 << 600;
         QTest::newRow("review trade pnl -0.4") << Build([] { return tradeList(tinyReview(), QStringLiteral("s1"), false, VlPriceDigits()); })
                                                << "trip-pnl" << "+0" << "muted" << 14 << 600;
         QTest::newRow("review trade pct -0.004") << Build([] { return tradeList(tinyReview(), QStringLiteral("s1"), false, VlPriceDigits()); })
                                                  << "trip-pct" << "+0.00%" << "muted" << 12 << 400;
+        // A gain of whole yuan on a large stake prints +0.00%: the percentage reads as zero.
+        QTest::newRow("review trade pct +0.004 of a gain") << Build([] { return tradeList(smallShareReview(), QStringLiteral("s1"), false, VlPriceDigits()); })
+                                                          << "trip-pct" << "+0.00%" << "muted" << 12 << 400;
         QTest::newRow("review verdict -0.004") << Build([] { return sessionVerdict(scoreReturning(-0.004)); }) << "verdict-return"
                                                << "+0.00%" << "muted" << 32 << 600;
         QTest::newRow("review score cell") << Build([] { return new ScoreGrid(scoreReturning(0), 0, QStringLiteral("天")); })

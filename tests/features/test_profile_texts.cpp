@@ -93,7 +93,7 @@ private slots:
     void shortLines() {
         QCOMPARE(profileNotEnoughText(0, 5), QStringLiteral("还没有打完的局。打完几局之后这里会告诉你一些自己看不出来的习惯。"));
         QCOMPARE(profileNotEnoughText(3, 5), QStringLiteral("只打了 3 局，至少 5 局才说得上「习惯」。下面的数字先当参考。"));
-        QCOMPARE(profileSplitLine(QStringLiteral("同题局（今日一题）"), 0, 0), QStringLiteral("同题局（今日一题） 0 局 · 净胜 0"));
+        QCOMPARE(profileSplitLine(QStringLiteral("同题局（今日一题）"), 0, 0), QStringLiteral("同题局（今日一题） 0 局 · 净胜 +0"));  // as the statistics report writes it
         QCOMPARE(profileSplitLine(QStringLiteral("自选题"), 9, -2), QStringLiteral("自选题 9 局 · 净胜 -2"));
         QCOMPARE(profileSplitLine(QStringLiteral("自选题"), 9, 1), QStringLiteral("自选题 9 局 · 净胜 +1"));
         TrainRedraws r;

@@ -54,6 +54,16 @@ private slots:
                                           << "跑赢一直拿着" << true;
         QTest::newRow("flat benchmark, behind") << -1.0 << std::optional(0.0) << std::optional(false)
                                                 << "同期买入并持有 +0.00%，你多亏 1.00 个百分点" << "跑输一直拿着" << false;
+        // A difference that prints 0.00 is a tie in words too, on either side, and the figures
+        // that print +0.00 count as neither gains nor losses.
+        QTest::newRow("a hair behind a tiny gain") << 0.004 << std::optional(0.008) << std::optional(false)
+                                                   << "同期买入并持有 +0.01%，你和它打平" << "和一直拿着打平" << false;
+        QTest::newRow("a hair ahead of a tiny loss") << -0.004 << std::optional(-0.008) << std::optional(true)
+                                                     << "同期买入并持有 -0.01%，你和它打平" << "和一直拿着打平" << false;
+        QTest::newRow("tiny gains that print as zero") << 0.004 << std::optional(0.003) << std::optional(true)
+                                                       << "同期买入并持有 +0.00%，你和它打平" << "和一直拿着打平" << false;
+        QTest::newRow("a loss against a benchmark that prints +0.00") << -1.0 << std::optional(0.004) << std::optional(false)
+                                                                      << "同期买入并持有 +0.00%，你多亏 1.00 个百分点" << "跑输一直拿着" << false;
         QTest::newRow("no beat flag") << 2.0 << std::optional(1.0) << std::optional<bool>() << "这一局没有可比的「一直拿着」区间，基准算不出"
                                       << "无对照" << false;
     }
@@ -124,6 +134,14 @@ private slots:
         QCOMPARE(same[1].after, QStringLiteral("0 次"));
         QCOMPARE(same[2].better, std::optional(true));  // -8 against -10 is the smaller drawdown
         QCOMPARE(prevWindowNote(prev, PrevNow::of(score)), QStringLiteral("同一段行情"));
+        // Figures that print alike are neither better nor worse, whichever side of the print they lie.
+        prev.returnPct = 0.004;
+        prev.maxDrawdownPct = -8.004;
+        score.returnPct = -0.004;
+        const QList<PrevRow> alike = prevRows(prev, PrevNow::of(score));
+        QCOMPARE(alike[0].before, alike[0].after);
+        QCOMPARE(alike[0].better, std::optional<bool>());
+        QCOMPARE(alike[2].better, std::optional<bool>());
         score.playedBars = 30;
         QCOMPARE(prevRows(prev, PrevNow::of(score))[0].better, std::optional<bool>());
         QCOMPARE(prevWindowNote(prev, PrevNow::of(score)), QStringLiteral("上次打了 40 根、这次 30 根，长度不同"));

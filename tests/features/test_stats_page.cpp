@@ -237,6 +237,26 @@ private slots:
         settle();
     }
 
+    // The week lives only while the page watches it: the page opened again fetches it anew, so a
+    // theme the server changed meanwhile shows.
+    void theWeekIsFetchedAgainWhenThePageOpensAgain() {
+        g_weekReads = 0;
+        _container->overrideWith(statsWeekProvider, [](Ref&) {
+            ++g_weekReads;
+            return answerWeek();
+        });
+        for (int opened = 1; opened <= 2; ++opened) {
+            {
+                StatsPage page;
+                page.resize(1360, 860);
+                page.show();
+                settle();
+            }
+            settle();
+            QCOMPARE(g_weekReads, opened);
+        }
+    }
+
     // A sentence is at most 720 px wide in a wider card: its height is taken at that width, so a
     // long server note wraps onto every line it needs instead of losing the lines past the first.
     void textIsNotCut_data() {

@@ -80,8 +80,13 @@ private slots:
                                      << "回测：这根之后不卖、再拿 5 根，每笔比随机多赚 0.70 个点（t=2.0）—— 信号偏假，该拿";
         QTest::newRow("exit unclear") << 0.7 << 0.4 << true << 0 << "分不出"
                                       << "回测：这根之后不卖、再拿 5 根，跟同期随机分不出差别（0.70 个点，t=0.4）";
-        QTest::newRow("significant zero edge") << 0.0 << -2.0 << false << -1 << "回测跑输"
-                                               << "回测：剥掉择时后每笔少赚 0.00 个点（t=-2.0）";
+        // An edge that prints as 0.00 is neither a gain nor a loss, however sure the t.
+        QTest::newRow("significant zero edge") << 0.0 << -2.0 << false << 0 << "分不出"
+                                               << "回测：跟同期随机入场分不出差别（0.00 个点，t=-2.0）";
+        QTest::newRow("significant edge that prints as zero from below") << -0.004 << -2.5 << false << 0 << "分不出"
+                                                                         << "回测：跟同期随机入场分不出差别（0.00 个点，t=-2.5）";
+        QTest::newRow("significant exit edge that prints as zero from above") << 0.004 << 3.0 << true << 0 << "分不出"
+                                                                              << "回测：这根之后不卖、再拿 5 根，跟同期随机分不出差别（0.00 个点，t=3.0）";
     }
 
     void words() {

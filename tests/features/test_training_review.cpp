@@ -183,6 +183,11 @@ private slots:
         QTest::newRow("mixed with hidden") << QByteArray(R"({"gaps": [{"impact_pct": 1}, {"impact_pct": 2}, {"impact_pct": 0}], "gap_total": 5, "gap_hidden_pp": 1.5})")
                                            << "你和照规则不一样的几段（有赢有输）"
                                            << "按影响大小排，不是时间顺序；共 5 段，其余 2 段没列出来，不分正负合计 1.50pp";
+        // A gap whose impact prints as +0.00pp did no better than the rule.
+        QTest::newRow("better that prints as zero") << QByteArray(R"({"gaps": [{"impact_pct": 0.004}]})") << "差在这几段" << "";
+        QTest::newRow("better and one that prints as zero")
+            << QByteArray(R"({"gaps": [{"impact_pct": 1}, {"impact_pct": 0.004}], "gap_total": 2})")
+            << "你和照规则不一样的几段（有赢有输）" << "按影响大小排，不是时间顺序";
         QTest::newRow("total below listed") << QByteArray(R"({"gaps": [{"impact_pct": -1}, {"impact_pct": -2}], "gap_total": 1})")
                                             << "差在这几段" << "按影响大小排，不是时间顺序";
     }

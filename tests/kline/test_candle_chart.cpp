@@ -451,6 +451,35 @@ private slots:
         QCOMPARE(line->palette().color(QPalette::WindowText), rising ? p.up : p.down);
     }
 
+    // The volume ratio rises at 1 as it is written: a ratio that prints as 1.00 rises whichever
+    // side of 1 it lies, one that prints below 1.00 stays in the value colour.
+    void theRatioLineAgreesWithItsText_data() {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rising");
+        QTest::newRow("exactly one") << 1.0 << "1.00" << true;
+        QTest::newRow("next to one below") << 0.996 << "1.00" << true;
+        QTest::newRow("next to one above") << 1.004 << "1.00" << true;
+        QTest::newRow("below one") << 0.994 << "0.99" << false;
+    }
+    void theRatioLineAgreesWithItsText() {
+        QFETCH(double, ratio);
+        QFETCH(QString, text);
+        QFETCH(bool, rising);
+        VlBarReadout readout;
+        readout.volumeRatio = ratio;
+        const VlCursorReadout card(readout, std::nullopt, {});
+        const QLabel* value = nullptr;
+        for (const QWidget* line : card.findChildren<QWidget*>()) {
+            const QList<QLabel*> labels = line->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+            if (labels.size() == 2 && labels[0]->text().startsWith(QStringLiteral("量比"))) value = labels[1];
+        }
+        QVERIFY(value);
+        QCOMPARE(value->text(), text);
+        const VlPalette& p = VlTheme::of(&card).palette();
+        QCOMPARE(value->palette().color(QPalette::WindowText) == p.up, rising);
+    }
+
     // Futures trade in the thousands and beyond; every price pair of the card is drawn whole, inside
     // the card, with a clear gap between the two pairs of a line.
     void readoutPricePairsShowWhole_data() {

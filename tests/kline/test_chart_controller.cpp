@@ -390,6 +390,32 @@ private slots:
         QCOMPARE(written, text);
     }
 
+    // The volume panel's card rises at a ratio of 1 as written: a ratio of 0.996 prints 1.00 and
+    // rises as 1 does.
+    void paneRatioRisesAsItIsWritten_data() {
+        QTest::addColumn<double>("lastVolume");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rising");
+        QTest::newRow("as the last five") << 1000.0 << "1.00" << true;
+        QTest::newRow("prints 1.00 from below") << 996.0 << "1.00" << true;
+        QTest::newRow("prints 1.00 from above") << 1004.0 << "1.00" << true;
+        QTest::newRow("below") << 994.0 << "0.99" << false;
+    }
+    void paneRatioRisesAsItIsWritten() {
+        QFETCH(double, lastVolume);
+        QFETCH(QString, text);
+        QFETCH(bool, rising);
+        QList<KlineBar> list = bars(10);
+        const KlineBar& last = list.last();
+        list.last() = KlineBar(last.index, last.open, last.high, last.low, last.close, lastVolume);
+        VlChartController c(list);
+        const auto rows = c.paneReadoutRows("p-vol", VlTheme::dark());
+        QVERIFY(rows && rows->size() == 2);
+        QCOMPARE(rows->at(1).text, text);
+        const VlPalette& p = VlTheme::dark().palette();
+        QCOMPARE(rows->at(1).color, rising ? p.up : p.text);
+    }
+
     void extraMetricDecimalsAreClamped() {
         const auto c = built();
         c->setExtraMetric(VlExtraMetric{"oi", "持仓", "手", 99});

@@ -3,11 +3,13 @@
 // stdout is "listening on PORT". Each training game deals its own stretch of bars from a seed
 // (--seed N repeats a run's games; without it every run deals new ones); --games fixed makes
 // every game play the one classic path, as tests that assert prices need. Its release manifest
-// offers no newer version unless --offer-update asks for one.
+// offers no newer version unless --offer-update asks for one. --zero-figures above|below serves every
+// figure a hair off zero, for looking at how the app shows figures that print as zero.
 
 #include "release_offer.h"
 #include "stub_server.h"
 #include "stub_sessions.h"
+#include "zero_figures.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,10 +37,20 @@ int main(int argc, char** argv) {
     parser.addOption(gamesOption);
     const QCommandLineOption offerUpdateOption(QStringLiteral("offer-update"),
                                                QStringLiteral("Offer a release newer than the app's, to try the update dialog."));
+    const QCommandLineOption zeroOption(QStringLiteral("zero-figures"),
+                                        QStringLiteral("Serve every figure a hair above or below zero: above, below or off."),
+                                        QStringLiteral("SIDE"), QStringLiteral("off"));
     parser.addOption(seedOption);
     parser.addOption(offerUpdateOption);
+    parser.addOption(zeroOption);
     parser.process(app);
     vl::stub::setStartReleaseOffer(parser.isSet(offerUpdateOption));
+    const std::optional<vl::stub::ZeroSide> zeroSide = vl::stub::zeroSideNamed(parser.value(zeroOption));
+    if (!zeroSide) {
+        std::fprintf(stderr, "vorlane-stub-server: --zero-figures is above, below or off\n");
+        return 2;
+    }
+    vl::stub::setStartZeroFigures(*zeroSide);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);

@@ -42,6 +42,10 @@ Reply Reply::json(int status, const Json& body) { return Reply{status, dump(body
 
 Reply Reply::redirect(int status, const QByteArray& to) { return Reply{status, {}, "text/plain", to}; }
 
+void Routes::finish(Reply& reply) const {
+    for (const auto& hook : _answerHooks) hook(reply);
+}
+
 void Routes::add(const QByteArray& method, const QString& pattern, Handler handler) {
     _routes.push_back(Route{method.toUpper(), segmentsOf(pattern), std::move(handler)});
 }

@@ -86,6 +86,11 @@ public:
     void onIntercept(std::function<std::optional<Reply>(const Request&)> hook) { _intercepts.push_back(std::move(hook)); }
     std::optional<Reply> intercept(const Request& request) const;
 
+    // Called with every answer a route gives (not scripted failures) before it is sent, so an area
+    // can rewrite what every route answers.
+    void onAnswer(std::function<void(Reply&)> hook) { _answerHooks.push_back(std::move(hook)); }
+    void finish(Reply& reply) const;
+
     // A domain verb of an area's control surface: POST /__stub/<action> with a JSON body.
     void onControl(const QString& action, std::function<Reply(const Json& body)> handler) {
         _controls[action] = std::move(handler);
@@ -111,6 +116,7 @@ private:
     std::vector<Route> _routes;
     std::vector<std::function<void()>> _resetHooks;
     std::vector<std::function<std::optional<Reply>(const Request&)>> _intercepts;
+    std::vector<std::function<void(Reply&)>> _answerHooks;
     QHash<QString, std::function<Reply(const Json&)>> _controls;
 };
 

@@ -96,7 +96,8 @@ bool StubServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* s
     _log.push_back(logEntry(request));
     std::optional<Reply> early = takeFailure(request);
     if (!early) early = _routes.intercept(request);
-    const Reply reply = early ? *early : _routes.dispatch(request);
+    Reply reply = early ? *early : _routes.dispatch(request);
+    if (!early) _routes.finish(reply);
     respond(incoming, socket, reply, takeDelay(request));
     return true;
 }

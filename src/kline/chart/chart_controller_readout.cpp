@@ -6,6 +6,7 @@
 #include "core/text/number_format.h"
 #include "kline/chart/chart_controller.h"
 #include "kline/chart/chart_theme.h"
+#include "kline/chart/volume_ratio.h"
 #include "kline/chart/kit/chart.h"
 
 namespace vl {
@@ -190,7 +191,7 @@ std::optional<QList<VlPaneRow>> VlChartController::paneReadoutRows(const QString
     if (panelId == QLatin1String("p-vol")) {
         rows.append({p.text, QStringLiteral("量"), vlVolumeText(r->volume)});
         if (r->volumeRatio)
-            rows.append({*r->volumeRatio >= 1 ? p.up : p.text, QStringLiteral("量比"), formatFixed(*r->volumeRatio, 2)});
+            rows.append({vlVolumeRatioRises(*r->volumeRatio) ? p.up : p.text, QStringLiteral("量比"), vlVolumeRatioText(*r->volumeRatio)});
         return rows;
     }
     if (panelId == QLatin1String("p-extra")) {

@@ -9,6 +9,7 @@
 
 #include "core/text/number_format.h"
 #include "kline/chart/chart_theme.h"
+#include "kline/chart/volume_ratio.h"
 
 namespace vl {
 
@@ -160,9 +161,8 @@ VlCursorReadout::VlCursorReadout(const VlBarReadout& r, const std::optional<VlEx
         return;
     }
     if (r.volumeRatio)
-        col->addWidget(pairLine(QStringLiteral("量比"), formatFixed(*r.volumeRatio, 2), room,
-                                std::nullopt,
-                                *r.volumeRatio >= 1 ? std::optional<QColor>(st.up) : std::nullopt));
+        col->addWidget(pairLine(QStringLiteral("量比"), vlVolumeRatioText(*r.volumeRatio), room, std::nullopt,
+                                vlVolumeRatioRises(*r.volumeRatio) ? std::optional<QColor>(st.up) : std::nullopt));
     if (metric && r.extra) col->addWidget(pairLine(metric->label, vlMetricText(*metric, *r.extra), room));
     for (const VlLegendEntry& e : entries) col->addWidget(pairLine(e.name, e.text(), room, e.color));
     if (r.hasMinute) {

@@ -262,7 +262,11 @@ QString exitLabel(const QString& key) {
 BaselineVerdict baselineVerdict(const BacktestReport& r) {
     const double d = r.overall.expectancy - r.baseline.expectancy;
     const std::optional<double> t = r.scope.edgeT;
-    if (d <= 0)
+    // Decided by the difference as printed: "少 0.00pp" in the warning colour would call a tie a loss.
+    const int printed = printedSign(d, 2);
+    if (printed == 0)
+        return {QStringLiteral("形态和随机入场每笔打平 —— 赚到的钱来自这段行情本身，不是来自这个形态"), false};
+    if (printed < 0)
         return {QStringLiteral("形态比随机入场每笔少 ") + fixed(-d, 2) + QStringLiteral("pp —— 赚到的钱来自这段行情本身，不是来自这个形态"), true};
     if (t && std::abs(*t) < 2)
         return {QStringLiteral("比随机入场好 ") + fixed(d, 2) + QStringLiteral("pp，但这点差距分不出来：单笔收益波动太大，t≈") + fixed(*t, 1) +

@@ -26,12 +26,24 @@ QString captionOf(const TrainProfile& profile) {
 
 }  // namespace
 
-// The word follows the sign the figure prints: an excess that shows as 0.00 gained nothing, so it
-// is not "少赚".
+// The word follows the sign the figure prints: an excess that shows as 0.00 gained and lost
+// nothing, so it is a tie, not "多赚 0.00" or "少赚 0.00".
 QString HomeVerdict::vs(double excess) {
-    return (printedSign(excess, 2) >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) + QStringLiteral(" ") +
+    const int sign = printedSign(excess, 2);
+    if (sign == 0) return QStringLiteral("打平");
+    return (sign > 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) + QStringLiteral(" ") +
            formatFixed(std::abs(excess), 2) + QStringLiteral(" 个百分点");
 }
+
+namespace {
+
+// The average excess set against holding: "比一直拿着多赚 …", or "和一直拿着打平" at a printed 0.
+QString againstHolding(double excess) {
+    if (printedSign(excess, 2) == 0) return QStringLiteral("和一直拿着打平");
+    return QStringLiteral("比一直拿着") + HomeVerdict::vs(excess);
+}
+
+}  // namespace
 
 HomeVerdict HomeVerdict::of(const TrainProfile& profile) {
     HomeVerdict verdict{headlineOf(profile), captionOf(profile), {}, 0};
@@ -42,15 +54,16 @@ HomeVerdict HomeVerdict::of(const TrainProfile& profile) {
         verdict.text = QStringLiteral("只打了 ") + QString::number(profile.games) + QStringLiteral(" 局，至少 ") +
                        QString::number(profile.minGames) + QStringLiteral(" 局才说得上。");
         if (avg)
-            verdict.text += QStringLiteral("目前平均每局比一直拿着") + vs(*avg) + QStringLiteral("（") + n +
+            verdict.text += QStringLiteral("目前平均每局") + againstHolding(*avg) + QStringLiteral("（") + n +
                             QStringLiteral(" 局），先当参考。");
     } else if (!avg) {
         verdict.text = QString::number(profile.games) +
                        QStringLiteral(" 局里没有一局算得出「一直拿着」的对照 —— 开局就结算的局没有区间可比。");
-    } else if (t && std::abs(*t) >= kSignificantT) {
-        const bool gained = printedSign(*avg, 2) >= 0;
+    } else if (t && std::abs(*t) >= kSignificantT && printedSign(*avg, 2) != 0) {
+        // An average that prints as 0.00 tells no gain from a loss, however sure the t.
+        const bool gained = printedSign(*avg, 2) > 0;
         verdict.tone = gained ? 1 : -1;
-        verdict.text = n + QStringLiteral(" 局下来，平均每局比一直拿着") + vs(*avg) +
+        verdict.text = n + QStringLiteral(" 局下来，平均每局") + againstHolding(*avg) +
                        (gained ? QStringLiteral("，这个差距不是运气 —— 你的操作在加分。")
                                   : QStringLiteral("，这个差距不是运气 —— 操作在减分，先看画像里「要改的」那一组。"));
     } else {

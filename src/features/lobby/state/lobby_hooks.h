@@ -38,6 +38,9 @@ struct LobbyApi {
     std::function<void()> refreshCatalogue;
     // Throws only the list of modes away, so it fetches again.
     std::function<void()> refreshModes;
+    // The same for the patterns and for the goals, each on its own.
+    std::function<void()> refreshPatterns;
+    std::function<void()> refreshGoals;
 };
 
 struct LobbySheets {

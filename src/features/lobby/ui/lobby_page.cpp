@@ -8,6 +8,7 @@
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_value_view.h"
+#include "design/feedback/vl_failure_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/feedback/vl_skeleton.h"
 #include "design/layout/vl_layout.h"
@@ -46,6 +47,15 @@ QCoro::Task<void> refreshLobby() {
     } catch (...) {
         // the mode area shows the failure
     }
+}
+
+// Has one of the lobby's reads fetched again: its source through the lobby's interface, then the
+// lobby's own view of it.
+template <class T>
+void retryRead(std::function<void()> LobbyApi::*refresh, const FutureProvider<T>& provider) {
+    const auto api = appContainer().read(lobbyApiProvider);
+    if (const std::function<void()>& again = (*api).*refresh) again();
+    appContainer().invalidate(provider);
 }
 
 QWidget* sectionHeader(const QString& title, const QString& note, QWidget* trailing = nullptr) {
@@ -271,16 +281,8 @@ QWidget* LobbyPage::buildContent() {
     } else if (modes.hasError()) {
         // Also after a refresh that failed with the earlier list kept: the failure shows, with its
         // retry, rather than placeholders that never end.
-        auto* view = new VlAsyncView;
-        view->setObjectName(QStringLiteral("lobby-modes-error"));
-        view->setLabel(QStringLiteral("品类"));
-        view->setOnRetry([] {
-            const auto api = appContainer().read(lobbyApiProvider);
-            if (api->refreshModes) api->refreshModes();
-            appContainer().invalidate(lobbyModesProvider);
-        });
-        view->setState(VlAsyncState::failed(modes.error(), modes.isRefreshing()));
-        column->addWidget(view);
+        column->addWidget(vlFailureView(QStringLiteral("lobby-modes-error"), QStringLiteral("品类"), modes.error(),
+                                               modes.isRefreshing(), [] { retryRead(&LobbyApi::refreshModes, lobbyModesProvider); }));
     } else {
         column->addWidget(new LobbySkeleton(width, layout.width));
     }
@@ -293,7 +295,11 @@ QWidget* LobbyPage::buildContent() {
     column->addSpacing(st.s8);
     if (modes.hasValue()) {
         const AsyncValue<QList<TrainPattern>> patterns = c.read(lobbyPatternsProvider);
-        if (const QList<TrainPattern>* list = patterns.currentOrNull(); list && !list->isEmpty())
+        // A failed read says so under its header, with its retry, rather than leave the header bare.
+        if (patterns.hasError())
+            column->addWidget(vlFailureView(QStringLiteral("lobby-patterns-error"), QStringLiteral("形态"), patterns.error(),
+                                               patterns.isRefreshing(), [] { retryRead(&LobbyApi::refreshPatterns, lobbyPatternsProvider); }));
+        else if (const QList<TrainPattern>* list = patterns.currentOrNull(); list && !list->isEmpty())
             column->addWidget(new PatternRow(
                 *list, [](const QString& id) { pushTraining(Json{{"pattern", toStd(id)}}); },
                 [](const QString& id) { vlRouter().push(locationOf(QStringLiteral("/backtest"), backtestQuery(id))); },
@@ -306,7 +312,10 @@ QWidget* LobbyPage::buildContent() {
         const AsyncValue<QList<TrainGoal>> goals = c.read(lobbyGoalsProvider);
         const AsyncValue<std::optional<QString>> standing = c.read(lobbyStandingGoalProvider);
         const std::optional<QString> standingId = standing.currentOrNull() ? *standing.currentOrNull() : std::nullopt;
-        if (const QList<TrainGoal>* list = goals.currentOrNull(); list && !list->isEmpty())
+        if (goals.hasError())
+            column->addWidget(vlFailureView(QStringLiteral("lobby-goals-error"), QStringLiteral("任务"), goals.error(),
+                                               goals.isRefreshing(), [] { retryRead(&LobbyApi::refreshGoals, lobbyGoalsProvider); }));
+        else if (const QList<TrainGoal>* list = goals.currentOrNull(); list && !list->isEmpty())
             column->addWidget(new GoalRow(*list, standingId,
                                           [](const QString& id) { pushTraining(Json{{"goal", toStd(id)}}); }, links.goals,
                                           lessonIcon));

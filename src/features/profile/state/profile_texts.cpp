@@ -89,8 +89,10 @@ QString profileNotEnoughText(int games, int minGames) {
            QStringLiteral(" 局才说得上「习惯」。下面的数字先当参考。");
 }
 
+// The net as the statistics report writes the same figure ("+" before 0 too), so that one split
+// does not read "净胜 0" on one page and "净胜 +0" on the other.
 QString profileSplitLine(const QString& label, int games, int net) {
-    return label + QLatin1Char(' ') + num(games) + QStringLiteral(" 局 · 净胜 ") + (net >= 1 ? QStringLiteral("+") : QString()) +
+    return label + QLatin1Char(' ') + num(games) + QStringLiteral(" 局 · 净胜 ") + (net >= 0 ? QStringLiteral("+") : QString()) +
            num(net);
 }
 

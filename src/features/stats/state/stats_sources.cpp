@@ -6,9 +6,11 @@ namespace vl {
 const FutureProvider<TrainReport> statsReportProvider(QStringLiteral("statsReportProvider"), [](Ref&) -> QCoro::Task<TrainReport> {
     throw MissingOverrideError(QStringLiteral("statsReportProvider"));
 });
-const FutureProvider<TrainWeek> statsWeekProvider(QStringLiteral("statsWeekProvider"), [](Ref&) -> QCoro::Task<TrainWeek> {
-    throw MissingOverrideError(QStringLiteral("statsWeekProvider"));
-});
+// Disposed with its last watcher, so that it lets the week go too: the page opened again fetches it anew.
+const FutureProvider<TrainWeek> statsWeekProvider =
+    FutureProvider<TrainWeek>(QStringLiteral("statsWeekProvider"), [](Ref&) -> QCoro::Task<TrainWeek> {
+        throw MissingOverrideError(QStringLiteral("statsWeekProvider"));
+    }).autoDispose();
 const Provider<std::function<void()>> statsReportRefreshProvider(QStringLiteral("statsReportRefreshProvider"),
                                                                   [](Ref&) { return std::function<void()>([] {}); });
 

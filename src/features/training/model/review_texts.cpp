@@ -80,7 +80,7 @@ QString SessionReview::gapEmptyHint() const {
 QString SessionReview::gapTitle() const {
     qsizetype better = 0;
     for (const ReviewGap& gap : gaps)
-        if (gap.impactPct > 0) ++better;
+        if (printedSign(gap.impactPct, 2) > 0) ++better;  // a gap that prints +0.00pp did no better
     if (gaps.isEmpty() || better == 0) return QStringLiteral("差在这几段");
     if (better == gaps.size()) return QStringLiteral("你比照规则做得好的几段");
     return QStringLiteral("你和照规则不一样的几段（有赢有输）");

@@ -10,9 +10,11 @@ namespace vl {
 
 bool PatternVerdict::significant() const { return std::fabs(t) >= 2; }
 
+// An edge that prints as 0.00 points is no gain and no loss, however sure the t: "少赚 0.00 个点"
+// would call it a loss.
 int PatternVerdict::direction() const {
     if (!significant()) return 0;
-    return edge > 0 ? 1 : -1;
+    return printedSign(edge, 2);
 }
 
 QString PatternVerdict::tagFor(bool isExit) const {

@@ -293,6 +293,8 @@ void TrainingHeader::rebuild() {
                 today->setAccessibleName(today->text());
                 chip(today);
             } else if (question && *question && !(*question)->played) {
+                // Only a shortcut: when today's question failed to load, the chip is left out and
+                // the home page's daily card is where that failure is said, with its retry.
                 const auto open = [location = dailyCtaRoute(**question)] { vlRouter().push(location); };
                 chip(dailyTodo(open, !_held, _narrow), Qt::AlignVCenter);
             }

@@ -4,6 +4,7 @@
 #include "core/text/number_format.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
+#include "design/feedback/vl_failure_view.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_icons.h"
 #include "features/strategy/model/strategy_hooks.h"
@@ -162,7 +163,8 @@ void PrepView::rebuild() {
 QWidget* PrepView::mainColumn() {
     const TrainingStyle& st = trStyle();
     std::optional<TrainMode> mode;
-    if (const auto modes = loaded(appContainer().read(trainModesProvider)))
+    const AsyncValue<QList<TrainMode>> modesValue = appContainer().read(trainModesProvider);
+    if (const auto modes = loaded(modesValue))
         for (const TrainMode& m : *modes)
             if (m.mode == _in.mode) {
                 mode = m;
@@ -175,6 +177,12 @@ QWidget* PrepView::mainColumn() {
         if (mode) {
             column->addSpacing(st.gapLarge);
             column->addWidget(conditions(*mode));
+        } else if (modesValue.hasError()) {
+            // Without the modes the conditions are unknown: say that they were not fetched.
+            column->addSpacing(st.gapLarge);
+            column->addWidget(vlFailureView(QStringLiteral("prep-conditions-error"), QStringLiteral("品类"),
+                                                   modesValue.error(), modesValue.isRefreshing(),
+                                                   [] { appContainer().invalidate(trainModesProvider); }));
         }
         column->addSpacing(st.gapLarge);
         auto* strategy = new VlButton(VlButtonVariant::tonal, _in.strategy ? QStringLiteral("换一个战法") : QStringLiteral("按战法练"));
@@ -214,8 +222,13 @@ QWidget* PrepView::conditions(const TrainMode& mode) {
     column->setContentsMargins(st.cardPadding);
     column->setSpacing(st.gapTiny);
     column->addWidget(trText(mode.label, st.f15Strong, &VlPalette::text));
-    if (_in.pattern)
-        if (const auto patterns = loaded(appContainer().read(trainPatternsProvider)))
+    const AsyncValue<QList<TrainPattern>> patternsValue = appContainer().read(trainPatternsProvider);
+    if (_in.pattern && patternsValue.hasError())
+        column->addWidget(vlFailureView(QStringLiteral("prep-pattern-error"), QStringLiteral("形态"),
+                                               patternsValue.error(), patternsValue.isRefreshing(),
+                                               [] { appContainer().invalidate(trainPatternsProvider); }));
+    else if (_in.pattern)
+        if (const auto patterns = loaded(patternsValue))
             for (const TrainPattern& p : *patterns)
                 if (p.id == *_in.pattern) {
                     column->addWidget(trText(QStringLiteral("形态 · ") + p.name, st.f14, &VlPalette::text, QStringLiteral("prep-pattern")));

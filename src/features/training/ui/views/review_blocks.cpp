@@ -64,12 +64,15 @@ ReviewBox* tradeRow(const TradeRow& r) {
             column->addWidget(reviewText(*r.exitLine, vlFigureFont({12}), r.exitColour, QStringLiteral("exit-note")));
         }
     });
+    // Each figure takes its colour from the sign it printed: a gain of a few yuan can print +0.00%.
     const VlFigure pnlFigure(r.pnl, VlFigureFormat::signedFixed(0));
-    const VlColorRole colour = pnlFigure.colour(VlSignColours::riseFallMutedZero());
+    const VlFigure pctFigure(r.pnlPct, VlFigureFormat::signedPercent());
     QWidget* result = reviewColumn([&](QVBoxLayout* column) {
-        auto* pnl = reviewText(pnlFigure.text(), vlFigureFont({14, 600}), colour, QStringLiteral("trip-pnl"), 1);
+        auto* pnl = reviewText(pnlFigure.text(), vlFigureFont({14, 600}), pnlFigure.colour(VlSignColours::riseFallMutedZero()),
+                               QStringLiteral("trip-pnl"), 1);
         pnl->setAlignment(Qt::AlignRight);
-        auto* pct = reviewText(VlFigure(r.pnlPct, VlFigureFormat::signedPercent()).text(), vlFigureFont({12}), colour, QStringLiteral("trip-pct"), 1);
+        auto* pct = reviewText(pctFigure.text(), vlFigureFont({12}), pctFigure.colour(VlSignColours::riseFallMutedZero()),
+                               QStringLiteral("trip-pct"), 1);
         pct->setAlignment(Qt::AlignRight);
         column->addWidget(pnl);
         column->addWidget(pct);
@@ -336,11 +339,13 @@ QWidget* tripCauses(const SessionReview& review, VlPriceDigits digits) {
         column->addSpacing(st.gapSmall);
         for (int i = 0; i < review.trips.size(); ++i) {
             const ReviewTrip& t = review.trips[i];
-            // Unlike the trade list, a result that prints as 0 takes the rise colour here.
+            // A result that prints as zero reads as zero: muted, as in the trade list, not risen.
             const VlFigure pnl(t.pnl, VlFigureFormat::signedFixed(0));
+            const VlFigure pct(t.pnlPct, VlFigureFormat::signedPercent());
+            const VlFigure& decides = pnl.sign() != 0 ? pnl : pct;
             column->addWidget(causeRow(QStringLiteral("cause-row"), i, t.side, QStringLiteral("持 %1 根").arg(t.holdBars),
-                                       pnl.text() + QStringLiteral(" · ") + VlFigure(t.pnlPct, VlFigureFormat::signedPercent()).text(),
-                                       pnl.colour(VlSignColours::riseFromZero()), t.causeLabel, t.why));
+                                       pnl.text() + QStringLiteral(" · ") + pct.text(),
+                                       decides.colour(VlSignColours::riseFallMutedZero()), t.causeLabel, t.why));
             column->addSpacing(st.gapRow);
         }
         for (int i = 0; i < review.openLots.size(); ++i) {

@@ -24,6 +24,9 @@ QString exitKindLabel(const QString& exit) {
     return labels.value(exit, exit);
 }
 
+// A percentage as its row prints it (2 decimals).
+double asPrinted(double pct) { return formatFixed(pct, 2).toDouble(); }
+
 double lastMinusOne(const QList<double>& curve) { return curve.isEmpty() ? 0 : (curve.last() - 1) * 100; }
 
 }  // namespace
@@ -43,10 +46,14 @@ VerdictLines verdictLines(const Scorecard& score) {
         return out;
     }
     const double r = score.returnPct, b = *score.benchmarkReturnPct, d = r - b;
-    const QString word = (r > 0 || b > 0) ? (r >= b ? QStringLiteral("多赚") : QStringLiteral("少赚"))
-                                          : (r >= b ? QStringLiteral("少亏") : QStringLiteral("多亏"));
-    out.detail = QStringLiteral("同期买入并持有 %1%，你%2 %3 个百分点").arg(formatSigned(b, 2), word, fixed(std::fabs(d), 2));
+    // Words follow the figures as printed: a difference that prints 0.00 is a tie, not "少赚 0.00".
     const PpCall call = callOfDifference(d);
+    const bool gained = printedSign(r, 2) > 0 || printedSign(b, 2) > 0;
+    const QString word = gained ? (call == PpCall::ahead ? QStringLiteral("多赚") : QStringLiteral("少赚"))
+                                : (call == PpCall::ahead ? QStringLiteral("少亏") : QStringLiteral("多亏"));
+    out.detail = call == PpCall::tie
+                     ? QStringLiteral("同期买入并持有 %1%，你和它打平").arg(formatSigned(b, 2))
+                     : QStringLiteral("同期买入并持有 %1%，你%2 %3 个百分点").arg(formatSigned(b, 2), word, fixed(std::fabs(d), 2));
     out.won = call == PpCall::ahead;
     out.tag = call == PpCall::ahead  ? QStringLiteral("跑赢一直拿着")
               : call == PpCall::tie ? QStringLiteral("和一直拿着打平")
@@ -99,9 +106,11 @@ PrevNow PrevNow::of(const std::optional<Scorecard>& score) {
 PrevBetter betterOf(const TrainPrev& prev, const PrevNow& now) {
     PrevBetter out;
     if (!prev.playedBars || !now.playedBars || *prev.playedBars != *now.playedBars) return out;
-    if (prev.returnPct && now.returnPct && *prev.returnPct != *now.returnPct) out.returnBetter = *now.returnPct > *prev.returnPct;
-    if (prev.maxDrawdownPct && now.maxDrawdownPct && std::fabs(*prev.maxDrawdownPct) != std::fabs(*now.maxDrawdownPct))
-        out.drawdownBetter = std::fabs(*now.maxDrawdownPct) < std::fabs(*prev.maxDrawdownPct);
+    // Compared as the rows print them: two figures that print alike are neither better nor worse.
+    if (prev.returnPct && now.returnPct && asPrinted(*prev.returnPct) != asPrinted(*now.returnPct))
+        out.returnBetter = asPrinted(*now.returnPct) > asPrinted(*prev.returnPct);
+    if (prev.maxDrawdownPct && now.maxDrawdownPct && asPrinted(std::fabs(*prev.maxDrawdownPct)) != asPrinted(std::fabs(*now.maxDrawdownPct)))
+        out.drawdownBetter = asPrinted(std::fabs(*now.maxDrawdownPct)) < asPrinted(std::fabs(*prev.maxDrawdownPct));
     return out;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// The zero sweep's world: every figure the routes answer is served as a hair off zero, so that a
+// test can look for a figure that prints as zero and still takes a colour or a word of a gain or a
+// loss. Percentages, points and differences become ±0.004, ratios 1 ± 0.004; prices, counts,
+// sizes and everything else stay as the routes made them. Off unless `--zero-figures above|below`
+// starts it (a reset keeps that) or the control verb "zero-figures" {"side": "above"|"below"|"off"}
+// sets it.
+
+#include "stub_routes.h"
+
+#include <optional>
+
+namespace vl::stub {
+
+enum class ZeroSide { off, above, below };
+
+// The side by its name ("above", "below", "off"); none for another name.
+std::optional<ZeroSide> zeroSideNamed(const QString& name);
+void setStartZeroFigures(ZeroSide side);
+
+// Rewrites every figure in `value` a hair to `side` of zero (of 1 for a ratio).
+void zeroFigures(Json& value, ZeroSide side);
+
+}  // namespace vl::stub
