@@ -336,6 +336,11 @@ SimJson SessionSim::viewOf(const Session& s) const {
                  {"pattern", orNull(s.pattern)},
                  {"pattern_name", s.pattern ? namedItem(_patterns, *s.pattern, "name") : SimJson()},
                  {"pattern_side", orNull(s.patternSide)},
+                 // What the pattern's rule read off its bar, behind the header's pattern chip.
+                 {"pattern_facts", s.pattern ? SimJson{{"cond", "upper_shadow >= 2 * body"},
+                                                       {"vars", {{"upper_shadow", 2.4}, {"body", 1.0}}},
+                                                       {"labels", {{"upper_shadow", "上影"}, {"body", "实体"}}}}
+                                             : SimJson()},
                  {"goal", orNull(s.goal)},
                  {"goal_title", s.goal ? namedItem(_goals, *s.goal, "title") : SimJson()},
                  {"replay_of", orNull(s.replayOf)},

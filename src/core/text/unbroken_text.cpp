@@ -23,4 +23,11 @@ QString unbrokenItems(const QString& text, const QString& separator) {
     return items.join(separator);
 }
 
+QString spokenText(const QString& text) {
+    QString spoken = text;
+    spoken.remove(QChar(0x2060));
+    spoken.replace(QChar(0x00A0), u' ');
+    return spoken;
+}
+
 }  // namespace vl

@@ -13,4 +13,7 @@ QString unbrokenText(const QString& phrase);
 // separators.
 QString unbrokenItems(const QString& text, const QString& separator = QStringLiteral(" · "));
 
+// `text` as it is read out: the joiners of unbrokenText dropped, its no-break spaces plain ones.
+QString spokenText(const QString& text);
+
 }  // namespace vl

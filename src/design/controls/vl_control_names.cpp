@@ -1,39 +1,26 @@
 #include "design/controls/vl_control_names.h"
 
+#include "core/text/unbroken_text.h"
+#include "design/controls/vl_tap_box.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QComboBox>
-#include <QLineEdit>
 
 namespace vl {
 namespace {
 
-// Editors, sliders and lists, whose own interfaces carry their text or value.
-bool isEditor(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w);
-}
-
-// What a pointer presses: a button, or a widget that shows the pointing hand.
-bool isPressable(const QWidget* w) {
-    return qobject_cast<const QAbstractButton*>(w) ||
-           (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
-}
-
 // What a pointer can press or Tab can reach, editors and scrolling areas aside.
 bool isControl(const QWidget* w) {
-    if (qobject_cast<const QAbstractScrollArea*>(w) || isEditor(w)) return false;
-    return isPressable(w) || (w->focusPolicy() & Qt::TabFocus);
+    if (qobject_cast<const QAbstractScrollArea*>(w) || vlIsEditor(w)) return false;
+    return vlIsPressable(w) || (w->focusPolicy() & Qt::TabFocus);
 }
 
 // The words a widget draws itself: a button's or a label's text, or the `text` property of a
-// widget that paints its words.
+// widget that paints its words; as they are read, without the marks that only steer line breaks.
 QString ownWords(const QWidget* w) {
-    return w->property("text").toString().remove(QLatin1Char('&')).trimmed();
+    return spokenText(w->property("text").toString()).remove(QLatin1Char('&')).trimmed();
 }
 
 // The words shown inside `w`, in the order of its children, editors aside.
@@ -41,7 +28,7 @@ QString childWords(const QWidget* w) {
     QStringList words;
     for (const QObject* child : w->children()) {
         const auto* part = qobject_cast<const QWidget*>(child);
-        if (!part || part->isHidden() || isEditor(part)) continue;
+        if (!part || part->isHidden() || vlIsEditor(part)) continue;
         QString text = part->accessibleName().trimmed();
         if (text.isEmpty()) text = ownWords(part);
         if (text.isEmpty()) text = childWords(part);
@@ -62,7 +49,7 @@ QString nameOf(const QWidget* w) {
 // the window.
 class NamedControl : public QAccessibleWidget {
 public:
-    explicit NamedControl(QWidget* w) : QAccessibleWidget(w, isPressable(w) ? QAccessible::Button : QAccessible::Client) {}
+    explicit NamedControl(QWidget* w) : QAccessibleWidget(w, vlIsPressable(w) ? QAccessible::Button : QAccessible::Client) {}
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) return nameOf(widget());
@@ -97,7 +84,10 @@ private:
 // own interfaces carry their text or value), keeps Qt's interface.
 QAccessibleInterface* namedControl(const QString&, QObject* object) {
     auto* w = qobject_cast<QWidget*>(object);
-    if (!w || w->isWindow() || !w->accessibleName().isEmpty() || !isControl(w)) return nullptr;
+    if (!w || w->isWindow()) return nullptr;
+    // A tap box without an action is a plain box: it holds what it shows and presses nothing.
+    if (const auto* box = qobject_cast<const VlTapBox*>(w); box && !box->tappable()) return new QAccessibleWidget(w, QAccessible::Grouping);
+    if (!w->accessibleName().isEmpty() || !isControl(w)) return nullptr;
     if (qobject_cast<const QAbstractButton*>(w) && !ownWords(w).isEmpty()) return nullptr;
     return new NamedControl(w);
 }

@@ -1,5 +1,7 @@
 #include "design/controls/vl_text_label.h"
 
+#include "core/text/unbroken_text.h"
+
 #include "design/theme/vl_page_styles.h"
 #include "design/theme/vl_theme.h"
 
@@ -16,7 +18,7 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     // Painted text is nothing to assistive technology unless it is named: the text is its name.
-    setAccessibleName(text);
+    setAccessibleName(spokenText(text));
     // The font came scaled by the text scale of its day; follow later changes of it.
     connect(&VlThemeController::instance(), &VlThemeController::textScaleChanged, this, [this] {
         _font.setPixelSize(qMax(1, qRound(_basePixelSize * VlThemeController::instance().textScale())));
@@ -29,7 +31,7 @@ VlTextLabel::VlTextLabel(const QString& text, const QFont& font, VlColorRole col
 // The same text again leaves the layout alone: a relayout of the window costs more than the label.
 void VlTextLabel::setText(const QString& text) {
     if (text == _text) return;
-    if (accessibleName() == _text) setAccessibleName(text);  // a name given apart is kept
+    if (accessibleName() == spokenText(_text)) setAccessibleName(spokenText(text));  // a name given apart is kept
     _text = text;
     forgetLines();
     updateGeometry();

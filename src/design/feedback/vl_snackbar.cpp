@@ -1,5 +1,8 @@
 #include "design/feedback/vl_snackbar.h"
 
+#include "design/controls/vl_runs_paragraph.h"
+#include "design/controls/vl_selectable_paragraph.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/sheets/vl_sheet.h"
@@ -7,14 +10,11 @@
 #include "design/theme/vl_styles.h"
 
 #include <QAbstractScrollArea>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QLineEdit>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -77,12 +77,13 @@ private:
     VlStyleRef<VlSnackbarStyle> _st{this};
 };
 
-// A widget the trainee presses or types into. A scroll bar is left out: it runs the whole height of
-// its page, and a bar beside the page's foot leaves most of it free.
-bool isControl(const QWidget* w) {
+// What the bar keeps clear of: a widget the trainee presses or types into, and a line of text. A
+// scroll bar is left out: it runs the whole height of its page, and a bar beside the page's foot
+// leaves most of it free.
+bool isKeptClear(const QWidget* w) {
     if (qobject_cast<const QScrollBar*>(w)) return false;
-    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
+    return vlIsControl(w) || qobject_cast<const VlTextLabel*>(w) || qobject_cast<const QLabel*>(w) ||
+           qobject_cast<const VlRunsParagraph*>(w) || qobject_cast<const VlSelectableParagraph*>(w);
 }
 
 // The part of `w` that can be seen, in `window`'s coordinates: cut by every parent (a scrolled
@@ -297,7 +298,7 @@ QList<QRect> VlSnackbarHost::pageControls() const {
     QWidget* window = parentWidget();
     QList<QRect> controls;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!isControl(w) || !w->isVisible() || !w->isEnabled() || w == this || isAncestorOf(w)) continue;
+        if (!isKeptClear(w) || !w->isVisible() || !w->isEnabled() || w == this || isAncestorOf(w)) continue;
         if (const QRect seen = seenIn(w, window); !seen.isEmpty()) controls.append(seen);
     }
     return controls;

@@ -12,7 +12,7 @@
 namespace vl {
 
 BacktestBox::BacktestBox(Fill fill, bool bordered, const QMargins& padding, QWidget* parent)
-    : QWidget(parent), _column(new QVBoxLayout(this)), _fill(fill), _bordered(bordered) {
+    : VlTapBox({}, parent), _column(new QVBoxLayout(this)), _fill(fill), _bordered(bordered) {
     _column->setContentsMargins(padding);
     _column->setSpacing(0);
 }

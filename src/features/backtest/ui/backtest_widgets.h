@@ -2,6 +2,7 @@
 // Small pieces the backtest views share: a bordered or tinted box holding a column, text lines and
 // plain columns and rows.
 
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_boxes.h"
 #include "design/theme/vl_palette.h"
@@ -19,7 +20,7 @@ class QScrollArea;
 namespace vl {
 
 // A box with the small radius holding a column: the surface with a border, or a tint of the style.
-class BacktestBox : public QWidget {
+class BacktestBox : public VlTapBox {
     Q_OBJECT
 public:
     using Fill = QColor BacktestStyle::*;

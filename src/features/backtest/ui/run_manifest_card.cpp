@@ -284,20 +284,11 @@ bool RunManifestCard::eventFilter(QObject* watched, QEvent* event) {
 namespace {
 
 // The header row: one tap target that opens and closes the details.
-class ManifestToggle : public QWidget {
+class ManifestToggle : public VlTapBox {
 public:
-    explicit ManifestToggle(std::function<void()> onTap) : _onTap(std::move(onTap)) {
+    explicit ManifestToggle(std::function<void()> onTap) : VlTapBox(std::move(onTap)) {
         setObjectName(QStringLiteral("run-manifest-toggle"));
-        setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -29,22 +28,6 @@ namespace {
 
 
 SavedRunsController& controller() { return appContainer().notifier(savedRunsControllerProvider); }
-
-// A bordered card that opens its report when tapped.
-class RunRow : public BacktestBox {
-public:
-    RunRow(QString id) : BacktestBox(&BacktestStyle::surface, true, vlStyle<BacktestStyle>().cardPadding), _id(std::move(id)) {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) vlRouter().go(VlRoute::savedRun(_id));
-    }
-
-private:
-    QString _id;
-};
 
 QCoro::Task<bool> askDelete(QWidget* context) {
     // Named locals: the builder and the task must not be temporaries of the co_await.
@@ -167,7 +150,9 @@ QWidget* SavedRunsPage::rows(const SavedRunsState& s) {
 
 QWidget* SavedRunsPage::row(const SavedBacktestRunSummary& run) {
     const BacktestStyle& st = btStyle();
-    auto* card = new RunRow(run.id);
+    // A bordered card that opens its report when tapped.
+    auto* card = new BacktestBox(&BacktestStyle::surface, true, st.cardPadding);
+    card->setOnTap([id = run.id] { vlRouter().go(VlRoute::savedRun(id)); });
     card->setObjectName(QStringLiteral("saved-run-") + run.id);
     card->column()->addWidget(vlText(run.title(), st.f14Medium, &VlPalette::text, QStringLiteral("saved-run-title-") + run.id, 1));
     card->column()->addSpacing(st.gapTiny);

@@ -42,14 +42,6 @@ void HomeCard::paintEvent(QPaintEvent*) { paintFrame(this, QColor(Qt::transparen
 HomeTapCard::HomeTapCard(const QString& key, std::function<void()> onTap, bool bordered, QWidget* parent)
     : VlTapBox(std::move(onTap), parent), _bordered(bordered) {
     setObjectName(key);
-    // A card takes the pointer and the focus like any button, also before its action is given.
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-bool HomeTapCard::event(QEvent* event) {
-    _interaction.track(this, event);
-    return QAbstractButton::event(event);
 }
 
 void HomeTapCard::setAccentFrame(bool on) {
@@ -58,7 +50,7 @@ void HomeTapCard::setAccentFrame(bool on) {
 }
 
 void HomeTapCard::paintEvent(QPaintEvent*) {
-    paintFrame(this, HomeStyle::of().wash.of(_interaction.stateOf(this)), _bordered, _accent);
+    paintFrame(this, HomeStyle::of().wash.of(state()), _bordered, _accent);
 }
 
 // --- HomeWidthSwitch ---

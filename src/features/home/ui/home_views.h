@@ -42,12 +42,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     bool _bordered;
     bool _accent = false;
-    VlInteraction _interaction;
 };
 
 // Shows `build(wide)`, wide when its own width is at least `from`; rebuilt when the width crosses it.

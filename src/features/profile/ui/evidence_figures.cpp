@@ -1,6 +1,7 @@
 #include "features/profile/ui/evidence_figures.h"
 
 #include "design/controls/vl_figure.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_win_rate_bar.h"
 #include "design/layout/vl_fitted_font.h"
 #include "design/theme/vl_theme.h"
@@ -313,10 +314,7 @@ public:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override { _figure->select(hit(event)); }
     void leaveEvent(QEvent*) override { _figure->select(std::nullopt); }
-    void mousePressEvent(QMouseEvent* event) override {
-        const std::optional<int> bin = hit(event);
-        _figure->select(bin == _figure->_selected ? std::nullopt : bin);
-    }
+    void mousePressEvent(QMouseEvent* event) override { toggle(hit(event)); }
     void resizeEvent(QResizeEvent*) override {
         placeMarks();
         _figure->select(_figure->_selected);
@@ -327,6 +325,7 @@ private:
     struct BinBars {
         QRectF a, b;
     };
+    void toggle(std::optional<int> bin) { _figure->select(bin == _figure->_selected ? std::nullopt : bin); }
     std::optional<int> hit(QMouseEvent* event) const {
         const int n = int(_figure->_evidence.bins.size());
         if (n == 0) return std::nullopt;
@@ -379,7 +378,11 @@ void OpsHistFigure::Chart::rebuildMarks() {
     _hot = mark(this, QStringLiteral("hist-hot"));
     _zero = e.zero ? mark(this, QStringLiteral("hist-zero")) : nullptr;
     for (int i = 0; i < e.bins.size(); ++i) {
-        QWidget* bin = mark(this, QStringLiteral("hist-slot-%1").arg(i));
+        // Each bin is a tap control for the keyboard; the pointer stays with the chart, which
+        // follows it from bin to bin.
+        auto* bin = new VlTapBox([this, i] { toggle(i); }, this);
+        bin->setObjectName(QStringLiteral("hist-slot-%1").arg(i));
+        bin->setAttribute(Qt::WA_TransparentForMouseEvents);
         bin->setAccessibleName(e.bins[i].text);
         mark(bin, QStringLiteral("hist-a-%1").arg(i));
         mark(bin, QStringLiteral("hist-b-%1").arg(i));

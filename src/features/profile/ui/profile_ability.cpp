@@ -283,7 +283,7 @@ QWidget* profileAbilityItems(const TrainAbility& ability, const std::shared_ptr<
         chevron->setName(open ? QStringLiteral("expand_less") : QStringLiteral("expand_more"));
         list->setVisible(open);
     };
-    QObject::connect(toggle, &QAbstractButton::clicked, toggle, [memory, show] {
+    toggle->setOnTap([memory, show] {
         memory->abilityItemsOpen = !memory->abilityItemsOpen;
         show(memory->abilityItemsOpen);
     });

@@ -139,7 +139,7 @@ QWidget* profileFoldBlock(const QString& id, const QString& title, const QString
     tap->setObjectName(QStringLiteral("fold-") + id);
     tap->setMinimumTap(0, s.tapMin);
     tap->setAccessibleName(title);
-    QObject::connect(tap, &QAbstractButton::clicked, tap, [memory, id, show] {
+    tap->setOnTap([memory, id, show] {
         const bool open = !memory->openFolds.contains(id);
         if (open) memory->openFolds.insert(id);
         else memory->openFolds.remove(id);

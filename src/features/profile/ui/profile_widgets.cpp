@@ -68,13 +68,10 @@ void ProfileBox::paintEvent(QPaintEvent*) {
 // --- ProfileTap ---
 
 ProfileTap::ProfileTap(QWidget* child, std::function<void()> onTap, const QMargins& padding, qreal radius, QWidget* parent)
-    : QAbstractButton(parent), _child(child), _radius(radius) {
+    : VlTapBox(std::move(onTap), parent), _child(child), _radius(radius) {
     auto* column = vlColumn(this);
     column->setContentsMargins(padding);
     column->addWidget(child);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    if (onTap) connect(this, &QAbstractButton::clicked, this, std::move(onTap));
 }
 
 void ProfileTap::setMinimumTap(int width, int height) { setMinimumSize(width, height); }
@@ -86,25 +83,14 @@ int ProfileTap::heightForWidth(int width) const {
     return std::max(wanted, minimumHeight());
 }
 
-void ProfileTap::enterEvent(QEnterEvent* event) {
-    _hover = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ProfileTap::leaveEvent(QEvent* event) {
-    _hover = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void ProfileTap::paintEvent(QPaintEvent*) {
     const VlPalette& p = VlTheme::of(this).palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(_bordered ? QPen(p.border, 1) : Qt::NoPen);
-    painter.setBrush(_hover || isDown() || VlInteraction::hasKeyboardFocus(this) ? vlAlpha(p.text, 0.06) : QColor(Qt::transparent));
+    const VlControlState now = state();
+    painter.setBrush(now.hovered || now.pressed || now.focused ? vlAlpha(p.text, 0.06) : QColor(Qt::transparent));
     painter.drawRoundedRect(box, _radius, _radius);
 }
 

@@ -4,6 +4,7 @@
 // link.
 
 #include "core/json/json_reader.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_boxes.h"
 #include "design/theme/vl_palette.h"
@@ -54,7 +55,7 @@ private:
 
 // A tappable area around a child: on narrow windows at least `tapMin` tall (and wide, when asked)
 // with its whole box reacting; elsewhere a hover wash. An optional 1 px border in the border colour.
-class ProfileTap : public QAbstractButton {
+class ProfileTap : public VlTapBox {
     Q_OBJECT
 public:
     ProfileTap(QWidget* child, std::function<void()> onTap, const QMargins& padding, qreal radius, QWidget* parent = nullptr);
@@ -67,14 +68,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QWidget* _child;
     qreal _radius;
     bool _bordered = false;
-    bool _hover = false;
 };
 
 // The icon and colour of a verdict name: good, warn, thin, anything else.

@@ -195,6 +195,8 @@ QLineEdit* StrategySpecSheet::textField(QVBoxLayout* column, const QString& labe
     column->addSpacing(st.gapTiny);
     auto* field = new QLineEdit(text);
     field->setObjectName(key);
+    field->setAccessibleName(label);  // the label above is its own line: a screen reader names the field by it
+    field->setAccessibleDescription(hint);
     field->setFont(st.body);
     field->setMaxLength(maxLength);
     column->addWidget(new StrategyField(field));

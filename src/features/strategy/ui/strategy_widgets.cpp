@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -22,23 +21,9 @@ constexpr int kSayMs = 8 * 240;
 }  // namespace
 
 StrategyBox::StrategyBox(VlColorRole fill, Radius radius, const QMargins& padding, QWidget* parent)
-    : QWidget(parent), _column(new VlTopColumn(this)), _fill(fill), _radius(radius) {
+    : VlTapBox({}, parent), _column(new VlTopColumn(this)), _fill(fill), _radius(radius) {
     _column->setContentsMargins(padding);
     _column->setSpacing(0);
-}
-
-void StrategyBox::setOnTap(std::function<void()> onTap) {
-    _onTap = std::move(onTap);
-    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAttribute(Qt::WA_Hover, static_cast<bool>(_onTap));
-}
-
-bool StrategyBox::event(QEvent* event) {
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
-        _hovered = event->type() == QEvent::HoverEnter;
-        update();
-    }
-    return QWidget::event(event);
 }
 
 void StrategyBox::setSelected(bool selected) {
@@ -56,31 +41,11 @@ void StrategyBox::paintEvent(QPaintEvent*) {
     QPainterPath shape;
     shape.addRoundedRect(box, radius, radius);
     painter.fillPath(shape, palette.*_fill);
-    if (_onTap) painter.fillPath(shape, _st->tapWash.of(VlControlState{true, false, _hovered && !_pressed, _pressed, _selected}));
+    if (tappable()) {
+        const VlControlState now = state();
+        painter.fillPath(shape, _st->tapWash.of(VlControlState{true, false, now.hovered && !now.pressed, now.pressed, _selected}));
+    }
     painter.strokePath(shape, QPen(_selected ? palette.accent : palette.border, line));
-}
-
-void StrategyBox::mousePressEvent(QMouseEvent* event) {
-    if (_onTap && event->button() == Qt::LeftButton) {
-        event->accept();  // so the release comes here too
-        _pressed = true;
-        update();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void StrategyBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (_pressed && event->button() == Qt::LeftButton) {
-        _pressed = false;
-        update();
-    }
-    if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        const auto onTap = _onTap;  // the tap may rebuild the view that holds this box
-        onTap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 StrategyField::StrategyField(QLineEdit* edit, const QString& suffix, QWidget* parent) : QWidget(parent), _edit(edit) {

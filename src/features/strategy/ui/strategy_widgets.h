@@ -2,6 +2,7 @@
 // Small pieces the strategy views share: a bordered box, a text field, a wrapping row, text lines
 // and the short notices of the strategy pages.
 
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_wrap.h"
 #include "design/theme/vl_palette.h"
@@ -18,7 +19,7 @@ namespace vl {
 
 // A box in a palette fill with a border and a radius, holding a column. Optionally the whole box
 // is one tap target.
-class StrategyBox : public QWidget {
+class StrategyBox : public VlTapBox {
     Q_OBJECT
 public:
     enum class Radius { small, medium };
@@ -26,16 +27,12 @@ public:
     StrategyBox(VlColorRole fill, Radius radius, const QMargins& padding, QWidget* parent = nullptr);
 
     QVBoxLayout* column() const { return _column; }
-    void setOnTap(std::function<void()> onTap);
     // A selected box has the accent border, wider.
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     VlStyleRef<StrategyStyle> _st{this};
@@ -43,9 +40,6 @@ private:
     VlColorRole _fill;
     Radius _radius;
     bool _selected = false;
-    bool _hovered = false;
-    bool _pressed = false;
-    std::function<void()> _onTap;
 };
 
 // A single-line text field as the strategy forms show it: the line edit, frameless, on the field

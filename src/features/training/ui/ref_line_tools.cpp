@@ -1,6 +1,5 @@
 #include "features/training/ui/ref_line_tools.h"
 
-#include "design/controls/vl_interaction.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_layout.h"
 #include "design/sheets/vl_sheet.h"
@@ -40,23 +39,14 @@ void paintGround(QPainter& painter, const RefToolsStyle& st, const QRect& rect) 
     painter.drawPath(path);
 }
 
-void paintFocus(QPainter& painter, const RefToolsStyle& st, const QAbstractButton* tool, const VlInteraction& interaction) {
-    if (!interaction.stateOf(tool).focused) return;
-    painter.setPen(QPen(st.focusRing, st.focusRingWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(vlBorderPath(QRectF(tool->rect()), st.radius, st.focusRingWidth));
-}
-
 // The "画线" pill that opens the drawing menu.
-class MenuPill : public QAbstractButton {
+class MenuPill : public VlTapBox {
 public:
-    MenuPill(std::function<void(QWidget*)> onOpen, QWidget* parent) : QAbstractButton(parent) {
+    MenuPill(std::function<void(QWidget*)> onOpen, QWidget* parent) : VlTapBox([this, onOpen] { onOpen(this); }, parent) {
         setText(QStringLiteral("画线"));
         setToolTip(QStringLiteral("画线工具"));
         setObjectName(QStringLiteral("ref-menu"));
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(this, &QAbstractButton::clicked, this, [this, onOpen = std::move(onOpen)] { onOpen(this); });
     }
     QSize sizeHint() const override {
         const RefToolsStyle& st = vlStyle<RefToolsStyle>();
@@ -81,19 +71,12 @@ protected:
         painter.drawText(QRectF(textLeft, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
         vlPaintIcon(painter, QRectF(textLeft + textWidth, iconTop, st.iconSize, st.iconSize), QStringLiteral("arrow_drop_down"),
                     st.muted);
-        paintFocus(painter, st, this, _interaction);
     }
-    bool event(QEvent* event) override {
-        _interaction.track(this, event);
-        return QAbstractButton::event(event);
-    }
-
-private:
-    VlInteraction _interaction;
 };
 
 // On narrow windows a box of at least the minimum tap size around its child, whose whole area
-// takes taps; elsewhere just the child.
+// takes taps; elsewhere just the child. Only the pointer's reach grows: the child stays the one
+// control that takes the focus and the keys.
 class TapBox : public QWidget {
 public:
     TapBox(QWidget* child, std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {
@@ -135,16 +118,13 @@ double slotOf(RefToolsPlacer::Side side, double areaWidth) {
 
 }  // namespace
 
+// A tool without an action is one that cannot act yet (no price to draw at): disabled, not gone.
 RefToolButton::RefToolButton(QString icon, QString label, QString tooltip, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), _icon(std::move(icon)), _onTap(std::move(onTap)) {
+    : VlTapBox([this] { if (_onTap) _onTap(); }, parent), _icon(std::move(icon)), _onTap(std::move(onTap)) {
     setText(std::move(label));
     setToolTip(tooltip);
     setEnabled(bool(_onTap));
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (_onTap) _onTap();
-    });
 }
 
 void RefToolButton::setAction(std::function<void()> onTap) {
@@ -180,13 +160,11 @@ void RefToolButton::paintEvent(QPaintEvent*) {
     painter.setFont(st.font);
     painter.setPen(color);
     painter.drawText(QRectF(icon.right() + st.iconGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    paintFocus(painter, st, this, _interaction);
 }
 
 bool RefToolButton::event(QEvent* event) {
-    _interaction.track(this, event);
     if (event->type() == QEvent::Hide) _fade.finish();  // off the screen it shows its end colours
-    return QAbstractButton::event(event);
+    return VlTapBox::event(event);
 }
 
 QList<RefMenuEntry> kRefMenuItems(std::optional<VlDrawTool> activeTool, bool withRowActions, bool hasLines,

@@ -5,7 +5,7 @@
 // card, or, without room below, shrinks to one "画线" menu pill beside the card. The chart controller
 // holds and draws the drawings; the tools only call it.
 
-#include "design/controls/vl_interaction.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/theme/vl_style.h"
 #include "design/theme/vl_tween.h"
 #include "features/training/ui/queued_rebuild.h"
@@ -117,7 +117,7 @@ struct RefToolsStyle {
 
 // A tool of the home row: icon and label on a rounded ground that lets the chart show through a
 // little; without an action it is drawn faint and takes no tap. Its colours fade when that changes.
-class RefToolButton : public QAbstractButton {
+class RefToolButton : public VlTapBox {
     Q_OBJECT
 public:
     RefToolButton(QString icon, QString label, QString tooltip, std::function<void()> onTap, QWidget* parent = nullptr);
@@ -136,7 +136,6 @@ private:
     VlStyleRef<RefToolsStyle> _st{this};
     QString _icon;
     std::function<void()> _onTap;
-    VlInteraction _interaction;
     std::optional<QColor> _from;
     VlTween _fade;
 };

@@ -395,8 +395,7 @@ void AchievementStrip::rebuild() {
     const bool active = (streak && streak->playedToday) || daysAgo == 0;
 
     auto* card = new HomeTapCard(QStringLiteral("home-achievements"), {}, true);
-    QObject::connect(card, &QAbstractButton::clicked, card,
-                     [card, book] { fireAndForget(showAchievementSheet(card, book), QStringLiteral("achievement sheet")); });
+    card->setOnTap([card, book] { fireAndForget(showAchievementSheet(card, book), QStringLiteral("achievement sheet")); });
     auto* column = vlColumn(card, s.s12);
     column->setContentsMargins(s.s16, s.s16, s.s16, s.s16);
     auto* top = new QWidget;

@@ -199,8 +199,7 @@ void LeaderboardCard::show(int rows) {
     const HomeStyle& s = HomeStyle::of();
     const Leaderboard copy = *board;
     auto* card = new HomeTapCard(QStringLiteral("home-leaderboard"), {}, true);
-    QObject::connect(card, &QAbstractButton::clicked, card,
-                     [card, copy] { fireAndForget(showLeaderboardSheet(card, copy), QStringLiteral("leaderboard sheet")); });
+    card->setOnTap([card, copy] { fireAndForget(showLeaderboardSheet(card, copy), QStringLiteral("leaderboard sheet")); });
     auto* column = vlColumn(card, s.s4);
     column->setContentsMargins(s.s16, s.s16, s.s16, s.s16);
     auto* header = new QWidget;

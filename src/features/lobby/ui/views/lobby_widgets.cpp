@@ -26,7 +26,7 @@ void LobbyBox::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(box, _radius, _radius);
     if (_fill.alpha() > 0) p.fillPath(path, _fill);
-    if (tappable() && (underMouse() || isDown() || VlInteraction::hasKeyboardFocus(this)))
+    if (tappable() && isEnabled() && (underMouse() || isDown() || VlInteraction::hasKeyboardFocus(this)))
         p.fillPath(path, vlAlpha(st.text, isDown() ? st.pressAlpha : st.hoverAlpha));
     p.setPen(QPen(_border, 1));
     p.drawPath(path);

@@ -62,7 +62,9 @@ ModeCard::ModeCard(const TrainMode& mode, std::function<void()> onTap, const std
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     const bool enabled = mode.ready && static_cast<bool>(onTap);
     setObjectName(QStringLiteral("mode-") + mode.mode);
-    auto* box = new LobbyBox(enabled ? onTap : nullptr);
+    // A mode still being prepared is a card that cannot act yet: disabled, and read so.
+    auto* box = new LobbyBox(onTap);
+    box->setEnabled(mode.ready);
     box->setFill(st.surface2);
     box->setObjectName(QStringLiteral("mode-card-") + mode.mode);
     auto* outer = vlColumn(this);

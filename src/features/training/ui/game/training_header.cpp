@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
 #include "design/controls/vl_figure.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_icon_button.h"
@@ -15,7 +16,6 @@
 #include "features/training/ui/game/training_keys.h"
 #include "features/training/ui/game/training_widgets.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -59,7 +59,7 @@ QWidget* dailyTodo(const std::function<void()>& open, bool live, bool narrow) {
 
 // The pattern or signal of the game: its name in at most two lines of at most `maxWidth`, the
 // chip's padding and info icon around it; with facts to show, the icon says that a tap opens them.
-class PatternChip : public QWidget {
+class PatternChip : public VlTapBox {
 public:
     PatternChip(const QString& name, std::optional<PatternFacts> facts, std::optional<QString> pattern,
                 int maxWidth)
@@ -73,8 +73,8 @@ public:
             _info = new VlIconView(QStringLiteral("info"), st.patternInfoIcon, this);
             _info->setObjectName(QStringLiteral("pattern-chip-info"));
             _info->setColorRole(&VlPalette::accent);
-            setCursor(Qt::PointingHandCursor);
             setToolTip(QStringLiteral("凭什么算这个形态"));
+            setOnTap([this] { fireAndForget(showPatternFactsSheet(window(), *_facts, _name, _pattern), QStringLiteral("形态依据")); });
         }
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -104,11 +104,6 @@ protected:
         const qreal r = box.height() / 2;
         p.setPen(QPen(VlTheme::of(this).palette().accent, trStyle().border));
         p.drawRoundedRect(box, r, r);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (!hasFacts() || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        fireAndForget(showPatternFactsSheet(window(), *_facts, _name, _pattern), QStringLiteral("形态依据"));
     }
 
 private:

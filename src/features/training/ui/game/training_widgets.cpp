@@ -306,38 +306,16 @@ OrderTier::OrderTier(int number, const QString& title, QWidget* child, bool shad
     column->addStretch(1);  // a box taller than its content keeps the content at its top
 }
 
-TrTapBox::TrTapBox(std::function<void()> onTap, bool boxed, QWidget* parent) : VlTapBox(std::move(onTap), parent), _boxed(boxed) {
-    setAttribute(Qt::WA_Hover);
-}
-
-bool TrTapBox::event(QEvent* event) {
-    _interaction.track(this, event);
-    return VlTapBox::event(event);
-}
-
-void TrTapBox::keyPressEvent(QKeyEvent* event) {
-    if (tappable() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        click();
-        return;
-    }
-    VlTapBox::keyPressEvent(event);
-}
+TrTapBox::TrTapBox(std::function<void()> onTap, bool boxed, QWidget* parent) : VlTapBox(std::move(onTap), parent), _boxed(boxed) {}
 
 void TrTapBox::paintEvent(QPaintEvent*) {
+    if (!_boxed) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal half = _st->border / 2;
-    if (_boxed) {
-        p.setBrush(_st->surface);
-        p.setPen(QPen(_st->border0, _st->border));
-        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
-    }
-    if (_interaction.stateOf(this).focused) {
-        const qreal ring = _st->focusRingWidth / 2;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(_st->focusRing, _st->focusRingWidth));
-        p.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring), _st->radius, _st->radius);
-    }
+    p.setBrush(_st->surface);
+    p.setPen(QPen(_st->border0, _st->border));
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), _st->radius, _st->radius);
 }
 
 TrFold::TrFold(const QString& key, const QString& title, QWidget* child, QWidget* summary, bool expanded,

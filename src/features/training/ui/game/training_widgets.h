@@ -179,13 +179,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     VlStyleRef<TrainingStyle> _st{this};
     bool _boxed;
-    VlInteraction _interaction;
 };
 
 // A foldable ledger section; its open state is kept by the caller across rebuilds. In a narrow

@@ -181,6 +181,7 @@ QWidget* repeatToggle(bool expanded, int count, std::function<void()> onTap) {
     tap->setObjectName(QStringLiteral("review-repeat-tap"));
     tap->setMinimumSize(int(st.tapMinSize), int(st.tapMinSize));
     tap->column()->addWidget(ink, 0, Qt::AlignTop | Qt::AlignRight);
+    ink->setOnTap({});  // one control: the area takes the press and the focus
     tap->setOnTap(std::move(onTap));
     return tap;
 }

@@ -7,7 +7,6 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -17,7 +16,7 @@ namespace vl {
 
 qreal ReviewRadius::value() const { return _field ? vlStyle<ReviewStyle>().*_field : _fixed; }
 
-ReviewBox::ReviewBox(const Look& look, QWidget* parent) : QWidget(parent), _column(new VlTopColumn(this)), _look(look) {
+ReviewBox::ReviewBox(const Look& look, QWidget* parent) : VlTapBox({}, parent), _column(new VlTopColumn(this)), _look(look) {
     _column->setContentsMargins(look.padding);
     _column->setSpacing(0);
     reviewHeightForWidth(this);
@@ -29,22 +28,12 @@ void ReviewBox::setLook(const Look& look) {
     update();
 }
 
-void ReviewBox::setOnTap(std::function<void()> onTap) {
-    _onTap = std::move(onTap);
-    setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setAttribute(Qt::WA_Hover, static_cast<bool>(_onTap));
-}
-
 QColor ReviewBox::inkWash() const {
-    if (!_onTap) return Qt::transparent;
+    if (!tappable()) return Qt::transparent;
     const VlPalette& palette = VlTheme::of(this).palette();
     // A press shows over the hover it starts from.
-    return vlFocusWash(palette.focus, palette.text, {true, false, underMouse() && !_pressed, _pressed, false});
-}
-
-bool ReviewBox::event(QEvent* event) {
-    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) update();
-    return QWidget::event(event);
+    const VlControlState now = state();
+    return vlFocusWash(palette.focus, palette.text, {true, false, now.hovered && !now.pressed, now.pressed, false});
 }
 
 void ReviewBox::setSelected(bool selected) {
@@ -71,29 +60,6 @@ void ReviewBox::paintEvent(QPaintEvent*) {
         painter.setBrush(wash);
         painter.drawRoundedRect(box, radius, radius);
     }
-}
-
-void ReviewBox::mousePressEvent(QMouseEvent* event) {
-    if (_onTap && event->button() == Qt::LeftButton) {
-        event->accept();
-        _pressed = true;
-        update();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void ReviewBox::mouseReleaseEvent(QMouseEvent* event) {
-    if (_pressed && event->button() == Qt::LeftButton) {
-        _pressed = false;
-        update();
-    }
-    if (_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        const auto onTap = _onTap;  // the tap may rebuild the view holding this box
-        onTap();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
 }
 
 ReviewSlot::ReviewSlot(QWidget* parent) : QWidget(parent), _layout(new QVBoxLayout(this)) {

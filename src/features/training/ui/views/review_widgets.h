@@ -3,6 +3,7 @@
 // text lines, wrapped rows, the pill chip and the tappable icon line.
 
 #include "core/state/provider_container.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_palette.h"
 #include "features/training/ui/views/review_style.h"
@@ -35,7 +36,7 @@ private:
 
 // A rounded box in an optional palette fill with an optional border, holding a column; selected,
 // its border turns to the accent colour.
-class ReviewBox : public QWidget {
+class ReviewBox : public VlTapBox {
     Q_OBJECT
 public:
     struct Look {
@@ -50,15 +51,11 @@ public:
 
     QVBoxLayout* column() const { return _column; }
     void setLook(const Look& look);
-    void setOnTap(std::function<void()> onTap);
     void setSelected(bool selected);
     bool isSelected() const { return _selected; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool event(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The wash over a tappable box while it is hovered or pressed; none for a box without a tap.
@@ -67,8 +64,6 @@ private:
     QVBoxLayout* _column;
     Look _look;
     bool _selected = false;
-    bool _pressed = false;
-    std::function<void()> _onTap;
 };
 
 // A place whose content is replaced as the data it follows changes; empty, it hides. Subclasses
