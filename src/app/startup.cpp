@@ -12,6 +12,7 @@
 #include "core/storage/settings_prefs_backend.h"
 #include "core/storage/token_store.h"
 #include "design/controls/vl_wheel_guard.h"
+#include "design/layout/vl_focus_follow.h"
 #include "features/update/state/desktop_updater_provider.h"
 
 #include <QVBoxLayout>
@@ -33,6 +34,7 @@ QCoro::Task<std::unique_ptr<VlRunningApp>> vlStartApp(VlStartupSeams seams) {
     PlatformAdapter& adapter = seams.adapter ? *seams.adapter : platformAdapter();
 
     VlWheelGuard::install();
+    vlFollowFocus();
     running->window = std::make_unique<QWidget>();
     co_await adapter.initWindow(running->window.get());
 

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <QPushButton>
+
 #include "core/auth/auth_controller.h"
 #include "core/network/api_providers.h"
 #include "core/platform/links.h"
@@ -90,6 +92,21 @@ struct LoginFixture {
     VlRouter& router() { return *container.read(routerProvider); }
     QString status() { return test::findByKey<VlTextLabel>(window.get(), QStringLiteral("login-status"))->text(); }
     QString glyph() { return test::findByKey<VlIconView>(window.get(), QStringLiteral("login-qr-glyph"))->name(); }
+};
+
+// The page under the dialog: counts the mouse events that reach it.
+class PageUnder : public QWidget {
+public:
+    using QWidget::QWidget;
+    int releases = 0;
+    int doubleClicks = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++releases;
+        if (event->type() == QEvent::MouseButtonDblClick) ++doubleClicks;
+        return QWidget::event(event);
+    }
 };
 
 }  // namespace
@@ -374,6 +391,66 @@ private slots:
         QWidget* dialog = test::findByKey(f.window.get(), QStringLiteral("login-dialog"));
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(done->done);
+    }
+
+    // The dialog keeps the keyboard as a sheet does: Tab goes round its own controls and never
+    // reaches the page's buttons behind the dimmed layer, and Escape closes it from wherever the
+    // focus is.
+    void theDialogKeepsTheKeyboard() {
+        LoginFixture f;
+        QWidget* host = f.openHost();
+        auto* behind = new QPushButton(QStringLiteral("加群"), host);
+        behind->setGeometry(10, 10, 80, 30);
+        behind->show();
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        behind->setFocus(Qt::TabFocusReason);
+        auto done = test::probe(showLoginDialog(host));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        QWidget* dialog = test::findByKey(host, QStringLiteral("login-dialog"));
+        const auto inDialog = [dialog](const QWidget* w) { return w && (w == dialog || dialog->isAncestorOf(w)); };
+        QVERIFY(inDialog(QApplication::focusWidget()));
+        for (int tab = 0; tab < 12; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), tab % 3 == 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(inDialog(focus), focus ? qPrintable(focus->objectName() + u'/' + focus->metaObject()->className()) : "none");
+        }
+        QVERIFY(!done->done);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(done->done);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    // A double click that closes the dialog with its first click, on the dimmed layer or on 关闭,
+    // ends in the dialog: its second click does not reach the page under it (where it started a
+    // game). The gesture over, the page takes clicks again.
+    void aDoubleClickThatClosesTheDialogEndsThere_data() {
+        QTest::addColumn<bool>("onClose");
+        QTest::newRow("on the dimmed layer") << false;
+        QTest::newRow("on 关闭") << true;
+    }
+    void aDoubleClickThatClosesTheDialogEndsThere() {
+        QFETCH(bool, onClose);
+        LoginFixture f;
+        QWidget* host = f.openHost();
+        auto* page = new PageUnder(host);
+        page->setGeometry(host->rect());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        auto done = test::probe(showLoginDialog(host));
+        f.clock.advance(0);
+        QCoreApplication::processEvents();
+        QWidget* close = test::findByKey(host, QStringLiteral("login-dialog-close"));
+        const QPoint at = onClose ? close->mapTo(host, close->rect().center()) : QPoint(5, 5);
+        // As the window system sends it: press, release, press (the double click), release.
+        QTest::mouseDClick(host->windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        QVERIFY(done->done);
+        QCOMPARE(page->doubleClicks, 0);
+        QCOMPARE(page->releases, 0);
+        QTest::mouseClick(host->windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(page->releases, 1);
     }
 
     void resumeOnlyWithAPendingTicket_data() {

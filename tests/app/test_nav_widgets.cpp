@@ -1,6 +1,7 @@
 // The back button and the not-found page.
 
 #include "design/theme/vl_page_styles.h"
+#include "app/shell/vl_nav_item.h"
 #include "app/shell/vl_not_found_page.h"
 #include "core/router/router_provider.h"
 #include "design/controls/vl_text_label.h"
@@ -47,6 +48,26 @@ private slots:
                  QStringLiteral("这个地址不对，或者这一页已经不在了。"));
         QTest::mouseClick(test::findByKey(&page, "not-found-home"), Qt::LeftButton);
         QCOMPARE(vlRouter().currentLocation(), QStringLiteral("/"));
+    }
+
+    // A destination of the rail that Tab reached is pressed by Enter, by Return and by Space.
+    void aRailDestinationTakesTheKeysThatPress_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void aRailDestinationTakesTheKeysThatPress() {
+        QFETCH(int, key);
+        QWidget window;
+        auto* item = new VlNavItem(VlTab::of(VlTab::practice), VlNavItem::Placement::rail, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        item->setFocus(Qt::TabFocusReason);
+        QSignalSpy pressed(item, &QAbstractButton::clicked);
+        QTest::keyClick(item, Qt::Key(key));
+        QCOMPARE(pressed.size(), 1);
     }
 
     // The shell's rail, the only rail in the program, draws its icons at 20 px; the bottom bar at 24.

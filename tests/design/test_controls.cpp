@@ -17,6 +17,7 @@
 #include "design/theme/vl_theme.h"
 #include "support/fake_scheduler.h"
 #include "support/find_by_key.h"
+#include "support/mouse_input.h"
 #include "support/pixels.h"
 
 #include <QAbstractButton>
@@ -165,6 +166,51 @@ private slots:
         QVERIFY(fade.more());
         QCOMPARE(strip->width(), 24);
         QCOMPARE(strip->geometry().right(), area->viewport()->mapTo(&fade, QPoint(0, 0)).x() + area->viewport()->width() - 1);
+    }
+
+    // A row that scrolls sideways inside a page that scrolls: a wheel turned down over the row
+    // scrolls the page and leaves the row where it is; a sideways turn, or a turn with Shift (a
+    // mouse's sideways turn), moves the row along.
+    void aWheelOverASidewaysRowInAPage_data() {
+        QTest::addColumn<QPoint>("turn");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("pageMoves");
+        QTest::newRow("turned down") << QPoint(0, -120) << int(Qt::NoModifier) << true;
+        QTest::newRow("turned down with Shift") << QPoint(0, -120) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("swiped sideways") << QPoint(-120, 0) << int(Qt::NoModifier) << false;
+    }
+    void aWheelOverASidewaysRowInAPage() {
+        QFETCH(QPoint, turn);
+        QFETCH(int, modifiers);
+        QFETCH(bool, pageMoves);
+        auto* rowArea = new QScrollArea();
+        rowArea->setWidgetResizable(true);
+        rowArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        rowArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* items = new QWidget();
+        items->setMinimumWidth(1000);
+        rowArea->setWidget(items);
+        auto* row = new VlScrollFade(rowArea, &VlPalette::bg, Qt::Horizontal);
+        row->setWheelScrollsAlong(true);
+        row->setFixedHeight(30);
+        auto* content = new QWidget();
+        auto* column = new QVBoxLayout(content);
+        column->addSpacing(100);
+        column->addWidget(row);
+        column->addSpacing(2000);
+        QScrollArea* page = vlTransparentScrollArea(content);
+        page->resize(300, 400);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QScrollBar* pageBar = page->verticalScrollBar();
+        QScrollBar* rowBar = rowArea->horizontalScrollBar();
+        QVERIFY(pageBar->maximum() > 0 && rowBar->maximum() > 0);
+
+        QWidget* viewport = rowArea->viewport();
+        test::wheelOver(viewport, viewport->rect().center(), turn, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(pageBar->value() > 0, pageMoves);
+        QCOMPARE(rowBar->value() > 0, !pageMoves);
+        delete page;
     }
 
     void optionChipTapsAlwaysCallOnTap_data() {
@@ -359,18 +405,22 @@ private slots:
         QCOMPARE(differingPixels(second->grab().toImage(), plain) > 0, ringOnSecond);
     }
 
-    // Keyboard play: Enter presses the focused button or chip (Space may belong to the page).
+    // Keyboard play: Enter presses the focused button, chip or icon button (Space may belong to the
+    // page).
     void enterPressesTheFocusedControl_data() {
-        QTest::addColumn<bool>("chip");
-        QTest::newRow("button") << false;
-        QTest::newRow("option chip") << true;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("button") << "button";
+        QTest::newRow("option chip") << "chip";
+        QTest::newRow("icon button") << "icon";
     }
     void enterPressesTheFocusedControl() {
-        QFETCH(bool, chip);
+        QFETCH(QString, kind);
         int taps = 0;
-        QAbstractButton* control = chip ? static_cast<QAbstractButton*>(new VlOptionChip(QStringLiteral("1s"), false, [&] { ++taps; }))
-                                        : new VlButton(VlButtonVariant::secondary, QStringLiteral("看复盘"));
-        if (!chip) QObject::connect(control, &QAbstractButton::clicked, control, [&] { ++taps; });
+        QAbstractButton* control = nullptr;
+        if (kind == u"chip") control = new VlOptionChip(QStringLiteral("1s"), false, [&] { ++taps; });
+        else if (kind == u"icon") control = new VlIconButton(QStringLiteral("groups"), 20, QStringLiteral("加群"));
+        else control = new VlButton(VlButtonVariant::secondary, QStringLiteral("看复盘"));
+        if (kind != u"chip") QObject::connect(control, &QAbstractButton::clicked, control, [&] { ++taps; });
         Stage stage(control);
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
         stage.window.activateWindow();

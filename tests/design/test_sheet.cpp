@@ -2,6 +2,7 @@
 // without one, the fading body under a fixed footer, focus among several open sheets, clicks
 // at the bottom of a body, and clicks that close a sheet without reaching what lies under it.
 
+#include "design/layout/vl_focus_follow.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/sheets/vl_sheet.h"
 #include "support/fake_scheduler.h"
@@ -289,6 +290,42 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() - 3));
         QCOMPARE(clicked.count(), 2);
         route->dismiss();
+    }
+
+    // A control that Tab brings the focus to is scrolled into view inside the scroll area that
+    // holds it, also when Tab comes from outside that area: from the sheet itself into its body,
+    // from a page's header into the page.
+    void tabScrollsTheFocusedControlIntoView_data() {
+        QTest::addColumn<bool>("inSheet");
+        QTest::newRow("a sheet's body") << true;
+        QTest::newRow("a page") << false;
+    }
+    void tabScrollsTheFocusedControlIntoView() {
+        QFETCH(bool, inSheet);
+        vlFollowFocus();
+        auto w = window(1000, 600);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QPushButton* button = nullptr;
+        QScrollArea* area = nullptr;
+        if (inSheet) {
+            auto* route = VlSheetRoute::open(w.get(), [&button](VlSheetRoute*) {
+                return new VlSheet(bodyWithBottomButton(1500, button), nullptr, 0.8);
+            });
+            area = static_cast<VlSheet*>(route->content())->scrollArea();
+        } else {
+            auto* column = new QVBoxLayout(w.get());
+            column->addWidget(new QPushButton(QStringLiteral("返回")));
+            area = vlTransparentScrollArea(bodyWithBottomButton(1500, button));
+            column->addWidget(area, 1);
+            QCoreApplication::processEvents();
+            w->findChild<QPushButton*>()->setFocus(Qt::TabFocusReason);
+        }
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button);
+        const QRect viewport(area->viewport()->mapTo(w.get(), QPoint()), area->viewport()->size());
+        QVERIFY2(viewport.contains(QRect(button->mapTo(w.get(), QPoint()), button->size())), "the focused button is in sight");
     }
 
     // A double click on a sheet's button (a common habit with "确定") closes the sheet with its first

@@ -391,16 +391,16 @@ private slots:
         }
     }
 
-    // A card or row shows only what the server holds now: while its read runs again (a pull to
-    // refresh, a finished game) or after that read failed, it takes no room, rather than showing
-    // the figures of the read before.
+    // A card or row shows only what the server holds now: after its read failed it takes no room,
+    // rather than showing the figures of the read before. The rows below the top cards take no room
+    // while their read runs again (a pull to refresh, a finished game) either.
     void cardsShowNothingWhileTheirReadRunsOrAfterItFailed_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("how");
-        for (const char* key : {"suggestion-card", "week-card", "lobby-patterns", "lobby-goals", "goal-standing-hold_winner"}) {
-            QTest::addRow("%s while read again", key) << QString::fromLatin1(key) << int(Answer::held);
+        for (const char* key : {"suggestion-card", "week-card", "lobby-patterns", "lobby-goals", "goal-standing-hold_winner"})
             QTest::addRow("%s after a failed read", key) << QString::fromLatin1(key) << int(Answer::failed);
-        }
+        for (const char* key : {"lobby-patterns", "lobby-goals", "goal-standing-hold_winner"})
+            QTest::addRow("%s while read again", key) << QString::fromLatin1(key) << int(Answer::held);
     }
     void cardsShowNothingWhileTheirReadRunsOrAfterItFailed() {
         QFETCH(QString, key);
@@ -434,6 +434,49 @@ private slots:
         readAllAgain();
         settle();
         QVERIFY2(shown(&page, key), qPrintable(debugKeys(&page)));
+    }
+
+    // 今天练什么 and 本周练什么 keep their place and their figures while their read runs again: gone
+    // for that moment, they pulled the page up under the pointer, and a click meant for
+    // 挑一个战法开一局 landed on a mode below.
+    void theTopCardsKeepTheirPlaceWhileTheirReadRuns() {
+        auto next = std::make_shared<Answer>(Answer::now);
+        ProviderContainer& c = *_container;
+        const auto week = fromFixture<TrainWeek>("week.json");
+        c.overrideWith(suggestionProvider, [next](Ref&) {
+            return answer(std::optional(fromFixture<TrainSuggestion>("suggestion.json")), next);
+        });
+        c.overrideWith(weekProvider, [next, week](Ref&) { return answer(std::optional(week), next); });
+        LobbyPage page;
+        page.resize(1360, 860);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        const auto place = [&page](const char* key) {
+            QWidget* w = nullptr;
+            for (QWidget* candidate : page.findChildren<QWidget*>(QLatin1String(key)))
+                if (candidate->isVisible()) w = candidate;
+            return w ? QRect(w->mapTo(&page, QPoint()), w->size()) : QRect();
+        };
+        const auto texts = [&page](const char* key) {
+            QStringList all;
+            for (QWidget* card : page.findChildren<QWidget*>(QLatin1String(key)))
+                if (card->isVisible())
+                    for (const VlTextLabel* label : card->findChildren<VlTextLabel*>()) all << label->text();
+            return all;
+        };
+        const QRect entry = place("lobby-strategy-cta");
+        const QStringList suggestion = texts("suggestion-card"), weekTexts = texts("week-card");
+        QVERIFY2(entry.isValid() && !suggestion.isEmpty() && !weekTexts.isEmpty(), qPrintable(debugKeys(&page)));
+
+        *next = Answer::held;
+        readAllAgain();
+        settle();
+        QCOMPARE(place("lobby-strategy-cta"), entry);
+        QCOMPARE(texts("suggestion-card"), suggestion);
+        QCOMPARE(texts("week-card"), weekTexts);
+        _clock->advance(60000);
+        settle();
     }
 
     // The page's top bar and body: the title "练习" is drawn smaller when its room is short, not cut;

@@ -639,18 +639,22 @@ private slots:
         QCOMPARE(card.grab().toImage().pixelColor(inside), still.pixelColor(inside));
     }
 
-    // The picker's note that the game is filed under the strategy picked stands under every state
-    // of the book: rows, the empty text, and the error card.
-    void thePickerAlwaysNotesWhereTheGameIsFiled_data() {
+    // The picker's note that the game is filed under the strategy picked stands under the rows and
+    // under the error card (a retry may bring rows), not under the empty text, where there is
+    // nothing to pick. Its 关闭 stands at its full height in every state: a 14 px label with 8 px
+    // above and below, not squeezed and cut.
+    void thePickerNotesWhereTheGameIsFiledWhenThereIsOneToPick_data() {
         QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("shownKey");
-        QTest::newRow("a book") << "rows" << "pick-strategy-builtin-turtle";
-        QTest::newRow("an empty book") << "empty" << "pick-strategy-empty";
-        QTest::newRow("a failed book") << "failed" << "async-error-card";
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("a book") << "rows" << "pick-strategy-builtin-turtle" << true;
+        QTest::newRow("an empty book") << "empty" << "pick-strategy-empty" << false;
+        QTest::newRow("a failed book") << "failed" << "async-error-card" << true;
     }
-    void thePickerAlwaysNotesWhereTheGameIsFiled() {
+    void thePickerNotesWhereTheGameIsFiledWhenThereIsOneToPick() {
         QFETCH(QString, book);
         QFETCH(QString, shownKey);
+        QFETCH(bool, noted);
         if (book == u"empty") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
         if (book == u"failed") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
         QWidget window;
@@ -660,9 +664,18 @@ private slots:
         auto picked = test::probe(showStrategyPickerSheet(&window));
         settle();
         QVERIFY(shownChild(&window, shownKey));
-        auto* note = qobject_cast<VlTextLabel*>(shownChild(&window, QStringLiteral("pick-strategy-note")));
+        auto* note = qobject_cast<VlTextLabel*>(window.findChild<VlTextLabel*>(QStringLiteral("pick-strategy-note")));
         QVERIFY(note);
         QCOMPARE(note->text(), QStringLiteral("这一局会记在这个战法名下"));
+        QCOMPARE(note->isVisible(), noted);
+        auto* close = qobject_cast<VlButton*>(shownChild(&window, QStringLiteral("pick-strategy-close")));
+        QVERIFY(close);
+        QFont label = close->font();
+        label.setPixelSize(14);
+        const int wanted = QFontMetrics(label).height() + 2 * 8;
+        QVERIFY2(close->height() >= wanted, qPrintable(QStringLiteral("关闭 is %1 px high").arg(close->height())));
+        const QRect inSheet(close->mapTo(&window, QPoint()), close->size());
+        QVERIFY(window.findChild<VlSheetRoute*>()->contentRect().contains(inSheet));
         window.findChild<VlSheetRoute*>()->dismiss();
         settle();
         QVERIFY(picked->done);

@@ -19,6 +19,7 @@
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/review_providers.h"
 #include "features/training/state/train_providers.h"
+#include "features/auth/ui/login_dialog.h"
 #include "features/training/ui/chart_legend.h"
 #include "features/training/ui/chart_spans.h"
 #include "features/training/ui/game/bracket_sheet.h"
@@ -2446,6 +2447,74 @@ private slots:
         QCOMPARE(appContainer().read(indicatorPrefsProvider).periodFor(sessionOf().periods()),
                  VlPeriod::week);
         QCOMPARE(places(), afterTheStrip);
+    }
+
+    // Space on a control of the game that Tab brought the focus to presses that control: K线设置,
+    // 画线 and 参考线 open or draw, and the game does not step. Focused by a click, Space stays the
+    // step key, so that it never presses the control a second time.
+    void spacePressesTheControlTabReached_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("byTab");
+        for (const char* key : {"bar-settings", "ref-menu", "ref-line"}) {
+            QTest::addRow("%s, by Tab", key) << QString::fromLatin1(key) << true;
+            QTest::addRow("%s, by a click", key) << QString::fromLatin1(key) << false;
+        }
+    }
+    void spacePressesTheControlTabReached() {
+        QFETCH(QString, key);
+        QFETCH(bool, byTab);
+        openGame({1360, 860}, R"({"played_bars": 3})", 4);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        auto* control = qobject_cast<QAbstractButton*>(shownWidget(_window.get(), key));
+        QVERIFY(control && control->isEnabled());
+        control->setFocus(byTab ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        QSignalSpy pressed(control, &QAbstractButton::clicked);
+        _host->calls.clear();
+        QTest::keyClick(control, Qt::Key_Space);
+        settle();
+        QCOMPARE(pressed.size(), byTab ? 1 : 0);
+        QCOMPARE(_host->calls.contains(QStringLiteral("step 1")), !byTab);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+
+    // Space on "观望 →" reached by Tab steps. The game's buttons are off while the step is on its
+    // way, and the focus stays on the button through that wait: the next Space steps again,
+    // instead of pressing the control after it (画线).
+    void theAdvanceButtonKeepsTheFocusThroughAStep() {
+        const char* json = R"({"played_bars": 3})";
+        openGame({1360, 860}, json, 4);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        QWidget* next = shownWidget(_window.get(), QStringLiteral("btn-next-bar"));
+        QVERIFY(next);
+        next->setFocus(Qt::TabFocusReason);
+        _host->calls.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        _host->publishView(sessionOf(json, 4), true);
+        settleAfterRebuilds();
+        QVERIFY(!next->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), next);
+        _host->publishView(sessionOf(R"({"played_bars": 4})", 5));
+        settleAfterRebuilds();
+        QCOMPARE(QApplication::focusWidget(), next);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        QCOMPARE(_host->calls, QStringList({QStringLiteral("step 1"), QStringLiteral("step 1")}));
+    }
+
+    // The sign-in dialog over the game keeps the game's keys from it: H does not step behind it.
+    void theGameTakesNoKeysUnderTheSignInDialog() {
+        openGame({1360, 860}, R"({"played_bars": 3})", 4);
+        _window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        auto shown = probe(showLoginDialog(_window.get()));
+        settle();
+        _host->calls.clear();
+        for (const Qt::Key key : {Qt::Key_H, Qt::Key_Space, Qt::Key_N})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+        QCOMPARE(_host->calls, QStringList());
     }
 
     // A window made narrower puts the order panel under the chart in two columns, built anew: they

@@ -21,11 +21,11 @@ inline void doubleClick(QWidget* widget, QPoint at, Qt::MouseButton button = Qt:
 // pointer first, then to each parent in turn while the one before lets it through. Each delivery
 // starts ignored, and counts as taken only when the widget (or a filter of it) handled it and
 // accepted it. The widget that took it, or null when none did.
-inline QWidget* wheelOver(QWidget* widget, QPoint at, QPoint angle) {
+inline QWidget* wheelOver(QWidget* widget, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* target = widget->childAt(at) ? widget->childAt(at) : widget;
     const QPointF global = widget->mapToGlobal(QPointF(at));
     for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        QWheelEvent wheel(w->mapFromGlobal(global), global, QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+        QWheelEvent wheel(w->mapFromGlobal(global), global, QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
                           false);
         wheel.ignore();
         const bool handled = QApplication::sendEvent(w, &wheel);

@@ -3,6 +3,7 @@
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -90,6 +91,10 @@ void VlNavItem::paintEvent(QPaintEvent*) {
     const qreal top = box.bottom() + nav.labelGap;
     const QRectF textRect(0, top, width(), height() - top);
     painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop, _tab.label);
+}
+
+void VlNavItem::keyPressEvent(QKeyEvent* event) {
+    if (!VlInteraction::pressOnEnter(this, *event)) QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace vl

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <optional>
 
@@ -67,6 +68,12 @@ bool VlInteraction::hadKeyboardFocus(const QWidget* control) { return control &&
 
 bool VlInteraction::byKeyboard(const QFocusEvent& event) {
     return fromKeyboard(event);
+}
+
+bool VlInteraction::pressOnEnter(QAbstractButton* control, const QKeyEvent& key) {
+    if ((key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) || key.modifiers() != Qt::NoModifier) return false;
+    control->click();
+    return true;
 }
 
 void VlInteraction::track(QAbstractButton* control, QEvent* event) {

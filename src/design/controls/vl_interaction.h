@@ -8,6 +8,7 @@ class QAbstractButton;
 class QWidget;
 class QEvent;
 class QFocusEvent;
+class QKeyEvent;
 
 namespace vl {
 
@@ -20,6 +21,9 @@ public:
     // Whether the focus arriving with `event` comes from the keyboard: Tab, Backtab or a shortcut,
     // but a hand-on from a control that hid or was switched off only when that one had it so.
     static bool byKeyboard(const QFocusEvent& event);
+
+    // Enter or Return without modifiers presses `control` as Space does; true when it did.
+    static bool pressOnEnter(QAbstractButton* control, const QKeyEvent& key);
 
     // Call from the control's event(); repaints it when its interaction state changes.
     void track(QAbstractButton* control, QEvent* event);

@@ -105,9 +105,26 @@ bool VlScrollFade::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// A wheel's turn moves the row as far as the scroll bar's own step would; true when it moved.
+namespace {
+
+// Whether a scroll area around `widget` has room to scroll up and down.
+bool insideAScrollingPage(const QWidget* widget) {
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (const auto* page = qobject_cast<const QAbstractScrollArea*>(w))
+            if (page->verticalScrollBar()->maximum() > page->verticalScrollBar()->minimum()) return true;
+    return false;
+}
+
+}  // namespace
+
+// A wheel's turn moves the row as far as the scroll bar's own step would; true when it moved. A
+// turn up or down over a row inside a page that scrolls is the page's: a reader scrolling down the
+// page must not get stuck moving the row sideways. A sideways turn moves the row there, and so
+// does a turn with Shift held, the sideways turn of a mouse.
 bool VlScrollFade::wheelAlong(const QWheelEvent& wheel) {
     const QPoint turn = wheel.angleDelta();
+    const bool upOrDown = qAbs(turn.y()) >= qAbs(turn.x()) && !(wheel.modifiers() & Qt::ShiftModifier);
+    if (upOrDown && insideAScrollingPage(this)) return false;
     const int delta = qAbs(turn.x()) > qAbs(turn.y()) ? turn.x() : turn.y();
     QScrollBar* along = bar();
     const int before = along->value();

@@ -28,7 +28,8 @@ public:
     // True while more than 1 px of content lies beyond the trailing edge.
     bool more() const { return _more; }
     // A row that scrolls sideways: a wheel over it, turned either way, moves it along while it can
-    // move; at its end the wheel goes on to what holds the row.
+    // move; at its end the wheel goes on to what holds the row. Inside a page that scrolls, a turn
+    // up or down (without Shift) is the page's.
     void setWheelScrollsAlong(bool on) { _wheelAlong = on; }
 
 signals:

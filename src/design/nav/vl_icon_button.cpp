@@ -3,6 +3,7 @@
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace vl {
@@ -54,6 +55,10 @@ void VlIconButton::paintEvent(QPaintEvent*) {
 bool VlIconButton::event(QEvent* event) {
     _interaction.track(this, event);
     return QAbstractButton::event(event);
+}
+
+void VlIconButton::keyPressEvent(QKeyEvent* event) {
+    if (!VlInteraction::pressOnEnter(this, *event)) QAbstractButton::keyPressEvent(event);
 }
 
 }  // namespace vl

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace vl {
@@ -184,6 +185,12 @@ QList<VlSheetFocusGuard*>& openGuards() {
 
 }  // namespace
 
+bool vlKeyboardHeldOver(const QWidget* window) {
+    return std::any_of(openGuards().begin(), openGuards().end(), [window](const VlSheetFocusGuard* guard) {
+        return guard->content() && guard->content()->window() == window;
+    });
+}
+
 VlSheetFocusGuard::VlSheetFocusGuard(QWidget* content, QObject* parent)
     : QObject(parent), _content(content), _previousFocus(QApplication::focusWidget()) {
     openGuards().append(this);
@@ -262,6 +269,10 @@ private:
 
 }  // namespace
 
+void vlDropGestureTail(QWidget* window) {
+    if (window) new GestureTail(window);
+}
+
 VlSheetRoute::~VlSheetRoute() {
     if (_finished) return;
     _finished = true;
@@ -331,7 +342,7 @@ void VlSheetRoute::finish(std::optional<QVariant> result) {
     if (_finished) return;
     _finished = true;
     delete _guard;  // gives focus back
-    if (QWidget* window = parentWidget()) new GestureTail(window);
+    vlDropGestureTail(parentWidget());
     hide();
     emit finished(result);
     deleteLater();

@@ -93,6 +93,7 @@ public:
     ~VlSheetFocusGuard() override;
     // Lets go without moving focus (the window is going away).
     void release();
+    QWidget* content() const { return _content; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +104,15 @@ private:
     QPointer<QWidget> _content;
     QPointer<QWidget> _previousFocus;
 };
+
+// Whether a sheet or dialog that keeps the keyboard is open in `window`: what lies under it takes
+// no keys then.
+bool vlKeyboardHeldOver(const QWidget* window);
+
+// Drops what is left of the mouse gesture that just closed an overlay of `window` (the release of
+// its press, the second click of a double click) until the next fresh press, so that it never
+// reaches what the overlay lay over.
+void vlDropGestureTail(QWidget* window);
 
 // One open sheet or dialog: an overlay over the whole window with a scrim; a tap on the scrim (its
 // press and its release) or Escape dismisses it, and a bottom sheet can be dragged down to dismiss.

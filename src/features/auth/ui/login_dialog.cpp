@@ -11,6 +11,8 @@
 #include "features/auth/ui/login_style.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/layout/vl_scroll_fade.h"
+#include "design/controls/vl_focus_keeper.h"
+#include "design/sheets/vl_sheet.h"
 
 #include <QScrollArea>
 
@@ -86,10 +88,15 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     place();
     show();
     raise();
+    // Modal as a sheet is: the keyboard stays in the dialog, and a focused part of it that goes
+    // hands the focus to the dialog's first control, never to the page behind.
+    _guard = new VlSheetFocusGuard(this, this);
+    VlFocusKeeper::install(this);
     setFocus();
 }
 
 LoginDialog::~LoginDialog() {
+    if (_guard) _guard->release();  // the window is going: the focus stays where it puts it
     // Closing the window takes the dialog with it; whoever waits for it still hears of the close,
     // directly: a queued call to this object would be dropped with it.
     _closed.fulfil({});
@@ -111,6 +118,9 @@ void LoginDialog::place() {
 void LoginDialog::finish() {
     if (_finished) return;
     _finished = true;
+    delete _guard;  // gives the focus back
+    // A dialog closed by the press of a double click must not hand its second click to the page.
+    vlDropGestureTail(parentWidget());
     hide();
     deleteLater();
     _closed.fulfil({});  // last: the waiter may run on at once

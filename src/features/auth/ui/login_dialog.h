@@ -5,13 +5,17 @@
 #include "core/async/promise.h"
 #include "core/state/provider_container.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
 namespace vl {
 
+class VlSheetFocusGuard;
+
 // A modal card over the window: the QR sign-in body without the login card. A click outside the
-// card, Esc or the close button closes it, and so does signing in.
+// card, Esc or the close button closes it, and so does signing in. Tab, keys and the rest of the
+// gesture that closed it stay with it.
 class LoginDialog : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +39,7 @@ private:
 
     QWidget* _card;
     QWidget* _content;
+    QPointer<VlSheetFocusGuard> _guard;
     Subscription _auth;
     bool _finished = false;
     Promise<> _closed;

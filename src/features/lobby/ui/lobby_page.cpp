@@ -243,9 +243,10 @@ QWidget* LobbyPage::buildContent() {
     if (modes.hasValue()) {
         const AsyncValue<std::optional<TrainSuggestion>> suggestionValue = c.read(suggestionProvider);
         const AsyncValue<std::optional<TrainWeek>> weekValue = c.read(weekProvider);
-        // A card shows only what the server holds now: nothing while a refresh runs or after it failed.
-        const auto* suggestion = suggestionValue.currentOrNull();
-        const auto* week = weekValue.currentOrNull();
+        // A card keeps its place and figures while a refresh runs: gone for that moment, it would pull
+        // the page up under the pointer, onto whatever stood below. After a failed read it is gone.
+        const auto* suggestion = suggestionValue.valueOrNull();
+        const auto* week = weekValue.valueOrNull();
         column->addWidget(new SuggestionCard(suggestion ? *suggestion : std::nullopt, QMargins(st.s16, st.s8, st.s16, st.s16), false));
         column->addWidget(new WeekCard(week ? *week : std::nullopt, QMargins(st.s16, 0, st.s16, st.s16)));
         const AsyncValue<StrategyBook> book = c.read(lobbyStrategyBookProvider);

@@ -28,7 +28,8 @@ QWidget* pickRow(const TrainStrategy& strategy, std::optional<int> minimum, VlSh
 
 }  // namespace
 
-StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* parent) : QWidget(parent), _route(route) {
+StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* note, QWidget* parent)
+    : QWidget(parent), _route(route), _note(note) {
     setObjectName(QStringLiteral("pick-strategy-sheet"));
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     auto* column = new QVBoxLayout(this);
@@ -41,6 +42,8 @@ StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* parent) : QWidget(p
     _bookWatch = appContainer().listen(
         strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
+            const StrategyBook* book = value.valueOrNull();
+            _note->setVisible(!book || !book->items.isEmpty());
             vlShowAsync<StrategyBook>(_view, value, [this](const StrategyBook& book, QWidget*) { return buildRows(book); });
         },
         true);
@@ -76,7 +79,7 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
         column->setSpacing(st.gapSmall);
         column->addWidget(note);
         column->addWidget(close, 0, Qt::AlignHCenter);
-        auto* picker = new StrategyPicker(route);
+        auto* picker = new StrategyPicker(route, note);
         auto* sheet = new VlSheet(picker, footer, st.pickerHeightFactor);
         sheet->setTitle(strategyText(QStringLiteral("按战法练"), st.heading, &VlPalette::text), st.gapMedium);
         return sheet;

@@ -20,12 +20,15 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
 
 class StrategyPicker : public QWidget {
 public:
-    explicit StrategyPicker(VlSheetRoute* route, QWidget* parent = nullptr);
+    // `note` says that the game is filed under the strategy picked; it shows only while there may
+    // be one to pick (not over an empty book).
+    StrategyPicker(VlSheetRoute* route, QWidget* note, QWidget* parent = nullptr);
 
 private:
     QWidget* buildRows(const StrategyBook& book);
 
     VlSheetRoute* _route;
+    QWidget* _note;
     VlAsyncView* _view;
     Subscription _bookWatch;
 };

@@ -51,20 +51,13 @@ bool editsText(const QWidget* widget) {
            qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
 }
 
-bool sheetOpenOver(const QWidget* view) {
-    const QWidget* window = view->window();
-    const auto routes = window->findChildren<VlSheetRoute*>(QString(), Qt::FindDirectChildrenOnly);  // sheets open on the window itself
-    return std::any_of(routes.begin(), routes.end(), [](const VlSheetRoute* route) { return route->isVisible(); });
-}
-
-// Space on a button outside the game (the header's pills and buttons) that the keyboard brought the
-// focus to presses that button, as on every other page: a keyboard user who tabbed to "今天的一题 →"
-// means to open it. In the game itself, and on a button the pointer focused (a click leaves the
-// focus there), Space stays the step key, so that it never presses 买入 a second time.
-bool spacePressesFocus(const QKeyEvent& key, const QWidget* game) {
+// Space on a button that the keyboard brought the focus to presses that button, as on every other
+// page: a keyboard user who tabbed to "今天的一题 →", K线设置 or 参考线 means to press it. On a
+// button the pointer focused (a click leaves the focus there), Space stays the step key, so that
+// it never presses 买入 a second time.
+bool spacePressesFocus(const QKeyEvent& key) {
     const QWidget* focus = QApplication::focusWidget();
-    return key.key() == Qt::Key_Space && qobject_cast<const QAbstractButton*>(focus) && !game->isAncestorOf(focus) &&
-           VlInteraction::hasKeyboardFocus(focus);
+    return key.key() == Qt::Key_Space && qobject_cast<const QAbstractButton*>(focus) && VlInteraction::hasKeyboardFocus(focus);
 }
 
 }  // namespace
@@ -97,7 +90,7 @@ TrainingShortcuts::~TrainingShortcuts() { qApp->removeEventFilter(this); }
 bool TrainingShortcuts::listening() const {
     if (!_view || !_view->isVisible()) return false;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
-    if (sheetOpenOver(_view)) return false;
+    if (vlKeyboardHeldOver(_view->window())) return false;
     if (editsText(QApplication::focusWidget())) return false;
     return true;
 }
@@ -116,7 +109,7 @@ bool TrainingShortcuts::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_Escape)
         return !(key->modifiers() & Qt::ShiftModifier) && listening() && _chart.closeIntraday && _chart.closeIntraday();
     const std::optional<VlHotkey> hotkey = hotkeyFor(key->key());
-    if (!hotkey || !listening() || spacePressesFocus(*key, _view)) return false;
+    if (!hotkey || !listening() || spacePressesFocus(*key)) return false;
     run(*hotkey);
     // A game key is taken whether or not the moment allows it, so it never falls through to a
     // focused button (Space would press it).

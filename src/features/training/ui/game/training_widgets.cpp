@@ -482,6 +482,14 @@ TrActionButton::~TrActionButton() { delete _cap; }
 
 QWidget* TrActionButton::keyCap() const { return _cap; }
 
+// A step or an order switches the game's buttons off until the server answers. Qt would hand the
+// focus of the one just pressed on to the next control, where the next Space would press that
+// (画线) instead of stepping again: the pressed button keeps the focus through the wait.
+bool TrActionButton::focusNextPrevChild(bool next) {
+    if (!isEnabled() && hasFocus()) return true;
+    return VlButton::focusNextPrevChild(next);
+}
+
 bool TrActionButton::event(QEvent* event) {
     const bool result = VlButton::event(event);
     switch (event->type()) {
