@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/json/answer_format_error.h"
 #include "core/json/json_reader.h"
 #include "core/network/api_exception.h"
 #include "core/network/failure_kind.h"
@@ -67,6 +68,8 @@ private slots:
         QTest::newRow("download refused by status")
             << thrown(FetchError(FetchError::Kind::badStatus, "gone", 404)) << "client" << -1 << false << "请求 · 404";
         QTest::newRow("json read error") << thrown(JsonReadError("字段 x 不是文本")) << "read" << -1 << false << "未知错误";
+        QTest::newRow("answer refused by its reader's rule")
+            << thrown(AnswerFormatError("数据配方：响应不是一个对象")) << "format" << 300 << false << "未知错误";
         QTest::newRow("other exception") << thrown(std::runtime_error("disk")) << "program" << -1 << false << "未知错误";
         QTest::newRow("logic error") << thrown(std::logic_error("bug")) << "program" << -1 << false << "未知错误";
         QTest::newRow("range error") << thrown(std::out_of_range("index")) << "program" << -1 << false << "未知错误";

@@ -6,6 +6,7 @@
 
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
+#include "core/network/failure_policy.h"
 #include "features/backtest/data/backtest_runs_repository.h"
 #include "features/backtest/model/saved_backtest_run.h"
 #include "features/backtest/state/saved_runs.h"
@@ -303,6 +304,22 @@ private slots:
         QVERIFY(!state().loading);
         QCOMPARE(state().items.size(), 2);
         QCOMPARE(state().items.first().id, uuid(7));
+    }
+
+    // A malformed report is tried again, as a server failure is, and the sound answer of the next
+    // try shows. It was given up at once.
+    void aMalformedReportIsTriedAgain() {
+        _container->setRetryPolicy(vlRetryPolicy);
+        Json detail = row(1);
+        detail["report"] = js(R"({"overall": {}, "scope": {}, "curve": {}})");
+        _transport->on("GET", kRuns + u'/' + uuid(1), FakeAnswer::data(row(1)));  // no report
+        _transport->on("GET", kRuns + u'/' + uuid(1), FakeAnswer::data(detail));
+        Subscription watch = _container->listen(savedRunDetailProvider(uuid(1)), [](const AsyncValue<SavedBacktestRunDetail>&) {});
+        _clock->advance(0);
+        QVERIFY(!_container->read(savedRunDetailProvider(uuid(1))).hasValue());
+        _clock->advance(300);
+        QVERIFY(_container->read(savedRunDetailProvider(uuid(1))).hasValue());
+        QCOMPARE(_transport->count("GET", kRuns + u'/' + uuid(1)), 2);
     }
 
     void detailFollowsTheIdentity() {

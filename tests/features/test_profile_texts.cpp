@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "features/profile/state/profile_texts.h"
+#include "features/profile/ui/profile_widgets.h"
 
 using namespace vl;
 

@@ -125,6 +125,10 @@ private slots:
         QTest::newRow("an earlier flag and fill changed")
             << QList<QByteArray>{withDaysAndFills(answer("s1", 5), "[true,false,true]", "[" + two + "]"),
                                  withDaysAndFills(answer("s1", 6), "[false,false,true,true]", "[" + fillText(1, 9.5) + "," + fillText(4, 11.5) + "]")};
+        // Flags past the game's bars are cut off, the kept ones counted with those parsed.
+        QByteArray threeFlagsOfTwo = withDaysAndFills(answer("s1", 2), "[true,false,true]", "[]");
+        threeFlagsOfTwo.replace(R"("total_bars":60)", R"("total_bars":2)");
+        QTest::newRow("more flags than the game has bars") << QList<QByteArray>{answer("s1", 2), threeFlagsOfTwo, answer("s1", 2)};
         QTest::newRow("flags and fills gone and back")
             << QList<QByteArray>{withDaysAndFills(answer("s1", 5), "[true,false,true]", "[" + two + "]"),
                                  withDaysAndFills(answer("s1", 6), "null", "[]"),
@@ -245,9 +249,6 @@ private slots:
         QByteArray sixOfFive = answer("s1", 6);
         sixOfFive.replace(R"("cursor":6,"total_bars":60)", R"("cursor":5,"total_bars":5)");
         QTest::newRow("bars") << answer("s1", 5) << sixOfFive;
-        QByteArray threeFlagsOfTwo = withDaysAndFills(answer("s1", 2), "[true,false,true]", "[]");
-        threeFlagsOfTwo.replace(R"("total_bars":60)", R"("total_bars":2)");
-        QTest::newRow("minute-day flags") << answer("s1", 2) << threeFlagsOfTwo;
         // A bar holds at most a thousand fills: the first bar a thousand, then one more.
         QByteArrayList fills;
         for (int i = 0; i < 1000; ++i) fills << fillText(0, 10.5);

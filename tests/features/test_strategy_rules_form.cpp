@@ -122,7 +122,7 @@ private slots:
         const BoundedNumberRead read = readNumberBelow(text, below);
         QCOMPARE(read.refused(), refused);
         QCOMPARE(read.value.value_or(-1.0), value);
-        QCOMPARE(specPctValue(text, below).value_or(-1.0), value);
+        if (std::isinf(below)) QCOMPARE(specPctValue(text).value_or(-1.0), value);
     }
 
     // The row says why text is refused, tells the host, and clears both once the text reads.
@@ -130,7 +130,7 @@ private slots:
         std::optional<double> given = 7.0;
         bool refused = false;
         SpecPctRow row(QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), std::nullopt,
-                       kStopPctBelow, [&](std::optional<double> v) { given = v; }, [&](bool r) { refused = r; });
+                       [&](std::optional<double> v) { given = v; }, [&](bool r) { refused = r; });
         row.show();
         auto* error = row.findChild<QWidget*>(QStringLiteral("st-stop-error"));
         QVERIFY(error);
@@ -157,7 +157,7 @@ private slots:
     void percentRowLinesUpWithItsLabelColumn() {
         QFETCH(int, width);
         SpecPctRow row(QStringLiteral("st-stop"), QStringLiteral("止损"), QStringLiteral("跌多少就走，留空不设"), std::nullopt,
-                       kStopPctBelow, [](std::optional<double>) {}, [](bool) {});
+                       [](std::optional<double>) {}, [](bool) {});
         row.resize(width, 200);
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));

@@ -217,6 +217,44 @@ private slots:
         QCOMPARE(save->isEnabled(), savable);
     }
 
+    // The editor takes any percent above 0, as the backtest form does: a short rule's stop lies
+    // above the entry, where a rise past 100 % is possible. It refused a stop from 100 and a take
+    // from 1000 and held the save.
+    void editorTakesAnyPercentAboveZero_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("value");  // -1: none
+        QTest::addColumn<bool>("savable");
+        QTest::newRow("a stop of 150 %") << "st-stop" << "150" << 150.0 << true;
+        QTest::newRow("a stop of 100 %") << "st-stop" << "100" << 100.0 << true;
+        QTest::newRow("a take of 2500 %") << "st-take" << "2500" << 2500.0 << true;
+        QTest::newRow("a stop of 0") << "st-stop" << "0" << -1.0 << false;
+    }
+    void editorTakesAnyPercentAboveZero() {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(double, value);
+        QFETCH(bool, savable);
+        _transport->on("GET", "/api/train/modes", test::FakeAnswer::data(js(R"({"modes": [{"mode": "m1", "label": "A 股", "ready": true}]})")));
+        _transport->on("GET", "/api/train/patterns", test::FakeAnswer::data(js(R"({"items": [{"id": "p1", "name": "放量", "ready": true}]})")));
+        _transport->on("GET", "/api/train/strategy-blocks", test::FakeAnswer::data(js(R"({"entries": [], "exits": []})")));
+        AppContainerScope scope(*_container);
+        StrategySpecSheet sheet(nullptr, std::nullopt, std::nullopt);
+        sheet.resize(700, 2000);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        _clock->advance(0);
+        QTest::keyClicks(sheet.findChild<QLineEdit*>(QStringLiteral("st-name")), QStringLiteral("ma20"));
+        auto* field = sheet.findChild<QLineEdit*>(key + QStringLiteral("-field"));
+        QVERIFY(field);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, typed);
+        const std::optional<double> held = key == u"st-stop" ? sheet.form().stop : sheet.form().take;
+        QCOMPARE(held.value_or(-1.0), value);
+        QCOMPARE(sheet.findChild<QWidget*>(key + QStringLiteral("-error"))->isVisible(), !savable);
+        QCOMPARE(sheet.footer()->findChild<QWidget*>(QStringLiteral("st-save"))->isEnabled(), savable);
+    }
+
     // Tiles of one row take the tallest one's height, and their action rows sit at the bottom, in line.
     void tilesOfOneRowLineUpTheirActions() {
         _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": [

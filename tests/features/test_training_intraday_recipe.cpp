@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "core/network/failure_policy.h"
 #include "features/training/model/data_recipe.h"
 #include "features/training/model/intraday_view.h"
 
@@ -95,13 +96,19 @@ private slots:
         QVERIFY(!DataRecipe::tryParse(js(R"("X")")));
     }
 
-    void recipeNotObject() {
+    // An answer that is no object fails the read, and is tried again as a server failure is: the
+    // next answer may be a sound one. It was given up at once.
+    void recipeNotObjectIsTriedAgain() {
+        std::exception_ptr failure;
         try {
             DataRecipeView::fromJson(js("[1]"));
-            QFAIL("a list must not read");
-        } catch (const JsonReadError& e) {
+        } catch (const std::exception& e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("数据配方：响应不是一个对象"));
+            failure = std::current_exception();
         }
+        QVERIFY2(failure, "a list must not read");
+        const auto delay = vlRetryPolicy(0, failure, std::chrono::milliseconds(0));
+        QCOMPARE(delay ? int(delay->count()) : -1, 300);
     }
 };
 

@@ -662,6 +662,32 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("走完 0 根自动揭晓")), qPrintable(text));
     }
 
+    // The strip shows to a trainee whose stored flag is absent or false. A stored value that is no
+    // boolean is a failed read, which counts as seen; it read as not seen and showed the strip again.
+    void theStripFollowsTheStoredFlag_data() {
+        QTest::addColumn<QVariant>("stored");  // invalid: nothing stored
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing stored") << QVariant() << true;
+        QTest::newRow("false") << QVariant(false) << true;
+        QTest::newRow("true") << QVariant(true) << false;
+        QTest::newRow("a word") << QVariant(QStringLiteral("yes")) << false;
+        QTest::newRow("a number") << QVariant(qint64(1)) << false;
+    }
+    void theStripFollowsTheStoredFlag() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, shown);
+        PrefsStore& prefs = *_container->read(prefsProvider);
+        const QString key = QStringLiteral("vl.how_to_play_seen");
+        if (stored.typeId() == QMetaType::Bool) QCoro::waitFor(prefs.setBool(key, stored.toBool()));
+        else if (stored.typeId() == QMetaType::QString) QCoro::waitFor(prefs.setString(key, stored.toString()));
+        else if (stored.isValid()) QCoro::waitFor(prefs.setInt(key, stored.toLongLong()));
+        TrainingPage* page = open(QStringLiteral("/training?session=s1"));
+        _host->publishView(sessionOf(R"({"cursor":0,"played_bars":0})"));
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(shownByKey(page, QStringLiteral("how-to-play")), shown);
+    }
+
     // The strip reads as one paragraph that starts with its bold "怎么玩 · ": in a narrow window its
     // sentences wrap back under that lead rather than in a column beside it.
     void theHowToPlayStripIsOneParagraph() {

@@ -122,6 +122,35 @@ private slots:
         QVERIFY2(!shownWidget(page, inside), "the fold came back open");
     }
 
+    // A fold the trainee opened stays open while it stays on screen, into the next game too: 换一局
+    // from a game in play keeps the autoplay fold open, and a next game that opens with a fill keeps
+    // the fills' open. Every open fold closed with the game.
+    void anOpenFoldStaysOpenIntoTheNextGame_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("fold");
+        QTest::addColumn<QString>("inside");  // a control of the fold's content
+        QTest::addColumn<QString>("next");    // the next game's first answer
+        const QString oneFill = R"({"cursor":3,"played_bars":3,"qty":100,"avg_cost":10.0,"sellable":100,
+            "fills":[{"bar_index":1,"side":"buy","qty":100,"price":10.0}]})";
+        for (const QSize size : kSizes) {
+            QTest::addRow("autoplay, %d wide", size.width()) << size << "fold-playback" << "btn-autoplay" << QString::fromUtf8(kFresh);
+            QTest::addRow("fills, %d wide", size.width()) << size << "fold-fills" << "fill-side-1" << oneFill;
+        }
+    }
+    void anOpenFoldStaysOpenIntoTheNextGame() {
+        QFETCH(QSize, size);
+        QFETCH(QString, fold);
+        QFETCH(QString, inside);
+        QFETCH(QString, next);
+        TrainingPage* page = openGame(size, kHolding, 30);
+        clickFoldHead(page, fold);
+        QVERIFY2(shownWidget(page, inside), "the fold opened");
+        publishGame(answer("s1", QString::fromUtf8(kHolding)), true);  // 换一局 goes out
+        publishGame(answer("s2", next));
+        QVERIFY2(shownWidget(page, fold + QStringLiteral("-head")), "the fold stays in the next game");
+        QVERIFY2(shownWidget(page, inside), "the fold closed with the game");
+    }
+
     // The pinned focus note goes once its read failed (after a review cleared it, say), rather than
     // stay from the read before.
     void theFocusNoteGoesOnceItsReadFailed() {

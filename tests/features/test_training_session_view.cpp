@@ -228,8 +228,6 @@ private slots:
         QTest::newRow("more bars than the session has")
             << QByteArray(R"({"cursor": 1, "total_bars": 1, "bars": [{"i": 0, "o": 10, "h": 11, "l": 9, "c": 10},
                              {"i": 1, "o": 10, "h": 11, "l": 9, "c": 10}]})");
-        QTest::newRow("more minute-day flags than bars")
-            << QByteArray(R"({"cursor": 2, "total_bars": 2, "minute_days": [true, false, true]})");
         QTest::newRow("more warm-up bars than it shows")
             << QByteArray(R"({"warmup_bars": 1, "warmup": [{"i": -2, "o": 10, "h": 11, "l": 9, "c": 10},
                              {"i": -1, "o": 10, "h": 11, "l": 9, "c": 10}]})");
@@ -345,6 +343,26 @@ private slots:
         QCOMPARE(v.walletChange.has_value(), wallet);
         QCOMPARE(v.strategy.has_value(), strategy);
         QVERIFY(!v.minuteDays);
+    }
+
+    // The minute-day flags never fail the view: flags past the session's bars are cut off. A list
+    // longer than the bars failed the whole view.
+    void minuteDaysAreCutToTheBars_data() {
+        QTest::addColumn<QByteArray>("members");
+        QTest::addColumn<QList<bool>>("days");
+        QTest::newRow("as many as the bars")
+            << QByteArray(R"({"cursor": 2, "total_bars": 2, "minute_days": [true, false]})") << QList<bool>{true, false};
+        QTest::newRow("one more than the bars")
+            << QByteArray(R"({"cursor": 2, "total_bars": 2, "minute_days": [true, false, true]})") << QList<bool>{true, false};
+        QTest::newRow("flags for a session of no bars")
+            << QByteArray(R"({"cursor": 0, "total_bars": 0, "minute_days": [true]})") << QList<bool>{};
+    }
+    void minuteDaysAreCutToTheBars() {
+        QFETCH(QByteArray, members);
+        QFETCH(QList<bool>, days);
+        const SessionView v = viewWith(members.constData());
+        QVERIFY(v.minuteDays);
+        QCOMPARE(*v.minuteDays, days);
     }
 
     void tierChangeDirection() {

@@ -347,6 +347,51 @@ private slots:
         QCOMPARE(cancel->buttonStyle().text, VlThemeController::instance().theme().palette().muted);
     }
 
+    // A theme switch or a new text scale while the hint stands: its text and touch icon take the
+    // new theme's accent, its line is 12 px at the new scale, and the bar stays 6 + line + 6 high.
+    // It kept the colour and the size it was built with.
+    void hintFollowsTheThemeAndTheTextScale_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("light") << false << 1.0;
+        QTest::newRow("dark") << true << 1.0;
+        QTest::newRow("light, scale 1.5") << false << 1.5;
+        QTest::newRow("dark, scale 1.5") << true << 1.5;
+    }
+    void hintFollowsTheThemeAndTheTextScale() {
+        QFETCH(bool, dark);
+        QFETCH(qreal, scale);
+        VlThemeController& theme = VlThemeController::instance();
+        const VlBrightness before = theme.brightness();
+        theme.setBrightness(dark ? VlBrightness::light : VlBrightness::dark);
+        {
+            Fixture f;
+            f.controller.beginDraw(VlDrawTool::trend);
+            QCoreApplication::processEvents();
+            theme.setBrightness(dark ? VlBrightness::dark : VlBrightness::light);
+            theme.setTextScale(scale);
+            QCoreApplication::processEvents();
+            VlDrawHint* hint = f.view.drawHint();
+            QLabel* text = nullptr;
+            QLabel* icon = nullptr;
+            for (QLabel* label : hint->findChildren<QLabel*>()) (label->text().isEmpty() ? icon : text) = label;
+            QVERIFY(text && icon);
+            const QColor accent = theme.theme().palette().accent;
+            QCOMPARE(text->palette().color(QPalette::WindowText), accent);
+            const QImage drawn = icon->pixmap().toImage();
+            QColor ink;
+            for (int y = 0; y < drawn.height() && !ink.isValid(); ++y)
+                for (int x = 0; x < drawn.width() && !ink.isValid(); ++x)
+                    if (drawn.pixelColor(x, y).alpha() == 255) ink = drawn.pixelColor(x, y);
+            QCOMPARE(ink, accent);
+            QCOMPARE(QFontInfo(text->font()).pixelSize(), qRound(12 * scale));
+            QCOMPARE(hint->height(), 6 + QFontMetrics(text->font()).height() + 6);
+            QCOMPARE(hint->geometry().bottom(), f.view.rect().bottom());
+        }
+        theme.setTextScale(1);
+        theme.setBrightness(before);
+    }
+
     void readoutCardFollowsTheMouseOnly() {
         Fixture f;
         f.send(QEvent::MouseMove, f.rowPoint(20), 1000, Qt::MouseEventSynthesizedBySystem);

@@ -239,6 +239,24 @@ private slots:
             << williamsR(Series{12, NaN}, Series{8, 9}, Series{10, 11}, 2) << Series{NaN, -25};
         QTest::newRow("kdj skips equal and NaN lows")
             << kdj(Series{10, 10}, Series{8, NaN}, Series{9, 9}, 2).k << Series{NaN, (100 + 50.0) / 3};
+        // A NaN inside the window is passed over and the numbers after it still count; a window that
+        // starts at a NaN has none. The window's highest and lowest lost the numbers past a NaN.
+        const Series highs{10, 11, NaN, 14, 12}, eights(5, 8), tens(5, 10);
+        QTest::newRow("williams, NaN high inside the window")
+            << williamsR(highs, eights, tens, 4) << Series{NaN, NaN, NaN, -200.0 / 3, -200.0 / 3};
+        QTest::newRow("williams, NaN low inside the window")
+            << williamsR(Series(5, 12), Series{8, 7, NaN, 4, 6}, tens, 4) << Series{NaN, NaN, NaN, -25, -25};
+        QTest::newRow("williams, a window that starts at a NaN high")
+            << williamsR(Series{12, NaN, 14, 13}, Series(4, 8), Series(4, 10), 2) << Series{NaN, -50, NaN, -200.0 / 3};
+        QTest::newRow("kdj k, NaN high inside the window")
+            << kdj(highs, eights, tens, 4).k << Series{NaN, NaN, NaN, 400.0 / 9, 1100.0 / 27};
+        // The average is a running one: once a NaN has entered it every later row is NaN. It came
+        // back once the NaN had left the window.
+        QTest::newRow("cci stays NaN after a NaN")
+            << cci(Series{1, 3, NaN, 5, 7, 9}, Series{1, 3, NaN, 5, 7, 9}, Series{1, 3, NaN, 5, 7, 9}, 2)
+            << Series{NaN, 1 / 0.015, NaN, NaN, NaN, NaN};
+        QTest::newRow("cci, a NaN before the first window")
+            << cci(Series{NaN, 1, 3, 5}, Series{NaN, 1, 3, 5}, Series{NaN, 1, 3, 5}, 2) << Series{NaN, NaN, NaN, NaN};
         QTest::newRow("average price without volume")
             << averagePrice(Series{1, 2, 3, 4, 6, 8}, Series{0, 0, 0, 0, 0, 0}, 3) << Series{NaN, NaN, NaN, 4, 5, 6};
         QTest::newRow("average price weighted, zero volume keeps it")
@@ -394,6 +412,10 @@ private slots:
         QTest::newRow("NaN inside and at window starts")
             << Series{5, NaN, 7, 2, NaN, NaN, 1, 9, 3, NaN, 4} << 3;
         QTest::newRow("NaN first") << Series{NaN, 1, 2, 3, 2, 1} << 2;
+        // A window past a block's NaN: the numbers after the NaN in that block still count.
+        QTest::newRow("NaN inside a block, a higher number after it") << Series{5, 6, NaN, 9, 1, 5, 5, 5, 5} << 4;
+        QTest::newRow("NaN inside a block, a lower number after it") << Series{5, 4, NaN, 1, 9, 5, 5, 5, 5} << 4;
+        QTest::newRow("NaN inside a long block") << Series{3, 8, 2, NaN, 1, 9, NaN, 4, 6, 5, 7, 2, 8, 3} << 7;
     }
     void windowExtremesEqualAFullScan() {
         QFETCH(Series, values);

@@ -1,5 +1,6 @@
 #include "core/network/failure_kind.h"
 
+#include "core/json/answer_format_error.h"
 #include "core/json/json_reader.h"
 #include "core/network/api_exception.h"
 #include "core/network/http_transport.h"
@@ -48,6 +49,8 @@ FailureInfo inspectFailure(std::exception_ptr error) {
         return {cut ? FailureKind::network : FailureKind::program, e.statusCode(), typeName(typeid(e))};
     } catch (const JsonReadError& e) {
         return {FailureKind::read, std::nullopt, typeName(typeid(e))};
+    } catch (const AnswerFormatError& e) {
+        return {FailureKind::format, std::nullopt, typeName(typeid(e))};
     } catch (const std::exception& e) {
         // Logic errors, failed casts, missing values and failures no layer has claimed.
         return {FailureKind::program, std::nullopt, typeName(typeid(e))};
@@ -65,6 +68,7 @@ const char* failureKindName(FailureKind kind) {
         case FailureKind::client: return "client";
         case FailureKind::server: return "server";
         case FailureKind::read: return "read";
+        case FailureKind::format: return "format";
         case FailureKind::program: return "program";
     }
     return "program";

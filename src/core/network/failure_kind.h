@@ -14,6 +14,7 @@ enum class FailureKind {
     client,   // the server refused the request (another status below 500)
     server,   // the server failed (500 and above)
     read,     // an answer that does not read as the record it should be
+    format,   // an answer its reader refuses as a whole by a rule of its own
     program,  // a fault of the program itself, or a failure of no known kind
 };
 

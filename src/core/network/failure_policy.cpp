@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kRetryRoom{ApiClient::kTimeouts.receiveMs};
 std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error,
                                                        std::chrono::milliseconds elapsed) {
     const FailureKind kind = classify(error);
-    if (kind != FailureKind::network && kind != FailureKind::server) return std::nullopt;
+    if (kind != FailureKind::network && kind != FailureKind::server && kind != FailureKind::format) return std::nullopt;
     return vlRetryDelay(retryCount, elapsed);
 }
 
@@ -40,6 +40,7 @@ QString apiErrorCode(std::exception_ptr error) {
         case FailureKind::client: return QStringLiteral("请求 · ") + number;
         case FailureKind::server: return QStringLiteral("服务端 · ") + number;
         case FailureKind::read:
+        case FailureKind::format:
         case FailureKind::program: break;
     }
     return QStringLiteral("未知错误");

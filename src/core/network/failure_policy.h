@@ -12,8 +12,8 @@ namespace vl {
 
 // The program-wide retry policy installed on the provider container at start-up. `retryCount` is
 // the number of retries already made, `elapsed` the time since the first try began. Network and
-// server failures are retried up to 3 times, after 300, 600 and 1200 ms, within the call's deadline
-// (below); the other kinds never.
+// server failures, and answers refused by a rule of their reader, are retried up to 3 times, after
+// 300, 600 and 1200 ms, within the call's deadline (below); the other kinds never.
 std::optional<std::chrono::milliseconds> vlRetryPolicy(int retryCount, std::exception_ptr error,
                                                        std::chrono::milliseconds elapsed);
 // The policy's wait before retry number `retryCount` + 1 of a failure it retries: 300, 600 and

@@ -46,30 +46,35 @@ VlDrawHintStyle VlDrawHintStyle::build(const VlStyleContext& c) {
 
 VlDrawHint::VlDrawHint(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("draw-hint"));
-    const VlDrawHintStyle& st = vlStyle<VlDrawHintStyle>();
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(st.padding);
-    row->setSpacing(st.gap);
+    _row = new QHBoxLayout(this);
     _icon = new QLabel(this);
-    _icon->setPixmap(vlIconPixmap(QStringLiteral("touch_app"), st.iconSize, st.accent, devicePixelRatioF()));
-    row->addWidget(_icon);
+    _row->addWidget(_icon);
     _text = new QLabel(this);
     _text->setTextFormat(Qt::PlainText);
+    _text->setMinimumWidth(0);
+    _text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _text->installEventFilter(this);
+    _row->addWidget(_text, 1);
+    _cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"), this);
+    _cancel->setObjectName(QStringLiteral("draw-hint-cancel"));
+    // As high as the text's line: the bar stays 6 + line + 6 whatever the label's weight rounds to.
+    _cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    _row->addWidget(_cancel);
+    connect(_cancel, &QAbstractButton::clicked, this, &VlDrawHint::cancelled);
+    applyStyle();
+}
+
+void VlDrawHint::applyStyle() {
+    const VlDrawHintStyle& st = *_st;
+    _row->setContentsMargins(st.padding);
+    _row->setSpacing(st.gap);
+    _icon->setPixmap(vlIconPixmap(QStringLiteral("touch_app"), st.iconSize, st.accent, devicePixelRatioF()));
     _text->setFont(st.font);
     QPalette palette = _text->palette();
     palette.setColor(QPalette::WindowText, st.accent);
     _text->setPalette(palette);
-    _text->setMinimumWidth(0);
-    _text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _text->installEventFilter(this);
-    row->addWidget(_text, 1);
-    _cancel = new VlButton(VlButtonVariant::tertiary, QStringLiteral("取消"), this);
-    _cancel->setObjectName(QStringLiteral("draw-hint-cancel"));
     _cancel->setLook(st.cancel);
-    // As high as the text's line: the bar stays 6 + line + 6 whatever the label's weight rounds to.
-    _cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    row->addWidget(_cancel);
-    connect(_cancel, &QAbstractButton::clicked, this, &VlDrawHint::cancelled);
+    elide();
 }
 
 void VlDrawHint::showFor(VlDrawTool tool, int pointsPlaced) {
@@ -93,7 +98,7 @@ QString VlDrawHint::text() const { return _full; }
 
 void VlDrawHint::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), vlStyle<VlDrawHintStyle>().background);
+    painter.fillRect(rect(), _st->background);
 }
 
 // --- Candle chart ---
@@ -165,15 +170,25 @@ void VlCandleChart::applyThemeIfChanged() {
     emit themeApplied();
 }
 
+// The draw hint asks for another height when the text scale changes its line.
+bool VlCandleChart::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) placeHint();
+    return QWidget::event(event);
+}
+
 void VlCandleChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const QRect all = rect();
     _view->setGeometry(all);
     _capture->setGeometry(all);
-    const int hintHeight = _hint->sizeHint().height();
-    _hint->setGeometry(0, all.height() - hintHeight, all.width(), hintHeight);
+    placeHint();
     _controller.setViewHeight(all.height());
     applyThemeIfChanged();
+}
+
+void VlCandleChart::placeHint() {
+    const int hintHeight = _hint->sizeHint().height();
+    _hint->setGeometry(0, height() - hintHeight, width(), hintHeight);
 }
 
 bool VlCandleChart::eventFilter(QObject* watched, QEvent* event) {
@@ -286,6 +301,7 @@ void VlCandleChart::refreshDrawing() {
         return;
     }
     _capture->raise();
+    placeHint();
     _hint->showFor(*tool, _controller.drawPointCount());
     _hint->raise();
 }

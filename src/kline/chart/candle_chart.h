@@ -17,6 +17,7 @@
 #include "kline/model/chart_options.h"
 #include "kline/model/extra_metric.h"
 
+class QHBoxLayout;
 class QLabel;
 
 namespace vl {
@@ -53,12 +54,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sizes, colours and the icon from the style of the current theme and text scale.
+    void applyStyle();
     void elide();
 
+    QHBoxLayout* _row;
     QLabel* _icon;
     QLabel* _text;
     VlButton* _cancel;
     QString _full;
+    VlStyleRef<VlDrawHintStyle> _st{this, [this] { applyStyle(); }};
 };
 
 class VlCandleChart : public QWidget {
@@ -86,11 +91,14 @@ signals:
     void themeApplied();
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyThemeIfChanged();
+    // The draw hint along the bottom edge, as high as it asks to be.
+    void placeHint();
     void onPointerDown(QPointF position, qint64 timestampMs, bool doubleClick);
     void drill(int row);
     void refreshCard();

@@ -99,10 +99,15 @@ private:
     // The earlier of two candidates unless the later one beats it (one min or max instruction).
     static double pick(double earlier, double later) { return Beats{}(later, earlier) ? later : earlier; }
 
+    // Walked from the block's end, a NaN is the earlier candidate: it is passed over like one that
+    // comes later, so the tails before it keep the extreme of the values after it.
     void closeBlock(Values values, std::size_t last) {
         const std::size_t first = last + 1 - _n;
         double tail = kNone;
-        for (std::size_t i = _n; i-- > 0;) _tails[i] = tail = pick(values[first + i], tail);
+        for (std::size_t i = _n; i-- > 0;) {
+            const double value = values[first + i];
+            _tails[i] = tail = std::isnan(value) ? tail : pick(value, tail);
+        }
         _head = kNone;
         _inBlock = 0;
     }
@@ -535,7 +540,7 @@ inline double typicalPriceAt(Values highs, Values lows, Values closes, std::size
 
 // The sum of each window's distances to an anchor, a value of the window itself: the distances are
 // small at any price, so a window's mean keeps the digits that a running sum of the prices loses. Every
-// n rows (and after a NaN) the anchor moves to the newest value and the sum is taken afresh.
+// n rows the anchor moves to the newest value and the sum is taken afresh.
 class AnchoredWindowSum {
 public:
     explicit AnchoredWindowSum(std::size_t n) : _n(n), _perRow(1.0 / double(n)) {}
@@ -543,7 +548,7 @@ public:
     // The window so far: `count` values (n once there are that many), oldest first; `left`: the value
     // before window[0] has just left it.
     void next(const double* window, std::size_t count, bool left) {
-        if (_untilAnchor == 0 || !std::isfinite(_sum)) [[unlikely]] {
+        if (_untilAnchor == 0) [[unlikely]] {
             reanchor(window, count);
             _untilAnchor = _n;
         } else {
@@ -604,7 +609,8 @@ private:
 };
 
 // Commodity channel index row by row, the typical prices read from `typical`: every one so far in the
-// list function, the last ones in the step.
+// list function, the last ones in the step. The mean is a running one over every row so far: once a
+// price that is no number (or infinite) has entered it, it stays so, and every later row is NaN.
 class CciRun {
 public:
     explicit CciRun(int period) : _window(period), _sums(_window.size()) {}
@@ -618,7 +624,8 @@ public:
         const double* window = typical.data() + typical.size() - count;
         _sums.next(window, count, row >= n);
         const std::size_t run = _equal.next(typical, typical.size() - 1);
-        if (row + 1 < n) return kNaN;
+        _lost = _lost || !std::isfinite(typical.back());
+        if (row + 1 < n || _lost) return kNaN;
         if (run >= n) return 0;  // a flat window
         return _window.of(window, _sums.anchor(), _sums.offset());
     }
@@ -627,6 +634,7 @@ private:
     CciWindow _window;
     AnchoredWindowSum _sums;
     EqualRun _equal;
+    bool _lost = false;  // a price that is no number has entered the running mean
 };
 
 // Commodity channel index row by row. Keeps the last n + 1 typical prices at least, in one run of

@@ -108,7 +108,7 @@ std::optional<qint64> countOrNone(const Json& json) {
 }  // namespace
 
 SavedRunParseException::SavedRunParseException(QString field, QString message)
-    : std::runtime_error(("SavedRunParseException(" + field + "): " + message).toStdString()),
+    : AnswerFormatError(("SavedRunParseException(" + field + "): " + message).toStdString()),
       _field(std::move(field)),
       _message(std::move(message)) {}
 

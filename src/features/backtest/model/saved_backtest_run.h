@@ -3,6 +3,7 @@
 // These readers are strict: a payload that breaks a rule raises SavedRunParseException naming the
 // field, so a malformed answer never shows as a half-filled report.
 
+#include "core/json/answer_format_error.h"
 #include "core/json/json_reader.h"
 #include "features/backtest/model/backtest_report.h"
 
@@ -13,7 +14,7 @@
 
 namespace vl {
 
-class SavedRunParseException : public std::runtime_error {
+class SavedRunParseException : public AnswerFormatError {
 public:
     SavedRunParseException(QString field, QString message);
     const QString& field() const { return _field; }

@@ -24,6 +24,7 @@
 #include "features/home/ui/cards/home_tier_badge.h"
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
+#include "features/training/model/how_to_play_seen.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -45,7 +46,7 @@ QList<SessionRecord> history() { return appContainer().read(homeHistoryProvider)
 
 bool howToPlaySeen() {
     try {
-        return appContainer().read(prefsProvider)->getBool(QStringLiteral("vl.how_to_play_seen")).value_or(false);
+        return howToPlaySeen(*appContainer().read(prefsProvider));
     } catch (...) {
         return true;
     }

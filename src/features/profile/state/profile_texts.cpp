@@ -125,11 +125,6 @@ std::optional<QString> profileNoteResult(const TrainNote& note) {
     return text;
 }
 
-VlFigure profileExcessLine(std::optional<double> excess) {
-    return VlFigure::optional(excess, VlFigureFormat::signedPoints().withPrefix(QStringLiteral("对一直拿着 ")),
-                              QStringLiteral("没有可比的对照"));
-}
-
 QList<QList<int>> profileThinGroups(const QList<Habit>& habits) {
     QHash<QString, int> members;
     for (const Habit& h : habits)
@@ -169,12 +164,6 @@ QString profileSkillShortfall(int n, std::optional<int> minimum) {
 std::optional<QString> profileSkillWinRate(const SkillRow& row, const PatternStat* stat) {
     if (!row.winRate || !stat || !stat->winRate) return std::nullopt;
     return profileRateWithRange(*row.winRate, stat->winRateLo, stat->winRateHi);
-}
-
-VlFigure profileDelta(double delta) { return VlFigure(delta, VlFigureFormat::signedPoints()); }
-
-QString profileDeltaHeadline(double delta) {
-    return profileDelta(delta).withWord({QStringLiteral("比早期多赚"), QStringLiteral("和早期打平"), QStringLiteral("比早期少赚")});
 }
 
 QString profileProgressShort(const Improvement& i) {

@@ -2,7 +2,6 @@
 // The texts the profile page composes from the server's figures, and the few choices it makes on
 // them (which rows come first, which habits share a tile). The server decides every number.
 
-#include "design/controls/vl_figure.h"
 #include "features/profile/model/habit.h"
 #include "features/profile/model/improvement.h"
 #include "features/profile/model/profile_records.h"
@@ -38,9 +37,6 @@ std::optional<QString> profileRedrawFast(const TrainRedraws& redraws);
 QString profileNoteFacts(const TrainNote& note);
 // "+3.00% · 跑赢一直拿着 2.00pp"; none without a return.
 std::optional<QString> profileNoteResult(const TrainNote& note);
-// "对一直拿着 +1.40pp", or "没有可比的对照".
-// "对一直拿着 +1.23pp", or "没有可比的对照" without an excess.
-VlFigure profileExcessLine(std::optional<double> excess);
 
 // Indices of the thin habits, grouped: habits sharing the same progress evidence form one group
 // (standing where the first of them stood); every other habit is a group of its own.
@@ -54,9 +50,6 @@ QString profileSkillShortfall(int n, std::optional<int> minimum);
 std::optional<QString> profileSkillWinRate(const SkillRow& row, const PatternStat* stat);
 
 // The progress card.
-// The progress delta as a figure ("+1.50pp") and as the headline that names its sign.
-VlFigure profileDelta(double delta);
-QString profileDeltaHeadline(double delta);
 QString profileProgressShort(const Improvement& improvement);
 // The reliable by-pattern comparisons, the largest gain first.
 QList<QPair<QString, Improvement>> profileReliablePatterns(const ProfileImprovement& improvement);

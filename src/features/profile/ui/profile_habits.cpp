@@ -10,6 +10,7 @@
 #include "features/profile/ui/evidence_figures.h"
 #include "features/profile/ui/profile_sections.h"
 #include "features/profile/ui/profile_style.h"
+#include "features/profile/ui/profile_widgets.h"
 
 #include <QPushButton>
 #include <variant>

@@ -14,6 +14,17 @@
 
 namespace vl {
 
+VlFigure profileExcessLine(std::optional<double> excess) {
+    return VlFigure::optional(excess, VlFigureFormat::signedPoints().withPrefix(QStringLiteral("对一直拿着 ")),
+                              QStringLiteral("没有可比的对照"));
+}
+
+VlFigure profileDelta(double delta) { return VlFigure(delta, VlFigureFormat::signedPoints()); }
+
+QString profileDeltaHeadline(double delta) {
+    return profileDelta(delta).withWord({QStringLiteral("比早期多赚"), QStringLiteral("和早期打平"), QStringLiteral("比早期少赚")});
+}
+
 QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred) {
     auto* holder = new QWidget;
     auto* flow = new VlWrap(spacing, runSpacing, holder);

@@ -4,6 +4,7 @@
 // link.
 
 #include "core/json/json_reader.h"
+#include "design/controls/vl_figure.h"
 #include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
 #include "design/layout/vl_boxes.h"
@@ -16,6 +17,12 @@
 #include <optional>
 
 namespace vl {
+
+// "对一直拿着 +1.23pp", or "没有可比的对照" without an excess.
+VlFigure profileExcessLine(std::optional<double> excess);
+// The progress delta as a figure ("+1.50pp") and as the headline that names its sign.
+VlFigure profileDelta(double delta);
+QString profileDeltaHeadline(double delta);
 
 // A widget holding a flow of `children`.
 QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacing, bool centred = false);

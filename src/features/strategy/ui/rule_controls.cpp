@@ -173,7 +173,7 @@ SpecHoldRow::SpecHoldRow(int bars, std::function<void(int)> onChange, QWidget* p
     });
 }
 
-std::optional<double> specPctValue(const QString& text, double below) { return readNumberBelow(text, below).value; }
+std::optional<double> specPctValue(const QString& text) { return readNumberBelow(text, kPctUnbounded).value; }
 
 QString specPctText(std::optional<double> value) {
     if (!value) return {};
@@ -182,10 +182,6 @@ QString specPctText(std::optional<double> value) {
 }
 
 SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
-                       std::function<void(std::optional<double>)> onChange, QWidget* parent)
-    : SpecPctRow(key, label, hint, initial, kTakePctBelow, std::move(onChange), nullptr, parent) {}
-
-SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& hint, std::optional<double> initial, double below,
                        std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused,
                        QWidget* parent)
     : QWidget(parent) {
@@ -211,8 +207,8 @@ SpecPctRow::SpecPctRow(const QString& key, const QString& label, const QString& 
     _error->setVisible(false);
     grid->addWidget(_error, 2, 1);
     grid->setColumnStretch(1, 1);
-    connect(_field, &QLineEdit::textEdited, this, [this, below, onChange, onRefused](const QString& text) {
-        const BoundedNumberRead read = readNumberBelow(text, below);
+    connect(_field, &QLineEdit::textEdited, this, [this, onChange, onRefused](const QString& text) {
+        const BoundedNumberRead read = readNumberBelow(text, kPctUnbounded);
         _error->setText(read.error);
         _error->setVisible(read.refused());
         onChange(read.value);
@@ -253,7 +249,7 @@ std::shared_ptr<const RuleFormControls> ruleFormControls() {
         },
         .pctRow = [](const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
                      std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused) -> QWidget* {
-            return new SpecPctRow(key, label, hint, initial, kPctUnbounded, std::move(onChange), std::move(onRefused));
+            return new SpecPctRow(key, label, hint, initial, std::move(onChange), std::move(onRefused));
         },
         .yearsRow = specYearsRow,
     });

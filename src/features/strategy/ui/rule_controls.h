@@ -73,16 +73,14 @@ private:
     QLabel* _value;
 };
 
-// A percent field that keeps what is typed; every edit gives back a positive number below `below`
-// or none. Text that does not read is refused with a message under the field and reported through
-// `onRefused`, so the host can hold its save until it reads.
+// A percent field that keeps what is typed; every edit gives back a number above 0 or none. Text
+// that does not read is refused with a message under the field and reported through `onRefused`,
+// so the host can hold its save until it reads.
 class SpecPctRow : public QWidget {
     Q_OBJECT
 public:
     SpecPctRow(const QString& key, const QString& label, const QString& hint, std::optional<double> initial,
-               std::function<void(std::optional<double>)> onChange, QWidget* parent = nullptr);
-    SpecPctRow(const QString& key, const QString& label, const QString& hint, std::optional<double> initial, double below,
-               std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused,
+               std::function<void(std::optional<double>)> onChange, std::function<void(bool)> onRefused = {},
                QWidget* parent = nullptr);
     QLineEdit* field() const { return _field; }
 
@@ -91,15 +89,12 @@ private:
     VlTextLabel* _error;
 };
 
-// Stop-loss percentages stay below 100 (the price cannot fall further); take-profit ones below 1000.
-inline constexpr double kStopPctBelow = 100;
-inline constexpr double kTakePctBelow = 1000;
-// The backtest form takes any percent above 0: a short run's stop lies above the entry, where a
-// rise of more than 100 % is possible, and a run only reports what the rule it was given would do.
+// Any percent above 0 is taken, without an upper bound: a short rule's stop lies above the entry,
+// where a rise of more than 100 % is possible, and a rule only does what it is given.
 inline constexpr double kPctUnbounded = std::numeric_limits<double>::infinity();
 
-// The text read as a percent: trimmed, full-width forms as ASCII, a decimal above 0 and below `below`, else none.
-std::optional<double> specPctValue(const QString& text, double below = kTakePctBelow);
+// The text read as a percent: trimmed, full-width forms as ASCII, a decimal above 0, else none.
+std::optional<double> specPctValue(const QString& text);
 // The initial text: "" for none, whole values without decimals, else the shortest form.
 QString specPctText(std::optional<double> value);
 

@@ -282,7 +282,7 @@ SpecPctRow* StrategySpecSheet::percentRow(QPointer<SpecPctRow>& row, bool stop) 
     row = new SpecPctRow(
         stop ? QStringLiteral("st-stop") : QStringLiteral("st-take"), stop ? QStringLiteral("止损") : QStringLiteral("止盈"),
         stop ? QStringLiteral("跌多少就走，留空不设") : QStringLiteral("涨多少就走，留空不设"), stop ? _form.stop : _form.take,
-        stop ? kStopPctBelow : kTakePctBelow, [this, stop](std::optional<double> v) { (stop ? _form.stop : _form.take) = v; },
+        [this, stop](std::optional<double> v) { (stop ? _form.stop : _form.take) = v; },
         [this, stop](bool refused) {
             (stop ? _form.stopRefused : _form.takeRefused) = refused;
             updateFooter();

@@ -241,7 +241,9 @@ void SessionAnswerReader::complete(Reading reading, SessionView& view) {
     if (reading.minuteDays.at >= 0)
         view.minuteDays = joined(held.minuteDays, reading.minuteDays.kept, view.minuteDays.value_or(QList<bool>{}));
     // The view read had only the items not kept; whole, the lists may be more than the game holds.
-    // Nothing is held of an answer refused here.
+    // Minute-day flags past the game's bars are cut off, as the view's reader does; nothing is held
+    // of an answer refused here.
+    if (view.minuteDays && view.minuteDays->size() > view.totalBars) view.minuteDays->resize(view.totalBars);
     view.requireListsFitGame();
     hold(reading.bars, reading.held.bars, view.bars);
     if (reading.bars.at >= 0) reading.held.barsSerial = view.barsLineage.serial;

@@ -1,5 +1,6 @@
 #include "features/training/model/data_recipe.h"
 
+#include "core/json/answer_format_error.h"
 #include "features/training/model/model_json.h"
 
 namespace vl {
@@ -51,7 +52,7 @@ QString DataRecipeView::verdict() const {
 }
 
 DataRecipeView DataRecipeView::fromJson(const Json& value) {
-    if (!value.is_object()) throw JsonReadError("数据配方：响应不是一个对象");
+    if (!value.is_object()) throw AnswerFormatError("数据配方：响应不是一个对象");
     DataRecipeView view;
     view.dataRecipe = DataRecipe::tryParse(model::raw(value, "data_recipe"));
     const Json& consistent = model::raw(value, "consistent");

@@ -322,6 +322,8 @@ SessionView SessionView::fromJson(const Json& json) {
     v.playedBars = tally(json, "played_bars");
     jr::optBool(json, "at_end");
     jr::optNum(json, "liquidation_count");
+    // The flags only mark the chart's days: flags past the game's bars mark none and are cut off.
+    if (v.minuteDays && v.minuteDays->size() > v.totalBars) v.minuteDays->resize(v.totalBars);
     v.requireListsFitGame();
     return v;
 }

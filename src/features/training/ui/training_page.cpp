@@ -15,6 +15,7 @@
 #include "design/sheets/vl_sheet.h"
 #include "design/theme/vl_icons.h"
 #include "features/training/data/train_repository.h"
+#include "features/training/model/how_to_play_seen.h"
 #include "features/training/state/indicator_prefs.h"
 #include "features/training/state/train_providers.h"
 #include "features/training/ui/game/game_body.h"
@@ -36,8 +37,6 @@
 namespace vl {
 
 namespace {
-
-const QString kHowToPlaySeen = QStringLiteral("vl.how_to_play_seen");
 
 // A finished game's replay or another game that failed, clear of the buttons the trainee presses
 // again.
@@ -77,7 +76,7 @@ private:
 bool howToPlaySeen() {
     try {
         const std::shared_ptr<PrefsStore> prefs = appContainer().read(prefsProvider);
-        return prefs->getBool(kHowToPlaySeen).value_or(false);
+        return howToPlaySeen(*prefs);
     } catch (...) {
         return true;
     }

@@ -76,6 +76,9 @@ PriceRead readPrice(const QString& text, const QString& name) {
     const std::optional<double> price = readPlainDecimal(text);
     if (!price && holdsInvisibleCharacter(text)) return {{}, name + QStringLiteral("里有看不见的非数字字符"), true};
     if (!price) return {{}, name + QStringLiteral("填的不是数字"), true};
+    // A level at or below 0 is refused, though a short's take profit or a long's stop there lies on
+    // the right side: prices never reach it, so it would never trigger, and the session's answer
+    // carrying it back would not read (its levels are prices above 0).
     if (*price <= 0) return {{}, name + QStringLiteral("要大于 0")};
     return {price, {}};
 }

@@ -376,7 +376,8 @@ void OrderPanel::setGame(const SessionView& view, bool busy, bool pinned, bool p
     if (!_view || _view->sessionId != view.sessionId) {
         _showAllFills = false;
         _finishedError.reset();
-        _openFolds.clear();  // another game's folds are new ones
+        // An open fold stays open into the next game while it stays on screen (the autoplay fold
+        // of 换一局); one that leaves forgets it in rebuild().
     }
     if (view.isFinished() && !(_view && _view->sessionId == view.sessionId && _view->isFinished()))
         _finishedSince = Scheduler::current().nowMs();
