@@ -797,12 +797,15 @@ private slots:
     // outside the filled glyph, nothing deep inside it, where the filled one is solid.
     void outlinedIconsTraceTheFilledGlyphsEdge_data() {
         QTest::addColumn<QString>("name");
-        for (const char* name : {"school", "leaderboard", "military_tech", "shield", "local_fire_department", "emoji_events"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::addColumn<bool>("hollow");  // false: no part of the glyph is wider than two outline lines
+        for (const char* name : {"school", "leaderboard", "shield", "local_fire_department", "emoji_events"})
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        QTest::newRow("military_tech") << QStringLiteral("military_tech") << false;
     }
     void outlinedIconsTraceTheFilledGlyphsEdge() {
         QFETCH(QString, name);
-        constexpr int size = 48;
+        QFETCH(bool, hollow);
+        constexpr int size = 96;
         const auto draw = [](const QString& icon) {
             QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -841,7 +844,7 @@ private slots:
                 QVERIFY2(!isDeep, qPrintable(QStringLiteral("ink at %1,%2 deep inside the glyph").arg(x).arg(y)));
             }
         QVERIFY(inked > 0);
-        QVERIFY2(deep > 0, "the filled glyph is solid somewhere the outline leaves empty");
+        if (hollow) QVERIFY2(deep > 0, "the filled glyph is solid somewhere the outline leaves empty");
     }
 
     // The icon face is installed on the system as well (as WOFF2): the embedded one is what is drawn,
