@@ -3,6 +3,7 @@
 
 #include "design/theme/embedded_font.h"
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_interaction.h"
@@ -227,6 +228,27 @@ private slots:
         QTest::mouseClick(&chip, Qt::LeftButton);
         QCOMPARE(taps, 1);
         QCOMPARE(chip.isSelected(), selected);  // the caller decides what a tap means
+    }
+
+    // A chip is its label at 12 px regular, 8 px each side, a 4 px inset and a 1 px border: the
+    // same whether it is picked or not, and the picked label is drawn as regular as the others.
+    void aSelectedOptionChipKeepsItsLabelRegular_data() {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("letters") << QStringLiteral("MACD");
+        QTest::newRow("figures") << QStringLiteral("0.25s");
+    }
+    void aSelectedOptionChipKeepsItsLabelRegular() {
+        QFETCH(QString, label);
+        QWidget window;
+        window.resize(1000, 400);
+        auto* plain = new VlOptionChip(label, false, [] {}, &window);
+        auto* picked = new VlOptionChip(label, true, [] {}, &window);
+        const int wanted = qCeil(QFontMetricsF(vlFont(12, 400)).horizontalAdvance(label) + 2 * 8 + 2 * (4 + 1));
+        QCOMPARE(plain->sizeHint().width(), wanted);
+        QCOMPARE(picked->sizeHint().width(), wanted);
+        const VlChipStyle& st = vlStyle<VlChipStyle>();
+        QCOMPARE(st.fontSelected.weight(), int(QFont::Normal));
+        QCOMPARE(st.fontSelected.pixelSize(), 12);
     }
 
     void optionChipIsTallerOnNarrowWindows() {
@@ -819,6 +841,60 @@ private slots:
         for (char32_t tab : {0xF107u, 0xE318u, 0xF33Cu, 0xE559u, 0xF05C5u, 0xF04CAu, 0xF1C2u, 0xE3DDu, 0xF102u,
                              0xE314u, 0xF132u, 0xE347u, 0xEFF2u, 0xE201u})
             QCOMPARE(metrics.horizontalAdvance(vlIconGlyph(tab)), 24.0);
+    }
+
+    // The outlined form of a filled icon is its edge traced inside it, 2 px at 24: nothing inked
+    // outside the filled glyph, nothing deep inside it, where the filled one is solid.
+    void outlinedIconsTraceTheFilledGlyphsEdge_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hollow");  // false: no part of the glyph is wider than two outline lines
+        for (const char* name : {"school", "leaderboard", "shield", "local_fire_department", "emoji_events"})
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        QTest::newRow("military_tech") << QStringLiteral("military_tech") << false;
+    }
+    void outlinedIconsTraceTheFilledGlyphsEdge() {
+        QFETCH(QString, name);
+        QFETCH(bool, hollow);
+        constexpr int size = 96;
+        const auto draw = [](const QString& icon) {
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            vlPaintIcon(painter, QRectF(0, 0, size, size), icon, Qt::black);
+            return image;
+        };
+        const QImage filled = draw(name);
+        const QImage outlined = draw(vlOutlined(name));
+        // Every pixel within `reach` of (x, y) inked at least `alpha`.
+        const auto all = [&filled](int x, int y, int reach, int alpha) {
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    if (!filled.rect().contains(p) || qAlpha(filled.pixel(p)) < alpha) return false;
+                }
+            return true;
+        };
+        const auto nearGlyph = [&filled](int x, int y) {  // within a pixel of rounding
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (filled.rect().contains(x + dx, y + dy) && qAlpha(filled.pixel(x + dx, y + dy)) > 0) return true;
+            return false;
+        };
+        const int deepReach = size * 2 / 24 + 1;
+        int inked = 0, deep = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const bool isDeep = all(x, y, deepReach, 128);
+                if (qAlpha(outlined.pixel(x, y)) < 128) {
+                    deep += isDeep;
+                    continue;
+                }
+                ++inked;
+                QVERIFY2(nearGlyph(x, y), qPrintable(QStringLiteral("ink at %1,%2 off the glyph").arg(x).arg(y)));
+                QVERIFY2(!isDeep, qPrintable(QStringLiteral("ink at %1,%2 deep inside the glyph").arg(x).arg(y)));
+            }
+        QVERIFY(inked > 0);
+        if (hollow) QVERIFY2(deep > 0, "the filled glyph is solid somewhere the outline leaves empty");
     }
 
     // The icon face is installed on the system as well (as WOFF2): the embedded one is what is drawn,

@@ -483,6 +483,8 @@ private slots:
 
     // A full-width footer button ran on under the body's scroll bar, wider than the fields above
     // it by the bar's width; it ends where the body's content ends, also once the bar comes or goes.
+    // The bar stands over the body's padding: both end 12 (margin) + 1 (border) + 24 (padding) in
+    // from the sheet's right end, with the bar or without it.
     void footerEndsWhereTheBodyEnds_data() {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("openHeight");
@@ -511,6 +513,7 @@ private slots:
         const auto rightEdge = [&w](const QWidget* widget) { return widget->mapTo(w.get(), QPoint(widget->width(), 0)).x(); };
         QCOMPARE(rightEdge(save), rightEdge(content));
         QCOMPARE(save->mapTo(w.get(), QPoint()).x(), content->mapTo(w.get(), QPoint()).x());
+        QCOMPARE(rightEdge(sheet) - rightEdge(content), 12 + 1 + 24);
         route->dismiss();
     }
 };

@@ -360,6 +360,26 @@ private slots:
         QCOMPARE(font.families().value(0), vlLoadNumberFont());
     }
 
+    // A menu's hovered row and selected text are selections: they take the accent with its
+    // foreground, never the keyboard's focus blue.
+    void selectionsTakeTheAccent_data() {
+        QTest::addColumn<int>("brightness");
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QColor>("highlightedText");
+        QTest::newRow("light") << int(VlBrightness::light) << QColor(0xFF8C6112u) << QColor(Qt::white);
+        QTest::newRow("dark") << int(VlBrightness::dark) << QColor(0xFFD9A441u) << QColor(0xFF2A1C02u);
+    }
+    void selectionsTakeTheAccent() {
+        QFETCH(int, brightness);
+        QFETCH(QColor, highlight);
+        QFETCH(QColor, highlightedText);
+        const QPalette palette = VlThemeBuilder::qtPalette(VlPalette::of(static_cast<VlBrightness>(brightness)));
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            QCOMPARE(palette.color(group, QPalette::Highlight), highlight);
+            QCOMPARE(palette.color(group, QPalette::HighlightedText), highlightedText);
+        }
+    }
+
     void segmentAndNavigationRules() {
         VlThemeController::instance().setBrightness(VlBrightness::light);
         const VlSegmentStyle& segment = vlStyle<VlSegmentStyle>();

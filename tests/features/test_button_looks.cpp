@@ -185,6 +185,30 @@ private slots:
         QVERIFY2(test::pixelsOf(picture, st.text) > 0, qPrintable(key));
     }
 
+    // The glossary button stands in the prep screen's guide, which shows when the screen has at
+    // least 880 px, its 24 px inset included.
+    void thePrepGuideShowsFrom880_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("guide");
+        QTest::newRow("880") << 880 << true;
+        QTest::newRow("879") << 879 << false;
+    }
+    void thePrepGuideShowsFrom880() {
+        QFETCH(int, width);
+        QFETCH(bool, guide);
+        std::unique_ptr<QWidget> view(prep());
+        view->resize(width, 700);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        settle();
+        QCOMPARE(view->width(), width);
+        for (const char* key : {"prep-guide-how", "prep-guide-gloss", "prep-gloss-open"}) {
+            bool shown = false;
+            for (QWidget* w : view->findChildren<QWidget*>(QLatin1String(key))) shown = shown || w->isVisible();
+            QVERIFY2(shown == guide, key);
+        }
+    }
+
     // The record's disclosure: a 24 × 24 button with an 18 px muted icon over a small-radius wash.
     void theRecordDisclosureIsMutedOnASmallRadius() {
         for (VlBrightness b : {VlBrightness::light, VlBrightness::dark}) {

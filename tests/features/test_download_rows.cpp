@@ -65,8 +65,8 @@ private slots:
         }
     }
 
-    // The device card's head: "这台设备", the platform and the badge go on to a new line when the
-    // card is narrow, instead of being squeezed on one line.
+    // The device card's head: "这台设备" and the platform go on to a new line when the card is
+    // narrow, instead of being squeezed on one line; the badge "已识别" stands at the row's end.
     void deviceHeadWraps_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("oneLine");
@@ -93,6 +93,12 @@ private slots:
             highestBottom = std::min(highestBottom, part->geometry().bottom());
         }
         QCOMPARE(lowestTop < highestBottom, oneLine);  // all on one line: their heights overlap
+        QWidget* badge = card.findChild<QWidget*>(QStringLiteral("download-badge"));
+        QVERIFY(badge && badge->isVisible());
+        const QWidget* row = head->parentWidget();
+        const auto rightEnd = [&card](const QWidget* w) { return w->mapTo(&card, QPoint(w->width(), 0)).x(); };
+        QCOMPARE(rightEnd(badge), rightEnd(row));
+        QVERIFY(badge->mapTo(&card, QPoint()).x() >= rightEnd(head));
     }
 };
 

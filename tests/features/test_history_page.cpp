@@ -15,7 +15,11 @@
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 
+#include "core/async/scheduler.h"
+#include "design/feedback/vl_skeleton.h"
+
 #include <QAbstractButton>
+#include <QVBoxLayout>
 
 using namespace vl;
 
@@ -40,7 +44,8 @@ QCoro::Task<HistoryFeed> serveWithUntouched() {
     co_return HistoryFeed::fromJson(Json{{"items", items}, {"total", items.size()}});
 }
 
-QCoro::Task<HistoryFeed> serveHistory(bool includeArchived) {
+QCoro::Task<HistoryFeed> serveHistory(bool includeArchived, bool held) {
+    if (held) co_await Scheduler::current().delay(600'000);
     Json items = Json::array({row("h-kept", false)});
     if (includeArchived) items.push_back(row("h-archived", true));
     co_return HistoryFeed::fromJson(Json{{"items", items}, {"total", items.size()}});
@@ -52,6 +57,7 @@ class HistoryPageTest : public QObject, protected test::ProviderFixture {
     Q_OBJECT
 
     bool _withUntouched = false;  // the server's list holds a row opened and never played
+    bool _held = false;           // the server's answer does not come
 
     QWidget* visibleChild(QWidget* root, const QString& key) {
         for (QWidget* w : root->findChildren<QWidget*>(key))
@@ -67,8 +73,9 @@ private slots:
         c.overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
         auto api = std::make_shared<LobbyApi>();
         _withUntouched = false;
+        _held = false;
         api->historyPage = [this](QString, bool includeArchived, std::optional<QString>, int) {
-            return _withUntouched ? serveWithUntouched() : serveHistory(includeArchived);
+            return _withUntouched ? serveWithUntouched() : serveHistory(includeArchived, _held);
         };
         c.overrideWithValue(lobbyApiProvider, std::shared_ptr<const LobbyApi>(api));
         c.overrideWithValue(lobbySessionsRevisionProvider, 0);
@@ -76,6 +83,41 @@ private slots:
     void cleanup() {
         tearDownProviders();
         VlThemeController::instance().setAnimationsEnabled(true);
+    }
+
+    // The page is built before it stands in the window: its skeleton takes the form of the width it
+    // is laid out at, wide (6 rows 47 high) when that width plus 24 reaches 760, else narrow (4 rows
+    // 78 high).
+    void theSkeletonTakesTheFormOfItsPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("rowHeight");
+        QTest::newRow("1360 wide") << 1360 << 6 << 47;
+        QTest::newRow("700 wide") << 700 << 4 << 78;
+    }
+    void theSkeletonTakesTheFormOfItsPlace() {
+        QFETCH(int, width);
+        QFETCH(int, rows);
+        QFETCH(int, rowHeight);
+        _held = true;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        window.resize(width, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = new HistoryPage;
+        column->addWidget(page);
+        settle();
+        auto* skeleton = page->findChild<HistorySkeleton*>();
+        QVERIFY(skeleton && skeleton->isVisible());
+        QWidget* first = visibleChild(skeleton, QStringLiteral("sk-hist-row"));
+        QVERIFY(first);
+        QCOMPARE(first->height(), rowHeight);
+        int shownRows = 0;
+        for (VlSkeletonBlock* block : skeleton->findChildren<VlSkeletonBlock*>())
+            if (block->isVisible() && block->height() == rowHeight) ++shownRows;
+        QCOMPARE(shownRows, rows);
     }
 
     // The list stands in the page's frame: the gutter, 12 below 600 px and 16 from 600, on both

@@ -14,6 +14,7 @@
 #include "design/nav/vl_heading.h"
 #include "design/nav/vl_page_header.h"
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
@@ -36,6 +37,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMap>
 #include <QPainter>
+#include <QVBoxLayout>
 
 using namespace vl;
 
@@ -52,10 +54,12 @@ QList<TrainMode> fixtureModes() {
 
 struct ModesServer {
     bool failing = false;
+    bool held = false;  // the answer does not come
     int refreshes = 0;
 };
 
 QCoro::Task<QList<TrainMode>> serveModes(std::shared_ptr<ModesServer> server) {
+    if (server->held) co_await Scheduler::current().delay(600'000);
     if (server->failing) throw ApiException(QStringLiteral("服务忙"), 503);
     co_return fixtureModes();
 }
@@ -144,6 +148,46 @@ private slots:
         c.overrideWith(lobbyProfileProvider, [](Ref&) { return value(std::optional<TrainProfile>{}); });
     }
     void cleanup() { tearDownProviders(); }
+
+    // The page is built before it stands in the window: while the modes load, the placeholder tiles
+    // share the width they are laid out at, five and four to a row at 1360 (each (W − 32 − 4 × 12) / 5),
+    // nine full rows below 600.
+    void theModeSkeletonSharesTheWidthItStandsIn_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QList<int>>("perRow");
+        QTest::newRow("1360 wide") << 1360 << QList<int>{5, 4};
+        QTest::newRow("500 wide") << 500 << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1};
+    }
+    void theModeSkeletonSharesTheWidthItStandsIn() {
+        QFETCH(int, width);
+        QFETCH(QList<int>, perRow);
+        _server->held = true;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        window.resize(width, 860);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = new LobbyPage;
+        column->addWidget(page);
+        settle();
+        QWidget* tiles = nullptr;
+        for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("sk-lobby-tiles")))
+            if (w->isVisible()) tiles = w;
+        QVERIFY2(tiles, qPrintable(debugKeys(page)));
+        QMap<int, QList<QRect>> rows;  // by top
+        for (QWidget* block : tiles->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (block->isVisible()) rows[block->y()] << block->geometry();
+        QList<int> counts;
+        for (const QList<QRect>& row : std::as_const(rows)) counts << int(row.size());
+        QCOMPARE(counts, perRow);
+        const int columns = perRow.first();
+        const qreal tileWidth = (tiles->width() - 32 - (columns - 1) * 12) / qreal(columns);
+        for (const QList<QRect>& row : std::as_const(rows))
+            for (const QRect& tile : row)
+                QVERIFY2(qAbs(tile.width() - tileWidth) <= 1, qPrintable(QStringLiteral("%1 px, %2 wanted").arg(tile.width()).arg(tileWidth)));
+        QCOMPARE(rows.first().first().left(), 16);
+    }
 
     void failedRefreshShowsTheErrorCardAndRetries() {
         LobbyPage page;
@@ -614,7 +658,7 @@ private slots:
         alone.fill(Qt::transparent);
         {
             QPainter painter(&alone);
-            vlPaintIcon(painter, QRectF(0, 0, cap, cap), QStringLiteral("school"), Qt::black);
+            vlPaintIcon(painter, QRectF(0, 0, cap, cap), vlOutlined(QStringLiteral("school")), Qt::black);
         }
         int inkRows = 0;
         for (int y = 0; y < cap; ++y) {

@@ -173,6 +173,19 @@ private slots:
         QCOMPARE(scroll()->verticalScrollBar()->value(), before);
     }
 
+    // The "not enough" box hugs its words: 12 px inside, the 18 px icon, 8 px and the one-line
+    // text, not the page's whole width.
+    void theNotEnoughBoxHugsItsWords() {
+        _whole = Json::parse(R"({"games": 3, "enough": false, "min_games": 5})");
+        start(1360);
+        QWidget* box = find(QStringLiteral("profile-not-enough"));
+        QVERIFY(box && box->isVisible());
+        const QString text = QStringLiteral("只打了 3 局，至少 5 局才说得上「习惯」。下面的数字先当参考。");
+        const int words = qCeil(QFontMetricsF(vlFont(12)).horizontalAdvance(text));
+        QVERIFY2(qAbs(box->width() - (12 + 18 + 8 + words + 12)) <= 1, qPrintable(QString::number(box->width())));
+        QCOMPARE(box->x(), box->parentWidget()->contentsRect().x());
+    }
+
     // The summary beside "每一项为什么是这个分" stands on the title's baseline.
     void abilitySummaryOnTheTitlesBaseline() {
         start(1360);

@@ -229,6 +229,34 @@ private slots:
         if (!box.underMouse()) QCOMPARE(box.grab().toImage().pixelColor(60, 20), before.pixelColor(60, 20));
     }
 
+    // The strategy card's link to the strategy is set in line with the card's text: its words start
+    // where the name above starts, 8 px under the last execution line.
+    void theStrategyLinkLinesUpWithTheCardsText() {
+        SessionView view;
+        view.strategy = SessionStrategy{QStringLiteral("st1"), QStringLiteral("回踩买")};
+        const ExecutionLine line{QStringLiteral("进场位"), QStringLiteral("10.50 附近"), QStringLiteral("照做"), true};
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(strategyCard(view, std::nullopt, {line}));
+        column->addStretch(1);
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        auto* name = window.findChild<VlTextLabel*>(QStringLiteral("review-strategy-card-name"));
+        auto* link = window.findChild<QWidget*>(QStringLiteral("review-strategy-card-link"));
+        QVERIFY(name && link);
+        auto* words = link->findChild<VlTextLabel*>();
+        QVERIFY(words);
+        const QWidget* row = link->parentWidget();
+        QWidget* lastLine = nullptr;  // the execution row: the lowest child above the link
+        for (QWidget* child : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != link && child->isVisible() && child->y() < link->y() && (!lastLine || child->y() > lastLine->y())) lastLine = child;
+        QVERIFY(lastLine);
+        QCOMPARE(words->mapTo(&window, QPoint()).x(), name->mapTo(&window, QPoint()).x());
+        QCOMPARE(words->mapTo(&window, QPoint()).y() - lastLine->mapTo(&window, QPoint(0, lastLine->height())).y(), 8);
+    }
+
     // A trip's side badge is a box filled with the border colour, its label inside it, in either
     // theme: no outline round an empty middle.
     void theSideBadgeIsFilledWithTheBorderColour_data() {

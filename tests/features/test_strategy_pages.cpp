@@ -537,6 +537,31 @@ private slots:
         QCOMPARE(wrapped->y(), first->y() + first->height());
     }
 
+    // The indicator column: the cards, 8 px, the preset chips and right under them the "入场：" line.
+    void theIndicatorColumnKeepsItsGapOnlyBelowTheCards() {
+        EntryBlock block;
+        block.id = QStringLiteral("b");
+        block.name = QStringLiteral("均线");
+        for (int i = 0; i < 3; ++i) block.presets << BlockPreset{Json::object(), QStringLiteral("%1 日").arg(5 * (i + 1)), QStringLiteral("站上均线")};
+        std::unique_ptr<QWidget> indicators(strategyEntryIndicators({block}, QStringLiteral("b"), 0, [](QString) {}, [](int) {}));
+        indicators->resize(480, 800);
+        indicators->show();
+        QVERIFY(QTest::qWaitForWindowExposed(indicators.get()));
+        QWidget* card = indicators->findChild<QWidget*>(QStringLiteral("st-ind-b"));
+        QWidget* chip = indicators->findChild<QWidget*>(QStringLiteral("st-ind-preset-0"));
+        QWidget* line = indicators->findChild<QWidget*>(QStringLiteral("st-entry-text"));
+        QVERIFY(card && chip && line);
+        const auto top = [&](QWidget* w) { return w->mapTo(indicators.get(), QPoint()).y(); };
+        const auto partOf = [&](QWidget* w) {  // the column's own part that holds `w`
+            while (w->parentWidget() != indicators.get()) w = w->parentWidget();
+            return w;
+        };
+        QWidget* grid = partOf(card);
+        QWidget* chips = partOf(chip);
+        QCOMPARE(top(chips) - (top(grid) + grid->height()), 8);
+        QCOMPARE(top(line) - (top(chips) + chips->height()), 0);
+    }
+
     // Archiving while the list fails to come back shows one snack bar that says both: the
     // strategy is archived, and the list did not refresh (the page keeps the old list under its
     // stale note). The failure's own snack bar was replaced by "已归档" in the same turn.

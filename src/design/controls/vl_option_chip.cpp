@@ -36,7 +36,7 @@ QMarginsF VlOptionChip::labelPadding() const {
 
 QSize VlOptionChip::sizeHint() const {
     const VlChipStyle& st = chipStyle();
-    const QFontMetricsF metrics(st.fontSelected);  // the bolder selected label fits too
+    const QFontMetricsF metrics(st.fontSelected);  // a style with a bolder selected label fits it too
     const QMarginsF pad = labelPadding();
     const qreal frame = 2 * (st.inset + st.borderWidth);
     const qreal width = metrics.horizontalAdvance(text()) + pad.left() + pad.right() + frame;

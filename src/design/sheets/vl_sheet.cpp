@@ -101,10 +101,16 @@ int VlSheet::titleHeight(int bodyWidth) const {
     return vlWantedHeight(_title, bodyWidth) + box.bottom();
 }
 
-// The footer ends where the body's content ends: clear of the body's scroll bar while that shows.
+// The body's scroll bar stands over its right padding rather than beside it: the content keeps
+// ending the padding's width from the panel's edge, and the footer ends where the content does.
 void VlSheet::placeFooter() {
+    const int bar = vlTrailingReserve(_scroll);
+    const int padding = qRound(_padding.right());
+    QMargins body = _bodyContent->layout()->contentsMargins();
+    body.setRight(qMax(0, padding - bar));
+    _bodyContent->layout()->setContentsMargins(body);
     const int footerPadding = _st->footerPadding;
-    _footerBox->layout()->setContentsMargins(footerPadding, 0, footerPadding + vlTrailingReserve(_scroll), footerPadding);
+    _footerBox->layout()->setContentsMargins(footerPadding, 0, footerPadding + qMax(0, bar - padding), footerPadding);
 }
 
 qreal VlSheet::maxPanelWidth() const {

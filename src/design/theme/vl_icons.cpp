@@ -6,7 +6,10 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 static void initIconFontResource() { Q_INIT_RESOURCE(icon_font); }
 
@@ -46,8 +49,49 @@ QString vlIconGlyph(char32_t codePoint) {
     return QString::fromUcs4(&codePoint, 1);
 }
 
+namespace {
+
+const QString kOutlinedPrefix = QStringLiteral("vl-outlined:");
+
+// The band along the inside of the glyph's edge, for a glyph drawn at `kOutlineSize` px centred in
+// a square of that side; built once per glyph.
+constexpr qreal kOutlineSize = 240;
+
+QPainterPath outlineBand(const QString& glyph) {
+    static QHash<QString, QPainterPath> bands;
+    const auto it = bands.constFind(glyph);
+    if (it != bands.constEnd()) return *it;
+    const QFont font = vlIconFont(kOutlineSize);
+    const QFontMetricsF metrics(font);
+    const QPointF baseline((kOutlineSize - metrics.horizontalAdvance(glyph)) / 2,
+                           (kOutlineSize - metrics.height()) / 2 + metrics.ascent());
+    QPainterPath shape;
+    shape.addText(baseline, font, glyph);
+    shape.setFillRule(Qt::WindingFill);
+    QPainterPathStroker stroker;
+    stroker.setWidth(2 * kOutlineSize * 2 / 24);  // half of it falls inside the edge
+    stroker.setJoinStyle(Qt::MiterJoin);
+    const QPainterPath band = stroker.createStroke(shape).intersected(shape).simplified();
+    bands.insert(glyph, band);
+    return band;
+}
+
+}  // namespace
+
+QString vlOutlined(const QString& name) { return kOutlinedPrefix + name; }
+
 void vlPaintIcon(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color) {
     if (vlPaintDrawnMark(painter, rect, name, color)) return;  // a mark the font lacks, drawn by us
+    if (name.startsWith(kOutlinedPrefix)) {
+        const qreal side = qMin(rect.width(), rect.height());
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(rect.center() - QPointF(side, side) / 2);
+        painter.scale(side / kOutlineSize, side / kOutlineSize);
+        painter.fillPath(outlineBand(name.mid(kOutlinedPrefix.size())), color);
+        painter.restore();
+        return;
+    }
     painter.save();
     painter.setFont(vlIconFont(qMin(rect.width(), rect.height())));
     painter.setPen(color);

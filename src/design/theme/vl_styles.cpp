@@ -148,7 +148,7 @@ VlChipStyle VlChipStyle::build(const VlStyleContext& c) {
     s.fontDisabled = s.font;
     s.borderSelected = p.border;
     s.textSelected = p.accent;
-    s.fontSelected = c.font(12, 600);
+    s.fontSelected = s.font;  // a picked chip is told by its wash and accent label, not its weight
     s.focusRing = p.focus;
     s.focusRingWidth = 2;
     return s;

@@ -79,8 +79,10 @@ QPalette VlThemeBuilder::qtPalette(const VlPalette& p) {
         q.setColor(group, QPalette::PlaceholderText, p.faint);
         q.setColor(group, QPalette::ToolTipBase, p.surface);
         q.setColor(group, QPalette::ToolTipText, p.faint);
-        q.setColor(group, QPalette::Highlight, p.focus);
-        q.setColor(group, QPalette::HighlightedText, p.onFocus);
+        // Selections (a menu's hovered row, selected text) take the accent; the focus colour is
+        // for the keyboard focus alone.
+        q.setColor(group, QPalette::Highlight, p.accent);
+        q.setColor(group, QPalette::HighlightedText, p.onAccent);
         q.setColor(group, QPalette::Link, p.accent);
         q.setColor(group, QPalette::LinkVisited, p.accent);
         q.setColor(group, QPalette::Light, p.surface2);

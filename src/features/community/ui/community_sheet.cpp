@@ -198,6 +198,9 @@ QCoro::Task<void> CommunityGroupCard::loadQr(QString url) {
 void CommunityGroupCard::showFallback() {
     auto* button = new SiteFallback(_site);
     button->setObjectName(QStringLiteral("community-fallback-") + _name);
+    // The square keeps its 200 px but not its white: white is the ground a QR code needs, and in
+    // the dark theme a white square holding two lines of text reads as a picture that failed to
+    // draw. On the card's own ground the theme's text colours read as a message and a way on.
     _qrBox->setAutoFillBackground(false);
     // Centred by stretches: an aligned layout would size the box by its one-line hint.
     _qrLayout->setAlignment(Qt::Alignment());

@@ -111,15 +111,16 @@ QWidget* deviceHead(const DownloadEntry& entry) {
     auto* icon = new VlIconView(entry.platform.icon, st.deviceIcon);
     icon->setColorRole(st.text);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    // The title, the platform and the badge go on to a new line when the card is narrow.
+    // The title and the platform go on to a new line when the card is narrow; the badge stays at
+    // the row's end.
     auto* texts = new QWidget;
     texts->setObjectName(QStringLiteral("download-device-head"));
     auto* wrap = new VlWrap(st.iconGap, 0, texts);
     wrap->setCrossAlignment(VlWrap::Align::center);
     wrap->addWidget(new VlTextLabel(QStringLiteral("这台设备"), st.sectionTitle, st.text));
     wrap->addWidget(new VlTextLabel(QStringLiteral("· ") + entry.platform.label, st.line, st.muted));
-    wrap->addWidget(badge());
     layout->addWidget(texts, 1);
+    layout->addWidget(badge(), 0, Qt::AlignVCenter);
     return row;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/router/router_provider.h"
 #include "design/layout/vl_layout.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "features/learn/state/learn_locations.h"
 #include "features/learn/ui/learn_style.h"
@@ -31,7 +32,7 @@ QString learnRefFact(const QString& phrase, const LearnLessonRef& lesson) {
 
 LearnRefLink::LearnRefLink(const QString& phrase, const LearnLessonRef& lesson, std::function<void()> beforeNavigate, QWidget* parent)
     : VlButton(VlButtonVariant::tertiary, learnRefFact(phrase, lesson) + QStringLiteral(" ·「%1」").arg(lesson.title), parent) {
-    setIconName(QStringLiteral("school"));
+    setIconName(vlOutlined(QStringLiteral("school")));
     setLook(LearnStyle::of(this).lessonLink);
     linkTo(this, lesson.key, std::move(beforeNavigate));
 }
@@ -41,7 +42,7 @@ LearnBackLink::LearnBackLink(const LearnLessonItem& lesson, std::function<void()
       _full(QStringLiteral("回到第 %1 课「%2」").arg(lesson.num).arg(lesson.title)),
       _short(QStringLiteral("回到第 %1 课").arg(lesson.num)) {
     setText(_full);
-    setIconName(QStringLiteral("school"));
+    setIconName(vlOutlined(QStringLiteral("school")));
     setLook(LearnStyle::of(this).lessonLink);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     linkTo(this, lesson.key, std::move(beforeNavigate));
@@ -86,7 +87,7 @@ void LearnRefIcon::paintEvent(QPaintEvent*) {
     const qreal size = s.iconSmall;
     // The wide target is only the cap's height: no room for the inset under it, and the whole cap still shows.
     const QRectF icon(width() - size, qMax<qreal>(0, height() - s.refIconBottom - size), size, size);
-    vlPaintIcon(p, icon, QStringLiteral("school"), s.muted);
+    vlPaintIcon(p, icon, vlOutlined(QStringLiteral("school")), s.muted);
 }
 
 }  // namespace vl

@@ -6,6 +6,7 @@
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
 #include "design/nav/vl_heading.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/learn/state/learn_actions.h"
@@ -154,7 +155,7 @@ void LearnQuestionCard::rebuild() {
     if (_heading && _heading->onTap) {
         auto* link = new VlButton(VlButtonVariant::tertiary, headingText);
         link->setObjectName(QStringLiteral("learn-heading-%1").arg(_index));
-        link->setIconName(QStringLiteral("school"));
+        link->setIconName(vlOutlined(QStringLiteral("school")));
         link->setLook(s.headingLink);
         link->setTapTarget(true);
         QObject::connect(link, &QAbstractButton::clicked, link, [onTap = _heading->onTap] { onTap(); });

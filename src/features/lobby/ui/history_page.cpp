@@ -133,9 +133,23 @@ QCoro::Task<void> reloadHistory(QPointer<HistoryLoader> loader) {
 
 }  // namespace
 
-HistorySkeleton::HistorySkeleton(qreal width, QWidget* parent) : QWidget(parent) {
+HistorySkeleton::HistorySkeleton(QWidget* parent) : QWidget(parent) {
+    vlColumn(this);
+    place();
+}
+
+// Measured as it is laid out, not as it is built: the page builds it before it stands in the window.
+void HistorySkeleton::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void HistorySkeleton::place() {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    const bool wide = width + 24 >= st.skeletonWideFrom;
+    const bool wide = width() + 24 >= st.skeletonWideFrom;
+    if (_column && wide == _wide) return;
+    _wide = wide;
+    delete _column;
     QList<QWidget*> items;
     auto* filters = new VlSkeletonCard({0.3}, wide ? st.skeletonFilterWide : st.skeletonFilterNarrow);
     filters->setObjectName(QStringLiteral("sk-hist-filters"));
@@ -146,7 +160,8 @@ HistorySkeleton::HistorySkeleton(qreal width, QWidget* parent) : QWidget(parent)
         if (i == 0) block->setObjectName(QStringLiteral("sk-hist-row"));
         items << block;
     }
-    vlColumn(this)->addWidget(new VlSkeletonColumn(items, QMargins(0, st.s16, 0, st.s16)));
+    _column = new VlSkeletonColumn(items, QMargins(0, st.s16, 0, st.s16));
+    layout()->addWidget(_column);
 }
 
 HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new HistoryLoader(appContainer(), this)) {
@@ -167,7 +182,7 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     _view->setOnRetry([this] { fireAndForget(_loader->reload(), QStringLiteral("history retry")); });
     _view->setScrollable(true);
     auto* frame = new VlPageFrame(_view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
-    _view->setLoadingBuilder([this, frame] { return new HistorySkeleton(frame->childRect(size()).width()); });
+    _view->setLoadingBuilder([] { return new HistorySkeleton; });
     _scroll = vlFittedScrollArea(frame);
     _scroll->setObjectName(QStringLiteral("history-content"));
     const QPointer<HistoryLoader> loader(_loader);

@@ -18,7 +18,17 @@ class VlIconButton;
 class HistorySkeleton : public QWidget {
     Q_OBJECT
 public:
-    explicit HistorySkeleton(qreal width, QWidget* parent = nullptr);
+    explicit HistorySkeleton(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The wide or the narrow form, by the width it has now.
+    void place();
+
+    QWidget* _column = nullptr;
+    bool _wide = false;
 };
 
 class HistoryPage : public QWidget {

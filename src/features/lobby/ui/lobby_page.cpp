@@ -24,6 +24,7 @@
 #include "features/lobby/ui/views/pattern_goal_rows.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
 
+#include <QGridLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -97,28 +98,13 @@ int LobbySkeleton::columnsFor(qreal windowWidth, qreal textScale) {
     return textScale > 1.01 ? 4 : 5;
 }
 
-LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : QWidget(parent) {
+LobbySkeleton::LobbySkeleton(QWidget* parent) : QWidget(parent) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
-    const bool narrow = windowWidth < st.wideFrom;
-    const int columns = columnsFor(windowWidth, VlThemeController::instance().textScale());
-    const int tileHeight = narrow ? st.skTileNarrow : ModeCard::tileHeight(this);
-    const qreal tileWidth = narrow ? width - 2 * st.s16 : (width - 32 - (columns - 1) * st.modeGap) / columns;
     auto* tiles = new QWidget;
     tiles->setObjectName(QStringLiteral("sk-lobby-tiles"));
-    auto* tileColumn = vlColumn(tiles, st.modeGap);
-    constexpr int kTiles = 9;
-    for (int first = 0; first < kTiles; first += columns) {
-        auto* row = new QWidget;
-        auto* rowLayout = vlRow(row, st.modeGap);
-        rowLayout->setContentsMargins(st.s16, 0, st.s16, 0);
-        for (int i = first; i < std::min(kTiles, first + columns); ++i) {
-            auto* block = new VlSkeletonBlock(tileHeight);
-            if (!narrow) block->setFixedWidth(static_cast<int>(tileWidth));
-            rowLayout->addWidget(block, narrow ? 1 : 0);
-        }
-        if (!narrow) rowLayout->addStretch(1);
-        tileColumn->addWidget(row);
-    }
+    _tiles = new QGridLayout(tiles);
+    _tiles->setContentsMargins(st.s16, 0, st.s16, 0);
+    _tiles->setSpacing(st.modeGap);
     auto* pattern = new QWidget;
     auto* patternColumn = vlColumn(pattern);
     patternColumn->addSpacing(st.s16);
@@ -145,6 +131,29 @@ LobbySkeleton::LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent) : 
     patternColumn->addWidget(chips);
     auto* layout = vlColumn(this);
     layout->addWidget(new VlSkeletonColumn({tiles, pattern}));
+    placeTiles();
+}
+
+// The columns share the width the skeleton is given, whatever it was when the page was built;
+// how many there are follows the window, known only once the page stands in it.
+void LobbySkeleton::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeTiles();
+}
+
+void LobbySkeleton::placeTiles() {
+    const LobbyStyle& st = vlStyle<LobbyStyle>();
+    const int columns = columnsFor(VlLayout::of(this).width, VlThemeController::instance().textScale());
+    if (columns == _columns) return;
+    while (QLayoutItem* item = _tiles->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int c = 0; c < std::max(columns, _columns); ++c) _tiles->setColumnStretch(c, c < columns ? 1 : 0);
+    _columns = columns;
+    const int tileHeight = columns == 1 ? st.skTileNarrow : ModeCard::tileHeight(this);
+    constexpr int kTiles = 9;
+    for (int i = 0; i < kTiles; ++i) _tiles->addWidget(new VlSkeletonBlock(tileHeight), i / columns, i % columns);
 }
 
 LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
@@ -235,7 +244,6 @@ QWidget* LobbyPage::buildContent() {
     const bool signedIn = c.read(authControllerProvider).status == AuthStatus::authenticated;
     const VlLayout layout = VlLayout::of(this);
     const bool narrow = layout.width < st.wideFrom;
-    const qreal width = _scroll->viewport()->width() > 0 ? _scroll->viewport()->width() : layout.width;
 
     auto* content = new QWidget;
     auto* column = vlColumn(content);
@@ -285,7 +293,7 @@ QWidget* LobbyPage::buildContent() {
         column->addWidget(vlFailureView(QStringLiteral("lobby-modes-error"), QStringLiteral("品类"), modes.error(),
                                                modes.isRefreshing(), [] { retryRead(&LobbyApi::refreshModes, lobbyModesProvider); }));
     } else {
-        column->addWidget(new LobbySkeleton(width, layout.width));
+        column->addWidget(new LobbySkeleton);
     }
     column->addSpacing(st.s32);
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <vector>
 
+class QGridLayout;
 class QScrollArea;
 
 namespace vl {
@@ -17,10 +18,18 @@ class VlPullToRefresh;
 class LobbySkeleton : public QWidget {
     Q_OBJECT
 public:
-    // `width`: the room the skeleton has; `windowWidth` decides narrow or wide.
-    LobbySkeleton(qreal width, qreal windowWidth, QWidget* parent = nullptr);
+    explicit LobbySkeleton(QWidget* parent = nullptr);
     // Columns: 1 on a narrow window, else 5, or 4 above a text scale of 1.01.
     static int columnsFor(qreal windowWidth, qreal textScale);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeTiles();
+
+    QGridLayout* _tiles = nullptr;
+    int _columns = 0;
 };
 
 class LobbyPage : public QWidget {

@@ -70,7 +70,7 @@ QWidget* profileNotEnough(const TrainProfile& profile) {
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(vlText(profileNotEnoughText(profile.games, profile.minGames), s.small, &VlPalette::muted), 1);
     box->column()->addWidget(line);
-    column->addWidget(box);
+    column->addWidget(box, 0, Qt::AlignLeft);  // as wide as its words, up to the page's width
     return holder;
 }
 

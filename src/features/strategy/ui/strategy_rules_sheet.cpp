@@ -90,7 +90,10 @@ QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::opt
             parts << presetLine(QStringLiteral("入场："), chosen->presets[chosenPreset].text, QStringLiteral("st-entry-text"));
     }
     QWidget* column = columnOf(parts);
-    column->layout()->setSpacing(vlStyle<StrategyStyle>().gapSmall);  // the preset chips stand clear of the cards
+    // What follows the cards would touch the last card's border (a desktop chip has no tap room
+    // around it): the cards keep 8 px below them; the rest follows without a gap, as in the exit
+    // picker.
+    if (parts.size() > 1) static_cast<QVBoxLayout*>(column->layout())->insertSpacing(1, vlStyle<StrategyStyle>().gapSmall);
     return column;
 }
 

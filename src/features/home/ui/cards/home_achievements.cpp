@@ -8,6 +8,7 @@
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/home/model/achievement_icon.h"
@@ -231,7 +232,7 @@ QWidget* streakHint(const std::optional<QString>& line, bool active) {
     hint->setObjectName(QStringLiteral("home-streak"));
     hint->setProperty("active", active);
     auto* row = vlRow(hint, s.s4);
-    auto* icon = new VlIconView(QStringLiteral("local_fire_department"), s.iconSmall);
+    auto* icon = new VlIconView(vlOutlined(QStringLiteral("local_fire_department")), s.iconSmall);
     icon->setColorRole(active ? &VlPalette::accent : &VlPalette::faint);
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(vlText(*line, active ? s.smallSemi : s.small, active ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("home-streak-line"), 2), 1);
@@ -403,7 +404,7 @@ void AchievementStrip::rebuild() {
     if (next) {
         row->addWidget(new AchievementMedal(next->series.icon, next->series.lit(), s.medalStrip), 0, Qt::AlignTop);
     } else {
-        auto* trophy = new VlIconView(QStringLiteral("emoji_events"), s.medalStrip);
+        auto* trophy = new VlIconView(vlOutlined(QStringLiteral("emoji_events")), s.medalStrip);
         trophy->setColorRole(&VlPalette::accent);
         row->addWidget(trophy, 0, Qt::AlignTop);
     }

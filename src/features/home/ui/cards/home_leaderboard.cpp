@@ -5,6 +5,7 @@
 #include "design/controls/vl_figure.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_heading.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/home/state/home_boards.h"
@@ -204,7 +205,7 @@ void LeaderboardCard::show(int rows) {
     column->setContentsMargins(s.s16, s.s16, s.s16, s.s16);
     auto* header = new QWidget;
     auto* row = vlRow(header, s.s8);
-    auto* icon = new VlIconView(QStringLiteral("leaderboard"), s.iconMedium);
+    auto* icon = new VlIconView(vlOutlined(QStringLiteral("leaderboard")), s.iconMedium);
     icon->setColorRole(&VlPalette::accent);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     row->addWidget(new VlHeading(QStringLiteral("本赛季 · 近 ") + QString::number(board->windowDays) + QStringLiteral(" 天"), s.heading), 1,

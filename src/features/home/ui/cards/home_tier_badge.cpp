@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/state/providers.h"
 #include "core/text/number_format.h"
+#include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/home/state/home_boards.h"
@@ -104,11 +105,11 @@ void TierBadge::show(const std::optional<TierStatus>& status) {
         view->setAttribute(Qt::WA_TransparentForMouseEvents);
         return view;
     };
-    row->addWidget(icon(QStringLiteral("military_tech")), 0, Qt::AlignVCenter);
+    row->addWidget(icon(vlOutlined(QStringLiteral("military_tech"))), 0, Qt::AlignVCenter);
     auto* label = vlText(status->tier.label, s.smallBold, colour, QStringLiteral("home-tier-label"), 1);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label, 0, Qt::AlignVCenter);
-    if (status->isProtected) row->addWidget(icon(QStringLiteral("shield")), 0, Qt::AlignVCenter);
+    if (status->isProtected) row->addWidget(icon(vlOutlined(QStringLiteral("shield"))), 0, Qt::AlignVCenter);
     updateGeometry();
     update();
 }

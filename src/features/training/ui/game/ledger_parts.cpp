@@ -70,8 +70,7 @@ QList<DayItem> dayItems(const SessionView& view) {
 
 TrAccentSlider::TrAccentSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) { followTheme(); }
 
-// The filled part takes the theme's accent (the toolkit's own highlight is the focus colour), also
-// after the theme changes.
+// The filled part takes the game's accent, also after the theme changes.
 void TrAccentSlider::followTheme() {
     const QColor accent = trStyle().accent;
     QPalette palette = this->palette();

@@ -125,7 +125,8 @@ void PrepView::setInputs(PrepInputs inputs) {
 
 void PrepView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool wide = width() - 2 * trStyle().gapSection >= trStyle().prepGuideFrom;
+    // The whole width the prep screen has, its inset included.
+    const bool wide = width() >= trStyle().prepGuideFrom;
     if (wide != _wide) {
         _wide = wide;
         rebuild();

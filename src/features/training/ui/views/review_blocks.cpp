@@ -31,6 +31,14 @@ const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
 QString sideLabel(PositionSide side) { return side == PositionSide::longSide ? QStringLiteral("多") : QStringLiteral("空"); }
 
+// An accent link set in line with the text around it: the link's look without its own padding, so
+// that its words start where the lines above and below start.
+ReviewBox* inlineLink(const QString& label, const QString& key, std::function<void()> onTap) {
+    ReviewBox* link = reviewLink(label, key, std::move(onTap));
+    link->column()->setContentsMargins(QMargins());
+    return link;
+}
+
 // One row of the trade list, for a trip or an open lot.
 struct TradeRow {
     QString key;
@@ -555,7 +563,7 @@ QWidget* strategyCard(const SessionView& view, const std::optional<ReviewByRule>
         if (QWidget* rule = ruleTradeLine(byRule)) column->addWidget(rule);
         column->addSpacing(st.gapSmall);
         const QString location = strategyDetailLocation(strategy.id);
-        column->addWidget(reviewLink(QStringLiteral("看这个战法的规则与历史例子 ›"), QStringLiteral("review-strategy-card-link"),
+        column->addWidget(inlineLink(QStringLiteral("看这个战法的规则与历史例子 ›"), QStringLiteral("review-strategy-card-link"),
                                      [location] { vlRouter().push(location); }),
                           0, Qt::AlignLeft);
     });
