@@ -96,7 +96,7 @@ private slots:
         QWidget window;
         auto* holder = new PressCounter;
         (new QVBoxLayout(&window))->addWidget(holder);
-        auto* box = new VlTapBox({});
+        auto* box = new VlTapBox(std::function<void()>());
         (new QVBoxLayout(holder))->addWidget(box);
         box->setMinimumSize(100, 40);
         window.show();
