@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 
+#include "design/controls/vl_tap_box.h"
 #include "design/sheets/vl_sheet.h"
 
 using namespace vl;
@@ -21,6 +22,8 @@ namespace {
 // What a person can press or reach with Tab: a scrolling area that Tab stops at too.
 bool isControl(const QWidget* w) {
     if (qobject_cast<const QScrollBar*>(w)) return false;
+    // A tap box without an action is a plain card: no control, so no name of its own.
+    if (const auto* box = qobject_cast<const VlTapBox*>(w)) return box->tappable();
     if (qobject_cast<const QAbstractButton*>(w)) return true;
     if (w->focusPolicy() & Qt::TabFocus) return true;
     if (qobject_cast<const QAbstractScrollArea*>(w)) return false;

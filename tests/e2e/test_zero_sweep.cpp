@@ -75,6 +75,10 @@ bool afterWinOrLoss(const QString& text, qsizetype figureAt) {
                                    QStringLiteral("赢"),  QStringLiteral("输"), QStringLiteral("多"),   QStringLiteral("少"),
                                    QStringLiteral("好"),  QStringLiteral("差"), QStringLiteral("领先"), QStringLiteral("落后")};
     const QString before = text.left(figureAt).trimmed();
+    // The best and the worst of a range, and a floating gain or loss, name which figure it is,
+    // not whether it won: "最好 +0", "平均最大浮亏 0.0%".
+    static const QStringList names{QStringLiteral("最好"), QStringLiteral("最差"), QStringLiteral("浮盈"), QStringLiteral("浮亏")};
+    if (std::any_of(names.begin(), names.end(), [&](const QString& name) { return before.endsWith(name); })) return false;
     return std::any_of(words.begin(), words.end(), [&](const QString& word) { return before.endsWith(word); });
 }
 

@@ -47,6 +47,8 @@ struct FakeHistoryServer {
             .week = nullptr,
             .refreshCatalogue = nullptr,
             .refreshModes = nullptr,
+            .refreshPatterns = nullptr,
+            .refreshGoals = nullptr,
         });
     }
     static QCoro::Task<HistoryFeed> page(FakeHistoryServer* self, QString filter, bool archived, std::optional<QString> mode, int offset) {

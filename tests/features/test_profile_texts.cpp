@@ -55,10 +55,12 @@ private slots:
         QTest::addColumn<std::optional<double>>("ret");
         QTest::addColumn<std::optional<QString>>("note");
         QTest::newRow("less") << std::optional<double>(-0.456) << std::optional<double>(1.0) << std::optional<QString>("比一直拿着少赚 0.46 个百分点");
-        QTest::newRow("negative zero") << std::optional<double>(-0.0) << std::optional<double>(1.0) << std::optional<QString>("比一直拿着多赚 0.00 个百分点");
-        // The word goes with the printed figure: a loss too small to show is no loss.
+        QTest::newRow("negative zero") << std::optional<double>(-0.0) << std::optional<double>(1.0) << std::optional<QString>("和一直拿着打平");
+        // The word goes with the printed figure: a gain or a loss too small to show is a tie.
         QTest::newRow("tiny loss -0.004") << std::optional<double>(-0.004) << std::optional<double>(1.0)
-                                          << std::optional<QString>("比一直拿着多赚 0.00 个百分点");
+                                          << std::optional<QString>("和一直拿着打平");
+        QTest::newRow("tiny gain +0.004") << std::optional<double>(0.004) << std::optional<double>(1.0)
+                                          << std::optional<QString>("和一直拿着打平");
         QTest::newRow("loss that shows -0.005") << std::optional<double>(-0.005) << std::optional<double>(1.0)
                                                 << std::optional<QString>("比一直拿着少赚 0.01 个百分点");
         QTest::newRow("no comparison") << std::optional<double>() << std::optional<double>(1.5) << std::optional<QString>("没有可比的对照");

@@ -22,6 +22,8 @@ VlFigure pct(double x) { return VlFigure(x, VlFigureFormat::signedPercent()); }
 QString pp(double x) { return pct(x).text(); }
 // Rise above 0, fall below, muted when it prints as 0.00.
 VlColorRole trend(double x) { return pct(x).colour(VlSignColours::riseFallMutedZero()); }
+// A drawdown is a loss whatever its sign, but one that prints as 0.00 lost nothing.
+VlColorRole drawdown(double x) { return printedSign(x, 2) == 0 ? &VlPalette::muted : &VlPalette::down; }
 QString fixed(double x, int decimals) { return formatFixed(x, decimals); }
 QString payoffText(const std::optional<double>& payoff) { return payoff ? fixed(*payoff, 2) : QStringLiteral("无亏损"); }
 
@@ -218,7 +220,7 @@ QWidget* curveCard(const BacktestCurve& c) {
     box->column()->addWidget(vlText(QStringLiteral("红底是最大回撤那一段"), st.f11, &VlPalette::faint));
     box->column()->addSpacing(st.gapSmall);
     box->column()->addWidget(figuresRow({figure(QStringLiteral("年化"), pp(c.annualReturn), trend(c.annualReturn), false),
-                                         figure(QStringLiteral("最大回撤"), pp(c.maxDrawdown), &VlPalette::down, false),
+                                         figure(QStringLiteral("最大回撤"), pp(c.maxDrawdown), drawdown(c.maxDrawdown), false),
                                          figure(QStringLiteral("夏普"), c.sharpe ? fixed(*c.sharpe, 2) : QStringLiteral("样本太少"),
                                                 &VlPalette::text, false)}));
     box->column()->addSpacing(st.gapSmall);

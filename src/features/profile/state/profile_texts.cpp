@@ -49,11 +49,13 @@ QString profileRateWithRange(double rate, double lo, double hi) {
 }
 
 std::optional<QString> profileExcessNote(std::optional<double> excess, std::optional<double> ret) {
-    if (excess)
-        // Worded as the home verdict words the same average, by the sign it prints (−0.004 reads
-        // "多赚 0.00"), so the two never disagree.
+    if (excess) {
+        // Worded as the home verdict words the same average, by the sign it prints, so the two
+        // never disagree: an excess that prints 0.00 is a tie, not a gain.
+        if (printedSign(*excess, 2) == 0) return QStringLiteral("和一直拿着打平");
         return QStringLiteral("比一直拿着") + (printedSign(*excess, 2) >= 0 ? QStringLiteral("多赚") : QStringLiteral("少赚")) +
                QLatin1Char(' ') + num(std::abs(*excess), 2) + QStringLiteral(" 个百分点");
+    }
     if (ret) return QStringLiteral("没有可比的对照");
     return std::nullopt;
 }
