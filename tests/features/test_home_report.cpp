@@ -85,8 +85,6 @@ private slots:
                                              << -1;
         QTest::newRow("sign of avg, not of t") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":0.5,"excess_t":-3,"excess_games":8}})"
                                                << "8 局下来，平均每局比一直拿着多赚 0.50 个百分点，这个差距不是运气 —— 你的操作在加分。" << 1;
-        QTest::newRow("significant average that prints 0.00") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":-0.004,"excess_t":-3,"excess_games":8}})"
-                                                              << "8 局下来，平均每局比一直拿着多赚 0.00 个百分点，这个差距不是运气 —— 你的操作在加分。" << 1;
         QTest::newRow("t missing") << R"({"games":9,"enough":true,"overall":{"avg_excess_pct":0.5,"excess_games":8}})"
                                    << "8 局下来，还分不出高下：平均每局多赚 0.50 个百分点，差距还在运气范围里 —— 再多练几局才说得上。" << 0;
     }

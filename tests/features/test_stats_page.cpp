@@ -241,6 +241,8 @@ private slots:
     // theme the server changed meanwhile shows.
     void theWeekIsFetchedAgainWhenThePageOpensAgain() {
         g_weekReads = 0;
+        // The week is shown, and so read, only on a report with games in it.
+        _container->overrideWith(statsReportProvider, [](Ref&) { return answerReport(fullReport()); });
         _container->overrideWith(statsWeekProvider, [](Ref&) {
             ++g_weekReads;
             return answerWeek();

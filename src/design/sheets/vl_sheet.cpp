@@ -148,7 +148,9 @@ QSize VlSheet::preferredSize(const QSize& window, const QSize& available) const 
     int panelWidth = qMax(0, qMin(qFloor(maxPanelWidth()), available.width() - margins));
     if (_fitsContentWidth) panelWidth = qMin(panelWidth, contentWidth());
     const qreal maxPanelHeight = window.height() * _heightFactor;
-    const int panelHeight = qMin<int>(qMin<qreal>(contentHeight(panelWidth), maxPanelHeight),
+    // A short body still gets the scroll area's least height, or the layout squeezes the footer.
+    const int least = minimumSizeHint().height() - margins;
+    const int panelHeight = qMin<int>(qMax<qreal>(least, qMin<qreal>(contentHeight(panelWidth), maxPanelHeight)),
                                       available.height() - margins);
     return QSize(panelWidth + margins, qMax(0, panelHeight) + margins);
 }
