@@ -8,6 +8,7 @@
 
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_back_button.h"
@@ -2377,8 +2378,10 @@ private slots:
         // What the click reaches there, and whether it acts: a button is clicked, the scrim closes the sheet.
         int reached = 0;
         new PressCounter(&reached, under);
+        // The button the click would press: an editor takes the click itself, and a plain box presses nothing.
         QAbstractButton* button = nullptr;
-        for (QWidget* w = under; w && !button; w = w->parentWidget()) button = qobject_cast<QAbstractButton*>(w);
+        for (QWidget* w = under; w && !button && !vlIsEditor(w); w = w->parentWidget())
+            if (vlIsPressable(w)) button = qobject_cast<QAbstractButton*>(w);
         std::unique_ptr<QSignalSpy> clicked(button ? new QSignalSpy(button, &QAbstractButton::clicked) : nullptr);
         const bool scrim = reveal && under == sheet.data();
         const QStringList callsBefore = _host->calls;
@@ -2392,7 +2395,7 @@ private slots:
             if (reveal) QVERIFY(sheet && sheet->isVisible());
         } else {
             QVERIFY2(reached > 0, qPrintable(what));
-            if (clicked) QCOMPARE(clicked->size(), 1);
+            if (clicked) QVERIFY2(clicked->size() == 1, qPrintable(what));
             if (scrim) QVERIFY(!sheet || !sheet->isVisible());
         }
     }

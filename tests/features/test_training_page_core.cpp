@@ -479,6 +479,9 @@ private slots:
         const Json after = acted ? pointerTo("s2") : daily && !earlier.isEmpty() ? pointerTo("s0") : held;
         _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", held}}));
         _transport->on("GET", QStringLiteral("/api/train/active-session"), FakeAnswer::data(Json{{"session", after}}));
+        // With no earlier game the server's list holds no unfinished one either: a press that takes
+        // up today's question looks there once the pointer shows nothing.
+        if (earlier.isEmpty()) _transport->on("GET", QStringLiteral("/api/train/history"), FakeAnswer::data(Json{{"items", Json::array()}}));
         _transport->on("GET", QStringLiteral("/api/train/sessions/s2"), FakeAnswer::data(opened));
         _transport->on("GET", QStringLiteral("/api/train/sessions/s0"), FakeAnswer::data(old));
         _transport->on("GET", QStringLiteral("/api/train/sessions/s3"), FakeAnswer::data(newer));

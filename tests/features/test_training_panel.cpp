@@ -82,8 +82,8 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
-    // A fold the trainee opened forgets it once it leaves (no fills in the next game, the last bar,
-    // a finished game): when it comes back, with the next game's first fill or its autoplay, it
+    // A fold the trainee opened forgets it once it leaves (no fills in the next game; the autoplay
+    // fold at the last bar or in a finished game): when it comes back, with the next game's first fill or its autoplay, it
     // comes folded, as a new one does.
     void aFoldThatLeftComesBackFolded_data() {
         QTest::addColumn<QSize>("size");
@@ -96,8 +96,6 @@ private slots:
         for (const QSize size : kSizes) {
             QTest::addRow("fills, another game, %d wide", size.width())
                 << size << "fold-fills" << "fill-side-1" << QStringLiteral("s2 ") + kFresh << QStringLiteral("s2 ") + oneFill;
-            QTest::addRow("fills, finished and replayed, %d wide", size.width())
-                << size << "fold-fills" << "fill-side-1" << QStringLiteral("s1 ") + kFinished << QStringLiteral("s3 ") + oneFill;
             QTest::addRow("autoplay, finished and replayed, %d wide", size.width())
                 << size << "fold-playback" << "btn-autoplay" << QStringLiteral("s1 ") + kFinished << QStringLiteral("s3 ") + kFresh;
             QTest::addRow("autoplay, last bar and another game, %d wide", size.width())
@@ -117,6 +115,8 @@ private slots:
         for (const QString& step : {away, back}) {
             const QString id = step.section(QLatin1Char(' '), 0, 0);
             publishGame(answer(id.toUtf8().constData(), step.section(QLatin1Char(' '), 1)));
+            // The answer between shows no such fold (a finished game still shows its fills, so it is no such answer).
+            if (step == away) QVERIFY2(!shownWidget(page, fold + QStringLiteral("-head")), "the fold left");
         }
         QVERIFY2(shownWidget(page, fold + QStringLiteral("-head")), "the fold came back");
         QVERIFY2(!shownWidget(page, inside), "the fold came back open");
