@@ -70,6 +70,8 @@ void VlDrawHint::applyStyle() {
     _row->setSpacing(st.gap);
     _icon->setPixmap(vlIconPixmap(QStringLiteral("touch_app"), st.iconSize, st.accent, devicePixelRatioF()));
     _text->setFont(st.font);
+    // One line of the font: a label's own hint rounds a glyph's box up, and the bar is 6 + line + 6.
+    _text->setFixedHeight(QFontMetrics(st.font).height());
     QPalette palette = _text->palette();
     palette.setColor(QPalette::WindowText, st.accent);
     _text->setPalette(palette);
