@@ -12,6 +12,7 @@
 #include "design/theme/vl_icons.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_text_label.h"
+#include "design/theme/vl_theme.h"
 #include "design/feedback/vl_spinner.h"
 #include "features/auth/state/wechat_login_controller.h"
 #include "features/auth/ui/login_body.h"
@@ -326,6 +327,41 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QVERIFY(lines.join(QString()).size() < hint->text().size());
         QVERIFY(test::findByKey(page, QStringLiteral("login-retry")));
+    }
+
+    // "微信授权登录" and "去微信授权" are filled buttons: label 15 px bold, 16 × 8 padding, filled in
+    // the fall colour under the on-trend label.
+    void signInButtonsAreFilled_data() {
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("page: 微信授权登录") << false << "login-wechat";
+        QTest::newRow("dialog: 去微信授权") << true << "login-open-wechat";
+    }
+    void signInButtonsAreFilled() {
+        QFETCH(bool, dialog);
+        QFETCH(QString, key);
+        LoginFixture f;
+        std::shared_ptr<test::TaskProbe<void>> shown;
+        QWidget* root = nullptr;
+        if (dialog) {
+            f.openHost();
+            shown = test::probe(showLoginDialog(f.window.get()));
+            f.clock.advance(0);
+            QCoreApplication::processEvents();
+            QTRY_VERIFY(f.window->findChild<QWidget*>(key));
+            root = f.window.get();
+        } else {
+            root = f.openPage(std::nullopt);
+        }
+        auto* button = qobject_cast<VlButton*>(test::findByKey(root, key));
+        QVERIFY(button);
+        const VlButtonStyle st = button->buttonStyle();
+        QCOMPARE(QFontInfo(st.font).pixelSize(), 15);
+        QCOMPARE(st.font.weight(), 700);
+        QCOMPARE(st.padding, QMarginsF(16, 8, 16, 8));
+        const VlPalette& p = VlTheme::of(button).palette();
+        QCOMPARE(button->fill(), p.down);
+        QCOMPARE(st.text, p.onTrend);
     }
 
     void dialogShowsItsOwnButtonAndClosesOnSignIn() {

@@ -333,6 +333,7 @@ private slots:
         QTest::newRow("tonal") << int(VlButtonVariant::tonal);
         QTest::newRow("focus") << int(VlButtonVariant::focus);
         QTest::newRow("chip") << int(VlButtonVariant::chip);
+        QTest::newRow("filled") << int(VlButtonVariant::filled);
         QTest::newRow("option chip") << -1;
     }
     void keyboardFocusShowsARing() {

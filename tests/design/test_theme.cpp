@@ -47,6 +47,7 @@ VlButtonStyle namedHelper(VlButtonVariant variant, bool enabled, const VlPalette
     case VlButtonVariant::tonal: return vlTonalButton(nullptr);
     case VlButtonVariant::focus: return vlFocusButton(nullptr);
     case VlButtonVariant::chip: return vlChipButton(nullptr);
+    case VlButtonVariant::filled: return vlStyle<VlButtonStyles>().filled;  // no helper: the toolkit's own look
     }
     return {};
 }
@@ -255,6 +256,8 @@ private slots:
         QTest::newRow("focus enabled") << int(VlButtonVariant::focus) << true << "focus" << "white" << "none";
         QTest::newRow("focus disabled") << int(VlButtonVariant::focus) << false << "none" << "muted" << "border";
         QTest::newRow("chip") << int(VlButtonVariant::chip) << true << "none" << "text" << "border";
+        QTest::newRow("filled enabled: the ink by default") << int(VlButtonVariant::filled) << true << "text" << "onTrend" << "none";
+        QTest::newRow("filled disabled") << int(VlButtonVariant::filled) << false << "none" << "muted" << "border";
     }
     void buttonStyles() {
         QFETCH(int, variant);
@@ -307,6 +310,25 @@ private slots:
         QCOMPARE(r.padding, QMarginsF(16, 8, 16, 8));
         QCOMPARE(r.minHeight, 44.0);
         QCOMPARE(r.font, vlFont(15, 600));
+    }
+
+    // The toolkit's filled button: label 15 px bold, 16 × 8 padding, at least 40 high, and the
+    // focus wash (focus 22 %, hover ink 8 %, press ink 10 %) over its fill.
+    void filledButtonTakesTheToolkitsFilledLook() {
+        for (VlBrightness b : {VlBrightness::light, VlBrightness::dark}) {
+            VlThemeController::instance().setBrightness(b);
+            const VlPalette& p = VlPalette::of(b);
+            const VlButtonStyle& f = vlStyle<VlButtonStyles>().filled;
+            QCOMPARE(f.font, vlFont(15, 700));
+            QCOMPARE(f.padding, QMarginsF(16, 8, 16, 8));
+            QCOMPARE(f.minHeight, 40.0);
+            QCOMPARE(f.radius, p.radius);
+            VlControlState focused, hovered, pressed;
+            focused.focused = hovered.hovered = pressed.pressed = true;
+            QCOMPARE(f.wash.of(focused).rgba(), vlAlpha(p.focus, 0.22).rgba());
+            QCOMPARE(f.wash.of(hovered).rgba(), vlAlpha(p.text, 0.08).rgba());
+            QCOMPARE(f.wash.of(pressed).rgba(), vlAlpha(p.text, 0.10).rgba());
+        }
     }
 
     void tapTargetFollowsTheWindowWidth_data() {

@@ -227,17 +227,21 @@ private slots:
         QTest::addColumn<Reread>("reread");
         QTest::addColumn<bool>("failureCard");
         QTest::addColumn<Reread>("before");
+        QTest::addColumn<bool>("goesWhileRead");
         QTest::addColumn<Moment>("moment");
 
         // `dataKey` shows the figures that `path` brings; after a failed read the card is absent
         // (or empty), or shows its own error card when `failureCard`. `before` makes the one who
-        // looks someone the card shows to.
+        // looks someone the card shows to. `goesWhileRead`: the lobby's pattern and goal rows take
+        // no room while their list is read again, as before it first came; they end the page, so
+        // nothing that takes a click moves up in their place.
         struct Card {
             const char* name;
             QString location, dataKey, path;
             Reread reread;
             bool failureCard = false;
             Reread before = [] {};
+            bool goesWhileRead = false;
         };
         const auto again = [](const auto& provider) { return Reread([provider] { appContainer().invalidate(provider); }); };
         // The home page lists the modes to a guest (and to a trainee without games).
@@ -251,8 +255,8 @@ private slots:
             {"home, achievements", "/", "home-achievements", "/api/train/achievements", again(achievementsProvider)},
             {"profile, notes", "/profile", "profile-notes", "/api/train/notes", again(trainNotesProvider)},
             {"lobby, games per mode", "/practice", "text:打过", "/api/train/profile", again(homeProfileProvider)},
-            {"lobby, patterns", "/practice", "pattern-vol_break", "/api/train/patterns", again(trainPatternsProvider), true},
-            {"lobby, goals", "/practice", "lobby-goals", "/api/train/goals", again(trainGoalsProvider), true},
+            {"lobby, patterns", "/practice", "pattern-vol_break", "/api/train/patterns", again(trainPatternsProvider), true, [] {}, true},
+            {"lobby, goals", "/practice", "lobby-goals", "/api/train/goals", again(trainGoalsProvider), true, [] {}, true},
             {"lobby, lesson icons", "/practice", "pattern-learn-vol_break", "/api/train/learn/links", again(learnLinksProvider)},
             {"strategy, its lesson", "/strategy/builtin-turtle", "strategy-learn", "/api/train/learn/links", again(learnLinksProvider)},
             {"training, the strategy it was opened with", "/training?mode=blind_a&strategy=builtin-turtle", "prep-strategy-name",
@@ -272,7 +276,8 @@ private slots:
         for (const Card& card : cards)
             for (const Moment moment : {Moment::refreshing, Moment::failed})
                 QTest::addRow("%s, %s", card.name, moment == Moment::refreshing ? "read again" : "read again failed")
-                    << card.location << card.dataKey << card.path << card.reread << card.failureCard << card.before << moment;
+                    << card.location << card.dataKey << card.path << card.reread << card.failureCard << card.before
+                    << card.goesWhileRead << moment;
     }
 
     // A card keeps its figures while they are read again, and lets them go when that read failed:
@@ -284,6 +289,7 @@ private slots:
         QFETCH(Reread, reread);
         QFETCH(bool, failureCard);
         QFETCH(Reread, before);
+        QFETCH(bool, goesWhileRead);
         QFETCH(Moment, moment);
         before();
         router().go(QStringLiteral("/download"));  // a fresh page each time
@@ -296,7 +302,8 @@ private slots:
         if (moment == Moment::refreshing) {
             QVERIFY2(settle([&] { return _network->unanswered() > 0; }), "the read runs");
             settle(3);
-            QVERIFY2(onScreen(dataKey), "the figures stay while they are read again");
+            if (goesWhileRead) QVERIFY2(!onScreen(dataKey), "the row takes no room while it is read again");
+            else QVERIFY2(onScreen(dataKey), "the figures stay while they are read again");
         } else {
             QVERIFY2(settle([&] {
                 _clock->advance(100);

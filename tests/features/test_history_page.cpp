@@ -12,6 +12,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/lobby/state/lobby_hooks.h"
 #include "features/lobby/ui/history_page.h"
+#include "support/placed_page.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 
@@ -101,13 +102,8 @@ private slots:
         QFETCH(int, rowHeight);
         _held = true;
         QWidget window;
-        auto* column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        window.resize(width, 860);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* page = new HistoryPage;
-        column->addWidget(page);
+        auto* page = test::placeInShownWindow<HistoryPage>(window, {width, 860});
+        QVERIFY(page);
         settle();
         auto* skeleton = page->findChild<HistorySkeleton*>();
         QVERIFY(skeleton && skeleton->isVisible());

@@ -25,6 +25,7 @@
 #include "features/lobby/ui/views/pattern_goal_rows.h"
 #include "features/learn/ui/learn_link_views.h"
 #include "support/find_by_key.h"
+#include "support/placed_page.h"
 #include "support/provider_fixture.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
@@ -163,13 +164,8 @@ private slots:
         QFETCH(QList<int>, perRow);
         _server->held = true;
         QWidget window;
-        auto* column = new QVBoxLayout(&window);
-        column->setContentsMargins(0, 0, 0, 0);
-        window.resize(width, 860);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* page = new LobbyPage;
-        column->addWidget(page);
+        auto* page = test::placeInShownWindow<LobbyPage>(window, {width, 860});
+        QVERIFY(page);
         settle();
         QWidget* tiles = nullptr;
         for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("sk-lobby-tiles")))

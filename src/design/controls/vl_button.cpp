@@ -123,6 +123,7 @@ const VlButtonStyle& kindStyle(const VlButtonStyles& styles, VlButtonVariant var
     case VlButtonVariant::tonal: return styles.tonal;
     case VlButtonVariant::focus: return styles.focus;
     case VlButtonVariant::chip: return styles.chip;
+    case VlButtonVariant::filled: return styles.filled;
     }
     return styles.secondary;
 }
@@ -137,7 +138,7 @@ VlControlState VlButton::controlState() const { return _interaction.stateOf(this
 
 QColor VlButton::fill() const {
     if (isChecked()) return buttonStyle().bgChecked;
-    if (_variant != VlButtonVariant::primary) return buttonStyle().bg;
+    if (_variant != VlButtonVariant::primary && _variant != VlButtonVariant::filled) return buttonStyle().bg;
     return _primaryColor.value_or(VlTheme::of(this).palette().*_primaryRole);
 }
 

@@ -5,6 +5,9 @@
 //     auto* buy = new VlButton(VlButtonVariant::primary, "买入", this);
 //     buy->setPrimaryRole(&VlPalette::up);
 //
+// A filled button takes the toolkit's filled look (a larger, bolder label, wider padding and the
+// focus wash) and fills with its role as a primary one does.
+//
 // A checkable button paints its checked state; the keyboard focus shows as a ring, and Enter
 // presses the focused button as Space does.
 
@@ -16,7 +19,7 @@
 
 namespace vl {
 
-enum class VlButtonVariant { primary, secondary, tertiary, tonal, focus, chip };
+enum class VlButtonVariant { primary, secondary, tertiary, tonal, focus, chip, filled };
 
 class VlButton : public QPushButton {
     Q_OBJECT
@@ -24,7 +27,7 @@ public:
     VlButton(VlButtonVariant variant, const QString& text, QWidget* parent = nullptr);
 
     VlButtonVariant variant() const { return _variant; }
-    // The fill of a primary button: a palette role (follows the theme) or a fixed colour.
+    // The fill of a primary or filled button: a palette role (follows the theme) or a fixed colour.
     void setPrimaryRole(VlColorRole role);
     void setPrimaryColor(const QColor& color);
     // Narrow windows: at least 44 high, centred in a 48 px box; otherwise unchanged.
@@ -46,7 +49,7 @@ public:
     // The kind's style with this button's look applied.
     VlButtonStyle buttonStyle() const;
     VlControlState controlState() const;
-    // The fill when enabled: the primary role or colour for a primary button, else the style's.
+    // The fill when enabled: the role or colour for a primary or filled button, else the style's.
     QColor fill() const;
 
     QSize sizeHint() const override;

@@ -107,11 +107,23 @@ VlButtonStyle chipButton(const VlStyleContext& c) {
     return s;
 }
 
+// The toolkit's filled button where no ready style is applied: 15 px bold, 16 × 8, the focus wash.
+VlButtonStyle filledButton(const VlStyleContext& c) {
+    const VlPalette& p = c.palette;
+    VlButtonStyle s = baseButton(c, 15, 700);
+    s.bg = p.text;  // the default role; the button fills with the one it is given
+    s.text = p.onTrend;
+    s.textDisabled = p.muted;
+    s.borderDisabled = p.border;
+    s.padding = QMarginsF(16, 8, 16, 8);
+    return s;
+}
+
 }  // namespace
 
 VlButtonStyles VlButtonStyles::build(const VlStyleContext& c) {
-    VlButtonStyles s{primaryButton(c), secondaryButton(c), tertiaryButton(c),
-                     tonalButton(c),   focusButton(c),     chipButton(c)};
+    VlButtonStyles s{primaryButton(c), secondaryButton(c), tertiaryButton(c), tonalButton(c),
+                     focusButton(c),   chipButton(c),      filledButton(c)};
     s.tapMinHeight = 44;
     s.tapBoxHeight = 48;
     return s;

@@ -50,9 +50,10 @@ struct VlButtonLook {
     VlButtonStyle appliedTo(VlButtonStyle style, const VlPalette& palette) const;
 };
 
-// The six ready buttons. A primary button fills with the palette role or colour it is given.
+// The six ready buttons and the toolkit's filled one. A primary or filled button fills with the
+// palette role or colour it is given.
 struct VlButtonStyles {
-    VlButtonStyle primary, secondary, tertiary, tonal, focus, chip;
+    VlButtonStyle primary, secondary, tertiary, tonal, focus, chip, filled;
     // A tap-target button on a narrow window is at least `tapMinHeight` tall and sits centred in
     // a box of `tapBoxHeight`.
     qreal tapMinHeight = 0;

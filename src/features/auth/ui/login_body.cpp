@@ -122,7 +122,7 @@ QWidget* LoginBody::buildCard() {
     layout->addWidget(new VlTextLabel(QStringLiteral("不登录也能练，但换台设备就没了。"), st.noteFont, &VlPalette::muted));
 
     layout->addSpacing(st.gapLarge);
-    auto* wechat = new VlButton(VlButtonVariant::primary, QStringLiteral("微信授权登录"));
+    auto* wechat = new VlButton(VlButtonVariant::filled, QStringLiteral("微信授权登录"));
     wechat->setObjectName(QStringLiteral("login-wechat"));
     wechat->setPrimaryRole(&VlPalette::down);
     wechat->setIconName(kVlWechatMark);

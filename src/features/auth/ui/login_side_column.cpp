@@ -129,7 +129,7 @@ QWidget* LoginSideColumn::buildQrBox(const WechatLoginState& state) {
             if (state.hint && state.authorizeUrl) addLinkToCopy(layout, *state.hint, *state.authorizeUrl);
             if (_inDialog) {
                 layout->addSpacing(st.gapLarge);
-                auto* open = new VlButton(VlButtonVariant::primary, QStringLiteral("去微信授权"));
+                auto* open = new VlButton(VlButtonVariant::filled, QStringLiteral("去微信授权"));
                 open->setObjectName(QStringLiteral("login-open-wechat"));
                 open->setPrimaryRole(&VlPalette::down);
                 connect(open, &QPushButton::clicked, this,
