@@ -245,6 +245,13 @@ inline const auto recordsViewProvider = FutureProvider<QString>(
     "recordsViewProvider", [](Ref& ref) -> QCoro::Task<QString> { co_return co_await ref.watchFuture(recordsProvider); })
                                            .noRetry();
 
+// One game's records, read as whoever is signed in: an address of a page names the game.
+inline const auto gameRecordsProvider = FutureProviderFamily<QString, QString>(
+    "gameRecordsProvider", [](Ref& ref, const QString& game) -> QCoro::Task<QString> {
+        journal() << QStringLiteral("fetch %1 as u%2").arg(game).arg(ref.watch(whoProvider));
+        co_return QStringLiteral("records");
+    }).autoDispose();
+
 enum class Route { watchingTheIdentity, throughAPlainProvider, throughAWrapper };
 const QList<QPair<const char*, Route>> kRoutes{{"watching the identity", Route::watchingTheIdentity},
                                               {"through a plain provider", Route::throughAPlainProvider},
@@ -899,6 +906,36 @@ private slots:
         clock.advance(100);
         QCOMPARE(g_attempts.size(), asks ? 2 : 1);
         QCOMPARE(container.read(flakyViewProvider).hasValue(), asks);
+    }
+
+    // A view leaving the window ends what it subscribed to while it was built and from its callbacks
+    // since, before the next identity's reads start: its providers are disposed, not read again
+    // as the new identity. What others subscribed to stays.
+    void aViewsSubscriptionsEndWithTheView() {
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        Subscription view, fromItsCallback, others;
+        {
+            const ListenerOwnerScope owned(container, 7);
+            view = container.listen(counterProvider, [&](int) {
+                fromItsCallback = container.listen(gameRecordsProvider(QStringLiteral("g1")), [](const AsyncValue<QString>&) {});
+            });
+        }
+        others = container.listen(gameRecordsProvider(QStringLiteral("g2")), [](const AsyncValue<QString>&) {});
+        container.notifier(counterProvider).add(1);
+        clock.advance(100);
+        journal().clear();
+        {
+            const ProviderBatch change(container);
+            container.notifier(whoProvider).become(2);
+            container.dropListenersOf(7);
+        }
+        clock.advance(100);
+        QCOMPARE(journal().filter(QStringLiteral("fetch")), QStringList{QStringLiteral("fetch g2 as u2")});
+        QVERIFY(!container.exists(gameRecordsProvider(QStringLiteral("g1"))));
+        QVERIFY(!view.active());
+        QVERIFY(!fromItsCallback.active());
+        QVERIFY(others.active());
     }
 
     void listenersMayChangeStateOrUnsubscribeWhileBeingTold() {

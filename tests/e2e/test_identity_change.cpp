@@ -181,6 +181,8 @@ private slots:
         QFETCH(Then, then);
         const QString left = QStringLiteral("刚才离开的那一局 —— 这笔买入已经成交");
         router().go(QStringLiteral("/"));
+        // The badge is laid out before it is pressed: shown at once, it has no size yet.
+        turn();
         click(QStringLiteral("home-tier"));
         QVERIFY(shown(QStringLiteral("tier-sheet")));
         showLastingNotice(page(), left, kLeftGameNoticeKey);

@@ -329,18 +329,21 @@ private slots:
         QTest::addColumn<bool>("guarded");
         QTest::addColumn<bool>("guestReads");
         QTest::addColumn<bool>("failureCard");
+        QTest::addColumn<QString>("otherAccountAt");
         QTest::addColumn<Change>("change");
         QTest::addColumn<Moment>("moment");
 
         // `dataKey` shows only with the data that `paths` bring; `guarded` pages send a guest to
         // the login page; `guestReads`: the page reads `paths` for a guest too; `failureCard`: a
-        // failed read shows the error card (else the part it fed is absent).
+        // failed read shows the error card (else the part it fed is absent); `otherAccountAt`: where
+        // another account is taken when the address names the account's own game or report.
         struct Page {
             const char* name;
             QString location, dataKey;
             QStringList paths;
             Failure failure;
             bool guarded, guestReads, failureCard = true;
+            QString otherAccountAt = {};
         };
         const QString profile = QStringLiteral("/api/train/profile");
         const QList<Page> pages{
@@ -350,14 +353,14 @@ private slots:
             {"learn", "/learn", "learn-lesson-candle", {"/api/train/learn/course"}, Failure::serverError, false, true},
             {"history", "/history", "record-h-act-new", {"/api/train/history"}, Failure::serverError, true, false},
             {"review", "/review?session=h-fin-3", "review-chart-notes",
-             {"/api/train/sessions/h-fin-3", "/api/train/sessions/h-fin-3/review"}, Failure::serverError, true, false},
+             {"/api/train/sessions/h-fin-3", "/api/train/sessions/h-fin-3/review"}, Failure::serverError, true, false, true, "/review"},
             {"statistics", "/stats", "stats-source", {"/api/train/report"}, Failure::notAnObject, true, false},
             {"wallet", "/wallet", "wallet-rule-0", {"/api/train/wallet"}, Failure::dataNotAnObject, true, false},
             {"strategies", "/strategy", "strategy-builtin-turtle", {"/api/train/strategies"}, Failure::serverError, true, false},
             {"saved reports", "/backtest/runs", "saved-runs-refresh", {"/api/train/backtest-runs"}, Failure::serverError, true,
              false},
             {"saved report", "/backtest/runs/", "saved-run-header", {"/api/train/backtest-runs/"}, Failure::serverError, true,
-             false},
+             false, true, "/backtest/runs"},
             {"profile", "/profile", "sec-net", {profile}, Failure::serverError, true, false},
         };
         const QList<QPair<const char*, Change>> changes{{"guest signs in", Change::guestSignsIn},
@@ -368,8 +371,8 @@ private slots:
             for (const auto& [changeName, change] : changes)
                 for (const Moment moment : {Moment::refreshing, Moment::failed})
                     QTest::addRow("%s, %s, %s", page.name, changeName, moment == Moment::refreshing ? "read pending" : "read failed")
-                        << page.location << page.dataKey << page.paths << page.failure << page.guarded << page.guestReads << page.failureCard << change
-                        << moment;
+                        << page.location << page.dataKey << page.paths << page.failure << page.guarded << page.guestReads << page.failureCard
+                        << page.otherAccountAt << change << moment;
     }
 
     // After a sign-in, a sign-out or a change of account, while the new identity's read is pending
@@ -383,6 +386,7 @@ private slots:
         QFETCH(bool, guarded);
         QFETCH(bool, guestReads);
         QFETCH(bool, failureCard);
+        QFETCH(QString, otherAccountAt);
         QFETCH(Change, change);
         QFETCH(Moment, moment);
         if (location == u"/backtest/runs/") {  // a saved report of its own
@@ -421,7 +425,10 @@ private slots:
         QVERIFY(looking([&] { return changing->done; }));
 
         const bool guest = change == Change::signOut;
-        if (guest && guarded) {
+        if (change == Change::approvedAccount && !otherAccountAt.isEmpty()) {
+            QVERIFY(looking([&] { return router().currentLocation() == otherAccountAt; }));
+            settle(3);
+        } else if (guest && guarded) {
             QVERIFY(looking([&] { QWidget* w = find(QStringLiteral("login-page")); return w && w->isVisible(); }));
         } else if (guest && !guestReads) {
             QVERIFY(looking([&] { return !find(dataKey); }));

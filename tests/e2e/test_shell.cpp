@@ -319,13 +319,14 @@ private slots:
         QCOMPARE(router().currentLocation(), QStringLiteral("/"));
     }
 
-    // Signing out on a guarded page sends the user to sign in, with the page as "from".
+    // Signing out on a guarded page sends the user to sign in, with the page as "from"; the game the
+    // address named was the account's own, so the next one to sign in is not sent back to it.
     void signOutOnGuardedPage() {
         router().go(QStringLiteral("/review?session=abc"));
         QCOMPARE(title(), QStringLiteral("复盘 · Vorlane"));
         auto signedOut = test::probe(appContainer().notifier(authControllerProvider).signOut());
         QTRY_VERIFY_WITH_TIMEOUT((_clock->advance(0), signedOut->done), kEventBoundMs);
-        QCOMPARE(router().currentLocation(), QStringLiteral("/login?from=%2Freview%3Fsession%3Dabc"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/login?from=%2Freview"));
         QTest::mouseClick(test::findByKey(page(), QStringLiteral("login-back")), Qt::LeftButton);
         QCOMPARE(router().currentLocation(), QStringLiteral("/"));
     }

@@ -34,6 +34,7 @@ void VlShellView::sync() {
     const VlRouteState& top = _router->current();
     QPointer<QWidget>& entry = _byEntry[top.id];
     if (!entry) {
+        const ListenerOwnerScope owned(appContainer(), top.id);
         entry = vlBuildPage(top);
         // Focus that goes with a part of the page, or with a page replaced, stays in the page shown.
         VlFocusKeeper::install(entry);
@@ -49,6 +50,9 @@ void VlShellView::sync() {
             ++it;
             continue;
         }
+        // The page may be running the code that replaced it, so its widgets go later; what it
+        // watched goes now, before a new identity's reads would start its providers again.
+        appContainer().dropListenersOf(it.key());
         if (QWidget* gone = it.value()) {
             _pages->removeWidget(gone);
             gone->deleteLater();

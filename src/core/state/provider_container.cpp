@@ -151,6 +151,7 @@ void ElementBase::rebuild() {
                                  std::exchange(_startOverAsked, false));
     _dirty = false;
     _building = true;
+    const ListenerOwnerScope noView(*_container, 0);
     const std::shared_ptr<Ref> ref = _ref;
     try {
         build(*ref);
@@ -214,6 +215,13 @@ void ElementBase::removeListener(ListenerEntry& entry) {
     _container->enqueueDisposalCheck(weak_from_this());
 }
 
+void ElementBase::dropSubscriptionsOf(quint64 owner) {
+    std::vector<std::shared_ptr<ListenerEntry>> owned;
+    for (const auto& entry : _listeners)
+        if (entry->owner == owner && !entry->dependent) owned.push_back(entry);
+    for (const auto& entry : owned) removeListener(*entry);
+}
+
 bool ElementBase::hasListeners() const { return !_listeners.empty(); }
 
 bool ElementBase::hasDependents() const {
@@ -243,6 +251,7 @@ void ElementBase::notifyListeners(const void* previous, const void* next) {
         if (!entry->active || entry->dependent) continue;
         // One faulty listener must not keep the others from hearing of the change.
         try {
+            const ListenerOwnerScope owner(*_container, entry->owner ? entry->owner : _container->_listenOwner);
             entry->onChange(previous, next);
         } catch (const std::exception& e) {
             qWarning("listener of %s failed: %s", qPrintable(name()), e.what());
@@ -266,6 +275,14 @@ void ElementBase::dispose() {
     _container->remove(this);
     for (const auto& element : released) _container->enqueueDisposalCheck(element);
 }
+
+// ---------------------------------------------------------------------------------------------
+// ListenerOwnerScope
+
+ListenerOwnerScope::ListenerOwnerScope(ProviderContainer& container, quint64 owner)
+    : _container(container), _previous(std::exchange(container._listenOwner, owner)) {}
+
+ListenerOwnerScope::~ListenerOwnerScope() { _container._listenOwner = _previous; }
 
 // ---------------------------------------------------------------------------------------------
 // ProviderBatch
@@ -322,6 +339,12 @@ void ProviderContainer::remove(const ElementBase* element) {
     _creationOrder.erase(std::remove_if(_creationOrder.begin(), _creationOrder.end(),
                                         [&](const auto& item) { return item.get() == element; }),
                          _creationOrder.end());
+}
+
+void ProviderContainer::dropListenersOf(quint64 owner) {
+    if (owner == 0) return;
+    ProviderBatch batch(*this);
+    for (const auto& element : std::vector(_creationOrder)) element->dropSubscriptionsOf(owner);
 }
 
 void ProviderContainer::refetchForNewView(ElementBase& element) {

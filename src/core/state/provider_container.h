@@ -84,6 +84,7 @@ struct ListenerEntry {
     ElementBase* dependent = nullptr;
     std::function<void(const void* previous, const void* next)> onChange;
     bool active = true;
+    quint64 owner = 0;  // the view a subscription was made for (see ListenerOwnerScope); 0: none
 };
 
 // Keeps a listener alive; destroying (or resetting) it unsubscribes. An auto-disposed provider is
@@ -141,6 +142,8 @@ public:
     std::shared_ptr<ListenerEntry> addListener(ElementBase* dependent,
                                                std::function<void(const void*, const void*)> onChange);
     void removeListener(ListenerEntry& entry);
+    // Ends the subscriptions made for `owner` (see ListenerOwnerScope).
+    void dropSubscriptionsOf(quint64 owner);
     bool hasListeners() const;
     bool hasDependents() const;
     // A listener other than a dependent: a view's subscription, or a build's listen.
@@ -248,6 +251,22 @@ private:
     std::vector<std::function<void()>> _onDispose;
 };
 
+// Subscriptions made while it lives, and those made by their callbacks later, belong to `owner`,
+// which drops them all at once with ProviderContainer::dropListenersOf: a view leaving the window
+// stops keeping its providers alive before its widgets are gone. Builds of providers belong to no
+// view, whoever read them first.
+class ListenerOwnerScope {
+public:
+    ListenerOwnerScope(ProviderContainer& container, quint64 owner);
+    ~ListenerOwnerScope();
+    ListenerOwnerScope(const ListenerOwnerScope&) = delete;
+    ListenerOwnerScope& operator=(const ListenerOwnerScope&) = delete;
+
+private:
+    ProviderContainer& _container;
+    quint64 _previous;
+};
+
 // Groups the effects of one operation: rebuilds and disposals run when the outermost batch ends.
 class ProviderBatch {
 public:
@@ -292,6 +311,8 @@ public:
     // ask again and again).
     template <class P, class F>
     [[nodiscard]] Subscription listen(const P& provider, F&& callback, bool fireImmediately = false);
+    // Ends every subscription made for `owner` (see ListenerOwnerScope); their handles stay, inert.
+    void dropListenersOf(quint64 owner);
     // The notifier object of a notifier provider.
     template <class P>
     auto& notifier(const P& provider);
@@ -323,6 +344,7 @@ public:
 private:
     friend class ProviderBatch;
     friend class ElementBase;
+    friend class ListenerOwnerScope;
     struct Override {
         const ProviderMeta* meta;
         std::shared_ptr<const FamilyKey> key;  // null: every member of a family
@@ -343,6 +365,7 @@ private:
     TaskSlot _deferredTurn;  // moves the deferred checks into the queue on the next turn
     int _batchDepth = 0;
     int _telling = 0;  // listeners being told of a change, nested
+    quint64 _listenOwner = 0;  // the owner of the subscriptions made now
     bool _flushing = false;
     bool _destroying = false;
 };

@@ -496,8 +496,10 @@ template <class P, class F>
 Subscription ProviderContainer::listen(const P& provider, F&& callback, bool fireImmediately) {
     ProviderBatch batch(*this);
     refetchForNewView(*detail::sourceElement(*this, provider));
-    return Subscription(detail::addTypedListener(*this, provider, nullptr, std::forward<F>(callback),
-                                                 fireImmediately));
+    std::shared_ptr<ListenerEntry> entry = detail::addTypedListener(*this, provider, nullptr, std::forward<F>(callback),
+                                                                    fireImmediately);
+    entry->owner = _listenOwner;
+    return Subscription(std::move(entry));
 }
 
 template <class P>
