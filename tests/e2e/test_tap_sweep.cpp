@@ -159,7 +159,7 @@ private:
         settle(5);
         QStringList covered;
         QWidget* bar = find(QStringLiteral("sweep-notice"));
-        if (!bar) return {QStringLiteral("no notice shown")};
+        if (!bar) return {QStringLiteral("no notice shown; showing: ") + snack()};
         const QRect at(bar->mapTo(window(), QPoint(0, 0)), bar->size());
         for (QWidget* w : within->findChildren<QWidget*>()) {
             if (w == bar || bar->isAncestorOf(w) || !w->isVisible() || !(takesClicks(w) || isText(w))) continue;
@@ -259,6 +259,9 @@ private slots:
         else if (locations().contains(pattern)) where = locations().value(pattern);
         else QFAIL(qPrintable(QStringLiteral("no location to sweep for ") + pattern));
         showPage(where.first, where.second);
+        // A finished game shows its reveal, which takes no keys for a moment: a person walks it
+        // once it stands, as in every other sheet.
+        waitTillItTakesInput(scope());
         QStringList faults = sweep(false);
         faults += underALastingNotice(false);
         if (signedOut) signIn();
@@ -303,6 +306,7 @@ private slots:
             ready = QStringLiteral("pick-strategy-sheet");
         } else if (sheet == u"bracket") {
             click(QStringLiteral("order-buy"));
+            turn();  // the row opens the sheet once the buy has been answered
             click(QStringLiteral("bracket-row"));
             ready = QStringLiteral("bracket-ok");
         } else if (sheet == u"chart settings") {

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <QGuiApplication>
 
+#include "core/network/api_providers.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
 #include "design/controls/vl_tap_box.h"
@@ -34,6 +35,7 @@
 #include "kline/chart/cursor_readout.h"
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_view.h"
+#include "support/fake_secure_store.h"
 #include "support/find_by_key.h"
 #include "support/paint_counter.h"
 #include "support/task_probe.h"
@@ -2534,11 +2536,17 @@ private slots:
 
     // The sign-in dialog over the game keeps the game's keys from it: H does not step behind it.
     void theGameTakesNoKeysUnderTheSignInDialog() {
+        // Signed out from the start, so that the dialog stays open: it closes at once for one who
+        // is signed in. Its QR code is asked of the fake transport, which leaves it unanswered.
+        _container->overrideWithValue(tokenStoreProvider, std::make_shared<TokenStore>(std::make_shared<FakeSecureStore>()));
+        _container->overrideWithValue(apiClientProvider, testApiClient(_transport));
+        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider)).set({AuthStatus::unauthenticated, std::nullopt, 1});
         openGame({1360, 860}, R"({"played_bars": 3})", 4);
         _window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(_window.get()));
         auto shown = probe(showLoginDialog(_window.get()));
         settle();
+        QVERIFY(!shown->done);
         _host->calls.clear();
         for (const Qt::Key key : {Qt::Key_H, Qt::Key_Space, Qt::Key_N})
             QTest::keyClick(QApplication::focusWidget(), key);

@@ -77,13 +77,18 @@ private:
     VlStyleRef<VlSnackbarStyle> _st{this};
 };
 
+// A line of text as the pages set it.
+bool isText(const QWidget* w) {
+    return qobject_cast<const VlTextLabel*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const VlRunsParagraph*>(w) ||
+           qobject_cast<const VlSelectableParagraph*>(w);
+}
+
 // What the bar keeps clear of: a widget the trainee presses or types into, and a line of text. A
 // scroll bar is left out: it runs the whole height of its page, and a bar beside the page's foot
 // leaves most of it free.
 bool isKeptClear(const QWidget* w) {
     if (qobject_cast<const QScrollBar*>(w)) return false;
-    return vlIsControl(w) || qobject_cast<const VlTextLabel*>(w) || qobject_cast<const QLabel*>(w) ||
-           qobject_cast<const VlRunsParagraph*>(w) || qobject_cast<const VlSelectableParagraph*>(w);
+    return vlIsControl(w) || isText(w);
 }
 
 // The part of `w` that can be seen, in `window`'s coordinates: cut by every parent (a scrolled
@@ -298,7 +303,8 @@ QList<QRect> VlSnackbarHost::pageControls() const {
     QWidget* window = parentWidget();
     QList<QRect> controls;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!isKeptClear(w) || !w->isVisible() || !w->isEnabled() || w == this || isAncestorOf(w)) continue;
+        // A control that cannot act may lie under the bar; a line of text is read all the same.
+        if (!isKeptClear(w) || !w->isVisible() || (!w->isEnabled() && !isText(w)) || w == this || isAncestorOf(w)) continue;
         if (const QRect seen = seenIn(w, window); !seen.isEmpty()) controls.append(seen);
     }
     return controls;

@@ -191,6 +191,14 @@ QList<VlSheetFocusGuard*>& openGuards() {
     return guards;
 }
 
+// The first Tab stop inside `content` from `outside` on along the window's focus chain.
+QWidget* nextStopIn(const QWidget* content, QWidget* outside, bool forward) {
+    for (QWidget* w = forward ? outside->nextInFocusChain() : outside->previousInFocusChain(); w && w != outside;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (content->isAncestorOf(w) && VlFocusKeeper::reachedByTab(w)) return w;
+    return nullptr;
+}
+
 }  // namespace
 
 bool vlKeyboardHeldOver(const QWidget* window) {
@@ -233,11 +241,18 @@ bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
         if (guard->holds(widget)) return false;  // inside an open sheet: it stays there
         if (guard->_content && guard->_content->window() == widget->window()) uppermost = guard;
     }
+    if (uppermost != this) return false;
+    // Tab that left the sheet goes on to the sheet's next stop: a part the sheet built late stands
+    // last in the window's chain, behind the page, and is reached only this way.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (QWidget* next = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                            ? nextStopIn(_content, widget, reason == Qt::TabFocusReason)
+                            : nullptr)
+        next->setFocus(reason);
     // The sheets keep the keyboard; the focus pulled back is ringed only when the keyboard moved it.
-    if (uppermost == this)
-        _content->setFocus(VlInteraction::byKeyboard(*static_cast<QFocusEvent*>(event))
-                               ? Qt::TabFocusReason
-                               : Qt::OtherFocusReason);
+    else
+        _content->setFocus(VlInteraction::byKeyboard(*static_cast<QFocusEvent*>(event)) ? Qt::TabFocusReason
+                                                                                          : Qt::OtherFocusReason);
     return false;
 }
 

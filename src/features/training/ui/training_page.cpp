@@ -343,9 +343,10 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         closeIntraday();
     }
     if (next.error || (view && (view->cursor >= view->totalBars || view->isFinished()))) _host->stopPlay();
-    if (view && shown) {
-        const qsizetype seen = before && before->sessionId == view->sessionId ? before->fills.size() : 0;
-        for (qsizetype i = seen; i < view->fills.size(); ++i)
+    // Only a fill made while this game is on the page is told: one in the past of a game opened or
+    // resumed here was told when it happened.
+    if (view && shown && before && before->sessionId == view->sessionId) {
+        for (qsizetype i = before->fills.size(); i < view->fills.size(); ++i)
             if (view->fills.at(i).isAuto()) {
                 _host->stopPlay();
                 toast(view->fills.at(i).sideLabel() + QStringLiteral("成交，已暂停"));
