@@ -229,6 +229,7 @@ private slots:
         QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
         appContainer().invalidate(lobbyStrategyBookProvider);
         turn();
+        QCOMPARE(openSheets(), 1);  // the rebuild opens no second picker, also from a page kept under the last row's address
         QVERIFY(shown(QStringLiteral("pick-strategy-builtin-turtle")));
         tap(QStringLiteral("pick-strategy-builtin-turtle"), 5);
         QVERIFY2(settle([&] { return router().currentLocation().startsWith(QStringLiteral("/training")); }),

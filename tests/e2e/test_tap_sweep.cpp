@@ -262,8 +262,10 @@ private slots:
         // A finished game shows its reveal, which takes no keys for a moment: a person walks it
         // once it stands, as in every other sheet.
         waitTillItTakesInput(scope());
-        QStringList faults = sweep(false);
-        faults += underALastingNotice(false);
+        // That sheet holds the keyboard and covers the page: it is swept as every sheet is.
+        const bool modal = scope() != page();
+        QStringList faults = sweep(modal);
+        faults += underALastingNotice(modal);
         if (signedOut) signIn();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
     }

@@ -158,6 +158,9 @@ void LobbySkeleton::placeTiles() {
 
 LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("lobby-page"));
+    // Only the page built for the picker's address opens it: a page kept under another address
+    // that rebuilds its cards while the router shows the picker's must not open a second one.
+    _pickerHandled = vlRouter().current().queryParam(QStringLiteral("open")) != QStringLiteral("strategy-picker");
     auto* column = vlColumn(this);
     auto* header = new VlPageHeader(QStringLiteral("练习"), QStringLiteral("lobby-title"));
     header->setTitleShrinksToFit();
