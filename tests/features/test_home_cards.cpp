@@ -18,9 +18,12 @@
 #include "features/home/ui/cards/home_tier_badge.h"
 #include "features/home/ui/wallet_page.h"
 #include "design/controls/vl_text_label.h"
+#include "design/theme/vl_fonts.h"
+#include "design/theme/vl_theme.h"
 #include "features/home/ui/home_style.h"
 
 #include "support/fake_scheduler.h"
+#include "support/task_probe.h"
 #include "support/scripted_client.h"
 #include "support/stub_server.h"
 #include "support/text_geometry.h"
@@ -90,6 +93,31 @@ private slots:
         const QRect recent = row->findChild<QWidget*>(QStringLiteral("home-recent"))->geometry();
         QCOMPARE(resume.top(), recent.top());
         QCOMPARE(resume.bottom(), recent.bottom());
+    }
+
+    // The figures of the status row are in the number face at 12 px: the strip's bar count and the
+    // recent entry's return, which share one line with the game's name.
+    void statusFiguresInTheNumberFace_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("resume strip's bars") << "第 3 / 60 根";
+        QTest::newRow("recent entry's return") << "最近：A · +1.23%";
+        QTest::newRow("recent entry's loss") << "最近：A · -0.50%";
+    }
+    void statusFiguresInTheNumberFace() {
+        QFETCH(QString, line);
+        const double ret = line.contains(u'-') ? -0.5 : 1.234;
+        const SessionRecord finished = SessionRecord::fromJson(js(QStringLiteral(
+            R"({"session_id":"s","mode":"a","mode_label":"A","status":"finished","total_bars":60,"cursor":60,)"
+            R"("created_at":"2026-12-14T10:00:00Z","score":{"return_pct":%1}})")
+                                                                       .arg(ret)));
+        const ActivePointer pointer{QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("A"), 3, 60};
+        std::unique_ptr<QWidget> row(homeStatusRow(pointer, {finished}, 1360, true));
+        VlTextLabel* label = nullptr;
+        for (auto* candidate : row->findChildren<VlTextLabel*>())
+            if (candidate->text() == line) label = candidate;
+        QVERIFY2(label, qPrintable(line));
+        QCOMPARE(label->textFont().families().value(0), vlLoadNumberFont());
+        QCOMPARE(QFontInfo(label->textFont()).pixelSize(), 12);
     }
 
     // The shield after the label is only drawn, so the badge's name says "保护期" whenever it shows.
@@ -408,6 +436,47 @@ private slots:
             if (!dots) dots = top;
             QCOMPARE(top, *dots);
         }
+    }
+
+    // A node chip is an outline: one not earned has no fill, so what lies under it shows; an earned
+    // one is filled with the accent at 12 % opacity.
+    void nodeChipFill_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("earned");
+        QTest::newRow("earned") << "ach-node-patience-p1" << true;
+        QTest::newRow("on its way") << "ach-node-patience-p2" << false;
+        QTest::newRow("not started") << "ach-node-notes-n1" << false;
+    }
+    void nodeChipFill() {
+        QFETCH(QString, key);
+        QFETCH(bool, earned);
+        test::ScopedFakeScheduler clock;
+        ProviderContainer container;
+        AppContainerScope scope(container);
+        QWidget window;
+        window.resize(500, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto sheet = test::probe(showAchievementSheet(&window, AchievementBook::fromJson(fixture("home/achievements.json"))));
+        for (int i = 0; i < 10; ++i) {
+            clock.advance(100);
+            QCoreApplication::processEvents();
+        }
+        auto* chip = window.findChild<QWidget*>(key);
+        QVERIFY(chip && chip->width() > 0);
+        QImage image(chip->size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        chip->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QColor inside = image.pixelColor(3, chip->height() / 2);
+        if (!earned) {
+            QCOMPARE(inside.alpha(), 0);
+            return;
+        }
+        const QColor accent = VlTheme::of(nullptr).palette().accent;
+        QVERIFY2(qAbs(inside.alpha() - qRound(0.12 * 255)) <= 1, qPrintable(QString::number(inside.alpha())));
+        QVERIFY2(qAbs(inside.red() - accent.red()) <= 8 && qAbs(inside.green() - accent.green()) <= 8 &&
+                     qAbs(inside.blue() - accent.blue()) <= 8,
+                 qPrintable(inside.name() + QStringLiteral(" for ") + accent.name()));
     }
 
     void shelfRows_data() {

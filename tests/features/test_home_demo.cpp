@@ -1,7 +1,8 @@
 // The guide's demo on the home page as the page really builds it: first without a window, again when
 // it is first shown at its real size, and again whenever a value it shows lands. The demo plays its
 // three runs from the first show of the page's first guide, a rebuild mid-run goes on with them, and
-// after them it rests on the full chart; the clock is the fake scheduler's.
+// after them it rests on the full chart; the clock is the fake scheduler's. The progress bar of the
+// last stage grows only when its count changes.
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include "design/theme/vl_theme.h"
 #include "features/home/state/home_api.h"
 #include "features/home/state/home_chrome.h"
+#include "features/home/state/home_profile.h"
 #include "features/home/state/home_sources.h"
 #include "features/home/ui/cards/home_guide.h"
 #include "features/home/ui/home_page.h"
@@ -44,6 +46,7 @@ class HomeDemo : public QObject, protected test::ProviderFixture {
 
     std::unique_ptr<test::TempPrefs> _prefs;
     std::shared_ptr<PrefsStore> _store;
+    int _games = 0;
 
     void arrange(Who who, bool howToPlaySeen) {
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<test::SignedInAuth>(); });
@@ -51,7 +54,7 @@ class HomeDemo : public QObject, protected test::ProviderFixture {
         QCoro::waitFor(_store->setBool(QStringLiteral("vl.how_to_play_seen"), howToPlaySeen));
         _container->overrideWithValue(prefsProvider, _store);
         auto api = std::make_shared<HomeApi>();
-        api->profile = [] { return answer(TrainProfile::fromJson(Json{{"games", 0}})); };
+        api->profile = [this] { return answer(TrainProfile::fromJson(Json{{"games", _games}})); };
         api->tier = [] { return answer(TierStatus{}); };
         api->leaderboard = [] { return answer(Leaderboard{}); };
         api->achievements = [] { return answer(AchievementBook{}); };
@@ -73,6 +76,12 @@ class HomeDemo : public QObject, protected test::ProviderFixture {
     static HomeDemoChart* chart(HomePage& page) {
         HomeDemoChart* shown = nullptr;
         for (HomeDemoChart* candidate : page.findChildren<HomeDemoChart*>())
+            if (candidate->isVisible()) shown = candidate;
+        return shown;
+    }
+    static HomeProgressBar* progressBar(HomePage& page) {
+        HomeProgressBar* shown = nullptr;
+        for (HomeProgressBar* candidate : page.findChildren<HomeProgressBar*>(QStringLiteral("home-progress-bar")))
             if (candidate->isVisible()) shown = candidate;
         return shown;
     }
@@ -119,6 +128,7 @@ private slots:
     void init() {
         setUpProviders();
         _prefs = std::make_unique<test::TempPrefs>();
+        _games = 0;
         VlThemeController::instance().setAnimationsEnabled(true);
     }
     void cleanup() {
@@ -194,6 +204,39 @@ private slots:
         VlThemeController::instance().setAnimationsEnabled(false);
         QCOMPARE(bars(page), 20);
         QCOMPARE(badge(page), 1.0);
+    }
+
+    // Two of five games: the bar grows from 0 over 600 ms when first shown, and a page built again
+    // meanwhile goes on with that growth; built again after it over the same count (a value landing,
+    // a pull) it stands where it is; a third game grows it from where it stood.
+    void progressGrowsOnlyWhenItsCountChanges() {
+        arrange(Who::newcomer, true);
+        _games = 2;
+        HomePage page;
+        page.resize(1360, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        QVERIFY(progressBar(page));
+        QCOMPARE(progressBar(page)->target(), 0.4);
+        QCOMPARE(progressBar(page)->grewFrom(), std::optional<qreal>(0.0));
+        landAgain();
+        QVERIFY(progressBar(page));
+        QCOMPARE(progressBar(page)->grewFrom(), std::optional<qreal>(0.0));
+        run(600);
+        landAgain();
+        QVERIFY(progressBar(page));
+        QVERIFY(!progressBar(page)->grewFrom());
+        _container->invalidate(homeProfileProvider);
+        settle();
+        QVERIFY(progressBar(page));
+        QVERIFY(!progressBar(page)->grewFrom());
+        _games = 3;
+        _container->invalidate(homeProfileProvider);
+        settle();
+        QVERIFY(progressBar(page));
+        QCOMPARE(progressBar(page)->target(), 0.6);
+        QCOMPARE(progressBar(page)->grewFrom(), std::optional<qreal>(0.4));
     }
 };
 

@@ -59,6 +59,29 @@ private slots:
         QVERIFY(!shorter->findChild<QWidget*>(QStringLiteral("home-trend")));
     }
 
+    // The line and its note stand under the verdict once the trend holds the profile's least number
+    // of points, whatever that number is: a least number of 0 asks for them over an empty trend too.
+    void trendFromItsLeastNumberOfPoints_data() {
+        QTest::addColumn<QString>("profile");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("three of three") << R"({"games":3,"enough":true,"min_trend_games":3,"trend":[1,0,1]})" << true;
+        QTest::newRow("two of three") << R"({"games":2,"enough":true,"min_trend_games":3,"trend":[1,0]})" << false;
+        QTest::newRow("one of one") << R"({"games":1,"enough":true,"min_trend_games":1,"trend":[1]})" << true;
+        QTest::newRow("none of none") << R"({"games":4,"enough":true,"min_trend_games":0,"trend":[]})" << true;
+        QTest::newRow("none of none below zero") << R"({"games":4,"enough":true,"min_trend_games":-1})" << true;
+        QTest::newRow("none of the default two") << R"({"games":4,"enough":true})" << false;
+    }
+    void trendFromItsLeastNumberOfPoints() {
+        QFETCH(QString, profile);
+        QFETCH(bool, shown);
+        std::unique_ptr<QWidget> card(homeVerdictCard(profileOf(profile), nullptr));
+        QCOMPARE(card->findChild<QWidget*>(QStringLiteral("home-trend")) != nullptr, shown);
+        bool noted = false;
+        for (auto* label : card->findChildren<VlTextLabel*>())
+            noted |= label->text() == QStringLiteral("每局跑赢 +1、跑输 −1 累加；向上 = 最近赢得多。不看幅度。");
+        QCOMPARE(noted, shown);
+    }
+
     void verdict_data() {
         QTest::addColumn<QString>("profile");
         QTest::addColumn<QString>("text");

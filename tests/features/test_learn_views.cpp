@@ -207,6 +207,51 @@ private slots:
         QCOMPARE(go ? go->text() : QString(), button);
     }
 
+    // From 600 px the previous and next cards stand side by side, equally wide and 8 px apart,
+    // as tall as the taller, however long one title is; below 600, or alone, each takes the width,
+    // 8 px under the one before.
+    void lessonNavCards_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("withPrev");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("both at 600") << 600 << true << true;
+        QTest::newRow("both at 1000") << 1000 << true << true;
+        QTest::newRow("both at 599") << 599 << true << false;
+        QTest::newRow("next alone at 1000") << 1000 << false << false;
+    }
+    void lessonNavCards() {
+        QFETCH(int, width);
+        QFETCH(bool, withPrev);
+        QFETCH(bool, sideBySide);
+        std::optional<LearnRef> prev;
+        if (withPrev) prev = LearnRef{QStringLiteral("candle"), QStringLiteral("K 线")};
+        const LearnRef next{QStringLiteral("volume"),
+                            QStringLiteral("成交量：放量突破、缩量回调与量价背离，三种读法在日线和周线上为什么不一样")};
+        LearnLessonNav nav(prev, next);
+        nav.resize(width, 400);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+        QWidget* after = child(&nav, QStringLiteral("learn-next"));
+        QVERIFY(after);
+        if (!withPrev) {
+            QCOMPARE(after->width(), width);
+            return;
+        }
+        QWidget* before = child(&nav, QStringLiteral("learn-prev"));
+        QVERIFY(before);
+        QCOMPARE(before->width(), after->width());
+        if (sideBySide) {
+            QCOMPARE(after->x() - before->geometry().right() - 1, 8);
+            QCOMPARE(before->y(), after->y());
+            QCOMPARE(before->height(), after->height());
+            QCOMPARE(before->width() + 8 + after->width(), width);
+        } else {
+            QCOMPARE(before->width(), width);
+            QCOMPARE(after->y() - before->geometry().bottom() - 1, 8);
+        }
+    }
+
     void quizRestoresOnlyAFittingAttempt_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<QList<int>>("picks");

@@ -255,7 +255,8 @@ QWidget* HomePage::signedInContent(const TrainProfile& profile) const {
         return homeGrid(main, {new AchievementStrip, new LeaderboardCard}, _layout.wide);
     }
     QList<QWidget*> charts = homeCharts(profile, history());
-    if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames, &_demo);
+    if (!profile.enough) main << new HomeGuide(GuideStage::notEnough, true, true, profile.games, profile.minGames, &_demo,
+                                                   &_progress);
     if (profile.enough) main << homeVerdictCard(profile, new TierBadge);
     if (!charts.isEmpty()) main << charts.takeFirst();
     if (QWidget* suggestion = suggestionSlot()) main << suggestion;

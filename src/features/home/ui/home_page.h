@@ -49,6 +49,7 @@ private:
     VlLayout _layout;
     bool _resumeChecked = false;
     mutable HomeDemoRun _demo;  // kept across rebuilds: the demo plays after the first guide shown
+    mutable HomeProgressRun _progress;  // kept across rebuilds: the bar grows only when its count changes
     TaskSlot _resume;
     TaskSlot _rebuild;
     Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools, _suggestion, _expiry;

@@ -1,5 +1,6 @@
 #include "features/home/ui/home_views.h"
 
+#include "core/async/scheduler.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
 #include "features/home/ui/home_style.h"
@@ -12,12 +13,12 @@
 namespace vl {
 namespace {
 
-void paintFrame(QWidget* widget, const QColor& wash, bool bordered, bool accent = false) {
+void paintFrame(QWidget* widget, const QColor& wash, bool bordered, bool accent = false, bool surface = true) {
     const HomeStyle& s = HomeStyle::of();
     QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = vlBorderPath(QRectF(widget->rect()), s.radius, bordered ? 1 : 0);
-    painter.fillPath(path, s.surface);
+    if (surface) painter.fillPath(path, s.surface);
     if (accent) painter.fillPath(path, vlAlpha(s.accent, s.chipFillAlpha));
     if (wash.alpha() > 0) painter.fillPath(path, wash);
     if (!bordered) return;
@@ -49,8 +50,13 @@ void HomeTapCard::setAccentFrame(bool on) {
     update();
 }
 
+void HomeTapCard::setOutlineOnly(bool on) {
+    _outlineOnly = on;
+    update();
+}
+
 void HomeTapCard::paintEvent(QPaintEvent*) {
-    paintFrame(this, HomeStyle::of().wash.of(state()), _bordered, _accent);
+    paintFrame(this, HomeStyle::of().wash.of(state()), _bordered, _accent, !_outlineOnly);
 }
 
 // --- HomeWidthSwitch ---
@@ -84,25 +90,29 @@ void HomeWidthSwitch::arrange(bool wide) {
 
 // --- HomeProgressBar ---
 
-HomeProgressBar::HomeProgressBar(const QString& key, qreal target, int height, bool animated, QWidget* parent)
+HomeProgressBar::HomeProgressBar(const QString& key, qreal target, int height, std::optional<HomeBarGrowth> growth, QWidget* parent)
     : QWidget(parent), _target(std::clamp(target, qreal(0), qreal(1))) {
     setObjectName(key);
     setProperty("value", _target);
     setFixedHeight(height);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    if (!animated || !VlThemeController::instance().animationsEnabled()) {
-        _shown = _target;
-        return;
-    }
+    _shown = _target;
+    const int duration = HomeStyle::of().progressMs;
+    if (!growth || qFuzzyCompare(1 + growth->from, 1 + _target) || !VlThemeController::instance().animationsEnabled()) return;
+    const qint64 elapsed = std::max<qint64>(0, Scheduler::current().nowMs() - growth->startedMs);
+    if (elapsed >= duration) return;
+    _shown = std::clamp(growth->from, qreal(0), qreal(1));
+    _grewFrom = _shown;
     _animation.setEasingCurve(QEasingCurve::OutCubic);
-    _animation.setDuration(HomeStyle::of().progressMs);
-    _animation.setStartValue(0.0);
+    _animation.setDuration(duration);
+    _animation.setStartValue(_shown);
     _animation.setEndValue(_target);
     connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         _shown = v.toReal();
         update();
     });
     _animation.start();
+    _animation.setCurrentTime(static_cast<int>(elapsed));
 }
 
 void HomeProgressBar::paintEvent(QPaintEvent*) {

@@ -39,6 +39,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     // Outlined in the accent over a light accent fill (an earned achievement).
     void setAccentFrame(bool on);
+    // No surface of its own: what lies under it shows through the outline (and the accent fill).
+    void setOutlineOnly(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,6 +48,7 @@ protected:
 private:
     bool _bordered;
     bool _accent = false;
+    bool _outlineOnly = false;
 };
 
 // Shows `build(wide)`, wide when its own width is at least `from`; rebuilt when the width crosses it.
@@ -69,13 +72,23 @@ private:
     bool _wide = false;
 };
 
-// A rounded bar filled in the accent over the second surface, `height` high; grows to its target
-// with an ease-out when `animated` (and the window allows animations).
+// A growth of a progress bar: from a value, begun at a time of the scheduler's clock.
+struct HomeBarGrowth {
+    qreal from = 0;
+    qint64 startedMs = 0;
+};
+
+// A rounded bar filled in the accent over the second surface, `height` high. With a growth it grows
+// to its target with an ease-out, standing where that growth is by now (when the window allows
+// animations); otherwise, or once the growth is over, it shows its target at once.
 class HomeProgressBar : public QWidget {
     Q_OBJECT
 public:
-    HomeProgressBar(const QString& key, qreal target, int height, bool animated, QWidget* parent = nullptr);
+    HomeProgressBar(const QString& key, qreal target, int height, std::optional<HomeBarGrowth> growth = std::nullopt,
+                    QWidget* parent = nullptr);
     qreal target() const { return _target; }
+    // Where it started growing; none when it showed its target at once.
+    std::optional<qreal> grewFrom() const { return _grewFrom; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -84,6 +97,7 @@ private:
     QVariantAnimation _animation;
     qreal _target;
     qreal _shown = 0;
+    std::optional<qreal> _grewFrom;
 };
 
 // A 1 px line in the border colour.

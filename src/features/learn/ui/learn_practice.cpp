@@ -133,11 +133,18 @@ void LearnLessonNav::arrange() {
     const bool stacked = _cards.size() < 2 || VlLayout::of(this).sizeClass == VlSizeClass::compact;
     for (QWidget* card : _cards) _grid->removeWidget(card);
     for (int i = 0; i < _cards.size(); ++i) {
+        // Side by side the two share the width equally whatever their titles: a card's own width
+        // would give a long title the larger part.
+        QSizePolicy policy = _cards[i]->sizePolicy();
+        policy.setHorizontalPolicy(stacked ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        _cards[i]->setSizePolicy(policy);
         if (stacked)
             _grid->addWidget(_cards[i], i, 0);
         else
             _grid->addWidget(_cards[i], 0, i);
     }
+    _grid->setColumnStretch(1, stacked ? 0 : 1);
+    _grid->setColumnStretch(0, stacked ? 0 : 1);
     _stacked = stacked;
 }
 

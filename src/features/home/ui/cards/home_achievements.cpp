@@ -51,6 +51,7 @@ QWidget* nodeChip(const AchievementSeries& series, const AchievementNode& node, 
                                  true);
     chip->setProperty("earned", earned);
     chip->setAccentFrame(earned);
+    chip->setOutlineOnly(true);
     // An earned node opens its game even when the server names none: the review page then says
     // that the link names no game, which is what there is to know about it.
     chip->setEnabled(earned);
@@ -420,7 +421,7 @@ void AchievementStrip::rebuild() {
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     column->addWidget(top);
     column->addWidget(new HomeProgressBar(QStringLiteral("home-achievements-progress"), static_cast<qreal>(book.earned) / book.total,
-                                          s.progressBar / 2, false));
+                                          s.progressBar / 2));
     column->addWidget(new Shelf(book));
     for (QWidget* child : top->findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout()->addWidget(card);

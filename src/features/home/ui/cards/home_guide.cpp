@@ -90,7 +90,7 @@ QWidget* stepRow(int number, const GuideStep& step) {
     return line;
 }
 
-QWidget* progress(int games, int needed) {
+QWidget* progress(int games, int needed, std::optional<HomeBarGrowth> growth) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
     auto* column = vlColumn(box);
@@ -98,7 +98,7 @@ QWidget* progress(int games, int needed) {
                                    QStringLiteral(" 局"),
                                vlFigureFont({17, 700}), &VlPalette::text, QStringLiteral("home-progress")));
     column->addSpacing(s.s8);
-    column->addWidget(new HomeProgressBar(QStringLiteral("home-progress-bar"), guideProgress(games, needed), s.progressBar, true));
+    column->addWidget(new HomeProgressBar(QStringLiteral("home-progress-bar"), guideProgress(games, needed), s.progressBar, growth));
     column->addSpacing(s.s4);
     column->addWidget(vlText(QStringLiteral("打完的局才算。画像要 ") + QString::number(needed) + QStringLiteral(" 局才说得上「习惯」。"),
                                s.small, &VlPalette::faint));
@@ -275,8 +275,9 @@ int demoBarsShown(qreal controllerValue) {
     return std::clamp(static_cast<int>(std::ceil(progress * kDemoCloses.size() - 1e-9)), 0, static_cast<int>(kDemoCloses.size()));
 }
 
-HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo, QWidget* parent)
-    : QWidget(parent), _stage(stage), _demo(demo ? demo : &_ownDemo) {
+HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo,
+                     HomeProgressRun* progressRun, QWidget* parent)
+    : QWidget(parent), _stage(stage), _demo(demo ? demo : &_ownDemo), _progress(progressRun ? progressRun : &_ownProgress) {
     const HomeStyle& s = HomeStyle::of();
     setObjectName(QStringLiteral("home-guide"));
     auto* outer = vlColumn(this);
@@ -293,7 +294,9 @@ HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, i
         column->addSpacing(s.s16);
     }
     if (stage == GuideStage::notEnough) {
-        column->addWidget(progress(games, needed));
+        _progressValue = guideProgress(games, needed);
+        _growth = _progress->growthTo(*_progressValue);
+        column->addWidget(progress(games, needed, _growth));
         column->addSpacing(s.s16);
     }
     const QList<GuideStep> steps = guideSteps(stage, signedIn, needed);
@@ -310,6 +313,19 @@ HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, i
 void HomeGuide::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     _demo->guideShown(_stage == GuideStage::firstGame);
+    if (_progressValue) _progress->shown(*_progressValue, _growth);
+}
+
+// --- HomeProgressRun ---
+
+std::optional<HomeBarGrowth> HomeProgressRun::growthTo(qreal target) const {
+    if (qFuzzyCompare(1 + target, 1 + _value)) return _growth;
+    return HomeBarGrowth{_value, Scheduler::current().nowMs()};
+}
+
+void HomeProgressRun::shown(qreal target, std::optional<HomeBarGrowth> growth) {
+    _value = target;
+    _growth = growth;
 }
 
 // --- HomeDemoRun ---

@@ -3,6 +3,8 @@
 // are done and which is current, and the next action. Its first stage explains the game with a
 // short demo chart; its last counts the games still needed.
 
+#include "features/home/ui/home_views.h"
+
 #include <QWidget>
 #include <optional>
 
@@ -44,12 +46,29 @@ private:
     std::optional<qint64> _startMs;
 };
 
+// What the progress bar on screen shows, kept by the page across its rebuilds (a load, a pull, a
+// return): a bar built again over the same value goes on with the growth under way, or stands still
+// after it; a new value grows from the one on screen. A bar built but never shown counts for
+// nothing, so the first one on screen grows from 0.
+class HomeProgressRun {
+public:
+    // The growth of a bar that shows `target`.
+    std::optional<HomeBarGrowth> growthTo(qreal target) const;
+    // A bar showing `target` with `growth` is on screen.
+    void shown(qreal target, std::optional<HomeBarGrowth> growth);
+
+private:
+    qreal _value = 0;
+    std::optional<HomeBarGrowth> _growth;
+};
+
 class HomeGuide : public QWidget {
     Q_OBJECT
 public:
-    // `demo` is the page's record of the demo; without one the guide keeps its own.
+    // `demo` and `progress` are the page's records of the demo and the bar; without them the guide
+    // keeps its own.
     HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo = nullptr,
-              QWidget* parent = nullptr);
+              HomeProgressRun* progress = nullptr, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +77,10 @@ private:
     GuideStage _stage;
     HomeDemoRun _ownDemo;
     HomeDemoRun* _demo;
+    HomeProgressRun _ownProgress;
+    HomeProgressRun* _progress;
+    std::optional<qreal> _progressValue;  // the bar's value, in the stage that has one
+    std::optional<HomeBarGrowth> _growth;
 };
 
 // The demo: 20 candles appearing one by one, ticks where bars are still to come.

@@ -115,7 +115,7 @@ QWidget* homeVerdictCard(const TrainProfile& profile, QWidget* tierBadge) {
     column->addWidget(vlText(verdict.caption, s.small, &VlPalette::muted));
     column->addSpacing(s.s8);
     column->addWidget(vlText(verdict.text, s.label, &VlPalette::text, QStringLiteral("home-verdict")));
-    if (profile.trend.size() >= std::max(profile.minTrendGames, 1)) {
+    if (profile.trend.size() >= profile.minTrendGames) {
         column->addSpacing(s.s12);
         MiniLineData line;
         line.series = {MiniSeries{profile.trend, MiniInk{&VlPalette::accent, 1}, s.trendStroke}};

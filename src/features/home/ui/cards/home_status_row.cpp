@@ -3,7 +3,6 @@
 #include "design/controls/vl_figure.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
-#include "core/text/number_format.h"
 #include "design/theme/vl_icons.h"
 #include "features/home/ui/home_style.h"
 #include "features/home/ui/home_views.h"
@@ -16,7 +15,7 @@ namespace {
 QString describe(const SessionRecord& record) {
     QStringList parts;
     if (record.displayName && !record.displayName->isEmpty()) parts << *record.displayName;
-    if (const std::optional<double> ret = record.returnPct()) parts << formatSignedPercent(*ret, 2);
+    if (const std::optional<double> ret = record.returnPct()) parts << VlFigure(*ret, VlFigureFormat::signedPercent()).text();
     return parts.isEmpty() ? record.modeLabel : record.modeLabel + QStringLiteral(" · ") + parts.join(QLatin1Char(' '));
 }
 
@@ -62,7 +61,8 @@ QWidget* recentEntry(const RecentCopy& copy) {
     auto* column = vlColumn(texts, s.s2);
     column->addWidget(vlText(QStringLiteral("最近训练"), s.small, &VlPalette::faint));
     column->addWidget(vlText(copy.title, s.heading, &VlPalette::text));
-    column->addWidget(vlText(copy.sub, s.small, &VlPalette::muted, {}, 3));
+    // The line carries the return: set in the number face, like the strip's bar count beside it.
+    column->addWidget(vlText(copy.sub, vlFigureFont({12}), &VlPalette::muted, {}, 3));
     row->addWidget(texts, 1);
     row->addWidget(chevron(s.iconChevron), 0, Qt::AlignVCenter);
     entry->setAccessibleName(copy.title);
