@@ -244,15 +244,18 @@ bool VlSheetFocusGuard::eventFilter(QObject* watched, QEvent* event) {
     if (uppermost != this) return false;
     // Tab that left the sheet goes on to the sheet's next stop: a part the sheet built late stands
     // last in the window's chain, behind the page, and is reached only this way.
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (QWidget* next = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+    // Only a Tab of the keyboard: a control disabled by its own click also hands its focus on
+    // with a Tab reason, and that focus is the pointer's.
+    const auto& focusEvent = *static_cast<QFocusEvent*>(event);
+    const bool byKeyboard = VlInteraction::byKeyboard(focusEvent);
+    const Qt::FocusReason reason = focusEvent.reason();
+    if (QWidget* next = byKeyboard && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
                             ? nextStopIn(_content, widget, reason == Qt::TabFocusReason)
                             : nullptr)
         next->setFocus(reason);
     // The sheets keep the keyboard; the focus pulled back is ringed only when the keyboard moved it.
     else
-        _content->setFocus(VlInteraction::byKeyboard(*static_cast<QFocusEvent*>(event)) ? Qt::TabFocusReason
-                                                                                          : Qt::OtherFocusReason);
+        _content->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
     return false;
 }
 

@@ -134,7 +134,9 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
     _stateWatch = appContainer().listen(
         backtestControllerProvider,
         [this](const BacktestUiState& next) {
-            const bool jobChanged = next.jobId() != _state.jobId();
+            // A job that the address named and the server no longer holds leaves the address too,
+            // also when no job was followed before it.
+            const bool jobChanged = next.jobId() != _state.jobId() || (!next.busy && next.jobId().isEmpty());
             _state = next;
             if (jobChanged) followJobInAddress(next.jobId());
             render(false);
