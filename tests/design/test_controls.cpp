@@ -125,6 +125,35 @@ class ControlsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A lasting notice over a sheet that fills the window's height finds no room beside it: the
+    // sheet makes room under itself, so the bar covers nothing of it, and takes it back when the
+    // notice goes.
+    void aNoticeOverATallSheetCoversNoneOfIt() {
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VlSheetRoute* route = VlSheetRoute::open(&window, [](VlSheetRoute*) -> QWidget* {
+            auto* tall = new QWidget;
+            tall->setMinimumHeight(2000);
+            return new VlSheet(tall, nullptr, 1.0);
+        });
+        QCoreApplication::processEvents();
+        const QRect before = route->contentRect();
+        auto* host = VlSnackbarHost::of(&window);
+        showLastingBar(host);
+        QCoreApplication::processEvents();
+        QVERIFY2(!host->geometry().intersects(route->contentRect()),
+                 qPrintable(QStringLiteral("bar %1…%2, sheet %3…%4")
+                                .arg(host->geometry().top()).arg(host->geometry().bottom())
+                                .arg(route->contentRect().top()).arg(route->contentRect().bottom())));
+        QVERIFY(host->geometry().bottom() < window.height());
+        host->clear();
+        QCoreApplication::processEvents();
+        QCOMPARE(route->contentRect(), before);
+        route->dismiss();
+    }
+
     void scrollFadeFollowsWhatRemains() {
         QWidget* content = nullptr;
         VlScrollFade fade(scrollOf(100, &content));

@@ -237,7 +237,8 @@ void VlSnackbarHost::place() {
         if (_sheet) _sheet->installEventFilter(this);  // it takes another size as its content comes
     }
     if (sheet) {
-        giveRoomBack();
+        if (QAbstractScrollArea* page = std::exchange(_roomFrom, nullptr)) PageMargins::set(page, _roomMargins);
+        if (_roomSheet && _roomSheet != VlSheetRoute::of(sheet)) std::exchange(_roomSheet, nullptr)->setRoomBelow(0);
         placeBeside(QRect(sheet->mapTo(window, QPoint(0, 0)), sheet->size()));
         raise();  // over the sheet's scrim, where it can be read
         return;
@@ -279,6 +280,7 @@ void VlSnackbarHost::takeRoom(const QRect& bar) {
 
 void VlSnackbarHost::giveRoomBack() {
     if (QAbstractScrollArea* page = std::exchange(_roomFrom, nullptr)) PageMargins::set(page, _roomMargins);
+    if (VlSheetRoute* route = std::exchange(_roomSheet, nullptr)) route->setRoomBelow(0);
 }
 
 void VlSnackbarHost::followPage(bool follow) {
@@ -332,6 +334,12 @@ void VlSnackbarHost::placeBeside(const QRect& sheet) {
     int y = window.top() + st.margin;
     if (below >= height) y = window.bottom() + 1 - gap(below) - height;
     else if (above >= height) y = window.top() + gap(above);
+    else if (VlSheetRoute* route = VlSheetRoute::of(_sheet)) {
+        // No room beside the sheet: it makes room under itself, so that the bar covers nothing of it.
+        _roomSheet = route;
+        route->setRoomBelow(height + 2 * st.margin);
+        y = window.bottom() + 1 - st.margin - height;
+    }
     setGeometry(x, y, width, height);
     _current->setGeometry(0, 0, width, height);
 }

@@ -15,6 +15,8 @@
 
 namespace vl {
 
+class VlSheetRoute;
+
 struct VlSnackBar {
     QString message;
     int durationMs = 4000;  // 0: stays until used or dismissed with its close button
@@ -90,6 +92,7 @@ private:
     QPointer<QWidget> _quiet;
     QPointer<QWidget> _sheet;  // the open sheet the bar stands beside
     bool _followingPage = false;
+    QPointer<VlSheetRoute> _roomSheet;  // the sheet that made room under itself for the bar
     QPointer<QAbstractScrollArea> _roomFrom;  // the page cut short for the bar, with its own margins
     QMargins _roomMargins;
     bool _placeQueued = false;

@@ -343,7 +343,7 @@ QRect VlSheetRoute::contentRect() const { return _content ? _content->geometry()
 
 void VlSheetRoute::place(bool keepTop) {
     if (!_content) return;
-    const QSize window = size();
+    const QSize window = size() - QSize(0, _roomBelow);
     QSize available = window;
     const int inset = _st->dialogInset;
     if (_kind == Kind::dialog) available -= QSize(2 * inset, 2 * inset);
@@ -353,11 +353,18 @@ void VlSheetRoute::place(bool keepTop) {
     QRect r(QPoint(0, 0), preferred);
     if (_kind == Kind::dialog) {
         const int top = _content->geometry().top();
-        r.moveCenter(rect().center());
+        r.moveCenter(QRect(QPoint(0, 0), window).center());
         // The pointer is on a choice that made the dialog taller or shorter: the choices stay put.
         if (keepTop && isVisible()) r.moveTop(qBound(inset, top, qMax(inset, window.height() - inset - r.height())));
     } else r.moveTopLeft(QPoint((window.width() - preferred.width()) / 2, window.height() - preferred.height() + _dragOffset));
     _content->setGeometry(r);
+}
+
+void VlSheetRoute::setRoomBelow(int height) {
+    height = qMax(0, height);
+    if (height == _roomBelow) return;
+    _roomBelow = height;
+    place();
 }
 
 void VlSheetRoute::close(const QVariant& result) { finish(result); }

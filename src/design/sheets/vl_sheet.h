@@ -138,6 +138,8 @@ public:
     // Whether a scrim tap, a drag down or Escape dismisses it (true by default). A sheet that must
     // be answered turns it off and closes itself from its buttons.
     void setDismissible(bool dismissible) { _dismissible = dismissible; }
+    // Keeps `height` free under the content, for a notice that finds no room beside it.
+    void setRoomBelow(int height);
 
     // Closes with a value / without one. Only the first call counts.
     void close(const QVariant& result);
@@ -175,6 +177,7 @@ private:
     bool _dismissible = true;
     std::optional<int> _dragStartY;
     int _dragOffset = 0;
+    int _roomBelow = 0;
     bool _scrimPressed = false;
 };
 
