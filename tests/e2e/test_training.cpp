@@ -1182,6 +1182,7 @@ private slots:
         openGame();
         key(Qt::Key_B);
         key(Qt::Key_H);
+        turn();  // the step's answer is in: a busy game's buttons are disabled and show no focus
         window()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window()));
         QStringList silent;

@@ -114,6 +114,8 @@ private slots:
         for (VlSkeletonBlock* block : skeleton->findChildren<VlSkeletonBlock*>())
             if (block->isVisible() && block->height() == rowHeight) ++shownRows;
         QCOMPARE(shownRows, rows);
+        _clock->advance(600'000);  // the held answer comes, so its wait ends with the test
+        settle();
     }
 
     // The list stands in the page's frame: the gutter, 12 below 600 px and 16 from 600, on both

@@ -183,6 +183,8 @@ private slots:
             for (const QRect& tile : row)
                 QVERIFY2(qAbs(tile.width() - tileWidth) <= 1, qPrintable(QStringLiteral("%1 px, %2 wanted").arg(tile.width()).arg(tileWidth)));
         QCOMPARE(rows.first().first().left(), 16);
+        _clock->advance(600'000);  // the held answers come, so their waits end with the test
+        settle();
     }
 
     void failedRefreshShowsTheErrorCardAndRetries() {

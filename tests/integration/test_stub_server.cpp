@@ -341,13 +341,18 @@ private:
     };
     WorldSeen worldOf(const QString& token) {
         WorldSeen seen;
-        for (const Json& row : as(token, "GET", QStringLiteral("/api/train/history?limit=50")).at("items"))
+        // Each answer is held in a local: a loop over a member of a temporary reads freed memory.
+        const Json history = as(token, "GET", QStringLiteral("/api/train/history?limit=50"));
+        for (const Json& row : history.at("items"))
             seen.games << QString::fromStdString(row.value("session_id", ""));
-        for (const Json& item : as(token, "GET", QStringLiteral("/api/train/strategies")).at("items"))
+        const Json strategies = as(token, "GET", QStringLiteral("/api/train/strategies"));
+        for (const Json& item : strategies.at("items"))
             if (item.value("source", "") == "user") seen.strategies << QString::fromStdString(item.value("id", "") + " " + item.value("name", ""));
-        for (const Json& run : as(token, "GET", QStringLiteral("/api/train/backtest-runs?limit=50&offset=0")).at("items"))
+        const Json runs = as(token, "GET", QStringLiteral("/api/train/backtest-runs?limit=50&offset=0"));
+        for (const Json& run : runs.at("items"))
             seen.reports << QString::fromStdString(run.value("entry_name", ""));
-        for (const Json& row : as(token, "GET", QStringLiteral("/api/train/leaderboard")).at("rows"))
+        const Json board = as(token, "GET", QStringLiteral("/api/train/leaderboard"));
+        for (const Json& row : board.at("rows"))
             if (row.value("me", false)) seen.nickname = QString::fromStdString(row.value("name", ""));
         const Json log = as(token, "GET", QStringLiteral("/api/train/wallet?limit=100")).at("log");
         seen.grant = log.empty() ? 0 : log.back().value("delta", 0);
