@@ -1,6 +1,6 @@
 #include "design/feedback/vl_async_view.h"
 
-#include "core/network/api_exception.h"
+#include "core/network/failure_message.h"
 #include "core/network/failure_policy.h"
 #include "design/controls/vl_button.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -15,15 +15,7 @@
 
 namespace vl {
 
-QString vlFailureMessage(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.message();
-    } catch (...) {
-    }
-    return QStringLiteral("出错了，请稍后重试");
-}
+QString vlFailureMessage(const std::exception_ptr& error) { return failureMessage(error); }
 
 namespace {
 

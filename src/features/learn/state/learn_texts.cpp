@@ -1,6 +1,6 @@
 #include "features/learn/state/learn_texts.h"
 
-#include "core/network/api_exception.h"
+#include "core/network/failure_message.h"
 #include "core/network/failure_kind.h"
 #include "core/platform/links.h"
 #include "core/text/number_format.h"
@@ -35,15 +35,7 @@ void learnLogFailure(const QString& what, std::exception_ptr error) {
     qDebug().noquote() << QStringLiteral("学习路线：%1 没成功（%2）").arg(what, failureLabel(error));
 }
 
-QString learnFailureMessage(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.message();
-    } catch (...) {
-        return QStringLiteral("出错了，请稍后重试");
-    }
-}
+QString learnFailureMessage(std::exception_ptr error) { return failureMessage(error); }
 
 QString learnSignedFigure(double value, int decimals, bool plusSign) {
     const QString magnitude = formatFixed(std::fabs(value), decimals);

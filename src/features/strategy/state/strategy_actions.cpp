@@ -1,6 +1,6 @@
 #include "features/strategy/state/strategy_actions.h"
 
-#include "core/network/api_exception.h"
+#include "core/network/failure_message.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/state/strategy_server.h"
@@ -18,15 +18,7 @@ QCoro::Task<void> refetchBook(ProviderContainer* container) {
 
 }  // namespace
 
-QString strategyFailureText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.message();
-    } catch (...) {
-    }
-    return QStringLiteral("出错了，请稍后重试");
-}
+QString strategyFailureText(std::exception_ptr error) { return failureMessage(error); }
 
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say) {
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
