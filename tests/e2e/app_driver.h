@@ -206,6 +206,17 @@ protected:
     VlSnackbarHost* snackbars() const { return VlSnackbarHost::of(window()); }
     QString snack() const { return snackbars()->currentMessage(); }
     int openSheets() const { return static_cast<int>(window()->findChildren<VlSheetRoute*>().size()); }
+    // The sheets on screen, lowest first.
+    QList<VlSheetRoute*> sheets() const {
+        QList<VlSheetRoute*> open;
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>())
+            if (route->isVisible()) open.append(route);
+        return open;
+    }
+    void closeSheets() {
+        for (VlSheetRoute* route : sheets()) route->dismiss();
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
+    }
 
     // The stub's requests by `method` whose path ends in `suffix`.
     QList<StubRequest> requestsTo(const QString& method, const QString& suffix) {

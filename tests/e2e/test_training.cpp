@@ -73,16 +73,6 @@ private:
         const QList<test::StubRequest> orders = requestsTo(QStringLiteral("POST"), QStringLiteral("/order"));
         return orders.isEmpty() ? Json() : orders.last().json();
     }
-    QList<VlSheetRoute*> sheets() const {
-        QList<VlSheetRoute*> open;
-        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>())
-            if (route->isVisible()) open.append(route);
-        return open;
-    }
-    void closeSheets() {
-        for (VlSheetRoute* route : sheets()) route->dismiss();
-        QVERIFY(settle([&] { return sheets().isEmpty(); }));
-    }
     // A fresh game of `mode`, started at once (no prep screen), on a page of its own.
     void openGame(const QString& mode = QStringLiteral("blind_a")) {
         TrainingPage* before = page();

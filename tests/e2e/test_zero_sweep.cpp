@@ -131,16 +131,6 @@ private:
         return {pattern};
     }
 
-    QList<VlSheetRoute*> sheets() const {
-        QList<VlSheetRoute*> open;
-        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>())
-            if (route->isVisible()) open.append(route);
-        return open;
-    }
-    void closeSheets() {
-        for (VlSheetRoute* route : sheets()) route->dismiss();
-        QVERIFY(settle([&] { return sheets().isEmpty(); }));
-    }
     // Opens the sheet that `key` opens on `location`, looks at it and closes it.
     void lookAtSheet(const QString& location, const QString& key) {
         open(location);
