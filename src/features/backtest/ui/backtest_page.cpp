@@ -136,9 +136,9 @@ BacktestPage::BacktestPage(const std::optional<QString>& pattern, const std::opt
         [this](const BacktestUiState& next) {
             // A job that the address named and the server no longer holds leaves the address too,
             // also when no job was followed before it.
-            const bool jobChanged = next.jobId() != _state.jobId() || (!next.busy && next.jobId().isEmpty());
+            const bool followAddress = next.jobId() != _state.jobId() || (!next.busy && next.jobId().isEmpty());
             _state = next;
-            if (jobChanged) followJobInAddress(next.jobId());
+            if (followAddress) followJobInAddress(next.jobId());
             render(false);
         });
     _patternsWatch = appContainer().listen(
