@@ -193,6 +193,20 @@ private slots:
         if (!goesOn(then)) QVERIFY(snack() != left);
     }
 
+    // An expiry sends a guarded page to the sign-in page; a sheet opened over that page goes with it
+    // rather than stand over the sign-in.
+    void aSheetOverAPageSentToSignInGoesWithIt() {
+        router().go(QStringLiteral("/strategy/s-demo-7"));
+        QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
+        turn();
+        click(QStringLiteral("strategy-detail-edit"));
+        QVERIFY(settle([&] { return openSheets() > 0; }));
+
+        expire();
+        QVERIFY(settle([&] { return router().current().parsed.path == QLatin1String("/login"); }));
+        QCOMPARE(openSheets(), 0);
+    }
+
     void theExpiryNoticeGoesWithASignIn_data() {
         QTest::addColumn<bool>("same");
         QTest::newRow("the same account") << true;

@@ -5,6 +5,7 @@
 #include "design/controls/vl_focus_keeper.h"
 #include "design/layout/vl_page_mark.h"
 #include "design/feedback/vl_snackbar.h"
+#include "design/sheets/vl_sheet.h"
 #include "features/lobby/ui/views/login_expired.h"
 #include "features/training/ui/left_game_notice.h"
 
@@ -62,6 +63,7 @@ void VlShellView::sync() {
     _nav->setPath(top.parsed.path);
     updateTitle();
     placeSnackbars();
+    closeSheetsOverSignIn();
 }
 
 // Bars stand over the page, clear of the navigation rail; the expiry notice, which asks the
@@ -71,6 +73,13 @@ void VlShellView::placeSnackbars() {
     VlSnackbarHost* host = VlSnackbarHost::of(this);
     host->setArea(_pages);
     if (_router->current().parsed.path == QLatin1String("/login")) host->dismiss(kLoginExpiredKey);
+}
+
+// An expiry sends a guarded page to the sign-in page; a sheet opened over that page would stand over
+// the sign-in with nothing left to act on, its own "去登录" included.
+void VlShellView::closeSheetsOverSignIn() {
+    if (_router->current().parsed.path != QLatin1String("/login") || !window()) return;
+    for (VlSheetRoute* sheet : window()->findChildren<VlSheetRoute*>()) sheet->dismiss();
 }
 
 void VlShellView::updateTitle() {

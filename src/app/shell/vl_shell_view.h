@@ -33,6 +33,7 @@ private:
     void sync();
     void updateTitle();
     void placeSnackbars();
+    void closeSheetsOverSignIn();
 
     std::shared_ptr<VlRouter> _router;
     VlNavShell* _nav;
