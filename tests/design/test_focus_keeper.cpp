@@ -77,6 +77,8 @@ private slots:
         QTest::newRow("part deleted, nothing left") << "delete" << true << "root";
         QTest::newRow("part built anew, by mouse") << "rebuild" << false << "fresh";
         QTest::newRow("part built anew, by keyboard") << "rebuild" << true << "fresh";
+        QTest::newRow("part built anew with the control, by keyboard") << "rebuild same" << true << "old";
+        QTest::newRow("part built anew with the control, by mouse") << "rebuild same" << false << "old";
         QTest::newRow("part of a root inside the root") << "inner" << true << "inner";
     }
     void focusComesBackIntoTheRoot() {
@@ -108,12 +110,22 @@ private slots:
             stage.column->addWidget(button(QStringLiteral("fresh")));
             part->hide();
             part->deleteLater();
+        } else if (how == QLatin1String("rebuild same")) {
+            // Built anew with a control of the same name behind another.
+            auto* fresh = new QWidget;
+            auto* freshColumn = new QVBoxLayout(fresh);
+            freshColumn->addWidget(button(QStringLiteral("fresh")));
+            freshColumn->addWidget(button(QStringLiteral("old")));
+            stage.column->addWidget(fresh);
+            part->hide();
+            part->deleteLater();
         } else {
             part->hide();
         }
         turn();
         QCOMPARE(focusName(), expected);
-        QCOMPARE(VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), byKeyboard && expected == QLatin1String("fresh"));
+        const bool control = expected == QLatin1String("fresh") || expected == QLatin1String("old");
+        QCOMPARE(VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), byKeyboard && control);
         QVERIFY(!stage.rail->hasFocus());
     }
 

@@ -65,7 +65,7 @@ QWidget* VlFocusKeeper::firstTabStop(const QWidget* part) {
 void VlFocusKeeper::focusChanged(QWidget* old, QWidget* now) {
     // A focused widget deleted while shown hands the focus to no one; so does a window left.
     if (!old || (old->isVisible() && now)) return;
-    Loss loss{{}, VlInteraction::hadKeyboardFocus(old), old, now, old->window(), !now};
+    Loss loss{{}, VlInteraction::hadKeyboardFocus(old), old, now, old->window(), !now, old->objectName()};
     for (VlFocusKeeper* keeper : std::as_const(keepers()))
         if (keeper->_root->isAncestorOf(old)) loss.holders.append(keeper);
     // Decided on the next turn: the part or the page that replaces the one that went is shown by
@@ -84,7 +84,25 @@ void VlFocusKeeper::takeBack(const Loss& loss) {
     const bool leftOutside = focus == loss.now.data() && !inRoot;
     // Qt hands the focus on to a page that replaced the one that held it, but never as Tab would.
     const bool handedOverPlain = rootWent && loss.keyboard && inRoot && !VlInteraction::hasKeyboardFocus(focus);
-    if (leftOutside || handedOverPlain) keeper->focusFirstControl(loss.keyboard);
+    if (!leftOutside && !handedOverPlain) return;
+    if (!rootWent && keeper->focusNamesake(loss.name, loss.keyboard)) return;
+    keeper->focusFirstControl(loss.keyboard);
+}
+
+// A part built anew names its controls as before: the one that took the place of the control that
+// held the focus takes it on, so a card picked with Space keeps the focus when its form is rebuilt.
+bool VlFocusKeeper::focusNamesake(const QString& name, bool keyboard) {
+    if (name.isEmpty()) return false;
+    QWidget* namesake = nullptr;
+    for (QWidget* w : _root->findChildren<QWidget*>(name)) {
+        if (!reachedByTab(w)) continue;
+        if (namesake) return false;  // not one alone: which one took its place is a guess
+        namesake = w;
+    }
+    if (!namesake) return false;
+    _keyboard = keyboard;
+    namesake->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    return true;
 }
 
 // Of the keepers whose roots are shown (in `window` when given), the one whose root lies innermost.

@@ -18,7 +18,8 @@ public:
     // The keeper of `root`, made on the first call; it lives as long as the root.
     //
     // A focused widget inside the root that is hidden or deleted while Qt moves the focus outside
-    // it gives the focus back to the first control of the innermost such root still shown. When
+    // it gives the focus back to the innermost such root still shown: to the control built in its
+    // place under the same name (a part of the page built anew), else to the root's first control. When
     // the root itself went with it (a page replaced, a sheet closed), the root shown in its place
     // takes it: the one Qt handed the focus on to, else the newest shown in that window.
     static VlFocusKeeper* install(QWidget* root);
@@ -47,6 +48,7 @@ private:
         bool keyboard;
         QPointer<QWidget> old, now, window;
         bool toNoOne;
+        QString name;
     };
 
     explicit VlFocusKeeper(QWidget* root);
@@ -54,6 +56,7 @@ private:
     static void takeBack(const Loss& loss);
     static VlFocusKeeper* innermostShown(const QList<QPointer<VlFocusKeeper>>& candidates, const QWidget* window);
     static VlFocusKeeper* successor(const QWidget* window, const QWidget* focus);
+    bool focusNamesake(const QString& name, bool keyboard);
 
     QWidget* _root;
     std::function<QWidget*()> _first;
