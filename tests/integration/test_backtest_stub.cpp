@@ -106,6 +106,27 @@ private slots:
         QCOMPARE(wait(repository.pollBacktest(started.value->jobId)).status, 404);
     }
 
+    // The report names the run that was asked for, so that its conditions read as the form was
+    // filled in: the pattern by its listed name, the exits and the slots asked for.
+    void aReportNamesTheRunAskedFor() {
+        TrainRepository repository(_client);
+        const auto started = wait(repository.startBacktest(
+            Json{{"entry_pattern", "pullback_ma20"}, {"hold_bars", 5}, {"stop_loss_pct", 5.0}, {"max_concurrent", 10}}));
+        QVERIFY(started.value);
+        std::optional<BacktestJob> job;
+        for (int i = 0; i < 5 && !(job && job->isDone()); ++i) job = wait(repository.pollBacktest(started.value->jobId)).value;
+        QVERIFY(job && job->result && job->result->runManifest);
+        const RunManifest& manifest = *job->result->runManifest;
+        QVERIFY(manifest.strategyDefinition.entry);
+        QCOMPARE(manifest.strategyDefinition.entry->name, QStringLiteral("回踩 20 日线"));
+        const Json& strategy = manifest.effective.strategy;
+        QCOMPARE(strategy.value("entry_pattern", ""), "pullback_ma20");
+        QCOMPARE(strategy.value("max_concurrent", 0), 10);
+        QCOMPARE(strategy["exit"].value("hold_bars", 0), 5);
+        QCOMPARE(strategy["exit"].value("stop_loss_pct", 0.0), 5.0);
+        QVERIFY(strategy["exit"]["take_profit_pct"].is_null());
+    }
+
     // Every sample with trades carries its payoff, in line with its win rate and expectancy: the
     // random entries' near-even rates come with a ratio near 1, not with "no losing trade".
     void samplesCarryTheirPayoff() {

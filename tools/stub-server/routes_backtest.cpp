@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 using vl::stub::Json;
@@ -75,6 +76,27 @@ void addPayoffs(Json& report) {
     }
 }
 
+// The report names the run that was asked for: its entry pattern (by the name the pattern list
+// gives it), its exits and its slots, so that the run's conditions read as the form was filled in.
+void followRequest(const vl::stub::Routes& server, Json& report, const Json& request) {
+    Json& manifest = report["run_manifest"];
+    manifest["request"] = request;
+    Json& strategy = manifest["effective"]["strategy"];
+    Json& exit = strategy["exit"];
+    for (const char* key : {"hold_bars", "take_profit_pct", "stop_loss_pct", "exit_pattern"})
+        if (request.contains(key)) exit[key] = request[key];
+        else if (std::string_view(key) != "hold_bars") exit[key] = nullptr;
+    if (request.contains("max_concurrent")) strategy["max_concurrent"] = request["max_concurrent"];
+    if (!request.contains("entry_pattern")) return;
+    const Json& pattern = request["entry_pattern"];
+    report["strategy"]["entry_pattern"] = pattern;
+    strategy["entry_pattern"] = pattern;
+    Json& entry = manifest["strategy_definition"]["entry"];
+    entry["id"] = pattern;
+    for (const Json& known : server.loadFixture("train/patterns.json").value("items", Json::array()))
+        if (known.value("id", Json()) == pattern) entry["name"] = known.value("name", "");
+}
+
 // A report whose curve is long enough to draw: a rise, a drawdown of about 12 %, and a recovery.
 Json reportOf(const vl::stub::Routes& server, const StubJob& job) {
     Json report = server.loadFixture("train/backtest_report.json");
@@ -91,7 +113,7 @@ Json reportOf(const vl::stub::Routes& server, const StubJob& job) {
     report["curve"]["dates"] = dates;
     report["curve"]["nav"] = nav;
     report["run_manifest"]["source_job_id"] = job.id;
-    if (job.request.contains("entry_pattern")) report["run_manifest"]["effective"]["strategy"]["entry_pattern"] = job.request["entry_pattern"];
+    followRequest(server, report, job.request);
     return report;
 }
 
