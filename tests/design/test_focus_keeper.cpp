@@ -79,6 +79,7 @@ private slots:
         QTest::newRow("part built anew, by keyboard") << "rebuild" << true << "fresh";
         QTest::newRow("part built anew with the control, by keyboard") << "rebuild same" << true << "old";
         QTest::newRow("part built anew with the control, by mouse") << "rebuild same" << false << "old";
+        QTest::newRow("part built anew with the control, Qt hands on inside") << "rebuild same after" << true << "old";
         QTest::newRow("part of a root inside the root") << "inner" << true << "inner";
     }
     void focusComesBackIntoTheRoot() {
@@ -99,6 +100,8 @@ private slots:
         auto* part = new QWidget;
         (new QVBoxLayout(part))->addWidget(button(QStringLiteral("old")));
         holder->layout()->addWidget(part);
+        // A control after the part: where Qt hands the focus on when the part hides.
+        if (how.endsWith(QLatin1String("after"))) stage.column->addWidget(button(QStringLiteral("after")));
         QVERIFY(stage.show());
         stage.focus(part->findChild<QWidget*>(QStringLiteral("old")), byKeyboard);
         QCOMPARE(focusName(), QStringLiteral("old"));
@@ -110,7 +113,7 @@ private slots:
             stage.column->addWidget(button(QStringLiteral("fresh")));
             part->hide();
             part->deleteLater();
-        } else if (how == QLatin1String("rebuild same")) {
+        } else if (how.startsWith(QLatin1String("rebuild same"))) {
             // Built anew with a control of the same name behind another.
             auto* fresh = new QWidget;
             auto* freshColumn = new QVBoxLayout(fresh);

@@ -84,9 +84,11 @@ void VlFocusKeeper::takeBack(const Loss& loss) {
     const bool leftOutside = focus == loss.now.data() && !inRoot;
     // Qt hands the focus on to a page that replaced the one that held it, but never as Tab would.
     const bool handedOverPlain = rootWent && loss.keyboard && inRoot && !VlInteraction::hasKeyboardFocus(focus);
-    if (!leftOutside && !handedOverPlain) return;
-    if (!rootWent && keeper->focusNamesake(loss.name, loss.keyboard)) return;
-    keeper->focusFirstControl(loss.keyboard);
+    // Where Qt put the focus (outside, on the root, on the next control) is not a choice; the control
+    // built in place of the one that went is.
+    const bool whereQtPutIt = focus == loss.now.data() || focus == keeper->_root;
+    if (!rootWent && whereQtPutIt && keeper->focusNamesake(loss.name, loss.keyboard)) return;
+    if (leftOutside || handedOverPlain) keeper->focusFirstControl(loss.keyboard);
 }
 
 // A part built anew names its controls as before: the one that took the place of the control that
