@@ -175,6 +175,7 @@ private slots:
         QTest::newRow("a row") << "row";
         QTest::newRow("a line of text") << "text";
         QTest::newRow("a plain box with text") << "plain box";
+        QTest::newRow("a chart the trainee points at") << "chart";
     }
     void aLastingNoticeLeavesRowsAndTextUncovered() {
         QFETCH(QString, atTheFoot);
@@ -189,6 +190,9 @@ private slots:
         QWidget* foot = nullptr;
         if (atTheFoot == u"text") {
             foot = new VlTextLabel(QStringLiteral("第 2 阶段 · 看懂量价"), QFont(), &VlPalette::text);
+        } else if (atTheFoot == u"chart") {
+            foot = new QWidget;
+            VlSnackbarHost::keepClearOf(foot);
         } else {
             foot = new VlTapBox(atTheFoot == u"row" ? std::function<void()>([] {}) : std::function<void()>());
             auto* inside = new QVBoxLayout(foot);

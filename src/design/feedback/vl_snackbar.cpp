@@ -86,9 +86,11 @@ bool isText(const QWidget* w) {
 // What the bar keeps clear of: a widget the trainee presses or types into, and a line of text. A
 // scroll bar is left out: it runs the whole height of its page, and a bar beside the page's foot
 // leaves most of it free.
+constexpr char kKeptClear[] = "vl-snackbar-kept-clear";
+
 bool isKeptClear(const QWidget* w) {
     if (qobject_cast<const QScrollBar*>(w)) return false;
-    return vlIsControl(w) || isText(w);
+    return vlIsControl(w) || isText(w) || w->property(kKeptClear).toBool();
 }
 
 // The part of `w` that can be seen, in `window`'s coordinates: cut by every parent (a scrolled
@@ -134,6 +136,8 @@ VlSnackbarHost::VlSnackbarHost(QWidget* window) : QWidget(window) {
     window->installEventFilter(this);
     QWidget::hide();
 }
+
+void VlSnackbarHost::keepClearOf(QWidget* widget) { widget->setProperty(kKeptClear, true); }
 
 VlSnackbarHost* VlSnackbarHost::of(QWidget* context) {
     QWidget* window = context->window();

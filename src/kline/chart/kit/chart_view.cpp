@@ -10,12 +10,15 @@
 #include "kline/chart/kit/chart.h"
 #include "kline/chart/kit/chart_painter.h"
 #include "kline/chart/kit/value_viewport.h"
+#include "design/feedback/vl_snackbar.h"
 
 namespace vl {
 
 VlChartView::VlChartView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The trainee points at bars and presses them: a notice over the page stands clear of the chart.
+    VlSnackbarHost::keepClearOf(this);
 }
 
 void VlChartView::setChart(VlChart* chart) {
