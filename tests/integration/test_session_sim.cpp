@@ -878,6 +878,30 @@ private slots:
         QCOMPARE(opened.qty > 0, exit);
         QCOMPARE(opened.patternCanBacktest(), !exit);
     }
+    // The evidence behind a pattern game's chip is that pattern's rule, read off the game's first
+    // bar with that bar's own figures.
+    void patternEvidenceReadsItsOwnBar_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("condWord");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a breakout on volume") << "vol_break" << "量比" << "收盘";
+        QTest::newRow("a long upper shadow") << "long_upper_shadow" << "上影线" << "上影";
+    }
+    void patternEvidenceReadsItsOwnBar() {
+        QFETCH(QString, pattern);
+        QFETCH(QString, condWord);
+        QFETCH(QString, label);
+        const SessionView opened = must(repo().createSession("blind_a", false, false, std::nullopt, pattern));
+        QVERIFY(opened.patternFacts && !opened.bars.isEmpty());
+        QVERIFY2(opened.patternFacts->cond.contains(condWord), qPrintable(opened.patternFacts->cond));
+        const KlineBar& first = opened.bars.first();
+        const double expected = label == u"收盘" ? first.close : first.high - std::max(first.open, first.close);
+        bool found = false;
+        for (const auto& [name, value] : opened.patternFacts->facts)
+            if (name == label) found = std::abs(value - expected) < 0.006;
+        QVERIFY2(found, qPrintable(label));
+    }
+
     // Prices move on the step their instrument trades in (an ETF in tenths of a cent, futures in
     // whole points or halves), and every bar, warm-up included, closes somewhere else than the bar
     // before, so a minute game always has something to read.

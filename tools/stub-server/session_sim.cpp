@@ -64,6 +64,29 @@ bool chasedAHigh(const PriceTrack& track, int row) {
     return bar.volume > 1.5 * volume / 5;
 }
 
+// What a pattern's rule reads off its signal bar (the game's first), in the rule's words and with
+// that bar's own figures, so that the evidence behind the header's chip agrees with the chart.
+SimJson patternFacts(const QString& pattern, const PriceTrack& track) {
+    const SimBar bar = track.bar(0);
+    double high20 = 0, volume5 = 0, close20 = bar.close;
+    for (int row = -20; row < 0; ++row) high20 = std::max(high20, track.bar(row).high);
+    for (int row = -5; row < 0; ++row) volume5 += track.bar(row).volume / 5;
+    for (int row = -19; row < 0; ++row) close20 += track.close(row);
+    const double volumeRatio = volume5 > 0 ? round2(bar.volume / volume5) : 0;
+    if (pattern == QLatin1String("vol_break"))
+        return {{"cond", "收盘站上前 20 根最高价，量比不低于 2"},
+                {"vars", {{"close", bar.close}, {"high20", high20}, {"volume_ratio", volumeRatio}}},
+                {"labels", {{"close", "收盘"}, {"high20", "前 20 根最高"}, {"volume_ratio", "量比（对前 5 根均量）"}}}};
+    if (pattern == QLatin1String("pullback_ma20"))
+        return {{"cond", "上升途中回落到 20 日线附近，量比低于 1"},
+                {"vars", {{"low", bar.low}, {"ma20", round2(close20 / 20)}, {"volume_ratio", volumeRatio}}},
+                {"labels", {{"low", "最低"}, {"ma20", "20 日线"}, {"volume_ratio", "量比（对前 5 根均量）"}}}};
+    const double body = std::abs(bar.close - bar.open), upper = bar.high - std::max(bar.open, bar.close);
+    return {{"cond", "上影线不短于实体的 2 倍"},
+            {"vars", {{"upper_shadow", round2(upper)}, {"body", round2(body)}}},
+            {"labels", {{"upper_shadow", "上影"}, {"body", "实体"}}}};
+}
+
 }  // namespace
 
 void SessionSim::setCatalogue(const SimJson& modes, const SimJson& strategies, const SimJson& patterns,
@@ -337,10 +360,7 @@ SimJson SessionSim::viewOf(const Session& s) const {
                  {"pattern_name", s.pattern ? namedItem(_patterns, *s.pattern, "name") : SimJson()},
                  {"pattern_side", orNull(s.patternSide)},
                  // What the pattern's rule read off its bar, behind the header's pattern chip.
-                 {"pattern_facts", s.pattern ? SimJson{{"cond", "upper_shadow >= 2 * body"},
-                                                       {"vars", {{"upper_shadow", 2.4}, {"body", 1.0}}},
-                                                       {"labels", {{"upper_shadow", "上影"}, {"body", "实体"}}}}
-                                             : SimJson()},
+                 {"pattern_facts", s.pattern ? patternFacts(*s.pattern, track) : SimJson()},
                  {"goal", orNull(s.goal)},
                  {"goal_title", s.goal ? namedItem(_goals, *s.goal, "title") : SimJson()},
                  {"replay_of", orNull(s.replayOf)},
