@@ -1,8 +1,9 @@
 // Everything that takes a click is one tap control, on every page the router knows and in every
 // sheet, at a wide and a narrower window: Tab reaches it inside its page or sheet and reaches nothing
-// behind a sheet or dialog, Enter presses it, and so does Space where Tab brought the focus, once focused it lies in the visible part of its page or
-// sheet, it is named by the words it shows, one that cannot act is disabled, and a lasting notice
-// lies over no control and no line of text. The whole program against the stub server.
+// behind a sheet or dialog, Enter presses it, and so does Space where Tab brought the focus; once
+// focused it lies in the visible part of its page or sheet, it is named by the words it shows, one
+// that cannot act is disabled, and a lasting notice lies over no control and no line of text. The
+// whole program against the stub server.
 
 #include <QtTest>
 

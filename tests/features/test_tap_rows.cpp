@@ -50,10 +50,14 @@ class TapRowsTest : public QObject {
         const TrainReason reason{QStringLiteral("r1"), QStringLiteral("突破"), QStringLiteral("放量站上前高"), ReasonSide::open};
         return {
             {"lobby box", [as] { return as(new LobbyBox([] {})); }},
-            {"profile row", [as] { return as(new ProfileTap(new QLabel(QStringLiteral("形态练得怎么样")), [] {}, {8, 8, 8, 8}, 8)); }},
+            {"profile row",
+             [as] { return as(new ProfileTap(new QLabel(QStringLiteral("形态练得怎么样")), [] {}, {8, 8, 8, 8}, 8)); }},
             {"lesson row", [as] { return as(new LearnTapRow([] {})); }},
             {"lesson icon",
-             [as] { return as(new LearnRefIcon(QStringLiteral("长上影"), LearnLessonRef{QStringLiteral("shadows"), 3, QStringLiteral("影线")})); }},
+             [as] {
+                 const LearnLessonRef lesson{QStringLiteral("shadows"), 3, QStringLiteral("影线")};
+                 return as(new LearnRefIcon(QStringLiteral("长上影"), lesson));
+             }},
             {"trend span", [as] { return as(new StatsSpanChip(QStringLiteral("按月"), false, [] {})); }},
             {"reason chip", [as, reason] { return as(new ReasonChip(reason, ReasonChipLook{}, std::nullopt, false, [] {})); }},
         };
