@@ -1,8 +1,9 @@
 // Everything that takes a click is one tap control, on every page the router knows and in every
-// sheet: Tab reaches it inside its page or sheet and reaches nothing behind a sheet or dialog, Space
-// presses it where Tab brought the focus, once focused it lies in the visible part of its page or
-// sheet, it is named by the words it shows, one that cannot act is disabled, and a lasting notice
-// lies over no control and no line of text. The whole program against the stub server.
+// sheet, at a wide and a narrower window: Tab reaches it inside its page or sheet and reaches nothing
+// behind a sheet or dialog, Enter presses it, and so does Space where Tab brought the focus; once
+// focused it lies in the visible part of its page or sheet, it is named by the words it shows, one
+// that cannot act is disabled, and a lasting notice lies over no control and no line of text. The
+// whole program against the stub server.
 
 #include <QtTest>
 
@@ -65,6 +66,15 @@ bool inSight(const QWidget* w, const QWidget* window) {
     while (view && view != window && view->height() >= w->height()) view = view->parentWidget();
     const QSize room = view && view != window ? view->size() : window->size();
     return seen.height() >= qMin(w->height(), room.height()) - 1 && seen.width() >= qMin(w->width(), room.width()) - 1;
+}
+
+// Whether Enter presses `button`: it takes the key as its press. Its signals are held back and the
+// key goes to it alone, so the press acts on nothing while the sweep walks on.
+bool pressesOnEnter(QAbstractButton* button) {
+    const QSignalBlocker quiet(button);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    static_cast<QObject*>(button)->event(&enter);
+    return enter.isAccepted();
 }
 
 }  // namespace
@@ -139,6 +149,7 @@ private:
                 faults << QStringLiteral("not named by its words: ") + describe(w);
             if (reached) {
                 w->setFocus(Qt::TabFocusReason);
+                if (!pressesOnEnter(button)) faults << QStringLiteral("Enter does not press: ") + describe(button);
                 QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
                 QCoreApplication::sendEvent(w, &space);
                 if (!button) continue;
@@ -243,10 +254,11 @@ private slots:
     void everyPage_data() {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<int>("width");
-        for (const int width : {1360})
+        for (const int width : {1360, 1000}) {
             for (const QString& pattern : vlRoutePatterns())
                 QTest::addRow("%s at %d", qPrintable(pattern), width) << pattern << width;
-        QTest::addRow("a finished game at 1360") << QStringLiteral("finished game") << 1360;
+            QTest::addRow("a finished game at %d", width) << QStringLiteral("finished game") << width;
+        }
     }
     void everyPage() {
         QFETCH(QString, pattern);
@@ -283,13 +295,16 @@ private slots:
 
     void everySheet_data() {
         QTest::addColumn<QString>("sheet");
-        for (const char* sheet : {"pattern facts", "confirm", "reveal", "picker", "bracket", "chart settings", "glossary", "hotkeys",
-                                  "sign-in dialog"})
-            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+        QTest::addColumn<int>("width");
+        for (const int width : {1360, 1000})
+            for (const char* sheet : {"pattern facts", "confirm", "reveal", "picker", "bracket", "chart settings", "glossary", "hotkeys",
+                                      "sign-in dialog"})
+                QTest::addRow("%s at %d", sheet, width) << QString::fromLatin1(sheet) << width;
     }
     void everySheet() {
         QFETCH(QString, sheet);
-        atWidth(1360);
+        QFETCH(int, width);
+        atWidth(width);
         showPage(QStringLiteral("/training?mode=blind_a&pat=long_upper_shadow&new=1"), QStringLiteral("training-chart"));
         QString ready;
         if (sheet == u"confirm" || sheet == u"reveal") {

@@ -298,7 +298,7 @@ private slots:
     void theReasonHintShowsAboveTheChip() {
         QWidget window;
         auto* chip = new ReasonChip(TrainReason{QStringLiteral("r1"), QStringLiteral("突破"), QStringLiteral("放量站上前高"), ReasonSide::open},
-                                    ReasonChipLook{}, std::nullopt, false, &window);
+                                    ReasonChipLook{}, std::nullopt, false, [] {}, &window);
         chip->move(100, 300);
         window.resize(400, 400);
         window.show();

@@ -2481,12 +2481,12 @@ private slots:
     }
 
     // Space on a control of the game that Tab brought the focus to presses that control: K线设置,
-    // 画线 and 参考线 open or draw, and the game does not step. Focused by a click, Space stays the
+    // 主图, a period, 画线 and 参考线 open, switch or draw, and the game does not step. Focused by a click, Space stays the
     // step key, so that it never presses the control a second time.
     void spacePressesTheControlTabReached_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("byTab");
-        for (const char* key : {"bar-settings", "ref-menu", "ref-line"}) {
+        for (const char* key : {"bar-settings", "bar-group-overlay", "period-week", "ref-menu", "ref-line"}) {
             QTest::addRow("%s, by Tab", key) << QString::fromLatin1(key) << true;
             QTest::addRow("%s, by a click", key) << QString::fromLatin1(key) << false;
         }

@@ -13,15 +13,21 @@
 namespace vl {
 namespace {
 
-// Connects the press: the caller's action first, then the lesson pushed; inert without a location.
-void linkTo(QAbstractButton* button, const QString& key, std::function<void()> beforeNavigate) {
+// The press of a link: the caller's action first, then the lesson pushed; none without a location.
+std::function<void()> openLesson(const QString& key, std::function<void()> beforeNavigate) {
     const std::optional<QString> location = learnLessonLocation(key);
-    button->setEnabled(location.has_value());
-    if (!location) return;
-    QObject::connect(button, &QAbstractButton::clicked, button, [location, beforeNavigate] {
+    if (!location) return {};
+    return [location = *location, beforeNavigate] {
         if (beforeNavigate) beforeNavigate();
-        vlRouter().push(*location);
-    });
+        vlRouter().push(location);
+    };
+}
+
+// Connects the press; a link without one is inert.
+void linkTo(QAbstractButton* button, const QString& key, std::function<void()> beforeNavigate) {
+    const std::function<void()> open = openLesson(key, std::move(beforeNavigate));
+    button->setEnabled(static_cast<bool>(open));
+    if (open) QObject::connect(button, &QAbstractButton::clicked, button, open);
 }
 
 }  // namespace
@@ -67,12 +73,12 @@ void LearnBackLink::resizeEvent(QResizeEvent* event) {
     fit(width());
 }
 
-LearnRefIcon::LearnRefIcon(const QString& phrase, const LearnLessonRef& lesson, QWidget* parent) : QAbstractButton(parent) {
+LearnRefIcon::LearnRefIcon(const QString& phrase, const LearnLessonRef& lesson, QWidget* parent)
+    : VlTapBox(openLesson(lesson.key, nullptr), parent) {
     setToolTip(learnRefFact(phrase, lesson));
     setAccessibleName(toolTip());
-    setCursor(Qt::PointingHandCursor);
+    setEnabled(tappable());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    linkTo(this, lesson.key, nullptr);
     VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
 }
 

@@ -4,10 +4,10 @@
 // that is no lesson key gives an inert link.
 
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_tap_box.h"
 #include "features/learn/model/learn_course.h"
 #include "features/learn/model/learn_links.h"
 
-#include <QAbstractButton>
 #include <functional>
 
 namespace vl {
@@ -43,7 +43,7 @@ private:
 };
 
 // A small lesson icon with the fact as its tooltip; 44 px tall on narrow windows, 14 otherwise.
-class LearnRefIcon : public QAbstractButton {
+class LearnRefIcon : public VlTapBox {
     Q_OBJECT
 public:
     LearnRefIcon(const QString& phrase, const LearnLessonRef& lesson, QWidget* parent = nullptr);

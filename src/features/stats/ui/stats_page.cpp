@@ -182,9 +182,8 @@ QWidget* appBar() {
 // --- StatsSpanChip ---
 
 StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : QAbstractButton(parent), _selected(selected), _changeFrom(selected ? 1 : 0) {
+    : VlTapBox(std::move(onTap), parent), _selected(selected), _changeFrom(selected ? 1 : 0) {
     setText(label);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setProperty("selected", selected);
     // Checkable so that a screen reader tells the selected span; only setSelected changes it.
@@ -192,7 +191,6 @@ StatsSpanChip::StatsSpanChip(const QString& label, bool selected, std::function<
     setChecked(selected);
     // Taller on narrow windows: the height follows the window across that line.
     VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
-    if (onTap) connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
 }
 
 qreal StatsSpanChip::selection() const {
@@ -220,7 +218,7 @@ QSize StatsSpanChip::sizeHint() const {
 }
 
 void StatsSpanChip::showEvent(QShowEvent* event) {
-    QAbstractButton::showEvent(event);
+    VlTapBox::showEvent(event);
     updateGeometry();
 }
 

@@ -6,9 +6,9 @@
 #include "core/async/task_slot.h"
 #include "design/theme/vl_tween.h"
 #include "core/state/provider_container.h"
+#include "design/controls/vl_tap_box.h"
 #include "features/stats/model/train_report.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -22,7 +22,7 @@ class VlAsyncView;
 
 // A span of the trend ("按周", "按月"): filled lightly in the accent and framed in it when selected.
 // The fill and frame move to a new selection over a short change, timed by the Scheduler.
-class StatsSpanChip : public QAbstractButton {
+class StatsSpanChip : public VlTapBox {
     Q_OBJECT
 public:
     StatsSpanChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);

@@ -1,6 +1,6 @@
 #include "features/training/ui/indicator_bar.h"
 
-#include "design/controls/vl_interaction.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/layout/vl_text_measure.h"
 #include "design/layout/vl_wrap.h"
@@ -9,10 +9,8 @@
 #include "design/theme/vl_theme.h"
 #include "features/training/ui/chart_catalog.h"
 
-#include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -22,48 +20,13 @@
 namespace vl {
 namespace {
 
-// A button of the bar played by keyboard too: Enter presses it, and its keyboard focus shows as a
-// ring the subclass draws last.
-class KeyBox : public QAbstractButton {
-public:
-    explicit KeyBox(QWidget* parent) : QAbstractButton(parent) { setFocusPolicy(Qt::StrongFocus); }
-
-protected:
-    bool event(QEvent* event) override {
-        _interaction.track(this, event);
-        return QAbstractButton::event(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-    void paintFocusRing(QPainter& painter) const {
-        if (!_interaction.stateOf(this).focused) return;
-        const IndicatorBarStyle& st = vlStyle<IndicatorBarStyle>();
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(st.focusRing, st.focusRingWidth));
-        painter.drawPath(vlBorderPath(QRectF(rect()), st.radius, st.focusRingWidth));
-    }
-
-private:
-    VlInteraction _interaction;
-};
-
-// A tappable box whose "on" look fades in and out over the style's animation time.
-class FadingBox : public KeyBox {
+// A tappable box of the bar whose "on" look fades in and out over the style's animation time.
+class FadingBox : public VlTapBox {
 public:
     FadingBox(bool on, std::optional<bool> wasOn, std::function<void()> onTap, QWidget* parent)
-        : KeyBox(parent), _on(on), _shown(wasOn.value_or(on) ? 1 : 0) {
-        setCursor(Qt::PointingHandCursor);
+        : VlTapBox(std::move(onTap), parent), _on(on), _shown(wasOn.value_or(on) ? 1 : 0) {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setProperty("vlOn", on);
-        connect(this, &QAbstractButton::clicked, this, [onTap = std::move(onTap)] {
-            if (onTap) onTap();
-        });
         connect(&_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
             _shown = value.toReal();
             update();
@@ -122,7 +85,6 @@ protected:
         painter.setFont(isOn() ? st().selectedFont : st().font);
         painter.setPen(vlMix(st().mutedText, st().selectedText, shown()));
         painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
-        paintFocusRing(painter);
     }
 
 private:
@@ -164,7 +126,6 @@ protected:
         painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, summary);
         vlPaintIcon(painter, icon, isOn() ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                     vlMix(st().mutedText, accent, shown()));
-        paintFocusRing(painter);
     }
 
 private:
@@ -172,14 +133,12 @@ private:
     QString _summary;
 };
 
-class SettingsButton final : public KeyBox {
+class SettingsButton final : public VlTapBox {
 public:
-    explicit SettingsButton(std::function<void()> onTap, QWidget* parent) : KeyBox(parent) {
+    explicit SettingsButton(std::function<void()> onTap, QWidget* parent) : VlTapBox(std::move(onTap), parent) {
         setObjectName(QStringLiteral("bar-settings"));
         setToolTip(QStringLiteral("K线设置"));
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        connect(this, &QAbstractButton::clicked, this, std::move(onTap));
     }
     QSize sizeHint() const override {
         const int side = qRound(vlStyle<IndicatorBarStyle>().height);
@@ -192,7 +151,6 @@ protected:
         QPainter painter(this);
         const QRectF icon((width() - st.settingsIcon) / 2, (height() - st.settingsIcon) / 2, st.settingsIcon, st.settingsIcon);
         vlPaintIcon(painter, icon, QStringLiteral("settings"), st.mutedText);
-        paintFocusRing(painter);
     }
 };
 
@@ -216,8 +174,6 @@ IndicatorBarStyle IndicatorBarStyle::build(const VlStyleContext& c) {
     s.mutedText = p.muted;
     s.text = p.text;
     s.note = p.accent;
-    s.focusRing = p.focus;
-    s.focusRingWidth = 2;
     s.radius = c.theme.brSm();
     s.borderWidth = 1;
     s.height = 34;

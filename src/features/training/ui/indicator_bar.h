@@ -20,8 +20,6 @@ namespace vl {
 struct IndicatorBarStyle {
     QColor selectedBg, selectedBorder, selectedText;
     QColor border, mutedText, text, note;
-    QColor focusRing;  // around the chip or button with the keyboard focus
-    qreal focusRingWidth = 0;
     qreal radius = 0;
     qreal borderWidth = 0;
     qreal height = 0;           // chips, group buttons and the settings button

@@ -76,7 +76,9 @@ protected:
 
 // On narrow windows a box of at least the minimum tap size around its child, whose whole area
 // takes taps; elsewhere just the child. Only the pointer's reach grows: the child stays the one
-// control that takes the focus and the keys.
+// control that takes the focus and the keys. It is no tap control of its own on purpose: as one it
+// would be a second Tab stop and a second button read out for the same tool, and the child would
+// have to paint its ground over the larger box.
 class TapBox : public QWidget {
 public:
     TapBox(QWidget* child, std::function<void()> onTap, QWidget* parent) : QWidget(parent), _onTap(std::move(onTap)) {

@@ -71,13 +71,14 @@ QString tierStandingLine(const TierStatus& status) {
     return line;
 }
 
-TierBadge::TierBadge(QWidget* parent) : QAbstractButton(parent) {
+TierBadge::TierBadge(QWidget* parent)
+    : VlTapBox(
+          [this] {
+              if (_status) fireAndForget(showTierSheet(this, *_status), QStringLiteral("tier sheet"));
+          },
+          parent) {
     setObjectName(QStringLiteral("home-tier"));
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (_status) fireAndForget(showTierSheet(this, *_status), QStringLiteral("tier sheet"));
-    });
     _tier = appContainer().listen(
         tierProvider,
         [this](const AsyncValue<TierStatus>& value) {

@@ -2,10 +2,10 @@
 // The tier badge on the verdict card and the sheet that explains the tiers.
 
 #include "core/state/provider_container.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/theme/vl_palette.h"
 #include "features/home/model/tier_status.h"
 
-#include <QAbstractButton>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +17,7 @@ VlColorRole tierBadgeColor(int level);
 QString tierStandingLine(const TierStatus& status);
 
 // Shows nothing until the tier status has loaded; a tap opens the tier sheet.
-class TierBadge : public QAbstractButton {
+class TierBadge : public VlTapBox {
     Q_OBJECT
 public:
     explicit TierBadge(QWidget* parent = nullptr);

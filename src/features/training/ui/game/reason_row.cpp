@@ -8,7 +8,6 @@
 #include "features/training/ui/game/training_widgets.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QtMath>
 #include <algorithm>
@@ -26,15 +25,13 @@ QMargins chipPadding(bool narrow, const TrainingStyle& st) { return narrow ? st.
 
 }  // namespace
 
-ReasonChip::ReasonChip(const TrainReason& reason, ReasonChipLook look, std::optional<ReasonChipLook> was, bool narrow, QWidget* parent)
-    : QAbstractButton(parent), _look(look), _narrow(narrow) {
+ReasonChip::ReasonChip(const TrainReason& reason, ReasonChipLook look, std::optional<ReasonChipLook> was, bool narrow,
+                       std::function<void()> onTap, QWidget* parent)
+    : VlTapBox(std::move(onTap), parent), _look(look), _narrow(narrow) {
     setObjectName(QStringLiteral("reason-") + reason.id);
     setText(reason.label);
     setToolTip(vlPlainToolTip(reason.hint));
     setEnabled(look.enabled);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     VlLayout::watch(this, [this](const VlLayout& layout) {
         if (layout.narrow == _narrow) return;
@@ -87,19 +84,11 @@ QSize ReasonChip::sizeHint() const {
 QSize ReasonChip::minimumSizeHint() const { return sizeHint(); }
 
 bool ReasonChip::event(QEvent* event) {
-    _interaction.track(this, event);
     if (event->type() == QEvent::ToolTip) {
         vlShowToolTipAbove(this, toolTip());
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            click();
-            return true;
-        }
-    }
-    return QAbstractButton::event(event);
+    return VlTapBox::event(event);
 }
 
 void ReasonChip::paintEvent(QPaintEvent*) {
@@ -112,12 +101,6 @@ void ReasonChip::paintEvent(QPaintEvent*) {
     p.setBrush(c.fill);
     p.setPen(QPen(c.border, st.border));
     p.drawRoundedRect(box, st.radius, st.radius);
-    if (_interaction.stateOf(this).focused) {
-        const qreal ring = st.focusRingWidth / 2;
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(st.focusRing, st.focusRingWidth));
-        p.drawRoundedRect(QRectF(rect()).adjusted(ring, ring, -ring, -ring), st.radius, st.radius);
-    }
     p.setFont(_look.selected ? st.f12Strong : st.f12);
     p.setPen(c.label);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
@@ -170,8 +153,9 @@ ReasonRow::ReasonRow(const QList<TrainReason>& reasons, const ReasonPick& pick, 
         const ReasonChipLook look{selectedIn(reason, pick), enabled};
         const std::optional<ReasonChipLook> was =
             shownBefore.contains(reason.id) ? std::optional(shownBefore.value(reason.id)) : std::nullopt;
-        auto* chip = new ReasonChip(reason, look, was, narrow);
-        QObject::connect(chip, &QAbstractButton::clicked, chip, [onToggle, reason] { onToggle(reason); });
+        std::function<void()> onTap;
+        if (onToggle) onTap = [onToggle, reason] { onToggle(reason); };
+        auto* chip = new ReasonChip(reason, look, was, narrow, std::move(onTap));
         wrap->addWidget(chip);
         _chips.append(chip);
     }

@@ -3,13 +3,12 @@
 // anew (every pick rebuilds the panel) takes the looks its chips had in the row before it, so a
 // chip whose look changed fades into the new one instead of jumping.
 
-#include "design/controls/vl_interaction.h"
+#include "design/controls/vl_tap_box.h"
 #include "design/theme/vl_tween.h"
 #include "features/training/model/catalogue.h"
 #include "features/training/model/reason_pick.h"
 #include "features/training/ui/game/training_style.h"
 
-#include <QAbstractButton>
 #include <QHash>
 #include <functional>
 #include <optional>
@@ -22,7 +21,7 @@ struct ReasonChipLook {
     bool operator==(const ReasonChipLook&) const = default;
 };
 
-class ReasonChip : public QAbstractButton {
+class ReasonChip : public VlTapBox {
     Q_OBJECT
 public:
     struct Colors {
@@ -30,9 +29,10 @@ public:
     };
 
     // `was`: the look the reason's chip had when last shown, if it was. `narrow`: the window is
-    // narrow now; the chip follows it when that changes.
+    // narrow now; the chip follows it when that changes. `onTap`: the pick, none for a chip that is
+    // only measured.
     ReasonChip(const TrainReason& reason, ReasonChipLook look, std::optional<ReasonChipLook> was, bool narrow,
-               QWidget* parent = nullptr);
+               std::function<void()> onTap, QWidget* parent = nullptr);
     ReasonChipLook look() const { return _look; }
     // Fades into another look, as a chip built anew with the old one would.
     void setLook(ReasonChipLook look);
@@ -50,7 +50,6 @@ private:
     Colors colorsOf(ReasonChipLook look) const;
 
     VlStyleRef<TrainingStyle> _st{this};
-    VlInteraction _interaction;
     ReasonChipLook _look;
     bool _narrow;
     std::optional<ReasonChipLook> _from;

@@ -92,8 +92,6 @@ TrainingStyle TrainingStyle::build(const VlStyleContext& c) {
     s.riseTint = vlAlpha(c.palette.up, 0.12);
     s.keycapOnFill = vlAlpha(c.palette.onTrend, 0.7);
     s.keycapOnBare = vlAlpha(c.palette.muted, 0.7);
-    s.focusRing = c.palette.focus;
-    s.focusRingWidth = 2;
     return s;
 }
 

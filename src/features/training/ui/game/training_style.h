@@ -79,8 +79,6 @@ struct TrainingStyle {
     QColor riseTint;     // signed-out banner
     QColor keycapOnFill; // key cap on a filled button
     QColor keycapOnBare; // key cap on a disabled filled button, which has lost its fill
-    QColor focusRing;    // around the tappable part with the keyboard focus
-    qreal focusRingWidth = 0;
 
     static TrainingStyle build(const VlStyleContext& c);
 };
