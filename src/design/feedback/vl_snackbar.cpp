@@ -83,11 +83,11 @@ bool isText(const QWidget* w) {
            qobject_cast<const VlSelectableParagraph*>(w);
 }
 
-// What the bar keeps clear of: a widget the trainee presses or types into, and a line of text. A
-// scroll bar is left out: it runs the whole height of its page, and a bar beside the page's foot
-// leaves most of it free.
 constexpr char kKeptClear[] = "vl-snackbar-kept-clear";
 
+// What the bar keeps clear of: a widget the trainee presses or types into, a line of text, and a
+// widget named through `keepClearOf`. A scroll bar is left out: it runs the whole height of its
+// page, and a bar beside the page's foot leaves most of it free.
 bool isKeptClear(const QWidget* w) {
     if (qobject_cast<const QScrollBar*>(w)) return false;
     return vlIsControl(w) || isText(w) || w->property(kKeptClear).toBool();
