@@ -6,6 +6,7 @@
 #include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
+#include "core/network/failure_message.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_text_label.h"
 #include "features/strategy/model/strategy_texts.h"
@@ -412,7 +413,7 @@ private slots:
         QCOMPARE(archived->value, false);
         QCOMPARE(_said, (QStringList{text, text, text}));
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
-        QCOMPARE(strategyFailureText(std::make_exception_ptr(std::runtime_error("x"))),
+        QCOMPARE(failureMessage(std::make_exception_ptr(std::runtime_error("x"))),
                  QStringLiteral("出错了，请稍后重试"));
     }
 

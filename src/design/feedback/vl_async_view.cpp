@@ -15,8 +15,6 @@
 
 namespace vl {
 
-QString vlFailureMessage(const std::exception_ptr& error) { return failureMessage(error); }
-
 namespace {
 
 std::function<void(QWidget*)>& loginHandler() {
@@ -60,7 +58,7 @@ VlAsyncStaleNote::VlAsyncStaleNote(std::exception_ptr error, std::function<void(
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(st.stalePadding);
     row->setSpacing(st.staleGap);
-    auto* text = new VlTextLabel(label + QStringLiteral("没刷新成功：") + vlFailureMessage(error) +
+    auto* text = new VlTextLabel(label + QStringLiteral("没刷新成功：") + failureMessage(error) +
                                      QStringLiteral(" —— 下面是上次取到的。"),
                                  st.noteFont, &VlPalette::muted, st.messageMaxLines);
     text->setObjectName(QStringLiteral("async-stale-text"));
@@ -87,7 +85,7 @@ VlAsyncErrorCard::VlAsyncErrorCard(std::exception_ptr error, std::function<void(
     column->addWidget(code);
     column->addSpacing(st.gapAfterCode);
 
-    const QString message = vlFailureMessage(error);
+    const QString message = failureMessage(error);
     auto* text = new VlTextLabel(label.isEmpty() ? message : label + QStringLiteral("没取到：") + message,
                                  st.messageFont, &VlPalette::text, st.messageMaxLines);
     text->setObjectName(QStringLiteral("async-error-text"));

@@ -18,9 +18,6 @@ class QVBoxLayout;
 
 namespace vl {
 
-// The text a failure shows the user: the server's message, else a generic one.
-QString vlFailureMessage(const std::exception_ptr& error);
-
 // What the view shows: data wins (also while it refreshes, and with a failed refresh's error
 // said beside it), then an error, then loading.
 struct VlAsyncState {

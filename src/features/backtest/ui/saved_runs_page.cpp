@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/network/api_exception.h"
+#include "core/network/failure_message.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/text/unbroken_text.h"
@@ -133,7 +134,7 @@ QWidget* SavedRunsPage::rows(const SavedRunsState& s) {
         }
         column->addSpacing(st.gapMedium);
         if (s.moreError) {
-            column->addWidget(vlText(vlFailureMessage(s.moreError), st.f13, vlErrorRole, QStringLiteral("saved-runs-more-error"), 3));
+            column->addWidget(vlText(failureMessage(s.moreError), st.f13, vlErrorRole, QStringLiteral("saved-runs-more-error"), 3));
             column->addSpacing(st.gapSmall);
         }
         if (s.canLoadMore() || s.loadingMore || s.moreError) {
@@ -188,7 +189,7 @@ QCoro::Task<void> SavedRunsPage::confirmDelete(QString id) {
     if (!error && !runsLife->isCancelled()) runs.refresh();
     if (!host) co_return;
     VlSnackBar bar;
-    bar.message = error ? vlFailureMessage(error) : QStringLiteral("删掉了");
+    bar.message = error ? failureMessage(error) : QStringLiteral("删掉了");
     bar.durationMs = btStyle().snackMs;
     host->show(bar);
 }

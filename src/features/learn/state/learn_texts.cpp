@@ -1,6 +1,5 @@
 #include "features/learn/state/learn_texts.h"
 
-#include "core/network/failure_message.h"
 #include "core/network/failure_kind.h"
 #include "core/platform/links.h"
 #include "core/text/number_format.h"
@@ -34,8 +33,6 @@ std::optional<QString> learnMinutes(const std::optional<int>& minutes) {
 void learnLogFailure(const QString& what, std::exception_ptr error) {
     qDebug().noquote() << QStringLiteral("学习路线：%1 没成功（%2）").arg(what, failureLabel(error));
 }
-
-QString learnFailureMessage(std::exception_ptr error) { return failureMessage(error); }
 
 QString learnSignedFigure(double value, int decimals, bool plusSign) {
     const QString magnitude = formatFixed(std::fabs(value), decimals);

@@ -19,8 +19,6 @@ std::optional<QString> learnMinutes(const std::optional<int>& minutes);
 // Writes "学习路线：<what> 没成功（<kind of failure>）" to the debug log; the failure's kind and
 // status only, never its text.
 void learnLogFailure(const QString& what, std::exception_ptr error);
-// The message a page shows for a failed command: the ApiException's, else the general one.
-QString learnFailureMessage(std::exception_ptr error);
 
 // "+1.23 个百分点", "−0.50 个百分点", "0.00 个百分点"; a small edge keeps its sign ("−0.00 个百分点").
 QString learnEdgeText(double edge);

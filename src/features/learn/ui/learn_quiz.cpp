@@ -2,6 +2,7 @@
 
 #include "design/controls/vl_figure.h"
 #include "core/async/fire_and_forget.h"
+#include "core/network/failure_message.h"
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
@@ -301,7 +302,7 @@ QCoro::Task<void> LearnQuiz::submit() {
     try {
         result = co_await actions->submitQuiz(_key, answers);
     } catch (...) {
-        error = learnFailureMessage(std::current_exception());
+        error = failureMessage(std::current_exception());
     }
     if (task->isCancelled()) co_return;
     if (result) {

@@ -1,6 +1,7 @@
 #include "features/learn/ui/learn_review_page.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/network/failure_message.h"
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
@@ -122,7 +123,7 @@ QCoro::Task<void> LearnReviewBody::record(int item, int option) {
     try {
         result = co_await actions->submitReview(lesson, index, option);
     } catch (...) {
-        error = learnFailureMessage(std::current_exception());
+        error = failureMessage(std::current_exception());
     }
     if (task->isCancelled()) co_return;
     if (result) _left = result->left;

@@ -18,7 +18,6 @@ QCoro::Task<void> refetchBook(ProviderContainer* container) {
 
 }  // namespace
 
-QString strategyFailureText(std::exception_ptr error) { return failureMessage(error); }
 
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say) {
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
@@ -28,7 +27,7 @@ QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container
         co_await refetchBook(container);
         co_return created.id;
     } catch (...) {
-        say(strategyFailureText(std::current_exception()));
+        say(failureMessage(std::current_exception()));
     }
     co_return std::nullopt;
 }
@@ -41,7 +40,7 @@ QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, Str
         co_await refetchBook(container);
         co_return true;
     } catch (...) {
-        say(strategyFailureText(std::current_exception()));
+        say(failureMessage(std::current_exception()));
     }
     co_return false;
 }
@@ -51,7 +50,7 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
     try {
         co_await server->archiveStrategy(strategy.id);
     } catch (...) {
-        say(strategyFailureText(std::current_exception()));
+        say(failureMessage(std::current_exception()));
         co_return false;
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
@@ -59,7 +58,7 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
     try {
         co_await refetchBook(container);
     } catch (...) {
-        refetchFailure = strategyFailureText(std::current_exception());
+        refetchFailure = failureMessage(std::current_exception());
     }
     // The strategy is archived even when the new list failed; both go in one text, since a second
     // snack bar would take the first one's place at once.

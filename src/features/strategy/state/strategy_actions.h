@@ -17,9 +17,6 @@ namespace vl {
 
 using StrategySay = std::function<void(const QString&)>;
 
-// The text a failed strategy action shows: the server's message, else a generic one.
-QString strategyFailureText(std::exception_ptr error);
-
 // The new strategy's id, or none when the create call or the book's refetch failed.
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say);
 // True when the strategy was changed on the server and the book came back.
