@@ -21,56 +21,41 @@
 #include "features/training/ui/training_page.h"
 #include "features/update/ui/update_gate.h"
 
-#include <QHash>
-#include <functional>
 
 namespace vl {
 namespace {
 
-using Builder = std::function<QWidget*(const VlRouteState&)>;
-
-const QHash<QString, Builder>& builders() {
-    static const QHash<QString, Builder> table = {
-        {QStringLiteral("/login"), [](const VlRouteState& s) { return new LoginPage(s.queryParam(QStringLiteral("from"))); }},
-        {QStringLiteral("/"), [](const VlRouteState&) { return new UpdateGate(new HomePage); }},
-        {QStringLiteral("/learn"), [](const VlRouteState&) { return new LearnPage; }},
-        {QStringLiteral("/learn/review"), [](const VlRouteState&) { return new LearnReviewPage; }},
-        {QStringLiteral("/learn/:key"), [](const VlRouteState& s) { return new LessonPage(s.pathParam(QStringLiteral("key"))); }},
-        {QStringLiteral("/practice"), [](const VlRouteState&) { return new LobbyPage; }},
-        {QStringLiteral("/history"), [](const VlRouteState&) { return new HistoryPage; }},
-        {QStringLiteral("/profile"), [](const VlRouteState&) { return new ProfilePage(QStringLiteral("all")); }},
-        {QStringLiteral("/wallet"), [](const VlRouteState&) { return new WalletPage; }},
-        {QStringLiteral("/download"), [](const VlRouteState&) { return new DownloadPage; }},
-        {QStringLiteral("/backtest"),
-         [](const VlRouteState& s) {
-             return new BacktestPage(s.queryParam(QStringLiteral("pattern")), s.queryParam(QStringLiteral("job")));
-         }},
-        {QStringLiteral("/backtest/runs"), [](const VlRouteState&) { return new SavedRunsPage; }},
-        {QStringLiteral("/backtest/runs/:id"),
-         [](const VlRouteState& s) { return new SavedRunDetailPage(s.pathParam(QStringLiteral("id"))); }},
-        {QStringLiteral("/strategy"), [](const VlRouteState&) { return new StrategyPage; }},
-        {QStringLiteral("/strategy/:id"),
-         [](const VlRouteState& s) { return new StrategyDetailPage(s.pathParam(QStringLiteral("id"))); }},
-        {QStringLiteral("/stats"), [](const VlRouteState&) { return new StatsPage; }},
-        {QStringLiteral("/review"),
-         [](const VlRouteState& s) {
-             return new ReviewPage(s.queryParam(QStringLiteral("session")).value_or(QString()),
-                                   s.queryParam(QStringLiteral("lesson")));
-         }},
-        {QStringLiteral("/training"),
-         [](const VlRouteState& s) { return new TrainingPage(TrainingArgs::fromQuery(s.parsed.query)); }},
-    };
-    return table;
+// One page per route name. No default: a name of the route table without its page here does not
+// compile, and there is no page here but for a name of the table.
+QWidget* buildRoute(VlRouteId id, const VlRouteState& s) {
+    switch (id) {
+    case VlRouteId::login: return new LoginPage(s.queryParam(QStringLiteral("from")));
+    case VlRouteId::home: return new UpdateGate(new HomePage);
+    case VlRouteId::learn: return new LearnPage;
+    case VlRouteId::learnReview: return new LearnReviewPage;
+    case VlRouteId::lesson: return new LessonPage(s.pathParam(QStringLiteral("key")));
+    case VlRouteId::practice: return new LobbyPage;
+    case VlRouteId::history: return new HistoryPage;
+    case VlRouteId::profile: return new ProfilePage(QStringLiteral("all"));
+    case VlRouteId::wallet: return new WalletPage;
+    case VlRouteId::download: return new DownloadPage;
+    case VlRouteId::backtest: return new BacktestPage(s.queryParam(QStringLiteral("pattern")), s.queryParam(QStringLiteral("job")));
+    case VlRouteId::backtestRuns: return new SavedRunsPage;
+    case VlRouteId::savedRun: return new SavedRunDetailPage(s.pathParam(QStringLiteral("id")));
+    case VlRouteId::strategy: return new StrategyPage;
+    case VlRouteId::strategyDetail: return new StrategyDetailPage(s.pathParam(QStringLiteral("id")));
+    case VlRouteId::stats: return new StatsPage;
+    case VlRouteId::review:
+        return new ReviewPage(s.queryParam(QStringLiteral("session")).value_or(QString()), s.queryParam(QStringLiteral("lesson")));
+    case VlRouteId::training: return new TrainingPage(TrainingArgs::fromQuery(s.parsed.query));
+    }
+    return new VlNotFoundPage;
 }
 
 }  // namespace
 
 QWidget* vlBuildPage(const VlRouteState& state) {
-    if (state.found()) {
-        const auto it = builders().constFind(state.pattern());
-        if (it != builders().constEnd()) return (*it)(state);
-    }
-    return new VlNotFoundPage;
+    return state.found() ? buildRoute(state.match->id, state) : new VlNotFoundPage;
 }
 
 }  // namespace vl

@@ -151,7 +151,7 @@ private slots:
         // Captures nothing: the coroutine outlives the full expression that made the lambda.
         auto task = [](QWidget* host, VlSheetRoute*& route, std::optional<std::optional<QString>>& result)
             -> QCoro::Task<void> {
-            result = co_await showVlSheet<QString>(host, [&route](VlSheetRoute* r) {
+            result = co_await showVlSheet<QString>(VlSheetId::glossary, host, [&route](VlSheetRoute* r) {
                 route = r;
                 return new VlSheet(body(100), footerButton(), 0.8);
             });
@@ -341,7 +341,7 @@ private slots:
         int rowClicks = 0;
         rowUnder(w.get(), rowClicks);
         QPushButton* ok = nullptr;
-        auto result = showVlSheet<bool>(w.get(), [&ok](VlSheetRoute* route) -> QWidget* {
+        auto result = showVlSheet<bool>(VlSheetId::glossary, w.get(), [&ok](VlSheetRoute* route) -> QWidget* {
             ok = new QPushButton(QStringLiteral("收起"));
             QObject::connect(ok, &QPushButton::clicked, route, [route] { route->close(true); });
             return new VlSheet(body(100), ok, 0.5);

@@ -1,145 +1,17 @@
-// Every figure that prints as zero reads as zero. The stub serves every figure a hair above zero,
-// then a hair below (ratios a hair off 1); the sweep opens every page of the route table, a game
-// in play and settled with its reveal and review, and the sheets the pages open, and looks at every
-// text on screen: none may print a zero figure in the colour of a rise or a fall, or say it right
-// after a word of gaining or losing ("少赚 0.00"). The pages come from the router's own table, so a
-// new page is swept as soon as it is routed; one whose address needs an id fails until the sweep
-// is told where to find one.
+// Every figure that prints as zero reads as zero (see zero_sweep.h) on every page of the route
+// table, and in a game in play and settled with its reveal and review. The pages come from the
+// router's own table, so a new page is swept as soon as it is routed.
 
 #include <QtTest>
 
-#include "core/json/json_reader.h"
-#include "core/router/route_table.h"
-#include "design/controls/vl_runs_paragraph.h"
-#include "design/controls/vl_text_label.h"
-#include "design/sheets/vl_sheet.h"
-#include "design/theme/vl_theme.h"
-#include "e2e/app_driver.h"
+#include "core/router/locations.h"
+#include "e2e/zero_sweep.h"
 #include "features/training/ui/game/game_host.h"
-#include "features/training/ui/training_page.h"
-
-#include <QLabel>
-#include <QRegularExpression>
-#include <algorithm>
 
 using namespace vl;
 
-namespace {
-
-// A text on screen and the colour it is drawn in.
-struct ShownText {
-    QString text;
-    QColor colour;
-    QString where;  // the nearest key above it
-};
-
-// The nearest object name at or above `w`.
-QString keyAbove(const QWidget* w) {
-    for (; w; w = w->parentWidget())
-        if (!w->objectName().isEmpty()) return w->objectName();
-    return QStringLiteral("?");
-}
-
-// Every text shown inside `root`, with its colour: labels, plain Qt labels and the runs of a
-// paragraph each on their own.
-QList<ShownText> textsIn(QWidget* root) {
-    QList<ShownText> texts;
-    const VlPalette& palette = VlTheme::of(root).palette();
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        if (!w->isVisible()) continue;
-        if (auto* label = qobject_cast<VlTextLabel*>(w))
-            texts.append({label->text(), palette.*(label->colorRole()), keyAbove(w)});
-        else if (auto* runs = qobject_cast<VlRunsParagraph*>(w))
-            for (const VlTextRun& run : runs->runs()) texts.append({run.text, palette.*(run.role), keyAbove(w)});
-        else if (auto* plain = qobject_cast<QLabel*>(w))
-            texts.append({plain->text(), plain->palette().color(QPalette::WindowText), keyAbove(w)});
-    }
-    return texts;
-}
-
-// The numbers in `text` that print as zero ("0", "+0.00", "-0.0"), with where each starts. A digit
-// run inside a word or after another figure ("T+0", "12-01") is no figure of its own.
-QList<qsizetype> zeroFigures(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"((?<![A-Za-z0-9.+\-])[+\-]?\d+(?:\.\d+)?)"));
-    QList<qsizetype> starts;
-    for (auto it = number.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (!m.captured().contains(QRegularExpression(QStringLiteral("[1-9]")))) starts.append(m.capturedStart());
-    }
-    return starts;
-}
-
-// A word of gaining or losing that stands right before a figure ("多赚 0.00", "跑输 0.00pp", "每笔少 0.00pp").
-bool afterWinOrLoss(const QString& text, qsizetype figureAt) {
-    static const QStringList words{QStringLiteral("赚"), QStringLiteral("亏"), QStringLiteral("跑赢"), QStringLiteral("跑输"),
-                                   QStringLiteral("赢"),  QStringLiteral("输"), QStringLiteral("多"),   QStringLiteral("少"),
-                                   QStringLiteral("好"),  QStringLiteral("差"), QStringLiteral("领先"), QStringLiteral("落后")};
-    const QString before = text.left(figureAt).trimmed();
-    // The best and the worst of a range, and a floating gain or loss, name which figure it is,
-    // not whether it won: "最好 +0", "平均最大浮亏 0.0%".
-    static const QStringList names{QStringLiteral("最好"), QStringLiteral("最差"), QStringLiteral("浮盈"), QStringLiteral("浮亏")};
-    if (std::any_of(names.begin(), names.end(), [&](const QString& name) { return before.endsWith(name); })) return false;
-    return std::any_of(words.begin(), words.end(), [&](const QString& word) { return before.endsWith(word); });
-}
-
-}  // namespace
-
-class ZeroSweepEndToEnd : public test::AppDriver {
+class ZeroSweepEndToEnd : public test::ZeroSweepDriver {
     Q_OBJECT
-
-public:
-    ZeroSweepEndToEnd() : AppDriver(test::Lookup::visible, test::WaitScope::window) {}
-
-private:
-    QStringList _findings;
-    QString _side;
-
-    // What the sweep found wrong in what the window shows now, said as `place`.
-    void look(const QString& place) {
-        for (int pass = 0; pass < 10; ++pass) settle(1);  // layouts and repaints after the answers
-        const VlPalette& palette = VlTheme::of(window()).palette();
-        for (const ShownText& shown : textsIn(window())) {
-            for (const qsizetype at : zeroFigures(shown.text)) {
-                QString why;
-                if (shown.colour == palette.up) why = QStringLiteral("rise colour");
-                else if (shown.colour == palette.down) why = QStringLiteral("fall colour");
-                else if (afterWinOrLoss(shown.text, at)) why = QStringLiteral("after a word of gain or loss");
-                if (why.isEmpty()) continue;
-                const QString finding = QStringLiteral("%1 (%2) %3: \"%4\" in the %5")
-                                            .arg(place, _side, shown.where, shown.text, why);
-                if (!_findings.contains(finding)) _findings.append(finding);
-                break;
-            }
-        }
-    }
-
-    void open(const QString& location) {
-        router().go(location);
-        turn();
-    }
-
-    // Where the sweep opens each page of the route table. A pattern with a part the sweep cannot
-    // fill is an address it has not been told: that fails the sweep.
-    QStringList addressesOf(const QString& pattern, const QHash<QString, QString>& ids) {
-        if (pattern == u"/learn/:key") return {QStringLiteral("/learn/candle")};
-        if (pattern == u"/strategy/:id") return {QStringLiteral("/strategy/builtin-turtle")};
-        if (pattern == u"/backtest/runs/:id") return {QStringLiteral("/backtest/runs/") + ids.value(QStringLiteral("run"))};
-        if (pattern == u"/review") return {QStringLiteral("/review?session=") + ids.value(QStringLiteral("game"))};
-        if (pattern == u"/training") return {QStringLiteral("/training?mode=blind_a")};
-        if (pattern == u"/backtest") return {pattern, QStringLiteral("/backtest?job=") + ids.value(QStringLiteral("job"))};
-        if (pattern.contains(u':')) return {};
-        return {pattern};
-    }
-
-    // Opens the sheet that `key` opens on `location`, looks at it and closes it.
-    void lookAtSheet(const QString& location, const QString& key) {
-        open(location);
-        click(key);
-        QVERIFY2(settle([&] { return !sheets().isEmpty(); }), qPrintable(key));
-        turn();
-        look(location + QStringLiteral(" › ") + key);
-        closeSheets();
-    }
 
     TrainingPage* trainingPage() const {
         for (auto* p : window()->findChildren<TrainingPage*>())
@@ -154,20 +26,9 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        startApp();
-        if (QTest::currentTestFailed()) return;
-        window()->resize(1360, 860);
-        markHowToPlaySeen();
-    }
+    void initTestCase() { startSweep(); }
     void cleanupTestCase() { stopApp(); }
-
-    void init() {
-        QVERIFY(_stub.reset());
-        signIn();
-        closeSheets();
-        _findings.clear();
-    }
+    void init() { startRow(); }
 
     void everyZeroReadsAsZero_data() {
         QTest::addColumn<QString>("side");
@@ -176,40 +37,26 @@ private slots:
     }
     void everyZeroReadsAsZero() {
         QFETCH(QString, side);
-        _side = side;
-        QVERIFY(_stub.command(QStringLiteral("zero-figures"), Json{{"side", side.toStdString()}}));
-
-        QHash<QString, QString> ids;
-        ids.insert(QStringLiteral("game"), playGame());
-        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
-        QVERIFY(seeded);
-        ids.insert(QStringLiteral("run"), toQString(seeded->at("ids").at(0)));
+        startSide(side);
+        if (QTest::currentTestFailed()) return;
         const QString job(32, u'a');
         QVERIFY(_stub.command(QStringLiteral("backtest/add-job"), Json{{"id", job.toStdString()}}));
-        ids.insert(QStringLiteral("job"), job);
 
-        for (const QString& pattern : vlRoutePatterns()) {
-            const QStringList addresses = addressesOf(pattern, ids);
-            QVERIFY2(!addresses.isEmpty(), qPrintable(QStringLiteral("no address to sweep for ") + pattern));
-            for (const QString& address : addresses) {
-                open(address);
-                look(address);
-            }
+        for (const VlRouteEntry& route : vlRoutes()) {
+            const test::RouteSample sample = test::routeSample(route.id, _world);
+            if (sample.signedOut) awaitVoid(appContainer().notifier(authControllerProvider).signOut());
+            QVERIFY2(showRoute(sample), qPrintable(sample.location));
+            look(sample.location);
+            if (sample.signedOut) signIn();
         }
-
-        // The sheets the pages open.
-        for (const auto& [location, key] : QList<std::pair<QString, QString>>{
-                 {QStringLiteral("/"), QStringLiteral("home-leaderboard")},
-                 {QStringLiteral("/"), QStringLiteral("home-tier")},
-                 {QStringLiteral("/"), QStringLiteral("home-achievements")},
-                 {QStringLiteral("/practice"), QStringLiteral("lobby-custom")},
-                 {QStringLiteral("/practice"), QStringLiteral("lobby-strategy-cta")}}) {
-            lookAtSheet(location, key);
-            if (QTest::currentTestFailed()) return;
-        }
+        // A running job's page as well as the empty form.
+        router().go(backtestJobLocation(job));
+        turn();
+        look(backtestJobLocation(job));
 
         // A game in play with a position and its brackets, then settled: the reveal and the review.
-        open(QStringLiteral("/training?mode=blind_a&new=1"));
+        router().go(QStringLiteral("/training?mode=blind_a&new=1"));
+        turn();
         QVERIFY(gameIdle());
         for (int bar = 0; bar < 3; ++bar) {
             click(QStringLiteral("btn-next-bar"));

@@ -2,36 +2,45 @@
 
 #include "core/router/vl_location.h"
 
-#include <QList>
-#include <QPair>
+#include <array>
 
 namespace vl {
 namespace {
 
-// Pattern → title; the order decides ties when two patterns match equally well.
-const QList<QPair<QString, QString>>& titleTable() {
-    static const QList<QPair<QString, QString>> table = {
-        {QStringLiteral("/"), QStringLiteral("我的训练")},
-        {QStringLiteral("/learn"), QStringLiteral("学习路线")},
-        {QStringLiteral("/learn/:key"), QStringLiteral("课程详情")},
-        {QStringLiteral("/learn/review"), QStringLiteral("错题本")},
-        {QStringLiteral("/practice"), QStringLiteral("练习")},
-        {QStringLiteral("/training"), QStringLiteral("训练")},
-        {QStringLiteral("/review"), QStringLiteral("复盘")},
-        {QStringLiteral("/history"), QStringLiteral("训练记录")},
-        {QStringLiteral("/wallet"), QStringLiteral("我的爆竹")},
-        {QStringLiteral("/profile"), QStringLiteral("训练画像")},
-        {QStringLiteral("/stats"), QStringLiteral("数据统计")},
-        {QStringLiteral("/strategy"), QStringLiteral("战法")},
-        {QStringLiteral("/strategy/:id"), QStringLiteral("战法详情")},
-        {QStringLiteral("/backtest"), QStringLiteral("形态回测")},
-        {QStringLiteral("/backtest/runs"), QStringLiteral("回测报告")},
-        {QStringLiteral("/backtest/runs/:id"), QStringLiteral("已保存的报告")},
-        {QStringLiteral("/download"), QStringLiteral("下载")},
-        {QStringLiteral("/login"), QStringLiteral("登录")},
-    };
-    return table;
+struct Row {
+    VlRouteId id;
+    const char16_t* pattern;
+    const char16_t* title;
+};
+
+// One row per name, in the names' order: the check below holds the table to the enum.
+constexpr std::array<Row, kVlRouteCount> kRows{{
+    {VlRouteId::login, u"/login", u"登录"},
+    {VlRouteId::home, u"/", u"我的训练"},
+    {VlRouteId::learn, u"/learn", u"学习路线"},
+    {VlRouteId::learnReview, u"/learn/review", u"错题本"},
+    {VlRouteId::lesson, u"/learn/:key", u"课程详情"},
+    {VlRouteId::practice, u"/practice", u"练习"},
+    {VlRouteId::history, u"/history", u"训练记录"},
+    {VlRouteId::profile, u"/profile", u"训练画像"},
+    {VlRouteId::wallet, u"/wallet", u"我的爆竹"},
+    {VlRouteId::download, u"/download", u"下载"},
+    {VlRouteId::backtest, u"/backtest", u"形态回测"},
+    {VlRouteId::backtestRuns, u"/backtest/runs", u"回测报告"},
+    {VlRouteId::savedRun, u"/backtest/runs/:id", u"已保存的报告"},
+    {VlRouteId::strategy, u"/strategy", u"战法"},
+    {VlRouteId::strategyDetail, u"/strategy/:id", u"战法详情"},
+    {VlRouteId::stats, u"/stats", u"数据统计"},
+    {VlRouteId::review, u"/review", u"复盘"},
+    {VlRouteId::training, u"/training", u"训练"},
+}};
+
+constexpr bool eachNameHasItsRow() {
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+        if (kRows[i].id != VlRouteId(i) || kRows[i].pattern == nullptr) return false;
+    return true;
 }
+static_assert(eachNameHasItsRow(), "every route name has one row, in the order of the names");
 
 QStringList piecesOf(const QString& path) {
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -56,40 +65,55 @@ int literalScore(const QStringList& patternPieces, const QStringList& pieces) {
 
 }  // namespace
 
+const QList<VlRouteEntry>& vlRoutes() {
+    static const QList<VlRouteEntry> routes = [] {
+        QList<VlRouteEntry> list;
+        for (const Row& row : kRows) list.append({row.id, QString::fromUtf16(row.pattern), QString::fromUtf16(row.title)});
+        return list;
+    }();
+    return routes;
+}
+
 const QStringList& vlRoutePatterns() {
-    static const QStringList patterns = {
-        QStringLiteral("/login"),          QStringLiteral("/"),
-        QStringLiteral("/learn"),          QStringLiteral("/learn/review"),
-        QStringLiteral("/learn/:key"),     QStringLiteral("/practice"),
-        QStringLiteral("/history"),        QStringLiteral("/profile"),
-        QStringLiteral("/wallet"),         QStringLiteral("/download"),
-        QStringLiteral("/backtest"),       QStringLiteral("/backtest/runs"),
-        QStringLiteral("/backtest/runs/:id"), QStringLiteral("/strategy"),
-        QStringLiteral("/strategy/:id"),   QStringLiteral("/stats"),
-        QStringLiteral("/review"),         QStringLiteral("/training"),
-    };
+    static const QStringList patterns = [] {
+        QStringList list;
+        for (const VlRouteEntry& route : vlRoutes()) list.append(route.pattern);
+        return list;
+    }();
     return patterns;
 }
 
-std::optional<QString> vlRouteOf(const QString& path) {
+const VlRouteEntry& vlRoute(VlRouteId id) { return vlRoutes().at(qsizetype(id)); }
+
+namespace {
+
+// The route that matches `path`, or null.
+const VlRouteEntry* routeOf(const QString& path) {
     const QStringList pieces = piecesOf(path);
-    std::optional<QString> best;
+    const VlRouteEntry* best = nullptr;
     int bestScore = -1;
-    for (const auto& [pattern, title] : titleTable()) {
-        const int score = literalScore(piecesOf(pattern), pieces);
+    for (const VlRouteEntry& route : vlRoutes()) {
+        const int score = literalScore(piecesOf(route.pattern), pieces);
         if (score > bestScore) {
-            best = pattern;
+            best = &route;
             bestScore = score;
         }
     }
     return best;
 }
 
+}  // namespace
+
+std::optional<QString> vlRouteOf(const QString& path) {
+    const VlRouteEntry* route = routeOf(path);
+    return route ? std::optional<QString>(route->pattern) : std::nullopt;
+}
+
 std::optional<VlRouteMatch> vlMatchRoute(const QString& path) {
-    const std::optional<QString> pattern = vlRouteOf(path);
-    if (!pattern) return std::nullopt;
-    VlRouteMatch match{*pattern, {}};
-    const QStringList patternPieces = piecesOf(*pattern);
+    const VlRouteEntry* route = routeOf(path);
+    if (!route) return std::nullopt;
+    VlRouteMatch match{route->id, route->pattern, {}};
+    const QStringList patternPieces = piecesOf(route->pattern);
     const QStringList pieces = piecesOf(path);
     for (qsizetype i = 0; i < patternPieces.size(); ++i) {
         if (!patternPieces.at(i).startsWith(QLatin1Char(':'))) continue;
@@ -100,8 +124,8 @@ std::optional<VlRouteMatch> vlMatchRoute(const QString& path) {
 }
 
 std::optional<QString> vlTitleOf(const QString& pattern) {
-    for (const auto& [p, title] : titleTable())
-        if (p == pattern) return title;
+    for (const VlRouteEntry& route : vlRoutes())
+        if (route.pattern == pattern) return route.title;
     return std::nullopt;
 }
 

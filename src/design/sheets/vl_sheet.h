@@ -3,10 +3,11 @@
 // at least 600 wide, a bottom sheet below that. Both are overlays inside the window (no nested
 // event loop); the content is usually a VlSheet.
 //
-//     auto picked = co_await showVlSheet<QString>(this, [](VlSheetRoute* route) {
+//     auto picked = co_await showVlSheet<QString>(VlSheetId::glossary, this, [](VlSheetRoute* route) {
 //         return new VlSheet(body, footer, 0.86);   // footer buttons call route->close(value)
 //     });
 
+#include "design/sheets/vl_sheet_id.h"
 #include "design/theme/vl_feedback_styles.h"
 
 #include "core/async/promise.h"
@@ -123,7 +124,8 @@ class VlSheetRoute : public QWidget {
 public:
     enum class Kind { dialog, bottomSheet };
 
-    // Opens `builder`'s content over the window holding `context`.
+    // Opens `builder`'s content over the window holding `context`: the frame alone. The program's
+    // sheets open through vlOpenSheet or showVlSheet, under their registered name.
     static VlSheetRoute* open(QWidget* context, const std::function<QWidget*(VlSheetRoute*)>& builder);
     // The route a widget sits in, if any.
     static VlSheetRoute* of(const QWidget* widget);
@@ -181,11 +183,15 @@ private:
     bool _scrimPressed = false;
 };
 
-// Shows the sheet and completes when it closes, with the value it was closed with (absent when
-// dismissed).
+// Opens the registered sheet `sheet`: VlSheetRoute::open under the sheet's name. Every sheet of the
+// program opens through here or showVlSheet.
+VlSheetRoute* vlOpenSheet(VlSheetId sheet, QWidget* context, const std::function<QWidget*(VlSheetRoute*)>& builder);
+
+// Shows the registered sheet `sheet` and completes when it closes, with the value it was closed
+// with (absent when dismissed).
 template <class T>
-QCoro::Task<std::optional<T>> showVlSheet(QWidget* context, std::function<QWidget*(VlSheetRoute*)> builder) {
-    VlSheetRoute* route = VlSheetRoute::open(context, builder);
+QCoro::Task<std::optional<T>> showVlSheet(VlSheetId sheet, QWidget* context, std::function<QWidget*(VlSheetRoute*)> builder) {
+    VlSheetRoute* route = vlOpenSheet(sheet, context, builder);
     const std::optional<QVariant> result = co_await route->result();
     if (!result || !result->canConvert<T>()) co_return std::nullopt;
     co_return result->value<T>();

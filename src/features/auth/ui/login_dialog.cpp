@@ -91,6 +91,7 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     // Modal as a sheet is: the keyboard stays in the dialog, and a focused part of it that goes
     // hands the focus to the dialog's first control, never to the page behind.
     _guard = new VlSheetFocusGuard(this, this);
+    vlMarkSheet(this, VlSheetId::signIn);
     VlFocusKeeper::install(this);
     setFocus();
 }

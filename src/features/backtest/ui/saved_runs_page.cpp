@@ -55,7 +55,7 @@ QCoro::Task<bool> askDelete(QWidget* context) {
         sheet->setObjectName(QStringLiteral("saved-run-delete-confirm"));
         return sheet;
     };
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(VlSheetId::savedRunDelete, context, builder);
     const std::optional<bool> answer = co_await shown;
     co_return answer.value_or(false);
 }

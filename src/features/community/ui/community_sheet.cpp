@@ -299,7 +299,7 @@ QCoro::Task<void> showCommunitySheet(QWidget* context) {
         sheet->setFitsContentWidth(route->kind() == VlSheetRoute::Kind::dialog);
         return sheet;
     };
-    auto sheet = showVlSheet<bool>(context, builder);
+    auto sheet = showVlSheet<bool>(VlSheetId::community, context, builder);
     co_await std::move(sheet);
 }
 

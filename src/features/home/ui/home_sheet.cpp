@@ -7,7 +7,7 @@
 
 namespace vl {
 
-QCoro::Task<void> showHomeSheet(QWidget* context, QString title, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey) {
+QCoro::Task<void> showHomeSheet(VlSheetId id, QWidget* context, QString title, std::function<QWidget*(VlSheetRoute*)> body, QString closeKey) {
     if (!context) co_return;
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
     const std::function<QWidget*(VlSheetRoute*)> builder = [title, body, closeKey](VlSheetRoute* route) -> QWidget* {
@@ -23,7 +23,7 @@ QCoro::Task<void> showHomeSheet(QWidget* context, QString title, std::function<Q
         sheet->setTitle(vlText(title, s.sheetTitle, &VlPalette::text), s.s8);
         return sheet;
     };
-    auto sheet = showVlSheet<bool>(context, builder);
+    auto sheet = showVlSheet<bool>(id, context, builder);
     co_await std::move(sheet);
 }
 

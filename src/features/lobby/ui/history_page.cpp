@@ -105,7 +105,7 @@ QCoro::Task<bool> confirmDialog(QWidget* context, ConfirmTexts texts) {
         sheet->setObjectName(QStringLiteral("record-confirm-") + texts.tag);
         return sheet;
     };
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(VlSheetId::recordConfirm, context, builder);
     const std::optional<bool> answer = co_await shown;
     co_return answer.value_or(false);
 }

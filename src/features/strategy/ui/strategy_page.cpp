@@ -55,7 +55,7 @@ QCoro::Task<bool> confirmArchive(QWidget* context, QString name) {
         sheet->setTitle(strategyText(QStringLiteral("归档这个战法？"), st.heading, &VlPalette::text), st.gapSmall + column->spacing());
         return sheet;
     };
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(VlSheetId::strategyArchive, context, builder);
     const std::optional<bool> answer = co_await shown;
     co_return answer.value_or(false);
 }

@@ -84,7 +84,7 @@ QCoro::Task<std::optional<TrainStrategy>> showStrategyPickerSheet(QWidget* conte
         sheet->setTitle(strategyText(QStringLiteral("按战法练"), st.heading, &VlPalette::text), st.gapMedium);
         return sheet;
     };
-    QCoro::Task<std::optional<TrainStrategy>> shown = showVlSheet<TrainStrategy>(context, builder);
+    QCoro::Task<std::optional<TrainStrategy>> shown = showVlSheet<TrainStrategy>(VlSheetId::strategyPicker, context, builder);
     co_return co_await shown;
 }
 

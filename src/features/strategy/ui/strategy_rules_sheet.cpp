@@ -395,7 +395,7 @@ QCoro::Task<std::optional<StrategyDraft>> showStrategySpecSheet(QWidget* context
         sheet->setTitle(form->title(), st.gapTiny);
         return sheet;
     };
-    QCoro::Task<std::optional<StrategyDraft>> shown = showVlSheet<StrategyDraft>(context, builder);
+    QCoro::Task<std::optional<StrategyDraft>> shown = showVlSheet<StrategyDraft>(VlSheetId::strategyEditor, context, builder);
     co_return co_await shown;
 }
 

@@ -115,7 +115,7 @@ QCoro::Task<void> showStrategyStatDetails(QWidget* context, TrainStrategy strate
         sheet->setFitsContentWidth(true);
         return sheet;
     };
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(VlSheetId::strategyDetails, context, builder);
     co_await shown;
 }
 

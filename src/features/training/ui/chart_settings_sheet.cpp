@@ -278,7 +278,7 @@ QCoro::Task<std::optional<ChartSettings>> showChartSettingsSheet(QWidget* contex
         sheet->setObjectName(QStringLiteral("chart-settings-sheet"));
         return sheet;
     };
-    QCoro::Task<std::optional<ChartSettings>> shown = showVlSheet<ChartSettings>(context, builder);
+    QCoro::Task<std::optional<ChartSettings>> shown = showVlSheet<ChartSettings>(VlSheetId::chartSettings, context, builder);
     co_return co_await shown;
 }
 

@@ -206,7 +206,7 @@ QCoro::Task<void> showDesktopUpdateDialog(QWidget* context, std::shared_ptr<Desk
         sheet->setObjectName(QStringLiteral("desktop-update-dialog"));
         return sheet;
     };
-    auto sheet = showVlSheet<bool>(context, builder);
+    auto sheet = showVlSheet<bool>(VlSheetId::desktopUpdate, context, builder);
     co_await std::move(sheet);
 }
 

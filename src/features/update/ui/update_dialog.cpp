@@ -119,7 +119,7 @@ QCoro::Task<void> showUpdateDialog(QWidget* context, UpdateAvailable available) 
         sheet->setObjectName(QStringLiteral("update-dialog"));
         return sheet;
     };
-    auto sheet = showVlSheet<bool>(context, builder);
+    auto sheet = showVlSheet<bool>(VlSheetId::updateOffer, context, builder);
     co_await std::move(sheet);
 }
 

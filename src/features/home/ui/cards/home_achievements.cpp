@@ -430,7 +430,7 @@ void AchievementStrip::rebuild() {
 QCoro::Task<void> showAchievementSheet(QWidget* context, AchievementBook book) {
     const SheetContext sheetContext{context};
     auto sheet = showHomeSheet(
-        context, QStringLiteral("成就 ") + achievementTally(book.earned, book.total), [book, sheetContext](VlSheetRoute* route) { return sheetBody(book, route, sheetContext); }, QStringLiteral("achievement-sheet-close"));
+        VlSheetId::achievements, context, QStringLiteral("成就 ") + achievementTally(book.earned, book.total), [book, sheetContext](VlSheetRoute* route) { return sheetBody(book, route, sheetContext); }, QStringLiteral("achievement-sheet-close"));
     co_await std::move(sheet);
 }
 

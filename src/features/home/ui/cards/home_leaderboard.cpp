@@ -229,7 +229,7 @@ void LeaderboardCard::show(int rows) {
 }
 
 QCoro::Task<void> showLeaderboardSheet(QWidget* context, Leaderboard board) {
-    auto sheet = showHomeSheet(context, QStringLiteral("本赛季 · 近 ") + QString::number(board.windowDays) + QStringLiteral(" 天净胜局榜"),
+    auto sheet = showHomeSheet(VlSheetId::leaderboard, context, QStringLiteral("本赛季 · 近 ") + QString::number(board.windowDays) + QStringLiteral(" 天净胜局榜"),
                                [board](VlSheetRoute*) { return sheetBody(board); }, QStringLiteral("leaderboard-sheet-close"));
     co_await std::move(sheet);
 }

@@ -131,7 +131,7 @@ void TierBadge::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<void> showTierSheet(QWidget* context, TierStatus status) {
-    auto sheet = showHomeSheet(context, QStringLiteral("段位 · ") + status.tier.label, [status](VlSheetRoute*) { return tierSheetBody(status); },
+    auto sheet = showHomeSheet(VlSheetId::tier, context, QStringLiteral("段位 · ") + status.tier.label, [status](VlSheetRoute*) { return tierSheetBody(status); },
                                QStringLiteral("tier-sheet-close"));
     co_await std::move(sheet);
 }

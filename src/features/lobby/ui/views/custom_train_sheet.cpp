@@ -215,7 +215,7 @@ QCoro::Task<std::optional<CustomTrainChoice>> showCustomTrainSheet(QWidget* cont
         sheet->setTitle(choices->title(), vlStyle<LobbyStyle>().s16);
         return sheet;
     };
-    QCoro::Task<std::optional<CustomTrainChoice>> shown = showVlSheet<CustomTrainChoice>(context, builder);
+    QCoro::Task<std::optional<CustomTrainChoice>> shown = showVlSheet<CustomTrainChoice>(VlSheetId::customTrain, context, builder);
     co_return co_await std::move(shown);
 }
 

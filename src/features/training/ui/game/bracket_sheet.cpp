@@ -255,7 +255,7 @@ QCoro::Task<std::optional<BracketChoice>> showBracketSheet(QWidget* context, Ses
         sheet->setTitle(dialog->title(), trStyle().gapMedium);
         return sheet;
     };
-    VlSheetRoute* route = VlSheetRoute::open(context, builder);
+    VlSheetRoute* route = vlOpenSheet(VlSheetId::bracket, context, builder);
     // Digits typed at once go into the first price, not to the sheet around it.
     if (opened) {
         opened->firstField()->setFocus(Qt::OtherFocusReason);

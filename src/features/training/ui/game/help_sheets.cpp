@@ -44,8 +44,8 @@ QString patternFactValue(double value) {
 
 namespace {
 
-QCoro::Task<void> showInfo(QWidget* context, std::function<QWidget*(VlSheetRoute*)> builder) {
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+QCoro::Task<void> showInfo(VlSheetId sheet, QWidget* context, std::function<QWidget*(VlSheetRoute*)> builder) {
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(sheet, context, builder);
     co_await shown;
 }
 
@@ -92,7 +92,7 @@ QWidget* twoColumns(const QList<std::pair<QWidget*, QWidget*>>& rows, int headWi
 }  // namespace
 
 QCoro::Task<void> showGlossarySheet(QWidget* context, std::optional<QString> highlight) {
-    QCoro::Task<void> shown = showInfo(context, [highlight](VlSheetRoute* route) -> QWidget* {
+    QCoro::Task<void> shown = showInfo(VlSheetId::glossary, context, [highlight](VlSheetRoute* route) -> QWidget* {
         const TrainingStyle& st = trStyle();
         QList<std::pair<QWidget*, QWidget*>> rows;
         for (const VlTerm& term : glossaryTerms()) {
@@ -138,7 +138,7 @@ QWidget* patternLessonLink(VlSheetRoute* route, const QString& pattern) {
 }
 
 QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QString name, std::optional<QString> pattern) {
-    QCoro::Task<void> shown = showInfo(context, [facts, name, pattern](VlSheetRoute* route) -> QWidget* {
+    QCoro::Task<void> shown = showInfo(VlSheetId::patternFacts, context, [facts, name, pattern](VlSheetRoute* route) -> QWidget* {
         const TrainingStyle& st = trStyle();
         VlTextLabel* title = trText(QStringLiteral("这一根凭什么算「") + name + QStringLiteral("」"), st.title, &VlPalette::text);
         QWidget* body = trColumn([&](QVBoxLayout* column) {
@@ -171,7 +171,7 @@ QCoro::Task<void> showPatternFactsSheet(QWidget* context, PatternFacts facts, QS
 }
 
 QCoro::Task<void> showHotkeySheet(QWidget* context) {
-    QCoro::Task<void> shown = showInfo(context, [](VlSheetRoute* route) -> QWidget* {
+    QCoro::Task<void> shown = showInfo(VlSheetId::hotkeys, context, [](VlSheetRoute* route) -> QWidget* {
         const TrainingStyle& st = trStyle();
         QList<std::pair<QWidget*, QWidget*>> rows;
         QFont keyFont = st.f12Strong;

@@ -66,7 +66,7 @@ QCoro::Task<bool> confirmSettle(QWidget* context, int remaining) {
         sheet->setObjectName(QStringLiteral("settle-early-dialog"));
         return sheet;
     };
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, builder);
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(VlSheetId::settleConfirm, context, builder);
     const std::optional<bool> answer = co_await shown;
     co_return answer.value_or(false);
 }

@@ -523,7 +523,7 @@ QWidget* revealSheet(VlSheetRoute* route, const SessionView& view, const std::op
 
 QCoro::Task<void> showRevealSheet(QWidget* context, SessionView view, std::optional<QString> lesson, RevealExits exits) {
     QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(
-        context, [view, lesson, exits](VlSheetRoute* route) { return revealSheet(route, view, lesson, exits); });
+        VlSheetId::reveal, context, [view, lesson, exits](VlSheetRoute* route) { return revealSheet(route, view, lesson, exits); });
     co_await shown;
 }
 

@@ -209,7 +209,7 @@ QWidget* reviewSheet(VlSheetRoute* route, const QString& sessionId) {
 }  // namespace
 
 QCoro::Task<void> showReviewSheet(QWidget* context, QString sessionId) {
-    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(context, [sessionId](VlSheetRoute* route) { return reviewSheet(route, sessionId); });
+    QCoro::Task<std::optional<bool>> shown = showVlSheet<bool>(VlSheetId::reviewSheet, context, [sessionId](VlSheetRoute* route) { return reviewSheet(route, sessionId); });
     co_await shown;
 }
 
