@@ -664,9 +664,9 @@ private slots:
         QCOMPARE(card.grab().toImage().pixelColor(inside), still.pixelColor(inside));
     }
 
-    // The picker's note that the game is filed under the strategy picked stands under the rows and
-    // under the error card (a retry may bring rows), not under the empty text, where there is
-    // nothing to pick. Its 关闭 stands at its full height in every state: a 14 px label with 8 px
+    // The picker's note that the game is filed under the strategy picked stands under the rows only:
+    // not under the empty text, where there is nothing to pick, nor while the list loads or after
+    // its read failed, when there is no list it could be true of. Its 关闭 stands at its full height in every state: a 14 px label with 8 px
     // above and below, not squeezed and cut.
     void thePickerNotesWhereTheGameIsFiledWhenThereIsOneToPick_data() {
         QTest::addColumn<QString>("book");
@@ -674,7 +674,8 @@ private slots:
         QTest::addColumn<bool>("noted");
         QTest::newRow("a book") << "rows" << "pick-strategy-builtin-turtle" << true;
         QTest::newRow("an empty book") << "empty" << "pick-strategy-empty" << false;
-        QTest::newRow("a failed book") << "failed" << "async-error-card" << true;
+        QTest::newRow("a failed book") << "failed" << "async-error-card" << false;
+        QTest::newRow("a book loading") << "loading" << "pick-strategy-close" << false;
     }
     void thePickerNotesWhereTheGameIsFiledWhenThereIsOneToPick() {
         QFETCH(QString, book);
@@ -682,6 +683,8 @@ private slots:
         QFETCH(bool, noted);
         if (book == u"empty") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
         if (book == u"failed") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
+        if (book == u"loading")
+            _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}).after(60000));
         QWidget window;
         window.resize(1000, 800);
         window.show();
