@@ -564,7 +564,7 @@ private slots:
 
     // Archiving while the list fails to come back shows one snack bar that says both: the
     // strategy is archived, and the list did not refresh (the page keeps the old list under its
-    // stale note). The failure's own snack bar was replaced by "已归档" in the same turn.
+    // stale note).
     void archiveWithAFailedRefetchSaysBoth() {
         _container->overrideWith(strategyServerProvider,
                                  [](Ref& ref) { return makeRepositoryStrategyServer(ref.watch(trainRepositoryProvider)); });
@@ -591,7 +591,7 @@ private slots:
         for (QWidget* bar : window.findChildren<QWidget*>(QStringLiteral("vl-snackbar")))
             if (bar->isVisible())
                 for (auto* label : bar->findChildren<VlTextLabel*>()) bars << label->text();
-        QCOMPARE(bars, QStringList{QStringLiteral("已归档 · 我的回踩单 —— 列表没刷新成功：列表挂了")});
+        QCOMPARE(bars, QStringList{QStringLiteral("「我的回踩单」归档了 —— 列表没刷新成功：列表挂了")});
         QVERIFY(shownChild(&window, QStringLiteral("async-stale-note")));
     }
 
@@ -622,7 +622,7 @@ private slots:
         settle();
         _clock->advance(3000);
         settle();
-        QCOMPARE(VlSnackbarHost::of(&window)->currentMessage(), QStringLiteral("已归档 · 我的回踩单"));
+        QCOMPARE(VlSnackbarHost::of(&window)->currentMessage(), QStringLiteral("「我的回踩单」归档了"));
     }
 
     // The percent field carries its "%" inside its box, in the text colour.

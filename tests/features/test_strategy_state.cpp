@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(_container->read(localStrategiesProvider)[0].name, QStringLiteral("改名"));
     }
 
-    // The id comes back, and "已归档" is said, only after the new book has arrived.
+    // The id comes back, and the archive is said, only after the new book has arrived.
     void writesWaitForTheBook() {
         _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": []})")));
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));

@@ -897,7 +897,8 @@ private slots:
     }
 
     // A game left while the answer of the press that opens it is awaited is followed too: the app
-    // reads what the server holds and says that the game was opened.
+    // reads what the server holds and says that the game was opened, with the way to it. Nothing was
+    // on screen at the press (a lesson's 去练 opens so), so no game was left.
     void aGameLeftWhileItsOpeningIsAwaitedIsFollowed() {
         Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
         _transport->on("POST", kSessions, FakeAnswer::hang());
@@ -913,7 +914,8 @@ private slots:
         settle(1000);
         QVERIFY(_container->read(leftGamesProvider).text.isEmpty());  // the press may still reach the server
         settle(60000);
-        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这一局已经开好"));
+        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才要开的那一局 —— 这一局已经开好"));
+        QCOMPARE(_container->read(leftGamesProvider).toPlay, std::optional<QString>(QStringLiteral("s2")));
         QCOMPARE(_transport->count("POST", kSessions), 1);
     }
 
