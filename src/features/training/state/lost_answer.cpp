@@ -200,8 +200,9 @@ QCoro::Task<std::optional<SessionView>> listedGameOfPressedKind(std::shared_ptr<
         SessionView candidate = co_await std::move(readGame);
         if (ofPressedKind(press, candidate)) co_return candidate;
     }
-    // The list is given only so deep: a full one may stop short of the game asked for.
-    if (games.size() >= TrainRepository::kHistoryDepth) throw BeyondTheList{};
+    // The list is given only so deep: a full one may stop short of a game taken up again, which may
+    // be older than any game in it.
+    if (press.resumes() && games.size() >= TrainRepository::kHistoryDepth) throw BeyondTheList{};
     co_return std::nullopt;
 }
 
