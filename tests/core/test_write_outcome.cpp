@@ -53,7 +53,7 @@ private slots:
                                                    << QStringLiteral("服务器没有正常答复（500）");
         QTest::newRow("a gateway") << failure(QStringLiteral("请求失败（504）"), 504) << QStringLiteral("服务器没有正常答复（504）");
         QTest::newRow("the server's refusal") << failure(QStringLiteral("名字重复了"), 409, true) << QStringLiteral("名字重复了");
-        QTest::newRow("an answer that does not read") << std::make_exception_ptr(JsonReadError(QStringLiteral("x")))
+        QTest::newRow("an answer that does not read") << std::make_exception_ptr(JsonReadError("x"))
                                                       << QStringLiteral("服务器的答复读不出来");
     }
     void theCauseNamesNoAddressNorARawDetail() {
