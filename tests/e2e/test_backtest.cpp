@@ -177,12 +177,13 @@ private slots:
         clickInView(first->objectName());
         QVERIFY(shown(QStringLiteral("saved-run-delete-ok")));
         clickInView(QStringLiteral("saved-run-delete-ok"));
-        QVERIFY(settle([&] { return snack() == QStringLiteral("删掉了"); }));
+        QVERIFY(settle([&] { return snack().endsWith(QStringLiteral("」删掉了")); }));
         QVERIFY(settle([&] { return rows() == 20 && !find(QStringLiteral("saved-run-") + id); }));
     }
 
-    // A delete still out when the list is left is told when its answer comes: the report is gone
-    // (or the failure says it is not), whichever page the trainee is on by then.
+    // A delete still out when the list is left is told when its answer comes, by the report's
+    // name: the report is gone, or the failure says it is not, in the app's words (never the
+    // server's raw detail), whichever page the trainee is on by then, and they stay there.
     void aDeleteIsToldAfterTheListIsLeft_data() {
         QTest::addColumn<bool>("fails");
         QTest::newRow("deleted") << false;
@@ -195,6 +196,7 @@ private slots:
         const QString id = toQString(seeded->at("ids").at(0));
         router().go(QStringLiteral("/backtest/runs"));
         QVERIFY(shown(QStringLiteral("saved-run-delete-") + id));
+        const QString title = textOf(QStringLiteral("saved-run-title-") + id);
         const QString path = QStringLiteral("/api/train/backtest-runs/") + id;
         if (fails) QVERIFY(_stub.failNext(path, 500, "stub failure", 1, QStringLiteral("DELETE")));
         QVERIFY(_stub.holdNext(path));
@@ -207,9 +209,42 @@ private slots:
         settle(10);
         QVERIFY(!snackbars()->isShowing());
         QVERIFY(_stub.release());
-        QVERIFY2(settle([&] { return snackbars()->isShowing(); }), "the delete's result is told");
-        if (fails) QVERIFY(snack() != QStringLiteral("删掉了"));
-        else QCOMPARE(snack(), QStringLiteral("删掉了"));
+        QVERIFY2(settle([&] { return snackbars()->isShowing() && !snack().isEmpty(); }), "the delete's result is told");
+        turn();
+        if (fails)
+            QCOMPARE(snack(), QStringLiteral("删掉「") + title + QStringLiteral("」没成功：服务器没有正常答复（500）"));
+        else
+            QCOMPARE(snack(), QStringLiteral("「") + title + QStringLiteral("」删掉了"));
+        QCOMPARE(router().currentLocation(), QStringLiteral("/practice"));
+        snackbars()->clear();
+    }
+
+    // A delete the server carried out whose answer was then lost (the connection closed, or a
+    // gateway's 504) is read back and told as done, and the list is read again.
+    void aDeleteWhoseAnswerIsLostIsReadBack_data() {
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("connection closed") << true;
+        QTest::newRow("504") << false;
+    }
+    void aDeleteWhoseAnswerIsLostIsReadBack() {
+        QFETCH(bool, closes);
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 1}});
+        QVERIFY(seeded);
+        const QString id = toQString(seeded->at("ids").at(0));
+        router().go(QStringLiteral("/backtest/runs"));
+        QVERIFY(shown(QStringLiteral("saved-run-delete-") + id));
+        const QString title = textOf(QStringLiteral("saved-run-title-") + id);
+        const QString path = QStringLiteral("/api/train/backtest-runs/") + id;
+        QVERIFY(_stub.loseAnswerOf(path, closes, QStringLiteral("DELETE")));
+        snackbars()->clear();
+        clickInView(QStringLiteral("saved-run-delete-") + id);
+        QVERIFY(shown(QStringLiteral("saved-run-delete-ok")));
+        clickInView(QStringLiteral("saved-run-delete-ok"));
+        QVERIFY2(settle([&] { return snackbars()->isShowing() && !snack().isEmpty(); }), "the delete's result is told");
+        turn();
+        QCOMPARE(snack(), QStringLiteral("「") + title + QStringLiteral("」删掉了"));
+        QVERIFY(!requestsTo(QStringLiteral("GET"), path).isEmpty());
+        QVERIFY(settle([&] { return !find(QStringLiteral("saved-run-") + id); }));
         snackbars()->clear();
     }
 

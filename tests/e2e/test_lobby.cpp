@@ -302,12 +302,12 @@ private slots:
         snackbars()->clear();
         tap(QStringLiteral("record-archive-h-fin-1"), 3);
         tap(QStringLiteral("record-confirm-archive-ok"), 3);
-        QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("这一局归档了"));
         QCOMPARE(waitForText(QStringLiteral("record-archived-h-fin-1")), QStringLiteral("已收起"));
         snackbars()->clear();
         tap(QStringLiteral("record-delete-h-fin-2"), 3);
         tap(QStringLiteral("record-confirm-delete-ok"), 3);
-        QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("这一局删掉了"));
         QVERIFY(gone(QStringLiteral("record-h-fin-2")));
         tap(QStringLiteral("history-manage"), 3);
         QVERIFY(gone(QStringLiteral("record-h-fin-1")));  // archived rows stay out of the normal list
@@ -330,7 +330,7 @@ private slots:
         settle(10);
         QVERIFY(!snackbars()->isShowing());
         QVERIFY(_stub.release());
-        QCOMPARE(waitForSnackbar(), QStringLiteral("改好了"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("这一局删掉了"));
         snackbars()->clear();
         QVERIFY(_stub.reset());
     }

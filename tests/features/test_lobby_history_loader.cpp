@@ -61,7 +61,7 @@ struct FakeHistoryServer {
     static QCoro::Task<void> act(FakeHistoryServer* self, QString what) {
         self->acts << what;
         co_await Scheduler::current().delay(10);
-        if (self->failActs) throw ApiException(QStringLiteral("不让改"), 409);
+        if (self->failActs) throw ApiException(QStringLiteral("不让改"), 409, std::nullopt, true);
     }
 };
 
@@ -214,7 +214,7 @@ private slots:
         _server.failActs = true;
         auto failed = test::probe(_loader->remove(QStringLiteral("s2")));
         _clock->advance(30);
-        QCOMPARE(failed->value->value_or(QString()), QStringLiteral("不让改"));
+        QCOMPARE(failed->value->value_or(QString()), QStringLiteral("删掉这一局没成功：不让改"));
         QCOMPARE(_server.requests.size(), 1);
         QCOMPARE(_server.acts, (QStringList{"archive s1", "delete s2"}));
     }

@@ -564,7 +564,7 @@ private slots:
 
     // Archiving while the list fails to come back shows one snack bar that says both: the
     // strategy is archived, and the list did not refresh (the page keeps the old list under its
-    // stale note). The failure's own snack bar was replaced by "已归档" in the same turn.
+    // stale note).
     void archiveWithAFailedRefetchSaysBoth() {
         _container->overrideWith(strategyServerProvider,
                                  [](Ref& ref) { return makeRepositoryStrategyServer(ref.watch(trainRepositoryProvider)); });
@@ -591,7 +591,7 @@ private slots:
         for (QWidget* bar : window.findChildren<QWidget*>(QStringLiteral("vl-snackbar")))
             if (bar->isVisible())
                 for (auto* label : bar->findChildren<VlTextLabel*>()) bars << label->text();
-        QCOMPARE(bars, QStringList{QStringLiteral("已归档 · 我的回踩单 —— 列表没刷新成功：列表挂了")});
+        QCOMPARE(bars, QStringList{QStringLiteral("「我的回踩单」归档了 —— 列表没刷新成功：列表挂了")});
         QVERIFY(shownChild(&window, QStringLiteral("async-stale-note")));
     }
 
@@ -622,7 +622,7 @@ private slots:
         settle();
         _clock->advance(3000);
         settle();
-        QCOMPARE(VlSnackbarHost::of(&window)->currentMessage(), QStringLiteral("已归档 · 我的回踩单"));
+        QCOMPARE(VlSnackbarHost::of(&window)->currentMessage(), QStringLiteral("「我的回踩单」归档了"));
     }
 
     // The percent field carries its "%" inside its box, in the text colour.
@@ -664,9 +664,9 @@ private slots:
         QCOMPARE(card.grab().toImage().pixelColor(inside), still.pixelColor(inside));
     }
 
-    // The picker's note that the game is filed under the strategy picked stands under the rows and
-    // under the error card (a retry may bring rows), not under the empty text, where there is
-    // nothing to pick. Its 关闭 stands at its full height in every state: a 14 px label with 8 px
+    // The picker's note that the game is filed under the strategy picked stands under the rows only:
+    // not under the empty text, where there is nothing to pick, nor while the list loads or after
+    // its read failed, when there is no list it could be true of. Its 关闭 stands at its full height in every state: a 14 px label with 8 px
     // above and below, not squeezed and cut.
     void thePickerNotesWhereTheGameIsFiledWhenThereIsOneToPick_data() {
         QTest::addColumn<QString>("book");
@@ -674,7 +674,8 @@ private slots:
         QTest::addColumn<bool>("noted");
         QTest::newRow("a book") << "rows" << "pick-strategy-builtin-turtle" << true;
         QTest::newRow("an empty book") << "empty" << "pick-strategy-empty" << false;
-        QTest::newRow("a failed book") << "failed" << "async-error-card" << true;
+        QTest::newRow("a failed book") << "failed" << "async-error-card" << false;
+        QTest::newRow("a book loading") << "loading" << "pick-strategy-close" << false;
     }
     void thePickerNotesWhereTheGameIsFiledWhenThereIsOneToPick() {
         QFETCH(QString, book);
@@ -682,6 +683,8 @@ private slots:
         QFETCH(bool, noted);
         if (book == u"empty") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}));
         if (book == u"failed") _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
+        if (book == u"loading")
+            _transport->replace("GET", "/api/train/strategies", test::FakeAnswer::data(Json{{"items", Json::array()}}).after(60000));
         QWidget window;
         window.resize(1000, 800);
         window.show();

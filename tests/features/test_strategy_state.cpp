@@ -91,8 +91,12 @@ class StrategyStateTest : public QObject {
     FakeAuth& auth() { return static_cast<FakeAuth&>(_container->notifier(authControllerProvider)); }
     LocalStrategies& local() { return _container->notifier(localStrategiesProvider); }
     StrategySay say() {
-        return [this](const QString& text) { _said << text; };
+        return [this](const QString& text, const std::function<void()>& retry) {
+            _said << text;
+            _retry = retry;
+        };
     }
+    std::function<void()> _retry;
 
 private slots:
     void init() {
@@ -360,9 +364,9 @@ private slots:
         QVERIFY(!sameAsBuiltin(s, {}));
     }
 
-    // A write is done only once the book has come back: a failed refetch is said like a failed
-    // write, create gives no id and edit false, while the written strategy stays remembered; an
-    // archive says in one text that the strategy is archived and that the list failed.
+    // A write is done only once the book has come back: create gives no id and edit false when the
+    // refetch failed, while the written strategy stays remembered; each says in one text that the
+    // write was made and that the list failed.
     void refetchFailureIsSaid() {
         _transport->on("GET", kBookPath, test::FakeAnswer::json(400, Json{{"detail", "列表挂了"}}));
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
@@ -375,12 +379,13 @@ private slots:
         auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "b", "name": "回踩"})"), say()));
         for (int i = 0; i < 10; ++i) _clock->advance(60000);
         QCOMPARE(archived->value, true);
-        QCOMPARE(_said, (QStringList{"列表挂了", "列表挂了", "已归档 · 回踩 —— 列表没刷新成功：列表挂了"}));
+        QCOMPARE(_said, (QStringList{"战法「新」保存好了 —— 列表没刷新成功：列表挂了", "「改名」改好了 —— 列表没刷新成功：列表挂了",
+                                     "「回踩」归档了 —— 列表没刷新成功：列表挂了"}));
         QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"s-new"});
         QCOMPARE(_container->read(localStrategiesProvider)[0].name, QStringLiteral("改名"));
     }
 
-    // The id comes back, and "已归档" is said, only after the new book has arrived.
+    // The id comes back, and the archive is said, only after the new book has arrived.
     void writesWaitForTheBook() {
         _transport->on("GET", kBookPath, test::FakeAnswer::data(js(R"({"items": []})")));
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
@@ -392,26 +397,46 @@ private slots:
         QVERIFY(_said.isEmpty());
         _clock->advance(0);
         QCOMPARE(archived->value, true);
-        QCOMPARE(_said, QStringList{"已归档 · 回踩"});
+        QCOMPARE(_said, QStringList{"「回踩」归档了"});
     }
 
+    // A refusal is said at once as the write's failure with the server's words, and offers the
+    // write again; a lost answer reads the book back first, and a write the server made is told as
+    // made (an archive whose strategy is gone from the book, a create whose name is new in it).
     void writesThatFail_data() {
-        QTest::addColumn<std::optional<int>>("status");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("server message") << std::optional<int>(409) << "名字重复了";
-        QTest::newRow("network") << std::optional<int>() << "网络断了";
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<QString>("book");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QList<bool>>("made");  // create, edit, archive
+        QTest::newRow("refused") << false << R"({"items": [{"id": "a", "name": "回踩"}]})"
+                                 << QStringList{"保存战法「新」没成功：名字重复了", "保存对「新」的修改没成功：名字重复了", "归档「回踩」没成功：名字重复了"}
+                                 << QList<bool>{false, false, false};
+        QTest::newRow("lost, not made") << true << R"({"items": [{"id": "a", "name": "回踩"}]})"
+                                        << QStringList{"保存战法「新」没成功：连不上服务器", "保存对「新」的修改没成功：连不上服务器",
+                                                       "归档「回踩」没成功：连不上服务器"}
+                                        << QList<bool>{false, false, false};
+        QTest::newRow("lost, made") << true << R"({"items": [{"id": "s-9", "name": "新"}]})"
+                                    << QStringList{"保存对「新」的修改没成功：连不上服务器", "「回踩」归档了"} << QList<bool>{true, false, true};
     }
     void writesThatFail() {
-        QFETCH(std::optional<int>, status);
-        QFETCH(QString, text);
-        _server->writeFailure = ApiException(text, status);
+        QFETCH(bool, lost);
+        QFETCH(QString, book);
+        QFETCH(QStringList, said);
+        QFETCH(QList<bool>, made);
+        _transport->on("GET", kBookPath, test::FakeAnswer::data(js(book.toUtf8())));
+        _server->writeFailure = lost ? ApiException(QStringLiteral("连不上服务器：http://127.0.0.1:8787/vl"))
+                                     : ApiException(QStringLiteral("名字重复了"), 409, std::nullopt, true);
         auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
-        QVERIFY(created->done && !created->value->has_value());
+        _clock->advance(0);
+        QCOMPARE(created->done && created->value->has_value(), made[0]);
         auto edited = test::probe(saveStrategyEdit(_container.get(), "a", StrategyDraft{"新", "", {}}, say()));
-        QCOMPARE(edited->value, false);
-        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "a"})"), say()));
-        QCOMPARE(archived->value, false);
-        QCOMPARE(_said, (QStringList{text, text, text}));
+        _clock->advance(0);
+        QCOMPARE(edited->done && *edited->value, made[1]);
+        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "a", "name": "回踩"})"), say()));
+        _clock->advance(0);
+        QCOMPARE(archived->done && *archived->value, made[2]);
+        QCOMPARE(_said, said);
+        QCOMPARE(bool(_retry), !made[2]);
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
         QCOMPARE(failureMessage(std::make_exception_ptr(std::runtime_error("x"))),
                  QStringLiteral("出错了，请稍后重试"));
@@ -429,7 +454,7 @@ private slots:
         QCOMPARE(archived->value, true);
         QCOMPARE(_server->archived, QStringList{"a"});
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
-        QCOMPARE(_said, QStringList{"已归档 · 回踩"});
+        QCOMPARE(_said, QStringList{"「回踩」归档了"});
         QCOMPARE(_transport->count("GET", kBookPath), calls + 1);
     }
 

@@ -679,6 +679,10 @@ private slots:
         // the day's game is found in the game list.
         QTest::newRow("daily, 504, taken up, the pointer still on a newer game")
             << "dailyTakenUp" << "504" << false << "s0" << false << gateway + "今天这一局之前就开好了，接着打";
+        // The server's pointer names an older game of the mode, already played into: a new game's
+        // press did not open it, whatever the pointer said before.
+        QTest::newRow("new game, 504, the pointer on an older played game")
+            << "newGameOlder" << "504" << false << "s1" << true << gateway + "上一局已经结算，新的一局没开成";
     }
     void aLostOpeningSaysWhatTheServerHolds() {
         QFETCH(QString, press);
@@ -694,6 +698,8 @@ private slots:
                                                {"replay_of", press == u"replay" ? Json("s1") : Json()}});
         const Json settled = view("s1", 5, Json{{"status", "finished"}});
         QString creation = kSessions;
+        const bool older = press == u"newGameOlder";
+        if (older) press = QStringLiteral("newGame");
         if (press == u"newGame" || press == u"freshNewGame" || press == u"replay") {
             const Json first = press == u"newGame"     ? view("s1", 5, Json{{"played_bars", 4}})
                                : press == u"replay"    ? settled
@@ -722,7 +728,10 @@ private slots:
         };
         answer("GET", QStringLiteral("/api/train/history"),
                Json{{"items", takenUp ? Json::array({row("s3", false), row("s0", true)}) : Json::array()}});
-        const Json pointerTo = acted ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}} : pointerBefore;
+        const Json olderPointer{{"session_id", "s3"}, {"mode", "blind_a"}, {"cursor", 2}, {"total_bars", 60}};
+        const Json pointerTo = acted   ? Json{{"session_id", "s2"}, {"mode", "blind_a"}, {"cursor", 0}, {"total_bars", 60}}
+                               : older ? olderPointer
+                                       : pointerBefore;
         answer("GET", active, Json{{"session", pointerBefore}});
         answer("GET", active, Json{{"session", pointerTo}});
         answer("GET", kSessions + "/s2", opened);
@@ -746,6 +755,25 @@ private slots:
         QVERIFY(s.outcomeAway);
         QCOMPARE(_transport->count("POST", creation), creationsBefore + 1);
         if (acted && !daily && press != u"replay") QVERIFY(_remembered.contains(QStringLiteral("s2=")));
+    }
+
+    // The day's game looked for in a game list that may stop short of it (as many games as the list
+    // gives, none of them the day's): not "没开成", but still being confirmed.
+    void aLostDayGameBeyondTheListIsStillBeingConfirmed() {
+        const QString active = QStringLiteral("/api/train/active-session");
+        _transport->on("POST", kSessions, FakeAnswer::raw(504, QByteArray("<html></html>")));
+        _transport->on("GET", active, FakeAnswer::data(Json{{"session", nullptr}}));
+        Json rows = Json::array();
+        for (int i = 0; i < TrainRepository::kHistoryDepth; ++i)
+            rows.push_back(Json{{"session_id", "f" + std::to_string(i)}, {"mode", "blind_b"}, {"mode_label", "双盲 B"}, {"status", "finished"},
+                                {"total_bars", 60}, {"cursor", 59}, {"created_at", "2026-12-14T08:00:00"}, {"daily", false}});
+        _transport->on("GET", QStringLiteral("/api/train/history"), FakeAnswer::data(Json{{"items", rows}}));
+        probe(controller().start(SessionStart{.mode = QStringLiteral("blind_a"), .daily = true}));
+        settle(2000);
+        const SessionUiState s = state();
+        QVERIFY(s.confirming);
+        QCOMPARE(s.error, std::optional<QString>(QStringLiteral("服务器没有正常答复（504） —— 这一局开没开成还在确认")));
+        QCOMPARE(_transport->count("POST", kSessions), 1);
     }
 
     // When the server cannot be read either, the press is being confirmed: no second game is opened
@@ -897,7 +925,8 @@ private slots:
     }
 
     // A game left while the answer of the press that opens it is awaited is followed too: the app
-    // reads what the server holds and says that the game was opened.
+    // reads what the server holds and says that the game was opened, with the way to it. Nothing was
+    // on screen at the press (a lesson's 去练 opens so), so no game was left.
     void aGameLeftWhileItsOpeningIsAwaitedIsFollowed() {
         Subscription told = _container->listen(leftGamesProvider, [](const LeftGameNotice&) {});
         _transport->on("POST", kSessions, FakeAnswer::hang());
@@ -913,7 +942,8 @@ private slots:
         settle(1000);
         QVERIFY(_container->read(leftGamesProvider).text.isEmpty());  // the press may still reach the server
         settle(60000);
-        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才离开的那一局 —— 这一局已经开好"));
+        QCOMPARE(_container->read(leftGamesProvider).text, QStringLiteral("刚才要开的那一局 —— 这一局已经开好"));
+        QCOMPARE(_container->read(leftGamesProvider).toPlay, std::optional<QString>(QStringLiteral("s2")));
         QCOMPARE(_transport->count("POST", kSessions), 1);
     }
 

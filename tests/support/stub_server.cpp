@@ -108,6 +108,12 @@ bool StubServer::holdNext(const QString& path) {
     return control("POST", QStringLiteral("delay"), Json{{"path", toStd(path)}, {"hold", true}}).has_value();
 }
 
+bool StubServer::loseAnswerOf(const QString& path, bool closes, const QString& method) {
+    Json body{{"path", toStd(path)}, {"as", closes ? "close" : "504"}};
+    if (!method.isEmpty()) body["method"] = toStd(method);
+    return control("POST", QStringLiteral("lose"), body).has_value();
+}
+
 bool StubServer::release() { return control("POST", QStringLiteral("release")).has_value(); }
 
 bool StubServer::reset() { return control("POST", QStringLiteral("reset")).has_value(); }

@@ -65,6 +65,9 @@ public:
     bool delayNext(int ms, const QString& path = {}, int times = 1);
     // Holds the next answer of `path` until release(), so a test can act while it is surely unanswered.
     bool holdNext(const QString& path);
+    // The next request of `path` (and `method`, when given) is carried out and its answer lost: the
+    // connection closes before a byte of it (`closes`), or a gateway's 504 page comes in its place.
+    bool loseAnswerOf(const QString& path, bool closes, const QString& method = {});
     // Writes every held answer whose client still waits.
     bool release();
     // Forgets scripted answers, delays, the request log and the state of every area; writes the

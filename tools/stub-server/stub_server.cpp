@@ -98,6 +98,14 @@ bool StubServer::handleRequest(const QHttpServerRequest& incoming, QTcpSocket* s
     if (!early) early = _routes.intercept(request);
     Reply reply = early ? *early : _routes.dispatch(request);
     if (!early) _routes.finish(reply);
+    if (const std::optional<Loss> loss = early ? std::nullopt : takeLoss(request)) {
+        // Carried out, and then the answer is lost on its way.
+        if (loss->closes) {
+            socket->abort();
+            return true;
+        }
+        reply = Reply{504, QByteArrayLiteral("<html><body>504 Gateway Time-out</body></html>"), "text/html"};
+    }
     respond(incoming, socket, reply, takeDelay(request));
     return true;
 }
@@ -139,6 +147,7 @@ Reply StubServer::control(const Request& request) {
         const Json body = request.json().is_object() ? request.json() : Json::object();
         if (action == u"fail") return scriptFailure(body);
         if (action == u"delay") return scriptDelay(body);
+        if (action == u"lose") return scriptLoss(body);
         if (action == u"release") {
             releaseHeld();
             return Reply::ok();
@@ -184,11 +193,35 @@ Reply StubServer::scriptDelay(const Json& body) {
     return Reply::ok();
 }
 
+Reply StubServer::scriptLoss(const Json& body) {
+    Loss loss;
+    loss.path = normalizedPath(QString::fromStdString(controlField<std::string>(body, "path", "")));
+    loss.method = QByteArray::fromStdString(controlField<std::string>(body, "method", "")).toUpper();
+    loss.times = controlField<int>(body, "times", 1);
+    const std::string as = controlField<std::string>(body, "as", "close");
+    if (loss.path == u"/" || loss.times < 1 || (as != "close" && as != "504"))
+        throw std::invalid_argument("lose needs a path, times >= 1 and \"as\": \"close\" or \"504\"");
+    loss.closes = as == "close";
+    _losses.push_back(std::move(loss));
+    return Reply::ok();
+}
+
+std::optional<StubServer::Loss> StubServer::takeLoss(const Request& request) {
+    for (auto it = _losses.begin(); it != _losses.end(); ++it) {
+        if (it->path != request.path || (!it->method.isEmpty() && it->method != request.method)) continue;
+        const Loss loss = *it;
+        if (--it->times == 0) _losses.erase(it);
+        return loss;
+    }
+    return std::nullopt;
+}
+
 Reply StubServer::readLog() const { return Reply::ok(Json{{"requests", _log}}); }
 
 void StubServer::resetAll() {
     _failures.clear();
     _delays.clear();
+    _losses.clear();
     // A held answer whose request came after the last release would otherwise never be written,
     // and its client would wait for it forever.
     releaseHeld();

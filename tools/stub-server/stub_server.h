@@ -46,6 +46,14 @@ private:
         int times = 1;
         bool held = false;
     };
+    // The next `times` requests of `path` (and `method`, when set) are carried out and their answer
+    // is lost: the connection closes before a byte of it, or a gateway answers 504 in its place.
+    struct Loss {
+        QString path;
+        QByteArray method;
+        int times = 1;
+        bool closes = true;  // else 504
+    };
     struct HeldAnswer {
         std::shared_ptr<QHttpServerResponder> responder;
         QPointer<QTcpSocket> socket;
@@ -55,6 +63,8 @@ private:
     Reply control(const Request& request);
     Reply scriptFailure(const Json& body);
     Reply scriptDelay(const Json& body);
+    Reply scriptLoss(const Json& body);
+    std::optional<Loss> takeLoss(const Request& request);
     Reply readLog() const;
     void resetAll();
 
@@ -67,6 +77,7 @@ private:
     Routes _routes;
     std::deque<Failure> _failures;
     std::deque<Delay> _delays;
+    std::deque<Loss> _losses;
     std::vector<HeldAnswer> _held;
     Json _log = Json::array();
 };

@@ -48,6 +48,16 @@ int VlArrivalGuard::remainingMs(const QWidget* widget) {
     return longest;
 }
 
+int VlArrivalGuard::dimLayerRemainingMs(const QWidget* route) {
+    int longest = 0;
+    for (const VlArrivalGuard* guard : route->findChildren<VlArrivalGuard*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!guard->_untilMs) continue;
+        const qint64 until = *guard->_untilMs - kHoldMs + kDimLayerHoldMs;
+        longest = qMax(longest, int(qMax<qint64>(0, until - Scheduler::current().nowMs())));
+    }
+    return longest;
+}
+
 int VlArrivalGuard::remaining() const {
     if (!_untilMs) return _widget->isVisible() ? kHoldMs : 0;
     return int(qMax<qint64>(0, *_untilMs - Scheduler::current().nowMs()));

@@ -1,5 +1,7 @@
 #include "design/sheets/vl_sheet.h"
 
+#include "design/controls/vl_arrival_guard.h"
+
 #include "design/controls/vl_focus_keeper.h"
 #include "design/controls/vl_interaction.h"
 #include "design/layout/vl_layout.h"
@@ -386,7 +388,7 @@ void VlSheetRoute::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), _s
 
 void VlSheetRoute::mousePressEvent(QMouseEvent* event) {
     if (!contentRect().contains(event->position().toPoint())) {
-        _scrimPressed = true;
+        _scrimPressed = VlArrivalGuard::dimLayerRemainingMs(this) == 0;
         return;
     }
     if (_kind == Kind::bottomSheet && _dismissible) _dragStartY = qRound(event->position().y());

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/auth/identity_world.h"
 #include "core/network/api_exception.h"
+#include "core/network/write_outcome.h"
 #include "features/backtest/data/backtest_runs_repository.h"
 #include "features/backtest/state/backtest_hooks.h"
 
@@ -246,7 +247,7 @@ void BacktestController::reset() {
     setState(freshState(state().lastRequest));
 }
 
-QCoro::Task<void> BacktestController::saveCurrent() {
+QCoro::Task<void> BacktestController::saveCurrent(std::function<void(const QString&)> told) {
     const QString jobId = state().jobId();
     if (!state().canSave() || jobId.isEmpty()) co_return;
     const CancelToken generation = _generation.token();
@@ -259,6 +260,15 @@ QCoro::Task<void> BacktestController::saveCurrent() {
     std::shared_ptr<BacktestRunsRepository> repository = ref().read(backtestRunsRepositoryProvider);
     QCoro::Task<Answer<SavedBacktestRunSummary>> asked = settle(repository->save(jobId));
     const Answer<SavedBacktestRunSummary> answer = co_await asked;
+    if (told) {
+        // The server kept no mark of the job on a report, so a lost answer cannot be read back.
+        const WriteAct act = writes::saveReport();
+        if (answer.value)
+            told(writes::savedReport(answer.value->title()));
+        else
+            told(writeAnswerMayBeLost(answer.error) ? writeUnknownText(act, writeCause(answer.error))
+                                                    : writeFailedText(act, writeCause(answer.error)));
+    }
     if (generation->isCancelled()) co_return;
     if (state().jobId() == jobId) {
         BacktestUiState next = state();

@@ -8,6 +8,7 @@
 #include "features/backtest/state/backtest_ui_state.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <qcoro/qcorotask.h>
@@ -27,7 +28,9 @@ public:
     QCoro::Task<void> resume(QString jobId);
     QCoro::Task<void> recover();
     void reset();
-    QCoro::Task<void> saveCurrent();
+    // `told`, when given, gets the words for what the save came to (its report named), also once
+    // this controller has gone with its page: the page tells a trainee who has left.
+    QCoro::Task<void> saveCurrent(std::function<void(const QString&)> told = {});
 
     // The page that puts the followed job into the address marks the hand-over, so the page the
     // router builds for that address goes on with this state; any other page opened on the same

@@ -1,12 +1,14 @@
 #include "features/backtest/ui/backtest_page.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/auth/auth_controller.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/router/vl_location.h"
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_snackbar.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -19,6 +21,7 @@
 #include "features/backtest/ui/backtest_widgets.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QProgressBar>
 #include <QSet>
@@ -294,10 +297,27 @@ QWidget* BacktestPage::stalledView(const BacktestUiState& s) {
     return vlTransparentScrollArea(centred(content));
 }
 
+namespace {
+
+// Tells what a save came to through the window's host taken at the press, once the trainee is no
+// longer on the page that asked (on it, the save bar shows it), and only to the one who asked.
+std::function<void(const QString&)> savedAwayTeller(QWidget* page) {
+    return [host = QPointer<VlSnackbarHost>(VlSnackbarHost::of(page)), entry = vlRouter().current().id,
+            identity = appContainer().read(signedInIdentity())](const QString& text) {
+        if (!host || vlRouter().current().id == entry || appContainer().read(signedInIdentity()) != identity) return;
+        VlSnackBar bar;
+        bar.message = text;
+        bar.key = QStringLiteral("backtest-save-result");
+        host->show(bar);
+    };
+}
+
+}  // namespace
+
 QWidget* BacktestPage::saveBar(const BacktestUiState& s) {
     const QString jobId = s.jobId();
     return new BacktestSaveBar(
-        s, {.save = [this] { fireAndForget(controller().saveCurrent(), QStringLiteral("保存回测报告")); },
+        s, {.save = [this] { fireAndForget(controller().saveCurrent(savedAwayTeller(this)), QStringLiteral("保存回测报告")); },
             .open = [](const QString& id) { vlRouter().go(VlRoute::savedRun(id)); },
             // The page and its controller go; signing in comes back to a fresh page that resumes the job.
             .signIn = [jobId] {

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/network/api_exception.h"
 #include "core/network/failure_message.h"
+#include "core/network/write_outcome.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "core/text/unbroken_text.h"
@@ -163,35 +164,73 @@ QWidget* SavedRunsPage::row(const SavedBacktestRunSummary& run) {
         auto* remove = new VlButton(VlButtonVariant::chip, QStringLiteral("删除"));
         remove->setObjectName(QStringLiteral("saved-run-delete-") + run.id);
         connect(remove, &QPushButton::clicked, this,
-                [this, id = run.id] { fireAndForget(confirmDelete(id), QStringLiteral("删除已保存的回测报告")); });
+                [this, id = run.id, title = run.title()] {
+                    fireAndForget(confirmDelete(id, title), QStringLiteral("删除已保存的回测报告"));
+                });
         line->addWidget(remove, 0, Qt::AlignVCenter);
     }, st.gapSmall));
     return card;
 }
 
-QCoro::Task<void> SavedRunsPage::confirmDelete(QString id) {
+namespace {
+
+// After a lost answer: the report is gone when reading it answers 404.
+QCoro::Task<std::optional<bool>> runGone(std::shared_ptr<BacktestRunsRepository> repository, QString id) {
+    try {
+        QCoro::Task<SavedBacktestRunDetail> read = repository->detail(id);
+        co_await std::move(read);
+        co_return false;
+    } catch (const ApiException& e) {
+        if (e.statusCode() == 404) co_return true;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+// Deletes the report and tells what came of it through the window's snack-bar host, taken at the
+// press: the page may be left while it runs, and the report is gone all the same. The list is
+// read again whenever the report may have gone, if the list is still kept.
+QCoro::Task<void> deleteRun(QPointer<VlSnackbarHost> host, QString id, QString title) {
+    SavedRunsController& runs = controller();
+    const CancelToken runsLife = runs.disposeToken();
+    std::shared_ptr<BacktestRunsRepository> repository = appContainer().read(backtestRunsRepositoryProvider);
+    const WriteAct act = writes::deleteSavedRun(title);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> removed = repository->remove(id);
+        co_await std::move(removed);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    WriteOutcome outcome{WriteOutcome::Kind::done, act.done};
+    if (failure) {
+        WriteReadBack readBack = [repository, id] { return runGone(repository, id); };
+        QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, failure, std::move(readBack));
+        outcome = co_await std::move(settled);
+    }
+    if (outcome.kind != WriteOutcome::Kind::failed && !runsLife->isCancelled()) runs.refresh();
+    if (!host) co_return;
+    VlSnackBar bar;
+    bar.message = outcome.text;
+    bar.durationMs = btStyle().snackMs;
+    if (outcome.kind == WriteOutcome::Kind::failed) {
+        bar.durationMs = 0;
+        bar.actionLabel = QStringLiteral("重试");
+        bar.onAction = [host, id, title] { fireAndForget(deleteRun(host, id, title), QStringLiteral("删除已保存的回测报告")); };
+    }
+    bar.key = QStringLiteral("saved-run-delete-result");
+    host->show(bar);
+}
+
+}  // namespace
+
+QCoro::Task<void> SavedRunsPage::confirmDelete(QString id, QString title) {
     const CancelToken task = _deleting.token();
     QCoro::Task<bool> asked = askDelete(this);
     const bool yes = co_await asked;
     if (task->isCancelled() || !yes) co_return;
-    // Once sent, the delete is told through the window's snack-bar host and the list's controller,
-    // taken now: the page may be left while it runs, and the report is gone all the same.
-    QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
-    SavedRunsController& runs = controller();
-    const CancelToken runsLife = runs.disposeToken();
-    std::shared_ptr<BacktestRunsRepository> repository = appContainer().read(backtestRunsRepositoryProvider);
-    std::exception_ptr error;
-    try {
-        co_await repository->remove(id);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!error && !runsLife->isCancelled()) runs.refresh();
-    if (!host) co_return;
-    VlSnackBar bar;
-    bar.message = error ? failureMessage(error) : QStringLiteral("删掉了");
-    bar.durationMs = btStyle().snackMs;
-    host->show(bar);
+    QCoro::Task<void> deleting = deleteRun(VlSnackbarHost::of(this), std::move(id), std::move(title));
+    co_await std::move(deleting);
 }
 
 }  // namespace vl

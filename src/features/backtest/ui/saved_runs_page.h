@@ -21,7 +21,7 @@ private:
     void show(const SavedRunsState& state);
     QWidget* rows(const SavedRunsState& state);
     QWidget* row(const SavedBacktestRunSummary& run);
-    QCoro::Task<void> confirmDelete(QString id);
+    QCoro::Task<void> confirmDelete(QString id, QString title);
 
     VlAsyncView* _view;
     TaskSlot _deleting;

@@ -6,11 +6,14 @@
 #include "core/state/provider_container.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_card.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/feedback/vl_write_teller.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_drawn_marks.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_theme.h"
 #include "features/learn/state/learn_actions.h"
+#include "features/learn/state/learn_providers.h"
 #include "features/learn/state/learn_texts.h"
 #include "features/learn/ui/learn_style.h"
 #include "features/learn/ui/learn_widgets.h"
@@ -288,6 +291,22 @@ bool LearnQuiz::allPicked() const {
     return std::all_of(_picks.begin(), _picks.end(), [](const std::optional<int>& p) { return p.has_value(); });
 }
 
+namespace {
+
+// The lesson's title as the course names it, else its key.
+QString lessonTitle(const QString& key) {
+    if (const LearnCourse* course = appContainer().read(learnCourseProvider).valueOrNull())
+        if (const std::optional<LearnLessonItem> item = course->lessonByKey(key)) return item->title;
+    return key;
+}
+
+QCoro::Task<void> sendQuiz(std::shared_ptr<LearnActions> actions, QString key, QList<int> answers) {
+    QCoro::Task<LearnQuizResult> sent = actions->submitQuiz(key, answers);
+    co_await std::move(sent);
+}
+
+}  // namespace
+
 QCoro::Task<void> LearnQuiz::submit() {
     if (!allPicked() || _submitting) co_return;
     _submitting = true;
@@ -296,15 +315,26 @@ QCoro::Task<void> LearnQuiz::submit() {
     QList<int> answers;
     for (const auto& p : _picks) answers.append(*p);
     const CancelToken task = _handIn.token();
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
+    const QString key = _key;
+    const WriteAct act = writes::submitQuiz(lessonTitle(key));
     const auto actions = appContainer().read(learnActionsProvider);
     std::optional<LearnQuizResult> result;
     std::optional<QString> error;
+    std::exception_ptr failure;
     try {
         result = co_await actions->submitQuiz(_key, answers);
     } catch (...) {
-        error = failureMessage(std::current_exception());
+        failure = std::current_exception();
+        error = failureMessage(failure);
     }
-    if (task->isCancelled()) co_return;
+    if (task->isCancelled()) {
+        // The lesson was left: what came of the answers is told where the trainee is, and a failure
+        // keeps them for 重试.
+        VlWrite again = [actions, key, answers] { return sendQuiz(actions, key, answers); };
+        fireAndForget(vlTellWrite(host, act, failure, std::move(again), {}), QStringLiteral("tell a quiz"));
+        co_return;
+    }
     if (result) {
         _result = result;
         _restored = false;

@@ -6,6 +6,8 @@
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_async_view.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/feedback/vl_write_teller.h"
 #include "design/layout/vl_page_frame.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/nav/vl_heading.h"
@@ -104,6 +106,15 @@ bool LearnReviewBody::takeBatch(const LearnReviewBatch& batch) {
     return true;
 }
 
+namespace {
+
+QCoro::Task<void> sendReviewAnswer(std::shared_ptr<LearnActions> actions, QString lesson, int index, int option) {
+    QCoro::Task<LearnReviewResult> sent = actions->submitReview(lesson, index, option);
+    co_await std::move(sent);
+}
+
+}  // namespace
+
 void LearnReviewBody::pick(int item, int option) {
     if (_picks.contains(item)) return;
     _picks.insert(item, option);
@@ -117,15 +128,27 @@ QCoro::Task<void> LearnReviewBody::record(int item, int option) {
     const QString lesson = entry.lesson;
     const int index = entry.index;
     const CancelToken task = _records.token();
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
     const auto actions = appContainer().read(learnActionsProvider);
     std::optional<LearnReviewResult> result;
     std::optional<QString> error;
+    std::exception_ptr failure;
     try {
         result = co_await actions->submitReview(lesson, index, option);
     } catch (...) {
-        error = failureMessage(std::current_exception());
+        failure = std::current_exception();
+        error = failureMessage(failure);
     }
-    if (task->isCancelled()) co_return;
+    if (task->isCancelled()) {
+        // The review was left: a failed answer is told where the trainee is, with 重试; one that
+        // was recorded needs no word away from its page.
+        if (failure) {
+            VlWrite again = [actions, lesson, index, option] { return sendReviewAnswer(actions, lesson, index, option); };
+            fireAndForget(vlTellWrite(host, writes::recordReviewAnswer(), failure, std::move(again), {}),
+                          QStringLiteral("tell a review answer"));
+        }
+        co_return;
+    }
     if (result) _left = result->left;
     if (error) {
         _errors.insert(item, *error);

@@ -78,27 +78,28 @@ void HistoryLoader::flipFold() {
 QCoro::Task<std::optional<QString>> HistoryLoader::setArchived(QString sessionId, bool archived) {
     const auto api = _container.read(lobbyApiProvider);
     std::function<QCoro::Task<void>()> call = [api, sessionId, archived] { return api->archive(sessionId, archived); };
-    QCoro::Task<std::optional<QString>> running = act(std::move(call));
+    QCoro::Task<std::optional<QString>> running = act(std::move(call), writes::archiveGame(archived));
     co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<QString>> HistoryLoader::remove(QString sessionId) {
     const auto api = _container.read(lobbyApiProvider);
     std::function<QCoro::Task<void>()> call = [api, sessionId] { return api->remove(sessionId); };
-    QCoro::Task<std::optional<QString>> running = act(std::move(call));
+    QCoro::Task<std::optional<QString>> running = act(std::move(call), writes::deleteGame());
     co_return co_await std::move(running);
 }
 
-QCoro::Task<std::optional<QString>> HistoryLoader::act(std::function<QCoro::Task<void>()> call) {
+QCoro::Task<std::optional<QString>> HistoryLoader::act(std::function<QCoro::Task<void>()> call, WriteAct what) {
     const CancelToken task = _acts.token();
     std::optional<QString> failure;
     try {
         QCoro::Task<void> pending = call();
         co_await std::move(pending);
-    } catch (const ApiException& e) {
-        failure = e.message();
     } catch (...) {
-        failure = QStringLiteral("出错了，请稍后重试");
+        // A lost answer may hide a change the server made: the list read again shows which.
+        const std::exception_ptr error = std::current_exception();
+        failure = writeAnswerMayBeLost(error) ? writeUnknownText(what, writeCause(error)) : writeFailedText(what, writeCause(error));
+        if (writeAnswerMayBeLost(error) && !task->isCancelled()) fireAndForget(reload(), QStringLiteral("history after a lost answer"));
     }
     // The outcome is the caller's to tell even when this list has gone; only the reload is its own.
     if (!failure && !task->isCancelled()) fireAndForget(reload(), QStringLiteral("history after an action"));

@@ -4,6 +4,7 @@
 // supersedes any load still running, so an older answer is never applied over a newer one.
 
 #include "core/async/task_slot.h"
+#include "core/network/write_outcome.h"
 #include "features/lobby/model/history_rows.h"
 #include "features/lobby/state/lobby_hooks.h"
 
@@ -49,7 +50,7 @@ signals:
 
 private:
     QCoro::Task<void> load(bool more);
-    QCoro::Task<std::optional<QString>> act(std::function<QCoro::Task<void>()> call);
+    QCoro::Task<std::optional<QString>> act(std::function<QCoro::Task<void>()> call, WriteAct what);
 
     ProviderContainer& _container;
     TaskSlot _loads;

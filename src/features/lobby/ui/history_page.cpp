@@ -121,7 +121,7 @@ QCoro::Task<void> runAction(QPointer<HistoryPage> page, QString sessionId, bool 
     const std::optional<QString> failure = co_await std::move(call);
     if (!host) co_return;  // told in the window also when the list has been left meanwhile
     VlSnackBar bar;
-    bar.message = failure.value_or(QStringLiteral("改好了"));
+    bar.message = failure.value_or(archive ? writes::archiveGame(archived).done : writes::deleteGame().done);
     host->show(bar);
 }
 

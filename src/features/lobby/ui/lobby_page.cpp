@@ -258,8 +258,25 @@ QWidget* LobbyPage::buildContent() {
         // the page up under the pointer, onto whatever stood below. After a failed read it is gone.
         const auto* suggestion = suggestionValue.valueOrNull();
         const auto* week = weekValue.valueOrNull();
-        column->addWidget(new SuggestionCard(suggestion ? *suggestion : std::nullopt, QMargins(st.s16, st.s8, st.s16, st.s16), false));
-        column->addWidget(new WeekCard(week ? *week : std::nullopt, QMargins(st.s16, 0, st.s16, st.s16)));
+        // After a failed read the card's place says so, with its retry.
+        const auto failed = [&](const QString& key, const QString& label, std::exception_ptr error, bool retrying,
+                                std::function<void()> retry, const QMargins& margins) {
+            auto* slot = new QWidget;
+            vlColumn(slot)->setContentsMargins(margins);
+            slot->layout()->addWidget(vlFailureView(key, label, std::move(error), retrying, std::move(retry)));
+            column->addWidget(slot);
+        };
+        if (!suggestion && suggestionValue.hasError())
+            failed(QStringLiteral("lobby-suggestion-error"), QStringLiteral("今天练什么"), suggestionValue.error(),
+                   suggestionValue.isRefreshing(), [] { appContainer().invalidate(suggestionProvider); },
+                   QMargins(st.s16, st.s8, st.s16, st.s16));
+        else
+            column->addWidget(new SuggestionCard(suggestion ? *suggestion : std::nullopt, QMargins(st.s16, st.s8, st.s16, st.s16), false));
+        if (!week && weekValue.hasError())
+            failed(QStringLiteral("lobby-week-error"), QStringLiteral("本周练什么"), weekValue.error(), weekValue.isRefreshing(),
+                   [] { appContainer().invalidate(weekProvider); }, QMargins(st.s16, 0, st.s16, st.s16));
+        else
+            column->addWidget(new WeekCard(week ? *week : std::nullopt, QMargins(st.s16, 0, st.s16, st.s16)));
         const AsyncValue<StrategyBook> book = c.read(lobbyStrategyBookProvider);
         std::optional<int> builtin;
         if (const StrategyBook* b = book.currentOrNull()) builtin = static_cast<int>(b->builtin().size());

@@ -1,70 +1,168 @@
 #include "features/strategy/state/strategy_actions.h"
 
-#include "core/network/failure_message.h"
+#include "core/async/fire_and_forget.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/state/strategy_server.h"
+
+#include <QSet>
 
 namespace vl {
 namespace {
 
 // Fetches the book again and waits for it, so a failed refetch reaches the caller.
-QCoro::Task<void> refetchBook(ProviderContainer* container) {
+QCoro::Task<StrategyBook> refetchBook(ProviderContainer* container) {
     const auto& book = strategyCatalogue(*container).book;
     container->invalidate(book);
     QCoro::Task<StrategyBook> next = container->future(book);
-    co_await next;
+    co_return co_await next;
+}
+
+QSet<QString> knownIds(ProviderContainer* container) {
+    QSet<QString> ids;
+    if (const StrategyBook* book = container->read(strategyCatalogue(*container).book).valueOrNull())
+        for (const TrainStrategy& s : book->items) ids.insert(s.id);
+    for (const TrainStrategy& s : container->read(localStrategiesProvider)) ids.insert(s.id);
+    return ids;
+}
+
+// Whether the book, read again, holds what `holds` asks; nothing when it cannot be read.
+QCoro::Task<std::optional<bool>> bookHolds(ProviderContainer* container, std::function<bool(const StrategyBook&)> holds) {
+    try {
+        QCoro::Task<StrategyBook> read = refetchBook(container);
+        const StrategyBook book = co_await std::move(read);
+        co_return holds(book);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+// Fetches the book after a write that was made; when that fails, says that the write was made and
+// the list was not refreshed, in one text (a second bar would take the first one's place at once),
+// and gives the cause.
+QCoro::Task<QString> refetchSaying(ProviderContainer* container, WriteAct act, StrategySay say) {
+    QString cause;
+    try {
+        QCoro::Task<StrategyBook> book = refetchBook(container);
+        co_await std::move(book);
+    } catch (...) {
+        cause = writeCause(std::current_exception());
+    }
+    if (!cause.isEmpty()) say(act.done + QStringLiteral(" —— 列表没刷新成功：") + cause, {});
+    co_return cause;
+}
+
+WriteReadBack readBook(ProviderContainer* container, std::function<bool(const StrategyBook&)> holds) {
+    return [container, holds]() -> QCoro::Task<std::optional<bool>> { return bookHolds(container, holds); };
 }
 
 }  // namespace
 
-
 QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container, StrategyDraft draft, StrategySay say) {
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
+    const WriteAct act = writes::createStrategy(draft.name);
+    const QSet<QString> before = knownIds(container);
+    std::exception_ptr failure;
     try {
-        const TrainStrategy created = co_await server->createStrategy(std::move(draft));
+        QCoro::Task<TrainStrategy> create = server->createStrategy(draft);
+        const TrainStrategy created = co_await std::move(create);
         container->notifier(localStrategiesProvider).remember(created);
-        co_await refetchBook(container);
-        co_return created.id;
+        QCoro::Task<QString> listed = refetchSaying(container, act, say);
+        if ((co_await std::move(listed)).isEmpty()) co_return created.id;
+        co_return std::nullopt;
     } catch (...) {
-        say(failureMessage(std::current_exception()));
+        failure = std::current_exception();
     }
+    // A lost answer: the strategy is the server's when a new one of its name is in the book.
+    std::optional<QString> madeId;
+    const auto holds = [before, name = draft.name, &madeId](const StrategyBook& book) {
+        for (const TrainStrategy& s : book.mine())
+            if (s.name == name && !before.contains(s.id)) madeId = s.id;
+        return madeId.has_value();
+    };
+    QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, failure, readBook(container, holds));
+    const WriteOutcome outcome = co_await std::move(settled);
+    if (outcome.done() && madeId) co_return madeId;
+    std::function<void()> retry;
+    if (outcome.kind == WriteOutcome::Kind::failed)
+        retry = [container, draft, say] {
+            fireAndForget(
+                [](ProviderContainer* c, StrategyDraft d, StrategySay s) -> QCoro::Task<void> {
+                    QCoro::Task<std::optional<QString>> saved = saveNewStrategy(c, d, s);
+                    const std::optional<QString> id = co_await std::move(saved);
+                    if (id) s(writes::createStrategy(d.name).done, {});
+                }(container, draft, say),
+                QStringLiteral("write a strategy again"));
+        };
+    say(outcome.text, std::move(retry));
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, StrategyDraft draft, StrategySay say) {
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
+    std::exception_ptr failure;
     try {
-        const TrainStrategy changed = co_await server->updateStrategy(std::move(id), std::move(draft));
+        QCoro::Task<TrainStrategy> update = server->updateStrategy(id, draft);
+        const TrainStrategy changed = co_await std::move(update);
         container->notifier(localStrategiesProvider).remember(changed);
-        co_await refetchBook(container);
-        co_return true;
+        QCoro::Task<QString> listed = refetchSaying(container, writes::editStrategy(draft.name), say);
+        co_return (co_await std::move(listed)).isEmpty();
     } catch (...) {
-        say(failureMessage(std::current_exception()));
+        failure = std::current_exception();
     }
+    const auto holds = [id, name = draft.name, memo = draft.memo](const StrategyBook& book) {
+        const TrainStrategy* s = book.findById(id);
+        return s && s->name == name && s->memo == memo;
+    };
+    QCoro::Task<WriteOutcome> settled = settleFailedWrite(writes::editStrategy(draft.name), failure, readBook(container, holds));
+    const WriteOutcome outcome = co_await std::move(settled);
+    if (outcome.done()) co_return true;
+    std::function<void()> retry;
+    if (outcome.kind == WriteOutcome::Kind::failed)
+        retry = [container, id, draft, say] {
+            fireAndForget(
+                [](ProviderContainer* c, QString i, StrategyDraft d, StrategySay s) -> QCoro::Task<void> {
+                    QCoro::Task<bool> saved = saveStrategyEdit(c, i, d, s);
+                    if (co_await std::move(saved)) s(writes::editStrategy(d.name).done, {});
+                }(container, id, draft, say),
+                QStringLiteral("edit a strategy again"));
+        };
+    say(outcome.text, std::move(retry));
     co_return false;
 }
 
 QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy strategy, StrategySay say) {
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
+    const WriteAct act = writes::archiveStrategy(strategy.name);
+    std::exception_ptr failure;
     try {
-        co_await server->archiveStrategy(strategy.id);
+        QCoro::Task<void> archive = server->archiveStrategy(strategy.id);
+        co_await std::move(archive);
     } catch (...) {
-        say(failureMessage(std::current_exception()));
-        co_return false;
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const auto gone = [id = strategy.id](const StrategyBook& book) { return !book.findById(id); };
+        QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, failure, readBook(container, gone));
+        const WriteOutcome outcome = co_await std::move(settled);
+        if (!outcome.done()) {
+            std::function<void()> retry;
+            if (outcome.kind == WriteOutcome::Kind::failed)
+                retry = [container, strategy, say] {
+                    fireAndForget(
+                        [](ProviderContainer* c, TrainStrategy t, StrategySay s) -> QCoro::Task<void> {
+                            QCoro::Task<bool> archived = archiveStrategy(c, t, s);
+                            co_await std::move(archived);
+                        }(container, strategy, say),
+                        QStringLiteral("archive a strategy again"));
+                };
+            say(outcome.text, std::move(retry));
+            co_return false;
+        }
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
-    QString refetchFailure;
-    try {
-        co_await refetchBook(container);
-    } catch (...) {
-        refetchFailure = failureMessage(std::current_exception());
-    }
-    // The strategy is archived even when the new list failed; both go in one text, since a second
-    // snack bar would take the first one's place at once.
-    QString said = QStringLiteral("已归档 · ") + strategy.name;
-    if (!refetchFailure.isEmpty()) said += QStringLiteral(" —— 列表没刷新成功：") + refetchFailure;
-    say(said);
+    QCoro::Task<QString> listed = refetchSaying(container, act, say);
+    if ((co_await std::move(listed)).isEmpty()) say(act.done, {});
     co_return true;
 }
 

@@ -96,10 +96,46 @@ QWidget* group(const QString& title, const QString& subtitle, const QString& emp
 
 StrategySay strategySayFor(QWidget* context) {
     // The window's host, taken as the action starts: its outcome is told after the page has gone.
-    return [host = QPointer<VlSnackbarHost>(VlSnackbarHost::of(context))](const QString& text) {
-        if (host) strategySay(host, text);
+    return [host = QPointer<VlSnackbarHost>(VlSnackbarHost::of(context))](const QString& text, std::function<void()> retry) {
+        if (!host) return;
+        if (!retry) {
+            strategySay(host, text);
+            return;
+        }
+        // A failure stays until the trainee retries or dismisses it: what they wrote goes again with it.
+        host->clear();
+        VlSnackBar bar;
+        bar.message = text;
+        bar.durationMs = 0;
+        bar.actionLabel = QStringLiteral("重试");
+        bar.onAction = std::move(retry);
+        bar.key = QStringLiteral("strategy-write-failed");
+        host->show(bar);
     };
 }
+
+namespace {
+
+// The strategy just written opens while the trainee is still where they asked for it; elsewhere
+// they are told, with the way to it.
+void showWritten(const std::shared_ptr<VlRouter>& router, quint64 askedAt, const QString& id, const QString& name,
+                 QPointer<VlSnackbarHost> host) {
+    if (router->current().id == askedAt) {
+        router->go(strategyDetailLocation(id));
+        return;
+    }
+    if (!host) return;
+    VlSnackBar bar;
+    bar.message = writes::createStrategy(name).done;
+    bar.actionLabel = QStringLiteral("去看");
+    bar.onAction = [weak = std::weak_ptr<VlRouter>(router), id] {
+        if (const std::shared_ptr<VlRouter> to = weak.lock()) to->push(strategyDetailLocation(id));
+    };
+    bar.key = QStringLiteral("strategy-written");
+    host->show(bar);
+}
+
+}  // namespace
 
 QScrollArea* layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView* view, std::function<QCoro::Task<void>()> refetch) {
     auto* frame = new VlPageFrame(view, VlPageFrame::unlimited, Qt::AlignTop | Qt::AlignLeft);
@@ -140,9 +176,11 @@ QCoro::Task<void> StrategyNewAction::create() {
     _busy = true;
     _button->setEnabled(false);
     const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
+    const quint64 askedAt = router->current().id;
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
     QCoro::Task<std::optional<QString>> saved = saveNewStrategy(&appContainer(), *draft, strategySayFor(this));
     const std::optional<QString> id = co_await saved;
-    if (id) router->go(strategyDetailLocation(*id));  // the strategy written opens wherever the trainee went
+    if (id) showWritten(router, askedAt, *id, draft->name, host);
     if (task->isCancelled()) co_return;
     _busy = false;
     _button->setEnabled(true);
@@ -275,9 +313,11 @@ QCoro::Task<void> StrategyPage::newFromTemplate(TrainStrategy strategy) {
     if (task->isCancelled() || !draft || _busy) co_return;
     setBusy(true);
     const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
+    const quint64 askedAt = router->current().id;
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
     QCoro::Task<std::optional<QString>> saved = saveNewStrategy(&appContainer(), *draft, strategySayFor(this));
     const std::optional<QString> id = co_await saved;
-    if (id) router->go(strategyDetailLocation(*id));  // the strategy written opens wherever the trainee went
+    if (id) showWritten(router, askedAt, *id, draft->name, host);
     if (task->isCancelled()) co_return;
     setBusy(false);
 }

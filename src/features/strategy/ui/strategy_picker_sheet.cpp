@@ -43,7 +43,8 @@ StrategyPicker::StrategyPicker(VlSheetRoute* route, QWidget* note, QWidget* pare
         strategyCatalogue(appContainer()).book,
         [this](const AsyncValue<StrategyBook>& value) {
             const StrategyBook* book = value.valueOrNull();
-            _note->setVisible(!book || !book->items.isEmpty());
+            // Only a list to pick from makes the words true: not while it loads, nor after its read failed.
+            _note->setVisible(book && !book->items.isEmpty());
             vlShowAsync<StrategyBook>(_view, value, [this](const StrategyBook& book, QWidget*) { return buildRows(book); });
         },
         true);

@@ -263,7 +263,7 @@ QCoro::Task<int> TrainRepository::adoptGuestSessions() {
 
 QCoro::Task<QList<SessionRecord>> TrainRepository::history() {
     auto client = _client;
-    const ApiQuery query{{QStringLiteral("limit"), QStringLiteral("12")}};
+    const ApiQuery query{{QStringLiteral("limit"), QString::number(kHistoryDepth)}};
     const Json data = co_await client->get(kTrain + QStringLiteral("/history"), query);
     co_return jr::list(data, "items", SessionRecord::fromJson);
 }

@@ -55,6 +55,8 @@ class SessionAnswerReader;
 
 class TrainRepository {
 public:
+    // How many games the game list gives at most.
+    static constexpr int kHistoryDepth = 12;
     explicit TrainRepository(std::shared_ptr<ApiClient> client);
 
     // Sessions

@@ -20,19 +20,24 @@ LeftGameNotice LeftGames::build(Ref& ref) {
 
 namespace {
 
-QCoro::Task<std::optional<QString>> pressOutcome(std::shared_ptr<TrainRepository> repo, QString sessionId, SessionPress press,
-                                                 SessionView before) {
+QCoro::Task<std::optional<LeftGameNotice>> pressOutcome(std::shared_ptr<TrainRepository> repo, QString sessionId,
+                                                        SessionPress press, SessionView before) {
     auto read = readHeldSession(std::move(repo), sessionId);
     const std::optional<SessionView> held = co_await std::move(read);
     if (!held) co_return std::nullopt;
-    co_return leftGameOutcome(press, before, *held);
+    co_return LeftGameNotice{0, leftGameOutcome(press, before, *held)};
 }
 
-QCoro::Task<std::optional<QString>> openOutcome(std::shared_ptr<TrainRepository> repo, OpenPress press) {
+LeftGameNotice openNotice(const OpenPress& press, const OpenHeld& held) {
+    const LostAnswerNotice notice = lostOpenNotice(QString(), press, held);
+    return {0, notice.away, notice.toPlay};
+}
+
+QCoro::Task<std::optional<LeftGameNotice>> openOutcome(std::shared_ptr<TrainRepository> repo, OpenPress press) {
     auto read = readOpenHeld(std::move(repo), press);
     const std::optional<OpenHeld> held = co_await std::move(read);
     if (!held) co_return std::nullopt;
-    co_return lostOpenNotice(QString(), press, *held).away;
+    co_return openNotice(press, *held);
 }
 
 }  // namespace
@@ -40,7 +45,7 @@ QCoro::Task<std::optional<QString>> openOutcome(std::shared_ptr<TrainRepository>
 void LeftGames::follow(QString sessionId, SessionPress press, SessionView before, int waitMs, std::shared_ptr<PressAnswer> answer) {
     std::shared_ptr<TrainRepository> repo = ref().read(trainRepositoryProvider);
     Read read = [repo, sessionId, press, before] { return pressOutcome(repo, sessionId, press, before); };
-    Answered answered = [press, before](const SessionView& held) { return leftGameOutcome(press, before, held); };
+    Answered answered = [press, before](const SessionView& held) { return LeftGameNotice{0, leftGameOutcome(press, before, held)}; };
     fireAndForget(confirm(std::move(read), waitMs, std::move(answer), std::move(answered)), QStringLiteral("确认离开的那一局"));
 }
 
@@ -49,7 +54,7 @@ void LeftGames::followOpen(OpenPress press, int waitMs, std::shared_ptr<PressAns
     Read read = [repo, press] { return openOutcome(repo, press); };
     Answered answered = [press](const SessionView& opened) {
         const bool earlier = ofPressedKind(press, opened) && !openedBy(press, opened);
-        return lostOpenNotice(QString(), press, OpenHeld{.opened = opened, .earlier = earlier, .left = std::nullopt}).away;
+        return openNotice(press, OpenHeld{.opened = opened, .earlier = earlier, .left = std::nullopt});
     };
     fireAndForget(confirm(std::move(read), waitMs, std::move(answer), std::move(answered)), QStringLiteral("确认离开时开的那一局"));
 }
@@ -64,7 +69,9 @@ QCoro::Task<void> LeftGames::confirm(Read read, int waitMs, std::shared_ptr<Pres
         const std::optional<SessionView> held = co_await std::move(awaited);
         if (over()) co_return;
         if (held) {
-            setState({state().serial + 1, answered(*held)});
+            LeftGameNotice notice = answered(*held);
+            notice.serial = state().serial + 1;
+            setState(std::move(notice));
             co_return;
         }
         waitMs = 0;  // the press failed: the server is read at once
@@ -73,10 +80,11 @@ QCoro::Task<void> LeftGames::confirm(Read read, int waitMs, std::shared_ptr<Pres
         const bool cancelled = co_await Scheduler::current().delay(wait, identity);
         if (cancelled || over()) co_return;
         auto attempt = read();
-        const std::optional<QString> told = co_await std::move(attempt);
+        std::optional<LeftGameNotice> told = co_await std::move(attempt);
         if (over()) co_return;
         if (told) {
-            setState({state().serial + 1, *told});
+            told->serial = state().serial + 1;
+            setState(std::move(*told));
             co_return;
         }
     }

@@ -22,6 +22,7 @@ class TrainRepository;
 struct LeftGameNotice {
     int serial = 0;  // grows with every notice, so that the same words twice are still news
     QString text;
+    std::optional<QString> toPlay = std::nullopt;  // the game the words send the trainee to
 };
 
 class LeftGames : public Notifier<LeftGameNotice> {
@@ -36,9 +37,9 @@ public:
 
 private:
     // What became of the press, or nothing while it cannot be read.
-    using Read = std::function<QCoro::Task<std::optional<QString>>()>;
+    using Read = std::function<QCoro::Task<std::optional<LeftGameNotice>>()>;
     // What became of the press, from the session its answer brought.
-    using Answered = std::function<QString(const SessionView&)>;
+    using Answered = std::function<LeftGameNotice(const SessionView&)>;
     QCoro::Task<void> confirm(Read read, int waitMs, std::shared_ptr<PressAnswer> answer, Answered answered);
 
     // The confirmations under way, all of the identity signed in when they were handed over.

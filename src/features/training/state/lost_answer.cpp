@@ -165,11 +165,11 @@ bool untouched(const SessionView& game) {
 
 bool openedBy(const OpenPress& press, const SessionView& candidate) {
     if (!ofPressedKind(press, candidate)) return false;
-    // The game a press takes up may not be the one the server pointed to before it (another game
-    // opened since is newer): one already played into was there, whatever the pointer said.
-    if (press.resumes() && !untouched(candidate)) return false;
-    if (press.heldBefore) return candidate.sessionId != *press.heldBefore;
-    return untouched(candidate);
+    // A game already played into was there before the press, whatever the pointer said: the game a
+    // press takes up may not be the one the server pointed to (another opened since is newer), and
+    // a new game's press finds an older one of its mode when the pointer had moved on.
+    if (!untouched(candidate)) return false;
+    return !press.heldBefore || candidate.sessionId != *press.heldBefore;
 }
 
 QCoro::Task<std::optional<QString>> readHeldPointer(std::shared_ptr<TrainRepository> repo) {
@@ -187,6 +187,9 @@ namespace {
 // The newest unfinished game of the pressed kind in the game list, read whole. The list is asked
 // because the server's pointer may stay on a newer game when the day's game or a mode's game is
 // taken up again.
+// Thrown when the game asked for may lie beyond the games the list gives: not known yet.
+struct BeyondTheList {};
+
 QCoro::Task<std::optional<SessionView>> listedGameOfPressedKind(std::shared_ptr<TrainRepository> repo, OpenPress press) {
     auto readList = repo->history();
     const QList<SessionRecord> games = co_await std::move(readList);
@@ -197,6 +200,9 @@ QCoro::Task<std::optional<SessionView>> listedGameOfPressedKind(std::shared_ptr<
         SessionView candidate = co_await std::move(readGame);
         if (ofPressedKind(press, candidate)) co_return candidate;
     }
+    // The list is given only so deep: a full one may stop short of a game taken up again, which may
+    // be older than any game in it.
+    if (press.resumes() && games.size() >= TrainRepository::kHistoryDepth) throw BeyondTheList{};
     co_return std::nullopt;
 }
 
@@ -213,12 +219,15 @@ QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepositor
             held.earlier = ofPressedKind(press, newest) && !openedBy(press, newest);
             if (openedBy(press, newest) || (held.earlier && press.resumes())) held.opened = std::move(newest);
         }
-        if (!held.opened && press.resumes()) {
+        // The pointer may stay on another game when the press takes one up again, or name none at
+        // all: the game list says what there is of the kind asked for.
+        if (!held.opened && (press.resumes() || !pointer)) {
             auto readListed = listedGameOfPressedKind(repo, press);
             std::optional<SessionView> listed = co_await std::move(readListed);
             if (listed) {
-                held.earlier = !openedBy(press, *listed);
-                held.opened = std::move(listed);
+                const bool opened = openedBy(press, *listed);
+                held.earlier = held.earlier || !opened;
+                if (opened || press.resumes()) held.opened = std::move(listed);
             }
         }
         if (!held.opened && press.left) {
@@ -234,8 +243,11 @@ QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepositor
 LostAnswerNotice lostOpenNotice(const QString& cause, const OpenPress& press, const OpenHeld& held) {
     const QString outcome = openOutcome(press, held);
     const SessionView* playOn = gameToPlayOn(held);
-    return {cause + kDash + outcome, QStringLiteral("刚才离开的那一局") + kDash + outcome, std::nullopt,
-            playOn && !playOn->atEnd()};
+    // A press made with no game on screen (a lesson's 去练, a card's start) left no game behind.
+    const QString away = press.left ? QStringLiteral("刚才离开的那一局") : QStringLiteral("刚才要开的那一局");
+    std::optional<QString> toPlay;
+    if (held.opened && !held.opened->isFinished()) toPlay = held.opened->sessionId;
+    return {cause + kDash + outcome, away + kDash + outcome, std::nullopt, playOn && !playOn->atEnd(), toPlay};
 }
 
 QString lostOpenPending(const QString& cause, const OpenPress& press) {

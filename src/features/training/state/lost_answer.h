@@ -52,6 +52,8 @@ struct LostAnswerNotice {
     // The words send the trainee on playing the game: once it is settled or at its last bar they
     // are no longer true.
     bool playsOn = false;
+    // The game the words send a trainee who has left to, when they do: the one a press opened.
+    std::optional<QString> toPlay = std::nullopt;
 };
 
 LostAnswerNotice lostAnswerNotice(const QString& cause, const SessionPress& press, const SessionView& before,
@@ -116,7 +118,8 @@ struct OpenHeld {
 // The unfinished game the server points to now ("" none); absent when it cannot be read.
 QCoro::Task<std::optional<QString>> readHeldPointer(std::shared_ptr<TrainRepository> repo);
 
-// Nothing while the server cannot be read.
+// Nothing while the server cannot be read, nor while the game asked for may lie beyond the part of
+// the game list the server gives: then it is still being confirmed.
 QCoro::Task<std::optional<OpenHeld>> readOpenHeld(std::shared_ptr<TrainRepository> repo, OpenPress press);
 
 // "网络断了一下 —— 新的一局已经开好", "网络断了一下 —— 上一局已经结算，新的一局没开成"

@@ -298,13 +298,14 @@ void ReviewExits::go(bool replay, QString mode) {
 // refusal or a lost answer lands in that game's state, which the training page shows.
 QCoro::Task<void> ReviewExits::run(bool replay, QString mode) {
     const CancelToken task = _action.start();
-    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
+    const AskedFrom asked = askedFrom(this);
     _busy = true;
     show();
     QCoro::Task<GameOpenedAway> open = openGameAway(replay ? std::optional<QString>(_sessionId) : std::nullopt, std::move(mode));
     GameOpenedAway game = co_await std::move(open);
-    // The game opened is shown whatever became of these buttons (a review read again builds them anew).
-    router->push(game.handOver());
+    // The game opened is shown whatever became of these buttons (a review read again builds them
+    // anew), but only while the trainee is still on this review.
+    showGameOpenedAway(std::move(game), asked, false);
     if (task->isCancelled()) co_return;
     _busy = false;
     show();

@@ -5,6 +5,7 @@
 #include "core/router/router_provider.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_button.h"
+#include "design/feedback/vl_failure_view.h"
 #include "design/layout/vl_layout.h"
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
@@ -381,6 +382,13 @@ void AchievementStrip::rebuild() {
     }
     const AsyncValue<AchievementBook> value = appContainer().read(achievementsProvider);
     const AchievementBook* loaded = value.valueOrNull();
+    if (!loaded && value.hasError()) {
+        // A failed read says so in the strip's place, with its retry.
+        setVisible(true);
+        layout()->addWidget(vlFailureView(QStringLiteral("home-achievements-error"), QStringLiteral("成就"), value.error(),
+                                          value.isRefreshing(), [] { appContainer().invalidate(achievementsProvider); }));
+        return;
+    }
     setVisible(loaded && loaded->total != 0);
     if (!loaded || loaded->total == 0) return;
     const HomeStyle& s = HomeStyle::of();

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/state/providers.h"
 #include "design/controls/vl_figure.h"
+#include "design/feedback/vl_failure_view.h"
 #include "design/layout/vl_layout.h"
 #include "design/nav/vl_heading.h"
 #include "design/theme/vl_drawn_marks.h"
@@ -170,6 +171,8 @@ LeaderboardCard::LeaderboardCard(QWidget* parent) : QWidget(parent) {
         [this](const AsyncValue<Leaderboard>& value) {
             const Leaderboard* board = value.valueOrNull();
             _shown = board ? std::optional<Leaderboard>(*board) : std::nullopt;
+            _failure = value.hasError() ? value.error() : nullptr;
+            _retrying = value.isRefreshing();
             show(rowCount());
         },
         true);
@@ -194,8 +197,14 @@ void LeaderboardCard::showEvent(QShowEvent* event) {
 void LeaderboardCard::show(int rows) {
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     _rows = rows;
-    setVisible(_shown.has_value());
-    if (!_shown) return;
+    setVisible(_shown.has_value() || _failure);
+    if (!_shown) {
+        // A failed read says so in the card's place, with its retry.
+        if (_failure)
+            layout()->addWidget(vlFailureView(QStringLiteral("home-leaderboard-error"), QStringLiteral("本赛季榜单"), _failure, _retrying,
+                                              [] { appContainer().invalidate(leaderboardProvider); }));
+        return;
+    }
     const Leaderboard* board = &*_shown;
     const HomeStyle& s = HomeStyle::of();
     const Leaderboard copy = *board;

@@ -6,6 +6,7 @@
 #include "features/home/model/leaderboard.h"
 
 #include <QWidget>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -35,6 +36,8 @@ private:
 
     Subscription _board;
     std::optional<Leaderboard> _shown;
+    std::exception_ptr _failure;  // the read's failure, while there is no board
+    bool _retrying = false;
     int _rows = -1;
 };
 

@@ -7,7 +7,9 @@
 #include "features/training/state/session_controller.h"
 #include "features/training/ui/game/game_commands.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,5 +66,18 @@ struct GameOpenedAway {
 
 // Opens a replay of `replayOf`, or else a new game of `mode`, on a game of its own.
 QCoro::Task<GameOpenedAway> openGameAway(std::optional<QString> replayOf, QString mode);
+
+// Where the trainee asked for a game opened away: the router's entry then, and the window's
+// snack-bar host, taken before the call.
+struct AskedFrom {
+    quint64 entry = 0;
+    QPointer<QWidget> host;
+};
+AskedFrom askedFrom(QWidget* context);
+
+// Shows the game on its training page while the trainee is still where they asked for it (`go`:
+// in place of the stack, else over it). Once they have left, the game is not shown over where they
+// went: they are told of it there, with the way to it ("重打的这一局开好了 · 去打").
+void showGameOpenedAway(GameOpenedAway game, const AskedFrom& asked, bool go);
 
 }  // namespace vl

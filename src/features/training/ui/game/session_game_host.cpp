@@ -1,7 +1,9 @@
 #include "features/training/ui/game/session_game_host.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/router/router_provider.h"
 #include "core/router/vl_location.h"
+#include "design/feedback/vl_snackbar.h"
 
 namespace vl {
 
@@ -26,6 +28,49 @@ QCoro::Task<GameOpenedAway> openGameAway(std::optional<QString> replayOf, QStrin
     game.location = replayOf ? locationOf(QStringLiteral("/training"), {{QStringLiteral("session"), held ? held->sessionId : QString()}})
                              : locationOf(QStringLiteral("/training"), {{QStringLiteral("mode"), mode}});
     co_return game;
+}
+
+AskedFrom askedFrom(QWidget* context) { return {vlRouter().current().id, VlSnackbarHost::of(context)}; }
+
+namespace {
+
+// What the opening came to, for a trainee who has left the page that asked: the lost answer's own
+// words when it was lost, else whether the game opened.
+QString openedAwayText(const SessionUiState& state, bool replay) {
+    const QString game = replay ? QStringLiteral("重打的这一局") : QStringLiteral("新的一局");
+    if (state.outcomeAway || state.confirming) return state.error.value_or(game + QStringLiteral("开没开成还在确认"));
+    if (state.view && !state.view->isFinished() && !state.error) return game + QStringLiteral("开好了");
+    return (replay ? QStringLiteral("重打这一局") : QStringLiteral("开新的一局")) + QStringLiteral("没成功");
+}
+
+}  // namespace
+
+void showGameOpenedAway(GameOpenedAway game, const AskedFrom& asked, bool go) {
+    const std::shared_ptr<VlRouter> router = appContainer().read(routerProvider);
+    if (router->current().id == asked.entry) {
+        const QString location = game.handOver();
+        if (go)
+            router->go(location);
+        else
+            router->push(location);
+        return;
+    }
+    auto* host = qobject_cast<VlSnackbarHost*>(asked.host.data());
+    if (!host) return;
+    const bool replay = game.location.contains(QStringLiteral("session="));
+    const SessionUiState& state = game.host->state();
+    VlSnackBar bar;
+    bar.message = openedAwayText(state, replay);
+    bar.durationMs = 0;  // it holds the game until the trainee goes to it or dismisses it
+    // The training page shows the game, or why it did not open with its retry.
+    bar.actionLabel = state.view && !state.error ? QStringLiteral("去打") : QStringLiteral("去看");
+    auto held = std::make_shared<GameOpenedAway>(std::move(game));
+    bar.onAction = [held, weak = std::weak_ptr<VlRouter>(router)] {
+        const std::shared_ptr<VlRouter> to = weak.lock();
+        if (to && held->host) to->push(held->handOver());
+    };
+    bar.key = QStringLiteral("game-opened-away");
+    host->show(bar);
 }
 
 SessionGameHost::SessionGameHost(ProviderContainer& container) : _container(container), _scope(newGameScope()) {

@@ -4,6 +4,8 @@
 #include "core/auth/auth_controller.h"
 #include "core/network/failure_policy.h"
 #include "design/controls/vl_button.h"
+#include "design/feedback/vl_snackbar.h"
+#include "design/feedback/vl_write_teller.h"
 #include "design/nav/vl_sign_in.h"
 #include "design/theme/vl_theme.h"
 #include "features/training/data/train_repository.h"
@@ -17,6 +19,40 @@
 
 namespace vl {
 namespace {
+
+QCoro::Task<void> sendNote(std::shared_ptr<TrainRepository> repository, QString sessionId, QString text) {
+    QCoro::Task<std::optional<QString>> save = repository->saveNote(sessionId, text);
+    co_await std::move(save);
+}
+
+// Whether the server holds `text` as the game's note; nothing while it cannot be read.
+QCoro::Task<std::optional<bool>> noteHeld(std::shared_ptr<TrainRepository> repository, QString sessionId, QString text) {
+    QCoro::Task<std::optional<SessionView>> read = readHeldSession(repository, sessionId);
+    const std::optional<SessionView> held = co_await std::move(read);
+    if (!held) co_return std::nullopt;
+    co_return held->note.value_or(QString()).trimmed() == text.trimmed();
+}
+
+QCoro::Task<void> sendPin(std::shared_ptr<FocusActions> actions, bool pin, QString sessionId) {
+    if (pin) {
+        QCoro::Task<TrainFocus> write = actions->pin(sessionId);
+        co_await std::move(write);
+    } else {
+        QCoro::Task<void> write = actions->clear();
+        co_await std::move(write);
+    }
+}
+
+// A note whose field has gone (the review was left) or moved on to another game: what came of it
+// is told where the trainee is, to the one who wrote it, and a failure keeps the text for 重试.
+void tellNoteAway(QPointer<VlSnackbarHost> host, const QString& account, std::shared_ptr<TrainRepository> repository,
+                  const QString& sessionId, const QString& text, std::exception_ptr failure) {
+    if (appContainer().notifier(authControllerProvider).account() != account) return;
+    VlWrite again = [repository, sessionId, text] { return sendNote(repository, sessionId, text); };
+    WriteReadBack readBack = [repository, sessionId, text] { return noteHeld(repository, sessionId, text); };
+    fireAndForget(vlTellWrite(std::move(host), writes::saveNote(text), std::move(failure), std::move(again), std::move(readBack)),
+                  QStringLiteral("tell a note's save"));
+}
 
 const ReviewStyle& rs() { return vlStyle<ReviewStyle>(); }
 
@@ -195,6 +231,7 @@ void NoteField::save() {
 QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
     const CancelToken task = _saving.start();
     const QString account = appContainer().notifier(authControllerProvider).account();
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
     _busy = true;
     _error.reset();
     _savedTold.reset();
@@ -208,14 +245,20 @@ QCoro::Task<void> NoteField::run(QString sessionId, QString text) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (task->isCancelled() || sessionId != _sessionId) co_return;
+    if (task->isCancelled() || sessionId != _sessionId) {
+        tellNoteAway(host, account, repository, sessionId, text, failure);
+        co_return;
+    }
     // An answer lost may hide a note the server stored: the session read again says which.
     std::optional<SessionView> held;
     const bool lost = failure && answerMayBeLost(failure);
     if (lost) {
         QCoro::Task<std::optional<SessionView>> reread = readHeldSession(repository, sessionId);
         held = co_await reread;
-        if (task->isCancelled() || sessionId != _sessionId) co_return;
+        if (task->isCancelled() || sessionId != _sessionId) {
+            tellNoteAway(host, account, repository, sessionId, text, failure);
+            co_return;
+        }
     }
     _busy = false;
     if (held) {
@@ -283,12 +326,14 @@ QCoro::Task<void> NotePinRow::run(bool pin) {
     if (_busy) co_return;
     const CancelToken task = _running.start();
     const QString sessionId = _sessionId;
+    const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
+    const QString account = appContainer().notifier(authControllerProvider).account();
     _busy = true;
     _error.reset();
     show();
     std::exception_ptr failure;
+    std::shared_ptr<FocusActions> actions = appContainer().read(focusActionsProvider);
     try {
-        std::shared_ptr<FocusActions> actions = appContainer().read(focusActionsProvider);
         if (pin) {
             QCoro::Task<TrainFocus> write = actions->pin(sessionId);
             co_await write;
@@ -299,7 +344,14 @@ QCoro::Task<void> NotePinRow::run(bool pin) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (task->isCancelled() || sessionId != _sessionId) co_return;
+    if (task->isCancelled() || sessionId != _sessionId) {
+        // The review was left: what came of the pin is told where the trainee is.
+        if (appContainer().notifier(authControllerProvider).account() == account) {
+            VlWrite again = [actions, pin, sessionId] { return sendPin(actions, pin, sessionId); };
+            fireAndForget(vlTellWrite(host, writes::pinNote(pin), failure, std::move(again), {}), QStringLiteral("tell a pin"));
+        }
+        co_return;
+    }
     _busy = false;
     if (failure) _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再钉"), QStringLiteral("没成功，再试一次"));
     show();

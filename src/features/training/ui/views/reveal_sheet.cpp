@@ -8,6 +8,7 @@
 #include "core/router/router_provider.h"
 #include "design/controls/vl_arrival_guard.h"
 #include "design/controls/vl_button.h"
+#include "design/feedback/vl_write_teller.h"
 #include "design/controls/vl_figure.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/nav/vl_sign_in.h"
@@ -232,18 +233,28 @@ private:
     QCoro::Task<void> run(std::optional<QString> goal) {
         if (_busy) co_return;
         const CancelToken task = _running.start();
+        const QPointer<VlSnackbarHost> host = VlSnackbarHost::of(this);
+        const QString account = appContainer().notifier(authControllerProvider).account();
         _busy = true;
         _error.reset();
         show();
         std::exception_ptr failure;
+        std::shared_ptr<StandingGoalActions> actions = appContainer().read(standingGoalActionsProvider);
         try {
-            std::shared_ptr<StandingGoalActions> actions = appContainer().read(standingGoalActionsProvider);
             QCoro::Task<void> write = actions->set(goal);
             co_await write;
         } catch (...) {
             failure = std::current_exception();
         }
-        if (task->isCancelled()) co_return;
+        if (task->isCancelled()) {
+            // The reveal was closed: what came of the goal is told where the trainee is, to them only.
+            if (appContainer().notifier(authControllerProvider).account() == account) {
+                VlWrite again = [actions, goal] { return actions->set(goal); };
+                fireAndForget(vlTellWrite(host, writes::standingGoal(goal.has_value()), failure, std::move(again), {}),
+                              QStringLiteral("tell the standing goal"));
+            }
+            co_return;
+        }
         _busy = false;
         if (failure) _error = needsLogin(failure) ? QStringLiteral("登录已失效，重新登录后再设") : QStringLiteral("没成功，再试一次");
         show();
@@ -282,10 +293,10 @@ public:
 
 // Opens a new game of its own and moves to the training page that shows it (the game, or what
 // became of the press).
-QCoro::Task<void> openNewGameAway(QString mode) {
+QCoro::Task<void> openNewGameAway(QString mode, AskedFrom asked) {
     QCoro::Task<GameOpenedAway> open = openGameAway(std::nullopt, std::move(mode));
     GameOpenedAway game = co_await std::move(open);
-    vlRouter().go(game.handOver());
+    showGameOpenedAway(std::move(game), asked, true);
 }
 
 // "重打这一局": one replay at a time; the sheet closes once the call has ended, and the training page
@@ -314,10 +325,11 @@ private:
             if (route) route->dismiss();
             co_return;
         }
+        const AskedFrom asked = askedFrom(this);
         QCoro::Task<GameOpenedAway> open = openGameAway(_sessionId, QString());
         GameOpenedAway game = co_await std::move(open);
         if (route) route->dismiss();
-        vlRouter().go(game.handOver());
+        showGameOpenedAway(std::move(game), asked, true);
     }
 
     QPointer<VlSheetRoute> _route;
@@ -357,13 +369,14 @@ QWidget* actions(VlSheetRoute* route, const SessionView& view, const std::option
         column->parentWidget()->setObjectName(QStringLiteral("reveal-actions"));
         auto* again = new VlButton(VlButtonVariant::primary, QStringLiteral("再来一局"));
         again->setObjectName(QStringLiteral("reveal-new-game"));
-        QObject::connect(again, &QPushButton::clicked, again, [route, mode = view.mode, newGame = exits.newGame] {
+        QObject::connect(again, &QPushButton::clicked, again, [again, route, mode = view.mode, newGame = exits.newGame] {
+            const AskedFrom asked = askedFrom(again);
             route->dismiss();
             if (newGame) {
                 newGame();
                 return;
             }
-            fireAndForget(openNewGameAway(mode), QStringLiteral("new game from the reveal"));
+            fireAndForget(openNewGameAway(mode, asked), QStringLiteral("new game from the reveal"));
         });
         column->addWidget(again);
         if (lesson && !lesson->isEmpty())
