@@ -2,10 +2,12 @@
 // its own data on every page the router knows, in a game, under a sheet or a lasting notice; then
 // it signs out and account B signs in (its reads failing, or answering). Every visible text and
 // accessible name B then meets is read, and none may be A's (its game ids, instruments, strategy
-// and report names, nickname); no request after the change may carry one of A's ids (a game, a
-// strategy, a saved report, a backtest job), and nothing A opened may still stand. The stub server
-// gives each account a world of its own, so whatever of A's stays is plainly A's. An expiry keeps
-// the open game for the same account signing in again, and for no one else.
+// and report names, nickname, the results of its games); no request after the change may carry
+// one of A's ids (a game, a strategy, a saved report, a backtest job), and nothing A opened may
+// still stand. The stub server gives each account a world of its own, so whatever of A's stays is
+// plainly A's. An expiry keeps the open game, a press in flight and an editor with its draft for
+// the same account signing in again, and for no one else; met by any page's own read, it stands
+// over that page as the notice.
 
 #include <QtTest>
 
@@ -28,6 +30,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <cmath>
 
 using namespace vl;
 
@@ -77,6 +80,7 @@ private:
     std::unique_ptr<test::AnswerDroppingProxy> _relay;
     QNetworkAccessManager _asker;
     QStringList _instrumentsOfB;
+    QStringList _figuresOfB;
     World _a;
     QString _jobOfA;      // the backtest job A started, when it did
     QString _gameOfA;     // the game A had in play, when it had one
@@ -113,7 +117,22 @@ private:
         return names;
     }
 
-    // A's world as the stub serves it to A, less the instruments B's world has too.
+    // The results of the account's finished games as its pages print them ("3.27%" of "+3.27%"),
+    // those of 1% and more, which a page of another account is unlikely to print by chance.
+    QStringList figuresOf(const Json& tokens) {
+        QStringList figures;
+        const Json history = askAs(tokens, QStringLiteral("/api/train/history?limit=50"));
+        for (const Json& row : history.value("items", Json::array())) {
+            const Json score = row.value("score", Json());
+            if (text(row.value("status", Json())) != u"finished" || !score.is_object() || !score.value("return_pct", Json()).is_number()) continue;
+            const double result = std::abs(score["return_pct"].get<double>());
+            const QString figure = QString::number(result, 'f', 2) + u'%';
+            if (result >= 1.0 && !figures.contains(figure)) figures << figure;
+        }
+        return figures;
+    }
+
+    // A's world as the stub serves it to A, less the instruments and figures B's world has too.
     World worldOfA(const Json& tokens) {
         World world;
         const Json history = askAs(tokens, QStringLiteral("/api/train/history?limit=50"));
@@ -123,6 +142,8 @@ private:
         }
         for (const QString& name : instrumentsOf(tokens))
             if (!_instrumentsOfB.contains(name)) world.texts << name;
+        for (const QString& figure : figuresOf(tokens))
+            if (!_figuresOfB.contains(figure)) world.texts << figure;
         for (const Json& item : askAs(tokens, QStringLiteral("/api/train/strategies")).value("items", Json::array())) {
             if (text(item.value("source", Json())) == u"builtin") continue;
             world.ids << text(item.value("id", Json()));
@@ -269,6 +290,7 @@ private slots:
         const std::optional<Json> b = tokensOf(kAccountB);
         QVERIFY(b);
         _instrumentsOfB = instrumentsOf(*b);
+        _figuresOfB = figuresOf(*b);
     }
     void cleanupTestCase() {
         stopApp();
@@ -442,6 +464,87 @@ private slots:
         pressOnAsB({QStringLiteral("btn-next-bar")});
         const QStringList left = leftOfA();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
+    }
+
+    // The expiry met by each page's own first read: whatever page it is, the expiry notice with
+    // 去登录 stands over it, the page stays at its address, and A signing in again is back on it.
+    void anExpiryMetByARead_data() {
+        QTest::addColumn<QString>("pattern");
+        for (const QString& pattern : vlRoutePatterns())
+            if (pattern != u"/login") QTest::addRow("%s", qPrintable(pattern)) << pattern;
+    }
+    void anExpiryMetByARead() {
+        QFETCH(QString, pattern);
+        const QString location = locationOfA(pattern);
+        // Nothing cures the refusal: the sign-in is gone for good.
+        for (const char* renewal : {"/api/auth/wechat/vl-session/renew", "/api/auth/wechat/refresh"})
+            QVERIFY(_stub.failNext(QString::fromLatin1(renewal), 401, "登录已过期", 10));
+        QVERIFY(_stub.failNext(QStringLiteral("*"), 401, "登录已过期", 1, QStringLiteral("GET")));
+        router().go(location);
+        QVERIFY2(settle([&] { return appContainer().read(authControllerProvider).status == AuthStatus::unauthenticated; }),
+                 "no read met the expiry");
+        turn();
+        QVERIFY(settle([&] { return snackbars()->isShowing() && snackbars()->currentBar()->objectName() == kLoginExpiredKey; }));
+        QCOMPARE(router().currentLocation(), location);
+        QVERIFY(snackbars()->currentBar()->findChild<QAbstractButton*>(QStringLiteral("vl-snackbar-action")));
+        signInAs(kAccountA);
+        QCOMPARE(router().currentLocation(), location);
+        QVERIFY(!snackbars()->isShowing() || snackbars()->currentBar()->objectName() != kLoginExpiredKey);
+    }
+
+    void anExpiryThenTheSameAccount_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a game") << "game";
+        QTest::newRow("a press in flight") << "press";
+        QTest::newRow("a sheet with a draft") << "sheet";
+    }
+    // What A had when its sign-in expired is there when A signs in again: the game going on without
+    // its banner, the press in flight confirmed, the editor with its draft that then saves.
+    void anExpiryThenTheSameAccount() {
+        QFETCH(QString, what);
+        const QString draftName = QStringLiteral("written before expiry");
+        if (what == u"sheet") {
+            router().go(locationOfA(QStringLiteral("/strategy/:id")));
+            click(QStringLiteral("strategy-detail-edit"));
+            auto* name = qobject_cast<QLineEdit*>(waitFor(QStringLiteral("st-name")));
+            QVERIFY(name);
+            name->selectAll();
+            QTest::keyClicks(name, draftName);
+        } else if (what == u"press") {
+            openGameAsA();
+            _relay->dropAnswerOf(QStringLiteral("/api/train/sessions/%1/order").arg(_gameOfA));
+            click(QStringLiteral("order-buy"));
+            QVERIFY(settle([&] { return trainingPage() && trainingPage()->host().state().confirming; }));
+        } else {
+            playAsA();
+        }
+        const QString location = router().currentLocation();
+        expire();
+        QCOMPARE(router().currentLocation(), location);
+        if (what == u"sheet") QCOMPARE(openSheets(), 1);
+        if (what != u"sheet") {
+            QVERIFY(shown(QStringLiteral("logged-out-banner")));
+            QVERIFY(trainingPage()->host().state().view->sessionId == _gameOfA);
+        }
+        signInAs(kAccountA);
+        QCOMPARE(router().currentLocation(), location);
+        if (what == u"sheet") {
+            auto* name = qobject_cast<QLineEdit*>(find(QStringLiteral("st-name")));
+            QVERIFY(name);
+            QCOMPARE(name->text(), draftName);
+            const int patches = countOf(QStringLiteral("PATCH"), QStringLiteral("/api/train/strategies/") + _a.strategy);
+            click(QStringLiteral("st-save"));
+            QVERIFY(settle([&] { return openSheets() == 0; }));
+            QCOMPARE(countOf(QStringLiteral("PATCH"), QStringLiteral("/api/train/strategies/") + _a.strategy), patches + 1);
+            return;
+        }
+        QVERIFY(gone(QStringLiteral("logged-out-banner")));
+        QVERIFY(settle([&] { return gameIdle() && !trainingPage()->host().state().confirming; }));
+        QCOMPARE(gameShown()->sessionId, _gameOfA);
+        if (what == u"press") QVERIFY(gameShown()->qty > 0);
+        const int steps = countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions/%1/step").arg(_gameOfA));
+        click(QStringLiteral("btn-next-bar"));
+        QVERIFY(settle([&] { return countOf(QStringLiteral("POST"), QStringLiteral("/api/train/sessions/%1/step").arg(_gameOfA)) == steps + 1; }));
     }
 };
 

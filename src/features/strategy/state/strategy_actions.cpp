@@ -1,5 +1,7 @@
 #include "features/strategy/state/strategy_actions.h"
 
+#include "core/auth/identity_world.h"
+#include "core/network/api_exception.h"
 #include "core/network/failure_message.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
@@ -16,6 +18,19 @@ QCoro::Task<void> refetchBook(ProviderContainer* container) {
     co_await next;
 }
 
+// A write whose sign-in changed while it was out fails for that alone: its words are not for the
+// identity signed in now, over whose pages the window's host would show them. Where the write came
+// from (the editor keeps its draft) says what became of it.
+void sayFailure(const StrategySay& say, const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StaleSessionException&) {
+        return;
+    } catch (...) {
+    }
+    say(failureMessage(error));
+}
+
 }  // namespace
 
 
@@ -27,12 +42,17 @@ QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container
         co_await refetchBook(container);
         co_return created.id;
     } catch (...) {
-        say(failureMessage(std::current_exception()));
+        sayFailure(say, std::current_exception());
     }
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, StrategyDraft draft, StrategySay say) {
+    // While the account's sign-in is gone its strategy is not written as a guest's.
+    if (identityHeld(*container)) {
+        say(QStringLiteral("登录已失效 —— 战法没有保存，重新登录后再保存"));
+        co_return false;
+    }
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
     try {
         const TrainStrategy changed = co_await server->updateStrategy(std::move(id), std::move(draft));
@@ -40,7 +60,7 @@ QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, Str
         co_await refetchBook(container);
         co_return true;
     } catch (...) {
-        say(failureMessage(std::current_exception()));
+        sayFailure(say, std::current_exception());
     }
     co_return false;
 }
@@ -50,7 +70,7 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
     try {
         co_await server->archiveStrategy(strategy.id);
     } catch (...) {
-        say(failureMessage(std::current_exception()));
+        sayFailure(say, std::current_exception());
         co_return false;
     }
     container->notifier(localStrategiesProvider).forget(strategy.id);
