@@ -1,6 +1,7 @@
 #include "app/feature_wiring.h"
 
 #include "core/state/providers.h"
+#include "design/feedback/vl_snackbar.h"
 #include "design/nav/vl_sign_in.h"
 #include "features/auth/state/guest_session_merge.h"
 #include "features/auth/ui/login_dialog.h"
@@ -13,19 +14,46 @@
 #include "features/training/state/train_providers.h"
 #include "features/update/model/release_platform.h"
 
+#include <QPointer>
 #include <memory>
 
 namespace vl {
 namespace {
 
 // Games merged into the account change every figure that counts games, as a finished game does.
-QCoro::Task<int> mergeGuestSessions(std::shared_ptr<TrainRepository> repository, ProviderContainer* container) {
+QCoro::Task<int> adoptGuestSessions(std::shared_ptr<TrainRepository> repository, ProviderContainer* container) {
     const int moved = co_await repository->adoptGuestSessions();
     if (moved > 0) container->notifier(sessionsRevisionProvider).bump();
     co_return moved;
 }
 
+// Told over the window, as the sign-in page or dialog that started the merge has closed by then.
+void tellGuestMerge(QWidget* window, const GuestMergeOutcome& outcome) {
+    if (!window) return;
+    VlSnackbarHost* host = VlSnackbarHost::of(window);
+    if (outcome.moved) {
+        if (*outcome.moved > 0)
+            host->show({.message = QStringLiteral("已把 %1 局游客练习并进账号").arg(*outcome.moved),
+                        .durationMs = 4000,
+                        .actionLabel = {},
+                        .onAction = {},
+                        .key = QStringLiteral("guest-merge-done")});
+        return;
+    }
+    host->show({.message = QStringLiteral("游客练习没能并进账号：") + outcome.failure,
+                .durationMs = 0,  // stays until retried or dismissed
+                .actionLabel = QStringLiteral("重试"),
+                .onAction = outcome.retry,
+                .key = QStringLiteral("guest-merge-failed")});
+}
+
 }  // namespace
+
+void wireGuestMergeNotice(ProviderContainer& container, QWidget* window) {
+    container.overrideWithValue(guestMergeNoticeProvider, GuestMergeNotice([window = QPointer<QWidget>(window)](const GuestMergeOutcome& outcome) {
+                                    tellGuestMerge(window, outcome);
+                                }));
+}
 
 void wireSignInPrompts() {
     vlSetSignInPrompts({.show = showLoginDialog, .resume = maybeResumeLogin});
@@ -41,7 +69,7 @@ void wireFeatures(ProviderContainer& container) {
     container.overrideWith(guestSessionMergeProvider, [](Ref& ref) -> GuestSessionMerge {
         std::shared_ptr<TrainRepository> repository = ref.read(trainRepositoryProvider);
         ProviderContainer* container = &ref.container();
-        return [repository, container] { return mergeGuestSessions(repository, container); };
+        return [repository, container] { return adoptGuestSessions(repository, container); };
     });
     container.overrideWith(releaseManifestFetchProvider, [](Ref& ref) -> ReleaseManifestFetch {
         std::shared_ptr<TrainRepository> repository = ref.watch(trainRepositoryProvider);

@@ -2,6 +2,8 @@
 // Connects features that must not include one another: each hook is declared by the feature that
 // needs it and filled here from the feature that provides it.
 
+class QWidget;
+
 namespace vl {
 
 class ProviderContainer;
@@ -24,6 +26,8 @@ void wireLobby(ProviderContainer& container);
 void wireHome(ProviderContainer& container);
 // The profile page's hooks (app/wiring_profile).
 void wireProfile(ProviderContainer& container);
+// Tells over `window` how a merge of a guest's games into the account ended.
+void wireGuestMergeNotice(ProviderContainer& container, QWidget* window);
 // Process-wide hooks of the design layer (the sign-in dialog); idempotent.
 void wireSignInPrompts();
 

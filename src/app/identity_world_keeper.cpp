@@ -12,10 +12,14 @@ VlIdentityWorldKeeper::VlIdentityWorldKeeper(ProviderContainer& container, std::
     _trail.follow(container.read(authControllerProvider), container.notifier(authControllerProvider).account());
 }
 
-void VlIdentityWorldKeeper::follow(const AuthState& next) {
-    const IdentityCarry carry = identityCarry(_trail.follow(next, _container.notifier(authControllerProvider).account()));
+bool VlIdentityWorldKeeper::follow(const AuthState& next) {
+    const IdentityChange change = _trail.follow(next, _container.notifier(authControllerProvider).account());
+    const IdentityCarry carry = identityCarry(change);
+    if (change != IdentityChange::none) _container.notifier(identityStepProvider).told(change);
     if (!carry.world) startOver();
+    if (_view && change == IdentityChange::expires && next.message) showLoginExpired(_view, *next.message);
     if (!carry.expiryNotice && _view) VlSnackbarHost::of(_view)->dismiss(kLoginExpiredKey);
+    return !carry.held;
 }
 
 void VlIdentityWorldKeeper::startOver() {

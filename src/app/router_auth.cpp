@@ -16,16 +16,16 @@ std::optional<QString> vlAuthRedirect(const AuthState& state, const QString& loc
 }
 
 VlRouterAuthBinding::VlRouterAuthBinding(ProviderContainer& container, std::shared_ptr<VlRouter> router,
-                                         std::function<void(const AuthState&)> beforeRefresh)
+                                         std::function<bool(const AuthState&)> beforeRefresh)
     : _router(std::move(router)) {
     ProviderContainer* scope = &container;
     _router->setRedirect([scope](const QString& location) {
         return vlAuthRedirect(scope->read(authControllerProvider), location);
     });
     _auth = container.listen(authControllerProvider, [this, beforeRefresh = std::move(beforeRefresh)](const AuthState& next) {
-        if (beforeRefresh) beforeRefresh(next);
+        const bool recheck = !beforeRefresh || beforeRefresh(next);
         ++_refreshes;
-        _router->refresh();
+        if (recheck) _router->refresh();
     });
 }
 

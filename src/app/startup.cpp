@@ -55,6 +55,7 @@ QCoro::Task<std::unique_ptr<VlRunningApp>> vlStartApp(VlStartupSeams seams) {
     container.overrideWithValue(platformFactsProvider, std::shared_ptr<const PlatformFacts>(std::shared_ptr<void>(), &adapter));
     container.setRetryPolicy(vlRetryPolicy);
     wireFeatures(container);
+    wireGuestMergeNotice(container, running->window.get());
     if (seams.overrides) seams.overrides(container);
     running->scope = std::make_unique<AppContainerScope>(container);
     // The self-update client lives from the start: it clears what earlier runs left staged.

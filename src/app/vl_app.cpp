@@ -46,7 +46,7 @@ VlApp::VlApp(PlatformAdapter& adapter, QWidget* parent) : QWidget(parent) {
     _router = appContainer().read(routerProvider);
     _world = std::make_unique<VlIdentityWorldKeeper>(appContainer(), _router, this);
     _routerAuth = std::make_unique<VlRouterAuthBinding>(appContainer(), _router,
-                                                        [world = _world.get()](const AuthState& next) { world->follow(next); });
+                                                        [world = _world.get()](const AuthState& next) { return world->follow(next); });
     wireSignInPrompts();
     VlAsyncView::setLoginHandler([](QWidget*) { vlRouter().replace(QStringLiteral("/login")); });
 

@@ -8,7 +8,6 @@
 #include "features/learn/state/learn_providers.h"
 #include "features/lobby/state/lobby_providers.h"
 #include "features/lobby/ui/views/lobby_cards.h"
-#include "features/lobby/ui/views/login_expired.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
 #include "features/stats/state/stats_sources.h"
 #include "features/training/data/train_repository.h"
@@ -71,7 +70,6 @@ void wireHome(ProviderContainer& container) {
     container.overrideWith(homeSuggestionProvider, watchSuggestion);
     container.overrideWithValue(homeChromeProvider, std::make_shared<const HomeChrome>(HomeChrome{
         .topBarActions = [](QWidget* context) { return vlTopBarActions(context, false); },
-        .listenLoginExpired = [](QWidget* context, std::function<bool()> shown) { return listenLoginExpired(context, std::move(shown)); },
         .suggestionCard = [](const std::optional<TrainSuggestion>& suggestion) -> QWidget* {
             return new SuggestionCard(suggestion, QMargins(), true);
         },

@@ -36,25 +36,26 @@ private slots:
         QTest::addColumn<IdentityChange>("change");
         QTest::addColumn<bool>("world");
         QTest::addColumn<bool>("expiryNotice");
+        QTest::addColumn<bool>("held");
 
         const QString a = QStringLiteral("a");
         const QString b = QStringLiteral("b");
         using C = IdentityChange;
-        QTest::newRow("start signed in") << QList<Step>{unknown(), in(a)} << C::none << true << true;
-        QTest::newRow("start as a guest") << QList<Step>{unknown(), out()} << C::none << true << true;
-        QTest::newRow("the same state told again") << QList<Step>{in(a), {AuthStatus::authenticated, a, false, true}} << C::none << true << true;
-        QTest::newRow("a guest signs in") << QList<Step>{out(), in(a)} << C::guestSignsIn << true << false;
-        QTest::newRow("the sign-in expires") << QList<Step>{in(a), expiry()} << C::expires << true << true;
-        QTest::newRow("the same account after its expiry") << QList<Step>{in(a), expiry(), in(a)} << C::sameAccountAgain << true << false;
-        QTest::newRow("another account after an expiry") << QList<Step>{in(a), expiry(), in(b)} << C::otherAccount << false << false;
-        QTest::newRow("accounts not named after an expiry") << QList<Step>{in({}), expiry(), in({})} << C::otherAccount << false << false;
-        QTest::newRow("the guest an expiry left signs out") << QList<Step>{in(a), expiry(), out()} << C::signsOut << false << false;
-        QTest::newRow("a sign-out") << QList<Step>{in(a), out()} << C::signsOut << false << false;
-        QTest::newRow("another account at once") << QList<Step>{in(a), in(b)} << C::otherAccount << false << false;
-        QTest::newRow("the same account at once") << QList<Step>{in(a), in(a)} << C::sameAccountAgain << true << false;
-        QTest::newRow("after a sign-out, a guest's sign-in") << QList<Step>{in(a), out(), in(b)} << C::guestSignsIn << true << false;
+        QTest::newRow("start signed in") << QList<Step>{unknown(), in(a)} << C::none << true << true << false;
+        QTest::newRow("start as a guest") << QList<Step>{unknown(), out()} << C::none << true << true << false;
+        QTest::newRow("the same state told again") << QList<Step>{in(a), {AuthStatus::authenticated, a, false, true}} << C::none << true << true << false;
+        QTest::newRow("a guest signs in") << QList<Step>{out(), in(a)} << C::guestSignsIn << true << false << false;
+        QTest::newRow("the sign-in expires") << QList<Step>{in(a), expiry()} << C::expires << true << true << true;
+        QTest::newRow("the same account after its expiry") << QList<Step>{in(a), expiry(), in(a)} << C::sameAccountAgain << true << false << false;
+        QTest::newRow("another account after an expiry") << QList<Step>{in(a), expiry(), in(b)} << C::otherAccount << false << false << false;
+        QTest::newRow("accounts not named after an expiry") << QList<Step>{in({}), expiry(), in({})} << C::otherAccount << false << false << false;
+        QTest::newRow("the guest an expiry left signs out") << QList<Step>{in(a), expiry(), out()} << C::signsOut << false << false << false;
+        QTest::newRow("a sign-out") << QList<Step>{in(a), out()} << C::signsOut << false << false << false;
+        QTest::newRow("another account at once") << QList<Step>{in(a), in(b)} << C::otherAccount << false << false << false;
+        QTest::newRow("the same account at once") << QList<Step>{in(a), in(a)} << C::sameAccountAgain << true << false << false;
+        QTest::newRow("after a sign-out, a guest's sign-in") << QList<Step>{in(a), out(), in(b)} << C::guestSignsIn << true << false << false;
         QTest::newRow("an expiry is forgotten once another signed in")
-            << QList<Step>{in(a), expiry(), in(b), out(), in(a)} << C::guestSignsIn << true << false;
+            << QList<Step>{in(a), expiry(), in(b), out(), in(a)} << C::guestSignsIn << true << false << false;
     }
 
     void eachChangeCarriesWhatTheTableSays() {
@@ -62,6 +63,7 @@ private slots:
         QFETCH(IdentityChange, change);
         QFETCH(bool, world);
         QFETCH(bool, expiryNotice);
+        QFETCH(bool, held);
 
         IdentityTrail trail;
         IdentityChange last = IdentityChange::none;
@@ -72,7 +74,7 @@ private slots:
             last = trail.follow(AuthState{step.status, message, revision}, step.account);
         }
         QCOMPARE(last, change);
-        QCOMPARE(identityCarry(last), (IdentityCarry{.world = world, .expiryNotice = expiryNotice}));
+        QCOMPARE(identityCarry(last), (IdentityCarry{.world = world, .held = held, .expiryNotice = expiryNotice}));
     }
 };
 

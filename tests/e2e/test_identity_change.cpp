@@ -12,8 +12,12 @@
 #include "core/router/vl_location.h"
 #include "design/feedback/vl_snackbar.h"
 #include "features/lobby/ui/views/login_expired.h"
+#include "features/training/state/train_providers.h"
+#include "features/training/ui/game/game_host.h"
 #include "features/training/ui/left_game_notice.h"
+#include "features/training/ui/training_page.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 
 using namespace vl;
@@ -168,6 +172,70 @@ private slots:
         QCOMPARE(visible(QStringLiteral("game-body")), goesOn(then));
     }
 
+    // The training page on screen.
+    TrainingPage* trainingPage() const {
+        for (TrainingPage* p : window()->findChildren<TrainingPage*>())
+            if (p->isVisible()) return p;
+        return nullptr;
+    }
+    const SessionUiState& game() const { return trainingPage()->host().state(); }
+
+    void aGameGoesOnOnceItsAccountSignsInFromTheBanner_data() {
+        QTest::addColumn<bool>("byRead");
+        QTest::newRow("the expiry met by a press") << false;
+        QTest::newRow("the expiry met by a read on the game's page") << true;
+    }
+    // However the game's page meets the expiry, it says so over the game with 去登录; a press meanwhile
+    // is not sent as the guest (whom the server does not know the game for) and never reads as a game
+    // not found. 去登录 opens the sign-in over the page, and the same account signing in there finds
+    // the game where it was, going on, the banner gone.
+    void aGameGoesOnOnceItsAccountSignsInFromTheBanner() {
+        QFETCH(bool, byRead);
+        router().go(QStringLiteral("/training?mode=blind_a"));
+        click(QStringLiteral("prep-start"));
+        QVERIFY(shown(QStringLiteral("game-body")));
+        turn();
+        const QPointer<QWidget> before = page();
+        const QString location = router().currentLocation();
+        QVERIFY(trainingPage() && game().view);
+        const QString id = game().view->sessionId;
+        const int cursor = game().view->cursor;
+        const QString step = QStringLiteral("/api/train/sessions/") + id + QStringLiteral("/step");
+
+        if (byRead) {
+            QVERIFY(_stub.failNext(QStringLiteral("/api/train/strategies"), 401, "登录已过期"));
+            appContainer().invalidate(strategyBookProvider);
+        } else {
+            QVERIFY(_stub.failNext(step, 401, "登录已过期"));
+            click(QStringLiteral("btn-next-bar"));
+        }
+        turn();
+        QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::unauthenticated);
+        QVERIFY(shown(QStringLiteral("logged-out-banner")));
+        QCOMPARE(page(), before.data());
+
+        const int steps = countOf(QStringLiteral("POST"), step);
+        click(QStringLiteral("btn-next-bar"));
+        turn();
+        QCOMPARE(countOf(QStringLiteral("POST"), step), steps);
+        QVERIFY2(!snack().contains(QStringLiteral("没有这一局")), qPrintable(snack()));
+        QVERIFY(!game().errorIsNotFound);
+
+        click(QStringLiteral("logged-out-login"));
+        QVERIFY(shown(QStringLiteral("login-dialog-card")));
+        QCOMPARE(router().currentLocation(), location);
+        signIn();
+        turn();
+        QVERIFY(gone(QStringLiteral("login-dialog")));
+        QCOMPARE(page(), before.data());
+        QCOMPARE(router().currentLocation(), location);
+        QVERIFY(!visible(QStringLiteral("logged-out-banner")));
+        QCOMPARE(game().view->cursor, cursor);
+        click(QStringLiteral("btn-next-bar"));
+        QVERIFY(settle([&] { return game().view && game().view->cursor > cursor; }));
+        QCOMPARE(countOf(QStringLiteral("POST"), step), steps + 1);
+    }
+
     void sheetsAndLastingNoticesGo_data() {
         QTest::addColumn<Then>("then");
         QTest::newRow("sign-out") << Then::signsOut;
@@ -193,18 +261,46 @@ private slots:
         if (!goesOn(then)) QVERIFY(snack() != left);
     }
 
-    // An expiry sends a guarded page to the sign-in page; a sheet opened over that page goes with it
-    // rather than stand over the sign-in.
-    void aSheetOverAPageSentToSignInGoesWithIt() {
-        router().go(QStringLiteral("/strategy/s-demo-7"));
+    void anEditKeepsThroughAnExpiry_data() {
+        QTest::addColumn<bool>("bySave");
+        QTest::newRow("met by another call") << false;
+        QTest::newRow("met by the save") << true;
+    }
+    // An expiry while the strategy editor is open, or met by its save, keeps the page, the sheet and
+    // the edit in it; the sheet says the save did not happen, and once the same account is back the
+    // edit saves.
+    void anEditKeepsThroughAnExpiry() {
+        QFETCH(bool, bySave);
+        const QString location = QStringLiteral("/strategy/s-demo-7");
+        const QString edited = QStringLiteral("pullback holds 20");
+        router().go(location);
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
         turn();
         click(QStringLiteral("strategy-detail-edit"));
         QVERIFY(settle([&] { return openSheets() > 0; }));
+        auto* name = qobject_cast<QLineEdit*>(waitFor(QStringLiteral("st-name")));
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, edited);
+        turn();
 
-        expire();
-        QVERIFY(settle([&] { return router().current().parsed.path == QLatin1String("/login"); }));
-        QCOMPARE(openSheets(), 0);
+        if (bySave) QVERIFY(_stub.failNext(QStringLiteral("/api/train/strategies/s-demo-7"), 401, "登录已过期", 1, QStringLiteral("PATCH")));
+        else expire();
+        click(QStringLiteral("st-save"));
+        turn();
+        QVERIFY(shown(QStringLiteral("st-unsaved")));
+        QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::unauthenticated);
+        QCOMPARE(router().currentLocation(), location);
+        QCOMPARE(openSheets(), 1);
+
+        signIn();
+        turn();
+        QCOMPARE(name->text(), edited);
+        const int patches = countOf(QStringLiteral("PATCH"), QStringLiteral("/api/train/strategies/s-demo-7"));
+        click(QStringLiteral("st-save"));
+        QVERIFY(settle([&] { return openSheets() == 0; }));
+        QCOMPARE(countOf(QStringLiteral("PATCH"), QStringLiteral("/api/train/strategies/s-demo-7")), patches + 1);
+        QCOMPARE(router().currentLocation(), location);
     }
 
     void theExpiryNoticeGoesWithASignIn_data() {

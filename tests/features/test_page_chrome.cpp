@@ -109,14 +109,12 @@ private slots:
         window.show();
         auto* page = new QWidget(&window);
         page->show();
-        Subscription expiry = listenLoginExpired(page, [] { return true; });
-        settle();
-        static_cast<FakeAuth&>(_container->notifier(authControllerProvider)).expire();
+        showLoginExpired(page, AuthController::kExpiredMessage);
         settle();
         VlSnackbarHost* host = VlSnackbarHost::of(&window);
         QVERIFY(host->isShowing());
         QCOMPARE(host->currentBar()->objectName(), kLoginExpiredKey);
-        expiry.reset();
+        QCOMPARE(host->currentMessage(), QStringLiteral("登录已过期，请重新扫码。可以继续当游客练，记录和画像要重新登录才看得到"));
         delete page;
         host->currentBar()->findChild<QAbstractButton*>(QStringLiteral("vl-snackbar-action"))->click();
         settle();

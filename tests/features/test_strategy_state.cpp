@@ -5,6 +5,7 @@
 
 #include "app/feature_wiring.h"
 #include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "core/network/api_exception.h"
 #include "core/network/failure_message.h"
 #include "core/state/provider_container.h"
@@ -38,9 +39,11 @@ TrainStrategy strategy(const char* text) { return TrainStrategy::fromJson(js(tex
 class FakeStrategyServer final : public StrategyServer {
 public:
     std::optional<ApiException> writeFailure;
+    bool stale = false;  // the sign-in changes while a write is out
     QList<QString> archived;
 
     QCoro::Task<TrainStrategy> createStrategy(StrategyDraft draft) override {
+        if (stale) throw StaleSessionException();
         if (writeFailure) throw *writeFailure;
         TrainStrategy made;
         made.id = QStringLiteral("s-new");
@@ -48,6 +51,7 @@ public:
         co_return made;
     }
     QCoro::Task<TrainStrategy> updateStrategy(QString id, StrategyDraft draft) override {
+        if (stale) throw StaleSessionException();
         if (writeFailure) throw *writeFailure;
         TrainStrategy changed;
         changed.id = id;
@@ -55,6 +59,7 @@ public:
         co_return changed;
     }
     QCoro::Task<void> archiveStrategy(QString id) override {
+        if (stale) throw StaleSessionException();
         if (writeFailure) throw *writeFailure;
         archived << id;
         co_return;
@@ -315,13 +320,20 @@ private slots:
         QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"a"});
     }
 
-    // Strategies made under one sign-in never show under another, nor after signing out.
+    // Strategies made under one sign-in never show under another, nor after signing out: the
+    // window's keeper starts the world over then. An expiry and the same account back keep them.
     void belongToOneAccount() {
         local().remember(strategy(R"({"id": "a"})"));
-        auth().becomeAnother(AuthStatus::authenticated);
+        auth().becomeAnother(AuthStatus::unauthenticated);  // an expiry: the world waits
+        QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"a"});
+        auth().becomeAnother(AuthStatus::authenticated);  // the same account back
+        QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"a"});
+        auth().becomeAnother(AuthStatus::authenticated);  // another account
+        _container->notifier(identityWorldProvider).startOver();
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
         local().remember(strategy(R"({"id": "b"})"));
-        auth().becomeAnother(AuthStatus::unauthenticated);
+        auth().becomeAnother(AuthStatus::unauthenticated);  // a sign-out
+        _container->notifier(identityWorldProvider).startOver();
         QVERIFY(_container->read(localStrategiesProvider).isEmpty());
     }
 
@@ -383,6 +395,29 @@ private slots:
                                      "「回踩」归档了 —— 列表没刷新成功：列表挂了"}));
         QCOMPARE(idsOf(_container->read(localStrategiesProvider)), QStringList{"s-new"});
         QCOMPARE(_container->read(localStrategiesProvider)[0].name, QStringLiteral("改名"));
+    }
+
+    // A write whose sign-in changed while it was out says nothing through the window's host, which
+    // shows it over the pages of whoever is signed in now; where it came from says what became of
+    // it. A write while the account's sign-in is gone is not sent, and says so.
+    void aWriteOfTheIdentityBeforeSaysNothing() {
+        _server->stale = true;
+        auto created = test::probe(saveNewStrategy(_container.get(), StrategyDraft{"新", "", {}}, say()));
+        auto edited = test::probe(saveStrategyEdit(_container.get(), "s-1", StrategyDraft{"改名", "", {}}, say()));
+        auto archived = test::probe(archiveStrategy(_container.get(), strategy(R"({"id": "s-1", "name": "回踩"})"), say()));
+        _clock->advance(0);
+        QVERIFY(created->done && !created->value->has_value());
+        QCOMPARE(edited->value, false);
+        QCOMPARE(archived->value, false);
+        QVERIFY2(_said.isEmpty(), qPrintable(_said.join(u'|')));
+
+        _server->stale = false;
+        _container->notifier(identityStepProvider).told(IdentityChange::expires);
+        auto held = test::probe(saveStrategyEdit(_container.get(), "s-1", StrategyDraft{"改名", "", {}}, say()));
+        _clock->advance(0);
+        QCOMPARE(held->value, false);
+        QCOMPARE(_said, QStringList{"登录已失效 —— 战法没有保存，重新登录后再保存"});
+        QVERIFY(_container->read(localStrategiesProvider).isEmpty());
     }
 
     // The id comes back, and the archive is said, only after the new book has arrived.

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "core/network/api_client.h"
 #include "core/storage/storage_providers.h"
 #include "features/training/data/train_repository.h"
@@ -88,12 +89,19 @@ class TrainingSession : public QObject {
         settle();
         QVERIFY(state().view);
     }
+    // The sign-in becomes `status`, and the window's keeper tells the change it is.
+    void changeSignIn(AuthStatus status, IdentityChange change) {
+        auto& auth = static_cast<SignedInAuth&>(_container->notifier(authControllerProvider));
+        const std::optional<QString> message = change == IdentityChange::expires ? std::optional(AuthController::kExpiredMessage) : std::nullopt;
+        auth.set({status, message, _container->read(authControllerProvider).revision + 1});
+        _container->notifier(identityStepProvider).told(change);
+    }
     // Another account signs in (or nobody is signed in any more), the server would now answer the
     // session's read, and five minutes pass: how often the session was read meanwhile.
     int readsOnceTheSignInChanges(bool signedInAfter, const QString& session) {
         const int reads = _transport->count("GET", session);
-        static_cast<SignedInAuth&>(_container->notifier(authControllerProvider))
-            .set({signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated, std::nullopt, 2});
+        changeSignIn(signedInAfter ? AuthStatus::authenticated : AuthStatus::unauthenticated,
+                     signedInAfter ? IdentityChange::otherAccount : IdentityChange::signsOut);
         _transport->replace("GET", session, FakeAnswer::data(view("s1", 4, Json{{"qty", 4700}})));
         for (int minute = 0; minute < 5; ++minute) settle(60000);
         return _transport->count("GET", session) - reads;
@@ -900,6 +908,59 @@ private slots:
         QCOMPARE(readsOnceTheSignInChanges(signedInAfter, session), 0);
         QVERIFY(!state().confirming);
         QCOMPARE(state().error.value_or(QString()), QStringLiteral("登录变了，刚才那一步的结果不再确认"));
+    }
+
+    // An expiry keeps a step being confirmed: nothing of the game is read as the guest, a press
+    // meanwhile is refused in the sign-in's words, and the same account back has the step confirmed
+    // at once and the game going on.
+    void aPressBeingConfirmedWaitsThroughAnExpiry() {
+        open(3, Json{{"qty", 0}});
+        const QString session = kSessions + "/s1";
+        _transport->on("POST", session + "/step", FakeAnswer::raw(504, QByteArray("<html></html>")));
+        _transport->on("GET", session, FakeAnswer::raw(503, QByteArray("<html></html>")));
+        probe(controller().step());
+        settle(2000);
+        QVERIFY(state().confirming);
+        const int reads = _transport->count("GET", session);
+
+        changeSignIn(AuthStatus::unauthenticated, IdentityChange::expires);
+        _transport->replace("GET", session, FakeAnswer::data(view("s1", 4)));
+        for (int minute = 0; minute < 5; ++minute) settle(60000);
+        QCOMPARE(_transport->count("GET", session), reads);
+        QVERIFY(state().confirming);
+        QVERIFY(!state().error || !state().error->contains(QStringLiteral("不再确认")));
+
+        changeSignIn(AuthStatus::authenticated, IdentityChange::sameAccountAgain);
+        settle();
+        QVERIFY(!state().confirming);
+        QCOMPARE(state().view->cursor, 3);
+        _transport->on("POST", session + "/step", FakeAnswer::data(view("s1", 5)));
+        probe(controller().step());
+        settle();
+        QCOMPARE(state().view->cursor, 4);
+    }
+
+    // While the account's sign-in is gone, a press on its game is not sent as a guest (the server
+    // would not know the game): it is refused, worded as the sign-in, never as a game not found;
+    // the same account back presses again.
+    void aPressWhileSignedOutIsRefused() {
+        open(3);
+        const QString step = kSessions + "/s1/step";
+        changeSignIn(AuthStatus::unauthenticated, IdentityChange::expires);
+        probe(controller().step());
+        settle();
+        QCOMPARE(_transport->count("POST", step), 0);
+        QVERIFY(state().errorNeedsLogin);
+        QVERIFY(!state().errorIsNotFound);
+        QVERIFY(state().error && state().error->startsWith(QStringLiteral("登录已失效")));
+
+        changeSignIn(AuthStatus::authenticated, IdentityChange::sameAccountAgain);
+        QVERIFY(!state().error);
+        answer("POST", step, view("s1", 4));
+        probe(controller().step());
+        settle();
+        QCOMPARE(_transport->count("POST", step), 1);
+        QCOMPARE(state().view->cursor, 3);
     }
 
     // Every figure a finished game moves is read again once it is settled: the strategy book (each

@@ -346,6 +346,36 @@ private slots:
         QCOMPARE(h.state().hint.value_or(QString()), hint);
         if (ticket) QCOMPARE(h.state().ticket, QStringLiteral("t1"));
     }
+
+    // Once the link expired ("授权链接已过期"), the button asks for a new ticket and opens its link,
+    // never the dead one; the words that the browser would not open go once it has.
+    void theButtonOpensALiveLink() {
+        Harness h;
+        h.opener.answer = false;
+        h.transport->on("POST", kCreate, FakeAnswer::data(qrData(QStringLiteral("t1"), 10)));
+        h.transport->on("POST", kCreate, FakeAnswer::data(qrData(QStringLiteral("t2"))));
+        h.transport->on("GET", pollPath(QStringLiteral("t1")), FakeAnswer::data(pending()));
+        h.transport->on("GET", pollPath(QStringLiteral("t2")), FakeAnswer::data(pending()));
+        h.startTicket();
+        probe(h.controller().openAuthorizePage());
+        QCOMPARE(h.state().hint, QStringLiteral("打不开浏览器，请手动复制链接"));
+        h.opener.answer = true;
+        probe(h.controller().openAuthorizePage());
+        QVERIFY(!h.state().hint);
+        h.clock.advance(12000);
+        QCOMPARE(h.state().phase, LoginPhase::expired);
+
+        auto opened = probe(h.controller().openAuthorizePage());
+        h.clock.advance(0);
+        QVERIFY(opened->done);
+        QVERIFY(*opened->value);
+        QCOMPARE(h.transport->count("POST", kCreate), 2);
+        QCOMPARE(h.opener.opened.size(), 3);
+        QCOMPARE(h.opener.opened.last(), QUrl(QStringLiteral("https://open.example.test/authorize?t=t2")));
+        QCOMPARE(h.state().phase, LoginPhase::ready);
+        QCOMPARE(h.state().ticket, QStringLiteral("t2"));
+        QVERIFY(!h.state().hint);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWechatLogin)

@@ -4,14 +4,15 @@ namespace vl {
 
 IdentityCarry identityCarry(IdentityChange change) {
     switch (change) {
-        case IdentityChange::none: return {.world = true, .expiryNotice = true};
-        // The guest's games, backtest job and notes become the account's.
-        case IdentityChange::guestSignsIn: return {.world = true, .expiryNotice = false};
-        // The open game stays under the expiry notice until the next sign-in tells whose it is.
-        case IdentityChange::expires: return {.world = true, .expiryNotice = true};
-        case IdentityChange::sameAccountAgain: return {.world = true, .expiryNotice = false};
-        case IdentityChange::otherAccount: return {.world = false, .expiryNotice = false};
-        case IdentityChange::signsOut: return {.world = false, .expiryNotice = false};
+        case IdentityChange::none: return {.world = true, .held = false, .expiryNotice = true};
+        // The guest's backtest job, left games and notes become the account's; its games move on the
+        // server, as the sign-in that ends a guest's time merges them.
+        case IdentityChange::guestSignsIn: return {.world = true, .held = false, .expiryNotice = false};
+        // Everything stays, under the expiry notice, until the next sign-in tells whose it is.
+        case IdentityChange::expires: return {.world = true, .held = true, .expiryNotice = true};
+        case IdentityChange::sameAccountAgain: return {.world = true, .held = false, .expiryNotice = false};
+        case IdentityChange::otherAccount: return {.world = false, .held = false, .expiryNotice = false};
+        case IdentityChange::signsOut: return {.world = false, .held = false, .expiryNotice = false};
     }
     return {};
 }

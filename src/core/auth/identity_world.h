@@ -22,10 +22,15 @@ enum class IdentityChange {
 };
 
 struct IdentityCarry {
-    // The world: the open game, the backtest job with its report and save, the pages and their
-    // addresses, the open sheets and the lasting notices.
+    // The world: the open game with a press being confirmed, the backtest job with its report and
+    // save, the left games still being confirmed, the pages at their addresses, the open sheets with
+    // their drafts and the lasting notices. A world not carried starts over.
     bool world = false;
-    // The notice that the sign-in expired ("登录已过期…") stays up.
+    // The world waits for the next sign-in to tell whose it is: the pages stay where they are,
+    // guarded ones too, each saying the sign-in went with 去登录; nothing of the account is sent
+    // meanwhile (a press is refused, a confirmation waits).
+    bool held = false;
+    // The notice that the sign-in expired ("登录已过期…") is shown, or stays up.
     bool expiryNotice = false;
 
     bool operator==(const IdentityCarry&) const = default;
@@ -57,6 +62,30 @@ public:
 };
 
 inline const auto identityWorldProvider = NotifierProvider<IdentityWorld>(QStringLiteral("identityWorldProvider"));
+
+// The last change of who is signed in that the window's keeper carried out. What outlives a page
+// and must react to a change (a press being confirmed, a left game) listens here and does what the
+// table says the change carries, instead of watching the sign-in itself.
+struct IdentityStep {
+    IdentityChange change = IdentityChange::none;
+    int serial = 0;  // grows with every change, so the same change twice is still news
+
+    IdentityCarry carry() const { return identityCarry(change); }
+    // The world waits for the next sign-in after an expiry.
+    bool held() const { return carry().held; }
+    bool operator==(const IdentityStep&) const = default;
+};
+
+class IdentitySteps : public Notifier<IdentityStep> {
+public:
+    IdentityStep build(Ref&) override { return {}; }
+    void told(IdentityChange change) { setState({change, state().serial + 1}); }
+};
+
+inline const auto identityStepProvider = NotifierProvider<IdentitySteps>(QStringLiteral("identityStepProvider"));
+
+// Whether the world waits after an expiry, read at the moment of asking.
+inline bool identityHeld(ProviderContainer& container) { return container.read(identityStepProvider).held(); }
 
 // Makes the calling build part of the identity's world: it runs again, from nothing, when the world
 // starts over.

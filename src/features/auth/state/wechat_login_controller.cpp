@@ -170,6 +170,8 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
                                                       std::optional<QString> refreshToken) {
     const CancelToken task = disposeToken();
     ProviderContainer* container = _container;
+    // Taken before the sign-in: a successful one closes the sign-in page and this controller with it.
+    GuestMergeNotice notice = container->read(guestMergeNoticeProvider);
     stopPolling();
     setState(state().withPhase(LoginPhase::success));
     std::exception_ptr error;
@@ -178,19 +180,13 @@ QCoro::Task<void> WechatLoginController::finishSignIn(const QString& token, std:
     } catch (...) {
         error = std::current_exception();
     }
-    if (task->isCancelled()) co_return;
     if (error) {
-        pollFailed(failureLabel(error));
+        if (!task->isCancelled()) pollFailed(failureLabel(error));
         co_return;
     }
-    // The merge concerns the account, not this page: it runs to its end even if the page closes.
-    try {
-        const GuestSessionMerge merge = container->read(guestSessionMergeProvider);
-        const int moved = co_await merge();
-        if (moved > 0) debugLog(QStringLiteral("已把 %1 局练习并入账号").arg(moved));
-    } catch (...) {
-        debugLog(QStringLiteral("并入游客练习失败（不影响登录）：") + failureLabel(std::current_exception()));
-    }
+    // The merge concerns the account, not this page: it runs to its end on what was taken above,
+    // without this controller, which the sign-in may have disposed.
+    co_await mergeGuestSessions(container, std::move(notice));
 }
 
 QCoro::Task<void> WechatLoginController::resume(QString ticket) {
@@ -210,9 +206,14 @@ QCoro::Task<void> WechatLoginController::resume(QString ticket) {
 }
 
 QCoro::Task<bool> WechatLoginController::openAuthorizePage() {
+    const CancelToken task = disposeToken();
+    // An expired link would only open a dead page in the browser: a new ticket, and its link, first.
+    if (state().phase == LoginPhase::expired) {
+        co_await start();
+        if (task->isCancelled()) co_return false;
+    }
     const std::optional<QString> url = state().authorizeUrl;
     if (!url || url->isEmpty()) co_return false;
-    const CancelToken task = disposeToken();
     bool opened = false;
     bool failed = false;
     try {
@@ -221,7 +222,10 @@ QCoro::Task<bool> WechatLoginController::openAuthorizePage() {
         debugLog(QStringLiteral("打开授权页失败: ") + failureLabel(std::current_exception()));
         failed = true;
     }
-    if (!opened && !task->isCancelled()) setState(state().withHint(kBrowserHint));
+    if (task->isCancelled()) co_return failed ? false : opened;
+    if (!opened) setState(state().withHint(kBrowserHint));
+    // The browser opened at last: the words that it would not are no longer true.
+    else if (state().hint == kBrowserHint) setState(state().withHint(std::nullopt));
     co_return failed ? false : opened;
 }
 

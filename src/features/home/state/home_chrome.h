@@ -18,8 +18,6 @@ namespace vl {
 struct HomeChrome {
     // The app bar's actions for `context`, without the backtest button.
     std::function<QList<QWidget*>(QWidget* context)> topBarActions;
-    // Shows the expiry notice while `shown` says the page is still up; ends with the subscription.
-    std::function<Subscription(QWidget* context, std::function<bool()> shown)> listenLoginExpired;
     // The suggestion card without margins, resume suggestions hidden.
     std::function<QWidget*(const std::optional<TrainSuggestion>& suggestion)> suggestionCard;
 };

@@ -123,10 +123,6 @@ HomePage::HomePage(QWidget* parent) : QWidget(parent) {
     _course = container.listen(homeLearnCourseProvider, changed);
     _pools = container.listen(homeModePoolsProvider, changed);
     _suggestion = container.listen(homeSuggestionProvider, changed);
-    if (const auto chrome = container.read(homeChromeProvider); chrome->listenLoginExpired) {
-        const QPointer<HomePage> self(this);
-        _expiry = chrome->listenLoginExpired(this, [self] { return self && self->isVisible(); });
-    }
     _layout = VlLayout::of(this);
     VlLayout::watch(this, [this](const VlLayout& layout) {
         if (layout.wide == _layout.wide && layout.narrow == _layout.narrow &&

@@ -52,7 +52,7 @@ private:
     mutable HomeProgressRun _progress;  // kept across rebuilds: the bar grows only when its count changes
     TaskSlot _resume;
     TaskSlot _rebuild;
-    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools, _suggestion, _expiry;
+    Subscription _auth, _daily, _pointer, _history, _profile, _modes, _course, _pools, _suggestion;
 };
 
 }  // namespace vl

@@ -3,6 +3,7 @@
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
 #include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "core/router/locations.h"
 #include "core/router/router_provider.h"
 #include "design/nav/vl_back_button.h"
@@ -195,10 +196,10 @@ HistoryPage::HistoryPage(QWidget* parent) : QWidget(parent), _loader(new History
     _apiSub = appContainer().listen(lobbyApiProvider, [this](const auto&) {
         fireAndForget(_loader->reload(), QStringLiteral("history with a new repository"));
     });
-    // Another account's rows go at once: the reload shows the skeleton until the new ones come. A
-    // guest has no history; the page gives way to the login page then.
-    _identitySub = appContainer().listen(signedInIdentity(), [this](const std::pair<bool, int>& identity) {
-        if (identity.first) fireAndForget(_loader->reload(), QStringLiteral("history of another account"));
+    // Another identity gets a page of its own (its world starts over). After an expiry the rows
+    // stay, and are read again once the account is back: as a guest they would not read.
+    _identitySub = appContainer().listen(identityStepProvider, [this](const IdentityStep& step) {
+        if (step.carry().world && !step.held()) fireAndForget(_loader->reload(), QStringLiteral("history of the account back"));
     });
     vlWatchStyles(this, [this] { show(); });
     show();

@@ -19,7 +19,6 @@
 #include "features/lobby/ui/views/custom_train_sheet.h"
 #include "features/lobby/ui/views/lobby_cards.h"
 #include "features/lobby/ui/views/lobby_widgets.h"
-#include "features/lobby/ui/views/login_expired.h"
 #include "features/lobby/ui/views/mode_grid.h"
 #include "features/lobby/ui/views/pattern_goal_rows.h"
 #include "features/lobby/ui/views/top_bar_actions.h"
@@ -191,8 +190,6 @@ LobbyPage::LobbyPage(QWidget* parent) : QWidget(parent) {
     _subscriptions.push_back(c.listen(lobbyLearnLinksProvider, poke));
     _subscriptions.push_back(c.listen(authControllerProvider, poke));
     _subscriptions.push_back(c.listen(historyProvider, [](const auto&) {}));
-    const QPointer<LobbyPage> self(this);
-    _expiry = listenLoginExpired(this, [self] { return !self.isNull(); });
     vlWatchStyles(this, [this] {
         rebuildTopBar();
         scheduleRebuild();

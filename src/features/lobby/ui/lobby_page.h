@@ -50,7 +50,6 @@ private:
     QScrollArea* _scroll = nullptr;
     VlPullToRefresh* _refresh = nullptr;
     std::vector<Subscription> _subscriptions;
-    Subscription _expiry;
     bool _rebuildQueued = false;
     bool _pickerHandled = false;
     bool _wide = false;

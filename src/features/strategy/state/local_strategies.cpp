@@ -1,6 +1,6 @@
 #include "features/strategy/state/local_strategies.h"
 
-#include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 
 namespace vl {
 namespace {
@@ -15,10 +15,7 @@ QList<TrainStrategy> without(const QList<TrainStrategy>& list, const QString& id
 }  // namespace
 
 QList<TrainStrategy> LocalStrategies::build(Ref& ref) {
-    const int identity = ref.watch(authControllerProvider.select([](const AuthState& s) { return s.revision; }));
-    const bool sameAccount = _identity == identity;
-    _identity = identity;
-    if (sameAccount && hasState()) return state();
+    joinIdentityWorld(ref);
     return {};
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // The strategies created or edited in this run, so that a page can show one at once while the
-// server's list lacks it or failed to load. Held in memory only, and only for the account that
-// made them: another sign-in (or signing out) starts an empty list.
+// server's list lacks it or failed to load. Held in memory only, in the identity's world: another
+// account (or signing out) starts an empty list; an expiry and the same account back keep it.
 
 #include "core/state/providers.h"
 #include "features/strategy/model/strategy_records.h"
 
 #include <QList>
-#include <optional>
 
 namespace vl {
 
@@ -19,9 +18,6 @@ public:
     // A strategy of the same id is replaced and moves to the end.
     void remember(const TrainStrategy& strategy);
     void forget(const QString& id);
-
-private:
-    std::optional<int> _identity;  // the sign-in revision the list belongs to
 };
 
 inline const auto localStrategiesProvider = NotifierProvider<LocalStrategies>(QStringLiteral("localStrategiesProvider"));

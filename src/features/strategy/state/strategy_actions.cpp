@@ -1,6 +1,8 @@
 #include "features/strategy/state/strategy_actions.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/auth/identity_world.h"
+#include "core/network/api_exception.h"
 #include "features/strategy/state/local_strategies.h"
 #include "features/strategy/state/strategy_providers.h"
 #include "features/strategy/state/strategy_server.h"
@@ -52,6 +54,19 @@ QCoro::Task<QString> refetchSaying(ProviderContainer* container, WriteAct act, S
     co_return cause;
 }
 
+// A write whose sign-in changed while it was out fails for that alone: its words are not for the
+// identity signed in now, over whose pages the window's host would show them. Where the write came
+// from (the editor keeps its draft) says what became of it.
+bool failedForStaleSession(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StaleSessionException&) {
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
 WriteReadBack readBook(ProviderContainer* container, std::function<bool(const StrategyBook&)> holds) {
     return [container, holds]() -> QCoro::Task<std::optional<bool>> { return bookHolds(container, holds); };
 }
@@ -73,6 +88,7 @@ QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failedForStaleSession(failure)) co_return std::nullopt;
     // A lost answer: the strategy is the server's when a new one of its name is in the book.
     std::optional<QString> madeId;
     const auto holds = [before, name = draft.name, &madeId](const StrategyBook& book) {
@@ -99,6 +115,11 @@ QCoro::Task<std::optional<QString>> saveNewStrategy(ProviderContainer* container
 }
 
 QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, StrategyDraft draft, StrategySay say) {
+    // While the account's sign-in is gone its strategy is not written as a guest's.
+    if (identityHeld(*container)) {
+        say(QStringLiteral("登录已失效 —— 战法没有保存，重新登录后再保存"), {});
+        co_return false;
+    }
     std::shared_ptr<StrategyServer> server = container->read(strategyServerProvider);
     std::exception_ptr failure;
     try {
@@ -110,6 +131,7 @@ QCoro::Task<bool> saveStrategyEdit(ProviderContainer* container, QString id, Str
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failedForStaleSession(failure)) co_return false;
     const auto holds = [id, name = draft.name, memo = draft.memo](const StrategyBook& book) {
         const TrainStrategy* s = book.findById(id);
         return s && s->name == name && s->memo == memo;
@@ -141,6 +163,7 @@ QCoro::Task<bool> archiveStrategy(ProviderContainer* container, TrainStrategy st
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure && failedForStaleSession(failure)) co_return false;
     if (failure) {
         const auto gone = [id = strategy.id](const StrategyBook& book) { return !book.findById(id); };
         QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, failure, readBook(container, gone));

@@ -153,11 +153,13 @@ QScrollArea* layOutStrategyPage(QWidget* page, VlPageHeader* appBar, VlAsyncView
 void openStrategyDetail(const QString& id) { vlRouter().go(strategyDetailLocation(id)); }
 
 QCoro::Task<bool> editStrategy(QWidget* context, TrainStrategy strategy, StrategySay say) {
-    QCoro::Task<std::optional<StrategyDraft>> sheet = showStrategySpecSheet(context, strategy, std::nullopt);
-    const std::optional<StrategyDraft> draft = co_await sheet;
-    if (!draft) co_return false;
-    QCoro::Task<bool> saved = saveStrategyEdit(&appContainer(), strategy.id, *draft, say);
-    co_return co_await saved;
+    // The sheet writes the edit itself: a write that fails (the sign-in gone meanwhile among the
+    // causes) leaves the edit in it, to be saved again.
+    const QString id = strategy.id;
+    StrategySheetSave write = [id, say](StrategyDraft draft) { return saveStrategyEdit(&appContainer(), id, std::move(draft), say); };
+    QCoro::Task<std::optional<StrategyDraft>> sheet = showStrategySpecSheet(context, strategy, std::nullopt, std::move(write));
+    const std::optional<StrategyDraft> saved = co_await sheet;
+    co_return saved.has_value();
 }
 
 StrategyNewAction::StrategyNewAction(QWidget* parent) : QWidget(parent) {

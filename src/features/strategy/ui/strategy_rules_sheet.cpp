@@ -1,5 +1,6 @@
 #include "features/strategy/ui/strategy_rules_sheet.h"
 
+#include "core/async/fire_and_forget.h"
 #include "core/text/invisible_text.h"
 #include "design/controls/vl_button.h"
 #include "design/controls/vl_option_chip.h"
@@ -129,8 +130,8 @@ QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule,
 }
 
 StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStrategy> editing,
-                                     std::optional<TrainStrategy> templ, QWidget* parent)
-    : QWidget(parent), _route(route), _form(std::move(editing), std::move(templ)) {
+                                     std::optional<TrainStrategy> templ, StrategySheetSave write, QWidget* parent)
+    : QWidget(parent), _route(route), _form(std::move(editing), std::move(templ)), _write(std::move(write)) {
     setObjectName(QStringLiteral("st-sheet"));
     const StrategyStyle& st = vlStyle<StrategyStyle>();
     auto* column = new QVBoxLayout(this);
@@ -164,7 +165,11 @@ StrategySpecSheet::StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStr
     _save = new VlButton(VlButtonVariant::focus, QStringLiteral("保存战法"));
     _save->setObjectName(QStringLiteral("st-save"));
     connect(_save, &QPushButton::clicked, this, [this] { save(); });
+    _unsaved = strategyText(QStringLiteral("这次没有保存 —— 改动还在，可以再按保存"), st.note, vlErrorRole, QStringLiteral("st-unsaved"));
+    _unsaved->setAlignment(Qt::AlignHCenter);
+    _unsaved->hide();
     footer->addWidget(_blocked);
+    footer->addWidget(_unsaved);
     footer->addWidget(_save);
 
     _modesWatch = appContainer().listen(
@@ -232,7 +237,7 @@ void StrategySpecSheet::updateFooter() {
     const std::optional<QString> reason = _form.whyBlocked(modes(), patterns(), blocks());
     _blocked->setText(reason.value_or(QString()));
     _blocked->setVisible(reason.has_value());
-    _save->setEnabled(!reason);
+    _save->setEnabled(!reason && !_writing);
 }
 
 void StrategySpecSheet::change(const std::function<void()>& edit) {
@@ -376,9 +381,37 @@ QWidget* StrategySpecSheet::keptRule(const QString& text, const QString& button,
     return kept;
 }
 
+namespace {
+
+QCoro::Task<void> writeFromSheet(QPointer<StrategySpecSheet> sheet, StrategySheetSave write, StrategyDraft draft) {
+    const bool saved = co_await write(draft);
+    if (sheet) sheet->written(saved, draft);
+}
+
+}  // namespace
+
 void StrategySpecSheet::save() {
-    if (_form.whyBlocked(modes(), patterns(), blocks())) return;
-    _route->close(QVariant::fromValue(_form.draft(modes(), patterns(), blocks())));
+    if (_form.whyBlocked(modes(), patterns(), blocks()) || _writing) return;
+    const StrategyDraft draft = _form.draft(modes(), patterns(), blocks());
+    if (!_write) {
+        _route->close(QVariant::fromValue(draft));
+        return;
+    }
+    _writing = true;
+    _unsaved->hide();
+    updateFooter();
+    fireAndForget(writeFromSheet(this, _write, draft), QStringLiteral("save the strategy"));
+}
+
+void StrategySpecSheet::written(bool saved, const StrategyDraft& draft) {
+    _writing = false;
+    if (saved) {
+        _route->close(QVariant::fromValue(draft));
+        return;
+    }
+    // What went wrong is told by the write; the sheet says what became of the edit.
+    _unsaved->show();
+    updateFooter();
 }
 
 QWidget* StrategySpecSheet::title() const {
@@ -386,11 +419,11 @@ QWidget* StrategySpecSheet::title() const {
 }
 
 QCoro::Task<std::optional<StrategyDraft>> showStrategySpecSheet(QWidget* context, std::optional<TrainStrategy> editing,
-                                                                std::optional<TrainStrategy> templ) {
+                                                                std::optional<TrainStrategy> templ, StrategySheetSave save) {
     // Named locals: the builder and the task must not be temporaries of the co_await.
-    const std::function<QWidget*(VlSheetRoute*)> builder = [editing, templ](VlSheetRoute* route) -> QWidget* {
+    const std::function<QWidget*(VlSheetRoute*)> builder = [editing, templ, save](VlSheetRoute* route) -> QWidget* {
         const StrategyStyle& st = vlStyle<StrategyStyle>();
-        auto* form = new StrategySpecSheet(route, editing, templ);
+        auto* form = new StrategySpecSheet(route, editing, templ, save);
         auto* sheet = new VlSheet(form, form->footer(), st.editorHeightFactor);
         sheet->setTitle(form->title(), st.gapTiny);
         return sheet;

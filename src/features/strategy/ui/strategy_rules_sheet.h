@@ -24,9 +24,15 @@ class SpecPctRow;
 class VlSheetRoute;
 class VlTextLabel;
 
-// The draft when saved, none when dismissed. `editing` wins over `templ`.
+// Writes a draft; true once the server holds it.
+using StrategySheetSave = std::function<QCoro::Task<bool>(StrategyDraft draft)>;
+
+// The draft when saved, none when dismissed. `editing` wins over `templ`. With `save` the sheet
+// writes the draft itself and stays open, the draft in it, until the write has gone through: a
+// write that failed (the sign-in gone meanwhile among the causes) can be pressed again.
 QCoro::Task<std::optional<StrategyDraft>> showStrategySpecSheet(QWidget* context, std::optional<TrainStrategy> editing,
-                                                                std::optional<TrainStrategy> templ);
+                                                                std::optional<TrainStrategy> templ,
+                                                                StrategySheetSave save = {});
 
 // The entry blocks as option cards ("st-ind-" + id), with the chosen block's presets and text.
 QWidget* strategyEntryIndicators(const QList<EntryBlock>& blocks, const std::optional<QString>& chosenBlock,
@@ -43,7 +49,9 @@ QWidget* strategyExitPicker(const QList<ExitBlock>& blocks, const QString& rule,
 class StrategySpecSheet : public QWidget {
 public:
     StrategySpecSheet(VlSheetRoute* route, std::optional<TrainStrategy> editing, std::optional<TrainStrategy> templ,
-                      QWidget* parent = nullptr);
+                      StrategySheetSave write = {}, QWidget* parent = nullptr);
+    // How the sheet's own write of `draft` ended.
+    void written(bool saved, const StrategyDraft& draft);
 
     const StrategySpecForm& form() const { return _form; }
     QWidget* footer() const { return _footer; }
@@ -73,9 +81,12 @@ private:
 
     VlSheetRoute* _route;
     StrategySpecForm _form;
+    StrategySheetSave _write;
+    bool _writing = false;
     VlAsyncView* _view;
     QWidget* _footer;
     VlTextLabel* _blocked;
+    VlTextLabel* _unsaved;  // a write of the sheet's own that failed
     VlButton* _save;
     QPointer<SpecPctRow> _stopRow, _takeRow;
     AsyncValue<QList<TrainMode>> _modes = AsyncValue<QList<TrainMode>>::loading();

@@ -2,7 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/async/scheduler.h"
-#include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "features/training/data/train_repository.h"
 
 namespace vl {
@@ -11,10 +11,13 @@ const NotifierProvider<LeftGames> leftGamesProvider(QStringLiteral("leftGamesPro
 
 LeftGameNotice LeftGames::build(Ref& ref) {
     ref.watch(trainRepositoryProvider);
-    // A confirmation reads the server as whoever is signed in. Once that is another identity, or
-    // none, a press made before is not theirs to be told of: its confirmation is dropped, and with
-    // it the reads that would go on every half minute.
-    ref.listen(signedInIdentity(), [this](const std::pair<bool, int>&) { _pending.cancel(); });
+    // A confirmation reads the server as whoever is signed in. When the world does not go on to the
+    // next identity, a press made before is not theirs to be told of: its confirmation is dropped,
+    // and with it the reads that would go on every half minute. A guest signing in, or the account
+    // back after an expiry, is told of it.
+    ref.listen(identityStepProvider, [this](const IdentityStep& step) {
+        if (!step.carry().world) _pending.cancel();
+    });
     return {};
 }
 
@@ -79,6 +82,8 @@ QCoro::Task<void> LeftGames::confirm(Read read, int waitMs, std::shared_ptr<Pres
     for (int wait = waitMs;; wait = nextConfirmWait(wait)) {
         const bool cancelled = co_await Scheduler::current().delay(wait, identity);
         if (cancelled || over()) co_return;
+        // Read as a guest, the account's game is not found: the read waits for the sign-in.
+        if (identityHeld(ref().container())) continue;
         auto attempt = read();
         std::optional<LeftGameNotice> told = co_await std::move(attempt);
         if (over()) co_return;

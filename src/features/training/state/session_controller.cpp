@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "core/network/api_exception.h"
 #include "features/training/data/train_repository.h"
 #include "features/training/model/strategy_execution.h"
@@ -21,6 +22,7 @@ const QString kGenericFailure = QStringLiteral("出错了，请稍后重试");
 const QString kNoSeededStart = QStringLiteral("服务端暂不支持带仓开局，请稍后重试");
 const QString kNoPatternStart = QStringLiteral("服务端暂不支持形态训练，请稍后重试");
 const QString kSignInNotRenewed = QStringLiteral("登录没能续期 —— 这一步没有执行，盘面没变");
+const QString kSignedOutPress = QStringLiteral("登录已失效 —— 这一步没有执行，重新登录后这一局接着走");
 
 QSet<VlOverlay> overlaySet(const QList<VlOverlay>& list) { return QSet<VlOverlay>(list.cbegin(), list.cend()); }
 QSet<VlSubIndicator> subSet(const QList<VlSubIndicator>& list) { return QSet<VlSubIndicator>(list.cbegin(), list.cend()); }
@@ -134,8 +136,31 @@ SessionUiState SessionController::build(Ref& ref) {
         recomputeStrategyLevels();
         applyStrategyMarks();
     });
-    ref.listen(signedInIdentity(), [this](const std::pair<bool, int>&) { dropConfirmation(); });
+    ref.listen(identityStepProvider, [this](const IdentityStep& step) { followIdentity(step); });
     return SessionUiState{};
+}
+
+// What the game does on a change of who is signed in is what the identity table carries: after an
+// expiry it waits, its press still being confirmed; the same account back finds it going on, the
+// press confirmed now; anyone else does not get it.
+void SessionController::followIdentity(const IdentityStep& step) {
+    if (!step.carry().world) {
+        dropConfirmation();
+        return;
+    }
+    if (step.held()) {
+        // The game on screen is the account's; one opened after this is the guest's own.
+        if (!state().view || state().waitsForAccount) return;
+        SessionUiState next = state();
+        next.waitsForAccount = true;
+        setState(std::move(next));
+        return;
+    }
+    if (!state().waitsForAccount && !state().errorNeedsLogin) return;
+    SessionUiState next = state().copyWith({.clearError = true});
+    next.waitsForAccount = false;
+    setState(std::move(next));
+    confirm();
 }
 
 // A confirmation reads the server as whoever is signed in. Once that is another identity, or none,
@@ -151,6 +176,14 @@ void SessionController::dropConfirmation() {
     setState(std::move(next));
 }
 
+// While the account's sign-in is gone its game waits: a press would go out as a guest, whom the
+// server does not know this game for.
+bool SessionController::refusedWhileHeld() {
+    if (!state().waitsForAccount) return false;
+    setState(state().copyWith({.error = kSignedOutPress, .errorNeedsLogin = true}));
+    return true;
+}
+
 void SessionController::markBusy() {
     _retry = {};
     setState(state().copyWith({.busy = true, .clearError = true, .clearHint = true}));
@@ -158,6 +191,7 @@ void SessionController::markBusy() {
 
 QCoro::Task<void> SessionController::run(Action action) {
     if (state().busy) co_return;
+    if (refusedWhileHeld()) co_return;
     markBusy();
     auto performed = perform(std::move(action));
     co_await std::move(performed);
@@ -207,6 +241,8 @@ QCoro::Task<void> SessionController::perform(Action action) {
     _unconfirmedOpen.reset();
     SessionUiState next;
     next.view = *view;
+    // A press sent before the expiry may land after it: its game still waits for its account.
+    next.waitsForAccount = state().waitsForAccount && state().view && state().view->sessionId == view->sessionId;
     setState(std::move(next));
     refreshPointerIfStale(*view);
 }
@@ -598,6 +634,8 @@ QCoro::Task<void> SessionController::confirmHeld(QString sessionId, int waitMs) 
         _confirmWaitMs = wait;
         const bool cancelled = co_await Scheduler::current().delay(wait, task);
         if (cancelled || life->isCancelled()) co_return;
+        // Read as a guest, the account's game is not found: the read waits for the sign-in.
+        if (state().waitsForAccount) continue;
         auto attempt = _unconfirmedOpen ? confirmOpen(task) : confirmPress(sessionId, task);
         const bool done = co_await std::move(attempt);
         if (done || task->isCancelled() || life->isCancelled() || !confirming()) co_return;

@@ -22,6 +22,7 @@
 namespace vl {
 
 class TrainRepository;
+struct IdentityStep;
 
 struct SessionUiState {
     std::optional<SessionView> view;
@@ -42,6 +43,9 @@ struct SessionUiState {
     // An action may have been carried out, but the session could not be read since: the view may
     // be out of date, so no action is taken until a read lands the server's figures.
     bool confirming = false;
+    // The sign-in the game was played under expired: the game waits for its account, its presses
+    // refused and a confirmation held back, until the same account signs in again.
+    bool waitsForAccount = false;
 
     struct Change {
         std::optional<bool> busy = std::nullopt;
@@ -138,7 +142,9 @@ private:
     QCoro::Task<bool> confirmPress(QString sessionId, CancelToken task);
     QCoro::Task<bool> confirmOpen(CancelToken task);
     // Stops a confirmation once the one who pressed is no longer signed in.
+    void followIdentity(const IdentityStep& step);
     void dropConfirmation();
+    bool refusedWhileHeld();
     bool confirming() const { return state().confirming; }
     // The settled session when the played one was settled.
     QCoro::Task<std::optional<SessionView>> settleIfPlayed();

@@ -114,9 +114,6 @@ TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
         if (_game) _game->refresh();
     });
     VlFocusKeeper::install(this)->setFirstControl([this] { return firstControl(); });
-    // A strategy chosen on the prep screen is the choice of whoever made it: under another identity
-    // (or none) the page starts from the route's strategy again, and a start sends nothing of it.
-    _authWatch = appContainer().listen(signedInIdentity(), [this](const std::pair<bool, int>&) { forgetStrategyChoice(); });
     // Another application in front, or this one hidden or suspended: the game must not run on unseen.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) _host->stopPlay();
@@ -255,13 +252,6 @@ std::optional<TrainStrategy> TrainingPage::entryStrategy() const {
     return std::nullopt;
 }
 
-void TrainingPage::forgetStrategyChoice() {
-    if (!_pickedStrategy && !_strategyChosen) return;
-    _pickedStrategy.reset();
-    _strategyChosen = false;
-    if (_view == View::prep) render();
-}
-
 void TrainingPage::pickNoHint(bool value) {
     if (value == _noHint) return;
     _noHint = value;
@@ -368,7 +358,7 @@ void TrainingPage::onSession(const std::optional<SessionUiState>& previous, cons
         snacks->clear();
         if (next.errorNeedsLogin) {
             snacks->show({.message = *next.error, .durationMs = 24 * 3600 * 1000, .actionLabel = QStringLiteral("去登录"),
-                          .onAction = [] { vlRouter().go(QStringLiteral("/login")); }, .key = QStringLiteral("training-snack"),
+                          .onAction = [window = QPointer<QWidget>(window())] { signInOver(window); }, .key = QStringLiteral("training-snack"),
                           .over = snackRoom()});
             _notices.shown(this, GameNotices::Kind::signIn, next);
         } else if (next.errorCanRetry) {
@@ -545,7 +535,7 @@ void TrainingPage::render() {
         in.confirming = s.confirming;
         in.confirmNow = [this] { _host->confirm(); };
         in.noHint = _noHint;
-        in.showLoggedOut = s.errorNeedsLogin;
+        in.showLoggedOut = s.errorNeedsLogin || s.waitsForAccount;
         if (_howToPlayShown) in.stripBars = std::max(0, s.view->totalBars - s.view->contextBars);
         in.dismissStrip = [this] { dismissHowToPlay(); };
         body->setGame(*s.view, std::move(in));
@@ -674,7 +664,7 @@ QWidget* TrainingPage::stateView(View view) {
             } else if (s.errorNeedsLogin) {
                 auto* login = new VlButton(VlButtonVariant::tonal, QStringLiteral("去登录"));
                 login->setObjectName(QStringLiteral("training-login"));
-                connect(login, &QPushButton::clicked, this, [] { vlRouter().go(QStringLiteral("/login")); });
+                connect(login, &QPushButton::clicked, this, [this] { signInOver(window()); });
                 wrap->addWidget(login);
             } else {
                 auto* retry = new VlButton(VlButtonVariant::tonal, QStringLiteral("重试"));

@@ -56,7 +56,6 @@ private:
     void runStart(std::function<QCoro::Task<void>()> start);
     std::optional<QString> strategyId() const;
     std::optional<TrainStrategy> entryStrategy() const;
-    void forgetStrategyChoice();
     void pickNoHint(bool value);
     void writeNoHintUrl(bool value);
     void applyEntryChartParams();
@@ -105,7 +104,7 @@ private:
     std::function<QCoro::Task<void>()> _pendingStart;
     int _intradayGen = 0;
     GameNotices _notices;
-    Subscription _bookWatch, _authWatch;
+    Subscription _bookWatch;
     TaskSlot _afterFrame, _urlSlot, _retrySlot;
 };
 

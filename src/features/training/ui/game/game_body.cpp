@@ -4,6 +4,7 @@
 #include "core/router/router_provider.h"
 #include "design/feedback/vl_spinner.h"
 #include "design/layout/vl_layout.h"
+#include "design/nav/vl_sign_in.h"
 #include "design/nav/vl_icon_button.h"
 #include "design/theme/vl_icons.h"
 #include "design/theme/vl_styles.h"
@@ -49,6 +50,10 @@ void pushPrefsToChart(VlChartController& chart, const QList<VlPeriod>& periods) 
     chart.applyPrefs(p);
 }
 
+void signInOver(QWidget* context) {
+    if (context) fireAndForget(vlShowSignIn(context->window()), QStringLiteral("sign-in dialog"));
+}
+
 QWidget* loggedOutBanner() {
     const TrainingStyle& st = trStyle();
     auto* box = new TrBox(false);
@@ -64,7 +69,7 @@ QWidget* loggedOutBanner() {
     login->setObjectName(QStringLiteral("logged-out-login"));
     login->setLook(st.bannerLogin);
     login->setMinimumSize(st.tapTarget, st.bannerActionHeight);
-    QObject::connect(login, &QPushButton::clicked, login, [] { vlRouter().go(QStringLiteral("/login")); });
+    QObject::connect(login, &QPushButton::clicked, login, [login] { signInOver(login); });
     row->addWidget(login);
     return box;
 }

@@ -31,6 +31,9 @@ class VlCandleChart;
 
 // The band over a game whose sign-in lapsed, with its "去登录".
 QWidget* loggedOutBanner();
+// Opens the sign-in over the window of `context`: the page and its game stay under it, and go on
+// once the same account is back.
+void signInOver(QWidget* context);
 class VlTextLabel;
 struct ChartSettingsInputs;
 
