@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace vl;
 
@@ -107,6 +108,21 @@ private slots:
         const auto [s, e] = EvidenceBarPainter::span(isSigned, fraction, 200);
         QCOMPARE(s, start);
         QCOMPARE(e, end);
+    }
+
+    // A bar whose text shows zero has no length, however far off zero its value lies: only its
+    // centre tick is drawn, and it sets no scale for the others.
+    void barsThatPrintZeroHaveNoLength() {
+        const std::optional<HabitEvidence> e = habitEvidenceTryParse(js(R"({"type": "bars", "unit": "根", "signed": true,
+            "items": [{"label": "亏损单", "value": -0.004, "text": "0 根"}, {"label": "盈利单", "value": 0.004, "text": "+0.0 根"},
+                      {"label": "持平", "value": 0, "text": "0 根"}]})"));
+        QVERIFY(e);
+        std::unique_ptr<QWidget> figure(habitEvidenceFigure(*e));
+        for (int i = 0; i < 3; ++i) {
+            auto* bar = figure->findChild<QWidget*>(QStringLiteral("evidence-bar-%1").arg(i));
+            QVERIFY(bar);
+            QVERIFY2(inkOf(bar, 200).width() <= 4, qPrintable(QString::number(inkOf(bar, 200).width())));
+        }
     }
 
     // Reached part solid, the rest hatched: a full pill is filled end to end, an empty one is not.

@@ -363,6 +363,16 @@ private slots:
         QCOMPARE(vsUsualBeat(u), text("跑赢：这局算不出 · 你平时 4 / 9 局跑赢"));
         u.beatThis = true;
         QCOMPARE(vsUsualBeat(u), text("跑赢：这局跑赢了 · 你平时 4 / 9 局跑赢"));
+        // The verdict's figures decide the word: a difference that prints as 0.00 is a tie, whatever
+        // the flag; without a holding figure the flag stands.
+        Scorecard score;
+        score.returnPct = 1.004;
+        score.benchmarkReturnPct = 1.0;
+        QCOMPARE(vsUsualBeat(u, score), text("跑赢：这局打平了 · 你平时 4 / 9 局跑赢"));
+        score.returnPct = 0.5;
+        QCOMPARE(vsUsualBeat(u, score), text("跑赢：这局跑输了 · 你平时 4 / 9 局跑赢"));
+        score.benchmarkReturnPct.reset();
+        QCOMPARE(vsUsualBeat(u, score), text("跑赢：这局跑赢了 · 你平时 4 / 9 局跑赢"));
         u.beatUsualN.reset();
         QVERIFY(!vsUsualBeat(u));
     }
