@@ -26,7 +26,7 @@ struct WideCount {
     qint64 expected;
 };
 
-const QList<WideCount>& wideCounts() {
+const QList<WideCount>& wideCountTable() {
     static const QList<WideCount> all{
         {"games", R"({"games": 5000000000})", [](const TrainProfile& p) { return p.games; }, kWide},
         {"min_games", R"({"min_games": 5000000000})", [](const TrainProfile& p) { return p.minGames; }, kWide},
@@ -248,11 +248,11 @@ private slots:
 
     void wideCounts_data() {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < wideCounts().size(); ++i) QTest::newRow(wideCounts()[i].name) << i;
+        for (int i = 0; i < wideCountTable().size(); ++i) QTest::newRow(wideCountTable()[i].name) << i;
     }
     void wideCounts() {
         QFETCH(int, index);
-        const WideCount& c = ::wideCounts()[index];
+        const WideCount& c = wideCountTable()[index];
         QCOMPARE(c.read(TrainProfile::fromJson(js(c.json))), c.expected);
     }
 

@@ -162,6 +162,7 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     s.nominalChartHeight = 84;
     s.backMinHeight = 32;
     s.back.padding = QMarginsF(8, 0, 8, 0);
+    s.back.minHeight = s.backMinHeight;
     return s;
 }
 
