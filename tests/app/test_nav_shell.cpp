@@ -16,9 +16,9 @@ struct ShellFixture {
     QStringList pressedPaths;
     VlNavShell shell{new QWidget, [this](const QString& path) { pressedPaths << path; }};
 
-    ShellFixture(int width, const QString& path) {
+    ShellFixture(int width, const QString& path, bool routed = true) {
         shell.resize(width, 700);
-        shell.setPath(path);
+        shell.setPath(path, routed);
         shell.show();
     }
     QWidget* rail() { return test::findByKey(&shell, QStringLiteral("vl-nav-rail")); }
@@ -54,6 +54,9 @@ private slots:
         QTest::newRow("wallet") << 1200 << "/wallet" << true << false << "";
         QTest::newRow("lesson") << 1200 << "/learn/abc" << true << false << "学习";
         QTest::newRow("narrow home") << 400 << "/" << false << true << "首页";
+        // A location outside every route stands under its title alone.
+        QTest::newRow("wide, no route") << 1200 << "/nowhere" << false << false << "";
+        QTest::newRow("narrow, no route") << 400 << "/nowhere" << false << false << "";
     }
     void placement() {
         QFETCH(int, width);
@@ -61,7 +64,8 @@ private slots:
         QFETCH(bool, rail);
         QFETCH(bool, bar);
         QFETCH(QString, selected);
-        ShellFixture f(width, path);
+        const bool routed = !QByteArray(QTest::currentDataTag()).contains("no route");
+        ShellFixture f(width, path, routed);
         QCOMPARE(f.rail()->isVisibleTo(&f.shell), rail);
         QCOMPARE(f.bar()->isVisibleTo(&f.shell), bar);
         const QStringList expected = selected.isEmpty() ? QStringList() : QStringList{selected};

@@ -13,6 +13,7 @@
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "design/nav/vl_icon_button.h"
+#include "design/controls/mini_line_chart.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_styles.h"
 #include "design/theme/vl_theme.h"
@@ -761,6 +762,27 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(covered(), QString());
         QVERIFY(host->geometry().bottom() + 1 <= 900 - 200 - 16);
+    }
+
+    // The figure a page is about is kept clear of as its text is: a lasting bar stands 16 px above a
+    // trend line near the page's foot, not over it.
+    void snackbarOverAPageLeavesItsChartFree() {
+        vl::test::ScopedFakeScheduler clock;
+        QWidget window;
+        window.resize(1360, 860);
+        auto* page = new QWidget(&window);
+        page->setGeometry(96, 0, 1264, 860);
+        MiniLineData line{{MiniSeries{{1, 0, -1, 0}, MiniInk{&VlPalette::accent}, 2}}, 0, MiniInk{&VlPalette::faint}};
+        auto* chart = new MiniLineChart(line, 140, page);
+        chart->setGeometry(24, 700, 1192, 140);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* host = VlSnackbarHost::of(&window);
+        host->setArea(page);
+        showLastingBar(host);
+        QCoreApplication::processEvents();
+        QVERIFY(!host->geometry().intersects(QRect(chart->mapTo(&window, QPoint()), chart->size())));
+        QCOMPARE(host->geometry().bottom() + 1, 700 - 16);
     }
 
     // A page tiled with controls has no band free of them: the bar stands at the page's foot and the

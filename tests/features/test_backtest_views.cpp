@@ -691,11 +691,13 @@ private slots:
         QTest::addColumn<bool>("needsLogin");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("idle") << int(SaveRunStatus::idle) << false << "bt-save" << true;
-        QTest::newRow("saving") << int(SaveRunStatus::saving) << false << "bt-save" << false;
-        QTest::newRow("failed") << int(SaveRunStatus::failed) << false << "bt-save-retry" << true;
-        QTest::newRow("needs login") << int(SaveRunStatus::failed) << true << "bt-save-login" << true;
-        QTest::newRow("saved") << int(SaveRunStatus::saved) << false << "bt-save-open" << true;
+        QTest::addColumn<int>("variant");  // the plain filled button, or a text button to open
+        const int filled = int(VlButtonVariant::filled), text = int(VlButtonVariant::tertiary);
+        QTest::newRow("idle") << int(SaveRunStatus::idle) << false << "bt-save" << true << filled;
+        QTest::newRow("saving") << int(SaveRunStatus::saving) << false << "bt-save" << false << filled;
+        QTest::newRow("failed") << int(SaveRunStatus::failed) << false << "bt-save-retry" << true << filled;
+        QTest::newRow("needs login") << int(SaveRunStatus::failed) << true << "bt-save-login" << true << filled;
+        QTest::newRow("saved") << int(SaveRunStatus::saved) << false << "bt-save-open" << true << text;
     }
     void saveBarButton() {
         QFETCH(int, status);
@@ -711,6 +713,7 @@ private slots:
         QCOMPARE(bar.findChildren<VlButton*>().size(), 1);
         QCOMPARE(bar.findChildren<VlButton*>().first()->objectName(), key);
         QCOMPARE(bar.findChildren<VlButton*>().first()->isEnabled(), enabled);
+        QTEST(int(bar.findChildren<VlButton*>().first()->variant()), "variant");
         QCOMPARE(textOf(&bar, "bt-save-error").isEmpty(), s.saveStatus != SaveRunStatus::failed);
         // An error reads in the error colour (the rise red), never the fall green.
         if (auto* error = bar.findChild<VlTextLabel*>(QStringLiteral("bt-save-error"))) QCOMPARE(error->colorRole(), &VlPalette::up);

@@ -221,6 +221,38 @@ private slots:
         QCOMPARE(reasons[0].colour, std::optional<QColor>(QColor(Qt::red)));
     }
 
+    // A bar is as long as its figure prints: one that prints as 0.00pp (or 0%) has no length and
+    // no side, and a chart of such bars has no scale, so none is drawn full length.
+    void barsTakeThePrintedValue_data() {
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<double>("raw");
+        QTest::addColumn<double>("value");
+        QTest::newRow("category a hair below") << "modes" << -0.004 << 0.0;
+        QTest::newRow("category a hair above") << "modes" << 0.004 << 0.0;
+        QTest::newRow("category rounded") << "modes" << -1.256 << -1.26;
+        QTest::newRow("recent game a hair below") << "recent" << -0.004 << 0.0;
+        QTest::newRow("recent game rounded") << "recent" << 0.125 << 0.13;
+        QTest::newRow("reason win rate a hair") << "reasons" << 0.004 << 0.0;
+        QTest::newRow("reason win rate rounded") << "reasons" << 0.625 << 0.63;
+    }
+    void barsTakeThePrintedValue() {
+        QFETCH(QString, chart);
+        QFETCH(double, raw);
+        QFETCH(double, value);
+        const QString number = QString::number(raw, 'g', 17);
+        QList<HomeBar> bars;
+        if (chart == u"modes") {
+            bars = modeBars(profileOf(QStringLiteral(R"({"by_mode":[{"mode":"a","games":6,"avg_excess_pct":%1}]})").arg(number)));
+        } else if (chart == u"recent") {
+            bars = recentBars({record("g", "finished", QStringLiteral(R"("return_pct":%1,"benchmark_return_pct":0,"beat_benchmark":false)").arg(number))});
+        } else {
+            bars = reasonBars(profileOf(QStringLiteral(R"({"by_reason":[{"id":"r","reason":"突破","trips":3,"win_rate":%1}]})").arg(number)), Qt::red);
+        }
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(bars[0].value, value);
+        QCOMPARE(homeBarMax(bars), std::abs(value));
+    }
+
     // A value that is not a number takes no part in the scale; all zeros give no scale.
     void barMax() {
         QCOMPARE(homeBarMax({bar(0), bar(0)}), 0.0);

@@ -6,6 +6,7 @@
 
 #include "design/controls/vl_text_label.h"
 #include "design/theme/vl_fonts.h"
+#include "design/theme/vl_theme.h"
 #include "features/profile/ui/ability_radar.h"
 #include "features/profile/ui/evidence_figures.h"
 #include "features/profile/ui/profile_sections.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace vl;
 
@@ -107,6 +109,30 @@ private slots:
         const auto [s, e] = EvidenceBarPainter::span(isSigned, fraction, 200);
         QCOMPARE(s, start);
         QCOMPARE(e, end);
+    }
+
+    // A bar whose text shows zero has no length, however far off zero its value lies: nothing of it
+    // is filled, and it sets no scale for the others.
+    void barsThatPrintZeroHaveNoLength() {
+        const std::optional<HabitEvidence> e = habitEvidenceTryParse(js(R"({"type": "bars", "unit": "根", "signed": true,
+            "items": [{"label": "亏损单", "value": -0.004, "text": "0 根"}, {"label": "盈利单", "value": 0.004, "text": "+0.0 根"},
+                      {"label": "持平", "value": 0, "text": "0 根"}]})"));
+        QVERIFY(e);
+        std::unique_ptr<QWidget> figure(habitEvidenceFigure(*e));
+        for (int i = 0; i < 3; ++i) {
+            auto* bar = figure->findChild<QWidget*>(QStringLiteral("evidence-bar-%1").arg(i));
+            QVERIFY(bar);
+            bar->resize(200, bar->height());
+            QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            bar->render(&image, {}, {}, QWidget::DrawChildren);
+            // A zero reads in the muted colour: no pixel of it is a bar's fill.
+            const QRgb fill = VlTheme::of(bar).palette().muted.rgb();
+            int filled = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) filled += image.pixel(x, y) == fill;
+            QCOMPARE(filled, 0);
+        }
     }
 
     // Reached part solid, the rest hatched: a full pill is filled end to end, an empty one is not.

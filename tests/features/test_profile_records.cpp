@@ -16,6 +16,55 @@ Json profileWith(const char* key, const char* value) {
     return profile;
 }
 
+// Counts past the 32-bit range, which the server may send: one field of the profile each.
+constexpr qint64 kWide = 5000000000LL;
+
+struct WideCount {
+    const char* name;
+    const char* json;  // a profile holding kWide (or -kWide) in one int field
+    qint64 (*read)(const TrainProfile&);
+    qint64 expected;
+};
+
+const QList<WideCount>& wideCountTable() {
+    static const QList<WideCount> all{
+        {"games", R"({"games": 5000000000})", [](const TrainProfile& p) { return p.games; }, kWide},
+        {"min_games", R"({"min_games": 5000000000})", [](const TrainProfile& p) { return p.minGames; }, kWide},
+        {"excess_games", R"({"overall": {"excess_games": 5000000000.7}})",
+         [](const TrainProfile& p) { return p.excessGames; }, kWide},
+        {"liquidations", R"({"overall": {"liquidations": 5000000000}})",
+         [](const TrainProfile& p) { return p.liquidations; }, kWide},
+        {"question split net", R"({"question_split": {"self": {"net": -5000000000}}})",
+         [](const TrainProfile& p) { return p.questionSplit->self.net; }, -kWide},
+        {"redraws fast_sec", R"({"redraws": {"fast_sec": 5000000000}})",
+         [](const TrainProfile& p) { return *p.redraws->fastSec; }, kWide},
+        {"next n", R"({"next": {"n": 5000000000}})", [](const TrainProfile& p) { return p.next->n; }, kWide},
+        {"skill_min_n", R"({"skill_min_n": 5000000000})", [](const TrainProfile& p) { return *p.skillMinN; }, kWide},
+        {"mode games", R"({"by_mode": [{"games": 5000000000}]})",
+         [](const TrainProfile& p) { return p.byMode[0].games; }, kWide},
+        {"pattern games", R"({"by_pattern": [{"games": 5000000000}]})",
+         [](const TrainProfile& p) { return p.byPattern[0].games; }, kWide},
+        {"reason trips", R"({"by_reason": [{"trips": 5000000000}]})",
+         [](const TrainProfile& p) { return p.byReason[0].trips; }, kWide},
+        {"goal done", R"({"by_goal": [{"done": 5000000000}]})",
+         [](const TrainProfile& p) { return p.byGoal[0].done; }, kWide},
+        {"skill n", R"({"skill": [{"n": 5000000000}]})", [](const TrainProfile& p) { return p.skill[0].n; }, kWide},
+        {"habit sample", R"({"habits": [{"sample": 5000000000}]})",
+         [](const TrainProfile& p) { return p.habits[0].sample; }, kWide},
+        {"family games", R"({"families": [{"id": "a", "label": "A 股", "games": 5000000000}]})",
+         [](const TrainProfile& p) { return p.families[0].games; }, kWide},
+        {"ops card n", R"({"ops": {"cards": [{"id": "a", "title": "止损", "n": 5000000000}]}})",
+         [](const TrainProfile& p) { return p.ops[0].n; }, kWide},
+        {"improvement last_n", R"({"improvement": {"all": {"last_n": 5000000000}}})",
+         [](const TrainProfile& p) { return p.improvement->all.lastN; }, kWide},
+        {"ability coverage total", R"({"ability": {"coverage": {"total": 5000000000}}})",
+         [](const TrainProfile& p) { return p.ability->coverage->total; }, kWide},
+        {"ability goals missed", R"({"ability": {"goals": {"missed": 5000000000}}})",
+         [](const TrainProfile& p) { return p.ability->goals->missed; }, kWide},
+    };
+    return all;
+}
+
 const char* evidenceKind(const std::optional<HabitEvidence>& e) {
     if (!e) return "none";
     static const char* names[] = {"hist", "progress", "rate", "bars", "split"};
@@ -195,6 +244,33 @@ private slots:
         QCOMPARE(split.parts[0].tone, EvidenceTone::good);
         QCOMPARE(split.parts[1].tone, EvidenceTone::neutral);
         QCOMPARE(split.parts[2].tone, EvidenceTone::neutral);
+    }
+
+    void wideCounts_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < wideCountTable().size(); ++i) QTest::newRow(wideCountTable()[i].name) << i;
+    }
+    void wideCounts() {
+        QFETCH(int, index);
+        const WideCount& c = wideCountTable()[index];
+        QCOMPARE(c.read(TrainProfile::fromJson(js(c.json))), c.expected);
+    }
+
+    // A rate and its sample both past the 32-bit range keep their ratio, and hits above the sample
+    // stay refused there too.
+    void wideEvidence() {
+        const auto rate = habitEvidenceTryParse(js(R"({"type": "rate", "hits": 3000000000, "n": 6000000000,
+            "lo": 0.4, "hi": 0.6, "label": "", "unit": "笔", "range_text": ""})"));
+        QCOMPARE(evidenceKind(rate), "rate");
+        QCOMPARE(double(std::get<RateEvidence>(*rate).hits) / double(std::get<RateEvidence>(*rate).n), 0.5);
+        QVERIFY(!habitEvidenceTryParse(js(R"({"type": "rate", "hits": 6000000001, "n": 6000000000,
+            "lo": 0.4, "hi": 0.6, "label": "", "unit": "笔", "range_text": ""})")));
+        const auto split = habitEvidenceTryParse(js(R"({"type": "split", "unit": "笔",
+            "parts": [{"label": "a", "n": 3000000000}, {"label": "b", "n": 3000000000}]})"));
+        QCOMPARE(std::get<SplitEvidence>(*split).total(), qint64(6000000000LL));
+        const auto hist = habitEvidenceTryParse(js(R"({"type": "hist", "series": ["盈", "亏"], "edges": [],
+            "bins": [{"label": "a", "a": 3000000000, "b": 7, "text": "x"}]})"));
+        QCOMPARE(std::get<HistEvidence>(*hist).peak(), qint64(3000000000LL));
     }
 
     void families_data() {

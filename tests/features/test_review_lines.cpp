@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "design/theme/vl_drawn_marks.h"
 #include "features/home/model/achievement_icon.h"
 #include "features/training/ui/views/review_chart.h"
 #include "features/training/ui/views/review_lines.h"
@@ -363,6 +364,16 @@ private slots:
         QCOMPARE(vsUsualBeat(u), text("跑赢：这局算不出 · 你平时 4 / 9 局跑赢"));
         u.beatThis = true;
         QCOMPARE(vsUsualBeat(u), text("跑赢：这局跑赢了 · 你平时 4 / 9 局跑赢"));
+        // The verdict's figures decide the word: a difference that prints as 0.00 is a tie, whatever
+        // the flag; without a holding figure the flag stands.
+        Scorecard score;
+        score.returnPct = 1.004;
+        score.benchmarkReturnPct = 1.0;
+        QCOMPARE(vsUsualBeat(u, score), text("跑赢：这局打平了 · 你平时 4 / 9 局跑赢"));
+        score.returnPct = 0.5;
+        QCOMPARE(vsUsualBeat(u, score), text("跑赢：这局跑输了 · 你平时 4 / 9 局跑赢"));
+        score.benchmarkReturnPct.reset();
+        QCOMPARE(vsUsualBeat(u, score), text("跑赢：这局跑赢了 · 你平时 4 / 9 局跑赢"));
         u.beatUsualN.reset();
         QVERIFY(!vsUsualBeat(u));
     }
@@ -395,10 +406,29 @@ private slots:
         QCOMPARE(clipNote(QStringLiteral("短"), 60), QStringLiteral("短"));
     }
 
+    // The outlined pictures of the table are outlined, though the font has them only filled.
+    void achievementIcons_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("icon");
+        const auto outlined = [](const char* glyph) { return vlOutlined(QString::fromLatin1(glyph)); };
+        QTest::newRow("flame") << "fire" << outlined("local_fire_department");
+        QTest::newRow("trophy") << "trophy" << outlined("emoji_events");
+        QTest::newRow("shield") << "shield" << outlined("shield");
+        QTest::newRow("stopwatch") << "timer" << outlined("timer");
+        QTest::newRow("rocket") << "rocket" << outlined("rocket_launch");
+        QTest::newRow("month calendar") << "calendar" << outlined("calendar_month");
+        QTest::newRow("open book") << "menu_book" << outlined("menu_book");
+        QTest::newRow("bookmarked pages") << "collections" << outlined("collections_bookmark");
+        QTest::newRow("hammer and wrench") << "construction" << outlined("construction");
+        QTest::newRow("calendar page") << "today" << outlined("today");
+        QTest::newRow("cap") << "school" << outlined("school");
+        QTest::newRow("flag, outlined in the font") << "flag" << QStringLiteral("outlined_flag");
+        QTest::newRow("chart line with a sparkle") << "pattern" << QStringLiteral("insights");
+        QTest::newRow("unknown") << "nope" << QStringLiteral("star_border");
+    }
     void achievementIcons() {
-        QCOMPARE(achievementIcon(QStringLiteral("trophy")), QStringLiteral("emoji_events"));
-        QCOMPARE(achievementIcon(QStringLiteral("nope")), QStringLiteral("star_border"));
-        QCOMPARE(achievementIcon(QStringLiteral("pattern")), QStringLiteral("insights"));  // a chart line with a sparkle
+        QFETCH(QString, key);
+        QTEST(achievementIcon(key), "icon");
     }
 
     void chartKey() {

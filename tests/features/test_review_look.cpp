@@ -152,6 +152,36 @@ private slots:
         QCOMPARE(label->textFont().weight(), QFont::Weight(weight));
     }
 
+    // The verdict's figure is the small display style at 32 px, with its -0.5 letter spacing.
+    void verdictFigureTakesTheDisplaySpacing() {
+        std::unique_ptr<QWidget> root(::part(QStringLiteral("verdict")));
+        auto* figure = root->findChild<VlTextLabel*>(QStringLiteral("verdict-return"));
+        QVERIFY(figure);
+        QCOMPARE(figure->textFont().letterSpacingType(), QFont::AbsoluteSpacing);
+        QCOMPARE(figure->textFont().letterSpacing(), -0.5);
+    }
+
+    // An execution row's texts wrap whole at a narrow width: none is cut with "…".
+    void executionRowWrapsWhole_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("judged");
+        QTest::newRow("kept") << true << true;
+        QTest::newRow("not judged") << false << false;
+    }
+    void executionRowWrapsWhole() {
+        QFETCH(bool, ok);
+        QFETCH(bool, judged);
+        const QString longText = QStringLiteral("这一段写得很长，长到一行放不下，要折到下一行去看完");
+        std::unique_ptr<QWidget> row(executionRow({QStringLiteral("进场位"), longText, longText,
+                                                   judged ? std::optional<bool>(ok) : std::nullopt}));
+        const QList<VlTextLabel*> labels = row->findChildren<VlTextLabel*>();
+        QCOMPARE(labels.size(), 2);
+        for (VlTextLabel* label : labels) {
+            QVERIFY2(!label->isElided(80), qPrintable(label->text()));
+            QVERIFY(label->layoutLines(80).size() > 1);
+        }
+    }
+
     // The stated line heights: the verdict's detail 1.6, the rule's trades 1.4, the pattern's
     // verdict sentence and the closing card's habit line 1.5.
     void statedLineHeights_data() {

@@ -42,6 +42,24 @@ private slots:
         QCOMPARE(r.notes, QStringList{"只算计分的局"});
     }
 
+    // Counts past the 32-bit range keep their value in every table of the report.
+    void wideCounts() {
+        const TrainReport r = TrainReport::fromJson(parseJson(R"({
+            "games": 5000000000, "min_bucket_games": 5000000000.9,
+            "trend": {"weekly": [{"key": "w1", "games": 5000000000}]},
+            "matrix": {"cells": [{"mode": "etf", "pattern": "vol_break", "n": 5000000000}]},
+            "split": {"same": {"games": 5000000000, "net": -5000000000}},
+            "skill": [{"name": "放量突破", "n": 5000000000}]})"));
+        const qint64 wide = 5000000000LL;
+        QCOMPARE(r.games, wide);
+        QCOMPARE(r.minBucketGames, wide);
+        QCOMPARE(r.trend.weekly[0].games, wide);
+        QCOMPARE(r.matrix.cells[0].n, wide);
+        QCOMPARE(r.split.same.games, wide);
+        QCOMPARE(r.split.same.net, -wide);
+        QCOMPARE(r.skill[0].n, wide);
+    }
+
     void reportMistyped_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("note number") << QByteArray(R"({"notes": ["a", 3]})");

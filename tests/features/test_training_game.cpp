@@ -405,28 +405,31 @@ private slots:
         QCOMPARE(answer->value->value_or(BracketChoice{}), (BracketChoice{stopLevel, takeLevel}));
     }
 
-    // The presets and the suggested stop stand on the instrument's own price step: a future that
-    // trades in whole points gets whole levels (5724.74 is no price it can reach), a share cents, a
-    // fund in thousandths thousandths. Picked with real clicks, they are the levels answered.
-    void theBracketSuggestsLevelsOnThePriceStep_data() {
+    // The presets and the suggested stop are the cost moved by their percentage, written with the
+    // session's decimals, whatever step the bars move by: 5 % over 3512 is 3687.60, and a preset is
+    // greyed on that price, not on a rounded one (3 % over 3512 is 3617.36, above a close of 3617).
+    // Picked with real clicks, they are the levels answered.
+    void theBracketPresetsArePercentagesOfTheCost_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("takeChip");
+        QTest::addColumn<QString>("take5Chip");
         QTest::addColumn<double>("takeLevel");
         QTest::addColumn<double>("stopLevel");
         QTest::newRow("a future in whole points")
-            << R"({"qty":1,"avg_cost":5558,"last_close":5560,"bars":[{"i":0,"o":5552,"h":5561,"l":5549,"c":5558},)"
-               R"({"i":1,"o":5558,"h":5566,"l":5555,"c":5560}]})"
-            << "3% · 5725.00" << 5725.0 << 5280.0;
+            << R"({"qty":1,"avg_cost":3512,"last_close":3617,"bars":[{"i":0,"o":3600,"h":3620,"l":3590,"c":3610},)"
+               R"({"i":1,"o":3610,"h":3621,"l":3605,"c":3617}]})"
+            << "3% · 3617.36" << "5% · 3687.60" << 3617.36 << 3336.4;
         QTest::newRow("a share in cents")
             << R"({"qty":100,"avg_cost":56.19,"last_close":56.2,"bars":[{"i":0,"o":56.1,"h":56.4,"l":55.92,"c":56.2}]})"
-            << "3% · 57.88" << 57.88 << 53.38;
+            << "3% · 57.88" << "5% · 59.00" << 57.88 << 53.38;
         QTest::newRow("a fund in thousandths")
             << R"({"qty":1000,"avg_cost":1.398,"last_close":1.4,"bars":[{"i":0,"o":1.398,"h":1.402,"l":1.397,"c":1.4}]})"
-            << "3% · 1.440" << 1.44 << 1.328;
+            << "3% · 1.440" << "5% · 1.468" << 1.44 << 1.328;
     }
-    void theBracketSuggestsLevelsOnThePriceStep() {
+    void theBracketPresetsArePercentagesOfTheCost() {
         QFETCH(QString, view);
         QFETCH(QString, takeChip);
+        QFETCH(QString, take5Chip);
         QFETCH(double, takeLevel);
         QFETCH(double, stopLevel);
         QWidget window;
@@ -434,6 +437,7 @@ private slots:
         auto* chip = window.findChild<QAbstractButton*>(QStringLiteral("bracket-preset-take-3"));
         QVERIFY(chip && chip->isEnabled());
         QCOMPARE(chip->text(), takeChip);
+        QCOMPARE(window.findChild<QAbstractButton*>(QStringLiteral("bracket-preset-take-5"))->text(), take5Chip);
         QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
         auto* suggest = window.findChild<QAbstractButton*>(QStringLiteral("bracket-suggest-stop"));
         QVERIFY(suggest && suggest->isVisible());

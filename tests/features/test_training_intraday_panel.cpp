@@ -172,10 +172,16 @@ private slots:
         QCOMPARE(noClose.findChild<MiniLineChart*>()->data().baseline, 10.1);  // the first close
     }
 
+    // "返回日线" is a text button at least 32 high, padded beside its label only: 32 high in all.
     void backCallsTheHost() {
         int backs = 0;
         IntradayPanel panel(day(10.0), {}, [&backs] { ++backs; });
-        panel.findChild<QAbstractButton*>(QStringLiteral("intraday-back"))->click();
+        panel.resize(480, 260);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* back = panel.findChild<QAbstractButton*>(QStringLiteral("intraday-back"));
+        QCOMPARE(back->height(), 32);
+        back->click();
         QCOMPARE(backs, 1);
     }
 };

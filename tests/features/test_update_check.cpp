@@ -80,7 +80,8 @@ private slots:
         QTest::newRow("never") << qint64(-1) << true;
         QTest::newRow("just under six hours") << kNow - 21'599'999 << false;
         QTest::newRow("six hours") << kNow - 21'600'000 << true;
-        QTest::newRow("in the future") << kNow + 1000 << true;
+        QTest::newRow("in the future") << kNow + 1000 << false;
+        QTest::newRow("six hours ahead") << kNow + 21'600'000 << false;
     }
     void startUpCheckAge() {
         QFETCH(qint64, lastCheck);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/text/number_format.h"
 #include "design/theme/vl_theme.h"
 #include "kline/chart/axis_renders.h"
 #include "kline/chart/chart_controller.h"
@@ -377,10 +378,12 @@ private slots:
             c->setPositionMarks(marks);
             const VlMarker& label = *graphOf(*c, "p-price", "candle").marker("pos-wave-0-t");
             written = label.text;
-            // A rising move's label hangs below its point, in the rising colour.
-            const bool rising = written.startsWith(QLatin1Char('+'));
-            QCOMPARE(label.alignment.y() > 0, rising);
-            QCOMPARE(label.style->label->fill, vlAlpha(rising ? VlTheme::dark().palette().up : VlTheme::dark().palette().down, 0.85));
+            // A rising move's label hangs below its point; its colour is the rise or fall of the
+            // written sign, and muted for a move that writes as zero.
+            QCOMPARE(label.alignment.y() > 0, value >= 0);
+            const VlPalette& p = VlTheme::dark().palette();
+            const QColor colour = printedSign(value, 1) > 0 ? p.up : printedSign(value, 1) < 0 ? p.down : p.muted;
+            QCOMPARE(label.style->label->fill, vlAlpha(colour, 0.85));
         } else {
             const auto c = built(40);
             c->setPriceAxis(VlPriceAxis::percent);
@@ -1112,6 +1115,36 @@ private slots:
         QCOMPARE(volume->id, QStringLiteral("p-vol"));
         QVERIFY(!c->rowAtPosition(volume->area.center()));
         QVERIFY(c->hoverRowAt(volume->area.center()));
+    }
+
+    // The card's estimated height counts the lines it shows: a warm-up row has no bar number, so
+    // its card flipped above the pointer sits 8 px above it, and it turns compact no earlier.
+    void readoutCardLinesCountWhatShows_data() {
+        QTest::addColumn<bool>("barNumber");
+        QTest::addColumn<bool>("warmup");
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a played bar") << true << false << true << 5;
+        QTest::newRow("the first bar, no change") << true << false << false << 4;
+        QTest::newRow("a warm-up row") << false << true << false << 4;
+        QTest::newRow("a warm-up row with a change") << false << true << true << 5;
+    }
+    void readoutCardLinesCountWhatShows() {
+        QFETCH(bool, barNumber);
+        QFETCH(bool, warmup);
+        QFETCH(bool, change);
+        QFETCH(int, lines);
+        VlBarReadout r;
+        if (barNumber) r.barNumber = 12;
+        r.warmup = warmup;
+        if (change) r.changePct = 1.5;
+        QCOMPARE(vlCursorReadoutLines(r, 0, false, true), lines);
+        QCOMPARE(vlCursorReadoutLines(r, 0, false, false), lines);
+        const double height = vlReadoutCardHeight(lines);
+        QCOMPARE(vlCursorReadoutCompact(r, 0, false, height), false);
+        QCOMPARE(vlCursorReadoutCompact(r, 0, false, height - 1), true);
+        const QPointF flipped = vlCursorReadoutRect(QPointF(0, 250), QSizeF(400, 300), vlReadoutCardHeight(vlCursorReadoutLines(r, 0, false, false)), 148);
+        QCOMPARE(flipped.y(), 250 - 8 - height);
     }
 
     void readoutCardPlacement_data() {

@@ -1,8 +1,9 @@
 #pragma once
-// The zero sweep's world: every figure the routes answer is served as a hair off zero, so that a
-// test can look for a figure that prints as zero and still takes a colour or a word of a gain or a
-// loss. Percentages, points and differences become ±0.004, ratios 1 ± 0.004; prices, counts,
-// sizes and everything else stay as the routes made them. Off unless `--zero-figures above|below`
+// The zero sweep's world: every number the routes answer is served as a hair off zero, so that a
+// test can look for a figure that prints as zero and still takes a colour, a word or a length of a
+// gain or a loss. Numbers become ±0.004, ratios and equity curves 1 ± 0.004; only the numbers that
+// make a page (bars, prices, ids, times, sizes, counts: see `kindOf`) stay as the routes made them,
+// so that a new figure is served near zero without being named. Off unless `--zero-figures above|below`
 // starts it (a reset keeps that) or the control verb "zero-figures" {"side": "above"|"below"|"off"}
 // sets it.
 

@@ -86,17 +86,18 @@ void VlNavShell::applyStyle() {
     _bar->setFixedHeight(st.barHeight);
 }
 
-void VlNavShell::setPath(const QString& path) {
+void VlNavShell::setPath(const QString& path, bool routed) {
     _path = path;
+    _routed = routed;
     refresh();
 }
 
 bool VlNavShell::railShown() const {
-    return width() >= kWideFrom;
+    return _routed && width() >= kWideFrom;
 }
 
 bool VlNavShell::barShown() const {
-    return !railShown() && VlTab::isTop(_path);
+    return _routed && width() < kWideFrom && VlTab::isTop(_path);
 }
 
 void VlNavShell::pressed(const VlTab& tab) {

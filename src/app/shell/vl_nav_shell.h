@@ -26,7 +26,8 @@ public:
     VlNavShell(QWidget* content, std::function<void(const QString& path)> onTab, QWidget* parent = nullptr);
 
     // The path of the page shown; decides the selected tab and whether the bottom bar shows.
-    void setPath(const QString& path);
+    // `routed` false: a location outside every route, which stands without the navigation.
+    void setPath(const QString& path, bool routed = true);
     QString path() const { return _path; }
 
     bool railShown() const;
@@ -48,6 +49,7 @@ private:
     QBoxLayout* _railLayout;
     QBoxLayout* _barLayout;
     QWidget* _divider;
+    bool _routed = true;
     QWidget* _bar;
     QList<VlNavItem*> _items;
 };

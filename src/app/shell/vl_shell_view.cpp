@@ -60,7 +60,7 @@ void VlShellView::sync() {
         }
         it = _byEntry.erase(it);
     }
-    _nav->setPath(top.parsed.path);
+    _nav->setPath(top.parsed.path, top.found());
     updateTitle();
     placeSnackbars();
     closeSheetsOverSignIn();

@@ -1,5 +1,6 @@
 #include "design/controls/mini_line_chart.h"
 
+#include "design/feedback/vl_snackbar.h"
 #include "design/theme/vl_theme.h"
 
 #include <QPainterPath>
@@ -53,6 +54,8 @@ bool MiniLineChart::ok(const QList<MiniSeries>& series) {
 MiniLineChart::MiniLineChart(MiniLineData data, qreal height, QWidget* parent)
     : QWidget(parent), _data(std::move(data)), _height(height) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The figure a page is about: a lasting notice keeps off it as it keeps off text.
+    VlSnackbarHost::keepClearOf(this);
     applySize();
 }
 

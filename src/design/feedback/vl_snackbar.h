@@ -36,8 +36,8 @@ class VlSnackbarHost : public QWidget {
 public:
     // The host of the window holding `context`, created on first use.
     static VlSnackbarHost* of(QWidget* context);
-    // A widget that paints what the trainee points at and presses (a chart) is kept clear of like a
-    // control when a bar stands over a page.
+    // A widget that paints what the trainee points at and presses (a chart), or the figure a page is
+    // about (a trend line, a radar), is kept clear of like a control when a bar stands over a page.
     static void keepClearOf(QWidget* widget);
 
     void show(const VlSnackBar& bar);

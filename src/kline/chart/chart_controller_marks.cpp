@@ -139,10 +139,12 @@ void VlChartController::applyMarks() {
     QMap<std::pair<int, bool>, int> stacked;
     for (qsizetype j = 0; j < _positionMarks.waves.size(); ++j) {
         const VlWaveMark& wave = _positionMarks.waves[j];
-        // Colour and side follow the written sign: a move too small to show reads +0.0% and rises.
+        // The colour follows the written sign: a move too small to show reads +0.0% in the muted
+        // colour, neither rising nor falling; its label still stands on the side of its direction.
         const QString text = waveText(wave);
-        const bool rising = text.startsWith(QLatin1Char('+'));
-        const QColor color = rising ? p.up : p.down;
+        const int sign = printedSign(wave.changePct, 1);
+        const bool rising = sign != 0 ? sign > 0 : !(wave.changePct < 0);
+        const QColor color = sign > 0 ? p.up : sign < 0 ? p.down : p.muted;
         const std::array<int, 2> ends{wave.fromIndex, wave.toIndex};
         for (int end = 0; end < 2; ++end) {
             const int row = _source.viewRowOfBarIndex(ends[std::size_t(end)]);

@@ -46,7 +46,8 @@ QPointF vlCursorReadoutRect(QPointF pointer, QSizeF area, double height, double 
 }
 
 int vlCursorReadoutLines(const VlBarReadout& r, int legendLines, bool extraLine, bool compact) {
-    const int core = 4 + int(r.changePct.has_value()) + int(r.warmup);  // bar number, prices, volume
+    // Two price rows and the volume, with the bar number only when the row has one (a warm-up row has none).
+    const int core = 3 + int(r.barNumber.has_value()) + int(r.changePct.has_value()) + int(r.warmup);
     if (compact) return core;
     return core + legendLines + int(r.volumeRatio.has_value()) + int(extraLine && r.extra) + int(r.hasMinute);
 }

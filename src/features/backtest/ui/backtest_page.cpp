@@ -80,16 +80,16 @@ BacktestSaveBar::BacktestSaveBar(const BacktestUiState& s, Actions actions, QWid
             if (id) open(*id);
         });
     } else if (s.saveNeedsLogin) {
-        button = new VlButton(VlButtonVariant::focus, QStringLiteral("去登录"));
+        button = new VlButton(VlButtonVariant::filled, QStringLiteral("去登录"));
         button->setObjectName(QStringLiteral("bt-save-login"));
         connect(button, &QPushButton::clicked, this, actions.signIn);
     } else if (s.saveStatus == SaveRunStatus::failed) {
-        button = new VlButton(VlButtonVariant::focus, QStringLiteral("重试"));
+        button = new VlButton(VlButtonVariant::filled, QStringLiteral("重试"));
         button->setObjectName(QStringLiteral("bt-save-retry"));
         connect(button, &QPushButton::clicked, this, actions.save);
     } else {
         const bool saving = s.saveStatus == SaveRunStatus::saving;
-        button = new VlButton(VlButtonVariant::focus, saving ? QStringLiteral("保存中…") : QStringLiteral("保存这份报告"));
+        button = new VlButton(VlButtonVariant::filled, saving ? QStringLiteral("保存中…") : QStringLiteral("保存这份报告"));
         button->setObjectName(QStringLiteral("bt-save"));
         button->setEnabled(!saving);
         connect(button, &QPushButton::clicked, this, actions.save);

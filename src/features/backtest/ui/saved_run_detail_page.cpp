@@ -81,6 +81,8 @@ SavedRunDetailBody::SavedRunDetailBody(const SavedBacktestRunSummary& summary, c
     QWidget* list = btColumn([&](QVBoxLayout* column) {
         column->setContentsMargins(st.pagePadding);
         column->addWidget(header(summary));
+        // Kept though no gap is named here: without it the bordered header card would touch the
+        // result's first bordered card, which stand 12 apart from each other.
         column->addSpacing(st.gapMedium);
         column->addWidget(new BacktestResult(report));
         column->addSpacing(st.gapLarge);

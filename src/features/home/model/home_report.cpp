@@ -14,6 +14,10 @@ constexpr double kSignificantT = 2;
 
 QString roundedPercent(double fraction) { return formatFixed(fraction * 100, 0); }
 
+// The value as it prints with `decimals`: a bar drawn for it is as long as its text says, so one
+// that prints as 0.00 draws nothing.
+double asPrinted(double value, int decimals) { return formatFixed(value, decimals).toDouble(); }
+
 QString headlineOf(const TrainProfile& profile) {
     if (profile.trend.isEmpty()) return QString::number(profile.games) + QStringLiteral(" 局");
     return formatSigned(profile.trend.last(), 0) + QStringLiteral(" 局");
@@ -83,7 +87,7 @@ QList<HomeBar> recentBars(const QList<SessionRecord>& records) {
         if (!record.isFinished() || !record.counted || !ret || !bench || !beat || !std::isfinite(*ret - *bench)) continue;
         HomeBar bar;
         bar.label = record.displayName && !record.displayName->isEmpty() ? *record.displayName : record.modeLabel;
-        bar.value = *ret - *bench;
+        bar.value = asPrinted(*ret - *bench, 2);
         bar.valueText = beatBenchmarkHeadline(*ret, *bench);
         bars << bar;
     }
@@ -96,7 +100,7 @@ QList<HomeBar> modeBars(const TrainProfile& profile) {
         if (!row.avgExcessPct || !std::isfinite(*row.avgExcessPct)) continue;
         HomeBar bar;
         bar.label = row.label;
-        bar.value = *row.avgExcessPct;
+        bar.value = asPrinted(*row.avgExcessPct, 2);
         bar.valueText = QStringLiteral("对一直拿着 ") + formatSigned(bar.value, 2) + QStringLiteral("pp");
         QString sub = QString::number(row.games) + QStringLiteral(" 局");
         if (row.excessT) sub += QStringLiteral("（t=") + formatSigned(*row.excessT, 1) + QStringLiteral("）");
@@ -112,7 +116,7 @@ QList<HomeBar> reasonBars(const TrainProfile& profile, const QColor& colour) {
         if (!row.winRate || !std::isfinite(*row.winRate)) continue;
         HomeBar bar;
         bar.label = row.reason;
-        bar.value = *row.winRate;
+        bar.value = asPrinted(*row.winRate * 100, 0) / 100;
         bar.valueText = roundedPercent(bar.value) + QStringLiteral("%");
         bar.sub = QString::number(row.trips) + QStringLiteral(" 笔 · 95% 区间 ") + roundedPercent(row.winRateLo) +
                   QStringLiteral("%~") + roundedPercent(row.winRateHi) + QStringLiteral("%");

@@ -25,7 +25,7 @@ struct HomeVerdict {
 
 struct HomeBar {
     QString label;
-    double value = 0;
+    double value = 0;  // as its text prints it: a figure that prints as 0 draws no bar
     QString valueText;
     std::optional<QString> sub;
     std::optional<QColor> colour;  // none: by the value's sign

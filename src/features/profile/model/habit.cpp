@@ -26,7 +26,7 @@ Habit Habit::fromJson(const Json& json) {
     h.title = jr::str(json, "title");
     h.verdict = habitVerdictParse(jr::optStr(json, "verdict"));
     h.detail = jr::str(json, "detail");
-    h.sample = jr::integer(json, "sample");
+    h.sample = jr::int64(json, "sample");
     h.unit = jr::str(json, "unit", QStringLiteral("局"));
     h.evidence = habitEvidenceTryParse(valueOf(json, "evidence"));
     h.headline = nonBlankText(json, "headline");

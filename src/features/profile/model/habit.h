@@ -23,7 +23,7 @@ struct Habit {
     QString title;
     HabitVerdict verdict = HabitVerdict::info;
     QString detail;
-    int sample = 0;
+    qint64 sample = 0;
     QString unit = QStringLiteral("局");
     std::optional<HabitEvidence> evidence;
     std::optional<QString> headline;

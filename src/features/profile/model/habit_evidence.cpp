@@ -56,8 +56,8 @@ EvidenceTone evidenceToneParse(const Json& value) {
                              : EvidenceTone::neutral;
 }
 
-int HistEvidence::peak() const {
-    int best = 0;
+qint64 HistEvidence::peak() const {
+    qint64 best = 0;
     for (const HistBin& bin : bins) best = std::max({best, bin.a, bin.b});
     return best;
 }
@@ -68,9 +68,9 @@ HistEvidence HistEvidence::fromJson(const Json& json) {
     h.edges = requiredTexts(json, "edges");
     h.bins = requiredList(json, "bins", [](const Json& bin) {
         jstrict::str(bin, "label");  // required, not kept
-        return HistBin{jstrict::integer(bin, "a"), jstrict::integer(bin, "b"), jstrict::str(bin, "text")};
+        return HistBin{jstrict::int64(bin, "a"), jstrict::int64(bin, "b"), jstrict::str(bin, "text")};
     });
-    h.zero = jr::optInt(json, "zero");
+    h.zero = jr::optInt64(json, "zero");
     check(series.size() == 2 && !h.bins.isEmpty() && h.bins.size() == h.edges.size() + 1,
           "hist 的组 / 档 / 刻度对不上");
     const bool negative = std::any_of(h.bins.begin(), h.bins.end(), [](const HistBin& b) { return b.a < 0 || b.b < 0; });
@@ -82,8 +82,8 @@ HistEvidence HistEvidence::fromJson(const Json& json) {
 
 ProgressEvidence ProgressEvidence::fromJson(const Json& json) {
     ProgressEvidence p;
-    p.need = jstrict::integer(json, "need");
-    p.have = jstrict::integer(json, "have");
+    p.need = jstrict::int64(json, "need");
+    p.have = jstrict::int64(json, "have");
     check(p.need > 0 && p.have >= 0, "progress 的数不成立");
     p.unit = jstrict::str(json, "unit");
     p.label = jr::str(json, "label");
@@ -93,8 +93,8 @@ ProgressEvidence ProgressEvidence::fromJson(const Json& json) {
 RateEvidence RateEvidence::fromJson(const Json& json) {
     RateEvidence r;
     r.rangeText = jstrict::str(json, "range_text");
-    r.n = jstrict::integer(json, "n");
-    r.hits = jstrict::integer(json, "hits");
+    r.n = jstrict::int64(json, "n");
+    r.hits = jstrict::int64(json, "hits");
     r.lo = jstrict::num(json, "lo");
     r.hi = jstrict::num(json, "hi");
     check(r.n > 0 && r.hits >= 0 && r.hits <= r.n && r.lo <= r.hi, "rate 的分子分母或区间不成立");
@@ -118,8 +118,8 @@ BarsEvidence BarsEvidence::fromJson(const Json& json) {
     return b;
 }
 
-int SplitEvidence::total() const {
-    int sum = 0;
+qint64 SplitEvidence::total() const {
+    qint64 sum = 0;
     for (const EvidencePart& part : parts) sum += part.n;
     return sum;
 }
@@ -128,7 +128,7 @@ SplitEvidence SplitEvidence::fromJson(const Json& json) {
     SplitEvidence s;
     s.parts = requiredList(json, "parts", [](const Json& item) {
         const auto tone = item.find("tone");
-        return EvidencePart{jstrict::str(item, "label"), jstrict::integer(item, "n"),
+        return EvidencePart{jstrict::str(item, "label"), jstrict::int64(item, "n"),
                             evidenceToneParse(tone == item.end() ? Json() : *tone)};
     });
     const bool negative = std::any_of(s.parts.begin(), s.parts.end(), [](const EvidencePart& p) { return p.n < 0; });

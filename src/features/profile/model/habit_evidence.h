@@ -24,32 +24,32 @@ public:
 };
 
 struct HistBin {
-    int a = 0;  // count of the first series
-    int b = 0;  // count of the second series
+    qint64 a = 0;  // count of the first series
+    qint64 b = 0;  // count of the second series
     QString text;
 };
 
 struct HistEvidence {
     QPair<QString, QString> series;
     QStringList edges;  // the k boundaries between k + 1 bins
-    std::optional<int> zero;  // index of the edge at which zero lies
+    std::optional<qint64> zero;  // index of the edge at which zero lies
     QList<HistBin> bins;
 
-    int peak() const;
+    qint64 peak() const;
     static HistEvidence fromJson(const Json& json);
 };
 
 struct ProgressEvidence {
-    int have = 0;
-    int need = 0;
+    qint64 have = 0;
+    qint64 need = 0;
     QString unit;
     QString label;
     static ProgressEvidence fromJson(const Json& json);
 };
 
 struct RateEvidence {
-    int hits = 0;
-    int n = 0;
+    qint64 hits = 0;
+    qint64 n = 0;
     double lo = 0;
     double hi = 0;
     QString label;
@@ -72,14 +72,14 @@ struct BarsEvidence {
 
 struct EvidencePart {
     QString label;
-    int n = 0;
+    qint64 n = 0;
     EvidenceTone tone = EvidenceTone::neutral;
 };
 
 struct SplitEvidence {
     QList<EvidencePart> parts;
     QString unit;
-    int total() const;
+    qint64 total() const;
     static SplitEvidence fromJson(const Json& json);
 };
 

@@ -8,15 +8,15 @@
 namespace vl {
 
 struct Improvement {
-    int n = 0;       // games that count (with a holding comparison)
-    int window = 0;  // games each of the two stretches needs
+    qint64 n = 0;       // games that count (with a holding comparison)
+    qint64 window = 0;  // games each of the two stretches needs
     std::optional<double> delta;  // recent minus early mean excess, percentage points
-    int firstN = 0;
-    int lastN = 0;
+    qint64 firstN = 0;
+    qint64 lastN = 0;
     bool reliable = false;
 
     // Games still missing before both stretches are full.
-    int shortBy() const;
+    qint64 shortBy() const;
 
     static Improvement fromJson(const Json& json);
     // An object gives an Improvement; any other value none (a mistyped member still fails).

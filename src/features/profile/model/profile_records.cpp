@@ -11,7 +11,7 @@ ProfileFamily ProfileFamily::fromJson(const Json& json) {
     f.label = jstrict::str(json, "label");
     f.note = jr::str(json, "note");
     f.open = jr::boolean(json, "open");
-    f.games = jr::integer(json, "games");
+    f.games = jr::int64(json, "games");
     return f;
 }
 
@@ -41,7 +41,7 @@ QList<OpsCard> OpsCard::listFrom(const Json& value) {
         OpsCard card;
         card.id = toQString(*id);
         card.title = toQString(*title);
-        card.n = jr::integer(item, "n");
+        card.n = jr::int64(item, "n");
         card.unit = jr::str(item, "unit", QStringLiteral("局"));
         card.headline = nonBlankText(item, "headline");
         const auto evidence = item.find("evidence");

@@ -17,7 +17,7 @@ struct ProfileFamily {
     QString label;
     QString note;
     bool open = false;  // the family's own profile is available
-    int games = 0;
+    qint64 games = 0;
 
     static ProfileFamily fromJson(const Json& json);
     // Any value; a non-list gives none, and one malformed family empties the whole list.
@@ -27,7 +27,7 @@ struct ProfileFamily {
 struct OpsCard {
     QString id;
     QString title;
-    int n = 0;
+    qint64 n = 0;
     QString unit = QStringLiteral("局");
     std::optional<QString> headline;
     std::optional<HabitEvidence> evidence;

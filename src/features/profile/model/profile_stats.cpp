@@ -11,7 +11,7 @@ ModeStat ModeStat::fromJson(const Json& json) {
     s.excessT = jr::optNum(json, "excess_t");
     s.mode = jr::str(json, "mode");
     s.label = jr::str(json, "mode_label", s.mode);
-    s.games = jr::integer(json, "games");
+    s.games = jr::int64(json, "games");
     s.avgReturnPct = jr::optNum(json, "avg_return_pct");
     s.avgExcessPct = jr::optNum(json, "avg_excess_pct");
     return s;
@@ -24,7 +24,7 @@ PatternStat PatternStat::fromJson(const Json& json) {
     s.excessT = jr::optNum(json, "excess_t");
     s.pattern = jr::str(json, "pattern");
     s.name = jr::str(json, "pattern_name", s.pattern);
-    s.games = jr::integer(json, "games");
+    s.games = jr::int64(json, "games");
     s.winRate = jr::optNum(json, "win_rate");
     s.avgExcessPct = jr::optNum(json, "avg_excess_pct");
     jr::optNum(json, "avg_return_pct");  // checked for its type, not kept
@@ -35,7 +35,7 @@ ReasonStat ReasonStat::fromJson(const Json& json) {
     ReasonStat s;
     s.id = jr::str(json, "id");
     s.reason = jr::str(json, "reason");
-    s.trips = jr::integer(json, "trips");
+    s.trips = jr::int64(json, "trips");
     s.winRate = jr::optNum(json, "win_rate");
     s.winRateLo = jr::num(json, "win_rate_lo", 0);
     s.winRateHi = jr::num(json, "win_rate_hi", 1);
@@ -68,10 +68,10 @@ GoalStat GoalStat::fromJson(const Json& json) {
     // "goal" is only the fallback of a missing title; no goal id is kept.
     const std::optional<QString> title = jr::optStr(json, "title");
     s.title = title ? *title : jr::str(json, "goal");
-    s.games = jr::integer(json, "games");
-    s.judged = jr::integer(json, "judged");
-    s.done = jr::integer(json, "done");
-    s.unjudged = jr::integer(json, "unjudged");
+    s.games = jr::int64(json, "games");
+    s.judged = jr::int64(json, "judged");
+    s.done = jr::int64(json, "done");
+    s.unjudged = jr::int64(json, "unjudged");
     if (const Json* recent = jr::member(json, "recent")) {
         if (!recent->is_array()) throw JsonReadError("字段 recent 应为列表");
         for (const Json& item : *recent)
@@ -84,7 +84,7 @@ SkillRow SkillRow::fromJson(const Json& json) {
     SkillRow s;
     s.key = jr::str(json, "key");
     s.name = jr::str(json, "name", s.key);
-    s.n = jr::integer(json, "n");
+    s.n = jr::int64(json, "n");
     s.reliable = jr::boolean(json, "reliable");
     s.winRate = jr::optNum(json, "win_rate");
     s.excess = jr::optNum(json, "excess");
@@ -93,7 +93,7 @@ SkillRow SkillRow::fromJson(const Json& json) {
     return s;
 }
 
-QString excessNote(int games, std::optional<double> t, bool hasExcess) {
+QString excessNote(qint64 games, std::optional<double> t, bool hasExcess) {
     const QString n = formatFixed(games, 0);
     if (!hasExcess) return n + QStringLiteral(" 局");
     if (games < 2) return n + QStringLiteral(" 局，说不上话");

@@ -15,7 +15,7 @@ struct ModeStat {
     std::optional<double> excessT;
     QString mode;
     QString label;
-    int games = 0;
+    qint64 games = 0;
     std::optional<double> avgReturnPct;
     std::optional<double> avgExcessPct;
     static ModeStat fromJson(const Json& json);
@@ -27,7 +27,7 @@ struct PatternStat {
     std::optional<double> excessT;
     QString pattern;
     QString name;
-    int games = 0;
+    qint64 games = 0;
     std::optional<double> winRate;
     std::optional<double> avgExcessPct;
     static PatternStat fromJson(const Json& json);
@@ -36,7 +36,7 @@ struct PatternStat {
 struct ReasonStat {
     QString id;
     QString reason;
-    int trips = 0;
+    qint64 trips = 0;
     std::optional<double> winRate;
     double winRateLo = 0;
     double winRateHi = 1;
@@ -64,10 +64,10 @@ struct ExitReasonStat {
 
 struct GoalStat {
     QString title;
-    int games = 0;
-    int judged = 0;
-    int done = 0;
-    int unjudged = 0;
+    qint64 games = 0;
+    qint64 judged = 0;
+    qint64 done = 0;
+    qint64 unjudged = 0;
     QList<std::optional<bool>> recent;  // oldest first
     static GoalStat fromJson(const Json& json);
 };
@@ -75,7 +75,7 @@ struct GoalStat {
 struct SkillRow {
     QString key;
     QString name;
-    int n = 0;
+    qint64 n = 0;
     bool reliable = false;
     std::optional<double> winRate;
     std::optional<double> excess;
@@ -85,6 +85,6 @@ struct SkillRow {
 };
 
 // The short text under a mode's or pattern's excess figure; "" when none is needed.
-QString excessNote(int games, std::optional<double> t, bool hasExcess);
+QString excessNote(qint64 games, std::optional<double> t, bool hasExcess);
 
 }  // namespace vl

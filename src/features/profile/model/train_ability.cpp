@@ -47,10 +47,10 @@ AbilityVerdict AbilityVerdict::fromJson(const Json& json) {
 std::optional<AbilityCoverage> AbilityCoverage::tryParse(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     AbilityCoverage c;
-    c.measured = jr::optInt(value, "measured");
-    c.counted = jr::optInt(value, "counted");
-    if (!c.counted) c.counted = jr::optInt(value, "scored");
-    c.total = jr::integer(value, "total");
+    c.measured = jr::optInt64(value, "measured");
+    c.counted = jr::optInt64(value, "counted");
+    if (!c.counted) c.counted = jr::optInt64(value, "scored");
+    c.total = jr::int64(value, "total");
     c.note = jr::str(value, "note");
     return c;
 }
@@ -58,10 +58,10 @@ std::optional<AbilityCoverage> AbilityCoverage::tryParse(const Json& value) {
 std::optional<AbilityGoalTally> AbilityGoalTally::tryParse(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     AbilityGoalTally g;
-    g.withGoal = jr::integer(value, "with_goal");
-    g.done = jr::integer(value, "done");
-    g.missed = jr::integer(value, "missed");
-    g.unjudged = jr::integer(value, "unjudged");
+    g.withGoal = jr::int64(value, "with_goal");
+    g.done = jr::int64(value, "done");
+    g.missed = jr::int64(value, "missed");
+    g.unjudged = jr::int64(value, "unjudged");
     jr::optNum(value, "judged");  // checked for its type, not kept
     return g;
 }

@@ -49,18 +49,18 @@ struct AbilityVerdict {
 };
 
 struct AbilityCoverage {
-    std::optional<int> measured;
-    std::optional<int> counted;
-    int total = 0;
+    std::optional<qint64> measured;
+    std::optional<qint64> counted;
+    qint64 total = 0;
     QString note;
     static std::optional<AbilityCoverage> tryParse(const Json& value);
 };
 
 struct AbilityGoalTally {
-    int withGoal = 0;
-    int done = 0;
-    int missed = 0;
-    int unjudged = 0;
+    qint64 withGoal = 0;
+    qint64 done = 0;
+    qint64 missed = 0;
+    qint64 unjudged = 0;
     static std::optional<AbilityGoalTally> tryParse(const Json& value);
 };
 
@@ -76,7 +76,7 @@ struct TrainAbility {
     std::optional<AbilityGoalTally> goals;
 
     int coverageOnlyCount() const;  // measured, not counted
-    int scoredCount() const;        // measured and counted
+    int scoredCount() const;          // measured and counted
 
     static TrainAbility fromJson(const Json& json);
     // A non-object gives none; a malformed value inside an object still fails.

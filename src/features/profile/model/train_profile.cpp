@@ -32,17 +32,17 @@ std::optional<T> optRecord(const Json& json, std::string_view key) {
 QuestionSplit QuestionSplit::fromJson(const Json& json) {
     const Json& same = jr::object(json, "same");
     const Json& self = jr::object(json, "self");
-    return QuestionSplit{{jr::integer(same, "games"), jr::integer(same, "net")},
-                         {jr::integer(self, "games"), jr::integer(self, "net")}};
+    return QuestionSplit{{jr::int64(same, "games"), jr::int64(same, "net")},
+                         {jr::int64(self, "games"), jr::int64(self, "net")}};
 }
 
 TrainRedraws TrainRedraws::fromJson(const Json& json) {
     TrainRedraws r;
-    r.total = jr::integer(json, "total");
-    r.swapped = jr::integer(json, "swapped");
-    r.fast = jr::integer(json, "fast");
-    r.played = jr::integer(json, "played");
-    r.fastSec = jr::optInt(json, "fast_sec");
+    r.total = jr::int64(json, "total");
+    r.swapped = jr::int64(json, "swapped");
+    r.fast = jr::int64(json, "fast");
+    r.played = jr::int64(json, "played");
+    r.fastSec = jr::optInt64(json, "fast_sec");
     return r;
 }
 
@@ -51,7 +51,7 @@ NextStep NextStep::fromJson(const Json& json) {
     s.pattern = jr::str(json, "pattern");
     s.name = jr::str(json, "name", s.pattern);
     s.why = jr::str(json, "why");
-    s.n = jr::integer(json, "n");
+    s.n = jr::int64(json, "n");
     s.excess = jr::optNum(json, "excess");
     return s;
 }
@@ -70,10 +70,10 @@ TrainProfile TrainProfile::fromJson(const Json& json) {
     TrainProfile p;
     p.families = ProfileFamily::listFrom(valueOf(json, "families"));
     p.ops = OpsCard::listFrom(valueOf(json, "ops"));
-    p.games = jr::integer(json, "games");
+    p.games = jr::int64(json, "games");
     p.enough = jr::boolean(json, "enough");
-    p.minGames = jr::integer(json, "min_games", 5);
-    p.minTrendGames = jr::integer(json, "min_trend_games", 2);
+    p.minGames = jr::int64(json, "min_games", 5);
+    p.minTrendGames = jr::int64(json, "min_trend_games", 2);
     p.winRate = jr::optNum(overall, "win_rate");
     p.winRateLo = jr::num(overall, "win_rate_lo", 0);
     p.winRateHi = jr::num(overall, "win_rate_hi", 1);
@@ -82,10 +82,10 @@ TrainProfile TrainProfile::fromJson(const Json& json) {
     p.avgExcessPct = jr::optNum(overall, "avg_excess_pct");
     p.medianExcessPct = jr::optNum(overall, "median_excess_pct");
     p.excessT = jr::optNum(overall, "excess_t");
-    p.excessGames = jr::integer(overall, "excess_games");
-    p.busted = jr::integer(overall, "busted");
-    p.liquidations = jr::integer(overall, "liquidations");
-    p.liquidationGames = jr::integer(overall, "liquidation_games");
+    p.excessGames = jr::int64(overall, "excess_games");
+    p.busted = jr::int64(overall, "busted");
+    p.liquidations = jr::int64(overall, "liquidations");
+    p.liquidationGames = jr::int64(overall, "liquidation_games");
     p.trend = jr::numList(json, "trend");
     p.habits = jr::list(json, "habits", Habit::fromJson);
     p.byMode = jr::list(json, "by_mode", ModeStat::fromJson);
@@ -95,7 +95,7 @@ TrainProfile TrainProfile::fromJson(const Json& json) {
     p.byGoal = jr::list(json, "by_goal", GoalStat::fromJson);
     p.improvement = optRecord<ProfileImprovement>(json, "improvement");
     p.skill = jr::list(json, "skill", SkillRow::fromJson);
-    p.skillMinN = jr::optInt(json, "skill_min_n");
+    p.skillMinN = jr::optInt64(json, "skill_min_n");
     p.next = optRecord<NextStep>(json, "next");
     p.redraws = optRecord<TrainRedraws>(json, "redraws");
     p.questionSplit = optRecord<QuestionSplit>(json, "question_split");

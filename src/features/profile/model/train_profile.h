@@ -18,8 +18,8 @@
 namespace vl {
 
 struct SplitCount {
-    int games = 0;
-    int net = 0;  // net wins against holding, signed
+    qint64 games = 0;
+    qint64 net = 0;  // net wins against holding, signed
 };
 
 // The daily question (the same for every player) against questions the trainee picked.
@@ -30,11 +30,11 @@ struct QuestionSplit {
 };
 
 struct TrainRedraws {
-    int total = 0;
-    int swapped = 0;
-    int fast = 0;
-    int played = 0;
-    std::optional<int> fastSec;
+    qint64 total = 0;
+    qint64 swapped = 0;
+    qint64 fast = 0;
+    qint64 played = 0;
+    std::optional<qint64> fastSec;
     static TrainRedraws fromJson(const Json& json);
 };
 
@@ -42,7 +42,7 @@ struct NextStep {
     QString pattern;
     QString name;
     QString why;
-    int n = 0;
+    qint64 n = 0;
     std::optional<double> excess;
     static NextStep fromJson(const Json& json);
 };
@@ -54,10 +54,10 @@ struct ProfileImprovement {
 };
 
 struct TrainProfile {
-    int games = 0;
+    qint64 games = 0;
     bool enough = false;
-    int minGames = 5;
-    int minTrendGames = 2;
+    qint64 minGames = 5;
+    qint64 minTrendGames = 2;
     std::optional<double> winRate;
     double winRateLo = 0;
     double winRateHi = 1;
@@ -66,10 +66,10 @@ struct TrainProfile {
     std::optional<double> avgExcessPct;
     std::optional<double> medianExcessPct;
     std::optional<double> excessT;
-    int excessGames = 0;
-    int busted = 0;
-    int liquidations = 0;
-    int liquidationGames = 0;
+    qint64 excessGames = 0;
+    qint64 busted = 0;
+    qint64 liquidations = 0;
+    qint64 liquidationGames = 0;
     QList<Habit> habits;
     QList<double> trend;  // running net wins against holding, oldest game first
     QList<ModeStat> byMode;
@@ -79,7 +79,7 @@ struct TrainProfile {
     QList<GoalStat> byGoal;
     std::optional<ProfileImprovement> improvement;
     QList<SkillRow> skill;
-    std::optional<int> skillMinN;
+    std::optional<qint64> skillMinN;
     std::optional<NextStep> next;
     std::optional<TrainRedraws> redraws;
     std::optional<QuestionSplit> questionSplit;

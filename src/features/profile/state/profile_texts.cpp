@@ -85,7 +85,7 @@ QString profileTrendText(const QList<double>& trend) {
            QStringLiteral("，") + tail + QStringLiteral("。");
 }
 
-QString profileNotEnoughText(int games, int minGames) {
+QString profileNotEnoughText(qint64 games, qint64 minGames) {
     if (games == 0) return QStringLiteral("还没有打完的局。打完几局之后这里会告诉你一些自己看不出来的习惯。");
     return QStringLiteral("只打了 ") + num(games) + QStringLiteral(" 局，至少 ") + num(minGames) +
            QStringLiteral(" 局才说得上「习惯」。下面的数字先当参考。");
@@ -93,7 +93,7 @@ QString profileNotEnoughText(int games, int minGames) {
 
 // The net as the statistics report writes the same figure ("+" before 0 too), so that one split
 // does not read "净胜 0" on one page and "净胜 +0" on the other.
-QString profileSplitLine(const QString& label, int games, int net) {
+QString profileSplitLine(const QString& label, qint64 games, qint64 net) {
     return label + QLatin1Char(' ') + num(games) + QStringLiteral(" 局 · 净胜 ") + (net >= 0 ? QStringLiteral("+") : QString()) +
            num(net);
 }
@@ -157,7 +157,7 @@ QList<SkillRow> profileSkillSorted(const QList<SkillRow>& rows) {
     return sorted;
 }
 
-QString profileSkillShortfall(int n, std::optional<int> minimum) {
+QString profileSkillShortfall(qint64 n, std::optional<qint64> minimum) {
     // A row the server marks unreliable although it has the games prints no negative shortfall.
     if (!minimum || *minimum - n <= 0) return QStringLiteral("局数不够，先不出数（现在 ") + num(n) + QStringLiteral(" 局）");
     return QStringLiteral("局数不够，还差 ") + num(*minimum - n) + QStringLiteral(" 局");

@@ -28,9 +28,9 @@ std::optional<QString> profileExcessNote(std::optional<double> excess, std::opti
 bool profilePpBelow(const TrainProfile& profile);
 // The trend line told in words.
 QString profileTrendText(const QList<double>& trend);
-QString profileNotEnoughText(int games, int minGames);
+QString profileNotEnoughText(qint64 games, qint64 minGames);
 // "同题局（今日一题） 5 局 · 净胜 +1"
-QString profileSplitLine(const QString& label, int games, int net);
+QString profileSplitLine(const QString& label, qint64 games, qint64 net);
 QString profileRedrawFact(const TrainRedraws& redraws);
 std::optional<QString> profileRedrawFast(const TrainRedraws& redraws);
 // The note's day as a local date, its name and code, joined by " · ".
@@ -45,7 +45,7 @@ QList<QList<int>> profileThinGroups(const QList<Habit>& habits);
 // Reliable rows first (by excess, highest first), then the others (most games first).
 QList<SkillRow> profileSkillSorted(const QList<SkillRow>& rows);
 // The line of a row without enough games.
-QString profileSkillShortfall(int n, std::optional<int> minimum);
+QString profileSkillShortfall(qint64 n, std::optional<qint64> minimum);
 // "55%（40~70%）" from the row's rate and its pattern's interval; none without both.
 std::optional<QString> profileSkillWinRate(const SkillRow& row, const PatternStat* stat);
 

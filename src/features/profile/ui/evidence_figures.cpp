@@ -18,7 +18,7 @@
 namespace vl {
 namespace {
 
-QString num(int n) { return QString::number(n); }
+QString num(qint64 n) { return QString::number(n); }
 
 QWidget* caption(const QString& text, VlColorRole color = &VlPalette::muted, const QString& key = {}) {
     return vlFigureLabel(text, {12}, color, key);
@@ -34,7 +34,7 @@ QWidget* figureColumn(const QString& key, QVBoxLayout** column) {
 QWidget* progressFigure(const ProgressEvidence& e) {
     const ProfileStyle& s = ProfileStyle::of();
     const QString sentence = e.label + QStringLiteral("已有 ") + num(e.have) + QLatin1Char(' ') + e.unit + QStringLiteral("，还差 ") +
-                             num(std::max(e.need - e.have, 0)) + QLatin1Char(' ') + e.unit;
+                             num(std::max<qint64>(e.need - e.have, 0)) + QLatin1Char(' ') + e.unit;
     const qreal fraction = e.need == 0 ? 0 : qreal(e.have) / e.need;
     QVBoxLayout* column = nullptr;
     QWidget* figure = figureColumn(QStringLiteral("evidence-progress"), &column);
@@ -83,8 +83,12 @@ QWidget* rateFigure(const RateEvidence& e) {
 
 QWidget* barsFigure(const BarsEvidence& e) {
     const ProfileStyle& s = ProfileStyle::of();
+    // A bar is as long as the server prints its value: one whose text shows zero has no length and
+    // takes no part in the scale.
+    const auto shown = [](const EvidenceBar& item) { return VlFigure::printedElsewhere(item.text, item.value).sign() != 0; };
     double m = 0;
-    for (const EvidenceBar& item : e.items) m = std::max(m, std::abs(item.value));
+    for (const EvidenceBar& item : e.items)
+        if (shown(item)) m = std::max(m, std::abs(item.value));
     QVBoxLayout* column = nullptr;
     QWidget* figure = figureColumn(QStringLiteral("evidence-bars"), &column);
     for (int i = 0; i < e.items.size(); ++i) {
@@ -104,7 +108,7 @@ QWidget* barsFigure(const BarsEvidence& e) {
         row->addWidget(vlFigureLabel(value, {12}, VlSignColours::plain(valueColor)), 0, Qt::AlignTop);
         column->addWidget(head);
         column->addSpacing(s.s2 - overhang);
-        const qreal fraction = m == 0 ? 0 : item.value / m;
+        const qreal fraction = m == 0 || !shown(item) ? 0 : item.value / m;
         auto* bar = new ProfilePainted(s.evidenceBar + 2 * overhang, [fraction, isSigned, fill, overhang](QPainter& p, const QRectF& box,
                                                                                                         const VlTheme& theme) {
             const VlPalette& c = theme.palette();

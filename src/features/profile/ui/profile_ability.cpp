@@ -3,6 +3,7 @@
 
 #include "design/controls/vl_figure.h"
 #include "design/controls/vl_accessible_leaf.h"
+#include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_baseline.h"
 #include "design/layout/vl_layout.h"
 #include "design/theme/vl_icons.h"
@@ -72,6 +73,7 @@ class RadarView : public QWidget {
 public:
     explicit RadarView(QList<AbilityItem> items) : _items(std::move(items)) {
         setObjectName(QStringLiteral("ability-radar"));
+        VlSnackbarHost::keepClearOf(this);  // a lasting notice keeps off the figure as off text
         // The painted figure reads as one line: every axis with its score and target.
         vlAccessibleLeaf(this, QAccessible::Graphic);
         setAccessibleName(abilityRadarSentence(_items));

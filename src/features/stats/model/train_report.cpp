@@ -5,7 +5,7 @@ namespace vl {
 TrendBucket TrendBucket::fromJson(const Json& json) {
     TrendBucket b;
     b.key = jr::str(json, "key");
-    b.games = jr::integer(json, "games");
+    b.games = jr::int64(json, "games");
     b.excessPp = jr::optNum(json, "excess_pp");
     b.winRate = jr::optNum(json, "win_rate");
     b.winRateLo = jr::optNum(json, "win_rate_lo");
@@ -22,7 +22,7 @@ MatrixCell MatrixCell::fromJson(const Json& json) {
     MatrixCell c;
     c.mode = jr::str(json, "mode");
     c.pattern = jr::str(json, "pattern");
-    c.n = jr::integer(json, "n");
+    c.n = jr::int64(json, "n");
     c.reliable = jr::boolean(json, "reliable");
     c.excessPp = jr::optNum(json, "excess_pp");
     c.winRate = jr::optNum(json, "win_rate");
@@ -52,7 +52,7 @@ ReportCosts ReportCosts::fromJson(const Json& json) {
     return c;
 }
 
-SplitSide SplitSide::fromJson(const Json& json) { return SplitSide{jr::integer(json, "games"), jr::integer(json, "net")}; }
+SplitSide SplitSide::fromJson(const Json& json) { return SplitSide{jr::int64(json, "games"), jr::int64(json, "net")}; }
 
 ReportSplit ReportSplit::fromJson(const Json& json) {
     return ReportSplit{SplitSide::fromJson(jr::object(json, "same")), SplitSide::fromJson(jr::object(json, "self"))};
@@ -61,7 +61,7 @@ ReportSplit ReportSplit::fromJson(const Json& json) {
 ReportSkill ReportSkill::fromJson(const Json& json) {
     ReportSkill s;
     s.name = jr::str(json, "name");
-    s.n = jr::integer(json, "n");
+    s.n = jr::int64(json, "n");
     s.reliable = jr::boolean(json, "reliable");
     s.winRate = jr::optNum(json, "win_rate");
     s.winRateLo = jr::optNum(json, "win_rate_lo");
@@ -74,10 +74,10 @@ ReportSkill ReportSkill::fromJson(const Json& json) {
 
 TrainReport TrainReport::fromJson(const Json& json) {
     TrainReport r;
-    r.games = jr::integer(json, "games");
-    r.allGames = jr::integer(json, "all_games");
-    r.minN = jr::integer(json, "min_n");
-    r.minBucketGames = jr::integer(json, "min_bucket_games");
+    r.games = jr::int64(json, "games");
+    r.allGames = jr::int64(json, "all_games");
+    r.minN = jr::int64(json, "min_n");
+    r.minBucketGames = jr::int64(json, "min_bucket_games");
     jr::optNum(json, "window");  // checked for its type, not kept
     r.trend = ReportTrend::fromJson(jr::object(json, "trend"));
     r.matrix = ReportMatrix::fromJson(jr::object(json, "matrix"));

@@ -13,7 +13,7 @@ namespace vl {
 
 struct TrendBucket {
     QString key;  // the week or month label
-    int games = 0;
+    qint64 games = 0;
     std::optional<double> excessPp;
     std::optional<double> winRate;
     std::optional<double> winRateLo;
@@ -31,7 +31,7 @@ struct ReportTrend {
 struct MatrixCell {
     QString mode;
     QString pattern;
-    int n = 0;
+    qint64 n = 0;
     bool reliable = false;
     std::optional<double> excessPp;
     std::optional<double> winRate;
@@ -61,8 +61,8 @@ struct ReportCosts {
 };
 
 struct SplitSide {
-    int games = 0;
-    int net = 0;
+    qint64 games = 0;
+    qint64 net = 0;
     static SplitSide fromJson(const Json& json);
 };
 
@@ -74,7 +74,7 @@ struct ReportSplit {
 
 struct ReportSkill {
     QString name;
-    int n = 0;
+    qint64 n = 0;
     bool reliable = false;
     std::optional<double> winRate;
     std::optional<double> winRateLo;
@@ -86,10 +86,10 @@ struct ReportSkill {
 };
 
 struct TrainReport {
-    int games = 0;  // scored games; 0 is the empty state
-    int allGames = 0;
-    int minN = 0;
-    int minBucketGames = 0;
+    qint64 games = 0;  // scored games; 0 is the empty state
+    qint64 allGames = 0;
+    qint64 minN = 0;
+    qint64 minBucketGames = 0;
     ReportTrend trend;
     ReportMatrix matrix;
     ReportCosts costs;

@@ -112,7 +112,7 @@ QWidget* skillRow(const ReportSkill& row) {
     return column(parts, s.s2, QStringLiteral("skill-row-") + row.name);
 }
 
-QWidget* skill(const QList<ReportSkill>& rows, int minN) {
+QWidget* skill(const QList<ReportSkill>& rows, qint64 minN) {
     const StatsStyle& s = StatsStyle::of();
     QList<QWidget*> parts{statsSay(QStringLiteral("每行至少 ") + QString::number(minN) +
                                    QStringLiteral(" 局才算得出数；不够的行只说局数 —— 两局里的胜率印出来会被当成一个结论。"))};

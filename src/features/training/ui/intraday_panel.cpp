@@ -161,7 +161,8 @@ IntradayPanelStyle IntradayPanelStyle::build(const VlStyleContext& c) {
     s.baselineOpacity = 0.5;
     s.nominalChartHeight = 84;
     s.backMinHeight = 32;
-    s.back.padding = QMarginsF(8, 8, 8, 8);
+    s.back.padding = QMarginsF(8, 0, 8, 0);
+    s.back.minHeight = s.backMinHeight;
     return s;
 }
 

@@ -32,8 +32,8 @@ UpdateState UpdateController::build(Ref&) { return UpdateIdle{}; }
 
 QCoro::Task<void> UpdateController::checkOnStart() {
     const qint64 last = ref().read(prefsProvider)->getInt(kLastCheckKey).value_or(0);
-    const qint64 since = Scheduler::current().nowMs() - last;
-    if (since >= 0 && since < kCheckIntervalMs) co_return;
+    // A time in the future (the clock was set back since) holds the check until six hours after it.
+    if (Scheduler::current().nowMs() - last < kCheckIntervalMs) co_return;
     co_await check(false);
 }
 

@@ -90,7 +90,7 @@ QWidget* stepRow(int number, const GuideStep& step) {
     return line;
 }
 
-QWidget* progress(int games, int needed, std::optional<HomeBarGrowth> growth) {
+QWidget* progress(qint64 games, qint64 needed, std::optional<HomeBarGrowth> growth) {
     const HomeStyle& s = HomeStyle::of();
     auto* box = new QWidget;
     auto* column = vlColumn(box);
@@ -152,7 +152,7 @@ QWidget* ctaBlock(const Cta& cta) {
     return box;
 }
 
-Cta ctaOf(GuideStage stage, bool signedIn, int games, int needed) {
+Cta ctaOf(GuideStage stage, bool signedIn, qint64 games, qint64 needed) {
     switch (stage) {
     case GuideStage::notEnough:
         return {QStringLiteral("home-next-game"), QStringLiteral("再打一局 →"), guideMissingNote(games, needed),
@@ -250,7 +250,7 @@ private:
 
 }  // namespace
 
-QList<GuideStep> guideSteps(GuideStage stage, bool signedIn, int needed) {
+QList<GuideStep> guideSteps(GuideStage stage, bool signedIn, qint64 needed) {
     QList<GuideStep> steps{
         {QStringLiteral("打一局体验局"), QStringLiteral("随机一段真实历史 K 线，两三分钟走到头自动揭晓"), stage != GuideStage::firstGame, false},
         {QStringLiteral("登录，记录留下来"), QStringLiteral("微信扫码；不登录也能练，但换台设备就没了"), signedIn, false},
@@ -261,11 +261,11 @@ QList<GuideStep> guideSteps(GuideStage stage, bool signedIn, int needed) {
     return steps;
 }
 
-QString guideMissingNote(int games, int needed) {
-    return QStringLiteral("还差 ") + QString::number(std::clamp(needed - games, 1, kMissingMax)) + QStringLiteral(" 局");
+QString guideMissingNote(qint64 games, qint64 needed) {
+    return QStringLiteral("还差 ") + QString::number(std::clamp<qint64>(needed - games, 1, kMissingMax)) + QStringLiteral(" 局");
 }
 
-qreal guideProgress(int games, int needed) {
+qreal guideProgress(qint64 games, qint64 needed) {
     if (needed <= 0) return 1;
     return std::clamp(static_cast<qreal>(games) / needed, qreal(0), qreal(1));
 }
@@ -275,7 +275,7 @@ int demoBarsShown(qreal controllerValue) {
     return std::clamp(static_cast<int>(std::ceil(progress * kDemoCloses.size() - 1e-9)), 0, static_cast<int>(kDemoCloses.size()));
 }
 
-HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo,
+HomeGuide::HomeGuide(GuideStage stage, bool signedIn, bool withCta, qint64 games, qint64 needed, HomeDemoRun* demo,
                      HomeProgressRun* progressRun, QWidget* parent)
     : QWidget(parent), _stage(stage), _demo(demo ? demo : &_ownDemo), _progress(progressRun ? progressRun : &_ownProgress) {
     const HomeStyle& s = HomeStyle::of();

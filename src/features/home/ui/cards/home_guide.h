@@ -19,11 +19,11 @@ struct GuideStep {
     bool done = false;
     bool current = false;
 };
-QList<GuideStep> guideSteps(GuideStage stage, bool signedIn, int needed);
+QList<GuideStep> guideSteps(GuideStage stage, bool signedIn, qint64 needed);
 // "还差 N 局", N kept within 1..999.
-QString guideMissingNote(int games, int needed);
+QString guideMissingNote(qint64 games, qint64 needed);
 // The filled share of the progress bar.
-qreal guideProgress(int games, int needed);
+qreal guideProgress(qint64 games, qint64 needed);
 // How many of the demo's 20 bars show at a controller value of 0..1.
 int demoBarsShown(qreal controllerValue);
 
@@ -67,7 +67,7 @@ class HomeGuide : public QWidget {
 public:
     // `demo` and `progress` are the page's records of the demo and the bar; without them the guide
     // keeps its own.
-    HomeGuide(GuideStage stage, bool signedIn, bool withCta, int games, int needed, HomeDemoRun* demo = nullptr,
+    HomeGuide(GuideStage stage, bool signedIn, bool withCta, qint64 games, qint64 needed, HomeDemoRun* demo = nullptr,
               HomeProgressRun* progress = nullptr, QWidget* parent = nullptr);
 
 protected:

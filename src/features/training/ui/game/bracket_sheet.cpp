@@ -9,7 +9,6 @@
 #include "design/layout/vl_wrap.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/training/ui/game/training_widgets.h"
-#include "kline/model/price_step.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -19,21 +18,10 @@
 
 namespace vl {
 
-namespace {
-
-// The step of the session's prices, its warm-up included.
-double priceStepOf(const SessionView& view) {
-    QList<KlineBar> bars = view.warmup;
-    bars += view.bars;
-    return vlPriceStep({bars.constData(), std::size_t(bars.size())});
-}
-
-}  // namespace
-
-BracketMath::BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()), _step(priceStepOf(view)) {}
+BracketMath::BracketMath(const SessionView& view) : _view(view), _digits(view.priceDigits()) {}
 
 double BracketMath::at(bool takeSide, double fraction) const {
-    return vlOnPriceStep(takeSide == isLong() ? base() * (1 + fraction) : base() * (1 - fraction), _step);
+    return takeSide == isLong() ? base() * (1 + fraction) : base() * (1 - fraction);
 }
 
 bool BracketMath::onRightSide(bool takeSide, double price) const {

@@ -27,8 +27,7 @@ public:
 
     bool isLong() const { return _view.qty > 0; }
     double base() const { return _view.avgCost > 0 ? _view.avgCost : _view.lastClose; }
-    // The price `fraction` away from the base on the take-profit (true) or stop (false) side, on
-    // the instrument's price step.
+    // The price `fraction` away from the base on the take-profit (true) or stop (false) side.
     double at(bool takeSide, double fraction) const;
     bool onRightSide(bool takeSide, double price) const;
     QString sideError(bool takeSide) const;
@@ -42,7 +41,6 @@ public:
 private:
     const SessionView& _view;
     VlPriceDigits _digits;
-    double _step;
 };
 
 // A stored level as its field shows it: the session's decimals (two, or three for a session written in

@@ -41,7 +41,7 @@ QWidget* sessionVerdict(const Scorecard& score) {
     auto* card = new ReviewBox({&VlPalette::surface, &VlPalette::border, lines.won ? st.wonBorder : st.border, &ReviewStyle::radiusMedium, st.cardPadding});
     card->setObjectName(QStringLiteral("session-verdict"));
     if (lines.won) card->setLook({&VlPalette::surface, &VlPalette::accent, st.wonBorder, &ReviewStyle::radiusMedium, st.cardPadding});
-    card->column()->addWidget(reviewWrap({reviewText(returnFigure.text(), vlFigureFont({32, 600}), returnFigure.colour(VlSignColours::riseFallMutedZero()), QStringLiteral("verdict-return"), 1),
+    card->column()->addWidget(reviewWrap({reviewText(returnFigure.text(), st.verdictFigure, returnFigure.colour(VlSignColours::riseFallMutedZero()), QStringLiteral("verdict-return"), 1),
                                           reviewText(lines.tag, st.bodyBold, lines.won ? &VlPalette::accent : &VlPalette::muted, QStringLiteral("verdict-tag"))},
                                          st.gapBox, 0, true));
     card->column()->addSpacing(st.gapRow);
@@ -137,12 +137,12 @@ QWidget* executionRow(const ExecutionLine& line) {
     QWidget* result;
     if (line.ok) {
         result = reviewRow({reviewIcon(*line.ok ? QStringLiteral("check") : QStringLiteral("close"), st.iconSmall, &VlPalette::text),
-                            reviewText(line.note.value_or(QString()), st.noteBold, &VlPalette::text, {}, 1)},
+                            reviewText(line.note.value_or(QString()), st.noteBold, &VlPalette::text)},
                            3);
     } else {
-        result = reviewText(QStringLiteral("· ") + line.note.value_or(QString()), st.note, &VlPalette::muted, {}, 1);
+        result = reviewText(QStringLiteral("· ") + line.note.value_or(QString()), st.note, &VlPalette::muted);
     }
-    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, vlFigureFont({12}), &VlPalette::faint, {}, 1), result}, st.gapSmall, st.gapTiny, true);
+    auto* row = reviewWrap({reviewText(line.title + u' ' + line.detail, vlFigureFont({12}), &VlPalette::faint), result}, st.gapSmall, st.gapTiny, true);
     row->setObjectName(QStringLiteral("exec-") + line.title);
     return row;
 }

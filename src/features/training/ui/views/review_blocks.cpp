@@ -478,7 +478,7 @@ QWidget* attributionCard(const SessionReview& r) {
     return reviewCard(QStringLiteral("这一下跑赢／跑输从哪来"), QStringLiteral("review-attr-card"), body);
 }
 
-QWidget* vsUsualBlock(const ReviewVsUsual& u) {
+QWidget* vsUsualBlock(const ReviewVsUsual& u, const std::optional<Scorecard>& score) {
     const ReviewStyle& st = rs();
     if (!u.enough()) return reviewText(vsUsualThin(u), st.note, &VlPalette::faint, QStringLiteral("review-vs-usual-thin"));
     auto* box = new ReviewBox({&VlPalette::surface2, std::nullopt, 0, &ReviewStyle::radiusSmall, st.boxPadding});
@@ -498,7 +498,7 @@ QWidget* vsUsualBlock(const ReviewVsUsual& u) {
                                      st.gapBox, st.gapTiny));
         column->addSpacing(st.gapTiny);
     }
-    if (const std::optional<QString> beat = vsUsualBeat(u))
+    if (const std::optional<QString> beat = vsUsualBeat(u, score))
         column->addWidget(reviewText(*beat, st.note, &VlPalette::faint, QStringLiteral("review-vs-usual-beat")));
     if (u.drill && u.drill->action.is_object() && !u.drill->action.empty()) {
         column->addSpacing(st.gapSmall);

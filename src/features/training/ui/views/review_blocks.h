@@ -28,7 +28,7 @@ QWidget* gapList(const SessionReview& review, const QString& sessionId, bool tap
 QWidget* attributionCard(const SessionReview& review);
 bool attributionShown(const SessionReview& review);
 // This game next to the trainee's usual ones, or how many games are still needed.
-QWidget* vsUsualBlock(const ReviewVsUsual& usual);
+QWidget* vsUsualBlock(const ReviewVsUsual& usual, const std::optional<Scorecard>& score = std::nullopt);
 QWidget* goalVerdict(const ReviewGoal& goal);
 QWidget* strategyCard(const SessionView& view, const std::optional<ReviewByRule>& byRule, const QList<ExecutionLine>& lines);
 QWidget* dataRecipeCard(const QString& sessionId);

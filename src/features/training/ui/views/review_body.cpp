@@ -136,7 +136,7 @@ QWidget* ReviewBody::blocks(const SessionReview& review, const std::optional<Ses
         if (!lines.isEmpty() || review.byRule) add(strategyCard(*view, review.byRule, lines));
     }
     if (review.hasCurves() || _chart) add(curvesCard(review, view));
-    if (review.vsUsual) add(vsUsualBlock(*review.vsUsual));
+    if (review.vsUsual) add(vsUsualBlock(*review.vsUsual, view ? view->score : std::nullopt));
     if (!review.gaps.isEmpty()) add(gapList(review, _sessionId, _options.tapToSeek));
     else if (!review.gapEmptyHint().isEmpty()) add(reviewText(review.gapEmptyHint(), st.note, &VlPalette::muted, QStringLiteral("review-gaps-none")));
     if (attributionShown(review)) add(attributionCard(review));

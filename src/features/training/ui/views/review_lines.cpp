@@ -320,11 +320,20 @@ QString vsUsualThin(const ReviewVsUsual& u) {
     return text + QStringLiteral("。");
 }
 
-std::optional<QString> vsUsualBeat(const ReviewVsUsual& u) {
+std::optional<QString> vsUsualBeat(const ReviewVsUsual& u, const std::optional<Scorecard>& score) {
     if (!u.beatUsualWins || !u.beatUsualN) return std::nullopt;
     const QString usual = QStringLiteral("你平时 %1 / %2 局跑赢").arg(*u.beatUsualWins).arg(*u.beatUsualN);
     if (!u.beatThis) return QStringLiteral("跑赢：这局算不出 · ") + usual;
-    return QStringLiteral("跑赢：这局%1了 · ").arg(*u.beatThis ? QStringLiteral("跑赢") : QStringLiteral("跑输")) + usual;
+    // The game reads one way on the whole review: a difference the verdict prints as 0.00 is a tie
+    // here too, whatever the server's flag says.
+    const std::optional<PpCall> call = score && score->benchmarkReturnPct
+                                           ? std::optional(callOfDifference(score->returnPct - *score->benchmarkReturnPct))
+                                           : std::nullopt;
+    const QString word = call == PpCall::tie ? QStringLiteral("打平")
+                         : call            ? (*call == PpCall::ahead ? QStringLiteral("跑赢") : QStringLiteral("跑输"))
+                         : *u.beatThis     ? QStringLiteral("跑赢")
+                                           : QStringLiteral("跑输");
+    return QStringLiteral("跑赢：这局%1了 · ").arg(word) + usual;
 }
 
 QString habitLine(const SessionReview& r) {

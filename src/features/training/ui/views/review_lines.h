@@ -102,7 +102,8 @@ QString waveText(const ReviewWave& wave, bool best);
 
 // Comparison with usual games.
 QString vsUsualThin(const ReviewVsUsual& usual);
-std::optional<QString> vsUsualBeat(const ReviewVsUsual& usual);
+// The game's own word follows the verdict's figures when the scorecard has them.
+std::optional<QString> vsUsualBeat(const ReviewVsUsual& usual, const std::optional<Scorecard>& score = std::nullopt);
 
 // Closing card and curves card.
 QString habitLine(const SessionReview& review);

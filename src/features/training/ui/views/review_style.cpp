@@ -1,5 +1,7 @@
 #include "features/training/ui/views/review_style.h"
 
+#include "design/theme/vl_fonts.h"
+
 namespace vl {
 
 ReviewStyle ReviewStyle::build(const VlStyleContext& c) {
@@ -15,6 +17,8 @@ ReviewStyle ReviewStyle::build(const VlStyleContext& c) {
     s.noteSemi = c.font(12, 600);
     s.noteBold = c.font(12, 700);
     s.deadTitle = c.font(15);
+    s.verdictFigure = vlNumFontUnscaled(32 * c.textScale, 600);
+    s.verdictFigure.setLetterSpacing(QFont::AbsoluteSpacing, -0.5);
     s.lineHeightDetail = 1.6;
     s.lineHeightRule = 1.4;
     s.lineHeightSentence = 1.5;

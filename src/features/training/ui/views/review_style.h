@@ -23,6 +23,7 @@ struct ReviewStyle {
     QFont noteSemi;     // 12, weight 600
     QFont noteBold;     // 12, weight 700
     QFont deadTitle;    // 15
+    QFont verdictFigure;  // the game's return: the small display style at 32, in the number face
 
     // Line heights, as factors of the font's size
     qreal lineHeightDetail = 0;    // 1.6, the verdict's detail
