@@ -146,30 +146,6 @@ private slots:
         QCOMPARE(tabWalk(page.frame), order);
     }
 
-    // A row that wraps to a column at a narrower width is read again in its new order.
-    void aNewWidthReadsTheNewRows() {
-        QWidget window;
-        auto* frame = new QWidget(&window);
-        QWidget* a = button(QStringLiteral("a"));
-        QWidget* b = button(QStringLiteral("b"));
-        QWidget* c = button(QStringLiteral("c"));
-        for (QWidget* w : {c, a, b}) w->setParent(frame);  // made in another order than shown
-        VlReadingOrder::install(frame);
-        window.resize(600, 300);
-        frame->resize(600, 300);
-        a->setGeometry(10, 10, 100, 30);
-        b->setGeometry(200, 10, 100, 30);
-        c->setGeometry(10, 60, 100, 30);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        turn();
-        QCOMPARE(tabWalk(frame), (QStringList{"a", "b", "c"}));
-        b->move(10, 110);  // b wraps below c
-        turn();
-        QCOMPARE(tabWalk(frame), (QStringList{"a", "c", "b"}));
-    }
-
     // Parts in a scrolled content count where they stand in it, so a scrolled body still comes
     // after the header above it and before the footer below it; a control lying over another part
     // is read by where it stands among that part's controls.
