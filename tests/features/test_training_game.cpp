@@ -495,8 +495,12 @@ private slots:
         const SessionView view = sessionOf(R"({"qty":100,"avg_cost":10,"last_close":11,"take_profit":12,"stop_loss":10})");
         QWidget window;
         auto answer = openBracketSheet(window, view);
-        // Tab into the stop selects its level, as opening selects the take profit's.
-        if (stopField) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Tab into the stop (past the take profit's presets, in reading order) selects its level, as
+        // opening selects the take profit's.
+        for (int tab = 0; stopField && tab < 12 && QApplication::focusWidget()->objectName() != u"bracket-stop"; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(field);
         QCOMPARE(field->objectName(), stopField ? QStringLiteral("bracket-stop") : QStringLiteral("bracket-take"));

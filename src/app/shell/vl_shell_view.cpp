@@ -4,6 +4,7 @@
 #include "app/shell/vl_nav_shell.h"
 #include "design/controls/vl_focus_keeper.h"
 #include "design/layout/vl_page_mark.h"
+#include "design/layout/vl_reading_order.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/sheets/vl_sheet.h"
 #include "features/lobby/ui/views/login_expired.h"
@@ -39,6 +40,7 @@ void VlShellView::sync() {
         entry = vlBuildPage(top);
         // Focus that goes with a part of the page, or with a page replaced, stays in the page shown.
         VlFocusKeeper::install(entry);
+        VlReadingOrder::install(entry);
         vlMarkPage(entry);
         _pages->addWidget(entry);
     }

@@ -41,7 +41,15 @@ public:
 
     ~VlFocusKeeper() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A widget and where it stood in its window when the focus went.
+    struct Place {
+        QPointer<QWidget> widget;
+        QRect rect;
+    };
     // A focused widget that went, and what held it.
     struct Loss {
         QList<QPointer<VlFocusKeeper>> holders;
@@ -49,6 +57,9 @@ private:
         QPointer<QWidget> old, now, window;
         bool toNoOne;
         QString name;
+        QString text;       // the words it showed, which name a control without a key
+        QList<Place> path;  // the widget that went, then each part holding it, up to the window
+        int turnsLeft;      // how many more turns the part built in its place may take to show
     };
 
     explicit VlFocusKeeper(QWidget* root);
@@ -56,11 +67,25 @@ private:
     static void takeBack(const Loss& loss);
     static VlFocusKeeper* innermostShown(const QList<QPointer<VlFocusKeeper>>& candidates, const QWidget* window);
     static VlFocusKeeper* successor(const QWidget* window, const QWidget* focus);
-    bool focusNamesake(const QString& name, bool keyboard);
+    bool focusNamesake(const Loss& loss);
+    // The first control standing where the part that went stood (a form replaced by its run).
+    bool focusInPlaceOf(const Loss& loss);
+    void focusControl(QWidget* control, bool keyboard);
+    // The namesake of a pressed control is switched off while its press runs (保存中…): the focus
+    // waits on the next control and comes back to it, or to what is built in its place, once it
+    // can act, unless the focus was moved meanwhile.
+    void waitFor(QWidget* namesake, QWidget* parkedOn, const Loss& loss);
+    void endWait();
+    void resumeWait();
+    // What is built in its place may show a turn or two later: looked for that long.
+    void resumeWait(int turnsLeft);
 
     QWidget* _root;
     std::function<QWidget*()> _first;
     bool _keyboard = false;
+    QPointer<QWidget> _waitingFor, _parkedOn;
+    QRect _waitingAt;
+    Loss _waitLoss{};
 };
 
 }  // namespace vl

@@ -19,7 +19,11 @@ VlOptionChip::VlOptionChip(const QString& label, bool selected, std::function<vo
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Checkable, so that the chosen chip is announced as chosen; only setSelected changes it.
+    setCheckable(true);
+    setChecked(selected);
     connect(this, &QAbstractButton::clicked, this, [this] {
+        setChecked(_selected);  // a tap asks the caller, who decides what is chosen
         if (_onTap) _onTap();
     });
     VlLayout::watch(this, [this](const VlLayout&) { updateGeometry(); });
@@ -27,6 +31,7 @@ VlOptionChip::VlOptionChip(const QString& label, bool selected, std::function<vo
 
 void VlOptionChip::setSelected(bool selected) {
     _selected = selected;
+    setChecked(selected);
     update();
 }
 

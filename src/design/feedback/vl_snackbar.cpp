@@ -1,5 +1,7 @@
 #include "design/feedback/vl_snackbar.h"
 
+#include "design/controls/vl_button.h"
+#include "design/controls/vl_interaction.h"
 #include "design/controls/vl_runs_paragraph.h"
 #include "design/controls/vl_selectable_paragraph.h"
 #include "design/controls/vl_tap_box.h"
@@ -37,14 +39,12 @@ public:
         row->setSpacing(st.spacing);
         row->addWidget(new VlTextLabel(bar.message, st.font, &VlPalette::text), 1);
         if (!bar.actionLabel.isEmpty()) {
-            auto* action = new QPushButton(bar.actionLabel);
+            // The one tap control: Enter and Space press it, and the keyboard's focus rings it.
+            auto* action = new VlButton(VlButtonVariant::tertiary, bar.actionLabel);
             action->setObjectName(QStringLiteral("vl-snackbar-action"));
-            action->setFlat(true);
-            action->setCursor(Qt::PointingHandCursor);
-            action->setFont(st.actionFont);
-            QPalette palette = action->palette();
-            palette.setColor(QPalette::ButtonText, st.action);
-            action->setPalette(palette);
+            VlButtonLook look;
+            look.label = &VlPalette::accent;
+            action->setLook(look);
             auto onAction = bar.onAction;
             connect(action, &QPushButton::clicked, this, [onAction, onActionDone] {
                 if (onAction) onAction();
@@ -60,7 +60,13 @@ public:
             connect(close, &QAbstractButton::clicked, this, [onActionDone] { onActionDone(); });
             row->addWidget(close, 0);
         }
+        // Where the focus came from into the bar, so that it goes back there when the bar goes.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+            if (now && isAncestorOf(now) && old && !isAncestorOf(old)) focusBefore = old;
+        });
     }
+
+    QPointer<QWidget> focusBefore;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -154,11 +160,18 @@ void VlSnackbarHost::show(const VlSnackBar& bar) {
 
 void VlSnackbarHost::hideCurrent() {
     _timer.cancel();
+    QWidget* focus = QApplication::focusWidget();
+    const bool heldFocus = _current && focus && _current->isAncestorOf(focus);
+    const bool keyboard = heldFocus && VlInteraction::hasKeyboardFocus(focus);
+    const QPointer<QWidget> focusBefore = _current ? static_cast<SnackBarView*>(_current.data())->focusBefore : nullptr;
     if (_current) {
         _current->hide();
         _current->deleteLater();
         _current = nullptr;
     }
+    // A bar closed from the keyboard hands the focus back to where it was, not on down the chain.
+    if (heldFocus && focusBefore && focusBefore->isVisible())
+        focusBefore->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
     _currentMessage.clear();
     _currentKey.clear();
     for (const QPointer<QWidget>& control : std::as_const(_clearOf))

@@ -5,6 +5,7 @@
 #include "design/controls/vl_focus_keeper.h"
 #include "design/controls/vl_interaction.h"
 #include "design/layout/vl_layout.h"
+#include "design/layout/vl_reading_order.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/theme/vl_styles.h"
 
@@ -217,8 +218,11 @@ VlSheetFocusGuard::VlSheetFocusGuard(QWidget* content, QObject* parent)
 
 VlSheetFocusGuard::~VlSheetFocusGuard() {
     const QPointer<QWidget> previous = _previousFocus;
+    // A sheet opened or left from the keyboard gives the focus back ringed, as the keyboard left it.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool keyboard = (focus && holds(focus) && VlInteraction::hasKeyboardFocus(focus)) || VlInteraction::hadKeyboardFocus(previous);
     release();
-    if (previous) previous->setFocus(Qt::OtherFocusReason);
+    if (previous) previous->setFocus(keyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 void VlSheetFocusGuard::release() {
@@ -314,7 +318,8 @@ VlSheetRoute::~VlSheetRoute() {
 }
 
 VlSheetRoute::VlSheetRoute(QWidget* window, Kind kind) : QWidget(window), _kind(kind) {
-    setFocusPolicy(Qt::StrongFocus);
+    // The dim layer takes no Tab stop: only controls do. The content holds the focus as the sheet
+    // opens, given to it in code, and hands keys it does not use (Escape) on to the layer.
     window->installEventFilter(this);
     setGeometry(window->rect());
 }
@@ -324,13 +329,13 @@ VlSheetRoute* VlSheetRoute::open(QWidget* context, const std::function<QWidget*(
     auto* route = new VlSheetRoute(window, vlSheetIsWide(window) ? Kind::dialog : Kind::bottomSheet);
     route->_content = builder(route);
     route->_content->setParent(route);
-    route->_content->setFocusPolicy(Qt::StrongFocus);
     route->place();
     route->show();
     route->raise();
     route->_guard = new VlSheetFocusGuard(route->_content, route);
     // Closing after the widget the guard gives the focus back to went, it leaves it to the page shown.
     VlFocusKeeper::install(route->_content);
+    VlReadingOrder::install(route->_content);
     route->_content->setFocus(Qt::OtherFocusReason);
     return route;
 }

@@ -12,6 +12,7 @@
 #include "design/nav/vl_icon_button.h"
 #include "design/layout/vl_scroll_fade.h"
 #include "design/controls/vl_focus_keeper.h"
+#include "design/layout/vl_reading_order.h"
 #include "design/sheets/vl_sheet.h"
 
 #include <QScrollArea>
@@ -53,7 +54,6 @@ int cardBorder() { return qCeil(vlStyle<LoginStyle>().dialogBorderWidth); }
 
 LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("login-dialog"));
-    setFocusPolicy(Qt::StrongFocus);
 
     const LoginStyle& st = vlStyle<LoginStyle>();
     _content = new QWidget;
@@ -93,6 +93,7 @@ LoginDialog::LoginDialog(QWidget* window) : QWidget(window) {
     _guard = new VlSheetFocusGuard(this, this);
     vlMarkSheet(this, VlSheetId::signIn);
     VlFocusKeeper::install(this);
+    VlReadingOrder::install(this);
     setFocus();
 }
 

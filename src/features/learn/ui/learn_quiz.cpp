@@ -67,8 +67,10 @@ public:
         box->addStretch(1);
         box->addLayout(row);
         box->addStretch(1);
-        if (look == OptionLook::correct) setAccessibleName(QStringLiteral("正确答案"));
-        if (look == OptionLook::wrong) setAccessibleName(QStringLiteral("你选的，不对"));
+        // Once answered the options are no controls, but each is still read: its words and what it was.
+        if (look == OptionLook::correct) setAccessibleName(text + QStringLiteral("，正确答案"));
+        if (look == OptionLook::wrong) setAccessibleName(text + QStringLiteral("，你选的，不对"));
+        if (look == OptionLook::other) setAccessibleName(text);
         // The box stays readable after the pick, when it no longer takes taps.
         setEnabled(true);
         setAttribute(Qt::WA_TransparentForMouseEvents, !_tappable);

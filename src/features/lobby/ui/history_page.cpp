@@ -9,6 +9,8 @@
 #include "design/nav/vl_back_button.h"
 #include "design/nav/vl_page_header.h"
 #include "design/controls/vl_button.h"
+#include "design/controls/vl_focus_keeper.h"
+#include "design/controls/vl_interaction.h"
 #include "design/controls/vl_option_chip.h"
 #include "design/feedback/vl_async_view.h"
 #include "design/feedback/vl_pull_to_refresh.h"
@@ -28,6 +30,7 @@
 #include "features/lobby/ui/views/record_tile.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -300,8 +303,14 @@ QWidget* HistoryPage::buildList() {
         boxLayout->addWidget(note);
         column->addWidget(box);
     }
+    QList<QWidget*> tiles;
+    QList<qsizetype> rowOf;
     for (const SessionRecord& r : view.visible) {
         auto* tile = new RecordTile(r, recordTap(r), view.parked.contains(r.sessionId), _expanded.value(r.sessionId));
+        tiles << tile;
+        rowOf << std::distance(rows.begin(), std::find_if(rows.begin(), rows.end(), [&r](const SessionRecord& row) {
+                     return row.sessionId == r.sessionId;
+                 }));
         const QString id = r.sessionId;
         tile->onExpandedChanged = [this, id](bool open) { _expanded[id] = open; };
         column->addWidget(tile);
@@ -336,11 +345,34 @@ QWidget* HistoryPage::buildList() {
             more->setObjectName(QStringLiteral("history-load-more"));
             more->setTapTarget(true);
             more->setEnabled(!_loader->loadingMore());
-            connect(more, &QPushButton::clicked, this, [this] { fireAndForget(_loader->loadMore(), QStringLiteral("history more")); });
+            connect(more, &QPushButton::clicked, this, [this, more] {
+                if (more->hasFocus()) {
+                    _focusNewFrom = _loader->rows().size();
+                    _newByKeyboard = VlInteraction::hasKeyboardFocus(more);
+                }
+                fireAndForget(_loader->loadMore(), QStringLiteral("history more"));
+            });
             column->addWidget(more, 0, Qt::AlignLeft);
         }
     }
+    focusFirstNewRow(tiles, rowOf);
     return list;
+}
+
+void HistoryPage::focusFirstNewRow(const QList<QWidget*>& tiles, const QList<qsizetype>& rowOf) {
+    if (!_focusNewFrom || _loader->loadingMore()) return;
+    const qsizetype from = *std::exchange(_focusNewFrom, std::nullopt);
+    for (qsizetype i = 0; i < tiles.size(); ++i) {
+        if (rowOf[i] < from) continue;
+        const QPointer<QWidget> tile = tiles[i];
+        const Qt::FocusReason reason = _newByKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason;
+        // Once the list is in place and shown.
+        QMetaObject::invokeMethod(this, [tile, reason] {
+            if (!tile) return;
+            if (QWidget* box = VlFocusKeeper::firstTabStop(tile)) box->setFocus(reason);
+        }, Qt::QueuedConnection);
+        return;
+    }
 }
 
 }  // namespace vl

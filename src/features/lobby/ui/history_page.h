@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QWidget>
+#include <optional>
 
 class QScrollArea;
 
@@ -44,12 +45,16 @@ private:
     QWidget* buildFilters();
     QWidget* rowActions(const QString& sessionId, bool archived);
     void confirmAndRun(const QString& sessionId, bool archive, bool archived);
+    // Once the rows asked for with 加载更多 are in, the first of them takes the focus the button had.
+    void focusFirstNewRow(const QList<QWidget*>& tiles, const QList<qsizetype>& rowOf);
 
     HistoryLoader* _loader;
     VlAsyncView* _view = nullptr;
     VlIconButton* _manage = nullptr;
     QScrollArea* _scroll = nullptr;
     QHash<QString, bool> _expanded;
+    std::optional<qsizetype> _focusNewFrom;  // the rows loaded before 加载更多 took the focus
+    bool _newByKeyboard = false;
     Subscription _revisionSub;
     Subscription _apiSub;
     Subscription _identitySub;

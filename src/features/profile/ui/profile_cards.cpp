@@ -222,13 +222,7 @@ QWidget* profileOpsCards(const QList<OpsCard>& cards, ProfileFit fit, const std:
     auto* holder = new QWidget;
     auto* holderColumn = vlColumn(holder);
     column->addWidget(holder);
-    auto* more = new QPushButton;
-    more->setObjectName(QStringLiteral("ops-more"));
-    more->setFlat(true);
-    more->setFont(s.small);
-    more->setCursor(Qt::PointingHandCursor);
-    more->setMinimumSize(s.minTapWidth, s.tapMin);
-    more->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; border: none; }"));
+    auto* more = profileTextButton(QStringLiteral("ops-more"), QString(), s.tapMin);
     auto current = std::make_shared<QPointer<QWidget>>();
     const auto show = [more, holderColumn, grid, cards, current](bool expanded) {
         delete current->data();

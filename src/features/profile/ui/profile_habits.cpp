@@ -55,18 +55,6 @@ QWidget* tileBox(const QString& key, QWidget* content) {
     return holder;
 }
 
-QPushButton* textButton(const QString& key, const QString& text, ProfileFit fit) {
-    const ProfileStyle& s = ProfileStyle::of();
-    auto* button = new QPushButton(text);
-    button->setObjectName(key);
-    button->setFlat(true);
-    button->setFont(s.small);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setMinimumSize(s.minTapWidth, fit.narrow ? s.tapMin : 0);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0; border: none; }"));
-    return button;
-}
-
 QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<ProfileMemory>& memory) {
     const ProfileStyle& s = ProfileStyle::of();
     const QString verdict = profileVerdictName(int(habit.verdict));
@@ -108,7 +96,7 @@ QWidget* habitTile(const Habit& habit, ProfileFit fit, const std::shared_ptr<Pro
         column->addWidget(why);
     }
     if (habit.headline) {
-        QPushButton* more = textButton(QStringLiteral("habit-more-") + habit.id, QString(), fit);
+        VlButton* more = profileTextButton(QStringLiteral("habit-more-") + habit.id, QString(), fit.narrow ? ProfileStyle::of().tapMin : 0);
         const QString id = habit.id;
         const auto show = [more, detail, why](bool expanded) {
             more->setText(expanded ? QStringLiteral("收起") : QStringLiteral("展开说明"));

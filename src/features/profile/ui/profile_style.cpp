@@ -5,7 +5,8 @@ namespace vl {
 ProfileStyle ProfileStyle::build(const VlStyleContext& c) {
     ProfileStyle s;
     s.appBarTitle = c.font(20, 600);
-    s.small = c.font(12);
+    s.smallSize = 12;
+    s.small = c.font(s.smallSize);
     s.smallBold = c.font(12, 600);
     s.smallHeavy = c.font(12, 700);
     s.body = c.font(14);

@@ -14,6 +14,7 @@ struct ProfileStyle {
     // Type.
     QFont appBarTitle;
     QFont small;        // 12 px notes and captions
+    qreal smallSize = 0; // their size unscaled, for the small text actions drawn as buttons
     QFont smallBold;    // 12 px, weight 600
     QFont smallHeavy;   // 12 px, weight 700
     QFont body;         // 14 px

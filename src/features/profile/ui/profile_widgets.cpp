@@ -33,6 +33,20 @@ QWidget* profileFlow(const QList<QWidget*>& children, int spacing, int runSpacin
     return holder;
 }
 
+VlButton* profileTextButton(const QString& key, const QString& text, int minHeight) {
+    const ProfileStyle& s = ProfileStyle::of();
+    auto* button = new VlButton(VlButtonVariant::tertiary, text);
+    button->setObjectName(key);
+    VlButtonLook look;
+    look.label = &VlPalette::text;
+    look.padding = QMarginsF();
+    look.minHeight = minHeight;
+    look.fontSize = s.smallSize;
+    button->setLook(look);
+    button->setMinimumWidth(s.minTapWidth);
+    return button;
+}
+
 VlTextLabel* profileSpaced(VlTextLabel* label, std::optional<qreal> factor) {
     label->setLineHeight(factor.value_or(ProfileStyle::of().lineHeight));
     return label;

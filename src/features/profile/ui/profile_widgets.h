@@ -4,6 +4,7 @@
 // link.
 
 #include "core/json/json_reader.h"
+#include "design/controls/vl_button.h"
 #include "design/controls/vl_figure.h"
 #include "design/controls/vl_tap_box.h"
 #include "design/controls/vl_text_label.h"
@@ -31,6 +32,9 @@ QWidget* profileReading(QWidget* child);
 // Holds `child` `offset` px below the holder's top (a painted view ignores margins of its own); the
 // room goes with the holder when it hides.
 QWidget* profileLowered(QWidget* child, int offset);
+// A small text action (展开说明, the fold of the card grid), keyed: the design system's button in
+// the 12 px note face, its words at its left edge, at least `minHeight` tall.
+VlButton* profileTextButton(const QString& key, const QString& text, int minHeight);
 // A paragraph whose lines stand `factor` times its font size apart (1.4 unless given).
 VlTextLabel* profileSpaced(VlTextLabel* label, std::optional<qreal> factor = std::nullopt);
 // The window facts the page's views are built for; the page builds its body again when they change.

@@ -106,8 +106,6 @@ public:
         _take = field(column, true, QStringLiteral("止盈价"), &VlPalette::up, {0.03, 0.05, 0.08, 0.15}, QStringLiteral("bracket-note-profit"));
         column->addSpacing(st.gapMedium);
         _stop = field(column, false, QStringLiteral("止损价"), &VlPalette::down, {0.02, 0.03, 0.05, 0.08}, QStringLiteral("bracket-note-stop"));
-        // Typed from the keyboard: Tab goes from price to price before the presets.
-        setTabOrder(_take, _stop);
         if (_math.showStopSuggestion()) {
             column->addSpacing(st.gapTiny);
             column->addWidget(trRow([&](QHBoxLayout* row) {

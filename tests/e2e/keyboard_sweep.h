@@ -1,0 +1,410 @@
+#pragma once
+// The keyboard sweep: on every page the router knows and in every sheet and dialog, at a wide and a
+// narrower window, loaded, after a refresh and after its parts are built again, Tab walks the whole
+// chain and Shift+Tab walks it back. It fails on a control Tab never reaches or reaches twice, a
+// stop that is no control, a step against reading order (up within a column, or left within a row),
+// a Shift+Tab that is not the walk reversed, a focus out of sight or without a ring, and a focus
+// lost to the window or to a container once a choice is pressed or the parts are built again.
+// Each test file sweeps a share of the targets, so that the shares run side by side.
+
+#include "core/router/route_table.h"
+#include "design/controls/vl_focus_keeper.h"
+#include "design/controls/vl_option_chip.h"
+#include "design/controls/vl_tap_box.h"
+#include "design/feedback/vl_pull_to_refresh.h"
+#include "design/layout/vl_reading_order.h"
+#include "e2e/app_driver.h"
+#include "features/auth/ui/login_dialog.h"
+#include "features/strategy/ui/strategy_picker_sheet.h"
+#include "features/training/ui/game/help_sheets.h"
+#include "support/mouse_input.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+
+namespace vl::test {
+
+// A page (its address and the key that says it has loaded) or a sheet or dialog (by name, opened
+// over the game page).
+struct SweepTarget {
+    QString name;
+    QString location;
+    QString ready;
+    bool sheet = false;
+};
+
+class KeyboardSweep : public AppDriver {
+public:
+    KeyboardSweep() : AppDriver(Lookup::visible, WaitScope::window) {}
+
+protected:
+    QString _played;
+    QString _savedRun;
+
+    void startSweep() {
+        startApp();
+        if (QTest::currentTestFailed()) return;
+        signIn();
+        closeStartupSheets();
+        _played = playGame();
+        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 3}});
+        QVERIFY(seeded);
+        _savedRun = toQString(seeded->at("ids").at(0));
+    }
+
+    // What the sweep walks: every route pattern at a sample address, a finished game, and every
+    // sheet and dialog. The one place to switch to the app's own route table and sheet registry.
+    static QList<SweepTarget> targets() {
+        QList<SweepTarget> all;
+        for (const QString& pattern : vlRoutePatterns()) all.append({pattern, {}, {}, false});
+        all.append({QStringLiteral("finished game"), {}, {}, false});
+        for (const char* sheet : {"pattern facts", "confirm", "reveal", "picker", "bracket", "chart settings", "glossary", "hotkeys",
+                                  "sign-in dialog", "strategy editor"})
+            all.append({QString::fromLatin1(sheet), {}, {}, true});
+        return all;
+    }
+
+    // The `share`th of `shares` parts of the pages (sheets when `sheets`), as data rows at `widths`.
+    static void addRows(bool sheets, int share, int shares, const QList<int>& widths) {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("width");
+        int index = 0;
+        for (const SweepTarget& target : targets()) {
+            if (target.sheet != sheets) continue;
+            if (index++ % shares != share) continue;
+            for (const int width : widths) QTest::addRow("%s at %d", qPrintable(target.name), width) << target.name << width;
+        }
+    }
+
+    // The address and the key that says it has loaded, per route pattern; a route without a row
+    // here fails the sweep.
+    std::optional<std::pair<QString, QString>> whereIs(const QString& pattern) const {
+        const QHash<QString, std::pair<QString, QString>> at{
+            {QStringLiteral("/"), {QStringLiteral("/"), QStringLiteral("home-title")}},
+            {QStringLiteral("/learn"), {QStringLiteral("/learn"), QStringLiteral("learn-review-card")}},
+            {QStringLiteral("/learn/review"), {QStringLiteral("/learn/review"), QStringLiteral("learn-review-page")}},
+            {QStringLiteral("/learn/:key"), {QStringLiteral("/learn/shadows"), QStringLiteral("learn-quiz")}},
+            {QStringLiteral("/practice"), {QStringLiteral("/practice"), QStringLiteral("lobby-title")}},
+            {QStringLiteral("/history"), {QStringLiteral("/history"), QStringLiteral("history-title")}},
+            {QStringLiteral("/profile"), {QStringLiteral("/profile"), QStringLiteral("sec-net")}},
+            {QStringLiteral("/wallet"), {QStringLiteral("/wallet"), QStringLiteral("wallet-title")}},
+            {QStringLiteral("/download"), {QStringLiteral("/download"), QStringLiteral("download-manifest")}},
+            {QStringLiteral("/backtest"), {QStringLiteral("/backtest"), QStringLiteral("bt-run")}},
+            {QStringLiteral("/backtest/runs"), {QStringLiteral("/backtest/runs"), QStringLiteral("saved-run-") + _savedRun}},
+            {QStringLiteral("/backtest/runs/:id"), {QStringLiteral("/backtest/runs/") + _savedRun, QStringLiteral("saved-run-title")}},
+            {QStringLiteral("/strategy"), {QStringLiteral("/strategy"), QStringLiteral("strategy-builtin-turtle")}},
+            {QStringLiteral("/strategy/:id"), {QStringLiteral("/strategy/builtin-turtle"), QStringLiteral("strategy-ruler-card")}},
+            {QStringLiteral("/stats"), {QStringLiteral("/stats"), QStringLiteral("stats-title")}},
+            {QStringLiteral("/review"), {QStringLiteral("/review?session=") + _played, QStringLiteral("gap-row-0")}},
+            {QStringLiteral("/training"), {QStringLiteral("/training?mode=blind_a&new=1"), QStringLiteral("training-chart")}},
+            {QStringLiteral("/login"), {QStringLiteral("/login"), QStringLiteral("login-wechat")}},
+            {QStringLiteral("finished game"), {QStringLiteral("/training?session=") + _played, QStringLiteral("btn-finished-replay")}},
+        };
+        if (!at.contains(pattern)) return std::nullopt;
+        return at.value(pattern);
+    }
+
+    void atWidth(int width) {
+        window()->setMinimumSize(QSize(0, 0));
+        window()->resize(width, 860);
+        window()->activateWindow();
+        QApplication::setActiveWindow(window());
+    }
+
+    void showPage(const QString& location, const QString& ready) {
+        router().go(QStringLiteral("/history"));  // a page of its own, built anew
+        turn();
+        router().go(location);
+        QVERIFY2(shown(ready), qPrintable(location + QStringLiteral(" → ") + ready));
+        turn();
+    }
+
+    // Opens the sheet `name` over the game page, as a person does where one can.
+    void openSheet(const QString& name) {
+        showPage(QStringLiteral("/training?mode=blind_a&pat=long_upper_shadow&new=1"), QStringLiteral("training-chart"));
+        if (QTest::currentTestFailed()) return;
+        QString ready;
+        if (name == u"confirm" || name == u"reveal") {
+            click(QStringLiteral("btn-next-bar"));
+            click(QStringLiteral("btn-settle-early"));
+            ready = QStringLiteral("settle-early-confirm");
+            if (name == u"reveal") {
+                click(ready);
+                ready = QStringLiteral("reveal-new-game");
+            }
+        } else if (name == u"pattern facts") {
+            click(QStringLiteral("pattern-chip"));
+            ready = QStringLiteral("pattern-facts-sheet");
+        } else if (name == u"picker") {
+            test::probe(showStrategyPickerSheet(window()));
+            ready = QStringLiteral("pick-strategy-sheet");
+        } else if (name == u"bracket") {
+            click(QStringLiteral("order-buy"));
+            turn();  // the row opens the sheet once the buy has been answered
+            click(QStringLiteral("bracket-row"));
+            ready = QStringLiteral("bracket-ok");
+        } else if (name == u"chart settings") {
+            click(QStringLiteral("bar-settings"));
+            ready = QStringLiteral("chart-settings-ok");
+        } else if (name == u"glossary") {
+            click(QStringLiteral("training-help"));
+            ready = QStringLiteral("glossary-sheet");
+        } else if (name == u"hotkeys") {
+            test::probe(showHotkeySheet(window()));
+            ready = QStringLiteral("hotkey-sheet");
+        } else if (name == u"strategy editor") {
+            showPage(QStringLiteral("/strategy"), QStringLiteral("strategy-new"));
+            click(QStringLiteral("strategy-new"));
+            ready = QStringLiteral("st-sheet");
+        } else {
+            test::probe(showLoginDialog(window()));
+            ready = QStringLiteral("login-dialog-card");
+        }
+        QVERIFY2(shown(ready), qPrintable(ready));
+        turn();
+        waitTillItTakesInput(scope());
+    }
+
+    void closeAll() {
+        for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
+        if (auto* dialog = window()->findChild<LoginDialog*>()) QTest::keyClick(dialog, Qt::Key_Escape);
+        settle([&] { return openSheets() == 0; });
+        snackbars()->clear();
+    }
+
+    // The frame a person is in: the uppermost sheet's content or the sign-in dialog, else the page.
+    QWidget* scope() const {
+        QWidget* top = nullptr;
+        for (QObject* child : window()->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || !w->isVisible()) continue;
+            if (auto* route = qobject_cast<VlSheetRoute*>(w)) top = route->content();
+            else if (qobject_cast<LoginDialog*>(w)) top = w;
+        }
+        return top ? top : page();
+    }
+
+    static QString describe(const QWidget* w) {
+        if (!w) return QStringLiteral("nothing");
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+        const QString name = node ? node->text(QAccessible::Name) : QString();
+        return QStringLiteral("%1 \"%2\" (%3)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), name.left(24));
+    }
+
+    // Where `w` stands inside `frame`, a scrolled content counted from its own top.
+    static QRect placeIn(const QWidget* w, const QWidget* frame) {
+        QPoint at;
+        for (const QWidget* p = w; p && p != frame; p = p->parentWidget()) {
+            const QWidget* viewport = p->parentWidget();
+            const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+            if (!area || area->widget() != p) at += p->pos();
+        }
+        return QRect(at, w->size());
+    }
+
+    // Whether going from `a` to `b` steps against reading order: up within a column, or left
+    // within a row.
+    static bool againstReading(const QRect& a, const QRect& b) {
+        const int slack = 2;
+        const bool sideBySide = b.left() < a.right() - slack && a.left() < b.right() - slack;
+        const bool sameRow = b.top() < a.bottom() - slack && a.top() < b.bottom() - slack;
+        if (b.bottom() <= a.top() + slack && sideBySide) return true;
+        return sameRow && !sideBySide && b.right() <= a.left() + slack && b.top() >= a.top() - slack && b.bottom() <= a.bottom() + slack;
+    }
+
+    // The part of `w` that can be seen in the window, cut by every parent.
+    QRect seen(const QWidget* w) const {
+        QRect r(w->mapTo(window(), QPoint(0, 0)), w->size());
+        for (const QWidget* p = w->parentWidget(); p && p != window(); p = p->parentWidget())
+            r &= QRect(p->mapTo(window(), QPoint(0, 0)), p->size());
+        return r & window()->rect();
+    }
+    bool inSight(const QWidget* w) const {
+        const QRect r = seen(w);
+        if (r.isEmpty()) return false;
+        const QWidget* view = w->parentWidget();
+        while (view && view != window() && view->height() >= w->height()) view = view->parentWidget();
+        const QSize room = view && view != window() ? view->size() : window()->size();
+        return r.height() >= qMin(w->height(), room.height()) - 1 && r.width() >= qMin(w->width(), room.width()) - 1;
+    }
+
+    // Whether `w` shows that the keyboard has it: an editor's caret or frame, or a control that
+    // follows the keyboard's focus and rings itself.
+    static bool ringed(const QWidget* w) { return vlIsEditor(w) || VlInteraction::hasKeyboardFocus(w); }
+
+    // The controls Tab should reach in `frame` now.
+    static QList<QWidget*> expectedStops(const QWidget* frame) {
+        QList<QWidget*> stops;
+        for (QWidget* w : frame->findChildren<QWidget*>())
+            if (VlFocusKeeper::reachedByTab(w) && !w->focusProxy() && w->window() == frame->window()) stops << w;
+        return stops;
+    }
+
+    // Tabs from the frame through its chain until the focus leaves it or comes round; the stops.
+    QList<QWidget*> walk(QWidget* frame, QStringList& faults) {
+        frame->setFocus(Qt::OtherFocusReason);
+        settle(2);
+        QList<QWidget*> stops;
+        const int most = int(frame->findChildren<QWidget*>().size()) + 2;
+        for (int step = 0; step < most; ++step) {
+            QWidget* at = QApplication::focusWidget();
+            QTest::keyClick(at ? at : window(), Qt::Key_Tab);
+            settle(1);
+            QWidget* now = QApplication::focusWidget();
+            if (!now) {
+                faults << QStringLiteral("Tab lost the focus after ") + describe(at);
+                break;
+            }
+            if (now != frame && !frame->isAncestorOf(now)) break;
+            if (!stops.isEmpty() && now == stops.first()) break;
+            if (stops.contains(now)) {
+                faults << QStringLiteral("reached twice: ") + describe(now);
+                break;
+            }
+            stops << now;
+            if (vlIsControl(now) && !ringed(now)) faults << QStringLiteral("focused without a ring: ") + describe(now);
+        }
+        return stops;
+    }
+
+    // Every rule of the sweep over the frame shown now; the faults, each with `state`.
+    QStringList sweepChain(const QString& state) {
+        QStringList faults;
+        QWidget* frame = scope();
+        if (!frame) return {state + QStringLiteral(": nothing shown")};
+        const QList<QWidget*> stops = walk(frame, faults);
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            QWidget* w = stops[i];
+            if (w == frame || !vlIsControl(w)) faults << QStringLiteral("a stop that is no control: ") + describe(w);
+            if (!inSight(w)) faults << QStringLiteral("focused out of sight: ") + describe(w);
+            if (i > 0 && againstReading(placeIn(stops[i - 1], frame), placeIn(w, frame)))
+                faults << QStringLiteral("against reading order: ") + describe(stops[i - 1]) + QStringLiteral(" → ") + describe(w);
+        }
+        for (QWidget* w : expectedStops(frame))
+            if (!stops.contains(w)) faults << QStringLiteral("never reached: ") + describe(w);
+        // Back from the last stop, Shift+Tab meets every stop again, in reverse.
+        if (stops.size() > 1) {
+            stops.last()->setFocus(Qt::TabFocusReason);
+            for (qsizetype i = stops.size() - 2; i >= 0; --i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                settle(1);
+                if (QApplication::focusWidget() != stops[i]) {
+                    faults << QStringLiteral("Shift+Tab after ") + describe(stops[i + 1]) + QStringLiteral(" goes to ") +
+                                  describe(QApplication::focusWidget()) + QStringLiteral(", not back to ") + describe(stops[i]);
+                    break;
+                }
+            }
+        }
+        for (QString& fault : faults) fault.prepend(state + QStringLiteral(": "));
+        return faults;
+    }
+
+    // Whether the focus is where a person can go on from: on a control Tab reaches, in the frame.
+    QString focusKept(const QString& what, const QString& pressedKey) {
+        settle(3);
+        turn();
+        QWidget* frame = scope();
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus == window()) return what + QStringLiteral(": the focus went to the window");
+        if (frame && focus != frame && !frame->isAncestorOf(focus)) return {};  // another page or sheet took over
+        if (!vlIsControl(focus) || !VlFocusKeeper::reachedByTab(focus))
+            return what + QStringLiteral(": the focus went to ") + describe(focus);
+        if (!pressedKey.isEmpty() && focus->objectName() != pressedKey)
+            for (QWidget* same : frame->findChildren<QWidget*>(pressedKey))
+                if (VlFocusKeeper::reachedByTab(same))
+                    return what + QStringLiteral(": the focus left ") + pressedKey + QStringLiteral(" for ") + describe(focus);
+        if (!VlInteraction::hasKeyboardFocus(focus) && !vlIsEditor(focus)) return what + QStringLiteral(": no ring on ") + describe(focus);
+        return {};
+    }
+
+    // Presses a few of the frame's choices (chips, cards that can be chosen) with Space, from the
+    // keyboard; after each the focus must stay on it or its namesake.
+    QStringList pressChoices() {
+        QStringList faults;
+        QWidget* frame = scope();
+        const QString location = router().currentLocation();
+        QStringList keys;
+        for (QWidget* w : frame->findChildren<QWidget*>()) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            if (!button || !button->isCheckable() || w->objectName().isEmpty() || !VlFocusKeeper::reachedByTab(w)) continue;
+            if (!keys.contains(w->objectName())) keys << w->objectName();
+        }
+        for (const QString& key : keys.mid(0, 4)) {
+            QWidget* control = nullptr;
+            for (QWidget* w : scope()->findChildren<QWidget*>(key))
+                if (VlFocusKeeper::reachedByTab(w)) control = w;
+            if (!control) continue;
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, Qt::Key_Space);
+            if (const QString fault = focusKept(QStringLiteral("after Space on ") + key, key); !fault.isEmpty()) faults << fault;
+            if (router().currentLocation() != location || scope() != frame) break;
+        }
+        return faults;
+    }
+
+    // Pulls the page to refresh where it can be pulled; else it stays as loaded.
+    void refresh() {
+        for (VlPullToRefresh* puller : page()->findChildren<VlPullToRefresh*>()) {
+            if (!puller->isVisible() || scope() != page()) continue;
+            test::wheelUpAtTop(puller->area()->viewport());
+            _clock->advance(VlPullToRefresh::kWheelIdleMs);
+            break;
+        }
+        turn();
+    }
+
+    // Builds the parts again: the theme changes, and every part is drawn anew in it. The focus sits
+    // on a control in the middle of the chain meanwhile, and must stay on it or its namesake.
+    QString rebuild() {
+        QWidget* frame = scope();
+        const QList<QWidget*> stops = expectedStops(frame);
+        QString key;
+        if (!stops.isEmpty()) {
+            QWidget* middle = stops[stops.size() / 2];
+            key = middle->objectName();
+            middle->setFocus(Qt::TabFocusReason);
+        }
+        const ThemeMode now = appContainer().read(themeModeProvider);
+        setTheme(now == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark);
+        return stops.isEmpty() ? QString() : focusKept(QStringLiteral("built again"), key);
+    }
+
+    // The whole sweep of one target at one width.
+    void sweepTarget(const QString& name, int width) {
+        atWidth(width);
+        bool sheet = false;
+        for (const SweepTarget& t : targets())
+            if (t.name == name) sheet = t.sheet;
+        const bool signedOut = name == u"/login";
+        if (signedOut) {
+            auto out = test::probe(appContainer().notifier(authControllerProvider).signOut());
+            QVERIFY(settle([&] { return out->done; }));
+        }
+        if (sheet) {
+            openSheet(name);
+        } else {
+            const auto where = whereIs(name);
+            QVERIFY2(where, qPrintable(QStringLiteral("no address to sweep for ") + name));
+            showPage(where->first, where->second);
+            waitTillItTakesInput(scope());
+        }
+        if (QTest::currentTestFailed()) return;
+        QStringList faults = sweepChain(QStringLiteral("loaded"));
+        faults += pressChoices();
+        if (!sheet) {
+            refresh();
+            faults += sweepChain(QStringLiteral("after a refresh"));
+        }
+        if (const QString fault = rebuild(); !fault.isEmpty()) faults << fault;
+        faults += sweepChain(QStringLiteral("built again"));
+        closeAll();
+        if (signedOut) signIn();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    }
+};
+
+}  // namespace vl::test
