@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace vl;
 
@@ -57,16 +58,16 @@ private slots:
         QCOMPARE(qsizetype(kVlRouteCount), vlRoutes().size());
         QSet<QString> patterns;
         for (qsizetype i = 0; i < vlRoutes().size(); ++i) {
-            QCOMPARE(vlRoutes().at(i).id, VlRouteId(i));
+            QCOMPARE(int(vlRoutes().at(i).id), int(i));
             QVERIFY2(!patterns.contains(vlRoutes().at(i).pattern), qPrintable(vlRoutes().at(i).pattern));
             patterns.insert(vlRoutes().at(i).pattern);
-            QCOMPARE(vlMatchRoute(QString(vlRoutes().at(i).pattern).replace(QRegularExpression(QStringLiteral(":[a-z]+")), QStringLiteral("x")))->id,
-                     VlRouteId(i));
+            const QString path = QString(vlRoutes().at(i).pattern).replace(QRegularExpression(QStringLiteral(":[a-z]+")), QStringLiteral("x"));
+            QCOMPARE(int(vlMatchRoute(path)->id), int(i));
         }
         QCOMPARE(qsizetype(kVlSheetCount), vlSheetIds().size());
         QSet<QString> names;
         for (qsizetype i = 0; i < vlSheetIds().size(); ++i) {
-            QCOMPARE(vlSheetIds().at(i), VlSheetId(i));
+            QCOMPARE(int(vlSheetIds().at(i)), int(i));
             const QString name = vlSheetName(vlSheetIds().at(i));
             QVERIFY2(!name.isEmpty() && !names.contains(name), qPrintable(name));
             names.insert(name);

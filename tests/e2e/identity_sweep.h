@@ -57,7 +57,6 @@ inline QStringList visibleTexts(QWidget* root) {
 
 }  // namespace identity
 
-
 using namespace identity;
 
 class IdentitySweepDriver : public SweepDriver {

@@ -24,9 +24,10 @@ namespace vl::test {
 namespace tap {
 
 // What takes a click: a button, a tap box with an action, or anything else that shows the pointing
-// hand (a hand-made target the sweep must find too).
+// hand (a hand-made target the sweep must find too). A widget the mouse passes through takes none:
+// it only shows the state of the control under it (a check row's box).
 inline bool takesClicks(const QWidget* w) {
-    if (!w->isVisible() || qobject_cast<const QScrollBar*>(w)) return false;
+    if (!w->isVisible() || qobject_cast<const QScrollBar*>(w) || w->testAttribute(Qt::WA_TransparentForMouseEvents)) return false;
     if (const auto* box = qobject_cast<const VlTapBox*>(w)) return box->tappable();
     if (qobject_cast<const QAbstractButton*>(w)) return true;
     return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;

@@ -148,14 +148,17 @@ inline bool afterWinOrLoss(const QString& text, qsizetype figureAt) {
                                    QStringLiteral("好"),  QStringLiteral("差"), QStringLiteral("领先"), QStringLiteral("落后")};
     const QString before = text.left(figureAt).trimmed();
     // The best and the worst of a range, and a floating gain or loss, name which figure it is,
-    // not whether it won: "最好 +0", "平均最大浮亏 0.0%".
-    static const QStringList names{QStringLiteral("最好"), QStringLiteral("最差"), QStringLiteral("浮盈"), QStringLiteral("浮亏")};
+    // not whether it won: "最好 +0", "平均最大浮亏 0.0%", "浮动盈亏 +0".
+    static const QStringList names{QStringLiteral("最好"), QStringLiteral("最差"), QStringLiteral("浮盈"), QStringLiteral("浮亏"),
+                                   QStringLiteral("盈亏")};
     if (std::any_of(names.begin(), names.end(), [&](const QString& name) { return before.endsWith(name); })) return false;
+    // A count of games won says no gain: "赢 0 局", "赢 0 / 3 局".
+    static const QRegularExpression gamesWon(QStringLiteral(R"(^[+\-]?\d+\s*(?:局|/))"));
+    if (before.endsWith(QStringLiteral("赢")) && gamesWon.match(text.mid(figureAt)).hasMatch()) return false;
     return std::any_of(words.begin(), words.end(), [&](const QString& word) { return before.endsWith(word); });
 }
 
 }  // namespace zero
-
 
 class ZeroSweepDriver : public SweepDriver {
 public:
