@@ -9,6 +9,7 @@
 #include "core/network/api_providers.h"
 #include "core/router/router_provider.h"
 #include "core/text/number_format.h"
+#include "design/controls/vl_arrival_guard.h"
 #include "design/controls/vl_tap_box.h"
 #include "design/feedback/vl_snackbar.h"
 #include "design/layout/vl_scroll_fade.h"
@@ -2310,7 +2311,9 @@ private slots:
     // A control that comes up because the game ended (the reveal's buttons and scrim, the finished
     // game's buttons where the advance row stood) takes no click for a moment after it shows: the
     // next click of a series meant for the press that ended the game, at the same point, does
-    // nothing 100 ms on, and acts 600 ms on. Every press that can end a game, at every width.
+    // nothing 100 ms on, and acts 600 ms on. The reveal's scrim, which closes all it shows, lets a
+    // stray click a second on pass without closing it, and closes 1600 ms on. Every press that can
+    // end a game, at every width.
     void aControlTheEndBroughtWaitsAMoment_data() {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("press");
@@ -2319,7 +2322,7 @@ private slots:
         for (const QSize size : {QSize(1360, 860), QSize(1000, 860), QSize(700, 860)})
             for (const char* press : {"+5", "观望 →", "autoplay", "结算", "a settling fill"})
                 for (const bool reveal : {true, false})
-                    for (const int after : {100, 600}) {
+                    for (const int after : {100, 600, 1000, 1600}) {
                         // The finished game's buttons come up where tier 1's stood, under the advance row's.
                         if (!reveal && (qstrcmp(press, "+5") != 0 && qstrcmp(press, "观望 →") != 0)) continue;
                         QTest::addRow("%s, %s, %d ms, %d wide", press, reveal ? "the reveal" : "the finished buttons", after,
@@ -2398,7 +2401,7 @@ private slots:
         } else {
             QVERIFY2(reached > 0, qPrintable(what));
             if (clicked) QVERIFY2(clicked->size() == 1, qPrintable(what));
-            if (scrim) QVERIFY(!sheet || !sheet->isVisible());
+            if (scrim) QCOMPARE(sheet && sheet->isVisible(), afterMs < VlArrivalGuard::kDimLayerHoldMs);
         }
     }
 
