@@ -20,6 +20,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace vl::test {
 
@@ -67,6 +69,7 @@ protected:
     std::unique_ptr<test::AnswerDroppingProxy> _relay;
     QNetworkAccessManager _asker;
     QStringList _instrumentsOfB;
+    QStringList _figuresOfB;
     World _a;
     QString _jobOfA;      // the backtest job A started, when it did
     QString _gameOfA;     // the game A had in play, when it had one
@@ -103,7 +106,22 @@ protected:
         return names;
     }
 
-    // A's world as the stub serves it to A, less the instruments B's world has too.
+    // The results of the account's finished games as its pages print them ("3.27%" of "+3.27%"),
+    // those of 1% and more, which a page of another account is unlikely to print by chance.
+    QStringList figuresOf(const Json& tokens) {
+        QStringList figures;
+        const Json history = askAs(tokens, QStringLiteral("/api/train/history?limit=50"));
+        for (const Json& row : history.value("items", Json::array())) {
+            const Json score = row.value("score", Json());
+            if (text(row.value("status", Json())) != u"finished" || !score.is_object() || !score.value("return_pct", Json()).is_number()) continue;
+            const double result = std::abs(score["return_pct"].get<double>());
+            const QString figure = QString::number(result, 'f', 2) + u'%';
+            if (result >= 1.0 && !figures.contains(figure)) figures << figure;
+        }
+        return figures;
+    }
+
+    // A's world as the stub serves it to A, less the instruments and figures B's world has too.
     World worldOfA(const Json& tokens) {
         World world;
         const Json history = askAs(tokens, QStringLiteral("/api/train/history?limit=50"));
@@ -113,6 +131,8 @@ protected:
         }
         for (const QString& name : instrumentsOf(tokens))
             if (!_instrumentsOfB.contains(name)) world.texts << name;
+        for (const QString& figure : figuresOf(tokens))
+            if (!_figuresOfB.contains(figure)) world.texts << figure;
         for (const Json& item : askAs(tokens, QStringLiteral("/api/train/strategies")).value("items", Json::array())) {
             if (text(item.value("source", Json())) == u"builtin") continue;
             world.ids << text(item.value("id", Json()));
@@ -262,6 +282,7 @@ protected:
         const std::optional<Json> b = tokensOf(kAccountB);
         QVERIFY(b);
         _instrumentsOfB = instrumentsOf(*b);
+        _figuresOfB = figuresOf(*b);
     }
     void stopSweep() {
         stopApp();

@@ -13,7 +13,7 @@
 #include "design/controls/vl_tap_box.h"
 #include "design/feedback/vl_pull_to_refresh.h"
 #include "design/layout/vl_reading_order.h"
-#include "e2e/app_driver.h"
+#include "e2e/sweep_tables.h"
 #include "features/auth/ui/login_dialog.h"
 #include "features/strategy/ui/strategy_picker_sheet.h"
 #include "features/training/ui/game/help_sheets.h"
@@ -38,34 +38,26 @@ struct SweepTarget {
     bool sheet = false;
 };
 
-class KeyboardSweep : public AppDriver {
+class KeyboardSweep : public SweepDriver {
 public:
-    KeyboardSweep() : AppDriver(Lookup::visible, WaitScope::window) {}
+    KeyboardSweep() : SweepDriver(Lookup::visible, WaitScope::window) {}
 
 protected:
-    QString _played;
-    QString _savedRun;
-
     void startSweep() {
         startApp();
         if (QTest::currentTestFailed()) return;
         signIn();
         closeStartupSheets();
-        _played = playGame();
-        const std::optional<Json> seeded = _stub.command(QStringLiteral("backtest/seed-runs"), Json{{"count", 3}});
-        QVERIFY(seeded);
-        _savedRun = toQString(seeded->at("ids").at(0));
+        prepareSamples();
     }
 
-    // What the sweep walks: every route pattern at a sample address, a finished game, and every
-    // sheet and dialog. The one place to switch to the app's own route table and sheet registry.
+    // What the sweep walks, read off the program's own tables: every route of the route table at
+    // its sample address, a finished game, and every sheet and dialog of the sheet registry.
     static QList<SweepTarget> targets() {
         QList<SweepTarget> all;
-        for (const QString& pattern : vlRoutePatterns()) all.append({pattern, {}, {}, false});
+        for (const VlRouteEntry& route : vlRoutes()) all.append({route.pattern, {}, {}, false});
         all.append({QStringLiteral("finished game"), {}, {}, false});
-        for (const char* sheet : {"pattern facts", "confirm", "reveal", "picker", "bracket", "chart settings", "glossary", "hotkeys",
-                                  "sign-in dialog", "strategy editor"})
-            all.append({QString::fromLatin1(sheet), {}, {}, true});
+        for (const VlSheetId sheet : vlSheetIds()) all.append({vlSheetName(sheet), {}, {}, true});
         return all;
     }
 
@@ -81,32 +73,17 @@ protected:
         }
     }
 
-    // The address and the key that says it has loaded, per route pattern; a route without a row
-    // here fails the sweep.
+    // The address and the key that says it has loaded: the route table's sample, or the game
+    // played to its end.
     std::optional<std::pair<QString, QString>> whereIs(const QString& pattern) const {
-        const QHash<QString, std::pair<QString, QString>> at{
-            {QStringLiteral("/"), {QStringLiteral("/"), QStringLiteral("home-title")}},
-            {QStringLiteral("/learn"), {QStringLiteral("/learn"), QStringLiteral("learn-review-card")}},
-            {QStringLiteral("/learn/review"), {QStringLiteral("/learn/review"), QStringLiteral("learn-review-page")}},
-            {QStringLiteral("/learn/:key"), {QStringLiteral("/learn/shadows"), QStringLiteral("learn-quiz")}},
-            {QStringLiteral("/practice"), {QStringLiteral("/practice"), QStringLiteral("lobby-title")}},
-            {QStringLiteral("/history"), {QStringLiteral("/history"), QStringLiteral("history-title")}},
-            {QStringLiteral("/profile"), {QStringLiteral("/profile"), QStringLiteral("sec-net")}},
-            {QStringLiteral("/wallet"), {QStringLiteral("/wallet"), QStringLiteral("wallet-title")}},
-            {QStringLiteral("/download"), {QStringLiteral("/download"), QStringLiteral("download-manifest")}},
-            {QStringLiteral("/backtest"), {QStringLiteral("/backtest"), QStringLiteral("bt-run")}},
-            {QStringLiteral("/backtest/runs"), {QStringLiteral("/backtest/runs"), QStringLiteral("saved-run-") + _savedRun}},
-            {QStringLiteral("/backtest/runs/:id"), {QStringLiteral("/backtest/runs/") + _savedRun, QStringLiteral("saved-run-title")}},
-            {QStringLiteral("/strategy"), {QStringLiteral("/strategy"), QStringLiteral("strategy-builtin-turtle")}},
-            {QStringLiteral("/strategy/:id"), {QStringLiteral("/strategy/builtin-turtle"), QStringLiteral("strategy-ruler-card")}},
-            {QStringLiteral("/stats"), {QStringLiteral("/stats"), QStringLiteral("stats-title")}},
-            {QStringLiteral("/review"), {QStringLiteral("/review?session=") + _played, QStringLiteral("gap-row-0")}},
-            {QStringLiteral("/training"), {QStringLiteral("/training?mode=blind_a&new=1"), QStringLiteral("training-chart")}},
-            {QStringLiteral("/login"), {QStringLiteral("/login"), QStringLiteral("login-wechat")}},
-            {QStringLiteral("finished game"), {QStringLiteral("/training?session=") + _played, QStringLiteral("btn-finished-replay")}},
-        };
-        if (!at.contains(pattern)) return std::nullopt;
-        return at.value(pattern);
+        if (pattern == u"finished game")
+            return std::pair{QStringLiteral("/training?session=") + _world.finishedGame, QStringLiteral("btn-finished-replay")};
+        for (const VlRouteEntry& route : vlRoutes())
+            if (route.pattern == pattern) {
+                const RouteSample sample = routeSample(route.id, _world);
+                return std::pair{sample.location, sample.ready};
+            }
+        return std::nullopt;
     }
 
     void atWidth(int width) {
@@ -124,50 +101,15 @@ protected:
         turn();
     }
 
-    // Opens the sheet `name` over the game page, as a person does where one can.
-    void openSheet(const QString& name) {
-        showPage(QStringLiteral("/training?mode=blind_a&pat=long_upper_shadow&new=1"), QStringLiteral("training-chart"));
-        if (QTest::currentTestFailed()) return;
-        QString ready;
-        if (name == u"confirm" || name == u"reveal") {
-            click(QStringLiteral("btn-next-bar"));
-            click(QStringLiteral("btn-settle-early"));
-            ready = QStringLiteral("settle-early-confirm");
-            if (name == u"reveal") {
-                click(ready);
-                ready = QStringLiteral("reveal-new-game");
+    // Opens the registered sheet named `name` as a person does, and waits till it takes input.
+    void openNamedSheet(const QString& name) {
+        for (const VlSheetId sheet : vlSheetIds())
+            if (vlSheetName(sheet) == name) {
+                QVERIFY2(openSheet(sheet), qPrintable(name));
+                waitTillItTakesInput(scope());
+                return;
             }
-        } else if (name == u"pattern facts") {
-            click(QStringLiteral("pattern-chip"));
-            ready = QStringLiteral("pattern-facts-sheet");
-        } else if (name == u"picker") {
-            test::probe(showStrategyPickerSheet(window()));
-            ready = QStringLiteral("pick-strategy-sheet");
-        } else if (name == u"bracket") {
-            click(QStringLiteral("order-buy"));
-            turn();  // the row opens the sheet once the buy has been answered
-            click(QStringLiteral("bracket-row"));
-            ready = QStringLiteral("bracket-ok");
-        } else if (name == u"chart settings") {
-            click(QStringLiteral("bar-settings"));
-            ready = QStringLiteral("chart-settings-ok");
-        } else if (name == u"glossary") {
-            click(QStringLiteral("training-help"));
-            ready = QStringLiteral("glossary-sheet");
-        } else if (name == u"hotkeys") {
-            test::probe(showHotkeySheet(window()));
-            ready = QStringLiteral("hotkey-sheet");
-        } else if (name == u"strategy editor") {
-            showPage(QStringLiteral("/strategy"), QStringLiteral("strategy-new"));
-            click(QStringLiteral("strategy-new"));
-            ready = QStringLiteral("st-sheet");
-        } else {
-            test::probe(showLoginDialog(window()));
-            ready = QStringLiteral("login-dialog-card");
-        }
-        QVERIFY2(shown(ready), qPrintable(ready));
-        turn();
-        waitTillItTakesInput(scope());
+        QFAIL(qPrintable(QStringLiteral("no sheet named ") + name));
     }
 
     void closeAll() {
@@ -394,7 +336,7 @@ protected:
             QVERIFY(settle([&] { return out->done; }));
         }
         if (sheet) {
-            openSheet(name);
+            openNamedSheet(name);
         } else {
             const auto where = whereIs(name);
             QVERIFY2(where, qPrintable(QStringLiteral("no address to sweep for ") + name));

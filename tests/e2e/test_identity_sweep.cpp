@@ -2,10 +2,11 @@
 // its own data on every page the router knows, in a game, under a sheet or a lasting notice; then
 // it signs out and account B signs in (its reads failing, or answering). Every visible text and
 // accessible name B then meets is read, and none may be A's (its game ids, instruments, strategy
-// and report names, nickname); no request after the change may carry one of A's ids (a game, a
-// strategy, a saved report, a backtest job), and nothing A opened may still stand. The stub server
-// gives each account a world of its own, so whatever of A's stays is plainly A's. An expiry keeps
-// the open game for the same account signing in again, and for no one else.
+// and report names, nickname, the results of its games); no request after the change may carry
+// one of A's ids (a game, a strategy, a saved report, a backtest job), and nothing A opened may
+// still stand. The stub server gives each account a world of its own, so whatever of A's stays is
+// plainly A's. An expiry keeps the open game for the same account signing in again, and for no one
+// else (test_identity_sweep_expiry.cpp holds the rest of what an expiry keeps).
 
 #include <QtTest>
 
@@ -143,6 +144,7 @@ private slots:
         const QStringList left = leftOfA();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
     }
+
 };
 
 QTEST_MAIN(IdentitySweep)

@@ -6,7 +6,7 @@
 
 using namespace vl;
 
-class KeyboardSheetsNarrow : public test::KeyboardSweep {
+class KeyboardSheetsNarrowB : public test::KeyboardSweep {
     Q_OBJECT
 
 private slots:
@@ -16,7 +16,7 @@ private slots:
     }
     void cleanup() { closeAll(); }
 
-    void everySheet_data() { addRows(true, 0, 1, {1000}); }
+    void everySheet_data() { addRows(true, 1, 2, {1000}); }
     void everySheet() {
         QFETCH(QString, target);
         QFETCH(int, width);
@@ -24,5 +24,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeyboardSheetsNarrow)
-#include "test_keyboard_sheets_narrow.moc"
+QTEST_MAIN(KeyboardSheetsNarrowB)
+#include "test_keyboard_sheets_narrow_b.moc"

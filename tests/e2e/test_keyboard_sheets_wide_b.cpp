@@ -6,7 +6,7 @@
 
 using namespace vl;
 
-class KeyboardSheetsWide : public test::KeyboardSweep {
+class KeyboardSheetsWideB : public test::KeyboardSweep {
     Q_OBJECT
 
 private slots:
@@ -16,7 +16,7 @@ private slots:
     }
     void cleanup() { closeAll(); }
 
-    void everySheet_data() { addRows(true, 0, 1, {1360}); }
+    void everySheet_data() { addRows(true, 1, 2, {1360}); }
     void everySheet() {
         QFETCH(QString, target);
         QFETCH(int, width);
@@ -24,5 +24,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(KeyboardSheetsWide)
-#include "test_keyboard_sheets_wide.moc"
+QTEST_MAIN(KeyboardSheetsWideB)
+#include "test_keyboard_sheets_wide_b.moc"

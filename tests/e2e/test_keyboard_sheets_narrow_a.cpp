@@ -1,0 +1,28 @@
+// The keyboard sweep (see keyboard_sweep.h) over every sheet and dialog at the narrower window; the other shares run beside it.
+
+#include <QtTest>
+
+#include "e2e/keyboard_sweep.h"
+
+using namespace vl;
+
+class KeyboardSheetsNarrowA : public test::KeyboardSweep {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { startSweep(); }
+    void cleanupTestCase() {
+        if (_app) stopApp();
+    }
+    void cleanup() { closeAll(); }
+
+    void everySheet_data() { addRows(true, 0, 2, {1000}); }
+    void everySheet() {
+        QFETCH(QString, target);
+        QFETCH(int, width);
+        sweepTarget(target, width);
+    }
+};
+
+QTEST_MAIN(KeyboardSheetsNarrowA)
+#include "test_keyboard_sheets_narrow_a.moc"
