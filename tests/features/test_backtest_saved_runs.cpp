@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
-#include "core/auth/identity_world.h"
 #include "core/network/api_exception.h"
 #include "core/network/failure_policy.h"
 #include "features/backtest/data/backtest_runs_repository.h"
@@ -293,15 +292,13 @@ private slots:
         QVERIFY(!state().loading && !state().loadingMore);
     }
 
-    // Another identity while the first page loads starts over (the window's keeper starts the world
-    // over); the list never stays loading.
+    // A sign-in change while the first page loads starts over; the list never stays loading.
     void signInChangeDuringALoadStartsOver() {
         _transport->on("GET", kRuns, FakeAnswer::data(page(0, 3, false)).after(500));
         _transport->on("GET", kRuns, FakeAnswer::data(page(7, 2, false)));
         open();
         QVERIFY(state().loading);
         static_cast<FakeAuth&>(_container->notifier(authControllerProvider)).becomeAnother();
-        _container->notifier(identityWorldProvider).startOver();
         _clock->advance(0);
         _clock->advance(500);
         QVERIFY(!state().loading);

@@ -2,7 +2,6 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/auth/auth_controller.h"
-#include "core/auth/identity_world.h"
 #include "features/backtest/data/backtest_runs_repository.h"
 
 #include <QSet>
@@ -23,8 +22,8 @@ const FutureProviderFamily<SavedBacktestRunDetail, QString> savedRunDetailProvid
         .autoDispose();
 
 SavedRunsState SavedRunsController::build(Ref& ref) {
-    joinIdentityWorld(ref);
-    // A new identity's world starts over: the load of the one before is dropped, not waited for.
+    watchSignedIn(ref);
+    // A new sign-in starts over: the load of the old one is dropped, not waited for.
     _loading.cancel();
     _inFlight = false;
     _kick.startAfter(0, [this] { refresh(); });
@@ -45,6 +44,7 @@ QCoro::Task<void> SavedRunsController::load(bool reset) {
     const CancelToken task = _loading.start();
     _kick.cancel();
     _inFlight = true;
+    const int revision = ref().read(authControllerProvider).revision;
     SavedRunsState asking = state();
     asking.loading = reset;
     asking.loadingMore = !reset;
@@ -65,7 +65,7 @@ QCoro::Task<void> SavedRunsController::load(bool reset) {
     }
     if (task->isCancelled()) co_return;
     _inFlight = false;
-    if (page) {
+    if (page && ref().read(authControllerProvider).revision == revision) {
         SavedRunsState next;
         QSet<QString> seen;
         for (const SavedBacktestRunSummary& row : reset ? QList<SavedBacktestRunSummary>{} : state().items) {
