@@ -17,6 +17,7 @@
 #include "features/update/ui/desktop_update_dialog.h"
 #include "features/update/ui/update_dialog.h"
 
+#include <QAbstractButton>
 #include <QFile>
 
 namespace vl::test {
@@ -239,7 +240,9 @@ private:
             return QStringLiteral("custom-start");
         case VlSheetId::recordConfirm:
             showRoute(VlRouteId::history);
-            click(QStringLiteral("history-manage"));
+            // Managing outlives the page: the rows show their actions once it is on.
+            if (auto* manage = qobject_cast<QAbstractButton*>(find(QStringLiteral("history-manage"))); manage && !manage->isChecked())
+                press(manage);
             click(QStringLiteral("record-archive-") + _world.finishedGame);
             return QStringLiteral("record-confirm-archive-ok");
         case VlSheetId::savedRunDelete:
