@@ -173,6 +173,16 @@ private:
         click(QStringLiteral("btn-settle-early"));
         click(QStringLiteral("settle-early-confirm"));
     }
+    // The first widget on screen whose key starts with `prefix`, once one shows; null when none does.
+    QWidget* firstShown(const QString& prefix) {
+        QWidget* found = nullptr;
+        settle([&] {
+            for (QWidget* w : window()->findChildren<QWidget*>())
+                if (!found && w->isVisible() && w->objectName().startsWith(prefix)) found = w;
+            return found != nullptr;
+        });
+        return found;
+    }
     // Presses `key` where it is shown, else opens the sheet the other way.
     void clickElse(const QString& key, const std::function<void()>& otherwise) {
         QWidget* w = find(key);
@@ -243,7 +253,8 @@ private:
             // Managing outlives the page: the rows show their actions once it is on.
             if (auto* manage = qobject_cast<QAbstractButton*>(find(QStringLiteral("history-manage"))); manage && !manage->isChecked())
                 press(manage);
-            click(QStringLiteral("record-archive-") + _world.finishedGame);
+            // The newest game's row: the sample game may have gone to a later page of the list.
+            if (QWidget* archive = firstShown(QStringLiteral("record-archive-"))) press(archive);
             return QStringLiteral("record-confirm-archive-ok");
         case VlSheetId::savedRunDelete:
             showRoute(VlRouteId::backtestRuns);
