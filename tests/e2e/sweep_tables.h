@@ -17,6 +17,7 @@
 #include "features/update/ui/desktop_update_dialog.h"
 #include "features/update/ui/update_dialog.h"
 
+#include <QAbstractButton>
 #include <QFile>
 
 namespace vl::test {
@@ -172,6 +173,16 @@ private:
         click(QStringLiteral("btn-settle-early"));
         click(QStringLiteral("settle-early-confirm"));
     }
+    // The first widget on screen whose key starts with `prefix`, once one shows; null when none does.
+    QWidget* firstShown(const QString& prefix) {
+        QWidget* found = nullptr;
+        settle([&] {
+            for (QWidget* w : window()->findChildren<QWidget*>())
+                if (!found && w->isVisible() && w->objectName().startsWith(prefix)) found = w;
+            return found != nullptr;
+        });
+        return found;
+    }
     // Presses `key` where it is shown, else opens the sheet the other way.
     void clickElse(const QString& key, const std::function<void()>& otherwise) {
         QWidget* w = find(key);
@@ -239,8 +250,11 @@ private:
             return QStringLiteral("custom-start");
         case VlSheetId::recordConfirm:
             showRoute(VlRouteId::history);
-            click(QStringLiteral("history-manage"));
-            click(QStringLiteral("record-archive-") + _world.finishedGame);
+            // Managing outlives the page: the rows show their actions once it is on.
+            if (auto* manage = qobject_cast<QAbstractButton*>(find(QStringLiteral("history-manage"))); manage && !manage->isChecked())
+                press(manage);
+            // The newest game's row: the sample game may have gone to a later page of the list.
+            if (QWidget* archive = firstShown(QStringLiteral("record-archive-"))) press(archive);
             return QStringLiteral("record-confirm-archive-ok");
         case VlSheetId::savedRunDelete:
             showRoute(VlRouteId::backtestRuns);
