@@ -111,7 +111,7 @@ private slots:
     // A sheet's panel and its dim layer are no stops: Shift+Tab from the first control goes
     // straight round to the last.
     void aSheetsFrameIsNoStop() {
-        openSheet(QStringLiteral("chart settings"));
+        openNamedSheet(vlSheetName(VlSheetId::chartSettings));
         QWidget* content = scope();
         QList<QWidget*> order = VlReadingOrder::controlsInOrder(content);
         order.removeIf([](const QWidget* w) { return !VlFocusKeeper::reachedByTab(w); });
