@@ -172,6 +172,7 @@ private slots:
         QCOMPARE(visible(QStringLiteral("game-body")), goesOn(then));
     }
 
+private:
     // The training page on screen.
     TrainingPage* trainingPage() const {
         for (TrainingPage* p : window()->findChildren<TrainingPage*>())
@@ -180,6 +181,7 @@ private slots:
     }
     const SessionUiState& game() const { return trainingPage()->host().state(); }
 
+private slots:
     void aGameGoesOnOnceItsAccountSignsInFromTheBanner_data() {
         QTest::addColumn<bool>("byRead");
         QTest::newRow("the expiry met by a press") << false;

@@ -135,7 +135,7 @@ private slots:
         };
         row("glossary help icon 18", put(prep), QStringLiteral("prep-gloss-open"), 18, none, kinds);
         row("去登录 in the rise colour", put(loggedOutBanner), QStringLiteral("logged-out-login"), 0, QStringLiteral("up"), kinds);
-        row("intraday back padding 8", put(intraday), QStringLiteral("intraday-back"), 0, none, QMarginsF(8, 8, 8, 8));
+        row("intraday back padding 8", put(intraday), QStringLiteral("intraday-back"), 0, none, QMarginsF(8, 0, 8, 0));
         row("replay padding 8 / 12", reveal("cut_losers"), QStringLiteral("reveal-replay"), 0, none, QMarginsF(8, 12, 8, 12));
         row("standing goal, standing: muted", reveal("hold_winner"), QStringLiteral("goal-stand"), 0, QStringLiteral("muted"), kinds);
         row("standing goal, not standing: ink", reveal("cut_losers"), QStringLiteral("goal-stand"), 0, QStringLiteral("text"), kinds);

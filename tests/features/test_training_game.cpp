@@ -395,8 +395,16 @@ private slots:
         auto answer = openBracketSheet(window, sessionOf(view.toUtf8().constData()));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bracket-take"));
         QTest::keyClicks(QApplication::focusWidget(), take);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Tab reaches the stop past the take profit's presets, in reading order.
+        QStringList passed;
+        for (int tab = 0; tab < 12; ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            if (QApplication::focusWidget()->objectName() == u"bracket-stop") break;
+            passed << QApplication::focusWidget()->objectName();
+        }
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("bracket-stop"));
+        for (const QString& key : passed) QVERIFY2(key.startsWith(u"bracket-preset-take-"), qPrintable(key));
         QTest::keyClicks(QApplication::focusWidget(), stop);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         _clock->advance(0);

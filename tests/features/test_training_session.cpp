@@ -934,7 +934,7 @@ private slots:
         settle();
         QVERIFY(!state().confirming);
         QCOMPARE(state().view->cursor, 3);
-        _transport->on("POST", session + "/step", FakeAnswer::data(view("s1", 5)));
+        _transport->replace("POST", session + "/step", FakeAnswer::data(view("s1", 5)));
         probe(controller().step());
         settle();
         QCOMPARE(state().view->cursor, 4);
