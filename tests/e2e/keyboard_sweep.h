@@ -380,6 +380,11 @@ protected:
             // The note's save and the nudge beside it in the reveal.
             {QStringLiteral("reveal"), {noteSave}},
             {QStringLiteral("finished game"), {noteSave}},
+            // The custom game's body is built anew after a chip's press; Qt hands the focus to the
+            // footer before the new body shows.
+            {QStringLiteral("custom-train"), {QStringLiteral("after Space on custom-mode-")}},
+            // The review sheet's last link and its footer stand side by side in the narrow sheet.
+            {QStringLiteral("review"), {QStringLiteral("against reading order: vl::ReviewBox \"to-profile\"")}},
         };
     }
 };

@@ -293,14 +293,14 @@ private slots:
         QVERIFY(shown(QStringLiteral("st-unsaved")));
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::unauthenticated);
         QCOMPARE(router().currentLocation(), location);
-        QCOMPARE(openSheets(), 1);
+        QCOMPARE(sheets().size(), 1);  // the editor, and nothing over it
 
         signIn();
         turn();
         QCOMPARE(name->text(), edited);
         const int patches = countOf(QStringLiteral("PATCH"), QStringLiteral("/api/train/strategies/s-demo-7"));
         click(QStringLiteral("st-save"));
-        QVERIFY(settle([&] { return openSheets() == 0; }));
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
         QCOMPARE(countOf(QStringLiteral("PATCH"), QStringLiteral("/api/train/strategies/s-demo-7")), patches + 1);
         QCOMPARE(router().currentLocation(), location);
     }

@@ -986,7 +986,9 @@ private slots:
         typeKey(Qt::Key_Escape);
         QVERIFY(settle([&] { return intraday() == nullptr; }));
         QVERIFY2(focusInPage(), qPrintable(focusName()));
-        typeKey(Qt::Key_Space);
+        // The focus went back to the control that opened the panel, ringed: Space would press it, so
+        // the game goes on by the step's other key.
+        typeKey(Qt::Key_H);
         QCOMPARE(view().cursor, 13);
         QCOMPARE(VlLocation::parse(router().currentLocation()).path, QStringLiteral("/training"));
 

@@ -1,6 +1,7 @@
 #include "features/training/ui/training_page.h"
 
 #include "core/async/fire_and_forget.h"
+#include "core/auth/identity_world.h"
 #include "core/auth/auth_controller.h"
 #include "core/network/api_exception.h"
 #include "core/router/router_provider.h"
@@ -114,6 +115,10 @@ TrainingPage::TrainingPage(const TrainingArgs& args, QWidget* parent)
         if (_game) _game->refresh();
     });
     VlFocusKeeper::install(this)->setFirstControl([this] { return firstControl(); });
+    // A strategy chosen on the prep screen belongs to the identity's world: when that world starts
+    // over (another account, a sign-out) the page starts from the route's strategy again, even when
+    // the page itself stays at its address.
+    _worldWatch = appContainer().listen(identityWorldProvider, [this](const int&) { forgetStrategyChoice(); });
     // Another application in front, or this one hidden or suspended: the game must not run on unseen.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) _host->stopPlay();
@@ -250,6 +255,13 @@ std::optional<TrainStrategy> TrainingPage::entryStrategy() const {
         for (const TrainStrategy& s : b->items)
             if (s.id == *_args.strategy) return s;
     return std::nullopt;
+}
+
+void TrainingPage::forgetStrategyChoice() {
+    if (!_pickedStrategy && !_strategyChosen) return;
+    _pickedStrategy.reset();
+    _strategyChosen = false;
+    if (_view == View::prep) render();
 }
 
 void TrainingPage::pickNoHint(bool value) {

@@ -56,6 +56,7 @@ private:
     void runStart(std::function<QCoro::Task<void>()> start);
     std::optional<QString> strategyId() const;
     std::optional<TrainStrategy> entryStrategy() const;
+    void forgetStrategyChoice();
     void pickNoHint(bool value);
     void writeNoHintUrl(bool value);
     void applyEntryChartParams();
@@ -104,7 +105,7 @@ private:
     std::function<QCoro::Task<void>()> _pendingStart;
     int _intradayGen = 0;
     GameNotices _notices;
-    Subscription _bookWatch;
+    Subscription _bookWatch, _worldWatch;
     TaskSlot _afterFrame, _urlSlot, _retrySlot;
 };
 
