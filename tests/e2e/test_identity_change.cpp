@@ -275,6 +275,8 @@ private slots:
         QFETCH(bool, bySave);
         const QString location = QStringLiteral("/strategy/s-demo-7");
         const QString edited = QStringLiteral("pullback holds 20");
+        closeSheets();  // what the rows before left open (an expiry keeps sheets)
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
         router().go(location);
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
         turn();
