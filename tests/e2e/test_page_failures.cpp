@@ -456,12 +456,15 @@ private slots:
 
     void aStrategyPickedBeforeAChangeOfAccountIsNotSent_data() {
         QTest::addColumn<Change>("change");
-        QTest::newRow("another account") << Change::anotherAccount;
-        QTest::newRow("another account of the stub") << Change::approvedAccount;
+        QTest::addColumn<bool>("kept");
+        // A new token of the same account is that account again: its world, the pick included, goes on.
+        QTest::newRow("the same account anew") << Change::anotherAccount << true;
+        QTest::newRow("another account of the stub") << Change::approvedAccount << false;
     }
 
     // A strategy picked on the prep screen is the choice of whoever picked it: once another account
-    // is signed in, the prep screen no longer names it and the start sends no strategy.
+    // is signed in, the prep screen no longer names it and the start sends no strategy; the same
+    // account signing in anew keeps it.
     void aStrategyPickedBeforeAChangeOfAccountIsNotSent() {
         QFETCH(Change, change);
         router().go(QStringLiteral("/download"));
@@ -479,6 +482,11 @@ private slots:
         QVERIFY(settle([&] { return changing->done; }));
         QVERIFY(shown(QStringLiteral("prep-start")));
         QVERIFY(shown(QStringLiteral("prep-conditions")));
+        QFETCH(bool, kept);
+        if (kept) {
+            QVERIFY2(find(QStringLiteral("prep-strategy-name")), "the same account lost its pick");
+            return;
+        }
         QVERIFY2(!find(QStringLiteral("prep-strategy-name")), "the prep screen still names the pick of the account before");
 
         const qsizetype opened = requestsTo(QStringLiteral("POST"), QStringLiteral("/sessions")).size();
