@@ -993,7 +993,7 @@ private slots:
         QCOMPARE(VlLocation::parse(router().currentLocation()).path, QStringLiteral("/training"));
 
         seek(view().totalBars - 1);
-        typeKey(Qt::Key_Space);
+        typeKey(Qt::Key_H);
         QVERIFY(settle([&] { return state().view->isFinished() && find(QStringLiteral("reveal-new-game")); }));
         waitTillItTakesInput(find(QStringLiteral("reveal-new-game")));
         typeKey(Qt::Key_Escape);
