@@ -844,6 +844,12 @@ private slots:
         host->show({.message = QStringLiteral("已删除"), .durationMs = 4000, .actionLabel = QStringLiteral("撤销"),
                     .onAction = [&] { ++undone; }, .key = QStringLiteral("history-deleted")});
         QVERIFY(findByKey(&window, "history-deleted")->isVisible());
+        // The action reads as the bar's words: 14 px at weight 600 in the accent, as tall as they are.
+        const VlButtonStyle look = findByKey<VlButton>(&window, "vl-snackbar-action")->buttonStyle();
+        QCOMPARE(look.font.pixelSize(), 14);
+        QCOMPARE(look.font.weight(), QFont::DemiBold);
+        QCOMPARE(look.text, VlTheme::of(&window).palette().accent);
+        QCOMPARE(look.minHeight, QFontMetricsF(look.font).height());
         findByKey<QPushButton>(&window, "vl-snackbar-action")->click();
         QCOMPARE(undone, 1);
         QVERIFY(!host->isShowing());

@@ -42,13 +42,7 @@ public:
             // The one tap control: Enter and Space press it, and the keyboard's focus rings it.
             auto* action = new VlButton(VlButtonVariant::tertiary, bar.actionLabel);
             action->setObjectName(QStringLiteral("vl-snackbar-action"));
-            // As tall as its words, as the flat action it replaces: a taller bar would find no free
-            // band over a narrow page and cover its controls.
-            VlButtonLook look;
-            look.label = &VlPalette::accent;
-            look.minHeight = QFontMetricsF(st.actionFont).height();
-            look.padding = QMarginsF(st.spacing, 0, st.spacing, 0);
-            action->setLook(look);
+            action->setLook(st.actionLook);
             auto onAction = bar.onAction;
             connect(action, &QPushButton::clicked, this, [onAction, onActionDone] {
                 if (onAction) onAction();

@@ -1,5 +1,7 @@
 #include "design/theme/vl_feedback_styles.h"
 
+#include <QFontMetricsF>
+
 namespace vl {
 
 namespace {
@@ -18,7 +20,6 @@ VlSnackbarStyle VlSnackbarStyle::build(const VlStyleContext& c) {
     VlSnackbarStyle s;
     s.bg = p.surface2;
     s.border = p.border;
-    s.action = p.accent;
     s.borderWidth = 1;
     s.radius = p.radius;
     s.padding = QMargins(16, 10, 8, 10);
@@ -27,6 +28,11 @@ VlSnackbarStyle VlSnackbarStyle::build(const VlStyleContext& c) {
     s.maxWidth = 560;
     s.font = c.font(14);
     s.actionFont = c.font(14, 600);
+    s.actionLook.label = &VlPalette::accent;
+    s.actionLook.fontSize = 14;
+    s.actionLook.fontWeight = 600;
+    s.actionLook.minHeight = QFontMetricsF(s.actionFont).height();
+    s.actionLook.padding = QMarginsF(s.spacing, 0, s.spacing, 0);
     return s;
 }
 

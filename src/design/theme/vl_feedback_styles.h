@@ -3,6 +3,7 @@
 // the pull-to-refresh indicator and sheets. Each is built once per theme through vlStyle.
 
 #include "design/theme/vl_style.h"
+#include "design/theme/vl_styles.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +14,7 @@ namespace vl {
 
 // The snackbar: a bordered bar `margin` above the window's bottom edge, at most `maxWidth` wide.
 struct VlSnackbarStyle {
-    QColor bg, border, action;
+    QColor bg, border;
     qreal borderWidth = 0;
     qreal radius = 0;
     QMargins padding;
@@ -21,6 +22,9 @@ struct VlSnackbarStyle {
     int margin = 0;
     int maxWidth = 0;
     QFont font, actionFont;
+    // The action is the one tap button, drawn as the flat accent-coloured words it stands for and as
+    // tall as they are: a taller bar would find no free band over a narrow page and cover its controls.
+    VlButtonLook actionLook;
 
     static VlSnackbarStyle build(const VlStyleContext& c);
 };

@@ -138,6 +138,10 @@ VlButtonStyle VlButtonLook::appliedTo(VlButtonStyle style, const VlPalette& pale
         style.font = vlFont(*fontSize, style.font.weight());
         style.fontChecked = vlFont(*fontSize, style.fontChecked.weight());
     }
+    if (fontWeight) {
+        style.font.setWeight(static_cast<QFont::Weight>(*fontWeight));
+        style.fontChecked.setWeight(static_cast<QFont::Weight>(*fontWeight));
+    }
     return style;
 }
 

@@ -46,6 +46,7 @@ struct VlButtonLook {
     std::optional<QMarginsF> padding;
     std::optional<qreal> minHeight;
     std::optional<qreal> fontSize;  // the label's size, at the kind's weight
+    std::optional<int> fontWeight;  // the label's weight, at the kind's or the given size
 
     VlButtonStyle appliedTo(VlButtonStyle style, const VlPalette& palette) const;
 };
