@@ -132,6 +132,46 @@ private slots:
         QVERIFY(!stage.rail->hasFocus());
     }
 
+    // A part read again behind a placeholder shows its controls turns later: the control of the
+    // name that held the focus takes it back from where Qt left it, unless it was moved meanwhile.
+    void aNamedControlShownLateTakesTheFocusBack_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<bool>("movedMeanwhile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("by keyboard") << true << false << "chip";
+        QTest::newRow("by mouse") << false << false << "chip";
+        QTest::newRow("moved meanwhile") << true << true << "first";
+    }
+    void aNamedControlShownLateTakesTheFocusBack() {
+        QFETCH(bool, byKeyboard);
+        QFETCH(bool, movedMeanwhile);
+        QFETCH(QString, expected);
+        Stage stage;
+        stage.column->addWidget(button(QStringLiteral("first")));
+        auto* part = new QWidget;
+        (new QVBoxLayout(part))->addWidget(button(QStringLiteral("chip")));
+        stage.column->addWidget(part);
+        stage.column->addWidget(button(QStringLiteral("after")));
+        QVERIFY(stage.show());
+        stage.focus(part->findChild<QWidget*>(QStringLiteral("chip")), byKeyboard);
+
+        auto* placeholder = new QWidget;
+        stage.column->insertWidget(1, placeholder);
+        part->hide();
+        part->deleteLater();
+        turn();
+        QVERIFY(QApplication::focusWidget() && stage.root->isAncestorOf(QApplication::focusWidget()));
+        if (movedMeanwhile) stage.root->findChild<QWidget*>(QStringLiteral("first"))->setFocus(Qt::TabFocusReason);
+
+        auto* fresh = new QWidget;
+        (new QVBoxLayout(fresh))->addWidget(button(QStringLiteral("chip")));
+        stage.column->insertWidget(1, fresh);
+        delete placeholder;
+        turn();
+        QCOMPARE(focusName(), expected);
+        QCOMPARE(VlInteraction::hasKeyboardFocus(QApplication::focusWidget()), byKeyboard);
+    }
+
     // A page replaced with the focus inside leaves it to the page that comes, ringed when the
     // keyboard had it (Qt's own hand-over between stacked pages never rings).
     void aPageReplacedLeavesTheFocusToTheNext_data() {

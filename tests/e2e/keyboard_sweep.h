@@ -138,15 +138,27 @@ protected:
         return QStringLiteral("%1 \"%2\" (%3)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), name.left(24));
     }
 
-    // Where `w` stands inside `frame`, a scrolled content counted from its own top.
-    static QRect placeIn(const QWidget* w, const QWidget* frame) {
-        QPoint at;
-        for (const QWidget* p = w; p && p != frame; p = p->parentWidget()) {
+    // Where `w` stands inside `frame`, a scrolled content counted from its own top. Beside `other`
+    // outside the scroll area that holds `w`, the whole area stands for it (a sheet's body before
+    // its footer), however far its content runs.
+    static QRect placeIn(const QWidget* w, const QWidget* frame, const QWidget* other = nullptr) {
+        QRect at(QPoint(), w->size());
+        for (const QWidget* p = w; p && p != frame;) {
             const QWidget* viewport = p->parentWidget();
             const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
-            if (!area || area->widget() != p) at += p->pos();
+            if (area && area->widget() == p) {
+                if (other && !area->isAncestorOf(other)) {
+                    at = QRect(QPoint(), area->size());
+                    p = area;
+                } else {
+                    p = viewport;
+                }
+                continue;
+            }
+            at.translate(p->pos());
+            p = p->parentWidget();
         }
-        return QRect(at, w->size());
+        return at;
     }
 
     // Whether going from `a` to `b` steps against reading order: up within a column, or left
@@ -231,7 +243,7 @@ protected:
         for (qsizetype i = 0; i < stops.size(); ++i) {
             QWidget* w = stops[i];
             if (w == frame || !vlIsControl(w)) faults << QStringLiteral("a stop that is no control: ") + describe(w);
-            if (i > 0 && againstReading(placeIn(stops[i - 1], frame), placeIn(w, frame)))
+            if (i > 0 && againstReading(placeIn(stops[i - 1], frame, w), placeIn(w, frame, stops[i - 1])))
                 faults << QStringLiteral("against reading order: ") + describe(stops[i - 1]) + QStringLiteral(" → ") + describe(w);
         }
         for (QWidget* w : expectedStops(frame))

@@ -17,6 +17,21 @@ QList<VlFocusKeeper*>& keepers() {
     return all;
 }
 
+// Hears every widget shown in the program while it lives.
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void(QWidget*)> shown) : _shown(std::move(shown)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) _shown(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> _shown;
+};
+
 }  // namespace
 
 VlFocusKeeper* VlFocusKeeper::install(QWidget* root) {
@@ -33,7 +48,10 @@ VlFocusKeeper::VlFocusKeeper(QWidget* root) : QObject(root), _root(root) {
     keepers().append(this);
 }
 
-VlFocusKeeper::~VlFocusKeeper() { keepers().removeAll(this); }
+VlFocusKeeper::~VlFocusKeeper() {
+    endAwait();
+    keepers().removeAll(this);
+}
 
 void VlFocusKeeper::setFirstControl(std::function<QWidget*()> first) { _first = std::move(first); }
 
@@ -104,6 +122,7 @@ void VlFocusKeeper::takeBack(const Loss& loss) {
         return;
     }
     if (leftOutside || handedOverPlain) keeper->focusFirstControl(loss.keyboard);
+    if (!rootWent && whereQtPutIt && !loss.name.isEmpty()) keeper->awaitNamesake(loss);
 }
 
 namespace {
@@ -212,6 +231,35 @@ void VlFocusKeeper::resumeWait(int turnsLeft) {
     }
     endWait();
     focusNamesake(loss);
+}
+
+void VlFocusKeeper::awaitNamesake(const Loss& loss) {
+    endAwait();
+    _awaitOn = QApplication::focusWidget();
+    if (!_awaitOn) return;
+    _awaitLoss = loss;
+    _showWatch = std::make_unique<ShowWatch>([this](QWidget* shown) {
+        // Decided once the turn's shows are over: a part shows its children after itself.
+        if (_awaitDue || !_root->isAncestorOf(shown)) return;
+        _awaitDue = true;
+        QMetaObject::invokeMethod(this, &VlFocusKeeper::checkAwait, Qt::QueuedConnection);
+    });
+}
+
+void VlFocusKeeper::endAwait() {
+    _showWatch.reset();
+    _awaitOn = nullptr;
+}
+
+void VlFocusKeeper::checkAwait() {
+    _awaitDue = false;
+    if (!_awaitOn) return;
+    if (QApplication::focusWidget() != _awaitOn || !_root->isVisible()) return endAwait();  // moved on purpose
+    for (QWidget* w : _root->findChildren<QWidget*>(_awaitLoss.name))
+        if (w != _awaitLoss.old && reachedByTab(w)) {
+            endAwait();
+            return focusControl(w, _awaitLoss.keyboard);
+        }
 }
 
 void VlFocusKeeper::focusControl(QWidget* control, bool keyboard) {

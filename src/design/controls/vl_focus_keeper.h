@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace vl {
 
@@ -79,6 +80,12 @@ private:
     void resumeWait();
     // What is built in its place may show a turn or two later: looked for that long.
     void resumeWait(int turnsLeft);
+    // The part that held a named control shows late (a list read again behind its placeholder):
+    // once a control of that name shows in the root, it takes the focus back from where it was
+    // left, unless the focus was moved meanwhile.
+    void awaitNamesake(const Loss& loss);
+    void endAwait();
+    void checkAwait();
 
     QWidget* _root;
     std::function<QWidget*()> _first;
@@ -86,6 +93,10 @@ private:
     QPointer<QWidget> _waitingFor, _parkedOn;
     QRect _waitingAt;
     Loss _waitLoss{};
+    QPointer<QWidget> _awaitOn;  // where the focus was left while the namesake is awaited
+    Loss _awaitLoss{};
+    bool _awaitDue = false;
+    std::unique_ptr<QObject> _showWatch;
 };
 
 }  // namespace vl

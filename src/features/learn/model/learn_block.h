@@ -18,18 +18,21 @@ std::optional<LearnNoteKind> learnNoteKindTryParse(const Json& value);
 
 struct LearnPara {
     QString text;
+    friend bool operator==(const LearnPara&, const LearnPara&) = default;
 };
 
 struct LearnPoints {
     QString title;
     QStringList items;
     static std::optional<LearnPoints> tryFrom(const Json& json);
+    friend bool operator==(const LearnPoints&, const LearnPoints&) = default;
 };
 
 struct LearnNote {
     std::optional<LearnNoteKind> kind;
     QString title;
     QString text;
+    friend bool operator==(const LearnNote&, const LearnNote&) = default;
 };
 
 struct LearnTable {
@@ -37,11 +40,13 @@ struct LearnTable {
     QStringList header;
     QList<QStringList> rows;  // each exactly as long as the header
     static std::optional<LearnTable> tryFrom(const Json& json);
+    friend bool operator==(const LearnTable&, const LearnTable&) = default;
 };
 
 struct LearnFigure {
     QString caption;
     LearnChartData chart;
+    friend bool operator==(const LearnFigure&, const LearnFigure&) = default;
 };
 
 struct LearnStatRow {
@@ -55,12 +60,14 @@ struct LearnStatRow {
 
     bool isExit() const { return side == u"exit"; }
     static std::optional<LearnStatRow> tryFrom(const Json& value);
+    friend bool operator==(const LearnStatRow&, const LearnStatRow&) = default;
 };
 
 struct LearnStat {
     QList<LearnStatRow> rows;
     QString note;
     static std::optional<LearnStat> tryFrom(const Json& json);
+    friend bool operator==(const LearnStat&, const LearnStat&) = default;
 };
 
 struct LearnLink {
@@ -71,6 +78,7 @@ struct LearnLink {
     std::optional<QString> appRoute() const;
     // "/path" (not "//host") is a path on the maker's web site.
     bool isSitePath() const;
+    friend bool operator==(const LearnLink&, const LearnLink&) = default;
 };
 
 struct LearnVideo {
@@ -91,6 +99,7 @@ struct LearnVideo {
     QString playerUrl;
 
     static std::optional<LearnVideo> tryFrom(const Json& json);
+    friend bool operator==(const LearnVideo&, const LearnVideo&) = default;
 };
 
 using LearnBlock = std::variant<LearnPara, LearnPoints, LearnNote, LearnTable, LearnFigure, LearnStat, LearnLink, LearnVideo>;

@@ -17,29 +17,34 @@ using LearnValues = QList<std::optional<double>>;  // one value per bar position
 struct LearnLine {
     QString label;  // empty keeps the line out of the legend
     LearnValues values;
+    friend bool operator==(const LearnLine&, const LearnLine&) = default;
 };
 
 struct LearnMark {
     qint64 i = 0;  // bar position
     QString text;
     bool above = true;
+    friend bool operator==(const LearnMark&, const LearnMark&) = default;
 };
 
 struct LearnTag {
     qint64 i = 0;
     double price = 0;
     QString text;
+    friend bool operator==(const LearnTag&, const LearnTag&) = default;
 };
 
 struct LearnLevel {
     double price = 0;
     QString text;  // may be empty: a line without a label
+    friend bool operator==(const LearnLevel&, const LearnLevel&) = default;
 };
 
 struct LearnZone {
     qint64 from = 0;  // 0 <= from <= to <= bar count - 1
     qint64 to = 0;
     QString text;
+    friend bool operator==(const LearnZone&, const LearnZone&) = default;
 };
 
 struct LearnChartSub {
@@ -51,6 +56,7 @@ struct LearnChartSub {
     bool isVolume() const { return kind == u"vol"; }
 
     static std::optional<LearnChartSub> tryFrom(const Json& value);
+    friend bool operator==(const LearnChartSub&, const LearnChartSub&) = default;
 };
 
 struct LearnChartData {
@@ -65,6 +71,7 @@ struct LearnChartData {
     // None for a value that is not an object, without bars or with one malformed bar. A present
     // "label", "text", "i", "from" or "to" of the wrong type throws JsonReadError.
     static std::optional<LearnChartData> tryFrom(const Json& value);
+    friend bool operator==(const LearnChartData&, const LearnChartData&) = default;
 };
 
 }  // namespace vl

@@ -20,12 +20,14 @@ struct LearnQuestion {
 
     // Valid only with a question text, at least 2 options and an answer among them.
     static std::optional<LearnQuestion> tryFrom(const Json& value);
+    friend bool operator==(const LearnQuestion&, const LearnQuestion&) = default;
 };
 
 struct LearnRef {
     QString key;
     QString title;
     static std::optional<LearnRef> tryFrom(const Json& value);
+    friend bool operator==(const LearnRef&, const LearnRef&) = default;
 };
 
 struct LearnStageRef {
@@ -33,6 +35,7 @@ struct LearnStageRef {
     int n = 0;
     QString title;
     static std::optional<LearnStageRef> tryFrom(const Json& value);
+    friend bool operator==(const LearnStageRef&, const LearnStageRef&) = default;
 };
 
 struct LearnPractice {
@@ -44,6 +47,7 @@ struct LearnPractice {
     bool hasRoute() const;
     // Valid only when "action" is a non-empty object.
     static std::optional<LearnPractice> tryFrom(const Json& value);
+    friend bool operator==(const LearnPractice&, const LearnPractice&) = default;
 };
 
 struct LearnLesson {

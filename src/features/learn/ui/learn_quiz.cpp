@@ -222,9 +222,13 @@ LearnQuiz::LearnQuiz(QString lessonKey, QList<LearnQuestion> questions, LearnPro
 
 void LearnQuiz::setQuiz(const QString& lessonKey, const QList<LearnQuestion>& questions, const LearnProgress& progress) {
     const bool same = lessonKey == _key && questions.size() == _questions.size() && picksFit(questions);
+    // Read again unchanged (the lesson marked read meanwhile): the cards stay, and the focus on them.
+    const bool unchanged = same && questions == _questions && progress.lastAttempt == _progress.lastAttempt &&
+                           progress.quizBest == _progress.quizBest;
+    _progress = progress;
+    if (unchanged) return;
     _key = lessonKey;
     _questions = questions;
-    _progress = progress;
     setObjectName(QStringLiteral("learn-quiz-") + _key);
     _heading->setText(QStringLiteral("小测验 · %1 题").arg(_questions.size()));
     if (same) {

@@ -330,7 +330,8 @@ void LessonBody::fillContent() {
         if (QWidget* widget = item->widget(); widget && widget != _quiz) learnDiscard(widget);
         delete item;
     }
-    _content->addWidget(header());
+    _header = header();
+    _content->addWidget(_header);
     for (const LearnBlock& block : _lesson.blocks) {
         learnGap(_content, s.s16);
         _content->addWidget(learnBlockView(block));
@@ -340,7 +341,8 @@ void LessonBody::fillContent() {
         if (!_quiz) _quiz = new LearnQuiz(_lesson.key, _lesson.quiz, _lesson.progress);
         _content->addWidget(_quiz);
     }
-    _content->addWidget(practice());
+    _practice = practice();
+    _content->addWidget(_practice);
     if (_lesson.prev || _lesson.next) {
         learnGap(_content, s.s24);
         _content->addWidget(new LearnLessonNav(_lesson.prev, _lesson.next));
@@ -352,15 +354,37 @@ void LessonBody::fillContent() {
         if (QWidget* widget = _content->itemAt(i)->widget()) widget->show();
 }
 
+namespace {
+
+// Whether two reads of a lesson differ in their progress alone (a lesson read again once it is
+// marked read).
+bool sameContent(const LearnLesson& a, const LearnLesson& b) {
+    return a.key == b.key && a.stage == b.stage && a.title == b.title && a.gist == b.gist && a.minutes == b.minutes &&
+           a.blocks == b.blocks && a.quiz == b.quiz && a.practice == b.practice && a.prev == b.prev && a.next == b.next;
+}
+
+}  // namespace
+
+// A lesson read again with the same content keeps its parts, and with them the reader's focus and
+// place; only what shows the progress is drawn anew.
 void LessonBody::setLesson(const LearnLesson& lesson) {
-    _lesson = lesson;
+    const LearnLesson before = std::exchange(_lesson, lesson);
     if (_quiz && _lesson.quiz.isEmpty()) {
         learnDiscard(_quiz);
         _quiz = nullptr;
     } else if (_quiz) {
         _quiz->setQuiz(lesson.key, lesson.quiz, lesson.progress);
     }
-    fillContent();
+    if (!sameContent(before, lesson)) return fillContent();
+    if (before.progress != lesson.progress) _header = replacePart(_header, header());
+    if (before.progress.practiced != lesson.progress.practiced) _practice = replacePart(_practice, practice());
+}
+
+QWidget* LessonBody::replacePart(QWidget* old, QWidget* fresh) {
+    delete _content->replaceWidget(old, fresh);
+    learnDiscard(old);
+    fresh->show();
+    return fresh;
 }
 
 qreal LessonBody::readingProgress() const {

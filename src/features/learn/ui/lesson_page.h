@@ -71,6 +71,8 @@ protected:
 private:
     void build();
     void fillContent();
+    // Puts `fresh` where `old` stands in the content column; the old part goes.
+    QWidget* replacePart(QWidget* old, QWidget* fresh);
     void followLayout();
     QWidget* header() const;
     QWidget* practice() const;
@@ -88,6 +90,8 @@ private:
     QScrollArea* _scroll = nullptr;
     QVBoxLayout* _content = nullptr;
     LearnQuiz* _quiz = nullptr;
+    QWidget* _header = nullptr;
+    QWidget* _practice = nullptr;
     QVBoxLayout* _layout;
     TaskSlot _firstFrame;
 };

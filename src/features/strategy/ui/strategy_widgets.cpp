@@ -28,6 +28,9 @@ StrategyBox::StrategyBox(VlColorRole fill, Radius radius, const QMargins& paddin
 
 void StrategyBox::setSelected(bool selected) {
     _selected = selected;
+    // Announced as chosen or not; a tap asks the editor, which decides (nextCheckState does nothing).
+    setCheckable(true);
+    setChecked(selected);
     update();
 }
 

@@ -33,6 +33,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Only setSelected changes what is chosen: a tap asks the editor, which decides.
+    void nextCheckState() override {}
 
 private:
     VlStyleRef<StrategyStyle> _st{this};

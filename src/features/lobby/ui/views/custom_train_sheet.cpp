@@ -28,6 +28,7 @@ QWidget* chipWrap(const QList<QWidget*>& chips) {
 QWidget* checkRow(const QString& title, const QString& subtitle, bool checked, const QString& key, std::function<void(bool)> onToggle) {
     const LobbyStyle& st = vlStyle<LobbyStyle>();
     auto* box = new QCheckBox;
+    box->setAccessibleName(title);
     box->setChecked(checked);
     box->setFocusPolicy(Qt::NoFocus);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
