@@ -104,6 +104,10 @@ private:
 private slots:
     void initTestCase() { startApp(); }
     void init() {
+        // A row whose world went on through an expiry leaves its sheets open, and the sign-in here
+        // is the same account again, which keeps them.
+        closeSheets();
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
         QVERIFY(_stub.reset());
         signIn();
         router().go(QStringLiteral("/download"));
@@ -232,6 +236,8 @@ private slots:
         QCOMPARE(page(), before.data());
         QCOMPARE(router().currentLocation(), location);
         QVERIFY(!visible(QStringLiteral("logged-out-banner")));
+        // Nothing over the game still asks to sign in.
+        QVERIFY2(settle([&] { return !snackbars()->isShowing() || !snack().contains(QStringLiteral("登录")); }), qPrintable(snack()));
         QCOMPARE(game().view->cursor, cursor);
         click(QStringLiteral("btn-next-bar"));
         QVERIFY(settle([&] { return game().view && game().view->cursor > cursor; }));
@@ -275,8 +281,6 @@ private slots:
         QFETCH(bool, bySave);
         const QString location = QStringLiteral("/strategy/s-demo-7");
         const QString edited = QStringLiteral("pullback holds 20");
-        closeSheets();  // what the rows before left open (an expiry keeps sheets)
-        QVERIFY(settle([&] { return sheets().isEmpty(); }));
         router().go(location);
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
         turn();
@@ -294,6 +298,15 @@ private slots:
         turn();
         QVERIFY(shown(QStringLiteral("st-unsaved")));
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::unauthenticated);
+        // What stands over the sheet leads to signing in; a 重试 would send the edit signed out.
+        QStringList actions;
+        QVERIFY(settle([&] {
+            actions.clear();
+            if (QWidget* bar = snackbars()->isShowing() ? snackbars()->currentBar() : nullptr)
+                for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) actions << button->text();
+            return actions.contains(QStringLiteral("去登录"));
+        }));
+        QVERIFY2(!actions.contains(QStringLiteral("重试")), qPrintable(actions.join(u", ")));
         QCOMPARE(router().currentLocation(), location);
         QCOMPARE(sheets().size(), 1);  // the editor, and nothing over it
 
