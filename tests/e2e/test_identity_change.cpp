@@ -298,15 +298,6 @@ private slots:
         turn();
         QVERIFY(shown(QStringLiteral("st-unsaved")));
         QCOMPARE(appContainer().read(authControllerProvider).status, AuthStatus::unauthenticated);
-        // What stands over the sheet leads to signing in; a 重试 would send the edit signed out.
-        QStringList actions;
-        QVERIFY(settle([&] {
-            actions.clear();
-            if (QWidget* bar = snackbars()->isShowing() ? snackbars()->currentBar() : nullptr)
-                for (QAbstractButton* button : bar->findChildren<QAbstractButton*>()) actions << button->text();
-            return actions.contains(QStringLiteral("去登录"));
-        }));
-        QVERIFY2(!actions.contains(QStringLiteral("重试")), qPrintable(actions.join(u", ")));
         QCOMPARE(router().currentLocation(), location);
         QCOMPARE(sheets().size(), 1);  // the editor, and nothing over it
 

@@ -248,7 +248,7 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("pin");
-        const QString typed = QStringLiteral("跌破均线就走"), failed = QStringLiteral("没存上，再试一次");
+        const QString typed = QStringLiteral("跌破均线就走"), failed = QStringLiteral("服务器没有正常答复（500） —— 还不知道记没记下，可以再点一次「记下」");
         QTest::newRow("saved, lapsed, the same account") << kSaved << true << "a" << typed << "记下了" << "" << true;
         QTest::newRow("saved, lapsed, another account") << kSaved << true << "b" << "" << "" << "" << false;
         QTest::newRow("saved, another account at once") << kSaved << false << "b" << "" << "" << "" << false;

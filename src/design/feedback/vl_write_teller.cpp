@@ -1,9 +1,7 @@
 #include "design/feedback/vl_write_teller.h"
 
 #include "core/async/fire_and_forget.h"
-#include "core/network/failure_policy.h"
 #include "design/feedback/vl_snackbar.h"
-#include "design/nav/vl_sign_in.h"
 
 namespace vl {
 
@@ -18,14 +16,7 @@ QCoro::Task<void> vlTellWrite(QPointer<VlSnackbarHost> host, WriteAct act, std::
     VlSnackBar bar;
     bar.message = outcome.text;
     bar.key = kWriteResultKey;
-    if (outcome.kind == WriteOutcome::Kind::failed && needsLogin(failure)) {
-        // Sent again now it would go out signed out: the way on is to sign in, over what was written.
-        bar.durationMs = 0;
-        bar.actionLabel = QStringLiteral("去登录");
-        bar.onAction = [host] {
-            if (host) fireAndForget(vlShowSignIn(host->window()), QStringLiteral("sign-in dialog"));
-        };
-    } else if (outcome.kind == WriteOutcome::Kind::failed && again) {
+    if (outcome.kind == WriteOutcome::Kind::failed && again) {
         // It stays until used: it holds what the trainee wrote.
         bar.durationMs = 0;
         bar.actionLabel = QStringLiteral("重试");
