@@ -29,7 +29,7 @@ private slots:
                                            << "/practice";
         QTest::newRow("saved run") << "/backtest/runs/7" << true << false << "这条报告存在你的账号下" << "/"
                                    << "/practice";
-        QTest::newRow("strategy detail") << "/strategy/12" << true << false << "" << "/" << "/practice";
+        QTest::newRow("strategy detail") << "/strategy/12" << true << false << "这个战法存在你的账号下" << "/" << "/practice";
         QTest::newRow("wallet query") << "/wallet?x=1" << true << false << "爆竹挂在账号下" << "/" << "/practice";
         QTest::newRow("profile") << "/profile" << true << false << "训练画像" << "/" << "/practice";
         QTest::newRow("lesson") << "/learn/abc" << true << true << "" << "/learn/abc" << "/learn/abc";

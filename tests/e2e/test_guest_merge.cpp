@@ -8,35 +8,13 @@
 #include "e2e/app_driver.h"
 #include "core/auth/auth_controller.h"
 #include "core/async/fire_and_forget.h"
-#include "core/platform/links.h"
 #include "design/nav/vl_sign_in.h"
+#include "e2e/confirming_opener.h"
 #include "features/auth/state/wechat_login_controller.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 
 using namespace vl;
 
 namespace {
-
-// The "browser": opening the stub's authorisation page confirms the ticket, as a scan would.
-class ConfirmingOpener final : public UrlOpener {
-public:
-    ConfirmingOpener() { _network.setProxy(QNetworkProxy::NoProxy); }
-    bool open(const QUrl& url) override {
-        QNetworkReply* reply = _network.get(QNetworkRequest(url));
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-            ++confirmed;
-            reply->deleteLater();
-        });
-        return true;
-    }
-    int confirmed = 0;
-
-private:
-    QNetworkAccessManager _network;
-};
 
 enum class Way { page, dialog };
 
@@ -51,7 +29,7 @@ public:
     GuestMergeEndToEnd() : AppDriver(test::Lookup::visible) {}
 
 private:
-    ConfirmingOpener _opener;
+    test::ConfirmingOpener _opener;
     UrlOpener* _previousOpener = nullptr;
 
     // Short games of the guest, each finished; their ids.

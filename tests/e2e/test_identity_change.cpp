@@ -104,6 +104,10 @@ private:
 private slots:
     void initTestCase() { startApp(); }
     void init() {
+        // A row whose world went on through an expiry leaves its sheets open, and the sign-in here
+        // is the same account again, which keeps them.
+        closeSheets();
+        QVERIFY(settle([&] { return sheets().isEmpty(); }));
         QVERIFY(_stub.reset());
         signIn();
         router().go(QStringLiteral("/download"));
@@ -232,6 +236,8 @@ private slots:
         QCOMPARE(page(), before.data());
         QCOMPARE(router().currentLocation(), location);
         QVERIFY(!visible(QStringLiteral("logged-out-banner")));
+        // Nothing over the game still asks to sign in.
+        QVERIFY2(settle([&] { return !snackbars()->isShowing() || !snack().contains(QStringLiteral("登录")); }), qPrintable(snack()));
         QCOMPARE(game().view->cursor, cursor);
         click(QStringLiteral("btn-next-bar"));
         QVERIFY(settle([&] { return game().view && game().view->cursor > cursor; }));
@@ -275,8 +281,6 @@ private slots:
         QFETCH(bool, bySave);
         const QString location = QStringLiteral("/strategy/s-demo-7");
         const QString edited = QStringLiteral("pullback holds 20");
-        closeSheets();  // what the rows before left open (an expiry keeps sheets)
-        QVERIFY(settle([&] { return sheets().isEmpty(); }));
         router().go(location);
         QVERIFY(shown(QStringLiteral("strategy-detail-edit")));
         turn();

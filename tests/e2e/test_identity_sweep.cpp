@@ -6,11 +6,16 @@
 // one of A's ids (a game, a strategy, a saved report, a backtest job), and nothing A opened may
 // still stand. The stub server gives each account a world of its own, so whatever of A's stays is
 // plainly A's. An expiry keeps the open game for the same account signing in again, and for no one
-// else (test_identity_sweep_expiry.cpp holds the rest of what an expiry keeps).
+// else (test_identity_sweep_expiry.cpp holds the rest of what an expiry keeps). A guest's games go
+// with the guest into the account it signs in as.
 
 #include <QtTest>
 
+#include "core/async/fire_and_forget.h"
+#include "design/nav/vl_sign_in.h"
+#include "e2e/confirming_opener.h"
 #include "e2e/identity_sweep.h"
+#include "features/auth/state/wechat_login_controller.h"
 
 using namespace vl;
 using namespace vl::test::identity;
@@ -21,9 +26,33 @@ Q_DECLARE_METATYPE(vl::VlRouteId)
 class IdentitySweep : public test::IdentitySweepDriver {
     Q_OBJECT
 
+    test::ConfirmingOpener _opener;
+    UrlOpener* _previousOpener = nullptr;
+
+    // Finished games of the guest; their ids.
+    QStringList playAsGuest(int count) {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        QStringList ids;
+        for (int game = 0; game < count; ++game) {
+            const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
+            await(repo->step(id, 5));
+            await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+            await(repo->step(id, 3));
+            await(repo->finish(id));
+            ids << id;
+        }
+        return ids;
+    }
+
 private slots:
-    void initTestCase() { startSweep(); }
-    void cleanupTestCase() { stopSweep(); }
+    void initTestCase() {
+        _previousOpener = UrlOpener::setCurrent(&_opener);
+        startSweep();
+    }
+    void cleanupTestCase() {
+        stopSweep();
+        UrlOpener::setCurrent(_previousOpener);
+    }
     // Each row starts on a stub that forgot every game: A's world comes back the same, as it is
     // derived from A's name, and A asks first, so its saved report and job keep their ids.
     void init() { startRow(); }
@@ -145,6 +174,48 @@ private slots:
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral("\n"))));
     }
 
+    // A guest's games go into the account it signs in as, whichever way it signs in: the server
+    // moves them into A's world, the trainee is told so, and A's 记录 shows them.
+    void aGuestsGamesGoIntoTheAccount_data() {
+        QTest::addColumn<bool>("onThePage");
+        QTest::newRow("on the sign-in page") << true;
+        QTest::newRow("in the dialog over a page") << false;
+    }
+    void aGuestsGamesGoIntoTheAccount() {
+        QFETCH(bool, onThePage);
+        signOut();
+        const QStringList games = playAsGuest(3);
+        _opener.account = kAccountA;
+        const int confirmedBefore = _opener.confirmed;
+        const auto ready = [&] {
+            return settle([&] { return appContainer().read(wechatLoginControllerProvider).phase == LoginPhase::ready; });
+        };
+        if (onThePage) {
+            router().go(QStringLiteral("/login?from=%2Fhistory"));
+            QVERIFY(ready());
+            click(QStringLiteral("login-wechat"));
+        } else {
+            router().go(QStringLiteral("/practice"));
+            turn();
+            fireAndForget(vlShowSignIn(page()), QStringLiteral("sign-in dialog"));
+            QVERIFY(ready());
+            click(QStringLiteral("login-open-wechat"));
+        }
+        QVERIFY(settle([&] { return _opener.confirmed > confirmedBefore; }));
+        _clock->advance(WechatLoginController::kSlowPollMs);
+        QVERIFY(settle([&] { return appContainer().read(authControllerProvider).status == AuthStatus::authenticated; }));
+        QCOMPARE(appContainer().notifier(authControllerProvider).account(), kAccountA);
+        QVERIFY(settle([&] { return countOf(QStringLiteral("POST"), QStringLiteral("/api/train/adopt")) == 1; }));
+        QVERIFY2(settle([&] { return snack() == QStringLiteral("已把 3 局游客练习并进账号"); }), qPrintable(snack()));
+        router().go(QStringLiteral("/history"));
+        for (const QString& id : games) QVERIFY2(shown(QStringLiteral("record-") + id), qPrintable(id));
+        const std::optional<Json> a = tokensOf(kAccountA);
+        QVERIFY(a);
+        QStringList ofA;
+        for (const Json& row : askAs(*a, QStringLiteral("/api/train/history?limit=50")).value("items", Json::array()))
+            ofA << text(row.value("session_id", Json()));
+        for (const QString& id : games) QVERIFY2(ofA.contains(id), qPrintable(id));
+    }
 };
 
 QTEST_MAIN(IdentitySweep)

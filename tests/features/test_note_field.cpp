@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "core/storage/storage_providers.h"
 #include "core/storage/token_store.h"
 #include "design/controls/vl_text_label.h"
@@ -31,6 +32,8 @@ using namespace vl::test;
 namespace {
 
 const QString kId = QStringLiteral("s1");
+// How the note was left before the sign-in changed.
+constexpr int kSaved = 0, kFailed = 1, kTyped = 2;
 
 // How much of the picture its colour covers, in pixels: each pixel counts by how far it has moved
 // from the background (its corner) towards the picture's strongest colour.
@@ -54,6 +57,7 @@ class NoteFieldTest : public QObject, protected ProviderFixture {
     Q_OBJECT
 
     std::shared_ptr<FakeTransport> _transport;
+    IdentityTrail _trail;
 
     void answerFocus(const char* sessionId) {
         _transport->on("GET", QStringLiteral("/api/train/focus"),
@@ -69,18 +73,27 @@ class NoteFieldTest : public QObject, protected ProviderFixture {
         auto loaded = probe(store->load());
         settle();
         QVERIFY(loaded->done);
+        tellIdentity();
         signInAs(account);
     }
     void signInAs(const char* account) {
         auto signedIn = probe(auth().signIn(makeJwt(Json{{"sub", account}, {"exp", 4e9}})));
         settle();
         QVERIFY(signedIn->done);
+        tellIdentity();
+    }
+    // What the window's keeper does with each new sign-in state: names the change and tells it.
+    void tellIdentity() {
+        const IdentityChange change = _trail.follow(_container->read(authControllerProvider), auth().account());
+        if (change != IdentityChange::none) _container->notifier(identityStepProvider).told(change);
+        settle();
     }
     AuthController& auth() { return _container->notifier(authControllerProvider); }
 
 private slots:
     void init() {
         setUpProviders();
+        _trail = IdentityTrail{};
         _transport = std::make_shared<FakeTransport>();
         _container->overrideWithValue(trainRepositoryProvider, std::make_shared<TrainRepository>(testApiClient(_transport)));
         _container->overrideWith(authControllerProvider, [] { return std::make_shared<SignedInAuth>(); });
@@ -223,28 +236,33 @@ private slots:
         QCOMPARE(drawn.first().first, plain.first().first + 2);
     }
 
-    // What was saved, or failed to save, is the saver's. The same account back after its sign-in
-    // lapsed finds its note in the editor with "记下了" and the pin row; another account, after a
+    // What was typed, saved, or failed to save is the saver's. An expiry leaves the editor as it
+    // was, its draft included, and the same account back finds it so: the note with "记下了" and the
+    // pin row, or the draft with its failure and 记下 to press again. Another account, after a
     // sign-out or at once, finds none of it: no "记下了", no failure, no pin row, the editor empty.
     void whatWasSavedStaysWithItsAccount_data() {
-        QTest::addColumn<bool>("saves");  // else the save fails
+        QTest::addColumn<int>("press");  // kSaved, kFailed, or kTyped (not pressed)
         QTest::addColumn<bool>("lapses");  // the sign-in lapses before the next one
         QTest::addColumn<QString>("next");  // who signs in next
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("failure");
         QTest::addColumn<bool>("pin");
-        QTest::newRow("saved, lapsed, the same account") << true << true << "a" << "跌破均线就走" << "记下了" << true;
-        QTest::newRow("saved, lapsed, another account") << true << true << "b" << "" << "" << false;
-        QTest::newRow("saved, another account at once") << true << false << "b" << "" << "" << false;
-        QTest::newRow("failed, another account at once") << false << false << "b" << "" << "" << false;
-        QTest::newRow("failed, lapsed, the same account") << false << true << "a" << "" << "" << false;
+        const QString typed = QStringLiteral("跌破均线就走"), failed = QStringLiteral("服务器没有正常答复（500） —— 还不知道记没记下，可以再点一次「记下」");
+        QTest::newRow("saved, lapsed, the same account") << kSaved << true << "a" << typed << "记下了" << "" << true;
+        QTest::newRow("saved, lapsed, another account") << kSaved << true << "b" << "" << "" << "" << false;
+        QTest::newRow("saved, another account at once") << kSaved << false << "b" << "" << "" << "" << false;
+        QTest::newRow("failed, another account at once") << kFailed << false << "b" << "" << "" << "" << false;
+        QTest::newRow("failed, lapsed, the same account") << kFailed << true << "a" << typed << "" << failed << false;
+        QTest::newRow("typed, lapsed, the same account") << kTyped << true << "a" << typed << "" << "" << false;
+        QTest::newRow("typed, lapsed, another account") << kTyped << true << "b" << "" << "" << "" << false;
     }
     void whatWasSavedStaysWithItsAccount() {
-        QFETCH(bool, saves);
+        QFETCH(int, press);
         QFETCH(bool, lapses);
         QFETCH(QString, next);
         const QString path = QStringLiteral("/api/train/sessions/s1/note");
-        _transport->on("PUT", path, saves ? FakeAnswer::data(Json{{"note", "跌破均线就走"}}) : FakeAnswer::json(500, Json{{"detail", "服务忙"}}));
+        _transport->on("PUT", path, press == kSaved ? FakeAnswer::data(Json{{"note", "跌破均线就走"}}) : FakeAnswer::json(500, Json{{"detail", "服务忙"}}));
         answerFocus("other");
         signInForReal("a");
         NoteField field(kId, std::nullopt, 60, false);
@@ -252,27 +270,30 @@ private slots:
         field.show();
         settle();
         field.editor()->setText(QStringLiteral("跌破均线就走"));
-        field.findChild<QPushButton*>(QStringLiteral("note-save"))->click();
+        if (press != kTyped) field.findChild<QPushButton*>(QStringLiteral("note-save"))->click();
         settle();
         const auto lineOf = [&](const char* key) {
             auto* line = field.findChild<VlTextLabel*>(QLatin1String(key));
             return line && line->isVisibleTo(&field) ? line->text() : QString();
         };
-        QCOMPARE(lineOf("note-error").isEmpty(), saves);
+        QCOMPARE(lineOf("note-error").isEmpty(), press != kFailed);
 
         if (lapses) {
             auto lapsed = probe(auth().markUnauthorized());
             settle();
             QVERIFY(lapsed->done);
-            QVERIFY(field.findChild<QWidget*>(QStringLiteral("note-guest")));
+            tellIdentity();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(field.editor() && field.editor()->text() == QStringLiteral("跌破均线就走"), "the expiry took the draft");
         }
         signInAs(next.toLatin1().constData());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(field.editor());
         QTEST(field.editor()->text(), "editor");
         QTEST(lineOf("note-status"), "status");
-        QCOMPARE(lineOf("note-error"), QString());
+        QTEST(lineOf("note-error"), "failure");
         QTEST(field.findChild<QWidget*>(QStringLiteral("note-pin")) != nullptr, "pin");
+        if (!lineOf("note-error").isEmpty()) QVERIFY(field.findChild<QPushButton*>(QStringLiteral("note-save"))->isEnabled());
     }
 
     // The editor takes the focus only when `focus` turns from false to true, never when it is

@@ -34,6 +34,7 @@ const QHash<QString, QString>& fromLines() {
         {QStringLiteral("/backtest/runs"),
          QStringLiteral("保存过的回测报告挂在账号下 —— 登录之后，这些报告才找得回来。")},
         {QStringLiteral("/backtest/runs/:id"), QStringLiteral("这条报告存在你的账号下 —— 登录之后才看得到它。")},
+        {QStringLiteral("/strategy/:id"), QStringLiteral("这个战法存在你的账号下 —— 登录之后才看得到它、存得住改动。")},
         {QStringLiteral("/wallet"),
          QStringLiteral("爆竹挂在账号下 —— 它跟着你练过的局一路攒，登录之后才连得上。")},
     };

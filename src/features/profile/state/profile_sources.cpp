@@ -14,14 +14,9 @@ QCoro::Task<T> missing(QString name) {
 }
 
 QCoro::Task<TrainProfile> familyProfile(Ref& ref, const QString& family) {
-    // A new identity starts this profile over; the source is not tied to the sign-in, so it is read
-    // afresh too, else it would hand back the previous identity's profile.
+    // A new identity starts this profile over; its source reads as whoever is signed in and follows
+    // the sign-in itself, as every read of the server does.
     watchSignedIn(ref);
-    ProviderContainer* container = &ref.container();
-    ref.listen(signedInIdentity(),
-               [container, family](const std::pair<bool, int>&) {
-                   container->read(profileReloadProvider).family(*container, family);
-               });
     co_return co_await ref.watchFuture(profileFamilySourceProvider(family));
 }
 

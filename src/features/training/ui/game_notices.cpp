@@ -39,7 +39,8 @@ bool GameNotices::untrue(const std::optional<SessionUiState>& previous, const Se
         return _undone && !next.busy && pressCarriedOut(*_undone, *_about, *view);
     }
     case Kind::retry: return ended;  // another press came in between: the one offered is not sent again
-    case Kind::signIn: return wentThrough;
+    // Also once the account is back and the game no longer waits for it, though nothing was pressed.
+    case Kind::signIn: return wentThrough || (!next.busy && !next.errorNeedsLogin && !next.waitsForAccount);
     }
     return false;
 }

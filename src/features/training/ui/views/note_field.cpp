@@ -2,6 +2,7 @@
 
 #include "core/async/fire_and_forget.h"
 #include "core/auth/auth_controller.h"
+#include "core/auth/identity_world.h"
 #include "core/network/failure_policy.h"
 #include "design/controls/vl_button.h"
 #include "design/feedback/vl_snackbar.h"
@@ -108,8 +109,16 @@ NoteField::NoteField(const QString& sessionId, const std::optional<QString>& not
     setObjectName(QStringLiteral("note-field"));
     _layout->setContentsMargins(0, 0, 0, 0);
     reviewHeightForWidth(this);
-    _authWatch = appContainer().listen(
-        signedInIdentity(), [this](const std::pair<bool, int>& who) { showIdentity(who.first); }, true);
+    _authWatch = appContainer().listen(identityStepProvider, [this](const IdentityStep& step) { followIdentity(step); });
+    showIdentity(appContainer().read(signedInIdentity()).first);
+}
+
+// What a change of who is signed in does here is what the identity table carries: an expiry leaves
+// the editor with its draft, its saved note and a save's answer, and the same account back finds
+// them so; a guest signing in, or a world that starts over, gets the field anew.
+void NoteField::followIdentity(const IdentityStep& step) {
+    if (step.carry().world && _edit) return;
+    showIdentity(appContainer().read(signedInIdentity()).first);
 }
 
 // What was said and saved here belongs to the identity that did it. A save under way is dropped,

@@ -19,6 +19,7 @@ namespace vl {
 class VlButton;
 class VlTextLabel;
 class ReviewBox;
+struct IdentityStep;
 
 class NoteField : public QWidget {
 public:
@@ -33,6 +34,7 @@ public:
     QLineEdit* editor() const { return _edit; }
 
 private:
+    void followIdentity(const IdentityStep& step);
     void showIdentity(bool signedIn);
     void forgetSaved();
     QWidget* buildEditor();
