@@ -99,6 +99,18 @@ private slots:
         QCOMPARE(clicks, 1);
         QVERIFY(node->state().checked);
     }
+
+    // A chosen card is read as checked and keeps the words it shows as its name.
+    void aChosenCardKeepsItsNameAndReadsChecked() {
+        QWidget window;
+        auto* card = new VlTapBox([] {}, &window);
+        (new QHBoxLayout(card))->addWidget(new VlTextLabel(QStringLiteral("箱体突破"), QFont(), &VlPalette::text));
+        card->setCheckable(true);
+        card->setChecked(true);
+        window.show();
+        QCOMPARE(readName(card), QStringLiteral("箱体突破"));
+        QVERIFY(QAccessible::queryAccessibleInterface(card)->state().checked);
+    }
 };
 
 QTEST_MAIN(ControlNamesTest)

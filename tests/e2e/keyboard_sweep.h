@@ -379,24 +379,11 @@ protected:
     // The faults this sweep found that are still to be mended, per target: each goes from here with
     // its mend.
     static QHash<QString, QStringList> openFaults() {
-        const QString noteSave = QStringLiteral("against reading order: vl::VlButton \"note-save\"");
         return {
-            // A choice's press builds the list again and Qt hands the focus on before the rebuild does.
-            {QStringLiteral("/history"), {QStringLiteral("after Space on history-filter-")}},
-            {QStringLiteral("/profile"), {QStringLiteral("after Space on profile-family-")}},
+            // A theme change builds 首页's and 学习's cards anew, and the focus goes to the page's
+            // first control instead of back to the card.
             {QStringLiteral("/"), {QStringLiteral("the focus left home-")}},
             {QStringLiteral("/learn"), {QStringLiteral("the focus left learn-lesson-")}},
-            // The lesson is read again while Tab walks it, and its parts are built anew under the walk.
-            {QStringLiteral("/learn/:key"),
-             {QStringLiteral("never reached: "), QStringLiteral("Shift+Tab after "), QStringLiteral("focused out of sight: vl::LearnTapRow")}},
-            // The note's save and the nudge beside it in the reveal.
-            {QStringLiteral("reveal"), {noteSave}},
-            {QStringLiteral("finished game"), {noteSave}},
-            // The custom game's body is built anew after a chip's press; Qt hands the focus to the
-            // footer before the new body shows.
-            {QStringLiteral("custom-train"), {QStringLiteral("after Space on custom-mode-")}},
-            // The review sheet's last link and its footer stand side by side in the narrow sheet.
-            {QStringLiteral("review"), {QStringLiteral("against reading order: vl::ReviewBox \"to-profile\"")}},
         };
     }
 };
