@@ -293,7 +293,7 @@ private slots:
         _transport->on("GET", kPoll, answer(kJob, "done"));
         _transport->on("POST", kRuns, kind == 0 ? FakeAnswer::data(Json{{"id", "x"}}) : failure(500));
         // Either may hide a report the server saved: the newest reports, read back, hold none of the job.
-        _transport->on("GET", kRuns, FakeAnswer::data(Json{{"items", Json::array()}, {"has_more", false}}));
+        _transport->on("GET", kRuns, FakeAnswer::data(Json{{"items", Json::array()}, {"limit", 20}, {"offset", 0}, {"has_more", false}}));
         started();
         _clock->advance(1000);
         run(controller().saveCurrent());
@@ -318,7 +318,7 @@ private slots:
         Json other = savedSummary();
         other["id"] = "1d9a4a2e-1f7b-4c53-9d51-2a8e6f0b7c12";
         other["source_job_id"] = std::string(32, 'b');
-        const FakeAnswer read = listed ? FakeAnswer::data(Json{{"items", Json::array({other, savedSummary()})}, {"has_more", false}})
+        const FakeAnswer read = listed ? FakeAnswer::data(Json{{"items", Json::array({other, savedSummary()})}, {"limit", 20}, {"offset", 0}, {"has_more", false}})
                                        : FakeAnswer::fail(TransportFailure::connectionError);
         _transport->on("GET", kRuns, read);
         _transport->on("GET", kRuns, read);
@@ -327,6 +327,7 @@ private slots:
         run(controller().saveCurrent());
         _clock->advance(1000);
         if (listed) {
+            QCOMPARE(state().saveError.value_or(QString()), QString());
             QCOMPARE(state().saveStatus, SaveRunStatus::saved);
             QCOMPARE(state().savedRunId, QStringLiteral("0c9a4a2e-1f7b-4c53-9d51-2a8e6f0b7c11"));
         } else {
