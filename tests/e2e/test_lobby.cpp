@@ -302,7 +302,7 @@ private slots:
         snackbars()->clear();
         tap(QStringLiteral("record-archive-h-fin-1"), 3);
         tap(QStringLiteral("record-confirm-archive-ok"), 3);
-        QCOMPARE(waitForSnackbar(), QStringLiteral("这一局归档了"));
+        QCOMPARE(waitForSnackbar(), QStringLiteral("这一局收起了"));
         QCOMPARE(waitForText(QStringLiteral("record-archived-h-fin-1")), QStringLiteral("已收起"));
         snackbars()->clear();
         tap(QStringLiteral("record-delete-h-fin-2"), 3);

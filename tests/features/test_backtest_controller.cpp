@@ -292,13 +292,48 @@ private slots:
         QFETCH(QString, error);
         _transport->on("GET", kPoll, answer(kJob, "done"));
         _transport->on("POST", kRuns, kind == 0 ? FakeAnswer::data(Json{{"id", "x"}}) : failure(500));
+        // Either may hide a report the server saved: the newest reports, read back, hold none of the job.
+        _transport->on("GET", kRuns, FakeAnswer::data(Json{{"items", Json::array()}, {"limit", 20}, {"offset", 0}, {"has_more", false}}));
         started();
         _clock->advance(1000);
         run(controller().saveCurrent());
+        _clock->advance(0);
         QCOMPARE(state().saveStatus, SaveRunStatus::failed);
         QCOMPARE(state().saveError, error);
         QVERIFY(!state().saveNeedsLogin);
         QVERIFY(state().canSave());
+    }
+
+    // A save whose answer was lost is looked for among the newest reports by its job: found, it is
+    // saved; unread (twice), it is not known, and not called a failure.
+    void aLostSaveIsReadBack_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("found") << true;
+        QTest::newRow("unread") << false;
+    }
+    void aLostSaveIsReadBack() {
+        QFETCH(bool, listed);
+        _transport->on("GET", kPoll, answer(kJob, "done"));
+        _transport->on("POST", kRuns, FakeAnswer::fail(TransportFailure::connectionError));
+        Json other = savedSummary();
+        other["id"] = "1d9a4a2e-1f7b-4c53-9d51-2a8e6f0b7c12";
+        other["source_job_id"] = std::string(32, 'b');
+        const FakeAnswer read = listed ? FakeAnswer::data(Json{{"items", Json::array({other, savedSummary()})}, {"limit", 20}, {"offset", 0}, {"has_more", false}})
+                                       : FakeAnswer::fail(TransportFailure::connectionError);
+        _transport->on("GET", kRuns, read);
+        _transport->on("GET", kRuns, read);
+        started();
+        _clock->advance(1000);
+        run(controller().saveCurrent());
+        _clock->advance(1000);
+        if (listed) {
+            QCOMPARE(state().saveError.value_or(QString()), QString());
+            QCOMPARE(state().saveStatus, SaveRunStatus::saved);
+            QCOMPARE(state().savedRunId, QStringLiteral("0c9a4a2e-1f7b-4c53-9d51-2a8e6f0b7c11"));
+        } else {
+            QCOMPARE(state().saveStatus, SaveRunStatus::failed);
+            QCOMPARE(state().saveError, QStringLiteral("保存这份回测报告成没成还不知道（连不上服务器），刷新后再看"));
+        }
     }
 
     void saveAnswerAfterResetIsDropped() {

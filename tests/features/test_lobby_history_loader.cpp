@@ -33,6 +33,7 @@ struct FakeHistoryServer {
     QStringList requests;
     QStringList acts;
     bool failActs = false;
+    bool loseActs = false;  // carried out, and the answer lost on its way
 
     std::shared_ptr<const LobbyApi> api() {
         auto* self = this;
@@ -62,6 +63,7 @@ struct FakeHistoryServer {
         self->acts << what;
         co_await Scheduler::current().delay(10);
         if (self->failActs) throw ApiException(QStringLiteral("不让改"), 409, std::nullopt, true);
+        if (self->loseActs) throw ApiException(QStringLiteral("连不上服务器：http://127.0.0.1:8787/vl"));
     }
 };
 
@@ -217,6 +219,38 @@ private slots:
         QCOMPARE(failed->value->value_or(QString()), QStringLiteral("删掉这一局没成功：不让改"));
         QCOMPARE(_server.requests.size(), 1);
         QCOMPARE(_server.acts, (QStringList{"archive s1", "delete s2"}));
+    }
+
+    // An answer lost after an archive or a delete is read back from the list with archived games
+    // before anything is said: made, not made, or not known while the list cannot be read.
+    void aLostAnswerIsReadBackFromTheList_data() {
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("listed");  // the game as the list gives it: "gone", "kept", "archived", "unread"
+        QTest::addColumn<QString>("told");    // empty: told as made
+        const QString unknown = QStringLiteral("删掉这一局成没成还不知道（连不上服务器），刷新后再看");
+        QTest::newRow("archived as asked") << true << "archived" << QString();
+        QTest::newRow("not archived") << true << "kept" << QStringLiteral("收起这一局没成功：连不上服务器");
+        QTest::newRow("deleted") << false << "gone" << QString();
+        QTest::newRow("not deleted") << false << "kept" << QStringLiteral("删掉这一局没成功：连不上服务器");
+        QTest::newRow("list unread") << false << "unread" << unknown;
+    }
+    void aLostAnswerIsReadBackFromTheList() {
+        QFETCH(bool, archive);
+        QFETCH(QString, listed);
+        QFETCH(QString, told);
+        _server.loseActs = true;
+        SessionRecord game = row(QStringLiteral("s1"));
+        game.archived = listed == u"archived";
+        const QList<SessionRecord> rows = listed == u"gone" ? QList<SessionRecord>{row(QStringLiteral("s2"))}
+                                                            : QList<SessionRecord>{row(QStringLiteral("s2")), game};
+        const bool unread = listed == u"unread";
+        // A second page is asked for only while the first stops short of the total.
+        _server.script = {answer(rows.mid(0, 1), int(rows.size()), 10, unread), answer(rows.mid(1), int(rows.size()), 10, unread)};
+        auto done = test::probe(archive ? _loader->setArchived(QStringLiteral("s1"), true) : _loader->remove(QStringLiteral("s1")));
+        _clock->advance(5000);
+        QVERIFY(done->done);
+        QCOMPARE(done->value->value_or(QString()), told);
+        QVERIFY(_server.requests.value(0).startsWith(QStringLiteral("all 1 - 0")));
     }
 };
 

@@ -84,6 +84,44 @@ private slots:
         QCOMPARE(qobject_cast<QAbstractButton*>(shown(&window, QStringLiteral("goal-stand")))->text(), QStringLiteral("一直练"));
     }
 
+    // A write whose answer is lost reads the settings back before it speaks: made, the row shows
+    // the goal standing with no error; not made, the failure; unread, that it is not known.
+    void aLostWriteIsReadBack_data() {
+        QTest::addColumn<QString>("heldAfter");  // the standing goal the server holds after it; "-": unread
+        QTest::addColumn<QString>("error");      // empty: no error shown
+        QTest::addColumn<QString>("button");
+        QTest::newRow("made") << QStringLiteral("cut_losers") << QString() << QStringLiteral("不练了");
+        QTest::newRow("not made") << QStringLiteral("hold_winner") << QStringLiteral("没成功，再试一次") << QStringLiteral("一直练");
+        QTest::newRow("unread") << QStringLiteral("-") << QStringLiteral("设成一直练这个成没成还不知道（连不上服务器），刷新后再看")
+                                << QStringLiteral("一直练");
+    }
+    void aLostWriteIsReadBack() {
+        QFETCH(QString, heldAfter);
+        QFETCH(QString, error);
+        QFETCH(QString, button);
+        QWidget window;
+        window.resize(1000, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::probe(showRevealSheet(&window, finishedWith(QStringLiteral("cut_losers")), std::nullopt));
+        settle();
+        auto* stand = qobject_cast<QAbstractButton*>(shown(&window, QStringLiteral("goal-stand")));
+        QVERIFY(stand && stand->text() == QStringLiteral("一直练"));
+        _transport->on("PUT", QStringLiteral("/api/train/settings/standing-goal"), test::FakeAnswer::fail(TransportFailure::connectionError));
+        Json settings = test::stubFixture(QStringLiteral("train/settings.json"));
+        settings["standing_goal"] = toStd(heldAfter);
+        _transport->replace("GET", QStringLiteral("/api/train/settings"),
+                            heldAfter == u"-" ? test::FakeAnswer::fail(TransportFailure::connectionError) : test::FakeAnswer::data(settings));
+        stand->click();
+        for (int wait = 0; wait < 20; ++wait) {
+            _clock->advance(1000);
+            settle();
+        }
+        auto* errorLine = qobject_cast<VlTextLabel*>(shown(&window, QStringLiteral("reveal-standing-error")));
+        QCOMPARE(errorLine ? errorLine->text() : QString(), error);
+        QCOMPARE(qobject_cast<QAbstractButton*>(shown(&window, QStringLiteral("goal-stand")))->text(), button);
+    }
+
     void onlyTheFlagHasAGapAfterIt_data() {
         QTest::addColumn<QString>("goal");
         QTest::addColumn<bool>("signedIn");

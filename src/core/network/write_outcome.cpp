@@ -66,8 +66,8 @@ WriteAct submitQuiz(const QString& lesson) {
 }
 WriteAct recordReviewAnswer() { return {QStringLiteral("记下这道复习题"), QStringLiteral("这道复习题记下了")}; }
 WriteAct archiveGame(bool archive) {
-    return archive ? WriteAct{QStringLiteral("归档这一局"), QStringLiteral("这一局归档了")}
-                   : WriteAct{QStringLiteral("把这一局移出归档"), QStringLiteral("这一局移出归档了")};
+    return archive ? WriteAct{QStringLiteral("收起这一局"), QStringLiteral("这一局收起了")}
+                   : WriteAct{QStringLiteral("放回这一局"), QStringLiteral("这一局放回来了")};
 }
 WriteAct deleteGame() { return {QStringLiteral("删掉这一局"), QStringLiteral("这一局删掉了")}; }
 

@@ -12,7 +12,12 @@ QCoro::Task<void> vlTellWrite(QPointer<VlSnackbarHost> host, WriteAct act, std::
         QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, failure, readBack);
         outcome = co_await std::move(settled);
     }
-    if (!host) co_return;
+    vlTellOutcome(host, act, outcome, std::move(again), std::move(readBack));
+}
+
+void vlTellOutcome(QPointer<VlSnackbarHost> host, const WriteAct& act, const WriteOutcome& outcome, VlWrite again,
+                   WriteReadBack readBack) {
+    if (!host) return;
     VlSnackBar bar;
     bar.message = outcome.text;
     bar.key = kWriteResultKey;

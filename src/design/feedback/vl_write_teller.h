@@ -28,6 +28,10 @@ inline const QString kWriteResultKey = QStringLiteral("write-result");
 QCoro::Task<void> vlTellWrite(QPointer<VlSnackbarHost> host, WriteAct act, std::exception_ptr failure, VlWrite again,
                               WriteReadBack readBack);
 
+// Tells an outcome already read back; a failure is offered again with `again`.
+void vlTellOutcome(QPointer<VlSnackbarHost> host, const WriteAct& act, const WriteOutcome& outcome, VlWrite again,
+                   WriteReadBack readBack);
+
 // Sends `write` and tells what it came to.
 QCoro::Task<void> vlWriteAndTell(QPointer<VlSnackbarHost> host, WriteAct act, VlWrite write, WriteReadBack readBack);
 

@@ -137,8 +137,8 @@ SavedBacktestRunSummary SavedBacktestRunSummary::fromJson(const Json& json) {
     SavedBacktestRunSummary s;
     s.id = requiredLabel(json, "id");
     if (!isCanonicalUuid(s.id)) fail(QStringLiteral("id"), QStringLiteral("id 必须是小写规范 UUID"));
-    if (!isLowerHex32(requiredLabel(json, "source_job_id")))
-        fail(QStringLiteral("source_job_id"), QStringLiteral("source_job_id 必须是 32 位小写 hex"));
+    s.sourceJobId = requiredLabel(json, "source_job_id");
+    if (!isLowerHex32(s.sourceJobId)) fail(QStringLiteral("source_job_id"), QStringLiteral("source_job_id 必须是 32 位小写 hex"));
     s.savedAt = requiredUtcInstant(json);
     s.entryPattern = nonBlank(json, "entry_pattern");
     s.entryName = nonBlank(json, "entry_name");

@@ -34,6 +34,7 @@ bool isCanonicalUuid(const QString& text);
 
 struct SavedBacktestRunSummary {
     QString id;
+    QString sourceJobId;  // the job whose report this is: a save whose answer was lost is found by it
     QString savedAt;  // "saved_at_utc" as it came
     std::optional<QString> entryPattern;
     std::optional<QString> entryName;

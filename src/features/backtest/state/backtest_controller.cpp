@@ -247,6 +247,24 @@ void BacktestController::reset() {
     setState(freshState(state().lastRequest));
 }
 
+namespace {
+
+// Whether the newest saved reports hold one of `jobId`, kept in `found`; nothing while unread.
+QCoro::Task<std::optional<bool>> savedFromJob(std::shared_ptr<BacktestRunsRepository> repository, QString jobId,
+                                              std::shared_ptr<std::optional<SavedBacktestRunSummary>> found) {
+    try {
+        QCoro::Task<SavedBacktestRunPage> read = repository->list(0);
+        const SavedBacktestRunPage newest = co_await std::move(read);
+        for (const SavedBacktestRunSummary& run : newest.items)
+            if (run.sourceJobId == jobId) *found = run;
+        co_return found->has_value();
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace
+
 QCoro::Task<void> BacktestController::saveCurrent(std::function<void(const QString&)> told) {
     const QString jobId = state().jobId();
     if (!state().canSave() || jobId.isEmpty()) co_return;
@@ -259,16 +277,24 @@ QCoro::Task<void> BacktestController::saveCurrent(std::function<void(const QStri
     const int seq = markInFlight();
     std::shared_ptr<BacktestRunsRepository> repository = ref().read(backtestRunsRepositoryProvider);
     QCoro::Task<Answer<SavedBacktestRunSummary>> asked = settle(repository->save(jobId));
-    const Answer<SavedBacktestRunSummary> answer = co_await asked;
-    if (told) {
-        // The server kept no mark of the job on a report, so a lost answer cannot be read back.
-        const WriteAct act = writes::saveReport();
-        if (answer.value)
-            told(writes::savedReport(answer.value->title()));
-        else
-            told(writeAnswerMayBeLost(answer.error) ? writeUnknownText(act, writeCause(answer.error))
-                                                    : writeFailedText(act, writeCause(answer.error)));
+    Answer<SavedBacktestRunSummary> answer = co_await asked;
+    const WriteAct act = writes::saveReport();
+    QString outcome = answer.value ? writes::savedReport(answer.value->title()) : QString();
+    bool unknown = false;
+    if (!answer.value) {
+        // A lost answer may hide a report the server saved: the newest reports say, by their job.
+        auto found = std::make_shared<std::optional<SavedBacktestRunSummary>>();
+        WriteReadBack readBack = [repository, jobId, found] { return savedFromJob(repository, jobId, found); };
+        QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, answer.error, std::move(readBack));
+        const WriteOutcome read = co_await std::move(settled);
+        outcome = read.text;
+        unknown = read.kind == WriteOutcome::Kind::unknown;
+        if (read.done() && *found) {
+            answer.value = **found;
+            outcome = writes::savedReport(answer.value->title());
+        }
     }
+    if (told) told(outcome);
     if (generation->isCancelled()) co_return;
     if (state().jobId() == jobId) {
         BacktestUiState next = state();
@@ -279,7 +305,8 @@ QCoro::Task<void> BacktestController::saveCurrent(std::function<void(const QStri
             next.saveNeedsLogin = false;
         } else {
             next.saveStatus = SaveRunStatus::failed;
-            next.saveError = messageOf(answer.error, kSaveFailed);
+            // Not known to have failed: the words say so rather than call it a failure.
+            next.saveError = unknown ? outcome : messageOf(answer.error, kSaveFailed);
             next.saveNeedsLogin = statusOf(answer.error) == 401;
         }
         setState(std::move(next));

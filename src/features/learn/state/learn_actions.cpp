@@ -3,6 +3,8 @@
 #include "features/learn/state/learn_api.h"
 #include "features/learn/state/learn_providers.h"
 
+#include <algorithm>
+
 namespace vl {
 
 // The container outlives every command (one per program, one per test), so the coroutines may
@@ -31,6 +33,39 @@ QCoro::Task<LearnReviewResult> LearnActions::submitReview(QString lesson, int in
     LearnReviewResult result = co_await api->submitReview(lesson, index, answer);
     container->invalidate(learnCourseProvider);
     co_return result;
+}
+
+QCoro::Task<std::optional<bool>> LearnActions::quizHeld(QString key, QList<int> answers, std::optional<LearnAttempt> before) {
+    ProviderContainer* container = _container;
+    const auto api = container->read(learnApiProvider);
+    try {
+        QCoro::Task<LearnLesson> read = api->lesson(key);
+        const LearnLesson lesson = co_await std::move(read);
+        const std::optional<LearnAttempt>& last = lesson.progress.lastAttempt;
+        const bool held = last && last->picks == answers && last != before;
+        if (held) {
+            container->invalidate(learnCourseProvider);
+            container->invalidate(learnLessonProvider(key));
+        }
+        co_return held;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<bool>> LearnActions::reviewHeld(QString lesson, int index) {
+    ProviderContainer* container = _container;
+    const auto api = container->read(learnApiProvider);
+    try {
+        QCoro::Task<LearnReviewBatch> read = api->review();
+        const LearnReviewBatch due = co_await std::move(read);
+        const bool held = std::none_of(due.items.begin(), due.items.end(),
+                                       [&](const LearnReviewItem& item) { return item.lesson == lesson && item.index == index; });
+        if (held) container->invalidate(learnCourseProvider);
+        co_return held;
+    } catch (...) {
+    }
+    co_return std::nullopt;
 }
 
 const Provider<std::shared_ptr<LearnActions>> learnActionsProvider(

@@ -24,6 +24,12 @@ public:
     // Only the course refetches: the review page keeps the batch it shows.
     QCoro::Task<LearnReviewResult> submitReview(QString lesson, int index, int answer);
 
+    // After a lost answer, whether the server holds the write; nothing while it cannot be read.
+    // The quiz is held when the lesson's last attempt is these answers and not the attempt `before`.
+    QCoro::Task<std::optional<bool>> quizHeld(QString key, QList<int> answers, std::optional<LearnAttempt> before);
+    // A review answer is held when its question is no longer due today.
+    QCoro::Task<std::optional<bool>> reviewHeld(QString lesson, int index);
+
 private:
     ProviderContainer* _container;
 };

@@ -325,6 +325,9 @@ QCoro::Task<void> LearnQuiz::submit() {
     const QString key = _key;
     const WriteAct act = writes::submitQuiz(lessonTitle(key));
     const auto actions = appContainer().read(learnActionsProvider);
+    // The attempt the server held before: after a lost answer, a different one with these answers is this one.
+    const LearnLesson* shown = appContainer().read(learnLessonProvider(key)).valueOrNull();
+    const std::optional<LearnAttempt> before = shown ? shown->progress.lastAttempt : std::nullopt;
     std::optional<LearnQuizResult> result;
     std::optional<QString> error;
     std::exception_ptr failure;
@@ -338,7 +341,8 @@ QCoro::Task<void> LearnQuiz::submit() {
         // The lesson was left: what came of the answers is told where the trainee is, and a failure
         // keeps them for 重试.
         VlWrite again = [actions, key, answers] { return sendQuiz(actions, key, answers); };
-        fireAndForget(vlTellWrite(host, act, failure, std::move(again), {}), QStringLiteral("tell a quiz"));
+        WriteReadBack readBack = [actions, key, answers, before] { return actions->quizHeld(key, answers, before); };
+        fireAndForget(vlTellWrite(host, act, failure, std::move(again), std::move(readBack)), QStringLiteral("tell a quiz"));
         co_return;
     }
     if (result) {

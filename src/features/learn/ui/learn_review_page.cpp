@@ -144,7 +144,8 @@ QCoro::Task<void> LearnReviewBody::record(int item, int option) {
         // was recorded needs no word away from its page.
         if (failure) {
             VlWrite again = [actions, lesson, index, option] { return sendReviewAnswer(actions, lesson, index, option); };
-            fireAndForget(vlTellWrite(host, writes::recordReviewAnswer(), failure, std::move(again), {}),
+            WriteReadBack readBack = [actions, lesson, index] { return actions->reviewHeld(lesson, index); };
+            fireAndForget(vlTellWrite(host, writes::recordReviewAnswer(), failure, std::move(again), std::move(readBack)),
                           QStringLiteral("tell a review answer"));
         }
         co_return;

@@ -75,35 +75,88 @@ void HistoryLoader::flipFold() {
     emit changed();
 }
 
+namespace {
+
+// Pages of the list with archived games read at most to find one game after a lost answer.
+constexpr int kPagesToFind = 10;
+
+// Where a game stands in the list with archived games, after a lost answer: `read` is false while
+// that cannot be told (a read failed, or the game may lie beyond the pages read).
+struct FoundRow {
+    bool read = false;
+    std::optional<SessionRecord> row;
+};
+
+QCoro::Task<FoundRow> findRow(std::shared_ptr<const LobbyApi> api, QString sessionId) {
+    int offset = 0;
+    try {
+        for (int page = 0; page < kPagesToFind; ++page) {
+            QCoro::Task<HistoryFeed> reading = api->historyPage(historyFilterWord(HistoryFilter::all), true, std::nullopt, offset);
+            const HistoryFeed feed = co_await std::move(reading);
+            for (const SessionRecord& row : feed.items)
+                if (row.sessionId == sessionId) co_return FoundRow{true, row};
+            offset += static_cast<int>(feed.items.size());
+            if (feed.items.isEmpty() || offset >= feed.total) co_return FoundRow{true, std::nullopt};
+        }
+    } catch (...) {
+    }
+    co_return FoundRow{};
+}
+
+QCoro::Task<std::optional<bool>> archivedAsAsked(std::shared_ptr<const LobbyApi> api, QString sessionId, bool archived) {
+    QCoro::Task<FoundRow> finding = findRow(std::move(api), sessionId);
+    const FoundRow found = co_await std::move(finding);
+    if (!found.read) co_return std::nullopt;
+    if (!found.row) co_return false;  // gone altogether: not what was asked
+    co_return found.row->archived == archived;
+}
+
+QCoro::Task<std::optional<bool>> deleted(std::shared_ptr<const LobbyApi> api, QString sessionId) {
+    QCoro::Task<FoundRow> finding = findRow(std::move(api), sessionId);
+    const FoundRow found = co_await std::move(finding);
+    if (!found.read) co_return std::nullopt;
+    co_return !found.row.has_value();
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> HistoryLoader::setArchived(QString sessionId, bool archived) {
     const auto api = _container.read(lobbyApiProvider);
     std::function<QCoro::Task<void>()> call = [api, sessionId, archived] { return api->archive(sessionId, archived); };
-    QCoro::Task<std::optional<QString>> running = act(std::move(call), writes::archiveGame(archived));
+    WriteReadBack readBack = [api, sessionId, archived] { return archivedAsAsked(api, sessionId, archived); };
+    QCoro::Task<std::optional<QString>> running = act(std::move(call), writes::archiveGame(archived), std::move(readBack));
     co_return co_await std::move(running);
 }
 
 QCoro::Task<std::optional<QString>> HistoryLoader::remove(QString sessionId) {
     const auto api = _container.read(lobbyApiProvider);
     std::function<QCoro::Task<void>()> call = [api, sessionId] { return api->remove(sessionId); };
-    QCoro::Task<std::optional<QString>> running = act(std::move(call), writes::deleteGame());
+    WriteReadBack readBack = [api, sessionId] { return deleted(api, sessionId); };
+    QCoro::Task<std::optional<QString>> running = act(std::move(call), writes::deleteGame(), std::move(readBack));
     co_return co_await std::move(running);
 }
 
-QCoro::Task<std::optional<QString>> HistoryLoader::act(std::function<QCoro::Task<void>()> call, WriteAct what) {
+QCoro::Task<std::optional<QString>> HistoryLoader::act(std::function<QCoro::Task<void>()> call, WriteAct what, WriteReadBack readBack) {
     const CancelToken task = _acts.token();
-    std::optional<QString> failure;
+    std::exception_ptr failure;
     try {
         QCoro::Task<void> pending = call();
         co_await std::move(pending);
     } catch (...) {
-        // A lost answer may hide a change the server made: the list read again shows which.
-        const std::exception_ptr error = std::current_exception();
-        failure = writeAnswerMayBeLost(error) ? writeUnknownText(what, writeCause(error)) : writeFailedText(what, writeCause(error));
-        if (writeAnswerMayBeLost(error) && !task->isCancelled()) fireAndForget(reload(), QStringLiteral("history after a lost answer"));
+        failure = std::current_exception();
+    }
+    WriteOutcome outcome{WriteOutcome::Kind::done, what.done};
+    if (failure) {
+        // A lost answer may hide a change the server made: it is read back before anything is said.
+        QCoro::Task<WriteOutcome> settled = settleFailedWrite(what, failure, std::move(readBack));
+        outcome = co_await std::move(settled);
     }
     // The outcome is the caller's to tell even when this list has gone; only the reload is its own.
-    if (!failure && !task->isCancelled()) fireAndForget(reload(), QStringLiteral("history after an action"));
-    co_return failure;
+    // The list is read again whenever the change may have been made.
+    if (outcome.kind != WriteOutcome::Kind::failed && !task->isCancelled())
+        fireAndForget(reload(), QStringLiteral("history after an action"));
+    if (outcome.done()) co_return std::nullopt;
+    co_return outcome.text;
 }
 
 }  // namespace vl

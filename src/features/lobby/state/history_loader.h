@@ -41,7 +41,8 @@ public:
     void toggleManaging();
     void flipFold();
 
-    // Runs an archive or delete call; none on success, else the message to show.
+    // Runs an archive or delete call; none on success (a lost answer read back as made included),
+    // else the message to show.
     QCoro::Task<std::optional<QString>> setArchived(QString sessionId, bool archived);
     QCoro::Task<std::optional<QString>> remove(QString sessionId);
 
@@ -50,7 +51,7 @@ signals:
 
 private:
     QCoro::Task<void> load(bool more);
-    QCoro::Task<std::optional<QString>> act(std::function<QCoro::Task<void>()> call, WriteAct what);
+    QCoro::Task<std::optional<QString>> act(std::function<QCoro::Task<void>()> call, WriteAct what, WriteReadBack readBack);
 
     ProviderContainer& _container;
     TaskSlot _loads;

@@ -409,6 +409,19 @@ QCoro::Task<SessionView> SessionController::createFor(SessionStart request) {
 // fails too, it is confirmed like a lost in-game answer.
 QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPress press, std::optional<SessionStart> request) {
     const CancelToken life = disposeToken();
+    // Pressed again after a press whose answer was lost and that was read as not opened: that press
+    // may have opened its game since, so what the server holds is read before anything is sent.
+    if (const std::optional<OpenPress> earlier = std::exchange(_lostOpen, std::nullopt)) {
+        auto rereadEarlier = readOpenHeld(_repo, *earlier);
+        const std::optional<OpenHeld> held = co_await std::move(rereadEarlier);
+        if (life->isCancelled()) co_return std::nullopt;
+        if (held && held->opened && openedBy(*earlier, *held->opened) && ofPressedKind(press, *held->opened)) {
+            auto shown = showOpenHeld(*held, request);
+            co_await std::move(shown);
+            if (life->isCancelled()) co_return std::nullopt;
+            throw lostOpenNotice(QStringLiteral("没有再开一局"), *earlier, *held);
+        }
+    }
     // What the server held before: a game found there after a lost answer was not opened by it.
     auto readBefore = readHeldPointer(_repo);
     press.heldBefore = co_await std::move(readBefore);
@@ -453,6 +466,7 @@ QCoro::Task<std::optional<SessionView>> SessionController::openOrReread(OpenPres
     _inFlightOpen.reset();
     const QString cause = lostAnswerCause(failure);
     if (held) {
+        if (!held->opened) _lostOpen = press;
         auto shown = showOpenHeld(*held, request);
         co_await std::move(shown);
         if (life->isCancelled()) co_return std::nullopt;

@@ -192,6 +192,7 @@ private:
     std::optional<UnconfirmedOpen> _unconfirmedOpen;
     std::optional<OpenPress> _inFlightOpen;  // an open press whose answer is awaited
     std::shared_ptr<PressAnswer> _inFlightOpenAnswer;  // and that answer
+    std::optional<OpenPress> _lostOpen;  // the last open press whose answer was lost and read as not opened
     int _confirmWaitMs = kFirstConfirmWaitMs;  // the confirmation's wait under way
     Action _retry;
 };

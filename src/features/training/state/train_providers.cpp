@@ -220,6 +220,19 @@ QCoro::Task<void> FocusActions::clear() {
     container->invalidate(focusProvider);
 }
 
+QCoro::Task<std::optional<bool>> FocusActions::held(bool pin, QString sessionId) {
+    ProviderContainer* container = _container;
+    std::shared_ptr<TrainRepository> repository = container->read(trainRepositoryProvider);
+    try {
+        QCoro::Task<std::optional<TrainFocus>> read = repository->focus();
+        const std::optional<TrainFocus> focus = co_await std::move(read);
+        container->invalidate(focusProvider);
+        co_return (focus && focus->sessionId == sessionId) == pin;
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
 const Provider<std::shared_ptr<FocusActions>> focusActionsProvider(
     QStringLiteral("focusActionsProvider"),
     [](Ref& ref) { return std::make_shared<FocusActions>(ref.container()); });
@@ -229,6 +242,19 @@ QCoro::Task<void> StandingGoalActions::set(std::optional<QString> goal) {
     std::shared_ptr<TrainRepository> repository = container->read(trainRepositoryProvider);
     co_await repository->setStandingGoal(std::move(goal));
     container->invalidate(standingGoalProvider);
+}
+
+QCoro::Task<std::optional<bool>> StandingGoalActions::held(std::optional<QString> goal) {
+    ProviderContainer* container = _container;
+    std::shared_ptr<TrainRepository> repository = container->read(trainRepositoryProvider);
+    try {
+        QCoro::Task<StandingGoalSettings> read = repository->settings();
+        const StandingGoalSettings settings = co_await std::move(read);
+        container->invalidate(standingGoalProvider);
+        co_return settings.id == goal;
+    } catch (...) {
+    }
+    co_return std::nullopt;
 }
 
 const Provider<std::shared_ptr<StandingGoalActions>> standingGoalActionsProvider(

@@ -108,6 +108,9 @@ public:
     explicit FocusActions(ProviderContainer& container) : _container(&container) {}
     QCoro::Task<TrainFocus> pin(QString sessionId);
     QCoro::Task<void> clear();
+    // After a lost answer: whether the server holds the note of `sessionId` pinned (`pin`) or not;
+    // nothing while it cannot be read. What is read is shown.
+    QCoro::Task<std::optional<bool>> held(bool pin, QString sessionId);
 
 private:
     ProviderContainer* _container;
@@ -119,6 +122,9 @@ public:
     explicit StandingGoalActions(ProviderContainer& container) : _container(&container) {}
     // None clears the standing goal.
     QCoro::Task<void> set(std::optional<QString> goal);
+    // After a lost answer: whether the server holds `goal` as the standing goal; nothing while it
+    // cannot be read. What is read is shown.
+    QCoro::Task<std::optional<bool>> held(std::optional<QString> goal);
 
 private:
     ProviderContainer* _container;

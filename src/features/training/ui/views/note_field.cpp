@@ -353,16 +353,32 @@ QCoro::Task<void> NotePinRow::run(bool pin) {
     } catch (...) {
         failure = std::current_exception();
     }
+    WriteReadBack readBack = [actions, pin, sessionId] { return actions->held(pin, sessionId); };
     if (task->isCancelled() || sessionId != _sessionId) {
         // The review was left: what came of the pin is told where the trainee is.
         if (appContainer().notifier(authControllerProvider).account() == account) {
             VlWrite again = [actions, pin, sessionId] { return sendPin(actions, pin, sessionId); };
-            fireAndForget(vlTellWrite(host, writes::pinNote(pin), failure, std::move(again), {}), QStringLiteral("tell a pin"));
+            fireAndForget(vlTellWrite(host, writes::pinNote(pin), failure, std::move(again), readBack), QStringLiteral("tell a pin"));
         }
         co_return;
     }
+    std::optional<WriteOutcome> lost;
+    if (failure && writeAnswerMayBeLost(failure)) {
+        // The server may have made the pin: what it holds is read, and the row shows it.
+        QCoro::Task<WriteOutcome> settled = settleFailedWrite(writes::pinNote(pin), failure, readBack);
+        lost = co_await std::move(settled);
+        if (task->isCancelled() || sessionId != _sessionId) {
+            if (appContainer().notifier(authControllerProvider).account() == account) {
+                VlWrite again = [actions, pin, sessionId] { return sendPin(actions, pin, sessionId); };
+                vlTellOutcome(host, writes::pinNote(pin), *lost, std::move(again), readBack);
+            }
+            co_return;
+        }
+    }
     _busy = false;
-    if (failure) _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再钉"), QStringLiteral("没成功，再试一次"));
+    if (lost && lost->kind == WriteOutcome::Kind::unknown) _error = lost->text;
+    else if (failure && !(lost && lost->done()))
+        _error = failureText(failure, QStringLiteral("登录已失效，重新登录后再钉"), QStringLiteral("没成功，再试一次"));
     show();
 }
 

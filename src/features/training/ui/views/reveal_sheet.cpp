@@ -246,17 +246,30 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
+        const WriteAct act = writes::standingGoal(goal.has_value());
+        VlWrite again = [actions, goal] { return actions->set(goal); };
+        WriteReadBack readBack = [actions, goal] { return actions->held(goal); };
         if (task->isCancelled()) {
             // The reveal was closed: what came of the goal is told where the trainee is, to them only.
-            if (appContainer().notifier(authControllerProvider).account() == account) {
-                VlWrite again = [actions, goal] { return actions->set(goal); };
-                fireAndForget(vlTellWrite(host, writes::standingGoal(goal.has_value()), failure, std::move(again), {}),
-                              QStringLiteral("tell the standing goal"));
-            }
+            if (appContainer().notifier(authControllerProvider).account() == account)
+                fireAndForget(vlTellWrite(host, act, failure, std::move(again), std::move(readBack)), QStringLiteral("tell the standing goal"));
             co_return;
         }
+        std::optional<WriteOutcome> lost;
+        if (failure && writeAnswerMayBeLost(failure)) {
+            // The server may have set it: what it holds is read, and the line shows it.
+            QCoro::Task<WriteOutcome> settled = settleFailedWrite(act, failure, readBack);
+            lost = co_await std::move(settled);
+            if (task->isCancelled()) {
+                if (appContainer().notifier(authControllerProvider).account() == account)
+                    vlTellOutcome(host, act, *lost, std::move(again), std::move(readBack));
+                co_return;
+            }
+        }
         _busy = false;
-        if (failure) _error = needsLogin(failure) ? QStringLiteral("登录已失效，重新登录后再设") : QStringLiteral("没成功，再试一次");
+        if (lost && lost->kind == WriteOutcome::Kind::unknown) _error = lost->text;
+        else if (failure && !(lost && lost->done()))
+            _error = needsLogin(failure) ? QStringLiteral("登录已失效，重新登录后再设") : QStringLiteral("没成功，再试一次");
         show();
     }
 
