@@ -384,6 +384,9 @@ protected:
             // first control instead of back to the card.
             {QStringLiteral("/"), {QStringLiteral("the focus left home-")}},
             {QStringLiteral("/learn"), {QStringLiteral("the focus left learn-lesson-")}},
+            // The lesson's stage rail at 1360: the first rows are passed over when the page loads.
+            {QStringLiteral("/learn/:key"), {QStringLiteral("never reached: vl::LearnTapRow \"learn-rail-"),
+                                             QStringLiteral("Shift+Tab after vl::LearnTapRow \"learn-rail-")}},
         };
     }
 };

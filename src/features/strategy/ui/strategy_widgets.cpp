@@ -28,10 +28,17 @@ StrategyBox::StrategyBox(VlColorRole fill, Radius radius, const QMargins& paddin
 
 void StrategyBox::setSelected(bool selected) {
     _selected = selected;
-    // Announced as chosen or not; a tap asks the editor, which decides (nextCheckState does nothing).
-    setCheckable(true);
-    setChecked(selected);
     update();
+    // Announced as chosen or not; a tap asks the editor, which decides (nextCheckState does nothing).
+    // Set a turn later: a change of state reported while the card is still being built, before it
+    // has its place and its tap, makes assistive technology keep a reading of it without a name.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            setCheckable(true);
+            setChecked(_selected);
+        },
+        Qt::QueuedConnection);
 }
 
 void StrategyBox::paintEvent(QPaintEvent*) {
