@@ -110,9 +110,9 @@ private:
                        },
                        [](Way) { return QStringLiteral("「上影与下影」的小测交上了"); },
                        [](Way) { return QStringLiteral("交「上影与下影」的小测没成功：服务器没有正常答复（500）"); }}});
-        // Each way acts on a game of its own, after those the notes were written on.
+        // Each way acts on a game of its own.
         const auto archived = [](Way way) { return QStringList{QStringLiteral("h-fin-4"), QStringLiteral("h-fin-5"), QStringLiteral("h-fin-6")}.at(index(way)); };
-        const auto deleted = [](Way way) { return QStringList{QStringLiteral("h-fin-7"), QStringLiteral("h-fin-8"), QStringLiteral("h-untouched-2")}.at(index(way)); };
+        const auto deleted = [](Way way) { return QStringList{QStringLiteral("h-fin-7"), QStringLiteral("h-fin-8"), QStringLiteral("h-fin-3")}.at(index(way)); };
         table.append({QStringLiteral("history-archive"),
                       {QStringLiteral("POST"), [archived](Way way) { return QStringLiteral("/api/train/sessions/%1/archive").arg(archived(way)); },
                        [archived](ResultsTable& t, Way way) {
