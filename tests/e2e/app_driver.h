@@ -105,6 +105,7 @@ protected:
     // (tests run in parallel) may take seconds for an answer of the stub.
     static constexpr int kEventBoundMs = 120'000;
     static constexpr int kQuietPasses = 3;
+    static constexpr int kStartupOfferMs = 10'000;
 
     // Runs the program's own turns and lets the stub's answers in until `done` (or the wait ends).
     bool settle(const std::function<bool()>& done) {
@@ -196,9 +197,14 @@ protected:
     }
 
     // Closes whatever the start-up opened over the pages (an update offer), for tests that open
-    // their own sheets.
+    // their own sheets. The offer shows within seconds of the start when it shows at all; waiting the
+    // whole bound for one that never comes cost every such test two minutes.
     void closeStartupSheets() {
-        settle([&] { return openSheets() > 0; });
+        const bool offered = QTest::qWaitFor([&] {
+            _clock->advance(0);
+            return openSheets() > 0;
+        }, kStartupOfferMs);
+        Q_UNUSED(offered);
         for (VlSheetRoute* route : window()->findChildren<VlSheetRoute*>()) route->dismiss();
         QVERIFY(settle([&] { return openSheets() == 0; }));
     }

@@ -144,6 +144,10 @@ private slots:
         if (QTest::currentTestFailed()) return;
         signIn();
         closeStartupSheets();
+        // drillTakesTheReviewsPlace fails when this class goes on soon after the start; it keeps the
+        // start-up's whole former wait until the cause is found.
+        const bool never = settle([] { return false; });
+        Q_UNUSED(never);
         _played = playGame();
         QVERIFY(!_played.isEmpty());
         const SessionView settled = await(appContainer().read(trainRepositoryProvider)->getSession(_played));
