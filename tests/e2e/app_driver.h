@@ -270,6 +270,21 @@ protected:
         return id;
     }
 
+    // Plays `count` short games, each a buy held a few bars and finished; their ids.
+    QStringList playShortGames(int count) {
+        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
+        QStringList ids;
+        for (int game = 0; game < count; ++game) {
+            const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
+            await(repo->step(id, 5));
+            await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
+            await(repo->step(id, 3));
+            await(repo->finish(id));
+            ids << id;
+        }
+        return ids;
+    }
+
     // Plays `count` short games with `strategy` (a buy held a few bars), so that the strategy's
     // record counts them, and has the strategy book read again.
     void playStrategyGames(const QString& strategy, int count) {

@@ -32,21 +32,6 @@ private:
     test::ConfirmingOpener _opener;
     UrlOpener* _previousOpener = nullptr;
 
-    // Short games of the guest, each finished; their ids.
-    QStringList playAsGuest(int count) {
-        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
-        QStringList ids;
-        for (int game = 0; game < count; ++game) {
-            const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
-            await(repo->step(id, 5));
-            await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
-            await(repo->step(id, 3));
-            await(repo->finish(id));
-            ids << id;
-        }
-        return ids;
-    }
-
     // Signs in the way `way` says, pressing its button to the authorisation page, until signed in.
     void signInBy(Way way) {
         const int confirmedBefore = _opener.confirmed;
@@ -102,7 +87,7 @@ private slots:
     // over the page the trainee lands on.
     void theGuestsGamesAreMerged() {
         QFETCH(Way, way);
-        const QStringList games = playAsGuest(3);
+        const QStringList games = playShortGames(3);
         signInBy(way);
         QVERIFY(settle([&] { return countOf(QStringLiteral("POST"), QStringLiteral("/api/train/adopt")) == 1; }));
         QVERIFY2(settle([&] { return snack() == QStringLiteral("已把 3 局游客练习并进账号"); }), qPrintable(snack()));
@@ -113,7 +98,7 @@ private slots:
     // The failure is told with 重试, which runs the merge again.
     void aFailedMergeCanBeRunAgain() {
         QFETCH(Way, way);
-        const QStringList games = playAsGuest(2);
+        const QStringList games = playShortGames(2);
         QVERIFY(_stub.failNext(QStringLiteral("/api/train/adopt"), 503, "维护中"));
         signInBy(way);
         QVERIFY2(settle([&] { return snack().startsWith(QStringLiteral("游客练习没能并进账号")); }), qPrintable(snack()));

@@ -29,21 +29,6 @@ class IdentitySweep : public test::IdentitySweepDriver {
     test::ConfirmingOpener _opener;
     UrlOpener* _previousOpener = nullptr;
 
-    // Finished games of the guest; their ids.
-    QStringList playAsGuest(int count) {
-        std::shared_ptr<TrainRepository> repo = appContainer().read(trainRepositoryProvider);
-        QStringList ids;
-        for (int game = 0; game < count; ++game) {
-            const QString id = await(repo->createSession(QStringLiteral("blind_a"), false, true)).sessionId;
-            await(repo->step(id, 5));
-            await(repo->order(id, FillSide::buy, std::nullopt, 0.5));
-            await(repo->step(id, 3));
-            await(repo->finish(id));
-            ids << id;
-        }
-        return ids;
-    }
-
 private slots:
     void initTestCase() {
         _previousOpener = UrlOpener::setCurrent(&_opener);
@@ -184,7 +169,7 @@ private slots:
     void aGuestsGamesGoIntoTheAccount() {
         QFETCH(bool, onThePage);
         signOut();
-        const QStringList games = playAsGuest(3);
+        const QStringList games = playShortGames(3);
         _opener.account = kAccountA;
         const int confirmedBefore = _opener.confirmed;
         const auto ready = [&] {
